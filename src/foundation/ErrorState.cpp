@@ -1,0 +1,24 @@
+#include "foundation/ErrorState.h"
+
+int g_intErrClass = 0;
+long g_lngErrNo = 0;
+QString g_strFatalMsg;
+QString g_strErrDesc;
+QString g_strErrProc;
+
+void LIB_SetErrState(int errClass, long errNo, const QString &desc, const QString &proc)
+{
+    g_intErrClass = errClass;
+    g_lngErrNo = errNo;
+    g_strErrDesc = desc;
+    g_strErrProc = proc;
+}
+
+void LIB_ClearErrState()
+{
+    g_intErrClass = 0;
+    g_lngErrNo = 0;
+    g_strFatalMsg.clear();
+    g_strErrDesc.clear();
+    g_strErrProc.clear();
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The pending error: database and file routines fill it before returning -1;
+// the error reporter turns it into a message, logs it and clears it.
+
+#include <QString>
+
+enum ErrClass {
+    errConnect = 1001,
+    errClose = 1002,
+    errQuery = 1003,
+    errStatement = 1005,
+    errFileWrite = 1007,
+};
+
+extern int g_intErrClass;
+extern long g_lngErrNo;
+extern QString g_strFatalMsg;
+extern QString g_strErrDesc;
+extern QString g_strErrProc;
+
+// Fills the error state in one call.
+void LIB_SetErrState(int errClass, long errNo, const QString &desc, const QString &proc);
+void LIB_ClearErrState();

@@ -1,0 +1,50 @@
+#pragma once
+// The client's one database session: statements, procedure calls, queries into
+// DbResult tables, and transactions. Every routine returns 0 on success and -1 on
+// failure with the error state (ErrorState.h) filled; nothing is retried here.
+
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+namespace platform {
+class Database;
+}
+
+// Field type codes of a DbResult's row 1.
+enum DbFieldType { dbInteger = 3, dbLong = 4, dbDouble = 7, dbText = 10 };
+
+// What every SELECT returns. data[col][row]: columns 0..colCount (the last one spare),
+// rows 0..rowCount+2: row 0 the column names, row 1 the field type codes, rows
+// 2..rowCount+1 the result rows in query order, the last row spare.
+// Text values are right-trimmed, a NULL text is "", a NULL number 0 (int), a
+// number a double; values of any other type stay empty.
+struct DbResult {
+    int rowCount = 0;
+    int colCount = 0;
+    QVector<QVector<QVariant>> data;
+
+    // Value of result row r (counted from 0) in column c, i.e. data[c][r + 2].
+    QVariant value(int c, int r) const { return data.value(c).value(r + 2); }
+    QString text(int c, int r) const { return value(c, r).toString(); }
+    // Column index by name (case-insensitive), -1 when absent.
+    int column(const QString &name) const;
+};
+
+extern QString g_strSQL;               // the shared statement buffer
+extern int g_intRet;                   // the shared last return code
+extern platform::Database *g_objOraDB; // the database object of the session
+extern bool g_blnWideMarc;             // wide-character MARC storage (set by the storage probe)
+
+int LIB_DB_Connect();
+int LIB_DB_Close();
+int LIB_DB_BeginTrans();
+int LIB_DB_Commit();
+int LIB_DB_Rollback();
+int LIB_DB_Execute(const QString &sql, int flag = 0);
+int LIB_DB_CallProc(const QString &callText, int flag = 0);
+int LIB_DB_Select(const QString &sql, DbResult &result);
+int LIB_DB_SelectDump(const QString &sql, DbResult &result);
+int LIB_DB_SelectEx(QString &sql, DbResult &result);
+long LIB_DB_GetOraErrNo();
+QString LIB_SqlStr(const QVariant &value);

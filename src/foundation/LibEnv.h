@@ -1,0 +1,26 @@
+#pragma once
+// Settings file, folder table and the environment look-up.
+
+#include <QString>
+#include <QVariant>
+
+// Connection values read from the server section of the settings file.
+extern QString g_strDSN;
+extern QString g_strDBUser;
+extern QString g_strDBPwd;      // already unscrambled
+extern QString g_strDBDriver;   // QSQLITE or QPSQL; chooses the engine
+extern QString g_strDBServer;   // host[:port] of a PostgreSQL server
+extern QString g_strDBDatabase; // SQLite file (relative to the program folder) or server database
+
+// Folder table, indexes 0..10, each ending in "/".
+extern QString g_strSysPath[11];
+
+// The program folder: SERIALS_HOME when set, else the folder of the executable; ends in "/".
+QString LIB_ProgramFolder();
+
+int LIB_ReadIniFile();
+QVariant LIB_GetEnv(int index);
+
+// The reversible scrambling of the settings file's PWD value.
+QString LIB_ScramblePassword(const QString &plain);
+QString LIB_UnscramblePassword(const QString &stored);
