@@ -1,0 +1,199 @@
+#include "platform/Codec.h"
+
+#include <iconv.h>
+
+#include <array>
+#include <memory>
+
+namespace codec {
+namespace {
+
+    constexpr int kLeadFirst = 0x81;
+    constexpr int kTrailFirst = 0x40;
+    constexpr int kTrailCount = 0xFF - kTrailFirst; // 0x40..0xFE
+
+    struct GbkTables
+    {
+        // enc[u]: 0 unencodable, < 0x100 one byte, else lead << 8 | trail.
+        std::array<quint16, 0x10000> enc {};
+        // dec[(lead - 0x81) * kTrailCount + trail - 0x40]: 0 when the pair does not decode.
+        std::array<char16_t, (0xFF - kLeadFirst) * kTrailCount> dec {};
+        char16_t single80 = 0;
+
+        GbkTables()
+        {
+            iconv_t toGbk = iconv_open("GBK", "UTF-16LE");
+            iconv_t fromGbk = iconv_open("UTF-16LE", "GBK");
+            for (int u = 0; u < 0x80; ++u)
+                enc[u] = quint16(u);
+            if (toGbk != iconv_t(-1)) {
+                for (int u = 0x80; u < 0x10000; ++u) {
+                    if (u >= 0xD800 && u <= 0xDFFF)
+                        continue;
+                    char in[2] = { char(u & 0xFF), char(u >> 8) };
+                    char out[4];
+                    char *ip = in, *op = out;
+                    size_t il = 2, ol = sizeof out;
+                    iconv(toGbk, nullptr, nullptr, nullptr, nullptr);
+                    if (iconv(toGbk, &ip, &il, &op, &ol) == size_t(-1))
+                        continue;
+                    const auto n = sizeof out - ol;
+                    if (n == 1)
+                        enc[u] = quint8(out[0]);
+                    else if (n == 2)
+                        enc[u] = quint16(quint8(out[0]) << 8 | quint8(out[1]));
+                }
+                iconv_close(toGbk);
+            }
+            if (fromGbk != iconv_t(-1)) {
+                for (int lead = kLeadFirst; lead < 0xFF; ++lead) {
+                    for (int trail = kTrailFirst; trail < 0xFF; ++trail) {
+                        if (trail == 0x7F)
+                            continue;
+                        char in[2] = { char(lead), char(trail) };
+                        char out[8];
+                        char *ip = in, *op = out;
+                        size_t il = 2, ol = sizeof out;
+                        iconv(fromGbk, nullptr, nullptr, nullptr, nullptr);
+                        if (iconv(fromGbk, &ip, &il, &op, &ol) == size_t(-1) || sizeof out - ol != 2)
+                            continue;
+                        dec[(lead - kLeadFirst) * kTrailCount + trail - kTrailFirst]
+                            = char16_t(quint8(out[0]) | quint8(out[1]) << 8);
+                    }
+                }
+                char in[1] = { char(0x80) };
+                char out[8];
+                char *ip = in, *op = out;
+                size_t il = 1, ol = sizeof out;
+                if (iconv(fromGbk, &ip, &il, &op, &ol) != size_t(-1) && sizeof out - ol == 2)
+                    single80 = char16_t(quint8(out[0]) | quint8(out[1]) << 8);
+                iconv_close(fromGbk);
+            }
+        }
+    };
+
+    const GbkTables &tables()
+    {
+        static const std::unique_ptr<GbkTables> t = std::make_unique<GbkTables>();
+        return *t;
+    }
+
+} // namespace
+
+int gbkUnitLength(char16_t unit)
+{
+    if (unit < 0x80)
+        return 1;
+    return tables().enc[unit] > 0xFF ? 2 : 1;
+}
+
+qsizetype gbkLength(QStringView text)
+{
+    const char16_t *p = text.utf16();
+    const char16_t *end = p + text.size();
+    qsizetype n = 0;
+    // Counting ASCII runs first keeps the common case free of table look-ups.
+    while (p < end && *p < 0x80)
+        ++p;
+    n = p - text.utf16();
+    if (p == end)
+        return n;
+    const auto &enc = tables().enc;
+    for (; p < end; ++p)
+        n += (*p >= 0x80 && enc[*p] > 0xFF) ? 2 : 1;
+    return n;
+}
+
+QByteArray toGbk(QStringView text)
+{
+    QByteArray out(text.size() * 2, Qt::Uninitialized);
+    char *o = out.data();
+    const auto &enc = tables().enc;
+    for (const QChar qc : text) {
+        const char16_t u = qc.unicode();
+        if (u < 0x80) {
+            *o++ = char(u);
+            continue;
+        }
+        const quint16 e = enc[u];
+        if (e == 0) {
+            *o++ = '?';
+        } else if (e <= 0xFF) {
+            *o++ = char(e);
+        } else {
+            *o++ = char(e >> 8);
+            *o++ = char(e & 0xFF);
+        }
+    }
+    out.truncate(o - out.constData());
+    return out;
+}
+
+QString fromGbk(QByteArrayView bytes)
+{
+    QString out(bytes.size(), Qt::Uninitialized);
+    char16_t *o = reinterpret_cast<char16_t *>(out.data());
+    const auto &t = tables();
+    const auto *p = reinterpret_cast<const quint8 *>(bytes.data());
+    const auto *end = p + bytes.size();
+    while (p < end) {
+        const quint8 b = *p;
+        if (b < 0x80) {
+            *o++ = b;
+            ++p;
+            continue;
+        }
+        if (b >= kLeadFirst && b < 0xFF && p + 1 < end && p[1] >= kTrailFirst && p[1] < 0xFF) {
+            const char16_t u = t.dec[(b - kLeadFirst) * kTrailCount + p[1] - kTrailFirst];
+            if (u != 0) {
+                *o++ = u;
+                p += 2;
+                continue;
+            }
+        }
+        *o++ = (b == 0x80 && t.single80) ? t.single80 : u'?';
+        ++p;
+    }
+    out.truncate(o - reinterpret_cast<const char16_t *>(out.constData()));
+    return out;
+}
+
+QByteArray toUtf8(QStringView text)
+{
+    return text.toUtf8();
+}
+
+QString fromUtf8(QByteArrayView bytes)
+{
+    return QString::fromUtf8(bytes);
+}
+
+qsizetype utf8LengthOfGbk(QByteArrayView gbk)
+{
+    qsizetype n = 0;
+    const auto *p = reinterpret_cast<const quint8 *>(gbk.data());
+    const auto *end = p + gbk.size();
+    while (p < end && *p < 0x80)
+        ++p;
+    n = p - reinterpret_cast<const quint8 *>(gbk.data());
+    if (p == end)
+        return n;
+    const QString rest = fromGbk(QByteArrayView(reinterpret_cast<const char *>(p), end - p));
+    for (const QChar qc : rest) {
+        const char16_t u = qc.unicode();
+        n += u < 0x80 ? 1 : u < 0x800 ? 2 : (u >= 0xD800 && u <= 0xDFFF) ? 2 : 3;
+    }
+    return n;
+}
+
+QByteArray gbkToUtf8(QByteArrayView gbk)
+{
+    return fromGbk(gbk).toUtf8();
+}
+
+QByteArray utf8ToGbk(QByteArrayView utf8)
+{
+    return toGbk(QString::fromUtf8(utf8));
+}
+
+} // namespace codec

@@ -1,0 +1,35 @@
+#pragma once
+// GBK (Windows code page 936) and UTF-8 conversions for the edges of the program.
+// The GBK tables are built once from iconv; after that every call is a table
+// walk, safe from any thread. A UTF-16 code unit that GBK cannot encode (a lone
+// surrogate counts as one unit) becomes the byte '?'; a GBK byte sequence that
+// does not decode becomes one '?' per byte that cannot start a character.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+namespace codec {
+
+// Bytes one UTF-16 code unit takes in GBK: 1 (ASCII, the euro sign, anything
+// unencodable) or 2.
+int gbkUnitLength(char16_t unit);
+
+// Length of the text's GBK form, counted without converting it.
+qsizetype gbkLength(QStringView text);
+
+QByteArray toGbk(QStringView text);
+QString fromGbk(QByteArrayView bytes);
+
+QByteArray toUtf8(QStringView text);
+QString fromUtf8(QByteArrayView bytes);
+
+// Length of the UTF-8 text that the GBK bytes give, counted without building it.
+qsizetype utf8LengthOfGbk(QByteArrayView gbk);
+
+// Converts GBK bytes to UTF-8 bytes and back without a UTF-16 text in between.
+QByteArray gbkToUtf8(QByteArrayView gbk);
+QByteArray utf8ToGbk(QByteArrayView utf8);
+
+} // namespace codec

@@ -1,0 +1,104 @@
+#include "platform/Codec.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct GbkCase
+{
+    const char *name;
+    QString text;
+    QByteArray gbk;
+};
+
+class GbkRoundTrip : public ::testing::TestWithParam<GbkCase>
+{
+};
+
+TEST_P(GbkRoundTrip, EncodesDecodesAndCounts)
+{
+    const GbkCase &c = GetParam();
+    EXPECT_EQ(codec::toGbk(c.text), c.gbk);
+    EXPECT_EQ(codec::gbkLength(c.text), c.gbk.size());
+    EXPECT_EQ(codec::fromGbk(c.gbk), c.text);
+    EXPECT_EQ(codec::gbkToUtf8(c.gbk), c.text.toUtf8());
+    EXPECT_EQ(codec::utf8ToGbk(c.text.toUtf8()), c.gbk);
+    EXPECT_EQ(codec::utf8LengthOfGbk(c.gbk), c.text.toUtf8().size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Codec, GbkRoundTrip,
+    ::testing::Values(GbkCase { "empty", QString(), QByteArray() },
+        GbkCase { "ascii", QStringLiteral("abc 123$"), QByteArray("abc 123$") },
+        GbkCase { "chinese", QStringLiteral("中国"), QByteArray("\xD6\xD0\xB9\xFA") },
+        GbkCase { "mixed", QStringLiteral("a读者b"),
+            QByteArray("a\xB6\xC1\xD5\xDF"
+                       "b") },
+        GbkCase { "euro single byte", QStringLiteral("€1"),
+            QByteArray("\x80"
+                       "1") },
+        GbkCase { "middle dot", QStringLiteral("·"), QByteArray("\xA1\xA4") },
+        GbkCase { "separators", QStringLiteral("\x1E\x1F\x1D"), QByteArray("\x1E\x1F\x1D") }),
+    [](const auto &info) {
+        QString n = QString::fromLatin1(info.param.name);
+        n.replace(QLatin1Char(' '), QLatin1Char('_'));
+        return n.toStdString();
+    });
+
+struct LossyCase
+{
+    const char *name;
+    QString text;
+    QByteArray gbk;
+};
+
+TEST(Codec, UnencodableUnitsBecomeOneQuestionMarkEach)
+{
+    const LossyCase cases[] = {
+        { "n tilde", QStringLiteral("ma\u00F1ana"), QByteArray("ma?ana") },
+        { "hangul", QStringLiteral("\uD55C1"), QByteArray("?1") },
+        { "non-BMP pair", QString::fromUcs4(U"\U0001F600x"), QByteArray("??x") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(codec::toGbk(c.text), c.gbk);
+        EXPECT_EQ(codec::gbkLength(c.text), c.gbk.size());
+    }
+}
+
+TEST(Codec, UnitLength)
+{
+    EXPECT_EQ(codec::gbkUnitLength(u'A'), 1);
+    EXPECT_EQ(codec::gbkUnitLength(u'中'), 2);
+    EXPECT_EQ(codec::gbkUnitLength(u'\u00F1'), 1); // unencodable
+    EXPECT_EQ(codec::gbkUnitLength(u'\u20AC'), 1);
+}
+
+TEST(Codec, BrokenGbkBytesDecodeToQuestionMarks)
+{
+    struct
+    {
+        const char *name;
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        { "lone lead byte at end", QByteArray("a\xD6"), QStringLiteral("a?") },
+        { "lead byte before a blank", QByteArray("\xD6 "), QStringLiteral("? ") },
+        { "byte FF",
+            QByteArray("\xFF"
+                       "b"),
+            QStringLiteral("?b") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(codec::fromGbk(c.bytes), c.text);
+    }
+}
+
+TEST(Codec, Utf8BothWays)
+{
+    const QString text = QStringLiteral("读者 reader");
+    EXPECT_EQ(codec::toUtf8(text), QByteArray("\xE8\xAF\xBB\xE8\x80\x85 reader"));
+    EXPECT_EQ(codec::fromUtf8(codec::toUtf8(text)), text);
+}
+
+} // namespace
