@@ -5,6 +5,8 @@ long g_lngErrNo = 0;
 QString g_strFatalMsg;
 QString g_strErrDesc;
 QString g_strErrProc;
+long g_lngRunErrNo = 0;
+QString g_strRunErrDesc;
 
 void LIB_SetErrState(int errClass, long errNo, const QString &desc, const QString &proc)
 {
@@ -21,4 +23,16 @@ void LIB_ClearErrState()
     g_strFatalMsg.clear();
     g_strErrDesc.clear();
     g_strErrProc.clear();
+}
+
+void LIB_SetRunError(long errNo, const QString &desc)
+{
+    g_lngRunErrNo = errNo;
+    g_strRunErrDesc = desc;
+}
+
+void LIB_ClearRunError()
+{
+    g_lngRunErrNo = 0;
+    g_strRunErrDesc.clear();
 }

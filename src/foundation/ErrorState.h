@@ -18,6 +18,13 @@ extern QString g_strFatalMsg;
 extern QString g_strErrDesc;
 extern QString g_strErrProc;
 
+// The pending run-time error (number 0 when none): a failure of the program itself rather
+// than of the database, e.g. 5 invalid argument, 6 overflow.
+extern long g_lngRunErrNo;
+extern QString g_strRunErrDesc;
+
 // Fills the error state in one call.
 void LIB_SetErrState(int errClass, long errNo, const QString &desc, const QString &proc);
 void LIB_ClearErrState();
+void LIB_SetRunError(long errNo, const QString &desc);
+void LIB_ClearRunError();

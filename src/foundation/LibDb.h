@@ -19,7 +19,8 @@ enum DbFieldType { dbInteger = 3, dbLong = 4, dbDouble = 7, dbText = 10 };
 // 2..rowCount+1 the result rows in query order, the last row spare.
 // Text values are right-trimmed, a NULL text is "", a NULL number 0 (int), a
 // number a double; values of any other type stay empty.
-struct DbResult {
+struct DbResult
+{
     int rowCount = 0;
     int colCount = 0;
     QVector<QVector<QVariant>> data;
@@ -31,10 +32,10 @@ struct DbResult {
     int column(const QString &name) const;
 };
 
-extern QString g_strSQL;               // the shared statement buffer
-extern int g_intRet;                   // the shared last return code
+extern QString g_strSQL; // the shared statement buffer
+extern int g_intRet; // the shared last return code
 extern platform::Database *g_objOraDB; // the database object of the session
-extern bool g_blnWideMarc;             // wide-character MARC storage (set by the storage probe)
+extern bool g_blnWideMarc; // wide-character MARC storage (set by the storage probe)
 
 int LIB_DB_Connect();
 int LIB_DB_Close();

@@ -7,9 +7,9 @@
 // Connection values read from the server section of the settings file.
 extern QString g_strDSN;
 extern QString g_strDBUser;
-extern QString g_strDBPwd;      // already unscrambled
-extern QString g_strDBDriver;   // QSQLITE or QPSQL; chooses the engine
-extern QString g_strDBServer;   // host[:port] of a PostgreSQL server
+extern QString g_strDBPwd; // already unscrambled
+extern QString g_strDBDriver; // QSQLITE or QPSQL; chooses the engine
+extern QString g_strDBServer; // host[:port] of a PostgreSQL server
 extern QString g_strDBDatabase; // SQLite file (relative to the program folder) or server database
 
 // Folder table, indexes 0..10, each ending in "/".

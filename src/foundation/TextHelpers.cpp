@@ -1,0 +1,323 @@
+#include "foundation/TextHelpers.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <algorithm>
+#include <cerrno>
+#include <iconv.h>
+
+namespace {
+
+const QChar kBlank = QLatin1Char(' ');
+
+QString trimBlanks(const QString &text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text.at(from) == kBlank)
+        ++from;
+    while (to > from && text.at(to - 1) == kBlank)
+        --to;
+    return text.mid(from, to - from);
+}
+
+QString trimLeadingBlanks(const QString &text)
+{
+    qsizetype from = 0;
+    while (from < text.size() && text.at(from) == kBlank)
+        ++from;
+    return text.mid(from);
+}
+
+// Bytes the text takes in GBK; a character GBK cannot hold counts as the one-byte "?"
+// that the conversion puts in its place.
+int gbkByteCount(const QString &text)
+{
+    iconv_t cd = iconv_open("GBK", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return int(text.toUtf8().size());
+    QByteArray in = text.toUtf8();
+    char *src = in.data();
+    size_t srcLeft = size_t(in.size());
+    int total = 0;
+    char buffer[64];
+    while (srcLeft > 0) {
+        char *dst = buffer;
+        size_t dstLeft = sizeof buffer;
+        size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        total += int(sizeof buffer - dstLeft);
+        if (rc == size_t(-1) && errno == EILSEQ) {
+            // skip the one UTF-8 sequence that GBK cannot hold
+            unsigned char lead = static_cast<unsigned char>(*src);
+            size_t len = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+            len = std::min(len, srcLeft);
+            src += len;
+            srcLeft -= len;
+            total += 1;
+        } else if (rc == size_t(-1) && errno != E2BIG) {
+            break;
+        }
+    }
+    iconv_close(cd);
+    return total;
+}
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// Rounds a text of digits with at most one "." to two decimals, half away from zero.
+double roundedNumber(const QString &collected)
+{
+    QString intPart;
+    QString fracPart;
+    bool afterDot = false;
+    for (QChar c : collected) {
+        if (c == QLatin1Char('.')) {
+            if (afterDot)
+                break;
+            afterDot = true;
+        } else if (isDigit(c)) {
+            (afterDot ? fracPart : intPart).append(c);
+        }
+    }
+    if (intPart.isEmpty() && fracPart.isEmpty())
+        return 0;
+    fracPart = fracPart.leftJustified(3, QLatin1Char('0'));
+    QString cents = (intPart.isEmpty() ? QStringLiteral("0") : intPart) + fracPart.left(2);
+    // cents as an integer text, then carry the third decimal
+    qulonglong value = 0;
+    for (QChar c : cents)
+        value = value * 10 + qulonglong(c.digitValue());
+    if (fracPart.at(2).digitValue() >= 5)
+        ++value;
+    return double(value) / 100.0;
+}
+
+// Years written with two digits, as the workstation's date reading takes them.
+int fullYear(int twoDigit)
+{
+    return twoDigit < 30 ? 2000 + twoDigit : 1900 + twoDigit;
+}
+
+// Reads "y-m[-d]" (year first, a missing day is the 1st) or an eight-digit yyyymmdd.
+QDate readDate(const QString &text)
+{
+    if (text.size() == 8 && !text.contains(QLatin1Char('-'))) {
+        QDate d(text.left(4).toInt(), text.mid(4, 2).toInt(), text.mid(6, 2).toInt());
+        return d;
+    }
+    const QStringList parts = text.split(QLatin1Char('-'));
+    if (parts.size() < 2 || parts.size() > 3)
+        return {};
+    int numbers[3] = { 0, 0, 1 };
+    for (int i = 0; i < parts.size(); ++i) {
+        bool ok = false;
+        numbers[i] = parts.at(i).toInt(&ok);
+        if (!ok || parts.at(i).isEmpty())
+            return {};
+    }
+    int year = numbers[0];
+    if (parts.at(0).size() <= 2)
+        year = fullYear(year);
+    else if (parts.at(0).size() != 4)
+        return {};
+    return QDate(year, numbers[1], numbers[2]);
+}
+
+// Formats a date with a pattern of y, m and d runs ("yyyy-mm-dd", "yyyymmdd", "yy/m/d").
+QString formatWithPattern(const QDate &date, const QString &pattern)
+{
+    QString out;
+    for (qsizetype i = 0; i < pattern.size();) {
+        QChar c = pattern.at(i).toLower();
+        qsizetype run = 1;
+        while (i + run < pattern.size() && pattern.at(i + run).toLower() == c)
+            ++run;
+        if (c == QLatin1Char('y')) {
+            out += run <= 2 ? QStringLiteral("%1").arg(date.year() % 100, 2, 10, QLatin1Char('0'))
+                            : QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
+        } else if (c == QLatin1Char('m')) {
+            out += run >= 2 ? QStringLiteral("%1").arg(date.month(), 2, 10, QLatin1Char('0'))
+                            : QString::number(date.month());
+        } else if (c == QLatin1Char('d')) {
+            out += run >= 2 ? QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0'))
+                            : QString::number(date.day());
+        } else {
+            out += pattern.mid(i, run);
+        }
+        i += run;
+    }
+    return out;
+}
+
+} // namespace
+
+QString LIB_SqueezeBlank(const QString &text)
+{
+    QString result = trimBlanks(text);
+    qsizetype pos = 0;
+    while (true) {
+        pos = result.indexOf(kBlank, pos);
+        if (pos < 0)
+            return result;
+        result = result.left(pos) + kBlank + trimLeadingBlanks(result.mid(pos + 1));
+        ++pos;
+    }
+}
+
+QString LIB_NormalizeBlank(const QString &text)
+{
+    QString result = LIB_SqueezeBlank(text);
+    qsizetype pos = 0;
+    while (true) {
+        pos = result.indexOf(kBlank, pos);
+        if (pos < 0)
+            return result;
+        const bool nextWide = pos + 1 < result.size() && LIB_IsDBCSChar(result.mid(pos + 1, 1));
+        const bool prevWide = pos > 0 && LIB_IsDBCSChar(result.mid(pos - 1, 1));
+        if (nextWide || prevWide)
+            result.remove(pos, 1);
+        ++pos;
+    }
+}
+
+QString LIB_Replace(const QString &text, const QString &find, const QString &replacement, int &start)
+{
+    if (text.isEmpty() || find.isEmpty())
+        return text;
+    QString result = text;
+    qsizetype pos = start <= 0 ? 0 : start - 1;
+    while (true) {
+        pos = result.indexOf(find, pos);
+        if (pos < 0)
+            break;
+        result.replace(pos, find.size(), replacement);
+        pos += replacement.size();
+    }
+    start = 0;
+    return result;
+}
+
+QString LIB_GetToken(QString &text, const QString &separator)
+{
+    const qsizetype pos = text.isEmpty() ? -1 : text.indexOf(separator);
+    if (pos < 0) {
+        QString whole = text;
+        text.clear();
+        return whole;
+    }
+    QString token = text.left(pos);
+    text = text.mid(pos + separator.size());
+    return token;
+}
+
+QVariant LIB_GetBetween(QString &text, const QString &startMark, const QString &endMark)
+{
+    const qsizetype from = startMark.isEmpty() ? -1 : text.indexOf(startMark);
+    if (from < 0) {
+        text.clear();
+        return QVariant();
+    }
+    const qsizetype inner = from + startMark.size();
+    const qsizetype to = endMark.isEmpty() ? -1 : text.indexOf(endMark, from);
+    if (to < inner)
+        return QVariant();
+    QString between = text.mid(inner, to - inner);
+    text = text.mid(to + endMark.size());
+    return between;
+}
+
+bool LIB_IsNumKey(int keyCode)
+{
+    return keyCode == 8 || keyCode == 13 || keyCode == 46 || (keyCode >= 48 && keyCode <= 57);
+}
+
+bool LIB_IsDBCSChar(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    if (text.size() == 1 && text.at(0).unicode() < 0x80)
+        return false;
+    return gbkByteCount(text) == 2;
+}
+
+QString LIB_GetFirstWord(QString &text)
+{
+    text = trimBlanks(text);
+    const qsizetype pos = text.indexOf(kBlank);
+    if (pos < 0) {
+        QString whole = text;
+        text.clear();
+        return whole;
+    }
+    QString word = text.left(pos);
+    text = text.mid(pos + 1);
+    return word;
+}
+
+double LIB_GetNumber(const QString &text)
+{
+    QString collected;
+    for (QChar c : text) {
+        if (LIB_IsNumKey(c.unicode()))
+            collected.append(c);
+        else if (!collected.isEmpty())
+            break;
+    }
+    return roundedNumber(collected);
+}
+
+QString LIB_FormatDate(const QVariant &value, const QString &pattern)
+{
+    QString input;
+    if (value.typeId() == QMetaType::QDate)
+        input = value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    else if (value.typeId() == QMetaType::QDateTime)
+        input = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    else
+        input = value.toString();
+
+    const bool republic
+        = input.startsWith(QStringLiteral("民国")) || input.startsWith(QStringLiteral("民國"));
+
+    qsizetype first = 0;
+    while (first < input.size() && !isDigit(input.at(first)))
+        ++first;
+    QString text = input.mid(first);
+
+    qsizetype end = 0;
+    while (end < text.size()
+        && (isDigit(text.at(end)) || text.at(end) == QLatin1Char('.') || text.at(end) == QLatin1Char('-')
+            || text.at(end) == QLatin1Char('/')))
+        ++end;
+    text.truncate(end);
+
+    if (text.size() == 2) {
+        int n = 0;
+        for (QChar c : text) {
+            if (!isDigit(c))
+                break;
+            n = n * 10 + c.digitValue();
+        }
+        if (republic)
+            text = QString::number(n + 1911);
+        else
+            text.prepend(n > 50 ? QStringLiteral("19") : QStringLiteral("20"));
+    }
+    if (text.size() == 4)
+        text += QStringLiteral("-01");
+    for (QChar &c : text) {
+        if (!isDigit(c))
+            c = QLatin1Char('-');
+    }
+
+    if (pattern == QLatin1String("yyyy"))
+        return text.left(4);
+    const QDate date = readDate(text);
+    if (date.isValid())
+        text = formatWithPattern(date, pattern);
+    return text.left(pattern.size());
+}

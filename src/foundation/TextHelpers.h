@@ -1,0 +1,32 @@
+#pragma once
+// Small text routines used everywhere: blanks, tokens, markers, numbers, dates.
+// Positions are 1-based; every search compares exactly (letter case counts).
+
+#include <QString>
+#include <QVariant>
+
+// Trims, then squeezes every inner run of blanks (" " only) to one blank.
+QString LIB_SqueezeBlank(const QString &text);
+// Squeezes, then drops every blank next to a double-byte character.
+QString LIB_NormalizeBlank(const QString &text);
+// Replaces every occurrence of `find` from position `start` (0 counts as 1); `start` ends at 0.
+QString LIB_Replace(const QString &text, const QString &find, const QString &replacement, int &start);
+// The text before the first separator; `text` keeps what follows it (empty without separator).
+QString LIB_GetToken(QString &text, const QString &separator);
+// The text between the first start marker and the next end marker; `text` keeps what follows
+// the end marker. An empty value (null QVariant) and an empty `text` when the start marker is
+// missing; with no end marker after it, an empty value and `text` left as it was.
+QVariant LIB_GetBetween(QString &text, const QString &startMark, const QString &endMark);
+// Key codes of numeric fields: backspace, Enter, "." and the digits.
+bool LIB_IsNumKey(int keyCode);
+// True when the text takes exactly two bytes in GBK (one Chinese character).
+bool LIB_IsDBCSChar(const QString &text);
+// The first blank-separated word of the trimmed text; `text` keeps the rest after the blank.
+QString LIB_GetFirstWord(QString &text);
+// The first number in the text, rounded to two decimals; 0 when it holds no digits.
+double LIB_GetNumber(const QString &text);
+// A date value or date text of many shapes (Republic-of-China and two-digit years included)
+// in the pattern ("yyyy-mm-dd" or "yyyy"); the input text when it cannot be read.
+QString LIB_FormatDate(const QVariant &value, const QString &pattern);
+// The server's date and time "yyyy-mm-ddhh:mm:ss"; empty after reporting a failure.
+QString LIB_GetServerDate();

@@ -1,0 +1,217 @@
+#include "foundation/TextHelpers.h"
+
+#include <QDate>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TextCase
+{
+    const char *input;
+    const char *expected;
+};
+
+} // namespace
+
+TEST(TextHelpers, SqueezeBlank)
+{
+    const TextCase cases[] = {
+        { "  ab   cd  ", "ab cd" },
+        { "a b  c   d", "a b c d" },
+        { "     ", "" },
+        { "", "" },
+        { "\tx  y\t", "\tx y\t" }, // only the blank counts
+        { "中文   书名", "中文 书名" },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LIB_SqueezeBlank(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected)) << c.input;
+}
+
+TEST(TextHelpers, NormalizeBlank)
+{
+    const TextCase cases[] = {
+        { "中国   期刊", "中国期刊" }, { "Journal    of  Physics", "Journal of Physics" },
+        { " 中国 Journal  学报 ", "中国Journal学报" }, { "a 中 b", "a中b" }, { "A  B 中", "A B中" },
+        { "", "" }, { "ＡＢ  x", "ＡＢx" }, // full-width letters are double-byte in GBK
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LIB_NormalizeBlank(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected)) << c.input;
+}
+
+TEST(TextHelpers, IsDbcsChar)
+{
+    struct Case
+    {
+        const char *text;
+        bool wide;
+    } cases[] = {
+        { "中", true }, { "國", true }, { "Ａ", true }, { "a", false }, { " ", false }, { "", false },
+        { "é", true }, // a pinyin letter of GBK
+        { "😀", false }, // outside GBK: converted to the one-byte "?"
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LIB_IsDBCSChar(QString::fromUtf8(c.text)), c.wide) << c.text;
+}
+
+TEST(TextHelpers, Replace)
+{
+    struct Case
+    {
+        const char *text, *find, *repl;
+        int start;
+        const char *expected;
+    } cases[] = {
+        { "a-b-c", "-", "--", 0, "a--b--c" }, // a replacement holding the text to find does not loop
+        { "aaa", "a", "aa", 1, "aaaaaa" },
+        { "x-y-z", "-", "", 3, "x-yz" }, // from position 3 on
+        { "Abc abc", "abc", "X", 0, "Abc X" }, // letter case counts
+        { "", "a", "b", 0, "" },
+        { "abc", "", "x", 0, "abc" },
+        { "abc", "d", "x", 0, "abc" },
+    };
+    for (const auto &c : cases) {
+        int start = c.start;
+        EXPECT_EQ(LIB_Replace(c.text, c.find, c.repl, start), QString(c.expected)) << c.text;
+        if (QString(c.text).isEmpty() || QString(c.find).isEmpty())
+            EXPECT_EQ(start, c.start);
+        else
+            EXPECT_EQ(start, 0) << c.text;
+    }
+}
+
+TEST(TextHelpers, GetToken)
+{
+    struct Case
+    {
+        const char *text, *sep, *token, *rest;
+    } cases[] = {
+        { "user/pw", "/", "user", "pw" },
+        { "user/pw/x", "/", "user", "pw/x" },
+        { "user", "/", "user", "" },
+        { "/pw", "/", "", "pw" },
+        { "a::b", "::", "a", "b" },
+        { "abc", "", "", "abc" }, // empty separator: empty token, text kept
+        { "", "", "", "" },
+        { "", "/", "", "" },
+    };
+    for (const auto &c : cases) {
+        QString text = c.text;
+        EXPECT_EQ(LIB_GetToken(text, c.sep), QString(c.token)) << c.text;
+        EXPECT_EQ(text, QString(c.rest)) << c.text;
+    }
+}
+
+TEST(TextHelpers, GetTokenLoopEnds)
+{
+    QString text = "a,b,c";
+    QStringList tokens;
+    while (!text.isEmpty())
+        tokens << LIB_GetToken(text, ",");
+    EXPECT_EQ(tokens, QStringList({ "a", "b", "c" }));
+}
+
+TEST(TextHelpers, GetBetween)
+{
+    struct Case
+    {
+        const char *text, *startMark, *endMark;
+        bool found;
+        const char *between, *rest;
+    } cases[] = {
+        { "x$abc;tail", "$", ";", true, "abc", "tail" },
+        { "a;b.c;d.", ";", ".", true, "b", "c;d." },
+        { "$;rest", "$", ";", true, "", "rest" },
+        { "no marker", "$", ";", false, "", "" },
+        { "$abc", "$", ";", false, "", "$abc" }, // no end marker: nothing cut
+        { "$$", "$", "$", false, "", "$$" },
+    };
+    for (const auto &c : cases) {
+        QString text = c.text;
+        QVariant v = LIB_GetBetween(text, c.startMark, c.endMark);
+        EXPECT_EQ(v.isValid(), c.found) << c.text;
+        EXPECT_EQ(v.toString(), QString(c.between)) << c.text;
+        EXPECT_EQ(text, QString(c.rest)) << c.text;
+    }
+}
+
+TEST(TextHelpers, IsNumKey)
+{
+    for (int k = 0; k < 256; ++k) {
+        const bool expected = k == 8 || k == 13 || k == '.' || (k >= '0' && k <= '9');
+        EXPECT_EQ(LIB_IsNumKey(k), expected) << k;
+    }
+}
+
+TEST(TextHelpers, GetFirstWord)
+{
+    struct Case
+    {
+        const char *text, *word, *rest;
+    } cases[] = {
+        { "  one two three ", "one", "two three" },
+        { "one  two", "one", " two" }, // the rest is not trimmed until the next call
+        { "single", "single", "" },
+        { "   ", "", "" },
+    };
+    for (const auto &c : cases) {
+        QString text = c.text;
+        EXPECT_EQ(LIB_GetFirstWord(text), QString(c.word)) << c.text;
+        EXPECT_EQ(text, QString(c.rest)) << c.text;
+    }
+}
+
+TEST(TextHelpers, GetNumber)
+{
+    struct Case
+    {
+        const char *text;
+        double value;
+    } cases[] = {
+        { "人民币12.345元", 12.35 },
+        { "USD 8.5", 8.5 },
+        { "12 and 34", 12 },
+        { "abc", 0 },
+        { "", 0 },
+        { "3.14159", 3.14 },
+        { "0.005", 0.01 },
+        { "价格：25元/期", 25 },
+        { ".", 0 },
+        { "1.2.3", 1.2 },
+    };
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(LIB_GetNumber(QString::fromUtf8(c.text)), c.value) << c.text;
+}
+
+TEST(TextHelpers, FormatDate)
+{
+    struct Case
+    {
+        const char *text, *pattern, *expected;
+    } cases[] = {
+        { "民国89年", "yyyy-mm-dd", "2000-01-01" },
+        { "民國89年", "yyyy-mm-dd", "2000-01-01" },
+        { "98", "yyyy-mm-dd", "1998-01-01" },
+        { "50", "yyyy-mm-dd", "2050-01-01" },
+        { "51", "yyyy-mm-dd", "1951-01-01" },
+        { "2005", "yyyy-mm-dd", "2005-01-01" },
+        { "2005.6.7", "yyyy-mm-dd", "2005-06-07" },
+        { "2005/6", "yyyy-mm-dd", "2005-06-01" },
+        { "2005-06-07 13:45:10", "yyyy-mm-dd", "2005-06-07" },
+        { "2005.6.7", "yyyy", "2005" },
+        { "出版日期：2003年", "yyyy-mm-dd", "2003-01-01" },
+        { "民国89.5.3", "yyyy-mm-dd", "1989-05-03" }, // the year stays two-digit
+        { "20050607", "yyyy-mm-dd", "2005-06-07" },
+        { "2005-13-45", "yyyy-mm-dd", "2005-13-45" }, // not a date: left as it reads
+        { "", "yyyy-mm-dd", "" },
+        { "2005.6.7", "yyyymmdd", "20050607" },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LIB_FormatDate(QString::fromUtf8(c.text), c.pattern), QString(c.expected)) << c.text;
+}
+
+TEST(TextHelpers, FormatDateOfDateValue)
+{
+    EXPECT_EQ(LIB_FormatDate(QDate(2024, 2, 29), "yyyy-mm-dd"), "2024-02-29");
+    EXPECT_EQ(LIB_FormatDate(QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)), "yyyy-mm-dd"), "1999-12-31");
+}
