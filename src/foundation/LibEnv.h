@@ -24,3 +24,11 @@ QVariant LIB_GetEnv(int index);
 // The reversible scrambling of the settings file's PWD value.
 QString LIB_ScramblePassword(const QString &plain);
 QString LIB_UnscramblePassword(const QString &stored);
+
+// The folder table below a program folder that ends in "/".
+void LIB_FillSysPath(const QString &programFolder);
+// The settings file: the program folder followed by "telmos.ini".
+QString LIB_SettingsFilePath();
+// Stores the password, scrambled, as PWD of the server section named by LIB-DATA/LIB_SERVER
+// of the settings file. 0, or -1 with the reason in error (the file is then unchanged).
+int LIB_WriteDbPassword(const QString &plain, QString &error);

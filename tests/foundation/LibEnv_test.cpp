@@ -1,0 +1,209 @@
+#include "foundation/LibEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ProgramFolder : ::testing::Test
+{
+    QTemporaryDir dir;
+    QByteArray savedHome = qgetenv("SERIALS_HOME");
+    QString home = dir.path() + QLatin1Char('/');
+
+    void SetUp() override { qputenv("SERIALS_HOME", dir.path().toUtf8()); }
+    void TearDown() override
+    {
+        if (savedHome.isNull())
+            qunsetenv("SERIALS_HOME");
+        else
+            qputenv("SERIALS_HOME", savedHome);
+    }
+    void writeIni(const QByteArray &text)
+    {
+        QFile f(dir.filePath(QStringLiteral("telmos.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    QByteArray iniText() const
+    {
+        QFile f(dir.filePath(QStringLiteral("telmos.ini")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    void fillWithJunk()
+    {
+        g_strDSN = g_strDBUser = g_strDBPwd = g_strDBDriver = g_strDBServer = g_strDBDatabase
+            = QStringLiteral("stale");
+    }
+    void expectAllEmpty()
+    {
+        EXPECT_EQ(g_strDSN, QString());
+        EXPECT_EQ(g_strDBUser, QString());
+        EXPECT_EQ(g_strDBPwd, QString());
+        EXPECT_EQ(g_strDBDriver, QString());
+        EXPECT_EQ(g_strDBServer, QString());
+        EXPECT_EQ(g_strDBDatabase, QString());
+    }
+};
+
+TEST_F(ProgramFolder, FolderTableBelowTheProgramFolder)
+{
+    ASSERT_EQ(LIB_ReadIniFile(), 0);
+    const char *const expected[11] = { "", "BIN/", "DOC/", "CFG/", "LOG/", "TMP/", "DAT/",
+        "CFG/BM/BaseParam/", "CFG/BM/CardParam/", "CFG/BM/Template/", "CFG/BM/Z3950/" };
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(g_strSysPath[i], home + QLatin1String(expected[i])) << i;
+    EXPECT_EQ(LIB_SettingsFilePath(), home + QStringLiteral("telmos.ini"));
+}
+
+TEST_F(ProgramFolder, ProgramFolderFromTheEnvironment)
+{
+    struct Case
+    {
+        QString env;
+        QString expected;
+    };
+    const Case cases[] = {
+        { dir.path(), home },
+        { dir.path() + QStringLiteral("/"), home },
+        { dir.path() + QStringLiteral("//sub/../"), home },
+        { QStringLiteral("relative/x"),
+            QDir::current().absoluteFilePath(QStringLiteral("relative/x")) + "/" },
+    };
+    for (const Case &c : cases) {
+        qputenv("SERIALS_HOME", c.env.toUtf8());
+        EXPECT_EQ(LIB_ProgramFolder(), c.expected) << c.env.toStdString();
+    }
+    qunsetenv("SERIALS_HOME");
+    EXPECT_EQ(LIB_ProgramFolder(), QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+}
+
+TEST_F(ProgramFolder, MissingFileOrSectionReadsAsEmptyAndIsNoFailure)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray text; // empty: no file
+    };
+    const Case cases[] = {
+        { "no file", QByteArray() },
+        { "no LIB-DATA section", "[SERIALS]\nDRIVER=QSQLITE\nDSN=x\nUID=u\nPWD=p\nDATABASE=d\n" },
+        { "empty LIB_SERVER", "[LIB-DATA]\nLIB_SERVER=\n[]\nDRIVER=QSQLITE\n" },
+        { "named section missing", "[LIB-DATA]\nLIB_SERVER=OTHER\n[SERIALS]\nDRIVER=QSQLITE\n" },
+    };
+    for (const Case &c : cases) {
+        QFile::remove(dir.filePath(QStringLiteral("telmos.ini")));
+        if (!c.text.isEmpty())
+            writeIni(c.text);
+        fillWithJunk();
+        EXPECT_EQ(LIB_ReadIniFile(), 0) << c.name;
+        expectAllEmpty();
+        EXPECT_EQ(g_strSysPath[0], home) << c.name;
+    }
+}
+
+TEST_F(ProgramFolder, ServerSectionValues)
+{
+    const QString pwd = LIB_ScramblePassword(QStringLiteral("s3cret口令"));
+    writeIni("[lib-data]\nlib_server=Pg\n[PG]\ndriver=QPSQL\nDSN=serials\nSERVER=db.example:5433\nUID=lib\n"
+             "PWD="
+        + pwd.toUtf8() + "\nDATABASE=serials_db\n");
+    ASSERT_EQ(LIB_ReadIniFile(), 0);
+    EXPECT_EQ(g_strDBDriver, QStringLiteral("QPSQL"));
+    EXPECT_EQ(g_strDSN, QStringLiteral("serials"));
+    EXPECT_EQ(g_strDBServer, QStringLiteral("db.example:5433"));
+    EXPECT_EQ(g_strDBUser, QStringLiteral("lib"));
+    EXPECT_EQ(g_strDBPwd, QStringLiteral("s3cret口令"));
+    EXPECT_EQ(g_strDBDatabase, QStringLiteral("serials_db"));
+}
+
+TEST_F(ProgramFolder, PasswordIsCutTo255BeforeUnscrambling)
+{
+    // 122 bytes scramble to exactly 255 characters; what follows must be ignored.
+    const QString plain(122, QLatin1Char('p'));
+    const QString scrambled = LIB_ScramblePassword(plain);
+    ASSERT_EQ(scrambled.size(), 255);
+    writeIni("[LIB-DATA]\nLIB_SERVER=S\n[S]\nPWD=" + scrambled.toLatin1() + QByteArray(46, '0') + "\n");
+    ASSERT_EQ(LIB_ReadIniFile(), 0);
+    EXPECT_EQ(g_strDBPwd, plain);
+}
+
+TEST(PasswordScrambling, RoundTrip)
+{
+    const QString cases[] = {
+        QStringLiteral("secret"),
+        QStringLiteral("口令密码"),
+        QStringLiteral(";=\"[] #\\ x"),
+        QStringLiteral(" leading and trailing "),
+        QString(122, QChar(0x41)),
+        QStringLiteral("😀emoji"),
+    };
+    const QRegularExpression form(QStringLiteral("^S1:[0-9A-F]+$"));
+    for (const QString &plain : cases) {
+        const QString s = LIB_ScramblePassword(plain);
+        EXPECT_TRUE(form.match(s).hasMatch()) << s.toStdString();
+        EXPECT_FALSE(s.contains(plain)) << plain.toStdString();
+        EXPECT_EQ(LIB_UnscramblePassword(s), plain) << plain.toStdString();
+        EXPECT_NE(LIB_ScramblePassword(plain), s) << "equal passwords must not look equal";
+    }
+    EXPECT_EQ(LIB_ScramblePassword(QString()), QString());
+    EXPECT_EQ(LIB_UnscramblePassword(QString()), QString());
+}
+
+TEST(PasswordScrambling, MalformedStoredValuesGiveNoPassword)
+{
+    const QString good = LIB_ScramblePassword(QStringLiteral("abc"));
+    const QString cases[] = {
+        QStringLiteral("abc"), // clear text is not accepted
+        QStringLiteral("S1:"), // no salt
+        QStringLiteral("S1:0011"), // short salt
+        good.left(good.size() - 1), // odd length
+        QStringLiteral("S1:0011223G"), // not hex
+        QStringLiteral("s2:") + good.mid(3), // other form
+    };
+    for (const QString &s : cases)
+        EXPECT_EQ(LIB_UnscramblePassword(s), QString()) << s.toStdString();
+    EXPECT_EQ(LIB_UnscramblePassword(good.toLower().replace(QStringLiteral("s1:"), QStringLiteral("S1:"))),
+        QStringLiteral("abc"));
+}
+
+TEST_F(ProgramFolder, WritingThePasswordIntoTheServerSection)
+{
+    writeIni("[LIB-DATA]\nLIB_SERVER=serials\n\n[SERIALS]\nDRIVER=QSQLITE\nPWD=\nDATABASE=DAT/"
+             "x.db\n[OTHER]\nPWD=o\n");
+    QString error;
+    ASSERT_EQ(LIB_WriteDbPassword(QStringLiteral("新口令;=x"), error), 0) << error.toStdString();
+    const QByteArray text = iniText();
+    EXPECT_TRUE(text.contains("[OTHER]\nPWD=o\n"));
+    EXPECT_FALSE(text.contains("新口令"));
+    ASSERT_EQ(LIB_ReadIniFile(), 0);
+    EXPECT_EQ(g_strDBPwd, QStringLiteral("新口令;=x"));
+    EXPECT_EQ(g_strDBDatabase, QStringLiteral("DAT/x.db"));
+}
+
+TEST_F(ProgramFolder, WritingThePasswordRefusesAndLeavesTheFile)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray text;
+        QString password;
+    };
+    const Case cases[] = {
+        { "no LIB_SERVER", "[SERIALS]\nPWD=\n", QStringLiteral("x") },
+        { "too long", "[LIB-DATA]\nLIB_SERVER=S\n[S]\nPWD=\n", QString(123, QLatin1Char('x')) },
+    };
+    for (const Case &c : cases) {
+        writeIni(c.text);
+        QString error;
+        EXPECT_EQ(LIB_WriteDbPassword(c.password, error), -1) << c.name;
+        EXPECT_FALSE(error.isEmpty()) << c.name;
+        EXPECT_EQ(iniText(), c.text) << c.name;
+    }
+}
+
+} // namespace
