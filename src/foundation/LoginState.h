@@ -22,3 +22,37 @@ extern long g_lngSessionId;
 
 // The super-user account name (a setting; "SUPR" unless configured otherwise).
 extern QString g_strSuperUser;
+
+extern bool g_blnOK; // outcome of the last login dialog: a login that completed
+
+// What one login attempt produces before it becomes the shared state.
+struct LoginState
+{
+    QString userNo, userPwd, station;
+    int termMode = 0;
+    QString location;
+    bool branchRead = false; // the branch is taken over only when it was read
+    QString branchId;
+    QString mail, tele, catalogLevel;
+    bool specialRight = false;
+    DbResult right, userLoca;
+};
+
+LoginState LIB_CurrentLoginState();
+// Makes a completed login the shared one.
+void LIB_TakeLoginState(const LoginState &state);
+
+// Puts the given state in force for its lifetime and restores the previous one after,
+// for checks and log rows that read the shared variables on behalf of an attempt that
+// has not completed.
+class LoginStateScope
+{
+public:
+    explicit LoginStateScope(const LoginState &state);
+    ~LoginStateScope();
+    LoginStateScope(const LoginStateScope &) = delete;
+    LoginStateScope &operator=(const LoginStateScope &) = delete;
+
+private:
+    LoginState m_saved;
+};

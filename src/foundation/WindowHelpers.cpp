@@ -1,0 +1,354 @@
+#include "foundation/WindowHelpers.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QTextEdit>
+
+QString g_strFontName;
+QString g_strFontSize;
+bool g_blnFontBold = false;
+int g_intIdxKeyWidth = 60;
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+QString stateSection(QWidget *control)
+{
+    QWidget *w = control->window();
+    QString name = w ? w->objectName() : QString();
+    return name.isEmpty() ? QStringLiteral("Form") : name;
+}
+
+// The one cell's editor: a line edit limited to the index key width.
+class OneCellDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(
+        QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            line->setMaxLength(g_intIdxKeyWidth);
+        return editor;
+    }
+};
+
+void initOneCell(QTableWidget *grid)
+{
+    grid->setColumnCount(2);
+    grid->setRowCount(2);
+    grid->setColumnHidden(0, true);
+    grid->setRowHidden(0, true);
+    grid->horizontalHeader()->hide();
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::NoSelection);
+    grid->setFocusPolicy(Qt::StrongFocus);
+    grid->setShowGrid(false);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setItemDelegate(new OneCellDelegate(grid));
+    if (!grid->item(1, 1))
+        grid->setItem(1, 1, new QTableWidgetItem);
+    grid->item(1, 1)->setTextAlignment(Qt::AlignLeft | Qt::AlignTop);
+    grid->setCurrentCell(1, 1);
+}
+
+} // namespace
+
+std::unique_ptr<QSettings> LIB_UserSettings()
+{
+    QString title = QCoreApplication::applicationName();
+    if (title.isEmpty())
+        title = QStringLiteral("serials");
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, title, title);
+}
+
+QPoint LIB_CenterPos(QSize screenPx, QSize windowPx, int mode)
+{
+    const int sw = screenPx.width() * kTwipsPerPixel, sh = screenPx.height() * kTwipsPerPixel;
+    const int ww = windowPx.width() * kTwipsPerPixel, wh = windowPx.height() * kTwipsPerPixel;
+    const int left = (sw - ww) / 2;
+    int top = 0;
+    if (mode == 0) {
+        top = (sh - wh) / 2;
+        if (top > 270)
+            top -= 270;
+    }
+    return QPoint(left / kTwipsPerPixel, top / kTwipsPerPixel);
+}
+
+void LIB_CenterForm(QWidget *form, int mode)
+{
+    if (!form)
+        return;
+    QScreen *screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect geo = screen->geometry();
+    const QPoint p = LIB_CenterPos(geo.size(), form->frameGeometry().size(), mode);
+    form->move(geo.topLeft() + p);
+}
+
+void LIB_UnloadWidget(QWidget *form)
+{
+    if (!form)
+        return;
+    form->close();
+    form->deleteLater();
+}
+
+void LIB_SaveFormState(QWidget *control)
+{
+    if (!control)
+        return;
+    QVariant value;
+    // list index, then value, then text: the last one the control has wins
+    if (auto *c = qobject_cast<QComboBox *>(control))
+        value = c->currentText();
+    else if (auto *l = qobject_cast<QListWidget *>(control))
+        value = l->currentRow();
+    else if (auto *b = qobject_cast<QAbstractButton *>(control))
+        value = b->isChecked() ? 1 : 0;
+    else if (auto *s = qobject_cast<QAbstractSlider *>(control))
+        value = s->value();
+    else if (auto *sp = qobject_cast<QSpinBox *>(control))
+        value = sp->text();
+    else if (auto *e = qobject_cast<QLineEdit *>(control))
+        value = e->text();
+    else if (auto *t = qobject_cast<QTextEdit *>(control))
+        value = t->toPlainText();
+    else if (auto *p = qobject_cast<QPlainTextEdit *>(control))
+        value = p->toPlainText();
+    else
+        return;
+    auto store = LIB_UserSettings();
+    store->beginGroup(stateSection(control));
+    store->setValue(control->objectName(), value.toString());
+    store->endGroup();
+}
+
+void LIB_LoadFormState(QWidget *control)
+{
+    if (!control)
+        return;
+    auto store = LIB_UserSettings();
+    store->beginGroup(stateSection(control));
+    const bool present = store->contains(control->objectName());
+    const QString stored = store->value(control->objectName()).toString();
+    store->endGroup();
+    bool isNumber = false;
+    const int number = (present ? stored : QStringLiteral("0")).toInt(&isNumber);
+    if (auto *c = qobject_cast<QComboBox *>(control)) {
+        if (isNumber && number >= -1 && number < c->count())
+            c->setCurrentIndex(number);
+        if (c->isEditable())
+            c->setEditText(stored);
+        else if (c->findText(stored) >= 0)
+            c->setCurrentIndex(c->findText(stored));
+    } else if (auto *l = qobject_cast<QListWidget *>(control)) {
+        if (isNumber && number >= -1 && number < l->count())
+            l->setCurrentRow(number);
+    } else if (auto *b = qobject_cast<QAbstractButton *>(control)) {
+        if (isNumber)
+            b->setChecked(number != 0);
+    } else if (auto *s = qobject_cast<QAbstractSlider *>(control)) {
+        if (isNumber)
+            s->setValue(number);
+    } else if (auto *sp = qobject_cast<QSpinBox *>(control)) {
+        if (isNumber)
+            sp->setValue(number);
+    } else if (auto *e = qobject_cast<QLineEdit *>(control)) {
+        e->setText(stored);
+    } else if (auto *t = qobject_cast<QTextEdit *>(control)) {
+        t->setPlainText(stored);
+    } else if (auto *p = qobject_cast<QPlainTextEdit *>(control)) {
+        p->setPlainText(stored);
+    }
+}
+
+void LIB_SetFont(QWidget *control)
+{
+    if (!control)
+        return;
+    QFont f = control->font();
+    if (!g_strFontName.isEmpty())
+        f.setFamily(g_strFontName);
+    bool ok = false;
+    const double size = g_strFontSize.trimmed().toDouble(&ok);
+    if (ok && size > 0)
+        f.setPointSizeF(size);
+    f.setBold(g_blnFontBold);
+    control->setFont(f);
+}
+
+void LIB_InitFlexGrid(QTableWidget *grid)
+{
+    if (!grid)
+        return;
+    initOneCell(grid);
+    LIB_SetFont(grid);
+}
+
+void LIB_InitFlexGrid2(QTableWidget *grid)
+{
+    if (!grid)
+        return;
+    initOneCell(grid);
+    QFont f = grid->font();
+    if (!g_strFontName.isEmpty())
+        f.setFamily(g_strFontName);
+    f.setPointSize(12);
+    grid->setFont(f);
+}
+
+QString LIB_GetGridCell(QTableWidget *grid)
+{
+    if (!grid || !grid->item(1, 1))
+        return QString();
+    return grid->item(1, 1)->text();
+}
+
+void LIB_SetGridCell(QTableWidget *grid, const QString &text)
+{
+    if (!grid || grid->rowCount() < 2 || grid->columnCount() < 2)
+        return;
+    if (!grid->item(1, 1))
+        grid->setItem(1, 1, new QTableWidgetItem);
+    grid->item(1, 1)->setText(text);
+}
+
+namespace {
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// The number made of two characters, or -1 when either is no digit.
+int twoDigits(QChar a, QChar b)
+{
+    return isDigit(a) && isDigit(b) ? (a.unicode() - '0') * 10 + (b.unicode() - '0') : -1;
+}
+
+int numberKey(const QString &text, int cursor, QChar key, int keyAscii, const QString &mask)
+{
+    if (!isDigit(key) && key != QLatin1Char('.'))
+        return 0;
+    const int dotInText = text.indexOf(QLatin1Char('.'));
+    if (mask.isEmpty())
+        return (key == QLatin1Char('.') && dotInText >= 0) ? 0 : keyAscii;
+    const int dotInMask = mask.indexOf(QLatin1Char('.'));
+    const int intWidth = dotInMask >= 0 ? dotInMask : mask.size();
+    const int decWidth = dotInMask >= 0 ? mask.size() - dotInMask - 1 : 0;
+    if (dotInText < 0) {
+        if (key == QLatin1Char('.')) {
+            if (dotInMask < 0)
+                return 0;
+            return (cursor <= intWidth && text.size() - cursor <= decWidth) ? keyAscii : 0;
+        }
+        return text.size() < intWidth ? keyAscii : 0;
+    }
+    if (key == QLatin1Char('.'))
+        return 0;
+    if (cursor > dotInText)
+        return (text.size() - dotInText - 1) < decWidth ? keyAscii : 0;
+    return dotInText < intWidth ? keyAscii : 0;
+}
+
+} // namespace
+
+int LIB_DateKeyPressOn(const QString &text, int cursor, int keyAscii, const QString &mask)
+{
+    if (keyAscii == 8)
+        return keyAscii;
+    if (!mask.isEmpty() && text.size() >= mask.size())
+        return 0;
+    const QChar key(keyAscii);
+    if (!mask.contains(QLatin1Char('-')))
+        return numberKey(text, cursor, key, keyAscii, mask);
+    const bool date = mask.size() == 10;
+    if (!date && mask.size() != 7)
+        return keyAscii;
+    const QChar m = cursor < mask.size() ? mask.at(cursor) : QChar();
+    if (m == QLatin1Char('#')) {
+        if (!isDigit(key))
+            return 0;
+    } else if (m == QLatin1Char('-') || m == QLatin1Char('.') || m == QLatin1Char(':')) {
+        if (key != m)
+            return 0;
+    }
+    auto at = [&text](int i) { return i < text.size() ? text.at(i) : QChar(); };
+    switch (cursor) {
+    case 0:
+        return (key == QLatin1Char('1') || key == QLatin1Char('2')) ? keyAscii : 0;
+    case 1:
+        return twoDigits(at(0), key) >= 19 ? keyAscii : 0;
+    case 5:
+        if (date)
+            return (key == QLatin1Char('0') || key == QLatin1Char('1')) ? keyAscii : 0;
+        break;
+    case 6:
+        if (date) {
+            const int month = twoDigits(at(5), key);
+            return (month >= 1 && month <= 12) ? keyAscii : 0;
+        }
+        break;
+    case 8:
+        if (date)
+            return (key >= QLatin1Char('0') && key <= QLatin1Char('3')) ? keyAscii : 0;
+        break;
+    case 9:
+        if (date) {
+            const int day = twoDigits(at(8), key);
+            return (day >= 1 && day <= 31) ? keyAscii : 0;
+        }
+        break;
+    default:
+        break;
+    }
+    return keyAscii;
+}
+
+int LIB_DateKeyPress(QLineEdit *box, int keyAscii, const QString &mask)
+{
+    if (!box)
+        return keyAscii;
+    const int cursor = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
+    return LIB_DateKeyPressOn(box->text(), cursor, keyAscii, mask);
+}
+
+void LIB_GridColAdjust(QTableWidget *grid, int firstCol, int lastCol)
+{
+    if (!grid)
+        return;
+    if (lastCol == 0)
+        lastCol = grid->columnCount();
+    grid->setUpdatesEnabled(false);
+    for (int c = firstCol; c <= lastCol; ++c) {
+        if (c == 0) {
+            QHeaderView *v = grid->verticalHeader();
+            v->setFixedWidth(v->sizeHint().width() + 1);
+        } else if (c - 1 < grid->columnCount()) {
+            grid->setColumnWidth(c - 1, 100);
+            grid->resizeColumnToContents(c - 1);
+            grid->setColumnWidth(c - 1, grid->columnWidth(c - 1) + 1);
+        }
+    }
+    grid->setUpdatesEnabled(true);
+}

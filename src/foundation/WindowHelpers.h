@@ -1,0 +1,63 @@
+#pragma once
+// Helpers every window shares: centring, unloading, per-user control state, the user
+// font, the one-cell editing grid, the key filter of typed dates and column fitting.
+
+#include <QPoint>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+class QSettings;
+class QTableWidget;
+class QLineEdit;
+class QWidget;
+
+extern QString g_strFontName;
+extern QString g_strFontSize;
+extern bool g_blnFontBold;
+extern int g_intIdxKeyWidth; // index key width, the edit length of the one-cell grid
+
+// The per-user settings store under the program's title.
+std::unique_ptr<QSettings> LIB_UserSettings();
+
+// Top left corner, in pixels, for a window of windowPx on a screen of screenPx.
+QPoint LIB_CenterPos(QSize screenPx, QSize windowPx, int mode);
+void LIB_CenterForm(QWidget *form, int mode);
+
+// Closes and deletes the window and clears the reference.
+template <typename T> void LIB_UnloadForm(T *&form);
+template <typename T> void LIB_UnloadForm(QPointer<T> &form);
+void LIB_UnloadWidget(QWidget *form);
+
+void LIB_SaveFormState(QWidget *control);
+void LIB_LoadFormState(QWidget *control);
+
+void LIB_SetFont(QWidget *control);
+
+void LIB_InitFlexGrid(QTableWidget *grid);
+void LIB_InitFlexGrid2(QTableWidget *grid);
+QString LIB_GetGridCell(QTableWidget *grid);
+void LIB_SetGridCell(QTableWidget *grid, const QString &text);
+
+// The key filter on its plain inputs: the box's text and the cursor position (from 0;
+// the start of the selection when text is selected). Returns the key code to accept, or 0.
+int LIB_DateKeyPressOn(const QString &text, int cursor, int keyAscii, const QString &mask);
+int LIB_DateKeyPress(QLineEdit *box, int keyAscii, const QString &mask);
+
+// Fits columns first..last to their widest text; in the grid's numbering column 0 is
+// the row-header column and columns 1.. are the data columns; last 0 means all.
+void LIB_GridColAdjust(QTableWidget *grid, int firstCol, int lastCol);
+
+template <typename T> void LIB_UnloadForm(T *&form)
+{
+    LIB_UnloadWidget(form);
+    form = nullptr;
+}
+
+template <typename T> void LIB_UnloadForm(QPointer<T> &form)
+{
+    LIB_UnloadWidget(form.data());
+    form = nullptr;
+}
