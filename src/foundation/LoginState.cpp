@@ -63,4 +63,3 @@ LoginStateScope::~LoginStateScope()
 {
     LIB_TakeLoginState(m_saved);
 }
->>>>>>> 0869fee (Window and grid helpers; shared login state)

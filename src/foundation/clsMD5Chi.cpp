@@ -1,9 +1,10 @@
 #include "foundation/clsMD5Chi.h"
 
+#include "platform/Codec.h"
+
 #include <QFile>
 
 #include <cstring>
-#include <iconv.h>
 
 namespace {
 
@@ -78,34 +79,6 @@ constexpr int kShift[4][4] = { { 7, 12, 17, 22 }, { 5, 9, 14, 20 }, { 4, 11, 16,
 inline uint32_t rotl(uint32_t v, int s)
 {
     return (v << s) | (v >> (32 - s));
-}
-
-// GBK bytes of a text; a character that GBK lacks becomes "?", as the ANSI conversion does.
-QByteArray toGbk(const QString &text)
-{
-    QByteArray out;
-    iconv_t cd = iconv_open("CP936", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return text.toLatin1();
-    out.reserve(text.size() * 2);
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype len = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
-        QByteArray in = text.mid(i, len).toUtf8();
-        i += len;
-        char buf[8];
-        char *src = in.data();
-        size_t srcLeft = static_cast<size_t>(in.size());
-        char *dst = buf;
-        size_t dstLeft = sizeof buf;
-        if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1) || srcLeft != 0) {
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-            out += '?';
-        } else {
-            out.append(buf, static_cast<qsizetype>(sizeof buf - dstLeft));
-        }
-    }
-    iconv_close(cd);
-    return out;
 }
 
 } // namespace
@@ -229,7 +202,7 @@ QString clsMD5Chi::digestBytes(const QByteArray &bytes)
 
 QString clsMD5Chi::Md5_String_Calc(const QString &SourceString)
 {
-    return digestBytes(toGbk(SourceString));
+    return digestBytes(codec::toGbk(SourceString));
 }
 
 QString clsMD5Chi::Md5_File_Calc(const QString &InFile)

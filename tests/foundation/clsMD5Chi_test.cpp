@@ -83,7 +83,7 @@ TEST(clsMD5Chi, ChineseTextIsDigestedOverItsGbkBytes)
 
 TEST(clsMD5Chi, CharactersOutsideGbkBecomeQuestionMarks)
 {
-    EXPECT_EQ(LIB_Md5Text(QStringLiteral("a\U0001F600b")), LIB_Md5Text("a?b"));
+    EXPECT_EQ(LIB_Md5Text(QStringLiteral("a\u0E01b")), LIB_Md5Text("a?b"));
 }
 
 TEST(clsMD5Chi, RegistersReadTheStateWordsAsSignedDecimals)
