@@ -9,6 +9,7 @@
 
 namespace platform {
 class Database;
+struct ConnectSettings;
 }
 
 // Field type codes of a DbResult's row 1.
@@ -36,8 +37,14 @@ extern QString g_strSQL; // the shared statement buffer
 extern int g_intRet; // the shared last return code
 extern platform::Database *g_objOraDB; // the database object of the session
 extern bool g_blnWideMarc; // wide-character MARC storage (set by the storage probe)
+extern bool g_blnMarcBrief; // the record header tables carry the brief columns
+extern int g_intIdxKeyWidth; // widest index key, in display columns
+extern bool g_blnUseClsGrp; // class groups in use
+extern int g_intOraVersion; // the server's major version
 
 int LIB_DB_Connect();
+// LIB_DB_Connect with the connection values given rather than read from the settings.
+int LIB_DB_ConnectTo(const platform::ConnectSettings &settings);
 int LIB_DB_Close();
 int LIB_DB_BeginTrans();
 int LIB_DB_Commit();

@@ -1,0 +1,260 @@
+#include "foundation/LibDb.h"
+
+#include "foundation/ErrorState.h"
+#include "marc/WideText.h"
+#include "platform/Database.h"
+#include "platform/SqlText.h"
+#include "server/Server.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+
+#include <memory>
+
+QString g_strSQL;
+int g_intRet = 0;
+platform::Database *g_objOraDB = nullptr;
+bool g_blnWideMarc = false;
+bool g_blnMarcBrief = true;
+int g_intIdxKeyWidth = 60;
+bool g_blnUseClsGrp = true;
+int g_intOraVersion = 0;
+
+int DbResult::column(const QString &name) const
+{
+    for (int c = 0; c < colCount; ++c)
+        if (data.value(c).value(0).toString().compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+static void beep()
+{
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        QApplication::beep();
+}
+
+static int fail(int errClass, long errNo, const QString &desc, const QString &proc)
+{
+    beep();
+    LIB_SetErrState(errClass, errNo, desc, proc);
+    return -1;
+}
+
+int LIB_DB_ConnectTo(const platform::ConnectSettings &settings)
+{
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    auto db = std::make_unique<platform::Database>();
+    if (!db->open(settings))
+        return fail(errConnect, -1, db->lastError(), QStringLiteral("LIB_DB_Connect"));
+    if (!server::prepareDatabase(*db))
+        return fail(errConnect, -1, db->lastError(), QStringLiteral("LIB_DB_Connect"));
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        QGuiApplication::restoreOverrideCursor();
+    delete g_objOraDB;
+    g_objOraDB = db.release();
+    g_blnWideMarc = false;
+    g_blnMarcBrief = true;
+    g_intIdxKeyWidth = 60;
+    g_blnUseClsGrp = true;
+    g_intOraVersion = g_objOraDB->serverVersion();
+    return 0;
+}
+
+int LIB_DB_Close()
+{
+    return 0;
+}
+
+int LIB_DB_BeginTrans()
+{
+    if (g_objOraDB)
+        g_objOraDB->beginTrans();
+    return 0;
+}
+
+int LIB_DB_Commit()
+{
+    if (g_objOraDB)
+        g_objOraDB->commitTrans();
+    return 0;
+}
+
+int LIB_DB_Rollback()
+{
+    if (g_objOraDB)
+        g_objOraDB->rollbackTrans();
+    return 0;
+}
+
+static const QString kNotConnected = QStringLiteral("not connected to the database");
+
+static int runStatement(const QString &sql, const QString &proc)
+{
+    if (!g_objOraDB)
+        return fail(errStatement, LIB_DB_GetOraErrNo(), kNotConnected, proc);
+    if (!g_objOraDB->execute(sql))
+        return fail(errStatement, LIB_DB_GetOraErrNo(), g_objOraDB->lastError(), proc);
+    return 0;
+}
+
+int LIB_DB_Execute(const QString &sql, int flag)
+{
+    QString text = sql.trimmed();
+    if (flag == 1)
+        text = platform::replaceEmptyLiterals(text, QStringLiteral("' '"));
+    return runStatement(text, QStringLiteral("LIB_DB_Execute"));
+}
+
+int LIB_DB_CallProc(const QString &callText, int flag)
+{
+    const QString text = callText.trimmed();
+    const qsizetype blank = text.indexOf(u' ');
+    if (blank < 0)
+        return fail(errStatement, LIB_DB_GetOraErrNo(),
+                    QStringLiteral("the procedure call \"%1\" has no argument list").arg(text),
+                    QStringLiteral("LIB_DB_CallProc"));
+    QString call = text.left(blank) + u'(' + text.mid(blank + 1) + u')';
+    if (flag == 1)
+        call = platform::replaceEmptyLiterals(call, QStringLiteral("' '"));
+    return runStatement(QStringLiteral("Begin ") + call + QStringLiteral("; end;"), QStringLiteral("LIB_DB_CallProc"));
+}
+
+static QString rightTrimmed(const QString &s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s[n - 1] == u' ')
+        --n;
+    return n == s.size() ? s : s.left(n);
+}
+
+static int selectInto(const QString &sql, DbResult &result, bool decodeDumps)
+{
+    const QString proc = QStringLiteral("LIB_DB_Select");
+    if (!g_objOraDB)
+        return fail(errQuery, LIB_DB_GetOraErrNo(), kNotConnected, proc);
+    auto rs = g_objOraDB->openResultSet(sql);
+    if (!rs)
+        return fail(errQuery, LIB_DB_GetOraErrNo(), g_objOraDB->lastError(), proc);
+    const int rows = rs->rowCount();
+    const int cols = rs->fieldCount();
+    DbResult r;
+    r.rowCount = rows;
+    r.colCount = cols;
+    r.data.resize(cols + 1);
+    for (int c = 0; c <= cols; ++c)
+        r.data[c].resize(rows + 3);
+    for (int c = 0; c < cols; ++c) {
+        const platform::FieldInfo &f = rs->field(c);
+        QVector<QVariant> &column = r.data[c];
+        column[0] = f.name;
+        column[1] = f.type;
+        switch (f.type) {
+        case dbText:
+            for (int row = 0; row < rows; ++row) {
+                const QVariant &v = rs->value(c, row);
+                QString s = v.isNull() ? QStringLiteral("") : rightTrimmed(v.toString());
+                if (decodeDumps && (s.startsWith(QLatin1String("Typ=")) || s == QLatin1String("NULL")))
+                    s = strDecodeDump(s);
+                column[row + 2] = s;
+            }
+            break;
+        case dbInteger:
+        case dbLong:
+        case dbDouble:
+            for (int row = 0; row < rows; ++row) {
+                const QVariant &v = rs->value(c, row);
+                column[row + 2] = v.isNull() ? QVariant(int(0)) : QVariant(v.toString().toDouble());
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    result = std::move(r);
+    return 0;
+}
+
+int LIB_DB_Select(const QString &sql, DbResult &result)
+{
+    return selectInto(sql, result, false);
+}
+
+int LIB_DB_SelectDump(const QString &sql, DbResult &result)
+{
+    return selectInto(sql, result, g_blnWideMarc);
+}
+
+// The brief and heading columns are fetched as dumps, item by item of the select list.
+static QString dumpBriefColumns(const QString &sql)
+{
+    static const QStringList briefNames = {
+        QStringLiteral("M_CALL_NO"), QStringLiteral("M_TITLE"),     QStringLiteral("M_AUTHOR"),
+        QStringLiteral("M_PUBLISHER"), QStringLiteral("M_PUB_YEAR"), QStringLiteral("M_ISBN"),
+        QStringLiteral("M_CLASSNO"), QStringLiteral("M_HEADING"),   QStringLiteral("M_SEE"),
+        QStringLiteral("M_SEEALSO"), QStringLiteral("题名"),         QStringLiteral("责任者"),
+        QStringLiteral("出版社"),     QStringLiteral("出版年"),      QStringLiteral("标准号"),
+    };
+    QString text = sql;
+    text.replace(QLatin1String("select"), QLatin1String("SELECT"));
+    text.replace(QLatin1String("distinct"), QLatin1String("DISTINCT"));
+    text.replace(QLatin1String("from"), QLatin1String("FROM"));
+    const qsizetype sel = text.indexOf(QLatin1String("SELECT"));
+    if (sel >= 0)
+        text = text.mid(sel + 6);
+    QString head = QStringLiteral("SELECT ");
+    if (text.contains(QLatin1String("DISTINCT")))
+        head += QStringLiteral(" DISTINCT ");
+    const qsizetype from = text.indexOf(QLatin1String("FROM"));
+    QString list = from >= 0 ? text.left(from) : text;
+    const QString rest = from >= 0 ? text.mid(from + 4) : QString();
+    list.replace(QLatin1String("DISTINCT"), QLatin1String(" "));
+    QStringList items;
+    for (const QString &piece : list.split(u',')) {
+        if (piece.isEmpty())
+            break;
+        QString item = piece.trimmed().toUpper();
+        for (const QString &name : briefNames)
+            if (item.contains(name)) {
+                item = QStringLiteral(" dump(") + item + QStringLiteral(",16) ");
+                break;
+            }
+        items << item;
+    }
+    return head + items.join(u',') + QStringLiteral(" FROM ") + rest;
+}
+
+int LIB_DB_SelectEx(QString &sql, DbResult &result)
+{
+    if (g_blnWideMarc)
+        sql = dumpBriefColumns(sql);
+    return selectInto(sql, result, g_blnWideMarc);
+}
+
+long LIB_DB_GetOraErrNo()
+{
+    if (!g_objOraDB)
+        return -1;
+    const QString text = g_objOraDB->lastServerError();
+    const qsizetype at = text.indexOf(QLatin1String("ORA"));
+    if (at < 0)
+        return -1;
+    const QString digits = text.mid(at + 4, 5).trimmed();
+    long value = 0;
+    for (QChar c : digits) {
+        if (!c.isDigit())
+            break;
+        value = value * 10 + c.digitValue();
+    }
+    return value;
+}
+
+QString LIB_SqlStr(const QVariant &value)
+{
+    if (value.isNull())
+        return QStringLiteral("''");
+    QString s = value.toString();
+    s.replace(u'\'', QLatin1String("''"));
+    return u'\'' + s + u'\'';
+}

@@ -1,0 +1,186 @@
+#pragma once
+// The database object of the session over Qt SQL, on SQLite or PostgreSQL:
+// statements, anonymous "Begin name(args); end;" blocks (handed to the server's
+// procedure runner), result sets, named parameters, transactions, and every
+// failure as an Oracle-style "ORA-nnnnn: ..." text with the constraint's name.
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+enum class Engine { SQLite, PostgreSQL };
+
+// Owner shown before every constraint name in error texts, on both engines.
+inline constexpr const char *kConstraintOwner = "SERIALS";
+
+struct ConnectSettings {
+    QString driver;   // "QSQLITE" or "QPSQL"
+    QString database; // SQLite file path, or PostgreSQL database name
+    QString host;     // PostgreSQL host
+    int port = 0;     // PostgreSQL port, 0 for the default
+    QString user;
+    QString password;
+};
+
+// Field type codes, as the result set reports them.
+enum FieldTypeCode {
+    ftBoolean = 1,
+    ftInteger = 3,
+    ftLong = 4,
+    ftDouble = 7,
+    ftDate = 8,
+    ftText = 10,
+    ftBinary = 11,
+};
+
+struct FieldInfo {
+    QString name;
+    int type = ftText;
+    int size = 0; // declared size of a text column, 0 when unknown
+};
+
+// A whole result fetched into memory; values as the driver gives them (NULL is
+// an invalid-typed null QVariant or a null of the column's type).
+class ResultSet
+{
+public:
+    int rowCount() const { return m_rows; }
+    int fieldCount() const { return int(m_fields.size()); }
+    const FieldInfo &field(int c) const { return m_fields[c]; }
+    int fieldIndex(const QString &name) const; // case-insensitive, -1 when absent
+    const QVariant &value(int c, int r) const { return m_columns[c][r]; }
+
+    // Cursor in the style of the old object library.
+    void moveFirst() { m_pos = 0; }
+    void moveNext() { ++m_pos; }
+    bool eof() const { return m_pos >= m_rows; }
+    QVariant fieldValue(int c) const { return eof() ? QVariant() : m_columns[c][m_pos]; }
+    QVariant fieldValue(const QString &name) const;
+
+private:
+    friend class Database;
+    QVector<FieldInfo> m_fields;
+    QVector<QVector<QVariant>> m_columns;
+    int m_rows = 0;
+    int m_pos = 0;
+};
+
+// Names of the keys and foreign keys of the schema, so that errors of an engine
+// that does not name them (SQLite) still carry the name, and so that foreign-key
+// errors tell "child record found" from "parent key not found".
+class ConstraintRegistry
+{
+public:
+    void addKey(const QString &table, const QStringList &columns, const QString &name);
+    void addForeignKey(const QString &name, const QString &childTable, const QString &parentTable);
+    // Name of the primary or unique key of exactly these columns; empty when unknown.
+    QString keyName(const QString &table, const QStringList &columns) const;
+    bool foreignKey(const QString &name, QString *childTable, QString *parentTable) const;
+    bool knows(const QString &name) const;
+
+private:
+    static QString keyOf(const QString &table, QStringList columns);
+    QHash<QString, QString> m_keys;                      // "table:col1,col2" -> NAME
+    QHash<QString, std::pair<QString, QString>> m_fkeys; // NAME -> (child, parent)
+};
+
+enum class ParamDir { Input = 1, Output = 2, InOut = 3 };
+
+class Database
+{
+public:
+    Database();
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    bool open(const ConnectSettings &settings);
+    void close();
+    bool isOpen() const { return m_open; }
+    Engine engine() const { return m_engine; }
+    // The engine's major version (SQLite 3, PostgreSQL 15, ...).
+    int serverVersion() const { return m_version; }
+
+    // A statement (not a query), or an anonymous block "Begin name(args); end;".
+    bool execute(const QString &sql);
+    // A query fetched whole; nullptr on failure.
+    std::unique_ptr<ResultSet> openResultSet(const QString &sql);
+
+    // Explicit transaction on the connection; nested begins are ignored.
+    bool beginTrans();
+    bool commitTrans();
+    bool rollbackTrans();
+    bool inTransaction() const { return m_transDepth > 0; }
+    // Runs fn so that its statements take effect together or not at all: in a
+    // savepoint inside a transaction, else in a transaction of its own. fn returns
+    // false after setting the error (serverError or a failed statement).
+    bool atomically(const std::function<bool()> &fn);
+
+    // Named parameters of anonymous blocks (":NAME" in the argument list).
+    void addParameter(const QString &name, const QVariant &value, ParamDir dir);
+    void removeParameter(const QString &name);
+    bool hasParameter(const QString &name) const;
+    QVariant parameterValue(const QString &name) const;
+    void setParameterValue(const QString &name, const QVariant &value);
+
+    // The last server error text; never reset by a later success.
+    QString lastServerError() const { return m_lastServerError; }
+    // Description of the last failure of this object.
+    QString lastError() const { return m_lastError; }
+    // Records a failure raised by server code (procedures): an "ORA-nnnnn: ..." text.
+    void serverError(const QString &oraText);
+    // "ORA-nnnnn: text" with the number written in five digits.
+    static QString oraText(int number, const QString &text);
+
+    // Longest wait for a row or table locked by another connection.
+    void setLockTimeout(int milliseconds);
+
+    ConstraintRegistry &constraints() { return m_constraints; }
+
+    // Runs the body "name(args)" of an anonymous block; installed by the server.
+    using BlockRunner = std::function<bool(Database &, const QString &body)>;
+    void setBlockRunner(BlockRunner runner) { m_blockRunner = std::move(runner); }
+
+    // The statement as it reaches the engine: empty literals become NULL; on
+    // SQLite a trailing FOR UPDATE clause is dropped (its writer lock serialises).
+    QString engineSql(const QString &sql) const;
+
+private:
+    bool runStatement(const QString &sql);
+    bool rawExec(const QString &sql);
+    bool failFrom(const QSqlError &error);
+    bool failLost();
+    QString mapSqliteError(const QSqlError &error) const;
+    QString mapPostgresError(const QSqlError &error);
+    bool connectionAlive();
+    void fillSqliteSizes(const QString &sql, ResultSet &rs);
+    void *sqliteHandle() const;
+
+    QString m_name;
+    QSqlDatabase m_db;
+    Engine m_engine = Engine::SQLite;
+    bool m_open = false;
+    bool m_lost = false;
+    int m_version = 0;
+    int m_transDepth = 0;
+    int m_lockTimeout = 2000;
+    QString m_lastServerError;
+    QString m_lastError;
+    ConstraintRegistry m_constraints;
+    BlockRunner m_blockRunner;
+    struct Param {
+        QVariant value;
+        ParamDir dir;
+    };
+    QHash<QString, Param> m_params;
+};
+
+} // namespace platform

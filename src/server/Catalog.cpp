@@ -1,0 +1,108 @@
+#include "server/Catalog.h"
+
+namespace server {
+
+#define SERIALS_SCHEMA_PART(fn) void fn(Catalog &);
+#include "server/CatalogParts.h"
+#undef SERIALS_SCHEMA_PART
+
+Step &Step::table(const TableDef &t)
+{
+    tables.append(t);
+    m_actions.append([t](platform::Database &db) {
+        for (const QString &s : createTableSql(t, db.engine()))
+            if (!db.execute(s))
+                return false;
+        return true;
+    });
+    return *this;
+}
+
+Step &Step::addColumn(const QString &table, const ColumnDef &c)
+{
+    for (TableDef &t : tables)
+        if (t.name.compare(table, Qt::CaseInsensitive) == 0)
+            t.columns.append(c);
+    m_actions.append([table, c](platform::Database &db) {
+        for (const QString &s : addColumnSql(table, c, db.engine()))
+            if (!db.execute(s))
+                return false;
+        return true;
+    });
+    return *this;
+}
+
+Step &Step::index(const QString &table, const IndexDef &index)
+{
+    if (index.unique) {
+        TableDef keyOnly(table);
+        keyOnly.indexes.append(index);
+        tables.append(keyOnly);
+    }
+    m_actions.append([table, index](platform::Database &db) {
+        for (const QString &s : createIndexSql(table, index, db.engine()))
+            if (!db.execute(s))
+                return false;
+        return true;
+    });
+    return *this;
+}
+
+Step &Step::sql(const QString &statement)
+{
+    m_actions.append([statement](platform::Database &db) { return db.execute(statement); });
+    return *this;
+}
+
+Step &Step::sql(platform::Engine engine, const QString &statement)
+{
+    m_actions.append([engine, statement](platform::Database &db) {
+        return db.engine() != engine || db.execute(statement);
+    });
+    return *this;
+}
+
+Step &Step::run(std::function<bool(platform::Database &)> fn)
+{
+    m_actions.append(std::move(fn));
+    return *this;
+}
+
+bool ProcContext::fail(int oraNumber, const QString &text)
+{
+    db.serverError(platform::Database::oraText(oraNumber, text));
+    return false;
+}
+
+Catalog &Catalog::instance()
+{
+    static Catalog *catalog = [] {
+        auto *c = new Catalog;
+#define SERIALS_SCHEMA_PART(fn) fn(*c);
+#include "server/CatalogParts.h"
+#undef SERIALS_SCHEMA_PART
+        return c;
+    }();
+    return *catalog;
+}
+
+Step &Catalog::step(int number, const QString &title)
+{
+    Step &s = m_steps[number];
+    s.number = number;
+    s.title = title;
+    return s;
+}
+
+void Catalog::procedure(const QString &name, int argCount, ProcFn fn)
+{
+    m_procedures.insert(name.toUpper(), Procedure{name, argCount, std::move(fn)});
+}
+
+const Procedure *Catalog::findProcedure(const QString &name) const
+{
+    auto it = m_procedures.constFind(name.toUpper());
+    return it == m_procedures.constEnd() ? nullptr : &*it;
+}
+
+} // namespace server

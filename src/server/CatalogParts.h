@@ -1,0 +1,4 @@
+// The subsystems that add schema steps and procedures, one line each:
+// SERIALS_SCHEMA_PART(add<Name>Schema), defined in src/server/schema/<Name>Schema.cpp.
+// (Included twice by Catalog.cpp: once to declare, once to call.)
+SERIALS_SCHEMA_PART(addBaseSchema)

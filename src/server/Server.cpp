@@ -1,0 +1,295 @@
+#include "server/Server.h"
+
+#include "platform/SqlText.h"
+#include "platform/SqliteFunctions.h"
+#include "server/Catalog.h"
+
+#include <QDateTime>
+#include <QSet>
+
+namespace server {
+
+using platform::Database;
+
+static const TableDef &stepTable()
+{
+    static const TableDef t = TableDef(QStringLiteral("sys_schema_step"))
+                                  .integer(QStringLiteral("step_no"))
+                                  .text(QStringLiteral("title"), 200)
+                                  .text(QStringLiteral("applied_at"), 19)
+                                  .primaryKey(QStringLiteral("PK_SYS_SCHEMA_STEP"), {QStringLiteral("step_no")});
+    return t;
+}
+
+void attach(Database &db)
+{
+    registerConstraints(stepTable(), db.constraints());
+    for (const Step &s : Catalog::instance().steps())
+        for (const TableDef &t : s.tables)
+            registerConstraints(t, db.constraints());
+    db.setBlockRunner(&runCall);
+}
+
+bool applyStep(Database &db, const Step &step)
+{
+    for (const auto &action : step.m_actions)
+        if (!action(db))
+            return false;
+    return true;
+}
+
+QList<int> appliedSteps(Database &db)
+{
+    QList<int> steps;
+    auto rs = db.openResultSet(QStringLiteral("SELECT step_no FROM sys_schema_step ORDER BY step_no"));
+    if (!rs)
+        return steps;
+    for (int r = 0; r < rs->rowCount(); ++r)
+        steps << rs->value(0, r).toInt();
+    return steps;
+}
+
+static bool stepTableExists(Database &db)
+{
+    const QString sql = db.engine() == platform::Engine::SQLite
+        ? QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name='sys_schema_step'")
+        : QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema=current_schema() "
+                         "AND table_name='sys_schema_step'");
+    auto rs = db.openResultSet(sql);
+    return rs && rs->rowCount() == 1 && rs->value(0, 0).toInt() > 0;
+}
+
+bool upgradeSchema(Database &db, int upTo)
+{
+    if (!stepTableExists(db)) {
+        QStringList ddl = createTableSql(stepTable(), db.engine());
+        ddl.first().replace(QLatin1String("CREATE TABLE "), QLatin1String("CREATE TABLE IF NOT EXISTS "));
+        if (!db.execute(ddl.first()))
+            return false;
+    }
+    const QList<int> done = appliedSteps(db);
+    const QSet<int> applied(done.begin(), done.end());
+    for (const Step &step : Catalog::instance().steps()) {
+        if (step.number > upTo)
+            break;
+        if (applied.contains(step.number))
+            continue;
+        const bool ok = db.atomically([&] {
+            // Another workstation may be upgrading the same server at this moment.
+            if (db.engine() == platform::Engine::PostgreSQL) {
+                if (!db.execute(QStringLiteral("LOCK TABLE sys_schema_step IN EXCLUSIVE MODE")))
+                    return false;
+                auto rs = db.openResultSet(
+                    QStringLiteral("SELECT count(*) FROM sys_schema_step WHERE step_no=%1").arg(step.number));
+                if (!rs)
+                    return false;
+                if (rs->value(0, 0).toInt() > 0)
+                    return true;
+            }
+            if (!applyStep(db, step))
+                return false;
+            QString title = step.title;
+            title.replace(u'\'', QLatin1String("''"));
+            return db.execute(QStringLiteral("INSERT INTO sys_schema_step (step_no, title, applied_at) VALUES (%1, '%2', '%3')")
+                                  .arg(step.number)
+                                  .arg(title, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+        });
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool prepareDatabase(Database &db)
+{
+    attach(db);
+    return upgradeSchema(db);
+}
+
+// ------------------------------------------------------------- call parsing
+
+static bool isNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#' || c == u'.';
+}
+
+static QString badCall(qsizetype pos, const QString &what)
+{
+    return Database::oraText(6550, QStringLiteral("line 1, column %1: PLS-00103: %2").arg(pos + 1).arg(what));
+}
+
+bool parseCall(const QString &text, ParsedCall *call, QString *error)
+{
+    const QString body = text.trimmed();
+    const qsizetype n = body.size();
+    qsizetype i = 0;
+    while (i < n && isNameChar(body[i]))
+        ++i;
+    call->name = body.left(i);
+    call->args.clear();
+    call->paramNames.clear();
+    if (call->name.isEmpty() || !body[0].isLetter()) {
+        *error = badCall(0, QStringLiteral("a procedure name was expected"));
+        return false;
+    }
+    auto skipBlanks = [&] {
+        while (i < n && body[i].isSpace())
+            ++i;
+    };
+    skipBlanks();
+    if (i == n)
+        return true;
+    if (body[i] != u'(') {
+        *error = badCall(i, QStringLiteral("\"(\" was expected after the procedure name"));
+        return false;
+    }
+    ++i;
+    skipBlanks();
+    if (i < n && body[i] == u')') {
+        ++i;
+        skipBlanks();
+        if (i != n) {
+            *error = badCall(i, QStringLiteral("unexpected text after the argument list"));
+            return false;
+        }
+        return true;
+    }
+    while (true) {
+        skipBlanks();
+        if (i >= n) {
+            *error = badCall(i, QStringLiteral("the argument list is not closed"));
+            return false;
+        }
+        const qsizetype start = i;
+        QVariant value;
+        QString param;
+        const QChar c = body[i];
+        if (c == u'\'') {
+            const qsizetype end = platform::endOfLiteral(body, i);
+            if (end < 0) {
+                *error = badCall(i, QStringLiteral("a quoted text is not closed"));
+                return false;
+            }
+            const QString s = platform::literalBody(body.mid(i, end - i));
+            if (!s.isEmpty())
+                value = s;
+            i = end;
+        } else if (c == u':') {
+            ++i;
+            while (i < n && isNameChar(body[i]))
+                ++i;
+            param = body.mid(start + 1, i - start - 1);
+            if (param.isEmpty()) {
+                *error = badCall(start, QStringLiteral("a parameter name was expected after \":\""));
+                return false;
+            }
+        } else if (c.isDigit() || c == u'-' || c == u'+' || c == u'.') {
+            ++i;
+            while (i < n && (body[i].isLetterOrNumber() || body[i] == u'.'
+                             || ((body[i] == u'-' || body[i] == u'+') && (body[i - 1] == u'e' || body[i - 1] == u'E'))))
+                ++i;
+            bool ok = false;
+            const double d = body.mid(start, i - start).toDouble(&ok);
+            if (!ok) {
+                *error = badCall(start, QStringLiteral("\"%1\" is not a number").arg(body.mid(start, i - start)));
+                return false;
+            }
+            value = d;
+        } else if (c.isLetter()) {
+            while (i < n && isNameChar(body[i]))
+                ++i;
+            const QString word = body.mid(start, i - start);
+            if (word.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) {
+                value = QVariant();
+            } else if (word.compare(QLatin1String("unistr"), Qt::CaseInsensitive) == 0) {
+                skipBlanks();
+                qsizetype end = -1;
+                if (i < n && body[i] == u'(') {
+                    ++i;
+                    skipBlanks();
+                    if (i < n && body[i] == u'\'')
+                        end = platform::endOfLiteral(body, i);
+                }
+                if (end < 0) {
+                    *error = badCall(i, QStringLiteral("unistr needs one quoted text"));
+                    return false;
+                }
+                const QString s = platform::unistrDecode(platform::literalBody(body.mid(i, end - i)));
+                i = end;
+                skipBlanks();
+                if (i >= n || body[i] != u')') {
+                    *error = badCall(i, QStringLiteral("unistr needs one quoted text"));
+                    return false;
+                }
+                ++i;
+                if (!s.isEmpty())
+                    value = s;
+            } else {
+                *error = badCall(start, QStringLiteral("\"%1\" is not a literal").arg(word));
+                return false;
+            }
+        } else {
+            *error = badCall(i, QStringLiteral("\"%1\" does not begin a literal").arg(c));
+            return false;
+        }
+        call->args.append(value);
+        call->paramNames.append(param);
+        skipBlanks();
+        if (i < n && body[i] == u',') {
+            ++i;
+            continue;
+        }
+        if (i < n && body[i] == u')') {
+            ++i;
+            skipBlanks();
+            if (i != n) {
+                *error = badCall(i, QStringLiteral("unexpected text after the argument list"));
+                return false;
+            }
+            return true;
+        }
+        *error = badCall(i, QStringLiteral("\",\" or \")\" was expected"));
+        return false;
+    }
+}
+
+bool runCall(Database &db, const QString &body)
+{
+    ParsedCall call;
+    QString error;
+    if (!parseCall(body, &call, &error)) {
+        db.serverError(error);
+        return false;
+    }
+    const Procedure *proc = Catalog::instance().findProcedure(call.name);
+    if (!proc) {
+        db.serverError(Database::oraText(
+            6550, QStringLiteral("line 1, column 7: PLS-00201: identifier '%1' must be declared").arg(call.name.toUpper())));
+        return false;
+    }
+    if (proc->argCount != call.args.size()) {
+        db.serverError(Database::oraText(
+            6550, QStringLiteral("line 1, column 7: PLS-00306: wrong number or types of arguments in call to '%1'")
+                      .arg(call.name.toUpper())));
+        return false;
+    }
+    for (int k = 0; k < call.args.size(); ++k) {
+        const QString &p = call.paramNames[k];
+        if (p.isEmpty())
+            continue;
+        if (!db.hasParameter(p)) {
+            db.serverError(Database::oraText(1008, QStringLiteral("not all variables bound (%1)").arg(p)));
+            return false;
+        }
+        call.args[k] = db.parameterValue(p);
+    }
+    ProcContext ctx(db, call.args);
+    if (!db.atomically([&] { return proc->fn(ctx); }))
+        return false;
+    for (int k = 0; k < call.args.size(); ++k)
+        if (!call.paramNames[k].isEmpty())
+            db.setParameterValue(call.paramNames[k], ctx.args.value(k));
+    return true;
+}
+
+} // namespace server
