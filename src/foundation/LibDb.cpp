@@ -113,12 +113,13 @@ int LIB_DB_CallProc(const QString &callText, int flag)
     const qsizetype blank = text.indexOf(u' ');
     if (blank < 0)
         return fail(errStatement, LIB_DB_GetOraErrNo(),
-                    QStringLiteral("the procedure call \"%1\" has no argument list").arg(text),
-                    QStringLiteral("LIB_DB_CallProc"));
+            QStringLiteral("the procedure call \"%1\" has no argument list").arg(text),
+            QStringLiteral("LIB_DB_CallProc"));
     QString call = text.left(blank) + u'(' + text.mid(blank + 1) + u')';
     if (flag == 1)
         call = platform::replaceEmptyLiterals(call, QStringLiteral("' '"));
-    return runStatement(QStringLiteral("Begin ") + call + QStringLiteral("; end;"), QStringLiteral("LIB_DB_CallProc"));
+    return runStatement(
+        QStringLiteral("Begin ") + call + QStringLiteral("; end;"), QStringLiteral("LIB_DB_CallProc"));
 }
 
 static QString rightTrimmed(const QString &s)
@@ -190,11 +191,21 @@ int LIB_DB_SelectDump(const QString &sql, DbResult &result)
 static QString dumpBriefColumns(const QString &sql)
 {
     static const QStringList briefNames = {
-        QStringLiteral("M_CALL_NO"), QStringLiteral("M_TITLE"),     QStringLiteral("M_AUTHOR"),
-        QStringLiteral("M_PUBLISHER"), QStringLiteral("M_PUB_YEAR"), QStringLiteral("M_ISBN"),
-        QStringLiteral("M_CLASSNO"), QStringLiteral("M_HEADING"),   QStringLiteral("M_SEE"),
-        QStringLiteral("M_SEEALSO"), QStringLiteral("题名"),         QStringLiteral("责任者"),
-        QStringLiteral("出版社"),     QStringLiteral("出版年"),      QStringLiteral("标准号"),
+        QStringLiteral("M_CALL_NO"),
+        QStringLiteral("M_TITLE"),
+        QStringLiteral("M_AUTHOR"),
+        QStringLiteral("M_PUBLISHER"),
+        QStringLiteral("M_PUB_YEAR"),
+        QStringLiteral("M_ISBN"),
+        QStringLiteral("M_CLASSNO"),
+        QStringLiteral("M_HEADING"),
+        QStringLiteral("M_SEE"),
+        QStringLiteral("M_SEEALSO"),
+        QStringLiteral("题名"),
+        QStringLiteral("责任者"),
+        QStringLiteral("出版社"),
+        QStringLiteral("出版年"),
+        QStringLiteral("标准号"),
     };
     QString text = sql;
     text.replace(QLatin1String("select"), QLatin1String("SELECT"));

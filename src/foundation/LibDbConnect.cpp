@@ -7,7 +7,8 @@
 int LIB_DB_Connect()
 {
     platform::ConnectSettings s;
-    s.driver = g_strDBDriver.trimmed().isEmpty() ? QStringLiteral("QSQLITE") : g_strDBDriver.trimmed().toUpper();
+    s.driver
+        = g_strDBDriver.trimmed().isEmpty() ? QStringLiteral("QSQLITE") : g_strDBDriver.trimmed().toUpper();
     if (s.driver == QLatin1String("QSQLITE")) {
         const QString file = g_strDBDatabase.trimmed();
         s.database = QDir::isAbsolutePath(file) ? file : QDir(LIB_ProgramFolder()).filePath(file);

@@ -46,9 +46,10 @@ void ConstraintRegistry::addKey(const QString &table, const QStringList &columns
     m_keys.insert(keyOf(table, columns), name.toUpper());
 }
 
-void ConstraintRegistry::addForeignKey(const QString &name, const QString &childTable, const QString &parentTable)
+void ConstraintRegistry::addForeignKey(
+    const QString &name, const QString &childTable, const QString &parentTable)
 {
-    m_fkeys.insert(name.toUpper(), {childTable.toLower(), parentTable.toLower()});
+    m_fkeys.insert(name.toUpper(), { childTable.toLower(), parentTable.toLower() });
 }
 
 QString ConstraintRegistry::keyName(const QString &table, const QStringList &columns) const
@@ -204,7 +205,8 @@ QString Database::engineSql(const QString &sql) const
     QString out = replaceEmptyLiterals(sql, QStringLiteral("NULL"));
     if (m_engine == Engine::SQLite && out.contains(QLatin1String("update"), Qt::CaseInsensitive)) {
         static const QRegularExpression forUpdate(
-            QStringLiteral("\\s+for\\s+update(\\s+of\\s+[\\w.,\\s]+?)?(\\s+nowait|\\s+wait\\s+\\d+|\\s+skip\\s+locked)?\\s*;?\\s*$"),
+            QStringLiteral("\\s+for\\s+update(\\s+of\\s+[\\w.,\\s]+?)?(\\s+nowait|\\s+wait\\s+\\d+|\\s+"
+                           "skip\\s+locked)?\\s*;?\\s*$"),
             QRegularExpression::CaseInsensitiveOption);
         out.remove(forUpdate);
     }
@@ -214,8 +216,7 @@ QString Database::engineSql(const QString &sql) const
 static bool splitBlock(const QString &sql, QString *body)
 {
     static const QRegularExpression block(QStringLiteral("^begin\\s+(.*?);?\\s*end\\s*;?$"),
-                                          QRegularExpression::CaseInsensitiveOption
-                                              | QRegularExpression::DotMatchesEverythingOption);
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     if (!sql.startsWith(QLatin1String("begin"), Qt::CaseInsensitive))
         return false;
     const QRegularExpressionMatch m = block.match(sql);
@@ -341,7 +342,7 @@ std::unique_ptr<ResultSet> Database::openResultSet(const QString &text)
             QSqlError e = q.lastError();
             if (e.type() == QSqlError::NoError)
                 e = QSqlError(QStringLiteral("not a query"), QStringLiteral("not a query"),
-                              QSqlError::StatementError, QStringLiteral("0"));
+                    QSqlError::StatementError, QStringLiteral("0"));
             q.clear();
             failFrom(e);
             if (savepoint && !m_lost) {
@@ -459,7 +460,7 @@ bool Database::atomically(const std::function<bool()> &fn)
 
 void Database::addParameter(const QString &name, const QVariant &value, ParamDir dir)
 {
-    m_params.insert(name.toUpper(), Param{value, dir});
+    m_params.insert(name.toUpper(), Param { value, dir });
 }
 
 void Database::removeParameter(const QString &name)
@@ -504,13 +505,14 @@ static QString childFoundText(const QString &name)
 
 static QString parentMissingText(const QString &name)
 {
-    return Database::oraText(
-        2291, QStringLiteral("integrity constraint (%1) violated - parent key not found").arg(qualified(name)));
+    return Database::oraText(2291,
+        QStringLiteral("integrity constraint (%1) violated - parent key not found").arg(qualified(name)));
 }
 
 static QString lockedText()
 {
-    return Database::oraText(54, QStringLiteral("resource busy and acquire with NOWAIT specified or timeout expired"));
+    return Database::oraText(
+        54, QStringLiteral("resource busy and acquire with NOWAIT specified or timeout expired"));
 }
 
 bool Database::failFrom(const QSqlError &error)
@@ -549,8 +551,9 @@ QString Database::mapSqliteError(const QSqlError &error) const
     static const QLatin1String notNullPrefix("NOT NULL constraint failed: ");
     if (msg.startsWith(notNullPrefix)) {
         const QStringList parts = msg.mid(notNullPrefix.size()).trimmed().split(u'.');
-        return oraText(1400, QStringLiteral("cannot insert NULL into (\"%1\".\"%2\")")
-                                 .arg(QLatin1String(kConstraintOwner), parts.join(QLatin1String("\".\"")).toUpper()));
+        return oraText(1400,
+            QStringLiteral("cannot insert NULL into (\"%1\".\"%2\")")
+                .arg(QLatin1String(kConstraintOwner), parts.join(QLatin1String("\".\"")).toUpper()));
     }
     if (msg.startsWith(QLatin1String("CHECK constraint failed")))
         return oraText(2290, QStringLiteral("check constraint violated (%1)").arg(msg));
@@ -636,7 +639,8 @@ QString Database::mapPostgresError(const QSqlError &error)
         return oraText(1013, QStringLiteral("user requested cancel of current operation"));
     if (state == QLatin1String("53100"))
         return oraText(1653, QStringLiteral("unable to extend table (%1)").arg(msg));
-    const bool connectionState = state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"));
+    const bool connectionState
+        = state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"));
     if (connectionState || (state.isEmpty() && !connectionAlive())) {
         m_lost = true;
         m_transDepth = 0;

@@ -21,11 +21,12 @@ enum class Engine { SQLite, PostgreSQL };
 // Owner shown before every constraint name in error texts, on both engines.
 inline constexpr const char *kConstraintOwner = "SERIALS";
 
-struct ConnectSettings {
-    QString driver;   // "QSQLITE" or "QPSQL"
+struct ConnectSettings
+{
+    QString driver; // "QSQLITE" or "QPSQL"
     QString database; // SQLite file path, or PostgreSQL database name
-    QString host;     // PostgreSQL host
-    int port = 0;     // PostgreSQL port, 0 for the default
+    QString host; // PostgreSQL host
+    int port = 0; // PostgreSQL port, 0 for the default
     QString user;
     QString password;
 };
@@ -41,7 +42,8 @@ enum FieldTypeCode {
     ftBinary = 11,
 };
 
-struct FieldInfo {
+struct FieldInfo
+{
     QString name;
     int type = ftText;
     int size = 0; // declared size of a text column, 0 when unknown
@@ -88,7 +90,7 @@ public:
 
 private:
     static QString keyOf(const QString &table, QStringList columns);
-    QHash<QString, QString> m_keys;                      // "table:col1,col2" -> NAME
+    QHash<QString, QString> m_keys; // "table:col1,col2" -> NAME
     QHash<QString, std::pair<QString, QString>> m_fkeys; // NAME -> (child, parent)
 };
 
@@ -176,7 +178,8 @@ private:
     QString m_lastError;
     ConstraintRegistry m_constraints;
     BlockRunner m_blockRunner;
-    struct Param {
+    struct Param
+    {
         QVariant value;
         ParamDir dir;
     };

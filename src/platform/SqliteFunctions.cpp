@@ -60,7 +60,7 @@ QString dumpText(const QString &value, bool isNull, int format)
     bool first = true;
     for (QChar c : value) {
         const unsigned u = c.unicode();
-        for (unsigned b : {u >> 8, u & 0xffu}) {
+        for (unsigned b : { u >> 8, u & 0xffu }) {
             if (!first)
                 out.append(u',');
             first = false;
@@ -101,9 +101,11 @@ static void dumpFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 bool registerSqliteFunctions(sqlite3 *handle)
 {
     const int flags = SQLITE_UTF16 | SQLITE_DETERMINISTIC;
-    return sqlite3_create_function(handle, "unistr", 1, flags, nullptr, unistrFunc, nullptr, nullptr) == SQLITE_OK
+    return sqlite3_create_function(handle, "unistr", 1, flags, nullptr, unistrFunc, nullptr, nullptr)
+        == SQLITE_OK
         && sqlite3_create_function(handle, "dump", 1, flags, nullptr, dumpFunc, nullptr, nullptr) == SQLITE_OK
-        && sqlite3_create_function(handle, "dump", 2, flags, nullptr, dumpFunc, nullptr, nullptr) == SQLITE_OK;
+        && sqlite3_create_function(handle, "dump", 2, flags, nullptr, dumpFunc, nullptr, nullptr)
+        == SQLITE_OK;
 }
 
 } // namespace platform

@@ -56,9 +56,8 @@ Step &Step::sql(const QString &statement)
 
 Step &Step::sql(platform::Engine engine, const QString &statement)
 {
-    m_actions.append([engine, statement](platform::Database &db) {
-        return db.engine() != engine || db.execute(statement);
-    });
+    m_actions.append([engine, statement](
+                         platform::Database &db) { return db.engine() != engine || db.execute(statement); });
     return *this;
 }
 
@@ -96,7 +95,7 @@ Step &Catalog::step(int number, const QString &title)
 
 void Catalog::procedure(const QString &name, int argCount, ProcFn fn)
 {
-    m_procedures.insert(name.toUpper(), Procedure{name, argCount, std::move(fn)});
+    m_procedures.insert(name.toUpper(), Procedure { name, argCount, std::move(fn) });
 }
 
 const Procedure *Catalog::findProcedure(const QString &name) const

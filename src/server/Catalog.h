@@ -47,7 +47,11 @@ private:
 class ProcContext
 {
 public:
-    ProcContext(platform::Database &database, QVector<QVariant> arguments) : db(database), args(std::move(arguments)) {}
+    ProcContext(platform::Database &database, QVector<QVariant> arguments)
+        : db(database)
+        , args(std::move(arguments))
+    {
+    }
 
     QString text(int i) const { return args.value(i).toString(); }
     double number(int i) const { return args.value(i).toDouble(); }
@@ -66,7 +70,8 @@ public:
 
 using ProcFn = std::function<bool(ProcContext &)>;
 
-struct Procedure {
+struct Procedure
+{
     QString name;
     int argCount = 0;
     ProcFn fn;

@@ -12,22 +12,22 @@ TableDef &TableDef::column(const ColumnDef &c)
 
 TableDef &TableDef::text(const QString &c, int size)
 {
-    return column(ColumnDef{c, ColType::Text, size, 0, false, {}});
+    return column(ColumnDef { c, ColType::Text, size, 0, false, {} });
 }
 
 TableDef &TableDef::integer(const QString &c)
 {
-    return column(ColumnDef{c, ColType::Integer, 0, 0, false, {}});
+    return column(ColumnDef { c, ColType::Integer, 0, 0, false, {} });
 }
 
 TableDef &TableDef::number(const QString &c, int precision, int scale)
 {
-    return column(ColumnDef{c, ColType::Number, precision, scale, false, {}});
+    return column(ColumnDef { c, ColType::Number, precision, scale, false, {} });
 }
 
 TableDef &TableDef::real(const QString &c)
 {
-    return column(ColumnDef{c, ColType::Double, 0, 0, false, {}});
+    return column(ColumnDef { c, ColType::Double, 0, 0, false, {} });
 }
 
 TableDef &TableDef::notNull()
@@ -46,32 +46,33 @@ TableDef &TableDef::defaultTo(const QString &sql)
 
 TableDef &TableDef::primaryKey(const QString &keyName, const QStringList &cols)
 {
-    primary = KeyDef{keyName, cols};
+    primary = KeyDef { keyName, cols };
     return *this;
 }
 
 TableDef &TableDef::unique(const QString &keyName, const QStringList &cols)
 {
-    uniques.append(KeyDef{keyName, cols});
+    uniques.append(KeyDef { keyName, cols });
     return *this;
 }
 
 TableDef &TableDef::foreignKey(const QString &keyName, const QStringList &cols, const QString &refTable,
-                               const QStringList &refColumns, bool cascadeDelete)
+    const QStringList &refColumns, bool cascadeDelete)
 {
-    foreignKeys.append(ForeignKeyDef{keyName, cols, refTable, refColumns.isEmpty() ? cols : refColumns, cascadeDelete});
+    foreignKeys.append(
+        ForeignKeyDef { keyName, cols, refTable, refColumns.isEmpty() ? cols : refColumns, cascadeDelete });
     return *this;
 }
 
 TableDef &TableDef::index(const QString &indexName, const QStringList &cols)
 {
-    indexes.append(IndexDef{indexName, cols, false});
+    indexes.append(IndexDef { indexName, cols, false });
     return *this;
 }
 
 TableDef &TableDef::uniqueIndex(const QString &indexName, const QStringList &cols)
 {
-    indexes.append(IndexDef{indexName, cols, true});
+    indexes.append(IndexDef { indexName, cols, true });
     return *this;
 }
 
@@ -106,13 +107,13 @@ QString columnSql(const ColumnDef &c, Engine engine)
 static QString oraRaise(int number, const QString &name, const QString &what)
 {
     return QStringLiteral("SELECT RAISE(ABORT, '%1')")
-        .arg(platform::Database::oraText(
-            number, QStringLiteral("integrity constraint (%1.%2) violated - %3")
-                        .arg(QLatin1String(platform::kConstraintOwner), name.toUpper(), what)));
+        .arg(platform::Database::oraText(number,
+            QStringLiteral("integrity constraint (%1.%2) violated - %3")
+                .arg(QLatin1String(platform::kConstraintOwner), name.toUpper(), what)));
 }
 
-static QString match(const QStringList &left, const QString &leftPrefix, const QStringList &right,
-                     const QString &rightPrefix)
+static QString match(
+    const QStringList &left, const QString &leftPrefix, const QStringList &right, const QString &rightPrefix)
 {
     QStringList parts;
     for (int i = 0; i < left.size(); ++i)
@@ -144,23 +145,34 @@ static QStringList sqliteForeignKeyTriggers(const QString &child, const ForeignK
     const QString parent = fk.refTable;
     const QString cols = fk.columns.join(u',');
     const QString refCols = fk.refColumns.join(u',');
-    const QString childRows = QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(child, match(fk.columns, QString(), fk.refColumns, QStringLiteral("OLD.")));
-    const QString parentRow = QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(parent, match(fk.refColumns, QString(), fk.columns, QStringLiteral("NEW.")));
+    const QString childRows
+        = QStringLiteral("SELECT 1 FROM %1 WHERE %2")
+              .arg(child, match(fk.columns, QString(), fk.refColumns, QStringLiteral("OLD.")));
+    const QString parentRow
+        = QStringLiteral("SELECT 1 FROM %1 WHERE %2")
+              .arg(parent, match(fk.refColumns, QString(), fk.columns, QStringLiteral("NEW.")));
     QStringList sql;
     if (fk.cascadeDelete)
-        sql << QStringLiteral("CREATE TRIGGER %1_pd AFTER DELETE ON %2 FOR EACH ROW BEGIN DELETE FROM %3 WHERE %4; END")
-                   .arg(name, parent, child, match(fk.columns, QString(), fk.refColumns, QStringLiteral("OLD.")));
+        sql << QStringLiteral(
+            "CREATE TRIGGER %1_pd AFTER DELETE ON %2 FOR EACH ROW BEGIN DELETE FROM %3 WHERE %4; END")
+                   .arg(name, parent, child,
+                       match(fk.columns, QString(), fk.refColumns, QStringLiteral("OLD.")));
     else
-        sql << QStringLiteral("CREATE TRIGGER %1_pd BEFORE DELETE ON %2 FOR EACH ROW WHEN EXISTS (%3) BEGIN %4; END")
-                   .arg(name, parent, childRows, oraRaise(2292, fk.name, QStringLiteral("child record found")));
-    sql << QStringLiteral("CREATE TRIGGER %1_pu BEFORE UPDATE OF %2 ON %3 FOR EACH ROW WHEN %4 AND EXISTS (%5) BEGIN %6; END")
+        sql << QStringLiteral(
+            "CREATE TRIGGER %1_pd BEFORE DELETE ON %2 FOR EACH ROW WHEN EXISTS (%3) BEGIN %4; END")
+                   .arg(name, parent, childRows,
+                       oraRaise(2292, fk.name, QStringLiteral("child record found")));
+    sql << QStringLiteral(
+        "CREATE TRIGGER %1_pu BEFORE UPDATE OF %2 ON %3 FOR EACH ROW WHEN %4 AND EXISTS (%5) BEGIN %6; END")
                .arg(name, refCols, parent, anyChanged(fk.refColumns), childRows,
-                    oraRaise(2292, fk.name, QStringLiteral("child record found")));
-    const QString missing = QStringLiteral("%1 AND NOT EXISTS (%2)").arg(allNotNull(fk.columns, QStringLiteral("NEW.")), parentRow);
+                   oraRaise(2292, fk.name, QStringLiteral("child record found")));
+    const QString missing = QStringLiteral("%1 AND NOT EXISTS (%2)")
+                                .arg(allNotNull(fk.columns, QStringLiteral("NEW.")), parentRow);
     sql << QStringLiteral("CREATE TRIGGER %1_ci BEFORE INSERT ON %2 FOR EACH ROW WHEN %3 BEGIN %4; END")
                .arg(name, child, missing, oraRaise(2291, fk.name, QStringLiteral("parent key not found")));
     sql << QStringLiteral("CREATE TRIGGER %1_cu BEFORE UPDATE OF %2 ON %3 FOR EACH ROW WHEN %4 BEGIN %5; END")
-               .arg(name, cols, child, missing, oraRaise(2291, fk.name, QStringLiteral("parent key not found")));
+               .arg(name, cols, child, missing,
+                   oraRaise(2291, fk.name, QStringLiteral("parent key not found")));
     return sql;
 }
 
@@ -176,9 +188,9 @@ static bool startsWithColumns(const QStringList &cols, const QStringList &prefix
 
 QStringList createIndexSql(const QString &table, const IndexDef &index, Engine)
 {
-    return {QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), index.name.toLower(), table,
-                     index.columns.join(u','))};
+    return { QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                 .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), index.name.toLower(), table,
+                     index.columns.join(u',')) };
 }
 
 QStringList createTableSql(const TableDef &t, Engine engine)
@@ -190,20 +202,21 @@ QStringList createTableSql(const TableDef &t, Engine engine)
         items << columnSql(c, engine);
     }
     if (!t.primary.columns.isEmpty())
-        items << QStringLiteral("CONSTRAINT %1 PRIMARY KEY (%2)").arg(t.primary.name.toLower(), t.primary.columns.join(u','));
+        items << QStringLiteral("CONSTRAINT %1 PRIMARY KEY (%2)")
+                     .arg(t.primary.name.toLower(), t.primary.columns.join(u','));
     if (engine == Engine::PostgreSQL) {
         for (const KeyDef &u : t.uniques)
             items << QStringLiteral("CONSTRAINT %1 UNIQUE (%2)").arg(u.name.toLower(), u.columns.join(u','));
         for (const ForeignKeyDef &fk : t.foreignKeys)
             items << QStringLiteral("CONSTRAINT %1 FOREIGN KEY (%2) REFERENCES %3 (%4)%5")
                          .arg(fk.name.toLower(), fk.columns.join(u','), fk.refTable, fk.refColumns.join(u','),
-                              fk.cascadeDelete ? QStringLiteral(" ON DELETE CASCADE") : QString());
+                             fk.cascadeDelete ? QStringLiteral(" ON DELETE CASCADE") : QString());
     }
     QStringList sql;
     sql << QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, items.join(QStringLiteral(", ")));
     if (engine == Engine::SQLite)
         for (const KeyDef &u : t.uniques)
-            sql << createIndexSql(t.name, IndexDef{u.name, u.columns, true}, engine);
+            sql << createIndexSql(t.name, IndexDef { u.name, u.columns, true }, engine);
     for (const IndexDef &i : t.indexes)
         sql << createIndexSql(t.name, i, engine);
     for (const ForeignKeyDef &fk : t.foreignKeys) {
@@ -213,7 +226,8 @@ QStringList createTableSql(const TableDef &t, Engine engine)
         for (const IndexDef &i : t.indexes)
             covered = covered || startsWithColumns(i.columns, fk.columns);
         if (!covered)
-            sql << createIndexSql(t.name, IndexDef{QStringLiteral("ix_") + fk.name.toLower().left(58), fk.columns, false}, engine);
+            sql << createIndexSql(t.name,
+                IndexDef { QStringLiteral("ix_") + fk.name.toLower().left(58), fk.columns, false }, engine);
         if (engine == Engine::SQLite)
             sql << sqliteForeignKeyTriggers(t.name, fk);
     }
@@ -222,7 +236,7 @@ QStringList createTableSql(const TableDef &t, Engine engine)
 
 QStringList addColumnSql(const QString &table, const ColumnDef &c, Engine engine)
 {
-    return {QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(table, columnSql(c, engine))};
+    return { QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(table, columnSql(c, engine)) };
 }
 
 void registerConstraints(const TableDef &t, platform::ConstraintRegistry &registry)

@@ -19,21 +19,24 @@ namespace server {
 
 enum class ColType { Text, Integer, Number, Double };
 
-struct ColumnDef {
+struct ColumnDef
+{
     QString name;
     ColType type = ColType::Text;
-    int size = 0;  // text: maximum length (0: unbounded); number: precision
+    int size = 0; // text: maximum length (0: unbounded); number: precision
     int scale = 0; // number: decimals
     bool notNull = false;
     QString defaultSql; // an SQL literal or expression valid on both engines
 };
 
-struct KeyDef {
+struct KeyDef
+{
     QString name;
     QStringList columns;
 };
 
-struct ForeignKeyDef {
+struct ForeignKeyDef
+{
     QString name;
     QStringList columns;
     QString refTable;
@@ -41,7 +44,8 @@ struct ForeignKeyDef {
     bool cascadeDelete = false;
 };
 
-struct IndexDef {
+struct IndexDef
+{
     QString name;
     QStringList columns;
     bool unique = false;
@@ -50,7 +54,10 @@ struct IndexDef {
 class TableDef
 {
 public:
-    explicit TableDef(const QString &tableName) : name(tableName) {}
+    explicit TableDef(const QString &tableName)
+        : name(tableName)
+    {
+    }
 
     TableDef &text(const QString &column, int size = 0);
     TableDef &integer(const QString &column);
@@ -65,7 +72,7 @@ public:
     TableDef &unique(const QString &keyName, const QStringList &columns);
     // refColumns default to the parent's primary key columns named like `columns`.
     TableDef &foreignKey(const QString &keyName, const QStringList &columns, const QString &refTable,
-                         const QStringList &refColumns = {}, bool cascadeDelete = false);
+        const QStringList &refColumns = {}, bool cascadeDelete = false);
     TableDef &index(const QString &indexName, const QStringList &columns);
     TableDef &uniqueIndex(const QString &indexName, const QStringList &columns);
 

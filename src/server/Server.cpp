@@ -13,11 +13,12 @@ using platform::Database;
 
 static const TableDef &stepTable()
 {
-    static const TableDef t = TableDef(QStringLiteral("sys_schema_step"))
-                                  .integer(QStringLiteral("step_no"))
-                                  .text(QStringLiteral("title"), 200)
-                                  .text(QStringLiteral("applied_at"), 19)
-                                  .primaryKey(QStringLiteral("PK_SYS_SCHEMA_STEP"), {QStringLiteral("step_no")});
+    static const TableDef t
+        = TableDef(QStringLiteral("sys_schema_step"))
+              .integer(QStringLiteral("step_no"))
+              .text(QStringLiteral("title"), 200)
+              .text(QStringLiteral("applied_at"), 19)
+              .primaryKey(QStringLiteral("PK_SYS_SCHEMA_STEP"), { QStringLiteral("step_no") });
     return t;
 }
 
@@ -90,9 +91,12 @@ bool upgradeSchema(Database &db, int upTo)
                 return false;
             QString title = step.title;
             title.replace(u'\'', QLatin1String("''"));
-            return db.execute(QStringLiteral("INSERT INTO sys_schema_step (step_no, title, applied_at) VALUES (%1, '%2', '%3')")
-                                  .arg(step.number)
-                                  .arg(title, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+            return db.execute(
+                QStringLiteral(
+                    "INSERT INTO sys_schema_step (step_no, title, applied_at) VALUES (%1, '%2', '%3')")
+                    .arg(step.number)
+                    .arg(
+                        title, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
         });
         if (!ok)
             return false;
@@ -185,13 +189,16 @@ bool parseCall(const QString &text, ParsedCall *call, QString *error)
             }
         } else if (c.isDigit() || c == u'-' || c == u'+' || c == u'.') {
             ++i;
-            while (i < n && (body[i].isLetterOrNumber() || body[i] == u'.'
-                             || ((body[i] == u'-' || body[i] == u'+') && (body[i - 1] == u'e' || body[i - 1] == u'E'))))
+            while (i < n
+                && (body[i].isLetterOrNumber() || body[i] == u'.'
+                    || ((body[i] == u'-' || body[i] == u'+')
+                        && (body[i - 1] == u'e' || body[i - 1] == u'E'))))
                 ++i;
             bool ok = false;
             const double d = body.mid(start, i - start).toDouble(&ok);
             if (!ok) {
-                *error = badCall(start, QStringLiteral("\"%1\" is not a number").arg(body.mid(start, i - start)));
+                *error = badCall(
+                    start, QStringLiteral("\"%1\" is not a number").arg(body.mid(start, i - start)));
                 return false;
             }
             value = d;
@@ -263,14 +270,15 @@ bool runCall(Database &db, const QString &body)
     }
     const Procedure *proc = Catalog::instance().findProcedure(call.name);
     if (!proc) {
-        db.serverError(Database::oraText(
-            6550, QStringLiteral("line 1, column 7: PLS-00201: identifier '%1' must be declared").arg(call.name.toUpper())));
+        db.serverError(Database::oraText(6550,
+            QStringLiteral("line 1, column 7: PLS-00201: identifier '%1' must be declared")
+                .arg(call.name.toUpper())));
         return false;
     }
     if (proc->argCount != call.args.size()) {
-        db.serverError(Database::oraText(
-            6550, QStringLiteral("line 1, column 7: PLS-00306: wrong number or types of arguments in call to '%1'")
-                      .arg(call.name.toUpper())));
+        db.serverError(Database::oraText(6550,
+            QStringLiteral("line 1, column 7: PLS-00306: wrong number or types of arguments in call to '%1'")
+                .arg(call.name.toUpper())));
         return false;
     }
     for (int k = 0; k < call.args.size(); ++k) {

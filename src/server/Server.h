@@ -27,7 +27,8 @@ QList<int> appliedSteps(platform::Database &db);
 // literals (quoted texts, numbers, NULL, unistr('...')) or ":NAME" parameters.
 bool runCall(platform::Database &db, const QString &body);
 
-struct ParsedCall {
+struct ParsedCall
+{
     QString name;
     QVector<QVariant> args;
     QVector<QString> paramNames; // per argument: the parameter it refers to, or empty

@@ -17,17 +17,19 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        ASSERT_TRUE(server::createTable(*g_objOraDB, TableDef("t_parent")
-                                                         .text("code", 10)
-                                                         .text("name", 40)
-                                                         .integer("qty")
-                                                         .number("price", 10, 2)
-                                                         .primaryKey("PK_T_PARENT", {"code"})));
-        ASSERT_TRUE(server::createTable(*g_objOraDB, TableDef("t_child")
-                                                         .text("id", 10)
-                                                         .text("code", 10)
-                                                         .primaryKey("PK_T_CHILD", {"id"})
-                                                         .foreignKey("T_CHILD_REF_PARENT", {"code"}, "t_parent")));
+        ASSERT_TRUE(server::createTable(*g_objOraDB,
+            TableDef("t_parent")
+                .text("code", 10)
+                .text("name", 40)
+                .integer("qty")
+                .number("price", 10, 2)
+                .primaryKey("PK_T_PARENT", { "code" })));
+        ASSERT_TRUE(server::createTable(*g_objOraDB,
+            TableDef("t_child")
+                .text("id", 10)
+                .text("code", 10)
+                .primaryKey("PK_T_CHILD", { "id" })
+                .foreignKey("T_CHILD_REF_PARENT", { "code" }, "t_parent")));
     }
 
     int count(const QString &table)
@@ -84,10 +86,10 @@ TEST_F(LibDbTest, FailedSelectLeavesTheCallersResult)
 {
     DbResult r;
     ASSERT_EQ(LIB_DB_Select("select 'kept' as x", r), 0);
-    EXPECT_EQ(LIB_DB_Select("select nothing from no_such_table", r), -1);
+    EXPECT_EQ(LIB_DB_Select("select x from no_such_table", r), -1);
     EXPECT_EQ(g_intErrClass, errQuery);
     EXPECT_EQ(g_strErrProc, "LIB_DB_Select");
-    EXPECT_EQ(g_lngErrNo, 942);
+    EXPECT_EQ(g_lngErrNo, 942) << g_strErrDesc.toStdString();
     EXPECT_EQ(r.text(0, 0), "kept");
 }
 
@@ -97,7 +99,8 @@ TEST_F(LibDbTest, SqlStrRoundTripsAwkwardTexts)
     EXPECT_EQ(LIB_SqlStr(QStringLiteral("O'Brien")), "'O''Brien'");
     EXPECT_EQ(LIB_SqlStr(QVariant()), "''");
     EXPECT_EQ(LIB_SqlStr(12), "'12'");
-    ASSERT_EQ(LIB_DB_Execute("insert into t_parent (code, name) values ('Q', " + LIB_SqlStr(awkward) + ")"), 0)
+    ASSERT_EQ(
+        LIB_DB_Execute("insert into t_parent (code, name) values ('Q', " + LIB_SqlStr(awkward) + ")"), 0)
         << g_strErrDesc.toStdString();
     DbResult r;
     ASSERT_EQ(LIB_DB_Select("select name from t_parent where name = " + LIB_SqlStr(awkward), r), 0);
@@ -127,11 +130,13 @@ TEST_F(LibDbTest, DuplicateAndReferredRowsNameTheirConstraint)
 
     EXPECT_EQ(LIB_DB_Execute("delete from t_parent where code = 'A'"), -1);
     EXPECT_EQ(g_lngErrNo, 2292);
-    EXPECT_EQ(g_strErrDesc, "ORA-02292: integrity constraint (SERIALS.T_CHILD_REF_PARENT) violated - child record found");
+    EXPECT_EQ(g_strErrDesc,
+        "ORA-02292: integrity constraint (SERIALS.T_CHILD_REF_PARENT) violated - child record found");
 
     EXPECT_EQ(LIB_DB_Execute("insert into t_child values ('2', 'NOPE')"), -1);
     EXPECT_EQ(g_lngErrNo, 2291);
-    EXPECT_EQ(g_strErrDesc, "ORA-02291: integrity constraint (SERIALS.T_CHILD_REF_PARENT) violated - parent key not found");
+    EXPECT_EQ(g_strErrDesc,
+        "ORA-02291: integrity constraint (SERIALS.T_CHILD_REF_PARENT) violated - parent key not found");
     EXPECT_EQ(count("t_parent"), 1);
     EXPECT_EQ(count("t_child"), 1);
 }
@@ -187,7 +192,8 @@ TEST_F(LibDbTest, CommitKeepsAndStatementsOutsideCommitAtOnce)
 TEST_F(LibDbTest, ServerDateHasDateAndTimeWithoutBlank)
 {
     g_objOraDB->addParameter("SVRDATE", QString(), platform::ParamDir::Output);
-    ASSERT_TRUE(g_objOraDB->execute("Begin SYS_GetServerDate(:SVRDATE); end;")) << g_objOraDB->lastError().toStdString();
+    ASSERT_TRUE(g_objOraDB->execute("Begin SYS_GetServerDate(:SVRDATE); end;"))
+        << g_objOraDB->lastError().toStdString();
     const QString d = g_objOraDB->parameterValue("SVRDATE").toString();
     g_objOraDB->removeParameter("SVRDATE");
     EXPECT_EQ(d.size(), 18) << d.toStdString();
@@ -196,12 +202,8 @@ TEST_F(LibDbTest, ServerDateHasDateAndTimeWithoutBlank)
 
 TEST_F(LibDbTest, SelectOfManyRowsIsFast)
 {
-    ASSERT_TRUE(server::createTable(*g_objOraDB, TableDef("t_big")
-                                                     .integer("n")
-                                                     .text("a", 20)
-                                                     .text("b", 20)
-                                                     .number("c", 10, 2)
-                                                     .text("d", 40)));
+    ASSERT_TRUE(server::createTable(*g_objOraDB,
+        TableDef("t_big").integer("n").text("a", 20).text("b", 20).number("c", 10, 2).text("d", 40)));
     const QString fill = engine() == platform::Engine::SQLite
         ? "insert into t_big with recursive s(n) as (select 1 union all select n+1 from s where n < 100000) "
           "select n, 'a' || n, 'b' || n, n / 3.0, 'some longer text ' || n from s"

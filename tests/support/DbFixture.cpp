@@ -40,7 +40,8 @@ public:
     {
         if (!m_admin) {
             m_admin = std::make_unique<platform::Database>();
-            if (!m_admin->open(pgSettings(qEnvironmentVariable("SERIALS_PG_DATABASE", QStringLiteral("postgres")))))
+            if (!m_admin->open(
+                    pgSettings(qEnvironmentVariable("SERIALS_PG_DATABASE", QStringLiteral("postgres")))))
                 ADD_FAILURE() << "no PostgreSQL server for the tests: " << m_admin->lastError().toStdString();
         }
         return *m_admin;
@@ -48,10 +49,16 @@ public:
 
     QString uniqueName(const QString &kind)
     {
-        return QStringLiteral("serials_%1_%2_%3").arg(kind).arg(QCoreApplication::applicationPid()).arg(++m_counter);
+        return QStringLiteral("serials_%1_%2_%3")
+            .arg(kind)
+            .arg(QCoreApplication::applicationPid())
+            .arg(++m_counter);
     }
 
-    QString sqliteFile(const QString &kind) { return m_dir.filePath(uniqueName(kind) + QStringLiteral(".db")); }
+    QString sqliteFile(const QString &kind)
+    {
+        return m_dir.filePath(uniqueName(kind) + QStringLiteral(".db"));
+    }
 
     // Creates a migrated copy; returns its settings.
     bool freshDatabase(platform::ConnectSettings *out, QString *created)
@@ -115,7 +122,9 @@ public:
 
     static bool DbTest_onPostgres()
     {
-        return qEnvironmentVariable("SERIALS_TEST_ENGINE").compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0;
+        return qEnvironmentVariable("SERIALS_TEST_ENGINE")
+                   .compare(QLatin1String("postgresql"), Qt::CaseInsensitive)
+            == 0;
     }
 
 private:
