@@ -1,7 +1,19 @@
+#include "PasswordSwitch.h"
+
+#include "foundation/Startup.h"
+
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
+    if (isSetDbPasswordSwitch(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        return runSetDbPassword();
+    }
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setOrganizationName(QStringLiteral("Telmos"));
+    QApplication::setApplicationName(QStringLiteral("连续出版物"));
+    QApplication::setApplicationVersion(LIB_ClientVersionText());
+    Main();
+    return QApplication::exec();
 }

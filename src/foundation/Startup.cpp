@@ -1,0 +1,169 @@
+#include "foundation/Startup.h"
+
+#include "foundation/ClientVersion.h"
+#include "foundation/ErrorState.h"
+#include "foundation/LibDb.h"
+#include "foundation/LibEnv.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/frmQKLogo.h"
+#include "foundation/frmWaitMsg.h"
+#include "platform/MessageBox.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+
+#include <cstdio>
+#include <unistd.h>
+
+QString g_strCommand;
+
+namespace {
+
+std::function<void(int)> g_endProcessHook;
+
+const QString kInitFailed = QStringLiteral("系统初始化出错，启动失败！");
+
+void endProcess(int exitCode)
+{
+    if (g_endProcessHook) {
+        g_endProcessHook(exitCode);
+        return;
+    }
+    std::fflush(nullptr);
+    ::_exit(exitCode);
+}
+
+void errorBox(const QString &text)
+{
+    platform::showMessageBox(platform::MsgIcon::Critical, text, QCoreApplication::applicationName());
+}
+
+void showConnectError()
+{
+    QString text = QStringLiteral("与数据库连接失败，启动失败！");
+    if (!g_strErrDesc.isEmpty())
+        text += QLatin1Char('\n') + g_strErrDesc;
+    errorBox(text);
+    LIB_ClearErrState();
+}
+
+void endWithBox(const QString &text)
+{
+    errorBox(text);
+    LIB_EndApp();
+}
+
+// Any failure from the code tables on, and any unexpected error: the database is left as it is.
+void fatalEnd()
+{
+    errorBox(QStringLiteral("系统启动失败，程序将退出。"));
+    LIB_CloseWaitMsg();
+    endProcess(1);
+}
+
+} // namespace
+
+AppVersion LIB_AppVersion()
+{
+    return { SERIALS_VERSION_MAJOR, SERIALS_VERSION_MINOR, SERIALS_VERSION_REVISION };
+}
+
+QString LIB_ClientVersionText(const AppVersion &v)
+{
+    return QStringLiteral("%1.%2.%3").arg(v.major).arg(v.minor).arg(QString::number(v.revision).left(2));
+}
+
+QString LIB_ClientVersionText()
+{
+    return LIB_ClientVersionText(LIB_AppVersion());
+}
+
+LoginCommand LIB_SplitLoginCommand(const QString &command)
+{
+    QString rest = command;
+    LoginCommand out;
+    out.user = LIB_GetToken(rest, QStringLiteral("/"));
+    out.password = rest;
+    return out;
+}
+
+void LIB_SetEndProcessHook(std::function<void(int)> hook)
+{
+    g_endProcessHook = std::move(hook);
+}
+
+void LIB_EndApp()
+{
+    LIB_DB_Close();
+    endProcess(0);
+}
+
+void Main()
+{
+    QStringList args = QCoreApplication::arguments();
+    if (!args.isEmpty())
+        args.removeFirst();
+    LIB_StartUp(args.join(QLatin1Char(' ')));
+}
+
+void LIB_StartUp(const QString &commandLine)
+{
+    try {
+        QPointer<frmQKLogo> logo = frmQKLogo::instance();
+        logo->show();
+        logo->setCursor(Qt::WaitCursor);
+        QCoreApplication::processEvents();
+
+        logo->ShowLogoStatus(QStringLiteral("取系统环境变量..."));
+        if (LIB_ReadIniFile() < 0)
+            return endWithBox(QStringLiteral("系统环境出错，启动失败！"));
+
+        logo->ShowLogoStatus(QStringLiteral("连接数据库..."));
+        if (LIB_DB_Connect() < 0) {
+            showConnectError();
+            return LIB_EndApp();
+        }
+
+        logo->ShowLogoStatus(QStringLiteral("初始化系统使用的基本数据..."));
+        // Message table and system parameters load here; a failure ends with kInitFailed.
+
+        // The shared code tables load before the status changes.
+        g_intRet = 0;
+        logo->ShowLogoStatus(QStringLiteral("初始化代码基本数据..."));
+        if (g_intRet < 0)
+            return fatalEnd();
+
+        // Then, in this order, each result in g_intRet, the first negative one fatal: the
+        // acquisitions code lists, the MARC index parameters, the cataloguing base parameter
+        // files and the serials base data.
+        const std::vector<std::function<int()>> dataLoaders = {};
+        for (const auto &load : dataLoaders) {
+            g_intRet = load();
+            if (g_intRet < 0)
+                return fatalEnd();
+        }
+
+        // The updater starts here; its result does not matter.
+
+        // The version check against the version the database declares goes here.
+
+        // Catalogue-card and spine-label parameters load here; a failure ends with kInitFailed.
+
+        logo->ShowLogoStatus(QStringLiteral("用户登录"));
+        logo->SetMode(QStringLiteral("登录"));
+
+        g_strCommand = commandLine;
+        if (!g_strCommand.isEmpty()) {
+            logo->cboUser->setEditText(LIB_GetToken(g_strCommand, QStringLiteral("/")));
+            logo->txtPwd->setText(g_strCommand);
+            logo->cmdLogin_Click();
+        }
+
+        if (logo)
+            logo->unsetCursor();
+    } catch (...) {
+        fatalEnd();
+    }
+}
