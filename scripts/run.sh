@@ -21,6 +21,7 @@ SERVER=
 UID=
 PWD=
 INI
+    chmod 600 "$SERIALS_HOME/telmos.ini"
     echo "Wrote $SERIALS_HOME/telmos.ini (embedded SQLite database)"
 fi
 exec "$top/build/app/bin/serials" "$@"

@@ -128,9 +128,9 @@ TEST_F(StartupOnSqlite, ReachesLoginModeAndHandsTheCommandLineToTheLogin)
         const char *command, *user, *password;
     };
     const Case cases[] = {
-        { "", "", "", false },
-        { "A001/pw/x", "A001", "pw/x", true },
-        { "A001", "A001", "", true },
+        { "", "", "" },
+        { "A001/pw/x", "A001", "pw/x" },
+        { "A001", "A001", "" },
     };
     for (const Case &c : cases) {
         answerer.clear();
@@ -145,7 +145,7 @@ TEST_F(StartupOnSqlite, ReachesLoginModeAndHandsTheCommandLineToTheLogin)
         EXPECT_EQ(logo->mode(), QStringLiteral("登录")) << c.command;
         EXPECT_EQ(logo->cboUser->currentText(), QString::fromUtf8(c.user)) << c.command;
         EXPECT_EQ(logo->txtPwd->text(), QString::fromUtf8(c.password)) << c.command;
-        EXPECT_FALSE(logo->testAttribute(Qt::WA_SetCursor)) << c.command << ": the hourglass stays";
+        EXPECT_EQ(logo->cursor().shape(), Qt::ArrowCursor) << c.command << ": the hourglass stays";
         delete logo;
         LIB_DB_Close();
     }
