@@ -18,7 +18,6 @@
 QString g_strFontName;
 QString g_strFontSize;
 bool g_blnFontBold = false;
-int g_intIdxKeyWidth = 60;
 
 namespace {
 
