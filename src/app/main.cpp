@@ -11,7 +11,6 @@ int main(int argc, char **argv)
         return runSetDbPassword();
     }
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Telmos"));
     QApplication::setApplicationName(QStringLiteral("连续出版物"));
     QApplication::setApplicationVersion(LIB_ClientVersionText());
     Main();

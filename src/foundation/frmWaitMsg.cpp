@@ -1,8 +1,8 @@
 #include "foundation/frmWaitMsg.h"
 
-#include <QGuiApplication>
+#include "foundation/WindowHelpers.h"
+
 #include <QLabel>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -35,8 +35,7 @@ frmWaitMsg::frmWaitMsg(QWidget *parent)
     }
     setEnabled(false);
     adjustSize();
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    LIB_CenterForm(this, 0);
 
     tmrBlink = new QTimer(this);
     tmrBlink->setObjectName(QStringLiteral("tmrBlink"));
@@ -54,6 +53,8 @@ void frmWaitMsg::tmrBlink_Timer()
 
 void LIB_CloseWaitMsg()
 {
-    if (frmWaitMsg::isLoaded())
-        delete frmWaitMsg::instance();
+    if (!frmWaitMsg::isLoaded())
+        return;
+    QPointer<frmWaitMsg> form = frmWaitMsg::instance();
+    LIB_UnloadForm(form);
 }

@@ -30,6 +30,7 @@ TEST(WaitMessage, CloseUnloadsAndIsHarmlessWhenNotLoaded)
     frmWaitMsg::instance()->show();
     ASSERT_TRUE(frmWaitMsg::isLoaded());
     LIB_CloseWaitMsg();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(frmWaitMsg::isLoaded());
     LIB_CloseWaitMsg();
     EXPECT_FALSE(frmWaitMsg::isLoaded());
