@@ -4,6 +4,7 @@
 #include "foundation/LibDb.h"
 #include "foundation/LibEnv.h"
 #include "foundation/frmQKLogo.h"
+#include "platform/Database.h"
 #include "platform/MessageBox.h"
 
 #include <QComboBox>
@@ -116,7 +117,8 @@ struct StartupOnSqlite : StartupRun
     }
     void TearDown() override
     {
-        LIB_DB_Close();
+        delete g_objOraDB;
+        g_objOraDB = nullptr;
         StartupRun::TearDown();
     }
 };
