@@ -1,6 +1,28 @@
 #include "marc/WideText.h"
 
+#include "foundation/LibDb.h"
+#include "marc/DiacriticTable.h"
+#include "platform/Codec.h"
+
 #include <QStringList>
+
+bool g_blnFoldChanged = false;
+
+QString strToUnistr(const QString &text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    QString out(text.size() * 5, Qt::Uninitialized);
+    QChar *o = out.data();
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        *o++ = u'\\';
+        *o++ = QLatin1Char(hex[u >> 12]);
+        *o++ = QLatin1Char(hex[(u >> 8) & 0xF]);
+        *o++ = QLatin1Char(hex[(u >> 4) & 0xF]);
+        *o++ = QLatin1Char(hex[u & 0xF]);
+    }
+    return out;
+}
 
 QString strDecodeDump(const QString &dump)
 {
@@ -19,6 +41,99 @@ QString strDecodeDump(const QString &dump)
         const unsigned hi = pieces[i].trimmed().toUInt(nullptr, 16);
         const unsigned lo = i + 1 < pieces.size() ? pieces[i + 1].trimmed().toUInt(nullptr, 16) : 0;
         out.append(QChar(char16_t(((hi & 0xff) << 8) | (lo & 0xff))));
+    }
+    return out;
+}
+
+void subMidByBytesRange(QStringView text, qint64 start, int length, qsizetype &index, qsizetype &count)
+{
+    const qsizetype n = text.size();
+    const qint64 skip = qMax<qint64>(start, 1) - 1; // bytes before the cut
+    qsizetype i = 0;
+    qint64 pos = 0;
+    while (i < n) {
+        const int w = codec::gbkUnitLength(text[i].unicode());
+        if (pos + w > skip)
+            break;
+        pos += w;
+        ++i;
+    }
+    bool cutAtStart = false;
+    if (i < n && pos < skip) {
+        // The start falls on the second byte of character i: that character is
+        // counted with the bytes before the start, so it is left out.
+        pos += codec::gbkUnitLength(text[i].unicode());
+        ++i;
+        cutAtStart = true;
+    }
+    index = i;
+    if (length < 0) {
+        count = n - i;
+        return;
+    }
+    if (cutAtStart) {
+        // The cut bytes begin with a trail byte, which may pair with what follows:
+        // count what they decode to.
+        const QByteArray bytes = codec::toGbk(text);
+        const QByteArrayView piece = QByteArrayView(bytes).sliced(qMin<qint64>(skip, bytes.size()));
+        count
+            = qMin<qsizetype>(codec::fromGbk(piece.first(qMin<qint64>(length, piece.size()))).size(), n - i);
+        return;
+    }
+    const qint64 end = skip + length;
+    qsizetype c = 0;
+    while (i < n && pos < end) {
+        pos += codec::gbkUnitLength(text[i].unicode());
+        ++i;
+        ++c;
+    }
+    count = c;
+}
+
+QString strMidByBytes(const QString &text, qint64 start, int length)
+{
+    if (text.isEmpty())
+        return QString();
+    qsizetype index = 0;
+    qsizetype count = 0;
+    subMidByBytesRange(text, start, length, index, count);
+    return text.mid(index, count);
+}
+
+QString strFoldDiacritics(const QString &text)
+{
+    g_blnFoldChanged = false;
+    QString result = text;
+    if (!g_blnWideMarc)
+        return result;
+    for (int i = 1; i <= 14; ++i) {
+        const DiacriticEntry &e = g_udtDiacritic[i];
+        for (const QChar v : e.Variants) {
+            if (result.contains(v)) {
+                g_blnFoldChanged = true;
+                result.replace(v, e.Base);
+            }
+            const QChar lower = v.toLower();
+            if (result.contains(lower)) {
+                g_blnFoldChanged = true;
+                result.replace(lower, e.Base.toLower());
+            }
+        }
+    }
+    return result;
+}
+
+QString strUrlEncodeUtf8(const QString &text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    const QByteArray utf8 = text.toUtf8();
+    QString out;
+    out.reserve(utf8.size() * 3);
+    for (const char ch : utf8) {
+        const auto b = quint8(ch);
+        out.append(u'%');
+        out.append(QLatin1Char(hex[b >> 4]));
+        out.append(QLatin1Char(hex[b & 0xF]));
     }
     return out;
 }

@@ -1,0 +1,367 @@
+#include "marc/MarcField.h"
+
+#include "foundation/TextHelpers.h"
+
+#include <algorithm>
+
+int g_intFieldPos = 0;
+int g_intSubfieldPos = 0;
+
+namespace {
+
+const QChar kDelim(kSubfieldDelimiter);
+const QChar kFieldEnd(kFieldTerminator);
+
+QString trimBlanks(const QString &s)
+{
+    qsizetype a = 0, b = s.size();
+    while (a < b && s[a] == u' ')
+        ++a;
+    while (b > a && s[b - 1] == u' ')
+        --b;
+    return s.mid(a, b - a);
+}
+
+bool isControlTag(QStringView tag)
+{
+    return tag <= QLatin1String("009");
+}
+
+bool tagIs(const MarcDirEntry &e, QStringView tag)
+{
+    return e.Tag.view() == tag;
+}
+
+int entryCount(const MarcRecord &rec)
+{
+    return qMin<int>(rec.FieldCount, rec.Directory.size());
+}
+
+// Field i's stored text (terminator included) replaced by `text`: lengths, later
+// starts and the leader's record length follow.
+int replaceStored(MarcRecord &rec, int i, const QString &text)
+{
+    MarcDirEntry &e = rec.Directory[i];
+    const qint64 newLen = marcdata::unitsOf(rec, text);
+    const qint64 diff = newLen - e.Length;
+    const qint64 recLen = marcdata::leaderNumber(rec, 0) + diff;
+    if (recLen > 99999 || newLen > 9999)
+        return -1;
+    const qsizetype from = marcdata::dataIndex(rec, e.Start);
+    const qsizetype to = marcdata::dataIndex(rec, qint64(e.Start) + e.Length);
+    rec.Data.replace(from, to - from, marcdata::toDataForm(rec, text));
+    e.Length = qint32(newLen);
+    for (int k = i + 1; k < entryCount(rec); ++k)
+        rec.Directory[k].Start += qint32(diff);
+    marcdata::setLeaderNumber(rec, 0, recLen);
+    return 0;
+}
+
+QString storedText(const MarcRecord &rec, int i)
+{
+    return marcdata::fieldText(rec, i) + kFieldEnd;
+}
+
+} // namespace
+
+QString strResetMarcPos()
+{
+    g_intFieldPos = 0;
+    g_intSubfieldPos = 1;
+    return QString();
+}
+
+QString strGetField(const MarcRecord &rec, const QString &tag)
+{
+    const int n = entryCount(rec);
+    for (int i = qMax(g_intFieldPos, 0); i < n; ++i) {
+        if (tagIs(rec.Directory[i], tag)) {
+            g_intFieldPos = i + 1;
+            return marcdata::fieldText(rec, i);
+        }
+    }
+    g_intFieldPos = qMax(g_intFieldPos, n);
+    return QString();
+}
+
+QString strGetFieldNext(const MarcRecord &rec, const QString &tag)
+{
+    const int n = entryCount(rec);
+    for (int i = qMax(g_intFieldPos, 0); i < n; ++i) {
+        if (tagIs(rec.Directory[i], tag)) {
+            g_intFieldPos = i;
+            return marcdata::fieldText(rec, i);
+        }
+    }
+    g_intFieldPos = qMax(g_intFieldPos, n);
+    return QString();
+}
+
+QString strGetSubfieldOfField(const QString &field, const QString &code)
+{
+    const qsizetype at = field.indexOf(kDelim + code);
+    if (at < 0)
+        return QString();
+    const qsizetype from = at + 1 + code.size();
+    const qsizetype end = field.indexOf(kDelim, from);
+    return field.mid(from, end < 0 ? -1 : end - from);
+}
+
+QString strGetNextSubfieldOfField(const QString &field, const QString &code)
+{
+    const qsizetype p = qMax(g_intSubfieldPos, 1);
+    const qsizetype at = field.indexOf(kDelim + code, p - 1);
+    if (at < 0)
+        return QString();
+    const qsizetype b = at - (p - 1) + 1;
+    qsizetype pos = p + b + 1; // where the value starts, from 1
+    const qsizetype from = at + 1 + code.size();
+    const qsizetype h = field.indexOf(kDelim, from);
+    QString value;
+    if (h >= 0) {
+        value = field.mid(from, h - from);
+        pos = pos + (h - from + 1) - 1;
+    } else {
+        value = field.mid(from);
+        pos += 2;
+    }
+    g_intSubfieldPos = int(pos);
+    return value;
+}
+
+QString strGetSubfieldValue(const MarcRecord &rec, const QString &spec)
+{
+    const QString s = trimBlanks(spec);
+    if (s.size() != 4)
+        return QString();
+    const QString tag = s.left(3);
+    const QString code = s.mid(3, 1);
+    const bool control = isControlTag(tag);
+    for (;;) {
+        const QString field = strGetFieldNext(rec, tag);
+        if (control) {
+            g_intSubfieldPos = 1;
+            ++g_intFieldPos;
+            return field;
+        }
+        const QString body = field.mid(2);
+        if (body.isEmpty()) {
+            strResetMarcPos();
+            return QString();
+        }
+        const QString value = strGetNextSubfieldOfField(body, code);
+        if (!value.isEmpty())
+            return value;
+        ++g_intFieldPos;
+        g_intSubfieldPos = 1;
+    }
+}
+
+QString strGetNextSubfield(const MarcRecord &rec, const QString &spec)
+{
+    const QString tag = spec.left(3);
+    const QString embedded = spec.mid(4, 3);
+    const QString code = spec.mid(7, 1);
+    const QString mark = kDelim + QLatin1Char('1') + embedded;
+    for (;;) {
+        const QString body = strGetFieldNext(rec, tag).mid(2);
+        if (body.isEmpty()) {
+            strResetMarcPos();
+            return QString();
+        }
+        const qsizetype at = body.indexOf(mark, qMax(g_intSubfieldPos, 1) - 1);
+        if (at >= 0) {
+            const qsizetype b = at + 1;
+            g_intSubfieldPos = int(b + 1);
+            const qsizetype from = b + 4; // 0-based index of position b + 5
+            const qsizetype end = body.indexOf(kDelim + QLatin1Char('1'), from);
+            const QString field = body.mid(from, end < 0 ? -1 : end - from);
+            if (embedded == QLatin1String("001"))
+                return field;
+            const QString value = strGetSubfieldOfField(field.mid(2), code);
+            if (!value.isEmpty())
+                return value;
+        }
+        ++g_intFieldPos;
+        g_intSubfieldPos = 1;
+    }
+}
+
+QString strFieldToText(const QString &field)
+{
+    if (field.isEmpty())
+        return QString();
+    const QString body = field.mid(2);
+    QString out;
+    out.reserve(body.size());
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        if (body[i] == kDelim) {
+            out.append(u' ');
+            ++i; // the code goes with its delimiter
+        } else {
+            out.append(body[i]);
+        }
+    }
+    return trimBlanks(out);
+}
+
+namespace {
+
+QString valueOfSpecList(const MarcRecord &rec, const QString &specList, bool all)
+{
+    QString rest = specList;
+    while (!trimBlanks(rest).isEmpty()) {
+        const QString spec = LIB_GetToken(rest, QStringLiteral(","));
+        strResetMarcPos();
+        QString value;
+        if (spec.size() == 3) {
+            value = strFieldToText(strGetField(rec, spec));
+        } else if (spec.size() == 8 && intGetMarcKind(rec) == 0) {
+            bool ok = false;
+            const int linking = spec.left(3).toInt(&ok);
+            if (ok && linking >= 401 && linking <= 499)
+                value = strGetNextSubfield(rec, spec);
+            else
+                value = all ? strGetSubfieldAll(rec, spec) : strGetSubfieldValue(rec, spec);
+        } else {
+            value = all ? strGetSubfieldAll(rec, spec) : strGetSubfieldValue(rec, spec);
+        }
+        if (!value.isEmpty())
+            return value;
+    }
+    return QString();
+}
+
+} // namespace
+
+QString strGetFirstValue(const MarcRecord &rec, const QString &specList)
+{
+    return valueOfSpecList(rec, specList, false);
+}
+
+QString strGetAllValues(const MarcRecord &rec, const QString &specList)
+{
+    return valueOfSpecList(rec, specList, true);
+}
+
+QString strGetSubfieldAll(const MarcRecord &rec, const QString &spec)
+{
+    QString out;
+    for (;;) {
+        const QString value = strGetSubfieldValue(rec, spec);
+        if (value.isEmpty())
+            return out;
+        if (!out.isEmpty())
+            out.append(QLatin1String(", "));
+        out.append(value);
+    }
+}
+
+int intAddField(MarcRecord &rec, const MarcField &field)
+{
+    const QString text = field.Indicators + field.Data + kFieldEnd;
+    const qint64 len = marcdata::unitsOf(rec, text);
+    const qint64 recLen = marcdata::leaderNumber(rec, 0);
+    if (recLen + len + 12 > 99999 || len > 9999)
+        return -1;
+    const int n = entryCount(rec);
+    rec.Directory.resize(n);
+    if (rec.Data.isEmpty())
+        rec.Data = QChar(kRecordTerminator);
+    rec.Data.insert(rec.Data.size() - 1, marcdata::toDataForm(rec, text));
+    MarcDirEntry e;
+    e.Tag = field.Tag;
+    e.Start = n > 0 ? rec.Directory[n - 1].Start + rec.Directory[n - 1].Length : 0;
+    e.Length = qint32(len);
+    rec.Directory.append(e);
+    rec.FieldCount = n + 1;
+    marcdata::setLeaderNumber(rec, 0, recLen + len + 12);
+    marcdata::setLeaderNumber(rec, 12, 12 * rec.FieldCount + 25);
+    return 0;
+}
+
+int intReplaceField(MarcRecord &rec, int index, const MarcField &field)
+{
+    if (index < 0 || index >= entryCount(rec))
+        return -1;
+    const FixedText<3> oldTag = rec.Directory[index].Tag;
+    rec.Directory[index].Tag = field.Tag;
+    if (replaceStored(rec, index, field.Indicators + field.Data + kFieldEnd) != 0) {
+        rec.Directory[index].Tag = oldTag;
+        return -1;
+    }
+    return 0;
+}
+
+int intSetSubfield(MarcRecord &rec, const QString &spec, const QString &value)
+{
+    const QString tag = spec.left(3);
+    const QString code = spec.mid(3, 1);
+    const int n = entryCount(rec);
+    int i = 0;
+    while (i < n && !tagIs(rec.Directory[i], tag))
+        ++i;
+    if (i == n)
+        return intAddField(rec, MakeField(tag, QStringLiteral("  "), kDelim + code + value));
+    const QString old = storedText(rec, i);
+    const QString mark = kDelim + code;
+    const qsizetype at = old.indexOf(mark);
+    QString text;
+    if (at >= 0) {
+        const qsizetype from = at + mark.size();
+        const qsizetype next = old.indexOf(kDelim, from);
+        text = old.left(from) + value + (next >= 0 ? old.mid(next) : QString(kFieldEnd));
+    } else {
+        text = old.left(old.size() - 1) + mark + value + kFieldEnd;
+    }
+    return replaceStored(rec, i, text);
+}
+
+int intDeleteField(MarcRecord &rec, const QString &tag)
+{
+    int i = 0;
+    while (i < entryCount(rec)) {
+        MarcDirEntry &e = rec.Directory[i];
+        if (!tagIs(e, tag)) {
+            ++i;
+            continue;
+        }
+        const qint32 len = e.Length;
+        const qsizetype from = marcdata::dataIndex(rec, e.Start);
+        const qsizetype to = marcdata::dataIndex(rec, qint64(e.Start) + len);
+        rec.Data.remove(from, to - from);
+        rec.Directory.remove(i);
+        rec.FieldCount = qMax(rec.FieldCount - 1, 0);
+        for (int k = i; k < entryCount(rec); ++k)
+            rec.Directory[k].Start -= len;
+        marcdata::setLeaderNumber(rec, 0, marcdata::leaderNumber(rec, 0) - len - 12);
+        marcdata::setLeaderNumber(rec, 12, 12 * rec.FieldCount + 25);
+    }
+    return 0;
+}
+
+int intSortFields(MarcRecord &rec)
+{
+    const int n = entryCount(rec);
+    rec.Directory.resize(n);
+    std::stable_sort(rec.Directory.begin(), rec.Directory.end(),
+        [](const MarcDirEntry &a, const MarcDirEntry &b) { return a.Tag < b.Tag; });
+    marcdata::rebuildData(rec);
+    return 0;
+}
+
+int intMove001First(MarcRecord &rec)
+{
+    const int n = entryCount(rec);
+    if (n > 0 && tagIs(rec.Directory[0], u"001"))
+        return 0;
+    rec.Directory.resize(n);
+    for (int i = 1; i < n; ++i) {
+        if (tagIs(rec.Directory[i], u"001")) {
+            std::rotate(rec.Directory.begin(), rec.Directory.begin() + i, rec.Directory.begin() + i + 1);
+            break;
+        }
+    }
+    marcdata::rebuildData(rec);
+    return 0;
+}

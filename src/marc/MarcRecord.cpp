@@ -1,0 +1,493 @@
+#include "marc/MarcRecord.h"
+
+#include "foundation/ErrorReport.h"
+#include "foundation/ErrorState.h"
+#include "foundation/LibDb.h"
+#include "marc/WideText.h"
+#include "platform/Codec.h"
+
+#include <QVarLengthArray>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+bool wideCounts(const MarcRecord &rec)
+{
+    return g_blnWideMarc && rec.WideText != 0;
+}
+
+// A number read as far as it has digits, leading blanks skipped; 0 otherwise.
+qint64 leadingNumber(QStringView s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && s[i] == u' ')
+        ++i;
+    qint64 v = 0;
+    for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i) {
+        v = v * 10 + (s[i].unicode() - u'0');
+        if (v > 9999999999LL)
+            break;
+    }
+    return v;
+}
+
+// Exactly `width` ASCII digits at p, else -1.
+qint64 digitsAt(const char *p, int width)
+{
+    qint64 v = 0;
+    for (int i = 0; i < width; ++i) {
+        const char c = p[i];
+        if (c < '0' || c > '9')
+            return -1;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+char *putDigits(char *p, int width, qint64 v)
+{
+    for (int i = width - 1; i >= 0; --i) {
+        p[i] = char('0' + v % 10);
+        v /= 10;
+    }
+    return p + width;
+}
+
+QString decodeBytes(QByteArrayView bytes, IsoEncoding encoding)
+{
+    return encoding == IsoEncoding::Gbk ? codec::fromGbk(bytes) : QString::fromUtf8(bytes);
+}
+
+QByteArray encodeText(QStringView text, IsoEncoding encoding)
+{
+    return encoding == IsoEncoding::Gbk ? codec::toGbk(text) : text.toUtf8();
+}
+
+bool allAscii(const char *p, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i)
+        if (quint8(p[i]) >= 0x80)
+            return false;
+    return true;
+}
+
+bool allBelow0x80(QStringView s)
+{
+    for (const QChar c : s)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+void reportFault(const QString &desc)
+{
+    LIB_SetRunError(5, desc);
+    LIB_ShowError();
+}
+
+} // namespace
+
+// --- the data area -----------------------------------------------------------
+
+namespace marcdata {
+
+qint64 unitsOf(const MarcRecord &rec, QStringView text)
+{
+    return wideCounts(rec) ? 2 * text.size() : codec::gbkLength(text);
+}
+
+QString toDataForm(const MarcRecord &rec, const QString &text)
+{
+    if (g_blnWideMarc)
+        return text;
+    return QString::fromLatin1(codec::toGbk(text));
+}
+
+QString fromDataForm(const MarcRecord &rec, QStringView form)
+{
+    if (g_blnWideMarc)
+        return form.toString();
+    QVarLengthArray<char, 1024> bytes(form.size());
+    for (qsizetype i = 0; i < form.size(); ++i)
+        bytes[i] = char(form[i].unicode());
+    return codec::fromGbk(QByteArrayView(bytes.data(), bytes.size()));
+}
+
+qsizetype dataIndex(const MarcRecord &rec, qint64 unitOffset)
+{
+    if (!g_blnWideMarc)
+        return unitOffset;
+    if (rec.WideText != 0)
+        return unitOffset / 2;
+    qsizetype index = 0, count = 0;
+    subMidByBytesRange(rec.Data, unitOffset + 1, -1, index, count);
+    return index;
+}
+
+QStringView cutUnits(const MarcRecord &rec, qint64 start, qint64 length)
+{
+    const QStringView data(rec.Data);
+    if (length <= 0)
+        return QStringView();
+    if (!g_blnWideMarc)
+        return data.mid(start, length);
+    if (rec.WideText != 0)
+        return data.mid(start / 2, length / 2);
+    qsizetype index = 0, count = 0;
+    subMidByBytesRange(data, start + 1, int(qMin<qint64>(length, INT_MAX)), index, count);
+    return data.mid(index, count);
+}
+
+QString fieldText(const MarcRecord &rec, int i)
+{
+    const MarcDirEntry &e = rec.Directory[i];
+    if (wideCounts(rec))
+        return cutUnits(rec, e.Start, e.Length - 2).toString();
+    return fromDataForm(rec, cutUnits(rec, e.Start, e.Length - 1));
+}
+
+void setLeaderNumber(MarcRecord &rec, int pos, qint64 value)
+{
+    char digits[5];
+    putDigits(digits, 5, qBound<qint64>(0, value, 99999));
+    for (int i = 0; i < 5; ++i)
+        rec.Leader.setAt(pos + i, QLatin1Char(digits[i]));
+}
+
+qint64 leaderNumber(const MarcRecord &rec, int pos)
+{
+    return leadingNumber(rec.Leader.view().mid(pos, 5));
+}
+
+void rebuildData(MarcRecord &rec)
+{
+    QString data;
+    data.reserve(rec.Data.size());
+    qint32 start = 0;
+    for (int i = 0; i < rec.FieldCount; ++i) {
+        MarcDirEntry &e = rec.Directory[i];
+        data.append(cutUnits(rec, e.Start, e.Length));
+        e.Start = start;
+        start += e.Length;
+    }
+    data.append(QChar(kRecordTerminator));
+    rec.Data = data;
+}
+
+} // namespace marcdata
+
+// --- record and kind tests -----------------------------------------------------
+
+MarcField MakeField(const QString &tag, const QString &indicators, const QString &data)
+{
+    MarcField f;
+    f.Tag = tag;
+    f.Indicators = indicators;
+    f.Data = data;
+    return f;
+}
+
+int intGetMarcKind(const MarcRecord &rec)
+{
+    switch (rec.MarcType.at(0).unicode()) {
+    case u'U':
+        return 1;
+    case u'c':
+        return 2;
+    case u'u':
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+int intGetMarcKindByType(const MarcRecord &rec)
+{
+    return intGetMarcKind(rec);
+}
+
+int intGetDocClass(const MarcRecord &rec)
+{
+    bool ok = false;
+    const int v = rec.DocType.view().trimmed().toInt(&ok);
+    if (!ok)
+        return 0;
+    return (v >= 11 && v <= 19) ? 1 : 0;
+}
+
+// --- ISO 2709 text -------------------------------------------------------------
+
+QString strMarcToIso(const MarcRecord &rec)
+{
+    QString out;
+    out.reserve(24 + 12 * rec.FieldCount + 1 + rec.Data.size());
+    out.append(rec.Leader.view());
+    for (int i = 0; i < rec.FieldCount && i < rec.Directory.size(); ++i) {
+        const MarcDirEntry &e = rec.Directory[i];
+        if (e.Length < 0 || e.Length > 9999 || e.Start < 0 || e.Start > 99999) {
+            reportFault(QStringLiteral("MARC field %1 cannot be written: length %2, start %3")
+                            .arg(e.Tag.toString())
+                            .arg(e.Length)
+                            .arg(e.Start));
+            return QString();
+        }
+        char digits[9];
+        putDigits(putDigits(digits, 4, e.Length), 5, e.Start);
+        out.append(e.Tag.view());
+        out.append(QLatin1String(digits, 9));
+    }
+    out.append(QChar(kFieldTerminator));
+    out.append(g_blnWideMarc ? rec.Data : marcdata::fromDataForm(rec, rec.Data));
+    return out;
+}
+
+int intIsoToMarc(const QString &text, MarcRecord &rec)
+{
+    QStringView t(text);
+    rec.WideText = 0;
+    if (t.startsWith(u'U')) {
+        rec.WideText = -1;
+        t = t.sliced(1);
+    }
+    rec.Leader = t.left(24);
+    qint64 base = leadingNumber(rec.Leader.view().mid(12, 5));
+    if (base > 32767)
+        return -1;
+    if (rec.WideText)
+        base = qint64(std::nearbyint(base / 2.0));
+    const qint64 count = qint64(std::nearbyint((base - 25) / 12.0));
+    if (base < 19 || count < 0)
+        return -1;
+    rec.FieldCount = int(count);
+    rec.Directory = QVector<MarcDirEntry>(rec.FieldCount);
+    const QStringView dir = t.mid(24, count * 12);
+    for (int i = 0; i < rec.FieldCount; ++i) {
+        const QStringView entry = dir.mid(12 * i, 12);
+        MarcDirEntry &e = rec.Directory[i];
+        e.Tag = entry.left(3);
+        e.Length = qint32(leadingNumber(entry.mid(3, 4)));
+        e.Start = qint32(leadingNumber(entry.mid(7, 5)));
+    }
+    QString data = t.mid(base).toString();
+    if (!data.endsWith(QChar(kRecordTerminator)))
+        data.append(QChar(kRecordTerminator));
+
+    if (g_blnWideMarc) {
+        rec.Data = data;
+        return 0;
+    }
+    if (rec.WideText == 0) {
+        rec.Data = QString::fromLatin1(codec::toGbk(data));
+        return 0;
+    }
+    // Narrow mode cannot cut by UTF-16 counts: recount each field in GBK bytes.
+    QString narrow;
+    qint32 start = 0;
+    for (MarcDirEntry &e : rec.Directory) {
+        const QByteArray bytes = codec::toGbk(QStringView(data).mid(e.Start / 2, e.Length / 2));
+        narrow.append(QString::fromLatin1(bytes));
+        e.Start = start;
+        e.Length = qint32(bytes.size());
+        start += e.Length;
+    }
+    narrow.append(QChar(kRecordTerminator));
+    rec.Data = narrow;
+    marcdata::setLeaderNumber(rec, 12, 24 + 12 * rec.FieldCount + 1);
+    marcdata::setLeaderNumber(rec, 0, 24 + 12 * rec.FieldCount + 1 + narrow.size());
+    return 0;
+}
+
+// --- ISO 2709 files ------------------------------------------------------------
+
+int intIsoBytesToMarc(QByteArrayView bytes, IsoEncoding encoding, MarcRecord &rec, QString *problem)
+{
+    auto fail = [problem](const QString &what) {
+        if (problem)
+            *problem = what;
+        return -1;
+    };
+    const char *b = bytes.data();
+    const qsizetype n = bytes.size();
+    if (n < 26)
+        return fail(QStringLiteral("record of %1 bytes is shorter than a leader").arg(n));
+    const qint64 recLen = digitsAt(b, 5);
+    if (recLen < 0)
+        return fail(QStringLiteral("record length is not a number"));
+    if (recLen != n)
+        return fail(
+            QStringLiteral("record length %1, but %2 bytes up to the record terminator").arg(recLen).arg(n));
+    if (b[n - 1] != char(kRecordTerminator))
+        return fail(QStringLiteral("record does not end with a record terminator"));
+    const qint64 base = digitsAt(b + 12, 5);
+    if (base < 0)
+        return fail(QStringLiteral("base address is not a number"));
+    if (base < 25 || base > n - 1 || (base - 25) % 12 != 0 || b[base - 1] != char(kFieldTerminator))
+        return fail(QStringLiteral("base address %1 does not end a directory").arg(base));
+
+    const int count = int((base - 25) / 12);
+    const qint64 dataLen = n - base; // record terminator included
+    const char *data = b + base;
+    rec.Directory.resize(count);
+    bool inOrder = true;
+    qint64 expected = 0;
+    for (int i = 0; i < count; ++i) {
+        const char *p = b + 24 + 12 * i;
+        for (int k = 0; k < 3; ++k)
+            if (quint8(p[k]) < 0x20 || quint8(p[k]) > 0x7E)
+                return fail(QStringLiteral("directory entry %1: bad tag").arg(i));
+        const qint64 length = digitsAt(p + 3, 4);
+        const qint64 start = digitsAt(p + 7, 5);
+        if (length < 1 || start < 0)
+            return fail(QStringLiteral("directory entry %1: length or start is not a number").arg(i));
+        if (start + length > dataLen - 1)
+            return fail(QStringLiteral("directory entry %1 (%2): field runs beyond the data area")
+                            .arg(i)
+                            .arg(QLatin1String(p, 3)));
+        const char *f = data + start;
+        if (f[length - 1] != char(kFieldTerminator) || std::memchr(f, kFieldTerminator, length - 1)
+            || std::memchr(f, kRecordTerminator, length - 1))
+            return fail(
+                QStringLiteral("directory entry %1 (%2): field terminator not at the end of the field")
+                    .arg(i)
+                    .arg(QLatin1String(p, 3)));
+        MarcDirEntry &e = rec.Directory[i];
+        char16_t *tag = e.Tag.data();
+        tag[0] = char16_t(quint8(p[0]));
+        tag[1] = char16_t(quint8(p[1]));
+        tag[2] = char16_t(quint8(p[2]));
+        e.Start = qint32(start);
+        e.Length = qint32(length);
+        inOrder = inOrder && start == expected;
+        expected = start + length;
+    }
+    inOrder = inOrder && expected == dataLen - 1;
+
+    rec.WideText = 0;
+    rec.FieldCount = count;
+    if (allAscii(b, 24)) {
+        char16_t *l = rec.Leader.data();
+        for (int i = 0; i < 24; ++i)
+            l[i] = char16_t(b[i]);
+    } else {
+        rec.Leader = decodeBytes(QByteArrayView(b, 24), encoding);
+    }
+
+    if (!g_blnWideMarc && (encoding == IsoEncoding::Gbk || allAscii(data, dataLen))) {
+        rec.Data = QString::fromLatin1(data, dataLen);
+        if (!inOrder)
+            marcdata::rebuildData(rec);
+        return 0;
+    }
+
+    // The file counts differently from memory: take each field as text and recount.
+    QString out;
+    out.reserve(dataLen);
+    qint32 start = 0;
+    for (MarcDirEntry &e : rec.Directory) {
+        const QString text = decodeBytes(QByteArrayView(data + e.Start, e.Length - 1), encoding);
+        out.append(marcdata::toDataForm(rec, text));
+        out.append(QChar(kFieldTerminator));
+        e.Start = start;
+        e.Length = qint32(marcdata::unitsOf(rec, text) + 1);
+        start += e.Length;
+    }
+    out.append(QChar(kRecordTerminator));
+    rec.Data = out;
+    marcdata::setLeaderNumber(rec, 0, base + start + 1);
+    return 0;
+}
+
+QByteArray baMarcToIsoBytes(const MarcRecord &rec, IsoEncoding encoding, QString *problem)
+{
+    const int count = qMin<int>(rec.FieldCount, rec.Directory.size());
+    auto fail = [problem](const QString &what) {
+        if (problem)
+            *problem = what;
+        return QByteArray();
+    };
+    const QStringView leader = rec.Leader.view();
+    const QByteArray leaderBytes = allBelow0x80(leader) ? leader.toLatin1() : encodeText(leader, encoding);
+    if (leaderBytes.size() != 24)
+        return fail(QStringLiteral("the leader does not take 24 bytes"));
+
+    if (!g_blnWideMarc && (encoding == IsoEncoding::Gbk || allBelow0x80(rec.Data))) {
+        QByteArray out(24 + 12 * count + 1 + rec.Data.size(), Qt::Uninitialized);
+        char *o = out.data();
+        std::memcpy(o, leaderBytes.constData(), 24);
+        o += 24;
+        for (int i = 0; i < count; ++i) {
+            const MarcDirEntry &e = rec.Directory[i];
+            if (e.Length < 0 || e.Length > 9999 || e.Start < 0 || e.Start > 99999)
+                return fail(QStringLiteral("field %1 of length %2 at %3 does not fit a directory entry")
+                                .arg(e.Tag.toString())
+                                .arg(e.Length)
+                                .arg(e.Start));
+            const char16_t *t = e.Tag.data();
+            for (int k = 0; k < 3; ++k)
+                *o++ = t[k] < 0x80 ? char(t[k]) : '?';
+            o = putDigits(putDigits(o, 4, e.Length), 5, e.Start);
+        }
+        *o++ = char(kFieldTerminator);
+        const QChar *d = rec.Data.constData();
+        for (qsizetype i = 0, m = rec.Data.size(); i < m; ++i)
+            *o++ = char(d[i].unicode());
+        return out;
+    }
+
+    QByteArray dir;
+    QByteArray data;
+    dir.reserve(12 * count);
+    for (int i = 0; i < count; ++i) {
+        const MarcDirEntry &e = rec.Directory[i];
+        const QByteArray field = encodeText(marcdata::fieldText(rec, i), encoding);
+        const qint64 length = field.size() + 1;
+        if (length > 9999 || data.size() > 99999)
+            return fail(QStringLiteral("field %1 does not fit a directory entry").arg(e.Tag.toString()));
+        char entry[12];
+        const char16_t *t = e.Tag.data();
+        for (int k = 0; k < 3; ++k)
+            entry[k] = t[k] < 0x80 ? char(t[k]) : '?';
+        putDigits(putDigits(entry + 3, 4, length), 5, data.size());
+        dir.append(entry, 12);
+        data.append(field);
+        data.append(char(kFieldTerminator));
+    }
+    data.append(char(kRecordTerminator));
+    const qint64 base = 24 + dir.size() + 1;
+    const qint64 total = base + data.size();
+    if (total > 99999)
+        return fail(QStringLiteral("record of %1 bytes is longer than 99999").arg(total));
+    QByteArray out = leaderBytes;
+    putDigits(out.data(), 5, total);
+    putDigits(out.data() + 12, 5, base);
+    out.append(dir);
+    out.append(char(kFieldTerminator));
+    out.append(data);
+    return out;
+}
+
+bool IsoRecordSplitter::next(QByteArrayView &record, qsizetype &offset)
+{
+    const char *f = m_file.data();
+    const qsizetype size = m_file.size();
+    // Line breaks between records, or at the end, are not records.
+    while (m_pos < size && (f[m_pos] == '\n' || f[m_pos] == '\r'))
+        ++m_pos;
+    if (m_pos >= size)
+        return false;
+    offset = m_pos;
+    const void *t = std::memchr(f + m_pos, kRecordTerminator, size - m_pos);
+    qsizetype end = t ? static_cast<const char *>(t) - f + 1 : size;
+    // A record whose terminator is missing must not swallow the next one: trust
+    // a leader length that ends before the first terminator found.
+    if (m_pos + 5 <= size) {
+        const qint64 len = digitsAt(f + m_pos, 5);
+        if (len >= 24 && m_pos + len < end)
+            end = m_pos + len;
+    }
+    record = m_file.sliced(m_pos, end - m_pos);
+    m_pos = end;
+    return true;
+}
