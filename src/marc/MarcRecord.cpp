@@ -151,7 +151,7 @@ QString fieldText(const MarcRecord &rec, int i)
 void setLeaderNumber(MarcRecord &rec, int pos, qint64 value)
 {
     char digits[5];
-    putDigits(digits, 5, qBound<qint64>(0, value, 99999));
+    putDigits(digits, 5, qBound(qint64(0), value, qint64(99999)));
     for (int i = 0; i < 5; ++i)
         rec.Leader.setAt(pos + i, QLatin1Char(digits[i]));
 }
