@@ -1,6 +1,5 @@
 #include "marc/MarcRecord.h"
 
-#include "foundation/ErrorReport.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
 #include "marc/WideText.h"
@@ -84,7 +83,6 @@ bool allBelow0x80(QStringView s)
 void reportFault(const QString &desc)
 {
     LIB_SetRunError(5, desc);
-    LIB_ShowError();
 }
 
 } // namespace
