@@ -2,3 +2,4 @@
 // SERIALS_SCHEMA_PART(add<Name>Schema), defined in src/server/schema/<Name>Schema.cpp.
 // (Included twice by Catalog.cpp: once to declare, once to call.)
 SERIALS_SCHEMA_PART(addBaseSchema)
+SERIALS_SCHEMA_PART(addMarcDictSchema)

@@ -1,0 +1,84 @@
+#include "marc/SearchKeys.h"
+
+#include "marc/MarcIdxPara.h"
+#include "platform/Codec.h"
+
+namespace {
+
+// Only the plain blank counts: tabs and full-width spaces are key characters.
+QString trimBlanks(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin] == u' ')
+        ++begin;
+    while (end > begin && text[end - 1] == u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QString deleteChars(QString text, const QString &chars)
+{
+    if (chars.isEmpty())
+        return text;
+    text.removeIf([&chars](QChar ch) { return chars.contains(ch); });
+    return text;
+}
+
+QString dropStopwords(const QString &text, const QString &words)
+{
+    const QString list = u',' + words + u',';
+    QStringList kept;
+    for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
+        if (!list.contains(u',' + word.toUpper() + u','))
+            kept.append(word);
+    }
+    return trimBlanks(kept.join(u' '));
+}
+
+QString removePhrases(QString text, const QString &phrases)
+{
+    for (const QString &raw : phrases.split(u',')) {
+        const QString phrase = trimBlanks(raw);
+        if (phrase.isEmpty())
+            continue;
+        qsizetype at = text.indexOf(phrase);
+        while (at >= 0) {
+            text.remove(at, phrase.size());
+            at = text.indexOf(phrase, at);
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+int charDisplayWidth(QChar ch)
+{
+    return codec::gbkUnitLength(ch.unicode()) == 2 ? 2 : 1;
+}
+
+int intCharPosByWidth(QStringView text, int width)
+{
+    int total = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        total += charDisplayWidth(text[i]);
+        if (total < width)
+            continue;
+        qsizetype p = total == width ? i + 1 : i;
+        while (p > 0 && text[p - 1] == u' ')
+            --p;
+        return int(p);
+    }
+    return int(text.size()) + 1;
+}
+
+QString strRemoveStopword(const QString &text)
+{
+    QString key = trimBlanks(text);
+    if (key.isEmpty())
+        return key;
+    key = trimBlanks(deleteChars(deleteChars(key, g_strStopword[2]), g_strStopword[3]));
+    key = dropStopwords(key, g_strStopword[0]);
+    return removePhrases(key, g_strStopword[1]);
+}

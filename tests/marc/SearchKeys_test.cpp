@@ -1,0 +1,99 @@
+#include "marc/MarcIdxPara.h"
+#include "marc/SearchKeys.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CharPosByWidth, GivesTheCutPosition)
+{
+    const QString sixtyColumnsThenChinese = QString(59, u'a') + QStringLiteral("中文");
+    const struct
+    {
+        const char *name;
+        QString text;
+        int width;
+        int expected;
+    } cases[] = {
+        { "seven letters cut at five", QStringLiteral("abcdefg"), 5, 5 },
+        { "narrower text gives length plus one", QStringLiteral("abc"), 5, 4 },
+        { "exactly as wide is not narrower", QStringLiteral("abc"), 3, 3 },
+        { "width zero", QStringLiteral("abc"), 0, 0 },
+        { "negative width", QStringLiteral("abc"), -3, 0 },
+        { "empty text", QString(), 5, 1 },
+        { "second Chinese character would pass", QStringLiteral("中文"), 3, 1 },
+        { "two Chinese characters fill four", QStringLiteral("中文"), 4, 2 },
+        { "Chinese character wider than the width", QStringLiteral("中文"), 1, 0 },
+        { "Chinese after a letter passes", QStringLiteral("a中"), 2, 1 },
+        { "blanks moved out of the cut", QStringLiteral("abc  def"), 5, 3 },
+        { "blank before a passing Chinese character", QStringLiteral("ab 中"), 4, 2 },
+        { "only blanks fit", QStringLiteral("     abc"), 3, 0 },
+        { "full-width letters are two columns", QStringLiteral("ＡＢ"), 2, 1 },
+        { "euro sign is one column", QStringLiteral("€€€"), 2, 2 },
+        { "characters GBK lacks are one column", QStringLiteral("กขค"), 2, 2 },
+        { "key width 60 leaves the passing character out", sixtyColumnsThenChinese, 60, 59 },
+        { "key width 61 takes it", sixtyColumnsThenChinese, 61, 60 },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(intCharPosByWidth(c.text, c.width), c.expected) << c.name;
+}
+
+TEST(CharDisplayWidth, CountsGbkBytes)
+{
+    EXPECT_EQ(charDisplayWidth(u'a'), 1);
+    EXPECT_EQ(charDisplayWidth(u' '), 1);
+    EXPECT_EQ(charDisplayWidth(QChar(0x4E2D)), 2); // 中
+    EXPECT_EQ(charDisplayWidth(QChar(0x3002)), 2); // 。
+    EXPECT_EQ(charDisplayWidth(QChar(0x0E01)), 1); // Thai, not in GBK
+}
+
+TEST(RemoveStopword, NormalisesTheKey)
+{
+    const QString words = QStringLiteral("THE,OF,A");
+    const struct
+    {
+        const char *name;
+        QString words, phrases, chars1, chars2;
+        QString text;
+        QString expected;
+    } cases[] = {
+        { "full stop deleted, words dropped, case kept", words, {}, QStringLiteral("."), {},
+            QStringLiteral("The history. of art"), QStringLiteral("history art") },
+        { "empty text", words, {}, {}, {}, QString(), QString() },
+        { "blanks only", words, {}, {}, {}, QStringLiteral("   "), QString() },
+        { "only stopwords", words, {}, {}, {}, QStringLiteral("The Of A"), QString() },
+        { "stopword inside a longer word kept", words, {}, {}, {}, QStringLiteral("Theory of Office"),
+            QStringLiteral("Theory Office") },
+        { "list compared as written", QStringLiteral("the"), {}, {}, {}, QStringLiteral("the art"),
+            QStringLiteral("the art") },
+        { "runs of blanks joined by one", {}, {}, {}, {}, QStringLiteral("  Art   of    war  "),
+            QStringLiteral("Art of war") },
+        { "both character lists apply", {}, {}, QStringLiteral(".,"), QStringLiteral("。："),
+            QStringLiteral("a.b,c。d：e"), QStringLiteral("abcde") },
+        { "trimmed after deletion", {}, {}, QStringLiteral("."), {}, QStringLiteral(". art ."),
+            QStringLiteral("art") },
+        { "deleted character leaves words apart", words, {}, QStringLiteral("-"), {},
+            QStringLiteral("The - history"), QStringLiteral("history") },
+        { "both phrases removed, second first in the text", {}, QStringLiteral("北京,大学"), {}, {},
+            QStringLiteral("大学北京图书"), QStringLiteral("图书") },
+        { "phrase removed twice", {}, QStringLiteral("图书馆"), {}, {}, QStringLiteral("图书馆学与图书馆"),
+            QStringLiteral("学与") },
+        { "phrases trimmed, empty ones ignored", {}, QStringLiteral(" 北京 ,, "), {}, {},
+            QStringLiteral("北京图书"), QStringLiteral("图书") },
+        { "search goes on at the point of removal", {}, QStringLiteral("ab"), {}, {}, QStringLiteral("aabb"),
+            QStringLiteral("ab") },
+        { "not trimmed after phrase removal", {}, QStringLiteral("北京"), {}, {}, QStringLiteral("图书 北京"),
+            QStringLiteral("图书 ") },
+        { "phrases compared with case", {}, QStringLiteral("Art"), {}, {}, QStringLiteral("ART and Art"),
+            QStringLiteral("ART and ") },
+        { "words dropped before phrases are removed", QStringLiteral("X"), QStringLiteral("a X b"), {}, {},
+            QStringLiteral("a X b c"), QStringLiteral("a b c") },
+    };
+    for (const auto &c : cases) {
+        g_strStopword = { c.words, c.phrases, c.chars1, c.chars2 };
+        EXPECT_EQ(strRemoveStopword(c.text), c.expected) << c.name;
+    }
+    g_strStopword = {};
+}
+
+} // namespace
