@@ -39,19 +39,21 @@ function(serials_add_tests)
         add_executable(${exe} "${src}")
         target_link_libraries(${exe} PRIVATE serials_testsupport ${ARG_DEPENDS} GTest::gtest GTest::gmock)
         serials_use_pch(${exe})
-        set(common_env "QT_QPA_PLATFORM=offscreen;SERIALS_TESTDATA=${PROJECT_SOURCE_DIR}/../shared/testdata")
+        # One variable per test only: gtest_discover_tests splits a list of them into
+        # separate properties and drops all but the first. The test main sets
+        # QT_QPA_PLATFORM and SERIALS_TESTDATA when they are missing.
         if(src IN_LIST db_tests)
             foreach(engine sqlite postgresql)
                 gtest_discover_tests(${exe}
                     TEST_PREFIX "${engine}."
                     DISCOVERY_MODE PRE_TEST
                     PROPERTIES LABELS "${engine}"
-                               ENVIRONMENT "${common_env};SERIALS_TEST_ENGINE=${engine}")
+                               ENVIRONMENT "SERIALS_TEST_ENGINE=${engine}")
             endforeach()
         else()
             gtest_discover_tests(${exe}
                 DISCOVERY_MODE PRE_TEST
-                PROPERTIES LABELS "unit" ENVIRONMENT "${common_env}")
+                PROPERTIES LABELS "unit" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
         endif()
     endforeach()
 endfunction()

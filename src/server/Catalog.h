@@ -84,6 +84,8 @@ public:
     static Catalog &instance();
 
     Step &step(int number, const QString &title);
+    // Forgets a step again (tests that add steps of their own).
+    void removeStep(int number) { m_steps.remove(number); }
     // Names are looked up regardless of letter case; a later registration of the
     // same name replaces the earlier one (tests register procedures of their own).
     void procedure(const QString &name, int argCount, ProcFn fn);

@@ -1,11 +1,15 @@
 #include "support/DbFixture.h"
 
 #include "foundation/ErrorState.h"
+#include "foundation/LibEnv.h"
 #include "server/Server.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -113,12 +117,7 @@ public:
         }
     }
 
-    void TearDown() override
-    {
-        if (!m_template.isEmpty() && DbTest_onPostgres())
-            drop(m_template);
-        m_admin.reset();
-    }
+    void TearDown() override { m_admin.reset(); }
 
     static bool DbTest_onPostgres()
     {
@@ -128,23 +127,48 @@ public:
     }
 
 private:
+    // One template per test executable build, shared by its test processes (CTest
+    // runs every test in a process of its own): built under a private name, then
+    // renamed into place, so a reader never sees a half-built one.
+    static QString templateKey()
+    {
+        const QFileInfo exe(QCoreApplication::applicationFilePath());
+        const QByteArray id
+            = (exe.absoluteFilePath() + QString::number(exe.lastModified().toMSecsSinceEpoch())).toUtf8();
+        return QString::fromLatin1(QCryptographicHash::hash(id, QCryptographicHash::Sha1).toHex().left(16));
+    }
+
     bool ensureTemplate()
     {
         if (!m_template.isEmpty())
             return true;
+        const QString key = templateKey();
         platform::ConnectSettings s;
-        QString name;
+        QString building, final;
         if (DbTest_onPostgres()) {
-            name = uniqueName(QStringLiteral("tpl"));
-            if (!admin().execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(name))) {
+            final = QStringLiteral("serials_tpl_") + key;
+            if (pgDatabaseExists(final)) {
+                m_template = final;
+                return true;
+            }
+            building = uniqueName(QStringLiteral("tpb"));
+            if (!admin().execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(building))) {
                 ADD_FAILURE() << admin().lastError().toStdString();
                 return false;
             }
-            s = pgSettings(name);
+            s = pgSettings(building);
         } else {
-            name = sqliteFile(QStringLiteral("tpl"));
+            const QString dir = QDir::temp().filePath(QStringLiteral("serials-test-templates"));
+            QDir().mkpath(dir);
+            final = QDir(dir).filePath(key + QStringLiteral(".db"));
+            if (QFileInfo::exists(final)) {
+                m_template = final;
+                return true;
+            }
+            building = QDir(dir).filePath(
+                QStringLiteral("%1.%2.tmp").arg(key).arg(QCoreApplication::applicationPid()));
             s.driver = QStringLiteral("QSQLITE");
-            s.database = name;
+            s.database = building;
         }
         {
             platform::Database db;
@@ -154,10 +178,23 @@ private:
             }
             // A copied file must not depend on a write-ahead log left beside it.
             if (db.engine() == platform::Engine::SQLite)
-                db.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+                db.execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
         }
-        m_template = name;
+        if (DbTest_onPostgres()) {
+            if (!admin().execute(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, final)))
+                drop(building); // another process was quicker
+        } else if (!QFile::rename(building, final)) {
+            drop(building);
+        }
+        m_template = final;
         return true;
+    }
+
+    bool pgDatabaseExists(const QString &name)
+    {
+        auto rs = admin().openResultSet(
+            QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = '%1'").arg(name));
+        return rs && rs->value(0, 0).toInt() > 0;
     }
 
     QTemporaryDir m_dir;
@@ -183,6 +220,13 @@ void DbTest::SetUp()
     QString created;
     ASSERT_TRUE(TemplateStore::instance().freshDatabase(&m_settings, &created));
     m_created << created;
+    // The settings values too, so that a reconnect reaches the same database.
+    g_strDBDriver = m_settings.driver;
+    g_strDBDatabase = m_settings.database;
+    g_strDBServer = m_settings.port > 0 ? QStringLiteral("%1:%2").arg(m_settings.host).arg(m_settings.port)
+                                        : m_settings.host;
+    g_strDBUser = m_settings.user;
+    g_strDBPwd = m_settings.password;
     ASSERT_EQ(LIB_DB_ConnectTo(m_settings), 0) << g_strErrDesc.toStdString();
     g_strSQL.clear();
     g_intRet = 0;

@@ -1,0 +1,159 @@
+#include "foundation/ErrorState.h"
+#include "foundation/LibDb.h"
+#include "marc/WideText.h"
+#include "platform/Database.h"
+#include "server/Schema.h"
+#include "support/DbFixture.h"
+
+#include <QElapsedTimer>
+
+using server::TableDef;
+
+namespace {
+
+class DatabaseTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        ASSERT_TRUE(server::createTable(*g_objOraDB,
+            TableDef("t_item")
+                .text("code", 10)
+                .text("title", 300)
+                .primaryKey("PK_T_ITEM", { "code" })
+                .uniqueIndex("T_ITEM_TITLE_IDX", { "title" })));
+        ASSERT_EQ(LIB_DB_Execute("insert into t_item values ('A', 'first')"), 0);
+        ASSERT_EQ(LIB_DB_Execute("insert into t_item values ('B', 'second')"), 0);
+    }
+};
+
+TEST_F(DatabaseTest, UniqueIndexIsNamedLikeTheKey)
+{
+    EXPECT_EQ(LIB_DB_Execute("insert into t_item values ('C', 'first')"), -1);
+    EXPECT_EQ(g_lngErrNo, 1);
+    EXPECT_EQ(g_strErrDesc, "ORA-00001: unique constraint (SERIALS.T_ITEM_TITLE_IDX) violated");
+    EXPECT_EQ(LIB_DB_Execute("update t_item set code = 'A' where code = 'B'"), -1);
+    EXPECT_EQ(g_strErrDesc, "ORA-00001: unique constraint (SERIALS.PK_T_ITEM) violated");
+}
+
+TEST_F(DatabaseTest, UnistrAndDumpAgreeOnBothEngines)
+{
+    struct Case
+    {
+        const char *sql;
+        const char *expected;
+    };
+    const Case cases[] = {
+        { "select unistr('\\4E2D\\0041') from dual", "中A" },
+        { "select dump('中A', 16) from dual", "Typ=1 Len=4: 4e,2d,0,41" },
+        { "select dump(title, 16) from t_item where code = 'A'", "Typ=1 Len=10: 0,66,0,69,0,72,0,73,0,74" },
+        { "select dump(unistr('\\0027x'), 16) from dual", "Typ=1 Len=4: 0,27,0,78" },
+        { "select dump('', 16) from dual", "NULL" },
+    };
+    for (const Case &c : cases) {
+        DbResult r;
+        ASSERT_EQ(LIB_DB_Select(QString::fromUtf8(c.sql), r), 0) << c.sql << g_strErrDesc.toStdString();
+        EXPECT_EQ(r.text(0, 0), QString::fromUtf8(c.expected)) << c.sql;
+    }
+    ASSERT_EQ(LIB_DB_Execute("insert into t_item values ('U', unistr('\\4E2D\\6587'))"), 0);
+    DbResult r;
+    ASSERT_EQ(LIB_DB_Select("select dump(title, 16) from t_item where code = 'U'", r), 0);
+    EXPECT_EQ(strDecodeDump(r.text(0, 0)), QString::fromUtf8("中文"));
+}
+
+TEST_F(DatabaseTest, WideModeFetchesBriefColumnsAsDumps)
+{
+    ASSERT_TRUE(
+        server::createTable(*g_objOraDB, TableDef("t_brief").text("rec_no", 10).text("m_title", 100)));
+    ASSERT_EQ(LIB_DB_Execute("insert into t_brief values ('1', unistr('\\4E2D\\6587 title'))"), 0);
+    ASSERT_EQ(LIB_DB_Execute("insert into t_brief values ('2', 'NULL')"), 0);
+    g_blnWideMarc = true;
+    QString sql = "select b.rec_no, b.m_title from t_brief b order by rec_no";
+    DbResult r;
+    ASSERT_EQ(LIB_DB_SelectEx(sql, r), 0) << g_strErrDesc.toStdString() << sql.toStdString();
+    EXPECT_EQ(sql, "SELECT B.REC_NO, dump(B.M_TITLE,16)  FROM  t_brief b order by rec_no");
+    ASSERT_EQ(r.rowCount, 2);
+    EXPECT_EQ(r.text(0, 0), "1");
+    EXPECT_EQ(r.text(1, 0), QString::fromUtf8("中文 title"));
+    EXPECT_EQ(r.text(1, 1), "NULL"); // stored text "NULL" comes back dumped and decoded
+    ASSERT_EQ(LIB_DB_SelectDump("select m_title from t_brief where rec_no = '2'", r), 0);
+    EXPECT_EQ(r.text(0, 0), ""); // the plain text "NULL" decodes to empty
+    g_blnWideMarc = false;
+    sql = "select m_title from t_brief where rec_no = '2'";
+    ASSERT_EQ(LIB_DB_SelectEx(sql, r), 0);
+    EXPECT_EQ(sql, "select m_title from t_brief where rec_no = '2'");
+    EXPECT_EQ(r.text(0, 0), "NULL");
+}
+
+TEST_F(DatabaseTest, DistinctSurvivesTheRewrite)
+{
+    ASSERT_TRUE(server::createTable(*g_objOraDB, TableDef("t_brief").text("m_title", 100)));
+    ASSERT_EQ(LIB_DB_Execute("insert into t_brief values ('x')"), 0);
+    ASSERT_EQ(LIB_DB_Execute("insert into t_brief values ('x')"), 0);
+    g_blnWideMarc = true;
+    QString sql = "select distinct m_title from t_brief";
+    DbResult r;
+    ASSERT_EQ(LIB_DB_SelectEx(sql, r), 0) << g_strErrDesc.toStdString();
+    EXPECT_EQ(sql, "SELECT  DISTINCT  dump(M_TITLE,16)  FROM  t_brief");
+    EXPECT_EQ(r.rowCount, 1);
+    EXPECT_EQ(r.text(0, 0), "x");
+}
+
+TEST_F(DatabaseTest, DeclaredTextSizeIsReported)
+{
+    auto rs = g_objOraDB->openResultSet("select code, title from t_item where 1 = 0");
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->field(0).size, 10);
+    EXPECT_EQ(rs->field(1).size, 300);
+    EXPECT_EQ(rs->field(1).type, platform::ftText);
+}
+
+TEST_F(DatabaseTest, RowLockedByAnotherSessionGives54)
+{
+    auto other = openOtherSession();
+    ASSERT_TRUE(other);
+    other->setLockTimeout(200);
+    g_objOraDB->setLockTimeout(200);
+
+    ASSERT_TRUE(other->beginTrans());
+    ASSERT_TRUE(other->execute("update t_item set title = 'held' where code = 'A'"));
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(LIB_DB_Execute("update t_item set title = 'mine' where code = 'A'"), -1);
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_EQ(g_lngErrNo, 54);
+    EXPECT_EQ(g_strErrDesc, "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired");
+    EXPECT_TRUE(other->rollbackTrans());
+    EXPECT_EQ(LIB_DB_Execute("update t_item set title = 'mine' where code = 'A'"), 0)
+        << g_strErrDesc.toStdString();
+    // a locking read by the holder of a transaction is accepted on both engines
+    LIB_DB_BeginTrans();
+    DbResult r;
+    EXPECT_EQ(LIB_DB_Select("select title from t_item where code = 'A' for update", r), 0)
+        << g_strErrDesc.toStdString();
+    EXPECT_EQ(r.text(0, 0), "mine");
+    EXPECT_FALSE(other->execute("update t_item set title = 'theirs' where code = 'A'"));
+    EXPECT_TRUE(other->lastServerError().startsWith("ORA-00054"));
+    LIB_DB_Rollback();
+}
+
+TEST_F(DatabaseTest, TerminatedServerSessionGivesLostConnection)
+{
+    if (!onPostgres())
+        GTEST_SKIP() << "an embedded database has no connection to lose";
+    DbResult r;
+    ASSERT_EQ(LIB_DB_Select("select pg_backend_pid()", r), 0);
+    const int pid = r.value(0, 0).toInt();
+    auto other = openOtherSession();
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(other->openResultSet(QStringLiteral("select pg_terminate_backend(%1)").arg(pid)));
+    EXPECT_EQ(LIB_DB_Execute("update t_item set title = 'x'"), -1);
+    EXPECT_TRUE(g_lngErrNo == 3113 || g_lngErrNo == 3114) << g_strErrDesc.toStdString();
+    EXPECT_EQ(LIB_DB_Select("select * from t_item", r), -1);
+    EXPECT_EQ(g_lngErrNo, 3114);
+    EXPECT_EQ(LIB_DB_BeginTrans(), 0);
+    EXPECT_EQ(LIB_DB_Rollback(), 0);
+}
+
+} // namespace

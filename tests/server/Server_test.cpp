@@ -1,0 +1,50 @@
+#include "server/Server.h"
+
+#include <gtest/gtest.h>
+
+TEST(CallParser, ReadsEveryKindOfLiteral)
+{
+    server::ParsedCall call;
+    QString error;
+    ASSERT_TRUE(server::parseCall(
+        QStringLiteral("Insert_X('O''Brien', 12, -3.5, NULL, '', :OUT1, unistr('\\4E2D'), ' ')"), &call,
+        &error))
+        << error.toStdString();
+    EXPECT_EQ(call.name, "Insert_X");
+    ASSERT_EQ(call.args.size(), 8);
+    EXPECT_EQ(call.args[0].toString(), "O'Brien");
+    EXPECT_EQ(call.args[1].toDouble(), 12.0);
+    EXPECT_EQ(call.args[2].toDouble(), -3.5);
+    EXPECT_TRUE(call.args[3].isNull());
+    EXPECT_TRUE(call.args[4].isNull()); // an empty text is NULL
+    EXPECT_EQ(call.paramNames[5], "OUT1");
+    EXPECT_EQ(call.args[6].toString(), QString::fromUtf8("中"));
+    EXPECT_EQ(call.args[7].toString(), " ");
+    ASSERT_TRUE(server::parseCall(QStringLiteral("P"), &call, &error));
+    EXPECT_TRUE(call.args.isEmpty());
+    ASSERT_TRUE(server::parseCall(QStringLiteral("P ( )"), &call, &error));
+    EXPECT_TRUE(call.args.isEmpty());
+}
+
+TEST(CallParser, RefusesMalformedCalls)
+{
+    const char *bad[] = {
+        "P('unclosed)",
+        "P('a' 'b')",
+        "P(1,)",
+        "P(abc)",
+        "P(1",
+        "P(1) extra",
+        "(1)",
+        "P(:)",
+        "P(unistr(1))",
+        "P(1x2)",
+        "P('a');drop table t",
+    };
+    for (const char *text : bad) {
+        server::ParsedCall call;
+        QString error;
+        EXPECT_FALSE(server::parseCall(QString::fromUtf8(text), &call, &error)) << text;
+        EXPECT_TRUE(error.startsWith("ORA-06550: ")) << text << " " << error.toStdString();
+    }
+}
