@@ -16,6 +16,7 @@ int g_intRet = 0;
 platform::Database *g_objOraDB = nullptr;
 bool g_blnWideMarc = false;
 bool g_blnMarcBrief = true;
+int g_intIdxKeyWidth = 60;
 bool g_blnUseClsGrp = true;
 int g_intOraVersion = 0;
 
