@@ -36,6 +36,7 @@ struct LoginState
     QString mail, tele, catalogLevel;
     bool specialRight = false;
     DbResult right, userLoca;
+    bool mustChangePwd = false; // the stored password is to be changed at this login
 };
 
 LoginState LIB_CurrentLoginState();

@@ -1,0 +1,70 @@
+#pragma once
+// Logging a worker in at this station: the lock-out after wrong passwords, the check of
+// the station against the worker's registered computers, the worker's rights and served
+// locations; the password change; the station name and the words of the command line.
+//
+// A login attempt produces a LoginState of its own. It becomes the shared one only when
+// the caller, after the rest of its checks (password rule, module right), hands it to
+// LIB_TakeLoginState; a refused or abandoned attempt leaves the previous login in force.
+
+#include "foundation/LoginState.h"
+#include "foundation/PasswordRule.h"
+
+#include <QString>
+#include <QStringList>
+
+// What a login reads besides the worker's own rows: system parameters 70, 71, 73, 74 and
+// 47, and the station.
+struct LoginSettings
+{
+    int lockMinutes = 0; // 70: counting of wrong passwords is on from 1 minute
+    int lockCount = 0; // 71: wrong passwords in a row that start a lock-out; 0 or less never
+    PwdRule rule; // 73
+    bool digestMode = false; // 74 = "1"
+    bool branchMode = false; // 47 = "1"
+    QString station; // upper-cased
+    int termMode = 0; // 1 when the first command-line word is "-t"
+};
+
+// The settings from the system parameters, the command line and the computer.
+LoginSettings LIB_LoginSettings();
+
+// 0 when the worker may log in: the new login state is then in `state` (not yet in
+// force). -1 when refused or failed; every refusal has already been shown.
+int LIB_UserLoginWith(
+    const LoginSettings &settings, const QString &userNo, const QString &password, LoginState &state);
+// The same with LIB_LoginSettings(); the new login state is then LIB_NewLoginState().
+int LIB_UserLogin(const QString &userNo, const QString &password);
+// The login state produced by the last LIB_UserLogin that returned 0.
+const LoginState &LIB_NewLoginState();
+
+// True when an accepted password has to be changed before the login may complete: the
+// typed password breaks the password rule, or the worker's password was set to be
+// changed at the next login (a generated first password).
+bool LIB_PwdChangeDue(const QString &typedPassword, const LoginState &state);
+
+// Stores a new password for the worker (the worker number is trimmed and upper-cased,
+// the new password trimmed); True when stored. Refusals are shown; a failed statement is
+// rolled back and left pending in the error state without a message.
+bool LIB_ChangePwd(const QString &userNo, const QString &newPwd, const QString &confirmPwd);
+bool LIB_ChangePwdWith(const PwdRule &rule, bool digestMode, const QString &userNo, const QString &newPwd,
+    const QString &confirmPwd);
+
+// The host name of this computer; empty when it cannot be had.
+QString strGetComputerName();
+// The name of the remote client of this session: the address in SSH_CLIENT (or
+// SSH_CONNECTION), else the host part of REMOTEHOST; empty when the session has none.
+// Also sets g_lngProcessId and g_lngSessionId.
+QString strGetClientName();
+
+// The words of the program's command line (the arguments after the program name):
+// element 0 stays empty, elements 1..count hold the words; at most maxWords words.
+QStringList LIB_GetCmdArgs(int maxWords = 10);
+// The words of a given command line, split at blanks and tabs.
+QStringList LIB_GetCmdArgsOf(const QString &commandLine, int maxWords = 10);
+
+// The password made for the first worker when this process created the database: shown
+// once on standard error and written to a file readable by the owner only (in the log
+// folder), then forgotten. 0 when there was none or it was handed over, -1 when the file
+// could not be written (the password has still been shown).
+int LIB_ReportFirstWorker();
