@@ -4,9 +4,11 @@
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSettings>
@@ -350,4 +352,63 @@ void LIB_GridColAdjust(QTableWidget *grid, int firstCol, int lastCol)
         }
     }
     grid->setUpdatesEnabled(true);
+}
+
+QString LIB_CjkFontFamily()
+{
+    return QStringLiteral("WenQuanYi Micro Hei");
+}
+
+void LIB_UseCjkFont()
+{
+    const QString family = LIB_CjkFontFamily();
+    QFont f = QApplication::font();
+    if (f.family() == family || !QFontDatabase::families().contains(family))
+        return;
+    f.setFamily(family);
+    QApplication::setFont(f);
+}
+
+LinkLabel::LinkLabel(const QString &text, QWidget *parent)
+    : QLabel(text, parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    setStyleSheet(QStringLiteral("color: %1").arg(linkColour().name()));
+}
+
+QColor LinkLabel::linkColour()
+{
+    return QColor(154, 93, 223);
+}
+
+void LinkLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+WindowTheme::WindowTheme(QWidget *window)
+    : QObject(window)
+    , m_window(window)
+{
+}
+
+QString WindowTheme::styleSheet()
+{
+    return QStringLiteral(
+        "QLineEdit, QComboBox { background: white; color: black; border: 1px solid #7a8db8;"
+        " border-radius: 3px; padding: 2px 4px; }"
+        "QLineEdit:disabled, QComboBox:disabled { background: #d8dde8; color: #555; }"
+        "QPushButton { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f6fb, stop:1 #c9d3ea);"
+        " color: #1d2b4f; border: 1px solid #5d6f9c; border-radius: 4px; padding: 3px 14px; }"
+        "QPushButton:hover { background: #e3e9f7; }"
+        "QPushButton:pressed { background: #aebbdc; }"
+        "QPushButton:default { border: 2px solid #2b4a8f; }");
+}
+
+void WindowTheme::Start()
+{
+    if (m_window)
+        m_window->setStyleSheet(styleSheet());
 }

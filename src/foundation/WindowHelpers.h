@@ -2,6 +2,7 @@
 // Helpers every window shares: centring, unloading, per-user control state, the user
 // font, the one-cell editing grid, the key filter of typed dates and column fitting.
 
+#include <QLabel>
 #include <QPoint>
 #include <QPointer>
 #include <QSize>
@@ -49,6 +50,38 @@ int LIB_DateKeyPress(QLineEdit *box, int keyAscii, const QString &mask);
 // Fits columns first..last to their widest text; in the grid's numbering column 0 is
 // the row-header column and columns 1.. are the data columns; last 0 means all.
 void LIB_GridColAdjust(QTableWidget *grid, int firstCol, int lastCol);
+
+// The family of the CJK font that Chinese captions are drawn with.
+QString LIB_CjkFontFamily();
+// Makes the CJK font the program's default font, keeping its size; the first window calls it.
+void LIB_UseCjkFont();
+
+// A label used as a link: drawn in the link colour, emits clicked on a left click.
+class LinkLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit LinkLabel(const QString &text, QWidget *parent = nullptr);
+    static QColor linkColour();
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
+
+// The program's look for a window, given as a style sheet once started.
+class WindowTheme : public QObject
+{
+    Q_OBJECT
+public:
+    explicit WindowTheme(QWidget *window);
+    void Start();
+    static QString styleSheet();
+
+private:
+    QWidget *m_window;
+};
 
 template <typename T> void LIB_UnloadForm(T *&form)
 {
