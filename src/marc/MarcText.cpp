@@ -2,6 +2,7 @@
 
 #include "foundation/TextHelpers.h"
 #include "marc/MarcField.h"
+#include "marc/SearchKeys.h"
 #include "platform/Codec.h"
 
 QString g_strAuthorText;
@@ -57,20 +58,7 @@ QString strTruncWidth(const QString &text, int width)
 {
     if (width >= codec::gbkLength(text))
         return text;
-    // The longest start not wider than width - 3, without trailing blanks.
-    const int limit = width - 3;
-    qsizetype p = 0;
-    qint64 total = 0;
-    while (p < text.size()) {
-        const int w = codec::gbkUnitLength(text[p].unicode());
-        if (total + w > limit)
-            break;
-        total += w;
-        ++p;
-    }
-    while (p > 0 && text[p - 1] == u' ')
-        --p;
-    return text.left(p) + QStringLiteral("...");
+    return text.left(intCharPosByWidth(text, width - 3)) + QStringLiteral("...");
 }
 
 QString strInitialsKey(const QString &text, int kind, bool *ok)

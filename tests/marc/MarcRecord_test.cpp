@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace marctest;
 
 namespace {
@@ -50,6 +52,21 @@ QString expectedLines(const QString &name)
     return QString::fromUtf8(f.readAll());
 }
 
+// yaz-marcdump -o line of a test file; nothing when it is not installed.
+std::optional<QString> yazDump(const QString &name, const QStringList &extra = {})
+{
+    const QString yaz = QStandardPaths::findExecutable(QStringLiteral("yaz-marcdump"));
+    if (yaz.isEmpty())
+        return std::nullopt;
+    const QString dir = qEnvironmentVariable("SERIALS_TESTDATA", QStringLiteral("/work/shared/testdata"));
+    QProcess p;
+    p.start(yaz,
+        QStringList { QStringLiteral("-o"), QStringLiteral("line") } + extra
+            + QStringList { dir + QStringLiteral("/marc/") + name });
+    EXPECT_TRUE(p.waitForFinished(20000));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
 struct FileCase
 {
     const char *file;
@@ -79,19 +96,14 @@ TEST_P(TestFiles, ParseLikeTheReferenceDumpAndWriteBackTheSameBytes)
         EXPECT_EQ(d.good, c.records);
         EXPECT_EQ(d.lines, expectedLines(QString::fromLatin1(c.file)));
     }
-    const QString yaz = QStandardPaths::findExecutable(QStringLiteral("yaz-marcdump"));
-    if (yaz.isEmpty())
+    const auto yaz = yazDump(QString::fromLatin1(c.file),
+        QByteArray(c.file).contains("gbk") ? QStringList { QStringLiteral("-f"), QStringLiteral("gbk"),
+            QStringLiteral("-t"), QStringLiteral("utf-8") }
+                                           : QStringList());
+    if (!yaz)
         return;
     WideMode mode(true);
-    QProcess p;
-    QStringList args { QStringLiteral("-o"), QStringLiteral("line") };
-    if (c.encoding == IsoEncoding::Gbk && QByteArray(c.file).contains("gbk"))
-        args << QStringLiteral("-f") << QStringLiteral("gbk") << QStringLiteral("-t")
-             << QStringLiteral("utf-8");
-    const QString dir = qEnvironmentVariable("SERIALS_TESTDATA", QStringLiteral("/work/shared/testdata"));
-    p.start(yaz, args << dir + QStringLiteral("/marc/") + QString::fromLatin1(c.file));
-    ASSERT_TRUE(p.waitForFinished(20000));
-    EXPECT_EQ(dumpFile(file, c.encoding).lines, QString::fromUtf8(p.readAllStandardOutput()));
+    EXPECT_EQ(dumpFile(file, c.encoding).lines, *yaz);
 }
 
 INSTANTIATE_TEST_SUITE_P(Marc, TestFiles,
@@ -110,6 +122,18 @@ TEST(MarcFile, DamagedRecordsAreReportedAndTheGoodOnesComeThrough)
     EXPECT_EQ(d.good, 3);
     EXPECT_EQ(d.damaged, (QList<qsizetype> { 127, 254, 381, 509, 637 }));
     EXPECT_EQ(d.lines, expectedLines(QStringLiteral("bad_records.mrc")));
+
+    // The independent dump prints damaged records too, each with notes in
+    // parentheses; its records without notes are the good ones.
+    const auto yaz = yazDump(QStringLiteral("bad_records.mrc"));
+    if (!yaz)
+        return;
+    QString clean;
+    for (const QString &record : yaz->split(QStringLiteral("\n\n"), Qt::SkipEmptyParts)) {
+        if (!record.contains(QStringLiteral("\n(")) && !record.startsWith(u'('))
+            clean += record + QStringLiteral("\n\n");
+    }
+    EXPECT_EQ(d.lines, clean);
 }
 
 TEST(MarcFile, DamageIsFoundInEveryPartOfTheStructure)

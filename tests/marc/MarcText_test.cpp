@@ -125,6 +125,10 @@ TEST(MarcText, SetMarcHeader)
     const QString f008us = QStringLiteral("840112s1962    pau      b    00010 eng  ");
     const QString f008cc = QStringLiteral("840112s1962    cc       b    00010 chi  ");
     const QString f008blank = QStringLiteral("840112s1962             b    00010      ");
+    const auto f008at = [](const char *place) {
+        return QStringLiteral("840112s1962    ") + QLatin1String(place)
+            + QStringLiteral("      b    00010 fre  ");
+    };
     const struct
     {
         const char *name;
@@ -138,6 +142,13 @@ TEST(MarcText, SetMarcHeader)
         { "CN MARC with a blank 101a", "C", { { "101", "0 " + D + "a   " } }, "chi", "CN" },
         { "US MARC three-letter place", "U", { { "008", f008us } }, "eng", "US" },
         { "US MARC two letters and a blank", "U", { { "008", f008cc } }, "chi", "CC" },
+        { "US MARC place ending in c", "U", { { "008", f008at("onc") } }, "fre", "CA" },
+        { "US MARC place ending in k", "U", { { "008", f008at("enk") } }, "fre", "UK" },
+        { "US MARC place ending in a", "U", { { "008", f008at("vra") } }, "fre", "AU" },
+        { "US MARC other three-letter place", "U", { { "008", f008at("ilb") } }, "fre", "IL" },
+        { "US MARC one-letter place", "U", { { "008", f008at(" x ") } }, "fre", "X " },
+        { "CN MARC codes cut to their width", "C",
+            { { "101", "0 " + D + "achinese" }, { "102", "  " + D + "aCHN" } }, "chi", "CH" },
         { "US MARC blank codes", "U", { { "008", f008blank } }, "eng", "US" },
         { "US MARC without 008", "U", {}, "eng", "US" },
         { "CN authority", "c", {}, "chi", "CN" },
