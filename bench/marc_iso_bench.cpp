@@ -1,12 +1,16 @@
 // Parsing and writing ISO 2709 records: the 20 records of marc.dat repeated to
-// 100,000 (about 100 MB), in narrow mode with GBK file bytes.
+// 100,000 (about 100 MB), in narrow mode with GBK file bytes. The same file is
+// written to /tmp and dumped as lines, here and by yaz-marcdump, for comparison.
 
+#include "marc/MarcLines.h"
 #include "marc/MarcRecord.h"
 
 #include <QFile>
+#include <QStandardPaths>
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -37,11 +41,16 @@ struct Corpus
         qsizetype off = 0;
         while (split.next(r, off) && records.size() < kRecords)
             records.push_back(r);
+        QFile out(path());
+        if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size())
+            qFatal("cannot write %s", qPrintable(path()));
         parsed.resize(records.size());
         for (size_t i = 0; i < records.size(); ++i)
             if (intIsoBytesToMarc(records[i], IsoEncoding::Gbk, parsed[i]) != 0)
                 qFatal("record %zu does not parse", i);
     }
+
+    static QString path() { return QStringLiteral("/tmp/marc_bench_100k.dat"); }
 };
 
 const Corpus &corpus()
@@ -96,9 +105,47 @@ void BM_ParseIsoFreshRecord(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * qint64(c.records.size()));
 }
 
+// Parse and print every record as lines in UTF-8, the work of the dump tools.
+void BM_DumpLines(benchmark::State &state)
+{
+    const Corpus &c = corpus();
+    MarcRecord rec;
+    for (auto _ : state) {
+        qint64 printed = 0;
+        for (const QByteArrayView r : c.records) {
+            if (intIsoBytesToMarc(r, IsoEncoding::Gbk, rec) != 0)
+                state.SkipWithError("parse failed");
+            const QByteArray lines = strMarcToLines(rec).toUtf8();
+            printed += lines.size();
+        }
+        benchmark::DoNotOptimize(printed);
+    }
+    state.SetItemsProcessed(state.iterations() * qint64(c.records.size()));
+}
+
+// The same file dumped by yaz-marcdump -o line to /dev/null (wall time).
+void BM_YazMarcdumpLine(benchmark::State &state)
+{
+    const Corpus &c = corpus();
+    const QString yaz = QStandardPaths::findExecutable(QStringLiteral("yaz-marcdump"));
+    if (yaz.isEmpty()) {
+        state.SkipWithError("yaz-marcdump is not installed");
+        return;
+    }
+    const QByteArray command
+        = (yaz + QStringLiteral(" -o line ") + Corpus::path() + QStringLiteral(" >/dev/null")).toLocal8Bit();
+    for (auto _ : state) {
+        if (std::system(command.constData()) != 0)
+            state.SkipWithError("yaz-marcdump failed");
+    }
+    state.SetItemsProcessed(state.iterations() * qint64(c.records.size()));
+}
+
 } // namespace
 
 BENCHMARK(BM_ParseIso)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ParseIsoFreshRecord)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_WriteIso)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DumpLines)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_YazMarcdumpLine)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK_MAIN();

@@ -2,29 +2,46 @@
 // field), the way reference dump tools print them, so the outputs compare with
 // diff. Damaged records go to standard error with their byte offset.
 //
-//   marcdump [-f gbk|utf-8] [-w] FILE
-//     -f  the file's encoding (default gbk); output is always UTF-8
+//   marcdump [-f gbk|utf-8] [-t gbk|utf-8] [-w] FILE
+//     -f  the file's encoding (default gbk)
+//     -t  the output's encoding (default utf-8)
 //     -w  hold records in wide mode (Unicode data area) instead of GBK bytes
 
 #include "foundation/LibDb.h"
 #include "marc/MarcLines.h"
 #include "marc/MarcRecord.h"
+#include "platform/Codec.h"
 
 #include <QFile>
 
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+bool encodingOf(const char *name, IsoEncoding &encoding)
+{
+    const QByteArray e = QByteArray(name).toLower();
+    if (e == "utf-8" || e == "utf8")
+        encoding = IsoEncoding::Utf8;
+    else if (e == "gbk")
+        encoding = IsoEncoding::Gbk;
+    else
+        return false;
+    return true;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     IsoEncoding encoding = IsoEncoding::Gbk;
+    IsoEncoding output = IsoEncoding::Utf8;
     const char *path = nullptr;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-f") == 0 && i + 1 < argc) {
-            const QByteArray e = QByteArray(argv[++i]).toLower();
-            if (e == "utf-8" || e == "utf8") {
-                encoding = IsoEncoding::Utf8;
-            } else if (e != "gbk") {
+        const bool from = std::strcmp(argv[i], "-f") == 0;
+        if ((from || std::strcmp(argv[i], "-t") == 0) && i + 1 < argc) {
+            if (!encodingOf(argv[++i], from ? encoding : output)) {
                 std::fprintf(stderr, "unknown encoding %s\n", argv[i]);
                 return 2;
             }
@@ -35,7 +52,7 @@ int main(int argc, char **argv)
         }
     }
     if (!path) {
-        std::fprintf(stderr, "usage: %s [-f gbk|utf-8] [-w] FILE\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [-f gbk|utf-8] [-t gbk|utf-8] [-w] FILE\n", argv[0]);
         return 2;
     }
     QFile file(QString::fromLocal8Bit(path));
@@ -58,7 +75,8 @@ int main(int argc, char **argv)
             continue;
         }
         // The leader as the file has it: in memory the record length counts GBK bytes.
-        const QByteArray lines = (QString::fromLatin1(record.first(5)) + strMarcToLines(rec).mid(5)).toUtf8();
+        const QString text = QString::fromLatin1(record.first(5)) + strMarcToLines(rec).mid(5);
+        const QByteArray lines = output == IsoEncoding::Utf8 ? text.toUtf8() : codec::toGbk(text);
         std::fwrite(lines.constData(), 1, size_t(lines.size()), stdout);
     }
     return damaged ? 3 : 0;
