@@ -60,7 +60,15 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s: cannot open\n", path);
         return 1;
     }
-    const QByteArray bytes = file.readAll();
+    // Mapped rather than read: a dump of a large file need not copy it first.
+    QByteArray copy;
+    QByteArrayView bytes;
+    if (const uchar *mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr) {
+        bytes = QByteArrayView(mapped, file.size());
+    } else {
+        copy = file.readAll();
+        bytes = copy;
+    }
     IsoRecordSplitter split(bytes);
     QByteArrayView record;
     qsizetype offset = 0;

@@ -2,8 +2,12 @@
 
 QString strMarcToLines(const MarcRecord &rec)
 {
-    QString out = rec.Leader.toString() + QLatin1Char('\n');
+    const QChar delim(kSubfieldDelimiter);
     const int n = qMin<int>(rec.FieldCount, rec.Directory.size());
+    QString out;
+    out.reserve(26 + rec.Data.size() + 8 * n);
+    out.append(rec.Leader.view());
+    out.append(QLatin1Char('\n'));
     for (int i = 0; i < n; ++i) {
         const QStringView tag = rec.Directory[i].Tag.view();
         const QString text = marcdata::fieldText(rec, i);
@@ -12,14 +16,18 @@ QString strMarcToLines(const MarcRecord &rec)
         if (tag.startsWith(QLatin1String("00"))) {
             out.append(text);
         } else {
-            out.append(QStringView(text).left(2));
+            const QStringView field(text);
+            out.append(field.left(2));
             // Text before the first delimiter is not a subfield and is not shown.
-            const QList<QStringView> parts = QStringView(text).mid(2).split(QChar(kSubfieldDelimiter));
-            for (qsizetype k = 1; k < parts.size(); ++k) {
+            const QStringView body = field.mid(2);
+            for (qsizetype at = body.indexOf(delim); at >= 0;) {
+                const qsizetype next = body.indexOf(delim, at + 1);
+                const QStringView part = body.mid(at + 1, next < 0 ? -1 : next - at - 1);
                 out.append(QLatin1String(" $"));
-                out.append(parts[k].left(1));
+                out.append(part.left(1));
                 out.append(QLatin1Char(' '));
-                out.append(parts[k].mid(1));
+                out.append(part.mid(1));
+                at = next;
             }
         }
         out.append(QLatin1Char('\n'));

@@ -105,7 +105,8 @@ QString toDataForm(const MarcRecord &rec, const QString &text)
 
 QString fromDataForm(const MarcRecord &rec, QStringView form)
 {
-    if (g_blnWideMarc)
+    // GBK leaves ASCII as it is: most fields need no decoding.
+    if (g_blnWideMarc || allBelow0x80(form))
         return form.toString();
     QVarLengthArray<char, 1024> bytes(form.size());
     for (qsizetype i = 0; i < form.size(); ++i)
