@@ -245,6 +245,49 @@ TEST_P(BothModes, EmbeddedFields)
     EXPECT_EQ(g_intFieldPos, 0);
 }
 
+TEST_P(BothModes, EmbeddedFieldWalk)
+{
+    const struct
+    {
+        const char *name;
+        FieldList fields;
+        const char *spec;
+        QStringList values;
+    } cases[] = {
+        { "later embedded fields of the same linking field",
+            { { "461", " 0" + D + "1200" + "1 " + D + "aOne" + D + "1200" + "1 " + D + "aTwo" } }, "4611200a",
+            { "One", "Two" } },
+        { "an embedded field without the code ends its linking field",
+            { { "461", " 0" + D + "1200" + "1 " + D + "eOther" + D + "1200" + "1 " + D + "aHidden" },
+                { "462", " 0" + D + "1200" + "1 " + D + "aNot this tag" },
+                { "461", " 0" + D + "1200" + "1 " + D + "aNext" } },
+            "4611200a", { "Next" } },
+        { "embedded control field whole",
+            { { "461", " 0" + D + "1001" + "CAL012" + D + "1200" + "1 " + D + "aT" } }, "4611001x",
+            { "CAL012" } },
+        { "linking field without the embedded tag", { { "461", " 0" + D + "1210" + "  " + D + "aPlace" } },
+            "4611200a", {} },
+        { "linking field of indicators only",
+            { { "461", " 0" }, { "461", " 0" + D + "1200" + "1 " + D + "aLate" } }, "4611200a", {} },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const MarcRecord rec = recordOf(c.fields);
+        strResetMarcPos();
+        QStringList got;
+        for (int guard = 0; guard < 10; ++guard) {
+            const QString v = strGetNextSubfield(rec, QString::fromLatin1(c.spec));
+            if (v.isEmpty())
+                break;
+            got << v;
+        }
+        EXPECT_EQ(got, c.values);
+        EXPECT_EQ(g_intFieldPos, 0); // a walk run to its end leaves the cursors reset
+        EXPECT_EQ(g_intSubfieldPos, 1);
+        EXPECT_EQ(strGetFirstValue(rec, QString::fromLatin1(c.spec)), c.values.value(0));
+    }
+}
+
 // --- edits --------------------------------------------------------------------
 
 struct EditCase

@@ -1,5 +1,7 @@
 #include "MarcTestRecords.h"
 
+#include "foundation/ErrorState.h"
+
 #include "marc/MarcField.h"
 #include "marc/MarcLines.h"
 #include "marc/MarcRecord.h"
@@ -322,6 +324,43 @@ TEST(MarcText, FailuresGiveMinusOne)
     MarcRecord rec;
     EXPECT_EQ(intIsoToMarc(QStringLiteral("00026nam0 2200019   450 ") + QChar(0x1E) + QChar(0x1D), rec), 0);
     EXPECT_EQ(rec.FieldCount, 0);
+}
+
+TEST(MarcText, UnwritableDirectoryEntryIsReportedAndGivesNoText)
+{
+    MarcRecord good;
+    ASSERT_EQ(
+        intIsoToMarc(isoText({ { QStringLiteral("001"), QStringLiteral("a") },
+                         { QStringLiteral("200"), QStringLiteral("1 ") + sub('a', QStringLiteral("T")) } }),
+            good),
+        0);
+    const struct
+    {
+        const char *name;
+        int entry;
+        qint32 start;
+        qint32 length;
+    } cases[] = {
+        { "length of five digits", 1, 2, 10000 },
+        { "start of six digits", 1, 100000, 5 },
+        { "negative length", 0, 0, -1 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MarcRecord rec = good;
+        rec.Directory[c.entry].Start = c.start;
+        rec.Directory[c.entry].Length = c.length;
+        LIB_ClearRunError();
+        EXPECT_EQ(strMarcToIso(rec), QString());
+        EXPECT_NE(g_lngRunErrNo, 0);
+        EXPECT_TRUE(g_strRunErrDesc.contains(rec.Directory[c.entry].Tag.toString()));
+        QString problem;
+        EXPECT_TRUE(baMarcToIsoBytes(rec, IsoEncoding::Gbk, &problem).isEmpty());
+        EXPECT_FALSE(problem.isEmpty());
+    }
+    LIB_ClearRunError();
+    EXPECT_FALSE(strMarcToIso(good).isEmpty());
+    EXPECT_EQ(g_lngRunErrNo, 0);
 }
 
 TEST(MarcText, ParsingKeepsTheHeaderCodes)
