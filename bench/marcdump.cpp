@@ -82,8 +82,7 @@ int main(int argc, char **argv)
             ++damaged;
             continue;
         }
-        // The leader as the file has it: in memory the record length counts GBK bytes.
-        const QString text = QString::fromLatin1(record.first(5)) + strMarcToLines(rec).mid(5);
+        const QString text = strFileRecordToLines(record, rec);
         const QByteArray lines = output == IsoEncoding::Utf8 ? text.toUtf8() : codec::toGbk(text);
         std::fwrite(lines.constData(), 1, size_t(lines.size()), stdout);
     }

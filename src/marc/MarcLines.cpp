@@ -35,3 +35,10 @@ QString strMarcToLines(const MarcRecord &rec)
     out.append(QLatin1Char('\n'));
     return out;
 }
+
+QString strFileRecordToLines(QByteArrayView fileRecord, const MarcRecord &rec)
+{
+    QString lines = strMarcToLines(rec);
+    const QString length = QString::fromLatin1(fileRecord.first(qMin<qsizetype>(5, fileRecord.size())));
+    return lines.replace(0, length.size(), length);
+}

@@ -5,3 +5,7 @@
 #include "marc/MarcRecord.h"
 
 QString strMarcToLines(const MarcRecord &rec);
+
+// The lines of a record parsed from file bytes, with the record length the file
+// gives: in memory it counts GBK bytes, in a UTF-8 file it counts UTF-8 bytes.
+QString strFileRecordToLines(QByteArrayView fileRecord, const MarcRecord &rec);

@@ -39,8 +39,7 @@ Dump dumpFile(const QByteArray &file, IsoEncoding encoding)
             continue;
         }
         ++d.good;
-        // In memory the record length counts GBK bytes; the dump shows the file's.
-        d.lines += QString::fromLatin1(bytes.first(5)) + strMarcToLines(rec).mid(5);
+        d.lines += strFileRecordToLines(bytes, rec);
         // A well-formed record is written back byte for byte.
         EXPECT_EQ(baMarcToIsoBytes(rec, encoding), bytes.toByteArray()) << "record at " << offset;
     }
