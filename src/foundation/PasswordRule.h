@@ -34,6 +34,7 @@ bool LIB_PwdMatches(const QString &stored, const QString &typed, bool ruleSet, b
 // Reading system parameters 73 and 74.
 PwdRule LIB_CurrentPwdRule();
 bool LIB_PwdDigestMode();
-// An unreadable rule is reported through the error reporter.
+// The rule check with an unreadable rule reported through the error reporter (and failed).
+bool LIB_CheckPwdRuleShown(const PwdRule &rule, const QString &password);
 bool blnCheckPwdRule(const QString &password);
 QString strPwdRuleText();

@@ -3,3 +3,5 @@
 // (Included twice by Catalog.cpp: once to declare, once to call.)
 SERIALS_SCHEMA_PART(addBaseSchema)
 SERIALS_SCHEMA_PART(addMarcDictSchema)
+SERIALS_SCHEMA_PART(addLoginSchema)
+SERIALS_SCHEMA_PART(addCodeTableSchema)

@@ -1,0 +1,390 @@
+#include "foundation/Login.h"
+
+#include "foundation/ErrorReport.h"
+#include "foundation/ErrorState.h"
+#include "foundation/LibEnv.h"
+#include "foundation/Messages.h"
+#include "foundation/OperLog.h"
+#include "foundation/ServerDate.h"
+#include "foundation/SysPara.h"
+#include "server/FirstWorker.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QSysInfo>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+LoginState g_newLoginState;
+
+const QString kDateTime = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+QString quoted(const QString &text)
+{
+    return LIB_SqlStr(text);
+}
+
+// The server's date and time as "yyyy-mm-dd hh:mm:ss"; empty when it cannot be had.
+QString serverNow()
+{
+    const QString raw = LIB_GetServerDate();
+    if (raw.size() < 11)
+        return QString();
+    return raw.left(10) + u' ' + raw.mid(10).trimmed();
+}
+
+int leadingInt(const QVariant &value)
+{
+    return value.toString().trimmed().toInt();
+}
+
+// The operation-log row of a wrong password: written for the attempted worker at this
+// station, with the location of the login in force.
+void logWrongPassword(const QString &userNo, const QString &station)
+{
+    LoginState attempt = LIB_CurrentLoginState();
+    attempt.userNo = userNo;
+    attempt.station = station;
+    LoginStateScope scope(attempt);
+    if (LIB_WriteOperLog(QStringLiteral("60042"), QString(), QString(), QString(),
+            QCoreApplication::applicationName(), QStringLiteral("密码输入错误,登录失败"), QString())
+        < 0)
+        LIB_ShowError();
+}
+
+int failShown()
+{
+    LIB_ShowError();
+    return -1;
+}
+
+} // namespace
+
+PwdRule LIB_CurrentPwdRule()
+{
+    return LIB_ParsePwdRule(LIB_GetSysPara(73).toString());
+}
+
+bool LIB_PwdDigestMode()
+{
+    return LIB_GetSysPara(74).toString() == QLatin1String("1");
+}
+
+bool LIB_CheckPwdRuleShown(const PwdRule &rule, const QString &password)
+{
+    if (rule.unreadable) {
+        LIB_SetRunError(13, QStringLiteral("密码规则（系统参数73）无法识别"));
+        LIB_ShowError();
+        return false;
+    }
+    return blnCheckPwdRuleWith(rule, password);
+}
+
+bool blnCheckPwdRule(const QString &password)
+{
+    return LIB_CheckPwdRuleShown(LIB_CurrentPwdRule(), password);
+}
+
+QString strPwdRuleText()
+{
+    return strPwdRuleTextWith(LIB_CurrentPwdRule());
+}
+
+LoginSettings LIB_LoginSettings()
+{
+    LoginSettings s;
+    s.lockMinutes = leadingInt(LIB_GetSysPara(70));
+    s.lockCount = leadingInt(LIB_GetSysPara(71));
+    s.rule = LIB_CurrentPwdRule();
+    s.digestMode = LIB_PwdDigestMode();
+    s.branchMode = LIB_GetSysPara(47).toString() == QLatin1String("1");
+    const QStringList words = LIB_GetCmdArgs();
+    s.termMode = words.size() > 1 && words.at(1) == QLatin1String("-t") ? 1 : 0;
+    // A session without a remote client logs in as this computer.
+    const QString client = s.termMode ? strGetClientName().trimmed().toUpper() : QString();
+    s.station = client.isEmpty() ? strGetComputerName().toUpper() : client;
+    return s;
+}
+
+int LIB_UserLoginWith(
+    const LoginSettings &settings, const QString &userNo, const QString &password, LoginState &state)
+{
+    const QString worker = quoted(userNo);
+    const int m = settings.lockMinutes;
+    const int n = settings.lockCount;
+    bool counting = m >= 1;
+    bool haveRow = false;
+    int k = 0;
+
+    if (counting) {
+        DbResult log;
+        if (LIB_DB_Select(
+                QStringLiteral("SELECT error_count, limit_login_time FROM login_log WHERE wkr_no=") + worker,
+                log)
+            < 0) {
+            counting = false; // the counter cannot be read: this attempt goes uncounted
+            LIB_ClearErrState();
+        } else if (log.rowCount > 0) {
+            haveRow = true;
+            k = leadingInt(log.value(0, 0));
+            const QString lockStart = log.text(1, 0).trimmed();
+            if (!lockStart.isEmpty()) {
+                const QString unlock
+                    = QDateTime::fromString(lockStart, kDateTime).addSecs(60LL * m).toString(kDateTime);
+                const QString now = serverNow();
+                if (now.isEmpty())
+                    return failShown();
+                if (now < unlock) {
+                    LIB_MsgBox(QStringLiteral("E账号被限制登录，请在 ") + unlock.right(8)
+                        + QStringLiteral(" 之后重试"));
+                    return -1;
+                }
+                if (LIB_DB_Execute(QStringLiteral("delete from login_log WHERE wkr_no=") + worker) < 0)
+                    return failShown();
+                haveRow = false;
+                k = 0;
+            }
+        }
+    }
+
+    DbResult wkr;
+    if (LIB_DB_Select(QStringLiteral("SELECT password, wkr_flag, code2,wkr_email, wkr_tele, catalog_level, "
+                                     "must_change_pwd FROM LIB_WORKER WHERE wkr_no=")
+                + worker,
+            wkr)
+        < 0)
+        return failShown();
+    if (wkr.rowCount == 0) {
+        LIB_MsgBox(QStringLiteral("ECM500"));
+        return -1;
+    }
+    if (wkr.text(1, 0) == QLatin1String("0")) {
+        LIB_MsgBox(QStringLiteral("ECM501"));
+        return -1;
+    }
+    const QString stored = wkr.text(0, 0);
+
+    if (!LIB_PwdMatches(stored, password, !settings.rule.none, settings.digestMode)) {
+        if (counting) {
+            const QString count = haveRow
+                ? QStringLiteral("update login_log set error_count=error_count+1  where wkr_no=") + worker
+                : QStringLiteral("insert into login_log(wkr_no,error_count) values(") + worker
+                    + QStringLiteral(",1)");
+            if (LIB_DB_Execute(count) < 0)
+                return failShown();
+            if (n == k + 1) {
+                const QString now = serverNow();
+                if (now.isEmpty())
+                    return failShown();
+                if (LIB_DB_Execute(QStringLiteral("update login_log set limit_login_time=") + quoted(now)
+                        + QStringLiteral(" where wkr_no=") + worker)
+                    < 0)
+                    return failShown();
+                logWrongPassword(userNo, settings.station);
+                LIB_MsgBox(QStringLiteral("E密码输入错误过多，账号被限制登录") + QString::number(m)
+                    + QStringLiteral("分钟"));
+            } else {
+                logWrongPassword(userNo, settings.station);
+                LIB_MsgBox(QStringLiteral("ECM502"));
+            }
+        } else {
+            LIB_MsgBox(QStringLiteral("ECM502"));
+        }
+        return -1;
+    }
+
+    if (counting && haveRow
+        && LIB_DB_Execute(QStringLiteral("delete from login_log where wkr_no=") + worker) < 0)
+        return failShown();
+
+    LoginState s;
+    s.userNo = userNo;
+    s.userPwd = stored;
+    s.station = settings.station;
+    s.termMode = settings.termMode;
+    s.specialRight = wkr.text(2, 0) == QLatin1String("1");
+    s.mail = wkr.text(3, 0);
+    s.tele = wkr.text(4, 0);
+    s.catalogLevel = wkr.text(5, 0);
+    s.mustChangePwd = wkr.text(6, 0) == QLatin1String("1");
+
+    DbResult comps;
+    if (LIB_DB_Select(QStringLiteral(" SELECT loca_comp_lst.comp_name, loca_comp_lst.location FROM "
+                                     "USER_COMP_LST,LOCA_COMP_LST ")
+                + QStringLiteral(" WHERE user_comp_lst.wkr_no=") + worker
+                + QStringLiteral(" AND user_comp_lst.comp_name=loca_comp_lst.comp_name"),
+            comps)
+        < 0)
+        return failShown();
+    int found = -1;
+    for (int r = 0; r < comps.rowCount && found < 0; ++r)
+        if (comps.text(0, r).toUpper() == settings.station)
+            found = r;
+    const bool superUser = userNo == g_strSuperUser;
+    if (found < 0 && !superUser) {
+        LIB_MsgBox(QStringLiteral("ECM503"));
+        return -1;
+    }
+    s.location = found >= 0 ? comps.text(1, found) : QString();
+    if (superUser && s.location.isEmpty())
+        s.location = QStringLiteral("99999");
+
+    if (settings.branchMode) {
+        DbResult branch;
+        if (LIB_DB_Select(
+                QStringLiteral("select branch_id from location_lst where location=") + quoted(s.location),
+                branch)
+            < 0)
+            return failShown();
+        s.branchRead = true;
+        s.branchId = branch.rowCount > 0 ? branch.text(0, 0) : QString();
+    }
+
+    if (LIB_DB_Select(QStringLiteral("SELECT user_auth_lst.modu_code") + QStringLiteral(" FROM user_auth_lst")
+                + QStringLiteral(" WHERE user_auth_lst.wkr_no = ") + worker,
+            s.right)
+        < 0)
+        return failShown();
+    if (LIB_DB_Select(
+            QStringLiteral("SELECT location FROM user_location WHERE wkr_no = ") + worker, s.userLoca)
+        < 0)
+        return failShown();
+
+    state = s;
+    return 0;
+}
+
+int LIB_UserLogin(const QString &userNo, const QString &password)
+{
+    LoginState state;
+    const int ret = LIB_UserLoginWith(LIB_LoginSettings(), userNo, password, state);
+    if (ret == 0)
+        g_newLoginState = state;
+    return ret;
+}
+
+const LoginState &LIB_NewLoginState()
+{
+    return g_newLoginState;
+}
+
+bool LIB_PwdChangeDue(const QString &typedPassword, const LoginState &state)
+{
+    return state.mustChangePwd || !blnCheckPwdRule(typedPassword);
+}
+
+bool LIB_ChangePwdWith(const PwdRule &rule, bool digestMode, const QString &userNo, const QString &newPwd,
+    const QString &confirmPwd)
+{
+    if (rule.unreadable)
+        return LIB_CheckPwdRuleShown(rule, newPwd);
+    if (!blnCheckPwdRuleWith(rule, newPwd)) {
+        LIB_MsgBox(QStringLiteral("E密码") + strPwdRuleTextWith(rule));
+        return false;
+    }
+    if (newPwd != confirmPwd) {
+        LIB_MsgBox(QStringLiteral("ECM510"));
+        return false;
+    }
+    const QString worker = userNo.trimmed().toUpper();
+    const QString stored = LIB_PwdStoredForm(newPwd.trimmed(), !rule.none, digestMode);
+    LIB_DB_BeginTrans();
+    if (LIB_DB_Execute(QStringLiteral(" UPDATE lib_worker SET password=") + quoted(stored)
+            + QStringLiteral(", must_change_pwd='0' WHERE wkr_no=") + quoted(worker))
+        < 0) {
+        LIB_DB_Rollback();
+        return false;
+    }
+    LIB_DB_Commit();
+    LIB_MsgBox(QStringLiteral("I成功修改登录口令！"));
+    return true;
+}
+
+bool LIB_ChangePwd(const QString &userNo, const QString &newPwd, const QString &confirmPwd)
+{
+    return LIB_ChangePwdWith(LIB_CurrentPwdRule(), LIB_PwdDigestMode(), userNo, newPwd, confirmPwd);
+}
+
+QString strGetComputerName()
+{
+    return QSysInfo::machineHostName();
+}
+
+QString strGetClientName()
+{
+    g_lngProcessId = static_cast<long>(QCoreApplication::applicationPid());
+    g_lngSessionId = static_cast<long>(::getsid(0));
+    for (const char *name : { "SSH_CLIENT", "SSH_CONNECTION" }) {
+        const QString value = qEnvironmentVariable(name).trimmed();
+        if (!value.isEmpty())
+            return value.section(u' ', 0, 0);
+    }
+    return qEnvironmentVariable("REMOTEHOST").trimmed();
+}
+
+QStringList LIB_GetCmdArgsOf(const QString &commandLine, int maxWords)
+{
+    QStringList words { QString() };
+    bool inWord = false;
+    for (QChar ch : commandLine) {
+        if (ch == u' ' || ch == u'\t') {
+            inWord = false;
+            continue;
+        }
+        if (!inWord) {
+            if (words.size() - 1 >= maxWords)
+                break;
+            words.append(QString());
+            inWord = true;
+        }
+        words.last() += ch;
+    }
+    return words;
+}
+
+QStringList LIB_GetCmdArgs(int maxWords)
+{
+    QStringList args = QCoreApplication::arguments();
+    if (!args.isEmpty())
+        args.removeFirst();
+    return LIB_GetCmdArgsOf(args.join(u' '), maxWords);
+}
+
+int LIB_ReportFirstWorker()
+{
+    const server::FirstWorkerNotice notice = server::takeFirstWorkerNotice();
+    if (notice.password.isEmpty())
+        return 0;
+    QString folder = g_strSysPath[4];
+    if (folder.isEmpty())
+        folder = LIB_ProgramFolder() + QStringLiteral("LOG/");
+    const QString path = folder + QStringLiteral("first_login.txt");
+    const QByteArray text = (QStringLiteral("工作人员：") + notice.workerNo + QStringLiteral("\n初始口令：")
+        + notice.password + QStringLiteral("\n首次登录时须修改口令。\n"))
+                                .toUtf8();
+
+    int ret = -1;
+    if (QDir().mkpath(folder)) {
+        const QByteArray file = QFile::encodeName(path);
+        const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (fd >= 0) {
+            // An older file of the same name keeps its mode through O_CREAT.
+            if (::fchmod(fd, S_IRUSR | S_IWUSR) == 0
+                && ::write(fd, text.constData(), size_t(text.size())) == text.size())
+                ret = 0;
+            ::close(fd);
+        }
+    }
+    std::fprintf(stderr, "%s%s", text.constData(),
+        ret == 0
+            ? (QStringLiteral("（另存于 ") + path + QStringLiteral("，仅本用户可读）\n")).toUtf8().constData()
+            : (QStringLiteral("（无法写入 ") + path + QStringLiteral("）\n")).toUtf8().constData());
+    std::fflush(stderr);
+    return ret;
+}
