@@ -28,6 +28,12 @@ QString LIB_GetMsgText(const QString &text);
 // The text that LIB_MsgBox shows for a text.
 QString LIB_MsgShownText(const QString &text);
 
+// The number of codes the message table holds; 0 when it is not loaded.
+int LIB_MsgCount();
+
+// One short sound, where there is a screen to make it.
+void LIB_Beep();
+
 // Shows the box of the text's kind: 1 for OK, 2 for Cancel or when no box could be shown.
 int LIB_MsgBox(const QString &text, const QVariant &unused = QVariant());
 // Yes/No/Cancel for a "Q" text: 6 Yes, 7 No, 2 Cancel; an error box with OK (1) otherwise.

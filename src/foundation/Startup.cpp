@@ -1,9 +1,11 @@
 #include "foundation/Startup.h"
 
 #include "foundation/ClientVersion.h"
+#include "foundation/ErrorReport.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
 #include "foundation/LibEnv.h"
+#include "foundation/Messages.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/frmQKLogo.h"
 #include "foundation/frmWaitMsg.h"
@@ -35,18 +37,10 @@ void endProcess(int exitCode)
     ::_exit(exitCode);
 }
 
+// The texts carry no kind letter: they show whole, in an error box.
 void errorBox(const QString &text)
 {
-    platform::showMessageBox(platform::MsgIcon::Critical, text, QCoreApplication::applicationName());
-}
-
-void showConnectError()
-{
-    QString text = QStringLiteral("与数据库连接失败，启动失败！");
-    if (!g_strErrDesc.isEmpty())
-        text += QLatin1Char('\n') + g_strErrDesc;
-    errorBox(text);
-    LIB_ClearErrState();
+    LIB_MsgBox(text);
 }
 
 void endWithBox(const QString &text)
@@ -122,7 +116,7 @@ void LIB_StartUp(const QString &commandLine)
 
         logo->ShowLogoStatus(QStringLiteral("连接数据库..."));
         if (LIB_DB_Connect() < 0) {
-            showConnectError();
+            LIB_ShowError();
             return LIB_EndApp();
         }
 
