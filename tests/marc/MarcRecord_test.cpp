@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <optional>
 
 using namespace marctest;
@@ -113,7 +114,14 @@ INSTANTIATE_TEST_SUITE_P(Marc, TestFiles,
         FileCase { "testunimarc.dat", IsoEncoding::Utf8, 1, false },
         FileCase { "utf8_with_leader_flag.dat", IsoEncoding::Utf8, 1, false },
         FileCase { "cnmarc-serials-gbk.iso", IsoEncoding::Gbk, 3, true },
-        FileCase { "cnmarc-serials-utf8.iso", IsoEncoding::Utf8, 3, true }));
+        FileCase { "cnmarc-serials-utf8.iso", IsoEncoding::Utf8, 3, true }),
+    [](const auto &info) {
+        std::string name = info.param.file;
+        for (char &ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return name;
+    });
 
 TEST(MarcFile, DamagedRecordsAreReportedAndTheGoodOnesComeThrough)
 {
