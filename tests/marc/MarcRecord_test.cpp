@@ -77,6 +77,11 @@ struct FileCase
     bool gbkOnly; // every character has a GBK form, so narrow mode keeps it
 };
 
+void PrintTo(const FileCase &c, std::ostream *os)
+{
+    *os << c.file;
+}
+
 class TestFiles : public ::testing::TestWithParam<FileCase>
 {
 };
