@@ -10,6 +10,7 @@
 #include "foundation/frmQKLogo.h"
 #include "foundation/frmWaitMsg.h"
 #include "platform/MessageBox.h"
+#include "server/VersionText.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -66,7 +67,7 @@ AppVersion LIB_AppVersion()
 
 QString LIB_ClientVersionText(const AppVersion &v)
 {
-    return QStringLiteral("%1.%2.%3").arg(v.major).arg(v.minor).arg(QString::number(v.revision).left(2));
+    return server::versionText(v.major, v.minor, v.revision);
 }
 
 QString LIB_ClientVersionText()

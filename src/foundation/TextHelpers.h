@@ -25,6 +25,9 @@ bool LIB_IsDBCSChar(const QString &text);
 QString LIB_GetFirstWord(QString &text);
 // The first number in the text, rounded to two decimals; 0 when it holds no digits.
 double LIB_GetNumber(const QString &text);
+// The number that the text begins with, after leading blanks: an optional sign, digits with
+// at most one ".", an optional exponent; 0 for an empty or non-numeric text ("12abc" is 12).
+double LIB_Val(const QString &text);
 // A date value or date text of many shapes (Republic-of-China and two-digit years included)
 // in the pattern ("yyyy-mm-dd" or "yyyy"); the input text when it cannot be read.
 QString LIB_FormatDate(const QVariant &value, const QString &pattern);

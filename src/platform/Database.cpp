@@ -244,13 +244,30 @@ bool Database::execute(const QString &text)
     return runStatement(engineSql(sql));
 }
 
-bool Database::runStatement(const QString &sql)
+bool Database::execute(const QString &sql, const QVariantList &values)
+{
+    if (!m_open || m_lost)
+        return failLost();
+    return runStatement(sql.trimmed(), values);
+}
+
+bool Database::runStatement(const QString &sql, const QVariantList &values)
 {
     const bool savepoint = m_engine == Engine::PostgreSQL && m_transDepth > 0;
     if (savepoint && !rawExec(QStringLiteral("SAVEPOINT oo_stmt")))
         return failFrom(m_db.lastError());
     QSqlQuery q(m_db);
-    if (!q.exec(sql)) {
+    bool ok = false;
+    if (values.isEmpty()) {
+        ok = q.exec(sql);
+    } else if (q.prepare(sql)) {
+        for (const QVariant &v : values) {
+            const bool empty = v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+            q.addBindValue(empty ? QVariant(QMetaType::fromType<QString>()) : v);
+        }
+        ok = q.exec();
+    }
+    if (!ok) {
         const QSqlError e = q.lastError();
         q.clear();
         failFrom(e);

@@ -113,6 +113,9 @@ public:
 
     // A statement (not a query), or an anonymous block "Begin name(args); end;".
     bool execute(const QString &sql);
+    // A statement with "?" placeholders and their values, in order (server code
+    // writes caller texts this way); a null or empty text is bound as NULL.
+    bool execute(const QString &sql, const QVariantList &values);
     // A query fetched whole; nullptr on failure.
     std::unique_ptr<ResultSet> openResultSet(const QString &sql);
 
@@ -156,7 +159,7 @@ public:
     QString engineSql(const QString &sql) const;
 
 private:
-    bool runStatement(const QString &sql);
+    bool runStatement(const QString &sql, const QVariantList &values = {});
     bool rawExec(const QString &sql);
     bool failFrom(const QSqlError &error);
     bool failLost();

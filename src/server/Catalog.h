@@ -60,6 +60,8 @@ public:
     void setOutput(int i, const QVariant &value) { args[i] = value; }
 
     bool exec(const QString &sql) { return db.execute(sql); }
+    // A statement with "?" placeholders bound to the values, in order.
+    bool exec(const QString &sql, const QVariantList &values) { return db.execute(sql, values); }
     std::unique_ptr<platform::ResultSet> query(const QString &sql) { return db.openResultSet(sql); }
     // Fails the call with "ORA-nnnnn: text" (user errors use 20000-20999).
     bool fail(int oraNumber, const QString &text);

@@ -2,6 +2,8 @@
 // SERIALS_SCHEMA_PART(add<Name>Schema), defined in src/server/schema/<Name>Schema.cpp.
 // (Included twice by Catalog.cpp: once to declare, once to call.)
 SERIALS_SCHEMA_PART(addBaseSchema)
+SERIALS_SCHEMA_PART(addSysParaSchema)
+SERIALS_SCHEMA_PART(addOperLogSchema)
 SERIALS_SCHEMA_PART(addMarcDictSchema)
 SERIALS_SCHEMA_PART(addLoginSchema)
 SERIALS_SCHEMA_PART(addCodeTableSchema)

@@ -215,3 +215,31 @@ TEST(TextHelpers, FormatDateOfDateValue)
     EXPECT_EQ(LIB_FormatDate(QDate(2024, 2, 29), "yyyy-mm-dd"), "2024-02-29");
     EXPECT_EQ(LIB_FormatDate(QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)), "yyyy-mm-dd"), "1999-12-31");
 }
+
+TEST(TextHelpers, Val)
+{
+    struct Case
+    {
+        const char *text;
+        double value;
+    } cases[] = {
+        { "12", 12 },
+        { "099", 99 },
+        { "  7", 7 },
+        { "12abc", 12 },
+        { "-3.5x", -3.5 },
+        { "+4", 4 },
+        { ".5", 0.5 },
+        { "1e3", 1000 },
+        { "2E-2", 0.02 },
+        { "1e", 1 },
+        { "abc", 0 },
+        { "", 0 },
+        { "-", 0 },
+        { ".", 0 },
+        { "1.2.3", 1.2 },
+        { "三", 0 },
+    };
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(LIB_Val(QString::fromUtf8(c.text)), c.value) << c.text;
+}

@@ -2,6 +2,7 @@
 // PostgreSQL (SQLite gets it from the platform layer) and the server date.
 
 #include "server/Catalog.h"
+#include "server/ServerClock.h"
 
 namespace server {
 
@@ -40,15 +41,23 @@ CREATE OR REPLACE FUNCTION dump(val text) RETURNS text LANGUAGE sql IMMUTABLE AS
     SELECT dump(val, 10)
 $body$)sql";
 
-static bool serverDate(ProcContext &call)
+QString serverNow(platform::Database &db)
 {
-    const QString sql = call.db.engine() == platform::Engine::SQLite
+    const QString sql = db.engine() == platform::Engine::SQLite
         ? QStringLiteral("SELECT strftime('%Y-%m-%d%H:%M:%S', 'now', 'localtime')")
         : QStringLiteral("SELECT to_char(localtimestamp, 'YYYY-MM-DDHH24:MI:SS')");
-    auto rs = call.query(sql);
-    if (!rs)
+    auto rs = db.openResultSet(sql);
+    if (!rs || rs->rowCount() < 1)
+        return QString();
+    return rs->value(0, 0).toString();
+}
+
+static bool serverDate(ProcContext &call)
+{
+    const QString now = serverNow(call.db);
+    if (now.isEmpty())
         return false;
-    call.setOutput(0, rs->value(0, 0).toString());
+    call.setOutput(0, now);
     return true;
 }
 

@@ -1,0 +1,93 @@
+// The suite's operation log and the workers' workload, each written by its procedure
+// inside the caller's transaction and stamped with the server's clock.
+
+#include "server/Catalog.h"
+#include "server/ServerClock.h"
+
+#include <cmath>
+
+namespace server {
+
+namespace {
+
+    // xt_log_detl(log code, worker, station, location name, record number, property
+    // number, certificate number, data 1, data 2, data 3): one row of LOG_DETL.
+    bool writeOperLog(ProcContext &call)
+    {
+        const QString now = serverNow(call.db);
+        if (now.size() < 18)
+            return call.fail(20001, QStringLiteral("the server date is not available"));
+        QVariantList values { now.left(10), now.right(8) };
+        for (int i = 0; i < 10; ++i)
+            values << call.args.value(i);
+        return call.exec(QStringLiteral("INSERT INTO LOG_DETL (LOG_DATE,LOG_TIME,LOG_TYPE,WKR_NO,COMPUTER,"
+                                        "LOCATION_NAME,MARC_REC_NO,PROP_NO,CERT_ID,DATA1,DATA2,DATA3) "
+                                        "VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"),
+            values);
+    }
+
+    // XT_wkr_job_qty(job code, worker, titles, copies, amount): adds to the day's row of
+    // the worker and job, or starts it. One statement, so two stations adding at once
+    // both count.
+    bool addWorkQty(ProcContext &call)
+    {
+        const QString now = serverNow(call.db);
+        if (now.size() < 10)
+            return call.fail(20001, QStringLiteral("the server date is not available"));
+        const double amount = std::round(call.number(4) * 100.0) / 100.0;
+        return call.exec(
+            QStringLiteral("INSERT INTO wkr_job_qty (wkr_no_f,job_type,oper_date,kind,volume,amount) "
+                           "VALUES (?,?,?,?,?,?) ON CONFLICT (wkr_no_f,job_type,oper_date) DO UPDATE SET "
+                           "kind=wkr_job_qty.kind+excluded.kind, volume=wkr_job_qty.volume+excluded.volume, "
+                           "amount=round(wkr_job_qty.amount+excluded.amount,2)"),
+            { call.args.value(1), call.args.value(0), now.left(10), qlonglong(std::llround(call.number(2))),
+                qlonglong(std::llround(call.number(3))), amount });
+    }
+
+} // namespace
+
+void addOperLogSchema(Catalog &c)
+{
+    c.step(1070, QStringLiteral("operation log and workload: LOG_DETL, wkr_job_qty"))
+        .table(TableDef(QStringLiteral("LOG_DETL"))
+                   .text(QStringLiteral("LOG_DATE"), 10)
+                   .notNull()
+                   .text(QStringLiteral("LOG_TIME"), 8)
+                   .notNull()
+                   .text(QStringLiteral("LOG_TYPE"), 5)
+                   .notNull()
+                   .text(QStringLiteral("WKR_NO"), 20)
+                   .text(QStringLiteral("COMPUTER"), 100)
+                   .text(QStringLiteral("LOCATION_NAME"), 100)
+                   .text(QStringLiteral("MARC_REC_NO"), 100)
+                   .text(QStringLiteral("PROP_NO"), 100)
+                   .text(QStringLiteral("CERT_ID"), 100)
+                   .text(QStringLiteral("DATA1"), 1000)
+                   .text(QStringLiteral("DATA2"), 1000)
+                   .text(QStringLiteral("DATA3"), 1000)
+                   .index(QStringLiteral("IDX_LOG_DETL_DATE"),
+                       { QStringLiteral("LOG_DATE"), QStringLiteral("LOG_TIME") }))
+        .table(
+            TableDef(QStringLiteral("wkr_job_qty"))
+                .text(QStringLiteral("wkr_no_f"), 20)
+                .notNull()
+                .text(QStringLiteral("job_type"), 5)
+                .notNull()
+                .text(QStringLiteral("oper_date"), 10)
+                .notNull()
+                .integer(QStringLiteral("kind"))
+                .notNull()
+                .defaultTo(QStringLiteral("0"))
+                .integer(QStringLiteral("volume"))
+                .notNull()
+                .defaultTo(QStringLiteral("0"))
+                .number(QStringLiteral("amount"), 16, 2)
+                .notNull()
+                .defaultTo(QStringLiteral("0"))
+                .primaryKey(QStringLiteral("PK_WKR_JOB_QTY"),
+                    { QStringLiteral("wkr_no_f"), QStringLiteral("job_type"), QStringLiteral("oper_date") }));
+    c.procedure(QStringLiteral("xt_log_detl"), 10, writeOperLog);
+    c.procedure(QStringLiteral("XT_wkr_job_qty"), 5, addWorkQty);
+}
+
+} // namespace server
