@@ -233,6 +233,6 @@ int LIB_WriteLogFileAt(const QString &folder, const QDateTime &now, const QStrin
 
 int LIB_WriteLogFile(const QString &, const QString &text, int mode)
 {
-    // The log folder of the folder table; before it is filled, the current folder.
-    return LIB_WriteLogFileAt(g_strSysPath[4], QDateTime::currentDateTime(), text, mode);
+    // The log folder; before the folder table is filled, the current folder.
+    return LIB_WriteLogFileAt(LIB_GetEnv(15).toString(), QDateTime::currentDateTime(), text, mode);
 }

@@ -1,5 +1,6 @@
 #include "foundation/Messages.h"
 
+#include "foundation/SysPara.h"
 #include "platform/MessageBox.h"
 
 #include <QApplication>
@@ -15,7 +16,7 @@ constexpr int kCodeLength = 6;
 // The library's name heads every box.
 QString msgTitle()
 {
-    return QCoreApplication::applicationName();
+    return LIB_GetSysPara(1).toString();
 }
 
 // The message text of a code, or a null text when the table does not hold it.

@@ -19,13 +19,6 @@ qsizetype endOfLiteral(const QString &sql, qsizetype open)
     return -1;
 }
 
-QString quotedLiteral(const QString &text)
-{
-    QString body = text;
-    body.replace(u'\'', QLatin1String("''"));
-    return u'\'' + body + u'\'';
-}
-
 QString literalBody(const QString &literal)
 {
     QString body = literal.mid(1, literal.size() - 2);

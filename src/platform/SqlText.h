@@ -15,9 +15,6 @@ QString replaceEmptyLiterals(const QString &sql, const QString &replacement);
 // when the literal is not closed.
 qsizetype endOfLiteral(const QString &sql, qsizetype open);
 
-// A text as a quoted literal, its quotes doubled (O'Brien -> 'O''Brien').
-QString quotedLiteral(const QString &text);
-
 // Body of a quoted literal with its doubled quotes undone ('O''Brien' -> O'Brien).
 QString literalBody(const QString &literal);
 

@@ -4,6 +4,7 @@
 #include "foundation/LibDb.h"
 #include "foundation/LibEnv.h"
 #include "foundation/Messages.h"
+#include "foundation/SysPara.h"
 #include "platform/MessageBox.h"
 #include "server/Schema.h"
 #include "support/DbFixture.h"
@@ -27,15 +28,12 @@ protected:
         ASSERT_TRUE(m_logDir.isValid());
         m_savedLog = g_strSysPath[4];
         g_strSysPath[4] = m_logDir.path() + u'/';
-        ASSERT_EQ(
-            LIB_DB_Select(
-                QStringLiteral("SELECT msg_id, msg_content FROM msg_mst ORDER BY msg_id DESC"), g_varMsg),
-            0)
-            << g_strErrDesc.toStdString();
+        ASSERT_EQ(LIB_InitBaseData(), 0) << g_strErrDesc.toStdString();
     }
     void TearDown() override
     {
         g_varMsg = DbResult();
+        g_varSysPara = DbResult();
         g_strSysPath[4] = m_savedLog;
         g_strSQL.clear();
         DbTest::TearDown();
@@ -223,6 +221,10 @@ TEST_F(LostConnectionTest, AcceptedReconnectOpensANewSession)
     EXPECT_EQ(LIB_ShowError(), 0);
     EXPECT_EQ(answerer.texts(), (QStringList { "网络非正常中断，重新连接数据库？", "数据库连接成功！" }));
     EXPECT_EQ(answerer.shown()[0].defaultButton, MsgButton::Ok);
+    // every box carries the library's name
+    EXPECT_FALSE(LIB_GetSysPara(1).toString().isEmpty());
+    for (const platform::MessageBoxShown &box : answerer.shown())
+        EXPECT_EQ(box.title, LIB_GetSysPara(1).toString());
     EXPECT_EQ(answerer.shown()[1].icon, platform::MsgIcon::Information);
     EXPECT_EQ(g_intRet, 0);
     EXPECT_NE(g_objOraDB, dead);

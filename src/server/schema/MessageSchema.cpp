@@ -3,7 +3,6 @@
 // (E error, I information, W warning, Q and S questions); "%S" takes the caller's
 // extra text, "\N" breaks the line.
 
-#include "platform/SqlText.h"
 #include "server/Catalog.h"
 
 namespace server {
@@ -109,19 +108,18 @@ namespace {
         { "QQK204", "第%S条记录保存失败，继续处理下一条记录吗？" },
     };
 
-    // One INSERT carries every row: the step is one round trip, in the step's transaction.
+    // One INSERT with bound values carries every row: one round trip, in the step's transaction.
     bool fillMessages(platform::Database &db)
     {
         QString sql = QStringLiteral("INSERT INTO msg_mst (msg_id,msg_content) VALUES ");
-        bool first = true;
+        QVariantList values;
         for (const MessageRow &m : kMessages) {
-            if (!first)
+            if (!values.isEmpty())
                 sql += u',';
-            first = false;
-            sql += u'(' + platform::quotedLiteral(QString::fromUtf8(m.id)) + u','
-                + platform::quotedLiteral(QString::fromUtf8(m.content)) + u')';
+            sql += QStringLiteral("(?,?)");
+            values << QString::fromUtf8(m.id) << QString::fromUtf8(m.content);
         }
-        return db.execute(sql);
+        return db.execute(sql, values);
     }
 
 } // namespace
