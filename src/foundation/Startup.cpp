@@ -6,6 +6,7 @@
 #include "foundation/LibDb.h"
 #include "foundation/LibEnv.h"
 #include "foundation/Messages.h"
+#include "foundation/SysPara.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/frmQKLogo.h"
 #include "foundation/frmWaitMsg.h"
@@ -122,7 +123,8 @@ void LIB_StartUp(const QString &commandLine)
         }
 
         logo->ShowLogoStatus(QStringLiteral("初始化系统使用的基本数据..."));
-        // Message table and system parameters load here; a failure ends with kInitFailed.
+        if (LIB_InitBaseData() < 0)
+            return endWithBox(kInitFailed);
 
         // The shared code tables load before the status changes.
         g_intRet = 0;
@@ -142,7 +144,11 @@ void LIB_StartUp(const QString &commandLine)
 
         // The updater starts here; its result does not matter.
 
-        // The version check against the version the database declares goes here.
+        if (LIB_ClientVersionText() != LIB_GetSysPara(99).toString()) {
+            platform::showMessageBox(platform::MsgIcon::Critical,
+                QStringLiteral("客户端和服务端版本不一致。"), QStringLiteral("Orvane"));
+            return LIB_EndApp();
+        }
 
         // Catalogue-card and spine-label parameters load here; a failure ends with kInitFailed.
 

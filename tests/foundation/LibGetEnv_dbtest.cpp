@@ -54,11 +54,14 @@ TEST_F(GetEnvTest, LoginStateAndFolders)
 
 TEST_F(GetEnvTest, FailedServerDateGivesEmptyParts)
 {
-    platform::MessageBoxAnswerer answerer; // the failure is reported
+    platform::MessageBoxAnswerer answerer; // each failure is reported; no reconnect
+    for (int i = 0; i < 3; ++i)
+        answerer.answerWith(platform::MsgButton::Cancel);
     g_objOraDB->close();
     EXPECT_EQ(LIB_GetEnv(0).toString(), "");
     EXPECT_EQ(LIB_GetEnv(1).toString(), "");
     EXPECT_EQ(LIB_GetEnv(9).toString(), " ");
+    EXPECT_EQ(answerer.shown().size(), 3);
 }
 
 } // namespace

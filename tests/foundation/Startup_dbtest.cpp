@@ -66,6 +66,22 @@ TEST_F(StartupFromSettings, ConnectsWithTheSettingsAndReachesLoginMode)
     EXPECT_EQ(frmQKLogo::instance()->mode(), QStringLiteral("登录"));
 }
 
+TEST_F(StartupFromSettings, VersionOtherThanTheDatabasesEndsTheProgram)
+{
+    writeSettings(settings().password);
+    ASSERT_EQ(LIB_DB_Execute(QStringLiteral("UPDATE sys_comm_para SET sys_para_value = '0.0.0' "
+                                            "WHERE sys_para_code = '99'")),
+        0);
+    platform::MessageBoxAnswerer answerer;
+    LIB_StartUp(QString());
+    ASSERT_EQ(answerer.shown().size(), 1);
+    EXPECT_EQ(answerer.shown().first().text, QStringLiteral("客户端和服务端版本不一致。"));
+    EXPECT_EQ(answerer.shown().first().title, QStringLiteral("Orvane"));
+    EXPECT_EQ(answerer.shown().first().icon, platform::MsgIcon::Critical);
+    EXPECT_EQ(exits, QList<int> { 0 });
+    EXPECT_NE(frmQKLogo::instance()->mode(), QStringLiteral("登录"));
+}
+
 TEST_F(StartupFromSettings, UnreachableServerEndsWithTheConnectMessage)
 {
     if (!onPostgres())
