@@ -5,8 +5,8 @@
 #include "foundation/LibEnv.h"
 #include "foundation/Messages.h"
 #include "foundation/OperLog.h"
-#include "foundation/ServerDate.h"
 #include "foundation/SysPara.h"
+#include "foundation/TextHelpers.h"
 #include "server/FirstWorker.h"
 
 #include <QCoreApplication>
@@ -33,15 +33,13 @@ QString quoted(const QString &text)
 // The server's date and time as "yyyy-mm-dd hh:mm:ss"; empty when it cannot be had.
 QString serverNow()
 {
-    const QString raw = LIB_GetServerDate();
-    if (raw.size() < 11)
-        return QString();
-    return raw.left(10) + u' ' + raw.mid(10).trimmed();
+    const QString now = LIB_GetEnv(9).toString();
+    return now.trimmed().isEmpty() ? QString() : now;
 }
 
 int leadingInt(const QVariant &value)
 {
-    return value.toString().trimmed().toInt();
+    return int(LIB_Val(value.toString()));
 }
 
 // The operation-log row of a wrong password: written for the attempted worker at this
@@ -104,12 +102,16 @@ LoginSettings LIB_LoginSettings()
     s.rule = LIB_CurrentPwdRule();
     s.digestMode = LIB_PwdDigestMode();
     s.branchMode = LIB_GetSysPara(47).toString() == QLatin1String("1");
-    const QStringList words = LIB_GetCmdArgs();
+    LIB_SetStation(s, LIB_GetCmdArgs());
+    return s;
+}
+
+void LIB_SetStation(LoginSettings &s, const QStringList &words)
+{
     s.termMode = words.size() > 1 && words.at(1) == QLatin1String("-t") ? 1 : 0;
     // A session without a remote client logs in as this computer.
     const QString client = s.termMode ? strGetClientName().trimmed().toUpper() : QString();
     s.station = client.isEmpty() ? strGetComputerName().toUpper() : client;
-    return s;
 }
 
 int LIB_UserLoginWith(

@@ -28,6 +28,10 @@ struct LoginSettings
 
 // The settings from the system parameters, the command line and the computer.
 LoginSettings LIB_LoginSettings();
+// The terminal mode and station of a command line split by LIB_GetCmdArgs: terminal mode
+// when the first word is exactly "-t"; the station is then the remote client's name, and
+// otherwise (or when the session has no remote client) the computer's name.
+void LIB_SetStation(LoginSettings &settings, const QStringList &words);
 
 // 0 when the worker may log in: the new login state is then in `state` (not yet in
 // force). -1 when refused or failed; every refusal has already been shown.

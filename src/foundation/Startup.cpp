@@ -1,10 +1,12 @@
 #include "foundation/Startup.h"
 
 #include "foundation/ClientVersion.h"
+#include "foundation/CodeTables.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
 #include "foundation/LibEnv.h"
+#include "foundation/Login.h"
 #include "foundation/Messages.h"
 #include "foundation/SysPara.h"
 #include "foundation/TextHelpers.h"
@@ -117,7 +119,9 @@ void LIB_StartUp(const QString &commandLine)
             return endWithBox(QStringLiteral("系统环境出错，启动失败！"));
 
         logo->ShowLogoStatus(QStringLiteral("连接数据库..."));
-        if (LIB_DB_Connect() < 0) {
+        const int connected = LIB_DB_Connect();
+        LIB_ReportFirstWorker(); // a database created just now: its first worker's password
+        if (connected < 0) {
             LIB_ShowError();
             return LIB_EndApp();
         }
@@ -127,7 +131,7 @@ void LIB_StartUp(const QString &commandLine)
             return endWithBox(kInitFailed);
 
         // The shared code tables load before the status changes.
-        g_intRet = 0;
+        g_intRet = intLoadCodeTables();
         logo->ShowLogoStatus(QStringLiteral("初始化代码基本数据..."));
         if (g_intRet < 0)
             return fatalEnd();

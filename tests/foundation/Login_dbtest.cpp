@@ -1,0 +1,368 @@
+#include "foundation/ErrorState.h"
+#include "foundation/LibEnv.h"
+#include "foundation/Login.h"
+#include "foundation/Messages.h"
+#include "foundation/OperLog.h"
+#include "foundation/ServerDate.h"
+#include "foundation/Startup.h"
+#include "foundation/SysPara.h"
+#include "foundation/clsMD5Chi.h"
+#include "platform/MessageBox.h"
+#include "server/FirstWorker.h"
+#include "support/DbFixture.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QString kStation = QStringLiteral("WS01");
+
+class LoginTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        ASSERT_EQ(LIB_InitBaseData(), 0);
+        m_savedState = LIB_CurrentLoginState();
+        LIB_TakeLoginState(LoginState());
+        m_settings.station = kStation;
+        exec(
+            "INSERT INTO location_lst (location, location_name, branch_id) VALUES ('00100', '采编部', 'B2')");
+        exec("INSERT INTO loca_comp_lst (comp_name, location) VALUES ('ws01', '00100')");
+        exec("INSERT INTO loca_comp_lst (comp_name) VALUES ('WS02')");
+        addWorker("W001", "Secret");
+        exec("INSERT INTO user_comp_lst (wkr_no, comp_name) VALUES ('W001', 'ws01')");
+        exec("INSERT INTO user_comp_lst (wkr_no, comp_name) VALUES ('W001', 'WS02')");
+        exec("INSERT INTO user_auth_lst (wkr_no, modu_code) VALUES ('W001', '5000')");
+        exec("INSERT INTO user_auth_lst (wkr_no, modu_code) VALUES ('W001', '5002')");
+        exec("INSERT INTO user_location (wkr_no, location) VALUES ('W001', '00001')");
+    }
+    void TearDown() override
+    {
+        LIB_TakeLoginState(m_savedState);
+        DbTest::TearDown();
+    }
+
+    static void exec(const char *sql) { ASSERT_EQ(LIB_DB_Execute(QString::fromUtf8(sql)), 0) << sql; }
+
+    static void addWorker(const QString &no, const QString &stored, const QString &flag = QStringLiteral("1"))
+    {
+        ASSERT_EQ(LIB_DB_Execute(QStringLiteral("INSERT INTO lib_worker (wkr_no, password, wkr_flag, code2, "
+                                                "wkr_email, catalog_level) VALUES (")
+                      + LIB_SqlStr(no) + u',' + LIB_SqlStr(stored) + u',' + LIB_SqlStr(flag)
+                      + QStringLiteral(",'1','w@lib.example','2')")),
+            0);
+    }
+
+    static QString scalar(const QString &sql)
+    {
+        DbResult r;
+        EXPECT_EQ(LIB_DB_Select(sql, r), 0) << sql.toStdString();
+        return r.rowCount > 0 ? r.text(0, 0) : QStringLiteral("<none>");
+    }
+
+    static int wrongPasswordRows(const QString &worker)
+    {
+        return scalar(QStringLiteral("SELECT count(*) FROM log_detl WHERE log_type='60042' AND wkr_no=")
+            + LIB_SqlStr(worker) + QStringLiteral(" AND computer=") + LIB_SqlStr(kStation))
+            .toInt();
+    }
+
+    int login(const QString &user, const QString &pwd)
+    {
+        return LIB_UserLoginWith(m_settings, user, pwd, m_state);
+    }
+
+    static QString shown(const QString &text) { return LIB_MsgShownText(text); }
+
+    LoginSettings m_settings;
+    LoginState m_state;
+    LoginState m_savedState;
+    platform::MessageBoxAnswerer m_boxes;
+};
+
+TEST_F(LoginTest, AcceptedLoginFillsTheNewStateOnly)
+{
+    g_strUserNo = QStringLiteral("PREV");
+    ASSERT_EQ(login(QStringLiteral("W001"), QStringLiteral("sEcReT")), 0);
+    EXPECT_TRUE(m_boxes.shown().isEmpty()) << m_boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(m_state.userNo, QStringLiteral("W001"));
+    EXPECT_EQ(m_state.userPwd, QStringLiteral("Secret"));
+    EXPECT_EQ(m_state.station, kStation);
+    EXPECT_EQ(m_state.location, QStringLiteral("00100")); // the registered name matches upper-cased
+    EXPECT_EQ(m_state.mail, QStringLiteral("w@lib.example"));
+    EXPECT_EQ(m_state.catalogLevel, QStringLiteral("2"));
+    EXPECT_TRUE(m_state.specialRight);
+    EXPECT_FALSE(m_state.mustChangePwd);
+    EXPECT_EQ(m_state.right.rowCount, 2);
+    EXPECT_EQ(m_state.userLoca.rowCount, 1);
+    EXPECT_EQ(m_state.userLoca.text(0, 0), QStringLiteral("00001"));
+    EXPECT_FALSE(m_state.branchRead);
+    EXPECT_EQ(g_strUserNo, QStringLiteral("PREV")); // the shared state waits for the caller
+
+    m_settings.branchMode = true;
+    ASSERT_EQ(login(QStringLiteral("W001"), QStringLiteral("Secret")), 0);
+    EXPECT_TRUE(m_state.branchRead);
+    EXPECT_EQ(m_state.branchId, QStringLiteral("B2"));
+
+    m_settings.station = QStringLiteral("WS02"); // registered with an empty location
+    ASSERT_EQ(login(QStringLiteral("W001"), QStringLiteral("Secret")), 0);
+    EXPECT_EQ(m_state.location, QString());
+}
+
+TEST_F(LoginTest, RefusalsShowTheirMessages)
+{
+    addWorker(QStringLiteral("W002"), QStringLiteral("x"), QStringLiteral("0"));
+    struct Case
+    {
+        const char *user, *pwd, *station, *message;
+    } cases[] = {
+        { "W999", "x", "WS01", "ECM500" },
+        { "W002", "x", "WS01", "ECM501" },
+        { "W001", "wrong", "WS01", "ECM502" },
+        { "W001", "Secret", "WS09", "ECM503" },
+        { "W001", "Secret", "", "ECM503" },
+    };
+    for (const Case &c : cases) {
+        m_boxes.clear();
+        m_settings.station = QString::fromUtf8(c.station);
+        m_state.userNo = QStringLiteral("UNCHANGED");
+        EXPECT_EQ(login(QString::fromUtf8(c.user), QString::fromUtf8(c.pwd)), -1) << c.user << c.station;
+        EXPECT_EQ(m_boxes.texts(), QStringList { shown(QString::fromUtf8(c.message)) })
+            << c.user << c.station;
+        EXPECT_EQ(m_state.userNo, QStringLiteral("UNCHANGED"));
+    }
+}
+
+TEST_F(LoginTest, SuperUserAtAnUnregisteredStation)
+{
+    // The super-user of the start-up rows, with a password of the test's own.
+    ASSERT_EQ(LIB_DB_Execute(
+                  QStringLiteral("UPDATE lib_worker SET password='root', must_change_pwd='0' WHERE wkr_no=")
+                  + LIB_SqlStr(g_strSuperUser)),
+        0);
+    m_settings.station = QStringLiteral("NOWHERE");
+    ASSERT_EQ(login(g_strSuperUser, QStringLiteral("root")), 0);
+    EXPECT_EQ(m_state.location, QStringLiteral("99999"));
+    ASSERT_EQ(login(QStringLiteral("W001"), QStringLiteral("Secret")), -1);
+    EXPECT_EQ(m_boxes.texts().last(), shown(QStringLiteral("ECM503")));
+}
+
+TEST_F(LoginTest, WrongPasswordsAreCountedAndLockTheWorkerOut)
+{
+    m_settings.lockMinutes = 30;
+    m_settings.lockCount = 3;
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        m_boxes.clear();
+        EXPECT_EQ(login(QStringLiteral("W001"), QStringLiteral("wrong")), -1);
+        EXPECT_EQ(m_boxes.texts(), QStringList { shown(QStringLiteral("ECM502")) });
+        EXPECT_EQ(
+            scalar(QStringLiteral("SELECT error_count FROM login_log WHERE wkr_no='W001'")).toInt(), attempt);
+        EXPECT_EQ(wrongPasswordRows(QStringLiteral("W001")), attempt);
+    }
+    m_boxes.clear();
+    EXPECT_EQ(login(QStringLiteral("W001"), QStringLiteral("wrong")), -1);
+    EXPECT_EQ(
+        m_boxes.texts(), QStringList { shown(QStringLiteral("E密码输入错误过多，账号被限制登录30分钟")) });
+    EXPECT_EQ(wrongPasswordRows(QStringLiteral("W001")), 3);
+    const QString lockStart
+        = scalar(QStringLiteral("SELECT limit_login_time FROM login_log WHERE wkr_no='W001'"));
+    const QDateTime start = QDateTime::fromString(lockStart, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    ASSERT_TRUE(start.isValid()) << lockStart.toStdString();
+    const QString unlockAt = start.addSecs(30 * 60).toString(QStringLiteral("HH:mm:ss"));
+
+    // Locked: even the right password is refused before it is looked at, and nothing is counted.
+    for (const char *pwd : { "Secret", "wrong" }) {
+        m_boxes.clear();
+        EXPECT_EQ(login(QStringLiteral("W001"), QString::fromUtf8(pwd)), -1);
+        EXPECT_EQ(m_boxes.texts(),
+            QStringList {
+                shown(QStringLiteral("E账号被限制登录，请在 ") + unlockAt + QStringLiteral(" 之后重试")) });
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT error_count FROM login_log WHERE wkr_no='W001'")).toInt(), 3);
+    EXPECT_EQ(wrongPasswordRows(QStringLiteral("W001")), 3);
+
+    // Lapsed: a wrong password starts a new count at 1.
+    const QString past = start.addSecs(-31 * 60).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    ASSERT_EQ(LIB_DB_Execute(QStringLiteral("UPDATE login_log SET limit_login_time=") + LIB_SqlStr(past)), 0);
+    m_boxes.clear();
+    EXPECT_EQ(login(QStringLiteral("W001"), QStringLiteral("wrong")), -1);
+    EXPECT_EQ(m_boxes.texts(), QStringList { shown(QStringLiteral("ECM502")) });
+    EXPECT_EQ(scalar(QStringLiteral("SELECT error_count FROM login_log WHERE wkr_no='W001'")).toInt(), 1);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT limit_login_time FROM login_log WHERE wkr_no='W001'")), QString());
+
+    // The right password clears the count.
+    EXPECT_EQ(login(QStringLiteral("W001"), QStringLiteral("Secret")), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM login_log")).toInt(), 0);
+}
+
+TEST_F(LoginTest, CountingOffOrNeverLocking)
+{
+    struct Case
+    {
+        int minutes, count;
+        int logRows; // login_log rows and operation-log rows after four wrong passwords
+    } cases[] = { { 0, 3, 0 }, { 30, 0, 1 } };
+    for (const Case &c : cases) {
+        exec("DELETE FROM login_log");
+        m_settings.lockMinutes = c.minutes;
+        m_settings.lockCount = c.count;
+        const int before = wrongPasswordRows(QStringLiteral("W001"));
+        for (int i = 0; i < 4; ++i) {
+            m_boxes.clear();
+            EXPECT_EQ(login(QStringLiteral("W001"), QStringLiteral("wrong")), -1);
+            EXPECT_EQ(m_boxes.texts(), QStringList { shown(QStringLiteral("ECM502")) }) << c.minutes;
+        }
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM login_log")).toInt(), c.logRows) << c.minutes;
+        EXPECT_EQ(wrongPasswordRows(QStringLiteral("W001")) - before, 4 * c.logRows) << c.minutes;
+        EXPECT_EQ(login(QStringLiteral("W001"), QStringLiteral("Secret")), 0) << c.minutes;
+    }
+}
+
+TEST_F(LoginTest, DigestModeMatchesOnlyTheDigestOfTheTypedPassword)
+{
+    m_settings.digestMode = true;
+    const QString digest = LIB_Md5Text(QStringLiteral("SECRET"));
+    addWorker(QStringLiteral("W003"), digest);
+    exec("INSERT INTO user_comp_lst (wkr_no, comp_name) VALUES ('W003', 'ws01')");
+    EXPECT_EQ(login(QStringLiteral("W003"), QStringLiteral("secret")), 0);
+    EXPECT_EQ(m_state.userPwd, digest);
+    EXPECT_EQ(login(QStringLiteral("W003"), digest), -1); // the stored value read from a table
+    EXPECT_EQ(m_boxes.texts().last(), shown(QStringLiteral("ECM502")));
+    // A worker still stored in plain text logs in as before.
+    EXPECT_EQ(login(QStringLiteral("W001"), QStringLiteral("SECRET")), 0);
+}
+
+TEST_F(LoginTest, CommandLineLogin)
+{
+    addWorker(QStringLiteral("W004"), QStringLiteral("a/b c"));
+    exec("INSERT INTO user_comp_lst (wkr_no, comp_name) VALUES ('W004', 'ws01')");
+    const LoginCommand cmd = LIB_SplitLoginCommand(QStringLiteral("W004/a/b c"));
+    EXPECT_EQ(login(cmd.user, cmd.password), 0);
+    EXPECT_EQ(m_state.userNo, QStringLiteral("W004"));
+    const LoginCommand wrong = LIB_SplitLoginCommand(QStringLiteral("W004/a"));
+    EXPECT_EQ(login(wrong.user, wrong.password), -1);
+}
+
+TEST_F(LoginTest, ModuleRightIsCheckedAgainstTheNewState)
+{
+    addWorker(QStringLiteral("W005"), QStringLiteral("x"));
+    exec("INSERT INTO user_comp_lst (wkr_no, comp_name) VALUES ('W005', 'ws01')");
+    struct Case
+    {
+        const char *user, *pwd;
+        bool granted;
+    } cases[] = { { "W001", "Secret", true }, { "W005", "x", false } };
+    for (const Case &c : cases) {
+        m_boxes.clear();
+        ASSERT_EQ(login(QString::fromUtf8(c.user), QString::fromUtf8(c.pwd)), 0);
+        bool granted = false;
+        {
+            LoginStateScope scope(m_state);
+            granted = LIB_CheckRight(QStringLiteral("5000"));
+        }
+        EXPECT_EQ(granted, c.granted) << c.user;
+        EXPECT_EQ(
+            m_boxes.texts(), c.granted ? QStringList() : QStringList { shown(QStringLiteral("ECM5045000")) })
+            << c.user;
+        EXPECT_EQ(g_strUserNo, QString()); // the previous state is back
+    }
+}
+
+TEST_F(LoginTest, PasswordChangeStoresTheRuleCheckedPassword)
+{
+    const PwdRule rule = LIB_ParsePwdRule(QStringLiteral("00108"));
+    struct Case
+    {
+        const char *newPwd, *confirm;
+        bool stored;
+        const char *message;
+    } cases[] = {
+        { "abcdefgh", "abcdefgh", false, "E密码长度不少于8位,包含数字" },
+        { "abcdefg1", "abcdefg2", false, "ECM510" },
+        { "  abcde1  ", "  abcde1  ", true, "I成功修改登录口令！" }, // blanks count, and are not stored
+    };
+    for (const Case &c : cases) {
+        m_boxes.clear();
+        EXPECT_EQ(LIB_ChangePwdWith(rule, true, QStringLiteral(" w001 "), QString::fromUtf8(c.newPwd),
+                      QString::fromUtf8(c.confirm)),
+            c.stored)
+            << c.newPwd;
+        EXPECT_EQ(m_boxes.texts(), QStringList { shown(QString::fromUtf8(c.message)) }) << c.newPwd;
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT password FROM lib_worker WHERE wkr_no='W001'")),
+        LIB_Md5Text(QStringLiteral("abcde1")));
+
+    m_boxes.clear();
+    EXPECT_FALSE(LIB_ChangePwdWith(LIB_ParsePwdRule(QStringLiteral("1111")), true, QStringLiteral("W001"),
+        QStringLiteral("x"), QStringLiteral("x")));
+    EXPECT_EQ(m_boxes.shown().size(), 1); // the unreadable rule, as a run-time error
+    EXPECT_EQ(scalar(QStringLiteral("SELECT password FROM lib_worker WHERE wkr_no='W001'")),
+        LIB_Md5Text(QStringLiteral("abcde1")));
+}
+
+TEST_F(LoginTest, ForcedChangeAndTheNewPasswordWorking)
+{
+    exec("UPDATE lib_worker SET must_change_pwd='1' WHERE wkr_no='W001'");
+    ASSERT_EQ(login(QStringLiteral("W001"), QStringLiteral("Secret")), 0);
+    EXPECT_TRUE(m_state.mustChangePwd);
+    EXPECT_TRUE(LIB_PwdChangeDue(QStringLiteral("Secret"), m_state));
+    ASSERT_TRUE(LIB_ChangePwdWith(
+        PwdRule(), false, QStringLiteral("W001"), QStringLiteral("Fresh1"), QStringLiteral("Fresh1")));
+    EXPECT_EQ(login(QStringLiteral("W001"), QStringLiteral("Secret")), -1);
+    ASSERT_EQ(login(QStringLiteral("W001"), QStringLiteral("fresh1")), 0);
+    EXPECT_FALSE(m_state.mustChangePwd);
+}
+
+// A new database creates the super-user with a generated password, reported once.
+TEST_F(LoginTest, FirstWorkerOfANewDatabase)
+{
+    server::takeFirstWorkerNotice(); // a notice from the test template
+    ASSERT_EQ(LIB_DB_ConnectTo(emptyDatabase()), 0) << g_strErrDesc.toStdString();
+    QTemporaryDir dir;
+    const QString savedLog = g_strSysPath[4];
+    g_strSysPath[4] = dir.path() + QStringLiteral("/LOG/");
+    const int reported = LIB_ReportFirstWorker();
+    const QString path = g_strSysPath[4] + QStringLiteral("first_login.txt");
+    g_strSysPath[4] = savedLog;
+    ASSERT_EQ(reported, 0);
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.permissions()
+            & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                | QFileDevice::WriteUser),
+        QFileDevice::Permissions());
+    const QString text = QString::fromUtf8(file.readAll());
+    const qsizetype at = text.indexOf(QStringLiteral("初始口令："));
+    ASSERT_GE(at, 0) << text.toStdString();
+    const QString password = text.mid(at + 5).section(u'\n', 0, 0);
+    ASSERT_GE(password.size(), 12);
+
+    const QString stored = scalar(
+        QStringLiteral("SELECT password FROM lib_worker WHERE wkr_no=") + LIB_SqlStr(g_strSuperUser));
+    EXPECT_TRUE(LIB_IsPwdDigest(stored)) << "stored in the clear";
+    EXPECT_FALSE(stored.contains(password));
+
+    // The parameters of the new database: digest mode and the lock-out of its start-up rows.
+    ASSERT_EQ(LIB_InitBaseData(), 0);
+    m_settings = LIB_LoginSettings();
+    EXPECT_TRUE(m_settings.digestMode);
+    EXPECT_GE(m_settings.lockMinutes, 1);
+    EXPECT_EQ(login(g_strSuperUser, stored), -1);
+    ASSERT_EQ(login(g_strSuperUser, password), 0) << m_boxes.texts().join(u'|').toStdString();
+    EXPECT_TRUE(m_state.mustChangePwd);
+    EXPECT_TRUE(LIB_PwdChangeDue(password, m_state));
+
+    // Handed over once only.
+    EXPECT_EQ(LIB_ReportFirstWorker(), 0);
+    EXPECT_TRUE(server::takeFirstWorkerNotice().password.isEmpty());
+}
+
+} // namespace
