@@ -82,6 +82,30 @@ TEST_F(StartupFromSettings, VersionOtherThanTheDatabasesEndsTheProgram)
     EXPECT_NE(frmQKLogo::instance()->mode(), QStringLiteral("登录"));
 }
 
+TEST_F(StartupFromSettings, DeclaredVersionWithTrailingBlanksStillMatches)
+{
+    writeSettings(settings().password);
+    ASSERT_EQ(LIB_DB_Execute(
+                  QStringLiteral("UPDATE sys_comm_para SET sys_para_value = %1 WHERE sys_para_code = '99'")
+                      .arg(LIB_SqlStr(LIB_ClientVersionText() + QStringLiteral("   ")))),
+        0);
+    platform::MessageBoxAnswerer answerer;
+    LIB_StartUp(QString());
+    EXPECT_TRUE(answerer.texts().isEmpty()) << answerer.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(exits.isEmpty());
+    EXPECT_EQ(frmQKLogo::instance()->mode(), QStringLiteral("登录"));
+}
+
+TEST_F(StartupFromSettings, MissingDeclaredVersionEndsTheProgram)
+{
+    writeSettings(settings().password);
+    ASSERT_EQ(LIB_DB_Execute(QStringLiteral("DELETE FROM sys_comm_para WHERE sys_para_code = '99'")), 0);
+    platform::MessageBoxAnswerer answerer;
+    LIB_StartUp(QString());
+    EXPECT_EQ(answerer.texts(), QStringList { QStringLiteral("客户端和服务端版本不一致。") });
+    EXPECT_EQ(exits, QList<int> { 0 });
+}
+
 TEST_F(StartupFromSettings, UnreachableServerEndsWithTheConnectMessage)
 {
     if (!onPostgres())

@@ -189,22 +189,21 @@ TEST(TextHelpers, FormatDate)
     {
         const char *text, *pattern, *expected;
     } cases[] = {
-        { "民国89年", "yyyy-mm-dd", "2000-01-01" },
-        { "民國89年", "yyyy-mm-dd", "2000-01-01" },
-        { "98", "yyyy-mm-dd", "1998-01-01" },
-        { "50", "yyyy-mm-dd", "2050-01-01" },
-        { "51", "yyyy-mm-dd", "1951-01-01" },
-        { "2005", "yyyy-mm-dd", "2005-01-01" },
-        { "2005.6.7", "yyyy-mm-dd", "2005-06-07" },
-        { "2005/6", "yyyy-mm-dd", "2005-06-01" },
-        { "2005-06-07 13:45:10", "yyyy-mm-dd", "2005-06-07" },
-        { "2005.6.7", "yyyy", "2005" },
+        { "民国89年", "yyyy-mm-dd", "2000-01-01" }, { "民國89年", "yyyy-mm-dd", "2000-01-01" },
+        { "98", "yyyy-mm-dd", "1998-01-01" }, { "50", "yyyy-mm-dd", "2050-01-01" },
+        { "51", "yyyy-mm-dd", "1951-01-01" }, { "2005", "yyyy-mm-dd", "2005-01-01" },
+        { "2005.6.7", "yyyy-mm-dd", "2005-06-07" }, { "2005/6", "yyyy-mm-dd", "2005-06-01" },
+        { "2005-06-07 13:45:10", "yyyy-mm-dd", "2005-06-07" }, { "2005.6.7", "yyyy", "2005" },
         { "出版日期：2003年", "yyyy-mm-dd", "2003-01-01" },
         { "民国89.5.3", "yyyy-mm-dd", "1989-05-03" }, // the year stays two-digit
         { "20050607", "yyyy-mm-dd", "2005-06-07" },
         { "2005-13-45", "yyyy-mm-dd", "2005-13-45" }, // not a date: left as it reads
-        { "", "yyyy-mm-dd", "" },
-        { "2005.6.7", "yyyymmdd", "20050607" },
+        { "", "yyyy-mm-dd", "" }, { "2005.6.7", "yyyymmdd", "20050607" },
+        { "民国05", "yyyy-mm-dd", "1916-01-01" }, // two digits after the era name
+        { "民国89年5月", "yyyy-mm-dd", "2000-01-01" }, // cut at the first other character
+        { "123", "yyyy-mm-dd", "123" }, // neither a year nor a date
+        { "2005-6", "yyyy", "2005" }, { "1999/12/31 23:59", "yyyy-mm-dd", "1999-12-31" },
+        { "2024-2-30", "yyyy-mm-dd", "2024-2-30" }, // no such day: left as it reads
     };
     for (const auto &c : cases)
         EXPECT_EQ(LIB_FormatDate(QString::fromUtf8(c.text), c.pattern), QString(c.expected)) << c.text;
@@ -214,6 +213,7 @@ TEST(TextHelpers, FormatDateOfDateValue)
 {
     EXPECT_EQ(LIB_FormatDate(QDate(2024, 2, 29), "yyyy-mm-dd"), "2024-02-29");
     EXPECT_EQ(LIB_FormatDate(QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)), "yyyy-mm-dd"), "1999-12-31");
+    EXPECT_EQ(LIB_FormatDate(QVariant(), "yyyy-mm-dd"), "");
 }
 
 TEST(TextHelpers, Val)
