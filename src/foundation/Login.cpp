@@ -30,7 +30,8 @@ QString quoted(const QString &text)
     return LIB_SqlStr(text);
 }
 
-// The server's date and time as "yyyy-mm-dd hh:mm:ss"; empty when it cannot be had.
+// The server's date and time as "yyyy-mm-dd hh:mm:ss"; empty when it cannot be had (the
+// failure has then been reported).
 QString serverNow()
 {
     const QString now = LIB_GetEnv(9).toString();
@@ -141,7 +142,7 @@ int LIB_UserLoginWith(
                     = QDateTime::fromString(lockStart, kDateTime).addSecs(60LL * m).toString(kDateTime);
                 const QString now = serverNow();
                 if (now.isEmpty())
-                    return failShown();
+                    return -1;
                 if (now < unlock) {
                     LIB_MsgBox(QStringLiteral("E账号被限制登录，请在 ") + unlock.right(8)
                         + QStringLiteral(" 之后重试"));
@@ -183,7 +184,7 @@ int LIB_UserLoginWith(
             if (n == k + 1) {
                 const QString now = serverNow();
                 if (now.isEmpty())
-                    return failShown();
+                    return -1;
                 if (LIB_DB_Execute(QStringLiteral("update login_log set limit_login_time=") + quoted(now)
                         + QStringLiteral(" where wkr_no=") + worker)
                     < 0)
