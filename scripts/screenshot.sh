@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Pictures of the login dialog and of the main window after a login, taken from a
+# client started on a new embedded database in a temporary program folder.
+#   scripts/screenshot.sh [output folder]   (default: build/screenshots)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+out=$(realpath -m "${1:-$top/build/screenshots}")
+"$top/scripts/deps.sh"
+"$top/scripts/build.sh" test
+mkdir -p "$out"
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+export SERIALS_HOME=$home
+export QT_QPA_PLATFORM=xcb
+xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/shell/shell_screenshots" "$out"
+ls -l "$out"/*.png

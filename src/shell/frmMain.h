@@ -1,0 +1,59 @@
+#pragma once
+// The main window: menus, tool bar, status bar and the docked documents of the module,
+// the keep-alive and re-login timers, the re-login and exit commands and closing.
+
+#include <QMainWindow>
+#include <QPointer>
+
+class DockContainer;
+class QAction;
+class QTimer;
+
+extern QString g_strDupMode; // duplicate-check mode of orders (system parameter 55)
+extern double g_dblReLoginHours; // hours until the password is asked again; 0 never
+extern long g_lngReLoginTicks; // minutes counted by the re-login timer
+
+// The re-login hours of a stored parameter 72: a text that is no number counts as 0.
+double LIB_ReLoginHours(const QString &stored);
+// Whether the minute count has reached the re-login interval.
+bool LIB_ReLoginDue(double hours, long ticks);
+// The status text of a re-login the timer asks for.
+QString LIB_ReLoginReason(double hours);
+// Panel sbMain: the library name and the worker number.
+QString LIB_MainStatusText(const QString &libraryName, const QString &userNo);
+// The caption: "OrvaneTelmos", major, ".", minor, " - 连续出版物".
+QString LIB_MainCaption(int major, int minor);
+
+class frmMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // The one shared instance; creating it loads the window.
+    static frmMain *instance();
+    static bool isLoaded();
+
+    DockContainer *dsMain = nullptr;
+    QTimer *tmLink = nullptr;
+    QTimer *tmrReLogin = nullptr;
+
+    void subReLogin();
+    void subExitApp();
+    void tmLink_Timer();
+    void tmrReLogin_Timer();
+    // The command handler of the container.
+    void dsMain_CommandClick(QAction *command);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    explicit frmMain(QWidget *parent = nullptr);
+    void buildLayout();
+    void Form_Load();
+    // False when the window is to stay open.
+    bool Form_QueryUnload();
+    void Form_Unload();
+    void writeMainStatus();
+
+    static QPointer<frmMain> s_instance;
+};

@@ -1,0 +1,114 @@
+// Opens the login dialog and, after a login, the main window of a client started on a
+// new embedded database in $SERIALS_HOME, and saves each as a PNG file into the folder
+// given as the first argument. Run it under an X server (scripts/screenshot.sh).
+#include "foundation/LibDb.h"
+#include "foundation/LibEnv.h"
+#include "foundation/Login.h"
+#include "foundation/LoginState.h"
+#include "foundation/Startup.h"
+#include "foundation/frmQKLogo.h"
+#include "platform/MessageBox.h"
+#include "shell/frmMain.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+}
+
+bool save(QWidget *w, const QString &file)
+{
+    settle();
+    const bool ok = w->grab().save(file);
+    std::fprintf(stderr, "%s %s\n", ok ? "wrote" : "could not write", qPrintable(file));
+    return ok;
+}
+
+QString randomPassword()
+{
+    QString p;
+    for (int i = 0; i < 12; ++i)
+        p += QChar(u'a' + QRandomGenerator::system()->bounded(26));
+    return p + QStringLiteral("7");
+}
+
+int fail(const char *what)
+{
+    std::fprintf(stderr, "screenshots: %s\n", what);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("连续出版物"));
+    if (argc < 2 || qEnvironmentVariableIsEmpty("SERIALS_HOME"))
+        return fail("usage: SERIALS_HOME=<new folder> shell_screenshots <output folder>");
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    const QString home = qEnvironmentVariable("SERIALS_HOME");
+    QDir().mkpath(home + QStringLiteral("/DAT"));
+    QFile ini(home + QStringLiteral("/telmos.ini"));
+    if (!ini.open(QIODevice::WriteOnly))
+        return fail("cannot write the settings file");
+    ini.write(
+        "[LIB-DATA]\nLIB_SERVER=SERIALS\n[SERIALS]\nDRIVER=QSQLITE\nDATABASE=DAT/serials.db\nDSN=serials\n");
+    ini.close();
+
+    // Message boxes are answered with their default and written to standard error.
+    platform::MessageBoxAnswerer answerer;
+    LIB_StartUp(QString());
+    frmQKLogo *dlg = frmQKLogo::isLoaded() ? frmQKLogo::instance() : nullptr;
+    if (!dlg || dlg->mode() != QStringLiteral("登录"))
+        return fail("start-up did not reach the login face");
+    save(dlg, out.filePath(QStringLiteral("login.png")));
+
+    // A worker of this station with the module right and a password made for this run.
+    const QString station = LIB_SqlStr(strGetComputerName().toUpper());
+    const QString password = randomPassword();
+    const QStringList rows = {
+        QStringLiteral("INSERT INTO lib_worker (wkr_no, password, wkr_flag) VALUES ('SHOT', %1, '1')")
+            .arg(LIB_SqlStr(password)),
+        QStringLiteral("INSERT INTO loca_comp_lst (comp_name, location) VALUES (%1, '00001')").arg(station),
+        QStringLiteral("INSERT INTO user_comp_lst (wkr_no, comp_name) VALUES ('SHOT', %1)").arg(station),
+        QStringLiteral("INSERT INTO user_auth_lst (wkr_no, modu_code) VALUES ('SHOT', '5000')"),
+    };
+    for (const QString &sql : rows)
+        if (LIB_DB_Execute(sql) != 0)
+            return fail("cannot add the worker of the screenshots");
+
+    dlg->cboUser->setEditText(QStringLiteral("shot"));
+    dlg->txtPwd->setText(QStringLiteral("wrong"));
+    dlg->cmdLogin->click();
+    save(dlg, out.filePath(QStringLiteral("login-refused.png")));
+    dlg->txtPwd->setText(password);
+    dlg->cmdLogin->click();
+    for (const QString &t : answerer.texts())
+        std::fprintf(stderr, "message: %s\n", qPrintable(t));
+    if (!frmMain::isLoaded())
+        return fail("the login did not open the main window");
+    frmMain *main = frmMain::instance();
+    main->resize(1024, 700);
+    save(main, out.filePath(QStringLiteral("main.png")));
+
+    frmQKLogo *about = frmQKLogo::instance();
+    about->SetMode(QStringLiteral("关于"));
+    about->show();
+    save(about, out.filePath(QStringLiteral("about.png")));
+    std::fflush(nullptr);
+    return 0;
+}
