@@ -29,6 +29,13 @@ namespace {
 
 std::function<void(int)> g_endProcessHook;
 
+// A command line starting with the terminal-mode word only chooses how the station is
+// named; any other command line is a worker number and password for an automatic login.
+bool namesAWorker(const QString &commandLine)
+{
+    return !commandLine.isEmpty() && LIB_GetCmdArgsOf(commandLine).value(1) != QLatin1String("-t");
+}
+
 const QString kInitFailed = QStringLiteral("系统初始化出错，启动失败！");
 
 void endProcess(int exitCode)
@@ -160,7 +167,7 @@ void LIB_StartUp(const QString &commandLine)
         logo->SetMode(QStringLiteral("登录"));
 
         g_strCommand = commandLine;
-        if (!g_strCommand.isEmpty()) {
+        if (namesAWorker(g_strCommand)) {
             logo->cboUser->setEditText(LIB_GetToken(g_strCommand, QStringLiteral("/")));
             logo->txtPwd->setText(g_strCommand);
             logo->cmdLogin_Click();

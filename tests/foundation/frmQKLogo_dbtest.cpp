@@ -27,6 +27,26 @@ namespace {
 class LoginDialog : public DbTest
 {
 protected:
+    // Start-up from a settings file naming the test database, with a command line.
+    void startUpWith(const QString &commandLine)
+    {
+        const platform::ConnectSettings &s = settings();
+        QString ini = QStringLiteral(
+            "[LIB-DATA]\nLIB_SERVER=Branch1\n[BRANCH1]\nDSN=serials\nDRIVER=%1\nDATABASE=%2\n")
+                          .arg(s.driver, s.database);
+        if (onPostgres())
+            ini += QStringLiteral("SERVER=%1%2\nUID=%3\nPWD=%4\n")
+                       .arg(s.host, s.port ? QStringLiteral(":%1").arg(s.port) : QString(), s.user,
+                           LIB_ScramblePassword(s.password));
+        setPara(99, LIB_ClientVersionText());
+        QFile f(home.filePath(QStringLiteral("telmos.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ini.toUtf8());
+        f.close();
+        LIB_StartUp(commandLine);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     QTemporaryDir home;
     QByteArray savedHome = qgetenv("SERIALS_HOME");
     QList<int> exits;
@@ -380,27 +400,23 @@ TEST_F(LoginDialog, ReLoginTheIntervalAsksForIsOnlyLeftByLoggingIn)
 
 TEST_F(LoginDialog, CommandLineLogsInAtStartUp)
 {
-    const platform::ConnectSettings &s = settings();
-    QString ini
-        = QStringLiteral("[LIB-DATA]\nLIB_SERVER=Branch1\n[BRANCH1]\nDSN=serials\nDRIVER=%1\nDATABASE=%2\n")
-              .arg(s.driver, s.database);
-    if (onPostgres())
-        ini += QStringLiteral("SERVER=%1%2\nUID=%3\nPWD=%4\n")
-                   .arg(s.host, s.port ? QStringLiteral(":%1").arg(s.port) : QString(), s.user,
-                       LIB_ScramblePassword(s.password));
-    setPara(99, LIB_ClientVersionText());
-    QFile f(home.filePath(QStringLiteral("telmos.ini")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(ini.toUtf8());
-    f.close();
-
-    LIB_StartUp(QStringLiteral("w001/Secret"));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    startUpWith(QStringLiteral("w001/Secret"));
     EXPECT_TRUE(exits.isEmpty()) << answerer->texts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(g_blnOK);
     EXPECT_EQ(g_strUserNo, QStringLiteral("W001"));
     ASSERT_TRUE(frmMain::isLoaded());
     EXPECT_TRUE(frmMain::instance()->isVisible());
+}
+
+TEST_F(LoginDialog, TerminalModeWordIsNoAutomaticLogin)
+{
+    startUpWith(QStringLiteral("-t"));
+    EXPECT_TRUE(exits.isEmpty());
+    EXPECT_TRUE(answerer->texts().isEmpty()) << answerer->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(g_blnOK);
+    EXPECT_FALSE(frmMain::isLoaded());
+    ASSERT_TRUE(frmQKLogo::isLoaded());
+    EXPECT_TRUE(frmQKLogo::instance()->cboUser->currentText().isEmpty());
 }
 
 } // namespace
