@@ -251,6 +251,18 @@ bool Database::execute(const QString &sql, const QVariantList &values)
     return runStatement(sql.trimmed(), values);
 }
 
+// Records a failed statement and, inside a PostgreSQL transaction, undoes only that
+// statement, so the transaction stays usable as an Oracle one would. Always false.
+bool Database::failStatement(const QSqlError &error, bool savepoint)
+{
+    failFrom(error);
+    if (savepoint && !m_lost) {
+        rawExec(QStringLiteral("ROLLBACK TO SAVEPOINT oo_stmt"));
+        rawExec(QStringLiteral("RELEASE SAVEPOINT oo_stmt"));
+    }
+    return false;
+}
+
 bool Database::runStatement(const QString &sql, const QVariantList &values)
 {
     const bool savepoint = m_engine == Engine::PostgreSQL && m_transDepth > 0;
@@ -270,12 +282,7 @@ bool Database::runStatement(const QString &sql, const QVariantList &values)
     if (!ok) {
         const QSqlError e = q.lastError();
         q.clear();
-        failFrom(e);
-        if (savepoint && !m_lost) {
-            rawExec(QStringLiteral("ROLLBACK TO SAVEPOINT oo_stmt"));
-            rawExec(QStringLiteral("RELEASE SAVEPOINT oo_stmt"));
-        }
-        return false;
+        return failStatement(e, savepoint);
     }
     q.clear();
     if (savepoint)
@@ -361,11 +368,7 @@ std::unique_ptr<ResultSet> Database::openResultSet(const QString &text)
                 e = QSqlError(QStringLiteral("not a query"), QStringLiteral("not a query"),
                     QSqlError::StatementError, QStringLiteral("0"));
             q.clear();
-            failFrom(e);
-            if (savepoint && !m_lost) {
-                rawExec(QStringLiteral("ROLLBACK TO SAVEPOINT oo_stmt"));
-                rawExec(QStringLiteral("RELEASE SAVEPOINT oo_stmt"));
-            }
+            failStatement(e, savepoint);
             return nullptr;
         }
         const QSqlRecord rec = q.record();
@@ -391,11 +394,7 @@ std::unique_ptr<ResultSet> Database::openResultSet(const QString &text)
         if (q.lastError().type() != QSqlError::NoError) {
             const QSqlError e = q.lastError();
             q.clear();
-            failFrom(e);
-            if (savepoint && !m_lost) {
-                rawExec(QStringLiteral("ROLLBACK TO SAVEPOINT oo_stmt"));
-                rawExec(QStringLiteral("RELEASE SAVEPOINT oo_stmt"));
-            }
+            failStatement(e, savepoint);
             return nullptr;
         }
     }

@@ -162,6 +162,7 @@ private:
     bool runStatement(const QString &sql, const QVariantList &values = {});
     bool rawExec(const QString &sql);
     bool failFrom(const QSqlError &error);
+    bool failStatement(const QSqlError &error, bool savepoint);
     bool failLost();
     QString mapSqliteError(const QSqlError &error) const;
     QString mapPostgresError(const QSqlError &error);
