@@ -5,7 +5,7 @@
 
 namespace {
 
-// The spec list of display row `row` of the record's MARC kind; empty past its last group.
+// The field list of display row `row` of the record's MARC kind; empty past its last group.
 QString displayList(const MarcRecord &rec, int row)
 {
     const QVector<IdxGroup> &groups = g_udtIdxPara1[intGetMarcKind(rec)];
@@ -22,7 +22,7 @@ QString allOfRow(const MarcRecord &rec, int row)
     return strGetAllValues(rec, displayList(rec, row));
 }
 
-// Appends the mark and each value of the spec, in walk order.
+// Appends the mark and each value of the tag and code, in walk order.
 void appendValues(const MarcRecord &rec, const QString &spec, QChar mark, QString &out)
 {
     strResetMarcPos();

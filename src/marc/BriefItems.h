@@ -1,5 +1,5 @@
 #pragma once
-// Short display values of a record, taken by the spec lists of the display
+// Short display values of a record, taken by the field lists of the display
 // groups (g_udtIdxPara1) of its MARC kind; the title of a bibliographic record
 // is built from the title-statement list (g_strTitleField).
 //

@@ -31,7 +31,7 @@ QVector<IdxGroup> groups(const QStringList &lists)
     return out;
 }
 
-// Display rows with a different spec list in every row, so that an item read
+// Display rows with a different field list in every row, so that an item read
 // from the wrong row shows.
 class BriefItems : public ::testing::TestWithParam<bool>
 {

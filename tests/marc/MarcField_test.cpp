@@ -107,7 +107,7 @@ TEST_P(BothModes, SubfieldWalks)
         { "absent subfield", sample, "200z", {} },
         { "absent field", sample, "999a", {} },
         { "control field whole whatever the code", sample, "001a", { "012000000001" } },
-        { "blanks around the spec", sample, " 200e ", { "Other" } },
+        { "blanks around the tag and code", sample, " 200e ", { "Other" } },
         { "empty subfield leaves its field",
             { { "200", "1 " + D + "a" + D + "aHidden" }, { "200", "1 " + D + "aNext" } }, "200a",
             { "Next" } },
