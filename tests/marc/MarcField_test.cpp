@@ -218,7 +218,7 @@ TEST(MarcRead, SpecLists)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        g_intFieldPos = 5; // each spec starts from a reset cursor
+        g_intFieldPos = 5; // each look-up starts from a reset cursor
         EXPECT_EQ(strGetFirstValue(*c.rec, QString::fromLatin1(c.list)), QString::fromUtf8(c.first));
         g_intFieldPos = 5;
         EXPECT_EQ(strGetAllValues(*c.rec, QString::fromLatin1(c.list)), QString::fromUtf8(c.all));
