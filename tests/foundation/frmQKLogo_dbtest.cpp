@@ -11,6 +11,7 @@
 #include "platform/MessageBox.h"
 #include "shell/frmMain.h"
 #include "support/DbFixture.h"
+#include "support/LoginWindows.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -88,17 +89,7 @@ protected:
     void TearDown() override
     {
         answerer.reset();
-        if (frmMain::isLoaded()) {
-            frmMain *m = frmMain::instance();
-            m->setAttribute(Qt::WA_DeleteOnClose, false);
-            delete m;
-        }
-        if (frmQKLogo::isLoaded())
-            delete frmQKLogo::instance();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        frmQKLogo::m_bReLogin = false;
-        LIB_TakeLoginState(LoginState {});
-        LIB_SetEndProcessHook({});
+        closeLoginWindows();
         if (savedHome.isNull())
             qunsetenv("SERIALS_HOME");
         else

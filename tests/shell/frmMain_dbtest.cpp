@@ -14,6 +14,7 @@
 #include "platform/MessageBox.h"
 #include "shell/SysOptions.h"
 #include "support/DbFixture.h"
+#include "support/LoginWindows.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -77,17 +78,7 @@ protected:
     void TearDown() override
     {
         answerer.reset();
-        if (frmMain::isLoaded()) {
-            frmMain *m = frmMain::instance();
-            m->setAttribute(Qt::WA_DeleteOnClose, false);
-            delete m;
-        }
-        if (frmQKLogo::isLoaded())
-            delete frmQKLogo::instance();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        frmQKLogo::m_bReLogin = false;
-        LIB_TakeLoginState(LoginState {});
-        LIB_SetEndProcessHook({});
+        closeLoginWindows();
         DbTest::TearDown();
     }
     void setPara(int number, const QString &value)
