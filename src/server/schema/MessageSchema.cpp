@@ -4,6 +4,7 @@
 // extra text, "\N" breaks the line.
 
 #include "server/Catalog.h"
+#include "server/schema/StartupRows.h"
 
 namespace server {
 
@@ -108,18 +109,13 @@ namespace {
         { "QQK204", "第%S条记录保存失败，继续处理下一条记录吗？" },
     };
 
-    // One INSERT with bound values carries every row: one round trip, in the step's transaction.
     bool fillMessages(platform::Database &db)
     {
-        QString sql = QStringLiteral("INSERT INTO msg_mst (msg_id,msg_content) VALUES ");
-        QVariantList values;
-        for (const MessageRow &m : kMessages) {
-            if (!values.isEmpty())
-                sql += u',';
-            sql += QStringLiteral("(?,?)");
-            values << QString::fromUtf8(m.id) << QString::fromUtf8(m.content);
-        }
-        return db.execute(sql, values);
+        QList<QStringList> rows;
+        for (const MessageRow &m : kMessages)
+            rows.append({ QString::fromUtf8(m.id), QString::fromUtf8(m.content) });
+        return insertRows(
+            db, QStringLiteral("msg_mst"), { QStringLiteral("msg_id"), QStringLiteral("msg_content") }, rows);
     }
 
 } // namespace

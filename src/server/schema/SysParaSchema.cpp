@@ -3,6 +3,7 @@
 
 #include "server/Catalog.h"
 #include "server/VersionText.h"
+#include "server/schema/StartupRows.h"
 
 namespace server {
 
@@ -38,14 +39,12 @@ namespace {
 
     bool fillStartRows(platform::Database &db)
     {
-        for (const ParaRow &row : kStartRows) {
-            const QString value = row.value ? QString::fromUtf8(row.value) : buildVersionText();
-            if (!db.execute(
-                    QStringLiteral("INSERT INTO sys_comm_para (sys_para_code,sys_para_value) VALUES (?,?)"),
-                    { QString::fromLatin1(row.code), value }))
-                return false;
-        }
-        return true;
+        QList<QStringList> rows;
+        for (const ParaRow &row : kStartRows)
+            rows.append({ QString::fromLatin1(row.code),
+                row.value ? QString::fromUtf8(row.value) : buildVersionText() });
+        return insertRows(db, QStringLiteral("sys_comm_para"),
+            { QStringLiteral("sys_para_code"), QStringLiteral("sys_para_value") }, rows);
     }
 
 } // namespace
