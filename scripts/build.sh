@@ -13,4 +13,4 @@ esac
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/serials-ccache}
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 cmake -S "$top" -B "$top/build/$kind" -G Ninja "${args[@]}" >/dev/null
-cmake --build "$top/build/$kind" -j "$(nproc)"
+cmake --build "$top/build/$kind" -j "${SERIALS_JOBS:-$(nproc)}"

@@ -15,4 +15,4 @@ trap '"$top/scripts/pg-test-server.sh" stop "$pgdir"' EXIT
 
 export SERIALS_PG_HOST=127.0.0.1 SERIALS_PG_PORT=$port SERIALS_PG_USER=postgres SERIALS_PG_DATABASE=postgres
 export SERIALS_PG_BINDIR=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
-ctest --test-dir "$top/build/test" --output-on-failure -j "$(nproc)" "$@"
+ctest --test-dir "$top/build/test" --output-on-failure -j "${SERIALS_JOBS:-$(nproc)}" "$@"
