@@ -63,6 +63,39 @@ int failShown()
     return -1;
 }
 
+// Counts one wrong password of the worker and locks the worker out when the count
+// reaches the limit (a limit below 1 never locks). Count and lock are one statement, so
+// that stations guessing at once neither lose a count nor pass the limit unlocked.
+// 1 when the worker is now locked out, 0 when not, -1 on a failure (reported).
+int countWrongPassword(const QString &userNo, int limit)
+{
+    const QString now = serverNow();
+    if (now.isEmpty())
+        return -1;
+    const QString worker = quoted(userNo);
+    const QString lockAt = quoted(now);
+    const QString firstLock = limit == 1 ? lockAt : QStringLiteral("NULL");
+    const QString lock = limit >= 1
+        ? QStringLiteral(
+            "CASE WHEN login_log.limit_login_time IS NULL AND coalesce(login_log.error_count,0)+1>=%1 "
+            "THEN %2 ELSE login_log.limit_login_time END")
+              .arg(limit)
+              .arg(lockAt)
+        : QStringLiteral("login_log.limit_login_time");
+    if (LIB_DB_Execute(QStringLiteral("insert into login_log(wkr_no,error_count,limit_login_time) values(")
+            + worker + QStringLiteral(",1,") + firstLock
+            + QStringLiteral(") ON CONFLICT (wkr_no) DO UPDATE SET "
+                             "error_count=coalesce(login_log.error_count,0)+1, limit_login_time=")
+            + lock)
+        < 0)
+        return failShown();
+    DbResult row;
+    if (LIB_DB_Select(QStringLiteral("SELECT limit_login_time FROM login_log WHERE wkr_no=") + worker, row)
+        < 0)
+        return failShown();
+    return row.rowCount > 0 && !row.text(0, 0).trimmed().isEmpty() ? 1 : 0;
+}
+
 } // namespace
 
 PwdRule LIB_CurrentPwdRule()
@@ -123,7 +156,6 @@ int LIB_UserLoginWith(
     const int n = settings.lockCount;
     bool counting = m >= 1;
     bool haveRow = false;
-    int k = 0;
 
     if (counting) {
         DbResult log;
@@ -135,7 +167,6 @@ int LIB_UserLoginWith(
             LIB_ClearErrState();
         } else if (log.rowCount > 0) {
             haveRow = true;
-            k = leadingInt(log.value(0, 0));
             const QString lockStart = log.text(1, 0).trimmed();
             if (!lockStart.isEmpty()) {
                 const QString unlock
@@ -148,10 +179,12 @@ int LIB_UserLoginWith(
                         + QStringLiteral(" 之后重试"));
                     return -1;
                 }
-                if (LIB_DB_Execute(QStringLiteral("delete from login_log WHERE wkr_no=") + worker) < 0)
+                // Only the lapsed lock: a count another station has started since stays.
+                if (LIB_DB_Execute(QStringLiteral("delete from login_log WHERE wkr_no=") + worker
+                        + QStringLiteral(" AND limit_login_time=") + quoted(lockStart))
+                    < 0)
                     return failShown();
                 haveRow = false;
-                k = 0;
             }
         }
     }
@@ -175,35 +208,24 @@ int LIB_UserLoginWith(
 
     if (!LIB_PwdMatches(stored, password, !settings.rule.none, settings.digestMode)) {
         if (counting) {
-            const QString count = haveRow
-                ? QStringLiteral("update login_log set error_count=error_count+1  where wkr_no=") + worker
-                : QStringLiteral("insert into login_log(wkr_no,error_count) values(") + worker
-                    + QStringLiteral(",1)");
-            if (LIB_DB_Execute(count) < 0)
-                return failShown();
-            if (n == k + 1) {
-                const QString now = serverNow();
-                if (now.isEmpty())
-                    return -1;
-                if (LIB_DB_Execute(QStringLiteral("update login_log set limit_login_time=") + quoted(now)
-                        + QStringLiteral(" where wkr_no=") + worker)
-                    < 0)
-                    return failShown();
-                logWrongPassword(userNo, settings.station);
-                LIB_MsgBox(QStringLiteral("E密码输入错误过多，账号被限制登录") + QString::number(m)
-                    + QStringLiteral("分钟"));
-            } else {
-                logWrongPassword(userNo, settings.station);
-                LIB_MsgBox(QStringLiteral("ECM502"));
-            }
+            const int locked = countWrongPassword(userNo, n);
+            if (locked < 0)
+                return -1;
+            logWrongPassword(userNo, settings.station);
+            LIB_MsgBox(locked ? QStringLiteral("E密码输入错误过多，账号被限制登录") + QString::number(m)
+                        + QStringLiteral("分钟")
+                              : QStringLiteral("ECM502"));
         } else {
             LIB_MsgBox(QStringLiteral("ECM502"));
         }
         return -1;
     }
 
+    // A lock that another station set after this attempt read the counter stays.
     if (counting && haveRow
-        && LIB_DB_Execute(QStringLiteral("delete from login_log where wkr_no=") + worker) < 0)
+        && LIB_DB_Execute(QStringLiteral("delete from login_log where wkr_no=") + worker
+               + QStringLiteral(" AND limit_login_time IS NULL"))
+            < 0)
         return failShown();
 
     LoginState s;

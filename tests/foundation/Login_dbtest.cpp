@@ -11,15 +11,70 @@
 #include "server/FirstWorker.h"
 #include "support/DbFixture.h"
 
+#include "server/Server.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstring>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
 const QString kStation = QStringLiteral("WS01");
+
+// What one guessing process saw, sent back to the test through a pipe.
+struct GuessTally
+{
+    int counted = 0; // wrong passwords answered as counted (ECM502 or the lock-out message)
+    int lockouts = 0; // of these, the ones answered with the lock-out message
+    int refused = 0; // refused unread because the worker was locked out
+    int other = 0; // anything else: a failure
+    char firstOther[256] = {};
+};
+
+// One guessing station: a process with a session of its own on the test database that
+// types `attempts` wrong passwords for W001 as fast as it can once `start` is closed.
+[[noreturn]] void guessAsAnotherStation(const platform::ConnectSettings &database,
+    const LoginSettings &settings, platform::MessageBoxAnswerer &boxes, int start, int report, int attempts)
+{
+    auto *session = new platform::Database;
+    if (!session->open(database))
+        ::_exit(2);
+    server::attach(*session);
+    g_objOraDB = session;
+    char c = 0;
+    while (::read(start, &c, 1) > 0) { }
+    const QString counted = LIB_MsgShownText(QStringLiteral("ECM502"));
+    const QString lockout = LIB_MsgShownText(QStringLiteral("E密码输入错误过多，账号被限制登录")
+        + QString::number(settings.lockMinutes) + QStringLiteral("分钟"));
+    const QString locked = LIB_MsgShownText(QStringLiteral("E账号被限制登录，请在"));
+    GuessTally tally;
+    for (int i = 0; i < attempts; ++i) {
+        boxes.clear();
+        LoginState state;
+        LIB_UserLoginWith(settings, QStringLiteral("W001"), QStringLiteral("wrong"), state);
+        const QStringList texts = boxes.texts();
+        const QString text = texts.value(0);
+        if (texts.size() == 1 && text == counted) {
+            ++tally.counted;
+        } else if (texts.size() == 1 && text == lockout) {
+            ++tally.counted;
+            ++tally.lockouts;
+        } else if (texts.size() == 1 && text.startsWith(locked)) {
+            ++tally.refused;
+        } else {
+            if (tally.other++ == 0)
+                std::strncpy(
+                    tally.firstOther, texts.join(u'|').toUtf8().constData(), sizeof tally.firstOther - 1);
+        }
+    }
+    const bool sent = ::write(report, &tally, sizeof tally) == ssize_t(sizeof tally);
+    ::_exit(sent ? 0 : 3);
+}
 
 class LoginTest : public DbTest
 {
@@ -200,6 +255,95 @@ TEST_F(LoginTest, WrongPasswordsAreCountedAndLockTheWorkerOut)
     // The right password clears the count.
     EXPECT_EQ(login(QStringLiteral("W001"), QStringLiteral("Secret")), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM login_log")).toInt(), 0);
+}
+
+// Four stations typing wrong passwords at once: every one is counted, none fails, and
+// the worker ends locked out as soon as the limit is reached.
+TEST_F(LoginTest, StationsGuessingAtOnceEndLockedWithinTheLimit)
+{
+    constexpr int kStations = 4, kAttempts = 30, kLimit = 5;
+    m_settings.lockMinutes = 30;
+    m_settings.lockCount = kLimit;
+    // No process may inherit a session in use: the test's own is closed meanwhile.
+    delete g_objOraDB;
+    g_objOraDB = nullptr;
+    int start[2], report[2];
+    ASSERT_EQ(::pipe(start), 0);
+    ASSERT_EQ(::pipe(report), 0);
+    std::vector<pid_t> stations;
+    for (int i = 0; i < kStations; ++i) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(start[1]);
+            ::close(report[0]);
+            guessAsAnotherStation(settings(), m_settings, m_boxes, start[0], report[1], kAttempts);
+        }
+        if (pid > 0)
+            stations.push_back(pid);
+    }
+    ::close(start[0]);
+    ::close(report[1]);
+    ::close(start[1]); // they all start now
+    GuessTally total;
+    GuessTally one;
+    int reports = 0;
+    while (::read(report[0], &one, sizeof one) == ssize_t(sizeof one)) {
+        ++reports;
+        total.counted += one.counted;
+        total.lockouts += one.lockouts;
+        total.refused += one.refused;
+        total.other += one.other;
+        EXPECT_EQ(one.other, 0) << one.firstOther;
+    }
+    ::close(report[0]);
+    for (pid_t pid : stations) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    ASSERT_EQ(int(stations.size()), kStations);
+    ASSERT_EQ(reports, kStations);
+    ASSERT_EQ(LIB_DB_ConnectTo(settings()), 0) << g_strErrDesc.toStdString();
+
+    EXPECT_EQ(total.other, 0);
+    EXPECT_EQ(total.counted + total.refused, kStations * kAttempts);
+    // A station can have one attempt under way when another one reaches the limit.
+    EXPECT_GE(total.counted, kLimit);
+    EXPECT_LE(total.counted, kLimit + kStations - 1);
+    EXPECT_GE(total.lockouts, 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT error_count FROM login_log WHERE wkr_no='W001'")).toInt(),
+        total.counted); // no count lost
+    EXPECT_NE(
+        scalar(QStringLiteral("SELECT limit_login_time FROM login_log WHERE wkr_no='W001'")), QString());
+    EXPECT_EQ(wrongPasswordRows(QStringLiteral("W001")), total.counted);
+    m_boxes.clear();
+    EXPECT_EQ(login(QStringLiteral("W001"), QStringLiteral("Secret")), -1);
+    ASSERT_EQ(m_boxes.texts().size(), 1);
+    EXPECT_TRUE(m_boxes.texts().first().startsWith(shown(QStringLiteral("E账号被限制登录，请在"))));
+}
+
+// A count that reached the limit while the limit was higher locks at the next wrong password.
+TEST_F(LoginTest, CountAtOrPastTheLimitLocks)
+{
+    m_settings.lockMinutes = 30;
+    m_settings.lockCount = 3;
+    exec("INSERT INTO login_log (wkr_no, error_count) VALUES ('W001', 7)");
+    EXPECT_EQ(login(QStringLiteral("W001"), QStringLiteral("wrong")), -1);
+    EXPECT_EQ(
+        m_boxes.texts(), QStringList { shown(QStringLiteral("E密码输入错误过多，账号被限制登录30分钟")) });
+    EXPECT_EQ(scalar(QStringLiteral("SELECT error_count FROM login_log WHERE wkr_no='W001'")).toInt(), 8);
+    EXPECT_NE(
+        scalar(QStringLiteral("SELECT limit_login_time FROM login_log WHERE wkr_no='W001'")), QString());
+
+    // A limit of 1 locks at the first wrong password, which finds no row yet.
+    exec("DELETE FROM login_log");
+    m_settings.lockCount = 1;
+    m_boxes.clear();
+    EXPECT_EQ(login(QStringLiteral("W001"), QStringLiteral("wrong")), -1);
+    EXPECT_EQ(
+        m_boxes.texts(), QStringList { shown(QStringLiteral("E密码输入错误过多，账号被限制登录30分钟")) });
+    EXPECT_NE(
+        scalar(QStringLiteral("SELECT limit_login_time FROM login_log WHERE wkr_no='W001'")), QString());
 }
 
 TEST_F(LoginTest, CountingOffOrNeverLocking)
