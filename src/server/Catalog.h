@@ -92,12 +92,19 @@ public:
     // same name replaces the earlier one (tests register procedures of their own).
     void procedure(const QString &name, int argCount, ProcFn fn);
 
+    // Data that follows the program rather than the schema (the version the database
+    // declares): run after every upgrade that leaves all steps applied, each in a
+    // transaction of its own.
+    void upkeep(std::function<bool(platform::Database &)> fn) { m_upkeep.append(std::move(fn)); }
+    const QVector<std::function<bool(platform::Database &)>> &upkeeps() const { return m_upkeep; }
+
     const QMap<int, Step> &steps() const { return m_steps; }
     const Procedure *findProcedure(const QString &name) const;
 
 private:
     QMap<int, Step> m_steps;
     QMap<QString, Procedure> m_procedures;
+    QVector<std::function<bool(platform::Database &)>> m_upkeep;
 };
 
 } // namespace server

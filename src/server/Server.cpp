@@ -101,6 +101,12 @@ bool upgradeSchema(Database &db, int upTo)
         if (!ok)
             return false;
     }
+    const auto &steps = Catalog::instance().steps();
+    if (!steps.isEmpty() && steps.lastKey() > upTo)
+        return true;
+    for (const auto &upkeep : Catalog::instance().upkeeps())
+        if (!db.atomically([&] { return upkeep(db); }))
+            return false;
     return true;
 }
 

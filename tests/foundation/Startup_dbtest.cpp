@@ -66,10 +66,10 @@ TEST_F(StartupFromSettings, ConnectsWithTheSettingsAndReachesLoginMode)
     EXPECT_EQ(frmQKLogo::instance()->mode(), QStringLiteral("登录"));
 }
 
-TEST_F(StartupFromSettings, VersionOtherThanTheDatabasesEndsTheProgram)
+TEST_F(StartupFromSettings, VersionNewerThanTheClientEndsTheProgram)
 {
     writeSettings(settings().password);
-    ASSERT_EQ(LIB_DB_Execute(QStringLiteral("UPDATE sys_comm_para SET sys_para_value = '0.0.0' "
+    ASSERT_EQ(LIB_DB_Execute(QStringLiteral("UPDATE sys_comm_para SET sys_para_value = '999.0.0' "
                                             "WHERE sys_para_code = '99'")),
         0);
     platform::MessageBoxAnswerer answerer;
@@ -80,6 +80,19 @@ TEST_F(StartupFromSettings, VersionOtherThanTheDatabasesEndsTheProgram)
     EXPECT_EQ(answerer.shown().first().icon, platform::MsgIcon::Critical);
     EXPECT_EQ(exits, QList<int> { 0 });
     EXPECT_NE(frmQKLogo::instance()->mode(), QStringLiteral("登录"));
+}
+
+TEST_F(StartupFromSettings, OlderDeclaredVersionIsUpgradedAndStartUpGoesOn)
+{
+    writeSettings(settings().password);
+    ASSERT_EQ(LIB_DB_Execute(QStringLiteral("UPDATE sys_comm_para SET sys_para_value = '0.0.0' "
+                                            "WHERE sys_para_code = '99'")),
+        0);
+    platform::MessageBoxAnswerer answerer;
+    LIB_StartUp(QString());
+    EXPECT_TRUE(answerer.texts().isEmpty()) << answerer.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(exits.isEmpty());
+    EXPECT_EQ(frmQKLogo::instance()->mode(), QStringLiteral("登录"));
 }
 
 TEST_F(StartupFromSettings, DeclaredVersionWithTrailingBlanksStillMatches)

@@ -1,6 +1,7 @@
 #include "foundation/LibDb.h"
 #include "server/Catalog.h"
 #include "server/Server.h"
+#include "server/VersionText.h"
 #include "support/DbFixture.h"
 
 using server::TableDef;
@@ -76,6 +77,51 @@ TEST_F(MigrationTest, FreshDatabaseHasEveryCatalogStep)
 {
     QList<int> expected = server::Catalog::instance().steps().keys();
     EXPECT_EQ(server::appliedSteps(*g_objOraDB), expected);
+}
+
+// The version a database declares follows the program on upgrade, and only upwards.
+TEST_F(MigrationTest, UpgradeRaisesAnOlderDeclaredVersionToTheProgramsOwn)
+{
+    const QString program = server::buildVersionText();
+    struct Case
+    {
+        QString declared;
+        QString after; // empty: the program's version
+    };
+    const Case cases[] = {
+        { QStringLiteral("0.0.0"), {} }, { QStringLiteral(" 0.9.99  "), {} }, { QStringLiteral("0"), {} },
+        { program + QStringLiteral("  "), program + QStringLiteral("  ") }, // the same version
+        { QStringLiteral("999.0.0"), QStringLiteral("999.0.0") }, // newer: start-up refuses this client
+        { QStringLiteral("v2"), QStringLiteral("v2") }, // no version: left for start-up to refuse
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(g_objOraDB->execute(
+            QStringLiteral("UPDATE sys_comm_para SET sys_para_value=? WHERE sys_para_code='99'"),
+            { c.declared }));
+        ASSERT_TRUE(server::upgradeSchema(*g_objOraDB)) << g_objOraDB->lastError().toStdString();
+        auto rs = g_objOraDB->openResultSet(
+            QStringLiteral("SELECT sys_para_value FROM sys_comm_para WHERE sys_para_code='99'"));
+        ASSERT_TRUE(rs && rs->rowCount() == 1);
+        EXPECT_EQ(rs->value(0, 0).toString(), c.after.isEmpty() ? program : c.after)
+            << c.declared.toStdString();
+    }
+    EXPECT_TRUE(server::versionOlder(QStringLiteral("5.6.9"), QStringLiteral("5.6.12")));
+    EXPECT_TRUE(server::versionOlder(QStringLiteral("5.6"), QStringLiteral("5.6.1")));
+    EXPECT_FALSE(server::versionOlder(QStringLiteral("5.10.0"), QStringLiteral("5.9.99")));
+    EXPECT_FALSE(server::versionOlder(QString(), program));
+}
+
+// A database of an older client whose parameter row reads "099": the row is found by its number.
+TEST_F(MigrationTest, DeclaredVersionRowIsFoundByItsNumber)
+{
+    ASSERT_TRUE(g_objOraDB->execute(QStringLiteral("DELETE FROM sys_comm_para WHERE sys_para_code='99'")));
+    ASSERT_TRUE(g_objOraDB->execute(
+        QStringLiteral("INSERT INTO sys_comm_para (sys_para_code, sys_para_value) VALUES ('099', '0.1.0')")));
+    ASSERT_EQ(LIB_DB_ConnectTo(settings()), 0);
+    auto rs = g_objOraDB->openResultSet(
+        QStringLiteral("SELECT sys_para_value FROM sys_comm_para WHERE sys_para_code='099'"));
+    ASSERT_TRUE(rs && rs->rowCount() == 1);
+    EXPECT_EQ(rs->value(0, 0).toString(), server::buildVersionText());
 }
 
 } // namespace

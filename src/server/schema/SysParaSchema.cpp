@@ -5,11 +5,40 @@
 #include "server/VersionText.h"
 #include "server/schema/StartupRows.h"
 
+#include <algorithm>
+
 namespace server {
 
 QString buildVersionText()
 {
     return versionText(SERIALS_VERSION_MAJOR, SERIALS_VERSION_MINOR, SERIALS_VERSION_REVISION);
+}
+
+static QList<int> versionNumbers(const QString &text)
+{
+    QList<int> numbers;
+    for (const QString &part : text.trimmed().split(u'.')) {
+        bool ok = false;
+        const int n = part.toInt(&ok);
+        if (!ok || n < 0 || part.isEmpty() || !part.at(0).isDigit())
+            return {};
+        numbers << n;
+    }
+    return numbers;
+}
+
+bool versionOlder(const QString &declared, const QString &program)
+{
+    const QList<int> a = versionNumbers(declared);
+    const QList<int> b = versionNumbers(program);
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const int x = a.value(i), y = b.value(i);
+        if (x != y)
+            return x < y;
+    }
+    return false;
 }
 
 namespace {
@@ -20,8 +49,7 @@ namespace {
         const char *value; // nullptr: the version of this build
     };
 
-    // Every parameter the client reads. A later release that changes the declared
-    // version adds a step that updates row 99.
+    // Every parameter the client reads.
     const ParaRow kStartRows[] = {
         { "1", "图书馆" }, // library name: message-box titles, headings
         { "2", "http://localhost" }, // base address of the suite's web server
@@ -47,6 +75,29 @@ namespace {
             { QStringLiteral("sys_para_code"), QStringLiteral("sys_para_value") }, rows);
     }
 
+    // A database that declares an older version than this build is upgraded to this
+    // build's. A newer, missing or unreadable one stays as it is: start-up refuses it.
+    bool declareProgramVersion(platform::Database &db)
+    {
+        auto rs = db.openResultSet(
+            QStringLiteral("SELECT sys_para_code, sys_para_value FROM sys_comm_para ORDER BY sys_para_code"));
+        if (!rs)
+            return false;
+        for (int r = 0; r < rs->rowCount(); ++r) {
+            const QString code = rs->value(0, r).toString();
+            if (code.trimmed().toInt() != 99)
+                continue;
+            const QString declared = rs->value(1, r).toString();
+            if (!versionOlder(declared, buildVersionText()))
+                return true;
+            // Unless another workstation changed it meanwhile.
+            return db.execute(QStringLiteral("UPDATE sys_comm_para SET sys_para_value=? "
+                                             "WHERE sys_para_code=? AND sys_para_value=?"),
+                { buildVersionText(), code, declared });
+        }
+        return true;
+    }
+
 } // namespace
 
 void addSysParaSchema(Catalog &c)
@@ -58,6 +109,7 @@ void addSysParaSchema(Catalog &c)
                    .text(QStringLiteral("sys_para_value"), 2000)
                    .primaryKey(QStringLiteral("PK_SYS_COMM_PARA"), { QStringLiteral("sys_para_code") }))
         .run(fillStartRows);
+    c.upkeep(declareProgramVersion);
 }
 
 } // namespace server
