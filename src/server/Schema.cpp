@@ -76,6 +76,29 @@ TableDef &TableDef::uniqueIndex(const QString &indexName, const QStringList &col
     return *this;
 }
 
+const ColumnDef *TableDef::findColumn(const QString &column) const
+{
+    for (const ColumnDef &c : columns)
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+QVariant cutToColumn(const ColumnDef &c, const QVariant &value)
+{
+    if (c.type != ColType::Text || c.size <= 0 || value.typeId() != QMetaType::QString)
+        return value;
+    const QString text = value.toString();
+    if (text.size() <= c.size)
+        return value;
+    qsizetype end = 0;
+    for (int chars = 0; chars < c.size && end < text.size(); ++chars)
+        end += text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate()
+            ? 2
+            : 1;
+    return text.left(end);
+}
+
 QString columnSql(const ColumnDef &c, Engine engine)
 {
     QString type;

@@ -76,6 +76,9 @@ public:
     TableDef &index(const QString &indexName, const QStringList &columns);
     TableDef &uniqueIndex(const QString &indexName, const QStringList &columns);
 
+    // The column of that name (regardless of letter case); nullptr when absent.
+    const ColumnDef *findColumn(const QString &column) const;
+
     QString name;
     QVector<ColumnDef> columns;
     KeyDef primary;
@@ -83,6 +86,11 @@ public:
     QVector<ForeignKeyDef> foreignKeys;
     QVector<IndexDef> indexes;
 };
+
+// A text value cut to the width of a sized text column, in characters as PostgreSQL counts
+// them (a character outside the basic plane is one, never split); any other value, or a
+// column of no width, as it is.
+QVariant cutToColumn(const ColumnDef &c, const QVariant &value);
 
 // SQL type of a column on an engine.
 QString columnSql(const ColumnDef &c, platform::Engine engine);

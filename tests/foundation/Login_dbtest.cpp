@@ -346,6 +346,34 @@ TEST_F(LoginTest, CountAtOrPastTheLimitLocks)
         scalar(QStringLiteral("SELECT limit_login_time FROM login_log WHERE wkr_no='W001'")), QString());
 }
 
+// A station named by the remote client can be longer than any column: the wrong
+// password is still logged, under the name cut to the log's column.
+TEST_F(LoginTest, WrongPasswordFromALongRemoteStationNameIsLogged)
+{
+    const QByteArray saved[] = { qgetenv("SSH_CLIENT"), qgetenv("SSH_CONNECTION"), qgetenv("REMOTEHOST") };
+    qunsetenv("SSH_CLIENT");
+    qunsetenv("SSH_CONNECTION");
+    const QString remote = QString(150, u'r') + QString(150, u'终');
+    qputenv("REMOTEHOST", remote.toUtf8());
+    LIB_SetStation(m_settings, LIB_GetCmdArgsOf(QStringLiteral("-t")));
+    const char *names[] = { "SSH_CLIENT", "SSH_CONNECTION", "REMOTEHOST" };
+    for (int i = 0; i < 3; ++i)
+        if (saved[i].isNull())
+            qunsetenv(names[i]);
+        else
+            qputenv(names[i], saved[i]);
+    EXPECT_EQ(m_settings.termMode, 1);
+    ASSERT_EQ(m_settings.station, remote.toUpper());
+
+    m_settings.lockMinutes = 30;
+    m_settings.lockCount = 5;
+    EXPECT_EQ(login(QStringLiteral("W001"), QStringLiteral("wrong")), -1);
+    EXPECT_EQ(m_boxes.texts(), QStringList { shown(QStringLiteral("ECM502")) });
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT computer FROM log_detl WHERE log_type='60042' AND wkr_no='W001'")),
+        remote.toUpper().left(100));
+}
+
 TEST_F(LoginTest, CountingOffOrNeverLocking)
 {
     struct Case

@@ -81,6 +81,31 @@ TEST_F(OperLogTest, LogRowKeepsEveryTextAndTheServerDate)
     EXPECT_EQ(r.value(0, 0).toInt(), 1);
 }
 
+// Whatever a text carries, the row is written: each text longer than its column is cut to it.
+TEST_F(OperLogTest, TextsLongerThanTheirColumnsAreCutToThem)
+{
+    // Characters outside the basic plane count one each, as the server counts them.
+    const QString wide = QString::fromUcs4(U"\U00020000");
+    LoginState s = LIB_CurrentLoginState();
+    s.userNo = QString(30, u'W');
+    s.station = QString(99, u'S') + wide + QStringLiteral("XYZ");
+    LoginStateScope scope(s);
+    ASSERT_EQ(LIB_WriteOperLog(QStringLiteral("5004242"), QString(101, u'R'), QString(150, u'期'), QString(),
+                  QString(1001, u'a'), QStringLiteral("short"), wide.repeated(2000)),
+        0)
+        << g_strErrDesc.toStdString();
+    DbResult r;
+    ASSERT_EQ(
+        LIB_DB_Select(
+            "SELECT LOG_TYPE, WKR_NO, COMPUTER, MARC_REC_NO, PROP_NO, DATA1, DATA2, DATA3 FROM LOG_DETL", r),
+        0);
+    ASSERT_EQ(r.rowCount, 1);
+    const QString expected[] = { "50042", QString(20, u'W'), QString(99, u'S') + wide, QString(100, u'R'),
+        QString(100, u'期'), QString(1000, u'a'), "short", wide.repeated(1000) };
+    for (int c = 0; c < 8; ++c)
+        EXPECT_EQ(r.text(c, 0), expected[c]) << "column " << c;
+}
+
 TEST_F(OperLogTest, LocationNotInTheListIsLoggedByItsCode)
 {
     LoginState s = LIB_CurrentLoginState();

@@ -38,3 +38,31 @@ TEST(SchemaDdl, KeysAndForeignKeysPerEngine)
     EXPECT_EQ(child, "c");
     EXPECT_EQ(parent, "par");
 }
+
+TEST(SchemaValues, TextsAreCutToTheirColumnsWidthInCharacters)
+{
+    const TableDef t = TableDef("v").text("code", 3).text("memo").integer("n");
+    const QString wide = QString::fromUcs4(U"\U0001F600");
+    struct Case
+    {
+        const char *column;
+        QVariant in, out;
+    };
+    const Case cases[] = {
+        { "code", QStringLiteral("abcd"), QStringLiteral("abc") },
+        { "CODE", QStringLiteral("ab"), QStringLiteral("ab") },
+        { "code", QStringLiteral("a") + wide + QStringLiteral("bc"),
+            QStringLiteral("a") + wide + u'b' }, // one character, kept whole
+        { "code", QStringLiteral("ab") + wide, QStringLiteral("ab") + wide },
+        { "code", QVariant(), QVariant() },
+        { "code", 12345.0, 12345.0 }, // not a text
+        { "memo", QString(5000, u'x'), QString(5000, u'x') }, // no width
+        { "n", QStringLiteral("123456"), QStringLiteral("123456") },
+    };
+    for (const Case &c : cases) {
+        const server::ColumnDef *col = t.findColumn(QString::fromLatin1(c.column));
+        ASSERT_NE(col, nullptr) << c.column;
+        EXPECT_EQ(server::cutToColumn(*col, c.in), c.out) << c.column << " " << c.in.toString().toStdString();
+    }
+    EXPECT_EQ(t.findColumn(QStringLiteral("none")), nullptr);
+}

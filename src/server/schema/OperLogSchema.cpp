@@ -10,6 +10,33 @@ namespace server {
 
 namespace {
 
+    const TableDef &logTable()
+    {
+        static const TableDef t = TableDef(QStringLiteral("LOG_DETL"))
+                                      .text(QStringLiteral("LOG_DATE"), 10)
+                                      .notNull()
+                                      .text(QStringLiteral("LOG_TIME"), 8)
+                                      .notNull()
+                                      .text(QStringLiteral("LOG_TYPE"), 5)
+                                      .notNull()
+                                      .text(QStringLiteral("WKR_NO"), 20)
+                                      .text(QStringLiteral("COMPUTER"), 100)
+                                      .text(QStringLiteral("LOCATION_NAME"), 100)
+                                      .text(QStringLiteral("MARC_REC_NO"), 100)
+                                      .text(QStringLiteral("PROP_NO"), 100)
+                                      .text(QStringLiteral("CERT_ID"), 100)
+                                      .text(QStringLiteral("DATA1"), 1000)
+                                      .text(QStringLiteral("DATA2"), 1000)
+                                      .text(QStringLiteral("DATA3"), 1000)
+                                      .index(QStringLiteral("IDX_LOG_DETL_DATE"),
+                                          { QStringLiteral("LOG_DATE"), QStringLiteral("LOG_TIME") });
+        return t;
+    }
+
+    // Columns of LOG_DETL in the order of the procedure's arguments.
+    const char *const kLogColumns[] = { "LOG_TYPE", "WKR_NO", "COMPUTER", "LOCATION_NAME", "MARC_REC_NO",
+        "PROP_NO", "CERT_ID", "DATA1", "DATA2", "DATA3" };
+
     // xt_log_detl(log code, worker, station, location name, record number, property
     // number, certificate number, data 1, data 2, data 3): one row of LOG_DETL.
     bool writeOperLog(ProcContext &call)
@@ -17,12 +44,18 @@ namespace {
         const QString now = serverNow(call.db);
         if (now.size() < 18)
             return call.fail(20001, QStringLiteral("the server date is not available"));
+        // A text longer than its column (a station name from the environment) is cut, so
+        // that the row of a refused login is written whatever it carries.
+        QStringList columns { QStringLiteral("LOG_DATE"), QStringLiteral("LOG_TIME") };
         QVariantList values { now.left(10), now.right(8) };
-        for (int i = 0; i < 10; ++i)
-            values << call.args.value(i);
-        return call.exec(QStringLiteral("INSERT INTO LOG_DETL (LOG_DATE,LOG_TIME,LOG_TYPE,WKR_NO,COMPUTER,"
-                                        "LOCATION_NAME,MARC_REC_NO,PROP_NO,CERT_ID,DATA1,DATA2,DATA3) "
-                                        "VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"),
+        for (int i = 0; i < 10; ++i) {
+            columns << QLatin1String(kLogColumns[i]);
+            values << cutToColumn(*logTable().findColumn(columns.last()), call.args.value(i));
+        }
+        QStringList marks;
+        marks.fill(QStringLiteral("?"), columns.size());
+        return call.exec(
+            QStringLiteral("INSERT INTO LOG_DETL (%1) VALUES (%2)").arg(columns.join(u','), marks.join(u',')),
             values);
     }
 
@@ -49,24 +82,7 @@ namespace {
 void addOperLogSchema(Catalog &c)
 {
     c.step(1070, QStringLiteral("operation log and workload: LOG_DETL, wkr_job_qty"))
-        .table(TableDef(QStringLiteral("LOG_DETL"))
-                   .text(QStringLiteral("LOG_DATE"), 10)
-                   .notNull()
-                   .text(QStringLiteral("LOG_TIME"), 8)
-                   .notNull()
-                   .text(QStringLiteral("LOG_TYPE"), 5)
-                   .notNull()
-                   .text(QStringLiteral("WKR_NO"), 20)
-                   .text(QStringLiteral("COMPUTER"), 100)
-                   .text(QStringLiteral("LOCATION_NAME"), 100)
-                   .text(QStringLiteral("MARC_REC_NO"), 100)
-                   .text(QStringLiteral("PROP_NO"), 100)
-                   .text(QStringLiteral("CERT_ID"), 100)
-                   .text(QStringLiteral("DATA1"), 1000)
-                   .text(QStringLiteral("DATA2"), 1000)
-                   .text(QStringLiteral("DATA3"), 1000)
-                   .index(QStringLiteral("IDX_LOG_DETL_DATE"),
-                       { QStringLiteral("LOG_DATE"), QStringLiteral("LOG_TIME") }))
+        .table(logTable())
         .table(
             TableDef(QStringLiteral("wkr_job_qty"))
                 .text(QStringLiteral("wkr_no_f"), 20)
