@@ -129,7 +129,8 @@ int LIB_WriteDbPassword(const QString &plain, QString &error)
         error = QStringLiteral("the password is too long for the settings file");
         return -1;
     }
-    if (platform::iniWriteString(path, server, QStringLiteral("PWD"), scrambled) < 0) {
+    // The file now holds a password: for its owner's eyes only.
+    if (platform::iniWriteString(path, server, QStringLiteral("PWD"), scrambled, true) < 0) {
         error = QStringLiteral("%1 cannot be written").arg(path);
         return -1;
     }

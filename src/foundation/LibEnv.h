@@ -30,5 +30,7 @@ void LIB_FillSysPath(const QString &programFolder);
 // The settings file: the program folder followed by "telmos.ini".
 QString LIB_SettingsFilePath();
 // Stores the password, scrambled, as PWD of the server section named by LIB-DATA/LIB_SERVER
-// of the settings file. 0, or -1 with the reason in error (the file is then unchanged).
+// of the settings file, which is then readable by its owner only; its other lines stay as
+// they were, in the file's encoding. 0, or -1 with the reason in error (the file is then
+// unchanged).
 int LIB_WriteDbPassword(const QString &plain, QString &error);

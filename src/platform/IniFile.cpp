@@ -1,5 +1,7 @@
 #include "platform/IniFile.h"
 
+#include "platform/Codec.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -27,14 +29,89 @@ namespace {
         return v;
     }
 
-    bool readText(const QString &path, QString &text)
+    enum class Encoding { Utf8, Gbk };
+
+    const QByteArray kUtf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
+
+    // A file that is valid UTF-8 is UTF-8 (plain ASCII included); anything else is GBK,
+    // as a Windows workstation of the suite writes it.
+    Encoding encodingOf(const QByteArray &bytes)
+    {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = utf8.decode(bytes);
+        return utf8.hasError() ? Encoding::Gbk : Encoding::Utf8;
+    }
+
+    QString decode(QByteArrayView bytes, Encoding encoding)
+    {
+        if (encoding == Encoding::Gbk)
+            return codec::fromGbk(bytes);
+        if (bytes.startsWith(kUtf8Bom))
+            bytes = bytes.sliced(kUtf8Bom.size());
+        return QString::fromUtf8(bytes);
+    }
+
+    // The text in the encoding; false when the encoding cannot carry every character.
+    bool encode(const QString &text, Encoding encoding, QByteArray *bytes)
+    {
+        if (encoding == Encoding::Utf8) {
+            *bytes = text.toUtf8();
+            return true;
+        }
+        *bytes = codec::toGbk(text);
+        return codec::fromGbk(*bytes) == text;
+    }
+
+    bool readBytes(const QString &path, QByteArray &bytes)
     {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
             return false;
-        QStringDecoder decode(QStringDecoder::Utf8); // drops a leading byte-order mark
-        text = decode(f.readAll());
+        bytes = f.readAll();
         return true;
+    }
+
+    bool readText(const QString &path, QString &text)
+    {
+        QByteArray bytes;
+        if (!readBytes(path, bytes))
+            return false;
+        text = decode(bytes, encodingOf(bytes));
+        return true;
+    }
+
+    // One line of a file as it stands: its bytes without the line break, the break itself
+    // ("\n", "\r\n" or nothing at the end of the file), and its text.
+    struct RawLine
+    {
+        QByteArray bytes;
+        QByteArray eol;
+        QString text;
+    };
+
+    QList<RawLine> rawLines(const QByteArray &file, Encoding encoding)
+    {
+        QList<RawLine> lines;
+        qsizetype from = 0;
+        while (from < file.size()) {
+            qsizetype nl = file.indexOf('\n', from);
+            RawLine line;
+            if (nl < 0) {
+                line.bytes = file.mid(from);
+                from = file.size();
+            } else {
+                line.bytes = file.mid(from, nl - from);
+                line.eol = QByteArrayLiteral("\n");
+                from = nl + 1;
+            }
+            if (line.bytes.endsWith('\r')) {
+                line.bytes.chop(1);
+                line.eol.prepend('\r');
+            }
+            line.text = decode(line.bytes, encoding);
+            lines.append(line);
+        }
+        return lines;
     }
 
     bool isSectionLine(const QString &trimmed, QString *name = nullptr)
@@ -173,31 +250,35 @@ QStringList iniReadKeys(const QString &path, const QString &section)
     return ini.keys(section);
 }
 
-int iniWriteString(const QString &path, const QString &section, const QString &key, const QString &value)
+int iniWriteString(
+    const QString &path, const QString &section, const QString &key, const QString &value, bool ownerOnly)
 {
     if (section.trimmed().isEmpty() || key.trimmed().isEmpty() || key.contains(QLatin1Char('='))
         || value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')))
         return -1;
 
-    QString text;
+    QByteArray file;
     const bool existed = QFileInfo::exists(path);
-    if (existed && !readText(path, text))
+    if (existed && !readBytes(path, file))
         return -1;
-    const QString eol = text.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString &l : lines) {
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
-    }
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    // Written back in the encoding it came in; every line but the one set keeps its bytes.
+    const Encoding encoding = encodingOf(file);
+    QList<RawLine> lines = rawLines(file, encoding);
+    QByteArray eol = QByteArrayLiteral("\n");
+    for (const RawLine &l : lines)
+        if (!l.eol.isEmpty()) {
+            eol = l.eol;
+            break;
+        }
 
-    const QString newLine = key.trimmed() + QLatin1Char('=') + value;
+    QByteArray newLine;
+    if (!encode(key.trimmed() + QLatin1Char('=') + value, encoding, &newLine))
+        return -1;
     int sectionAt = -1;
     int lastInSection = -1;
     int keyAt = -1;
     for (int i = 0; i < lines.size(); ++i) {
-        const QString t = lines.at(i).trimmed();
+        const QString t = lines.at(i).text.trimmed();
         QString name;
         if (isSectionLine(t, &name)) {
             if (sectionAt >= 0)
@@ -217,25 +298,42 @@ int iniWriteString(const QString &path, const QString &section, const QString &k
             break;
         }
     }
+    auto lineOf = [](const QByteArray &bytes, const QByteArray &end) { return RawLine { bytes, end, {} }; };
     if (keyAt >= 0) {
-        lines[keyAt] = newLine;
+        lines[keyAt].bytes = newLine;
     } else if (sectionAt >= 0) {
-        lines.insert(lastInSection + 1, newLine);
+        if (lines[lastInSection].eol.isEmpty())
+            lines[lastInSection].eol = eol;
+        lines.insert(lastInSection + 1, lineOf(newLine, eol));
     } else {
-        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
-            lines.append(QString());
-        lines.append(QLatin1Char('[') + section.trimmed() + QLatin1Char(']'));
-        lines.append(newLine);
+        QByteArray header;
+        if (!encode(QLatin1Char('[') + section.trimmed() + QLatin1Char(']'), encoding, &header))
+            return -1;
+        if (!lines.isEmpty()) {
+            if (lines.last().eol.isEmpty())
+                lines.last().eol = eol;
+            if (!lines.last().text.trimmed().isEmpty())
+                lines.append(lineOf({}, eol));
+        }
+        lines.append(lineOf(header, eol));
+        lines.append(lineOf(newLine, eol));
     }
+    QByteArray out;
+    for (const RawLine &l : lines)
+        out += l.bytes + l.eol;
 
-    const QFile::Permissions perms
-        = existed ? QFile::permissions(path) : QFile::Permissions(QFile::ReadOwner | QFile::WriteOwner);
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
+    const QFile::Permissions perms = existed && !ownerOnly
+        ? QFile::permissions(path)
+        : QFile::Permissions(QFile::ReadOwner | QFile::WriteOwner);
+    QSaveFile save(path);
+    if (!save.open(QIODevice::WriteOnly))
         return -1;
-    out.setPermissions(perms);
-    out.write((lines.join(eol) + eol).toUtf8());
-    return out.commit() ? 0 : -1;
+    save.setPermissions(perms);
+    if (save.write(out) != out.size()) {
+        save.cancelWriting();
+        return -1;
+    }
+    return save.commit() ? 0 : -1;
 }
 
 } // namespace platform

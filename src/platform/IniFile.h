@@ -2,7 +2,8 @@
 // Settings and parameter files in INI form, read with the private-profile rules:
 // section and key names match regardless of case, a missing file, section or key
 // reads as empty, a value keeps at most 255 characters, the first of duplicate
-// sections or keys wins, and lines starting with ";" are comments. Files are UTF-8.
+// sections or keys wins, and lines starting with ";" are comments. A file is read as
+// UTF-8 when it is valid UTF-8, else as GBK (what a Windows workstation writes).
 
 #include <QList>
 #include <QPair>
@@ -45,9 +46,12 @@ private:
 QString iniReadString(const QString &path, const QString &section, const QString &key);
 QStringList iniReadKeys(const QString &path, const QString &section);
 
-// Sets one key, keeping every other line of the file as it was; creates the section or
-// the file when missing. A new file is readable by its owner only. Returns 0, or -1
-// when the file cannot be written (then it is unchanged).
-int iniWriteString(const QString &path, const QString &section, const QString &key, const QString &value);
+// Sets one key, keeping every other line of the file byte for byte, in the file's
+// encoding; creates the section or the file when missing. A new file, or any file when
+// ownerOnly is set, is left readable and writable by its owner only; an existing one
+// otherwise keeps its mode. Returns 0, or -1 when the file cannot be written or the
+// encoding cannot carry the text (then it is unchanged).
+int iniWriteString(const QString &path, const QString &section, const QString &key, const QString &value,
+    bool ownerOnly = false);
 
 } // namespace platform

@@ -1,7 +1,12 @@
 #include "foundation/LibEnv.h"
 
+#include "platform/Codec.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -183,6 +188,60 @@ TEST_F(ProgramFolder, WritingThePasswordIntoTheServerSection)
     ASSERT_EQ(LIB_ReadIniFile(), 0);
     EXPECT_EQ(g_strDBPwd, QStringLiteral("新口令;=x"));
     EXPECT_EQ(g_strDBDatabase, QStringLiteral("DAT/x.db"));
+}
+
+// A settings file written on a Windows workstation: GBK, CRLF, readable by all.
+TEST_F(ProgramFolder, GbkSettingsFileIsReadAndThePasswordSwitchWritesItBackInGbk)
+{
+    const QByteArray before
+        = codec::toGbk(u"; 期刊系统\r\n[LIB-DATA]\r\nLIB_SERVER=期刊库\r\n\r\n[期刊库]\r\n"
+                       u"DRIVER=QSQLITE\r\nDATABASE=DAT/期刊.db\r\nPWD=\r\nDSN=期刊\r\n");
+    const QString ini = dir.filePath(QStringLiteral("telmos.ini"));
+    const QString program
+        = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../../bin/serials"));
+    ASSERT_TRUE(QFileInfo(program).isExecutable()) << "the program is not built: " << program.toStdString();
+    struct Case
+    {
+        const char *name;
+        bool throughTheProgram; // else through the routine the switch calls
+    } cases[] = { { "routine", false }, { "--set-db-password", true } };
+    for (const Case &c : cases) {
+        writeIni(before);
+        QFile::setPermissions(
+            ini, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        ASSERT_EQ(LIB_ReadIniFile(), 0);
+        EXPECT_EQ(g_strDBDatabase, QStringLiteral("DAT/期刊.db")) << c.name;
+        EXPECT_EQ(g_strDSN, QStringLiteral("期刊")) << c.name;
+
+        if (c.throughTheProgram) {
+            QProcess p;
+            p.start(program, { QStringLiteral("--set-db-password") });
+            ASSERT_TRUE(p.waitForStarted());
+            p.write("新口令\n");
+            p.closeWriteChannel();
+            ASSERT_TRUE(p.waitForFinished(30000));
+            EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        } else {
+            QString error;
+            ASSERT_EQ(LIB_WriteDbPassword(QStringLiteral("新口令"), error), 0) << error.toStdString();
+        }
+
+        const QList<QByteArray> was = before.split('\n');
+        const QList<QByteArray> now = iniText().split('\n');
+        ASSERT_EQ(now.size(), was.size()) << c.name;
+        for (qsizetype i = 0; i < was.size(); ++i) {
+            if (was[i].startsWith("PWD="))
+                EXPECT_TRUE(now[i].startsWith("PWD=S1:") && now[i].endsWith('\r')) << now[i].toStdString();
+            else
+                EXPECT_EQ(now[i], was[i]) << c.name << " line " << i;
+        }
+        EXPECT_EQ(QFile::permissions(ini) & ~(QFile::ReadUser | QFile::WriteUser),
+            QFile::ReadOwner | QFile::WriteOwner)
+            << c.name;
+        ASSERT_EQ(LIB_ReadIniFile(), 0);
+        EXPECT_EQ(g_strDBPwd, QStringLiteral("新口令")) << c.name;
+        EXPECT_EQ(g_strDBDatabase, QStringLiteral("DAT/期刊.db")) << c.name;
+    }
 }
 
 TEST_F(ProgramFolder, WritingThePasswordRefusesAndLeavesTheFile)

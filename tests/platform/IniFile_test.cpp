@@ -1,5 +1,7 @@
 #include "platform/IniFile.h"
 
+#include "platform/Codec.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -130,6 +132,43 @@ TEST(IniReadText, KeysBeforeAnySectionAreNotRead)
     EXPECT_EQ(ini.value(QStringLiteral("s"), QStringLiteral("B")), QStringLiteral("2"));
 }
 
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// A settings file as a Windows workstation of the suite writes it: GBK, CRLF, a
+// comment in Chinese, and one line that ends in a bare LF.
+QByteArray gbkSettings()
+{
+    return codec::toGbk(u"; 期刊系统设置\r\n"
+                        u"[LIB-DATA]\r\n"
+                        u"LIB_SERVER=期刊库\r\n"
+                        u"\r\n"
+                        u"[期刊库]\r\n"
+                        u"DRIVER=QSQLITE\n"
+                        u"DATABASE=DAT/期刊.db\r\n"
+                        u"PWD=旧\r\n"
+                        u"DSN=期刊\r\n");
+}
+
+TEST(IniReadText, GbkFileIsReadAsGbkAndUtf8AsUtf8)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.ini"));
+    const QByteArray utf8 = codec::fromGbk(gbkSettings()).toUtf8();
+    for (const QByteArray &bytes : { gbkSettings(), utf8, QByteArray("\xEF\xBB\xBF") + utf8 }) {
+        writeFile(path, bytes);
+        EXPECT_EQ(iniReadString(path, QStringLiteral("LIB-DATA"), QStringLiteral("LIB_SERVER")),
+            QStringLiteral("期刊库"));
+        EXPECT_EQ(iniReadString(path, QStringLiteral("期刊库"), QStringLiteral("DATABASE")),
+            QStringLiteral("DAT/期刊.db"));
+        EXPECT_EQ(iniReadString(path, QStringLiteral("期刊库"), QStringLiteral("DRIVER")),
+            QStringLiteral("QSQLITE"));
+    }
+}
+
 struct IniWrite : ::testing::Test
 {
     QTemporaryDir dir;
@@ -180,6 +219,57 @@ TEST_F(IniWrite, NewFileIsPrivateAndExistingPermissionsStay)
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     ASSERT_EQ(iniWriteString(path, QStringLiteral("S"), QStringLiteral("PWD"), QStringLiteral("y")), 0);
     EXPECT_TRUE(QFile::permissions(path) & QFile::ReadGroup);
+}
+
+TEST_F(IniWrite, GbkFileIsWrittenBackInGbkWithEveryOtherLineAsItWas)
+{
+    struct Case
+    {
+        const char *name;
+        const char *section, *key, *value;
+        QByteArray expected; // the GBK file's bytes after the write
+    };
+    const QByteArray before = gbkSettings();
+    auto replaced = [&](const char *from, const QString &to) {
+        QByteArray b = before;
+        return b.replace(codec::toGbk(QString::fromUtf8(from)), codec::toGbk(to));
+    };
+    const Case cases[] = {
+        { "replace", "期刊库", "PWD", "新口令", replaced("PWD=旧\r\n", QStringLiteral("PWD=新口令\r\n")) },
+        { "new key", "LIB-DATA", "备注", "中文",
+            replaced("LIB_SERVER=期刊库\r\n", QStringLiteral("LIB_SERVER=期刊库\r\n备注=中文\r\n")) },
+        { "new section", "新节", "K", "值", before + codec::toGbk(u"\r\n[新节]\r\nK=值\r\n") },
+    };
+    for (const Case &c : cases) {
+        writeFile(path, before);
+        ASSERT_EQ(iniWriteString(path, QString::fromUtf8(c.section), QString::fromUtf8(c.key),
+                      QString::fromUtf8(c.value)),
+            0)
+            << c.name;
+        EXPECT_EQ(fileBytes(path), c.expected) << c.name;
+        EXPECT_EQ(iniReadString(path, QString::fromUtf8(c.section), QString::fromUtf8(c.key)),
+            QString::fromUtf8(c.value))
+            << c.name;
+    }
+
+    // A text GBK cannot carry is refused, and the file stays as it was.
+    writeFile(path, before);
+    EXPECT_EQ(iniWriteString(path, QStringLiteral("期刊库"), QStringLiteral("PWD"), QStringLiteral("😀")), -1);
+    EXPECT_EQ(fileBytes(path), before);
+    // In a UTF-8 file the same text goes in as UTF-8.
+    writeFile(path, "[S]\nPWD=1\n");
+    ASSERT_EQ(iniWriteString(path, QStringLiteral("S"), QStringLiteral("PWD"), QStringLiteral("😀")), 0);
+    EXPECT_EQ(fileBytes(path), QStringLiteral("[S]\nPWD=😀\n").toUtf8());
+}
+
+TEST_F(IniWrite, OwnerOnlyTakesEveryOtherAccessAway)
+{
+    writeFile(path, "[S]\nPWD=1\n");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    ASSERT_EQ(iniWriteString(path, QStringLiteral("S"), QStringLiteral("PWD"), QStringLiteral("2"), true), 0);
+    EXPECT_EQ(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser),
+        QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(fileBytes(path), QByteArray("[S]\nPWD=2\n"));
 }
 
 TEST_F(IniWrite, RefusesWhatWouldBreakTheFile)
