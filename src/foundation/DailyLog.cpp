@@ -4,6 +4,7 @@
 #include "foundation/LibEnv.h"
 #include "foundation/Messages.h"
 #include "platform/SqlText.h"
+#include "server/Catalog.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -36,33 +37,99 @@ bool isSecretName(const QString &name)
 
 const QString kSecretWord = QStringLiteral("[A-Za-z0-9_.]*(?:password|passwd|pwd)[A-Za-z0-9_]*");
 
-// "password = 'x'", "a.pwd<>'x'", "password like 'x'": the quoted value is masked.
-QString maskComparedLiterals(const QString &text)
+// The position just past the ")" that closes the "(" at `open`, literals and nested
+// parentheses skipped; the end of the text when it is not closed.
+qsizetype closingParen(const QString &text, qsizetype open)
 {
-    static const QRegularExpression re(
-        QStringLiteral("\\b%1\\s*(?:=|<>|!=|\\blike\\b)\\s*'").arg(kSecretWord),
-        QRegularExpression::CaseInsensitiveOption);
-    QString out;
-    qsizetype from = 0;
-    QRegularExpressionMatchIterator it = re.globalMatch(text);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        const qsizetype open = m.capturedEnd() - 1;
-        if (open < from)
-            continue;
-        qsizetype end = platform::endOfLiteral(text, open);
-        if (end < 0)
-            end = text.size();
-        out += text.mid(from, open - from) + u'\'' + kMask + u'\'';
-        from = end;
+    int depth = 0;
+    for (qsizetype i = open; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\'') {
+            const qsizetype end = platform::endOfLiteral(text, i);
+            if (end < 0)
+                return text.size();
+            i = end - 1;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')' && --depth == 0) {
+            return i + 1;
+        }
     }
-    return out + text.mid(from);
+    return text.size();
 }
 
-// "PWD=secret;" and "password=secret" outside SQL literals (connection texts).
+// Every quoted literal of text[from, to) masked.
+QString maskLiteralsIn(const QString &text, qsizetype from, qsizetype to)
+{
+    QString out = text.left(from);
+    qsizetype i = from;
+    while (i < to) {
+        if (text.at(i) != u'\'') {
+            out += text.at(i++);
+            continue;
+        }
+        qsizetype end = platform::endOfLiteral(text, i);
+        if (end < 0 || end > to)
+            end = to;
+        out += u'\'' + kMask + u'\'';
+        i = end;
+    }
+    return out + text.mid(to);
+}
+
+// Each value that a match of `re` opens (its last character: the "'" of a literal, or a
+// "(" of a list or call) with every literal in it masked.
+QString maskValuesAfter(const QString &text, const QRegularExpression &re)
+{
+    QString out = text;
+    qsizetype from = 0;
+    while (true) {
+        const QRegularExpressionMatch m = re.match(out, from);
+        if (!m.hasMatch())
+            break;
+        const qsizetype open = m.capturedEnd() - 1;
+        qsizetype end = out.at(open) == u'\'' ? platform::endOfLiteral(out, open) : closingParen(out, open);
+        if (end < 0)
+            end = out.size();
+        const QString masked = maskLiteralsIn(out, open, end);
+        from = end + (masked.size() - out.size());
+        out = masked;
+    }
+    return out;
+}
+
+// A secret column compared with a value: "password = 'x'", "a.pwd<>'x'", "password like
+// 'x'", "password in ('x','y')", "password=upper('x')".
+QString maskComparedLiterals(const QString &text)
+{
+    static const QString comparison = QStringLiteral("(?:=|<>|!=|\\blike\\b|\\bnot\\s+in\\b|\\bin\\b)");
+    static const QString value = QStringLiteral("(?:'|(?:[A-Za-z_][A-Za-z0-9_.]*\\s*)?\\()");
+    static const QRegularExpression re(
+        QStringLiteral("\\b%1\\s*%2\\s*%3").arg(kSecretWord, comparison, value),
+        QRegularExpression::CaseInsensitiveOption);
+    return maskValuesAfter(text, re);
+}
+
+// "ALTER ROLE r PASSWORD 'x'", "CREATE USER u WITH ENCRYPTED PASSWORD 'x'", "ALTER USER u
+// IDENTIFIED BY x": the password given to an account.
+QString maskAccountPasswords(const QString &text)
+{
+    static const QRegularExpression literal(
+        QStringLiteral("\\bpassword\\s+'"), QRegularExpression::CaseInsensitiveOption);
+    QString out = maskValuesAfter(text, literal);
+    static const QRegularExpression identified(
+        QStringLiteral("\\b(identified\\s+by\\s+)(?:\"[^\"]*\"|[^\\s;,'\"]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    out.replace(identified, QStringLiteral("\\1") + kMask);
+    return out;
+}
+
+// "PWD=secret;" and "password=secret" outside SQL literals (connection texts); not an SQL
+// value such as "password=upper('x')", masked above.
 QString maskKeyValues(const QString &text)
 {
-    static const QRegularExpression re(QStringLiteral("\\b(%1\\s*=\\s*)(?!')[^\\s;,'\"]+").arg(kSecretWord),
+    static const QRegularExpression re(
+        QStringLiteral("\\b(%1\\s*=\\s*)(?!'|[A-Za-z_][A-Za-z0-9_.]*\\s*\\()[^\\s;,'\"]+").arg(kSecretWord),
         QRegularExpression::CaseInsensitiveOption);
     QString out = text;
     out.replace(re, QStringLiteral("\\1") + kMask);
@@ -126,39 +193,61 @@ QString maskListValues(
     return out;
 }
 
-// INSERT INTO t (a, password) VALUES ('x', 'secret'): the value of a secret column.
+// INSERT INTO t VALUES ('x', 'secret'): the columns of a table of this program's schema.
+QStringList schemaColumns(const QString &table)
+{
+    const qsizetype dot = table.lastIndexOf(u'.');
+    return server::Catalog::instance().columnsOf(dot < 0 ? table : table.mid(dot + 1));
+}
+
+// INSERT INTO t (a, password) VALUES ('x', 'secret'), or without the column list into a
+// table of the schema: the value of a secret column.
 QString maskInsertValues(const QString &text)
 {
-    static const QRegularExpression re(QStringLiteral("\\binsert\\s+into\\s+[A-Za-z0-9_.]+\\s*\\("),
+    static const QRegularExpression re(
+        QStringLiteral("\\binsert\\s+into\\s+([A-Za-z0-9_.]+)\\s*(\\(|values\\s*\\()"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression values(
         QStringLiteral("^\\s*values\\s*\\("), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression nextRow(QStringLiteral("^\\s*,\\s*\\("));
     QString out = text;
     qsizetype from = 0;
     while (true) {
         const QRegularExpressionMatch m = re.match(out, from);
         if (!m.hasMatch())
             break;
-        qsizetype colClose = -1;
-        const QVector<ListItem> cols = listItems(out, m.capturedEnd() - 1, &colClose);
-        if (colClose < 0)
-            break;
-        from = colClose + 1;
         QStringList names;
-        for (const ListItem &c : cols)
-            names << out.mid(c.start, c.end - c.start).trimmed();
-        const QRegularExpressionMatch v = values.match(out.mid(colClose + 1));
-        if (!v.hasMatch())
-            continue;
-        const qsizetype valOpen = colClose + 1 + v.capturedEnd() - 1;
-        qsizetype valClose = -1;
-        const QVector<ListItem> vals = listItems(out, valOpen, &valClose);
-        if (valClose < 0)
-            break;
-        const QString masked
-            = maskListValues(out, vals, [&](int k) { return k < names.size() && isSecretName(names[k]); });
-        from = valClose + 1 + (masked.size() - out.size());
-        out = masked;
+        qsizetype valOpen = m.capturedEnd() - 1;
+        if (m.captured(2) == QLatin1String("(")) {
+            qsizetype colClose = -1;
+            const QVector<ListItem> cols = listItems(out, valOpen, &colClose);
+            if (colClose < 0)
+                break;
+            from = colClose + 1;
+            for (const ListItem &c : cols)
+                names << out.mid(c.start, c.end - c.start).trimmed();
+            const QRegularExpressionMatch v = values.match(out.mid(colClose + 1));
+            if (!v.hasMatch())
+                continue;
+            valOpen = colClose + 1 + v.capturedEnd() - 1;
+        } else {
+            names = schemaColumns(m.captured(1));
+        }
+        // Each row of the VALUES list.
+        while (true) {
+            qsizetype valClose = -1;
+            const QVector<ListItem> vals = listItems(out, valOpen, &valClose);
+            if (valClose < 0)
+                return out;
+            const QString masked = maskListValues(
+                out, vals, [&](int k) { return k < names.size() && isSecretName(names[k]); });
+            from = valClose + 1 + (masked.size() - out.size());
+            out = masked;
+            const QRegularExpressionMatch next = nextRow.match(out.mid(from));
+            if (!next.hasMatch())
+                break;
+            valOpen = from + next.capturedEnd() - 1;
+        }
     }
     return out;
 }
@@ -196,10 +285,14 @@ QString maskPasswordProcArgs(const QString &text)
 
 QString LIB_MaskSecrets(const QString &text)
 {
+    // An insert without a column list names no secret column.
     if (!text.contains(QLatin1String("pwd"), Qt::CaseInsensitive)
-        && !text.contains(QLatin1String("passw"), Qt::CaseInsensitive))
+        && !text.contains(QLatin1String("passw"), Qt::CaseInsensitive)
+        && !text.contains(QLatin1String("identified"), Qt::CaseInsensitive)
+        && !text.contains(QLatin1String("insert"), Qt::CaseInsensitive))
         return text;
-    return maskKeyValues(maskPasswordProcArgs(maskInsertValues(maskComparedLiterals(text))));
+    return maskKeyValues(
+        maskAccountPasswords(maskPasswordProcArgs(maskInsertValues(maskComparedLiterals(text)))));
 }
 
 QString LIB_LogFileName(const QString &folder, const QDate &day)

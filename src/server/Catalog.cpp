@@ -20,9 +20,14 @@ Step &Step::table(const TableDef &t)
 
 Step &Step::addColumn(const QString &table, const ColumnDef &c)
 {
+    bool added = false;
     for (TableDef &t : tables)
-        if (t.name.compare(table, Qt::CaseInsensitive) == 0)
+        if (t.name.compare(table, Qt::CaseInsensitive) == 0) {
             t.columns.append(c);
+            added = true;
+        }
+    if (!added) // a table of an earlier step: its columns stay known in their order
+        tables.append(TableDef(table).column(c));
     m_actions.append([table, c](platform::Database &db) {
         for (const QString &s : addColumnSql(table, c, db.engine()))
             if (!db.execute(s))
@@ -96,6 +101,17 @@ Step &Catalog::step(int number, const QString &title)
 void Catalog::procedure(const QString &name, int argCount, ProcFn fn)
 {
     m_procedures.insert(name.toUpper(), Procedure { name, argCount, std::move(fn) });
+}
+
+QStringList Catalog::columnsOf(const QString &table) const
+{
+    QStringList names;
+    for (const Step &s : m_steps)
+        for (const TableDef &t : s.tables)
+            if (t.name.compare(table, Qt::CaseInsensitive) == 0)
+                for (const ColumnDef &c : t.columns)
+                    names << c.name;
+    return names;
 }
 
 const Procedure *Catalog::findProcedure(const QString &name) const

@@ -12,6 +12,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 
@@ -99,6 +100,9 @@ public:
     const QVector<std::function<bool(platform::Database &)>> &upkeeps() const { return m_upkeep; }
 
     const QMap<int, Step> &steps() const { return m_steps; }
+    // The columns of a table in the order the steps create and add them; empty for a
+    // table the catalog does not hold.
+    QStringList columnsOf(const QString &table) const;
     const Procedure *findProcedure(const QString &name) const;
 
 private:

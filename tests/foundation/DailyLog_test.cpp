@@ -149,11 +149,36 @@ TEST(MaskSecrets, MasksPasswordValuesOnly)
         { "DRIVER=QPSQL;UID=serials;PWD=s3cr3t;DATABASE=lib",
             "DRIVER=QPSQL;UID=serials;PWD=******;DATABASE=lib" },
         { "connection failed: password=hunter2 host=x", "connection failed: password=****** host=x" },
+        // without a column list: the schema's order of the worker table's columns
+        { "INSERT INTO lib_worker VALUES ('A1', 'Wang', 'E10ADC39', '1')",
+            "INSERT INTO lib_worker VALUES ('A1', 'Wang', '******', '1')" },
+        { "insert into SERIALS.LIB_WORKER values('A1','x','p1'),('A2','y','p2')",
+            "insert into SERIALS.LIB_WORKER values('A1','x','******'),('A2','y','******')" },
+        { "INSERT INTO location_lst VALUES ('00001', 'pwd room')",
+            "INSERT INTO location_lst VALUES ('00001', 'pwd room')" },
+        // a list or an expression as the compared value
+        { "select 1 from lib_worker where password in ('a1', 'B''2') and wkr_no='A'",
+            "select 1 from lib_worker where password in ('******', '******') and wkr_no='A'" },
+        { "delete from lib_worker where PASSWORD NOT IN('x')",
+            "delete from lib_worker where PASSWORD NOT IN('******')" },
+        { "update lib_worker set password=upper('abc') where wkr_no='A'",
+            "update lib_worker set password=upper('******') where wkr_no='A'" },
+        { "select 1 from t where pwd = md5(upper('a' || 'b'))",
+            "select 1 from t where pwd = md5(upper('******' || '******'))" },
+        // an account's password
+        { "ALTER ROLE serials PASSWORD 'hunter2'", "ALTER ROLE serials PASSWORD '******'" },
+        { "create user u with encrypted password 'a''b' valid until 'infinity'",
+            "create user u with encrypted password '******' valid until 'infinity'" },
+        { "ALTER USER scott IDENTIFIED BY tiger", "ALTER USER scott IDENTIFIED BY ******" },
+        { "alter user scott identified by \"ti ger\";", "alter user scott identified by ******;" },
         // nothing secret: unchanged
         { "select wkr_no from lib_worker where wkr_no='password'",
             "select wkr_no from lib_worker where wkr_no='password'" },
         { "ORA-00001: unique constraint (SERIALS.PK_ORDER) violated",
             "ORA-00001: unique constraint (SERIALS.PK_ORDER) violated" },
+        { "select wkr_no from lib_worker where wkr_no in ('A1','A2')",
+            "select wkr_no from lib_worker where wkr_no in ('A1','A2')" },
+        { "INSERT INTO no_such_table VALUES ('a', 'b')", "INSERT INTO no_such_table VALUES ('a', 'b')" },
         { "", "" },
     };
     for (const Case &c : cases)
