@@ -14,7 +14,9 @@
 #include <QDir>
 #include <QSysInfo>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,6 +57,13 @@ void logWrongPassword(const QString &userNo, const QString &station)
             QCoreApplication::applicationName(), QStringLiteral("密码输入错误,登录失败"), QString())
         < 0)
         LIB_ShowError();
+}
+
+QByteArray firstLoginText(const server::FirstWorkerNotice &notice)
+{
+    return (QStringLiteral("工作人员：") + notice.workerNo + QStringLiteral("\n初始口令：") + notice.password
+        + QStringLiteral("\n首次登录时须修改口令。\n"))
+        .toUtf8();
 }
 
 int failShown()
@@ -381,35 +390,77 @@ QStringList LIB_GetCmdArgs(int maxWords)
     return LIB_GetCmdArgsOf(args.join(u' '), maxWords);
 }
 
+QString LIB_FirstLoginFolder()
+{
+    const QString folder = g_strSysPath[4];
+    return folder.isEmpty() ? LIB_ProgramFolder() + QStringLiteral("LOG/") : folder;
+}
+
+QString LIB_WriteFirstLoginFile(
+    const QString &folder, const server::FirstWorkerNotice &notice, QString *error)
+{
+    const QString path = folder + QStringLiteral("first_login.txt");
+    const QByteArray text = firstLoginText(notice);
+    if (!QDir().mkpath(folder)) {
+        *error = QStringLiteral("%1 cannot be created").arg(folder);
+        return QString();
+    }
+    const QByteArray file = QFile::encodeName(path);
+    // Never through whatever stands at the name: it is removed (a link itself, not its
+    // target), and the file is created only where nothing stands, so a link planted in
+    // between makes the write fail rather than land elsewhere.
+    if (::unlink(file.constData()) != 0 && errno != ENOENT) {
+        *error = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return QString();
+    }
+    const int fd
+        = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        *error = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return QString();
+    }
+    // The mode does not depend on the umask; the text is on the disk before the worker is.
+    const bool written = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0
+        && ::write(fd, text.constData(), size_t(text.size())) == text.size() && ::fsync(fd) == 0;
+    const int writeErrno = errno;
+    ::close(fd);
+    if (!written) {
+        ::unlink(file.constData());
+        *error = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(writeErrno)));
+        return QString();
+    }
+    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return path;
+}
+
+void LIB_RecordFirstWorkerInFile()
+{
+    server::setFirstWorkerRecorder(
+        [](const server::FirstWorkerNotice &notice, platform::Database &, QString *error) {
+            return LIB_WriteFirstLoginFile(LIB_FirstLoginFolder(), notice, error);
+        },
+        [](const QString &file) { QFile::remove(file); });
+}
+
 int LIB_ReportFirstWorker()
 {
-    const server::FirstWorkerNotice notice = server::takeFirstWorkerNotice();
+    server::FirstWorkerNotice notice = server::takeFirstWorkerNotice();
     if (notice.password.isEmpty())
         return 0;
-    QString folder = g_strSysPath[4];
-    if (folder.isEmpty())
-        folder = LIB_ProgramFolder() + QStringLiteral("LOG/");
-    const QString path = folder + QStringLiteral("first_login.txt");
-    const QByteArray text = (QStringLiteral("工作人员：") + notice.workerNo + QStringLiteral("\n初始口令：")
-        + notice.password + QStringLiteral("\n首次登录时须修改口令。\n"))
-                                .toUtf8();
-
-    int ret = -1;
-    if (QDir().mkpath(folder)) {
-        const QByteArray file = QFile::encodeName(path);
-        const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        if (fd >= 0) {
-            // An older file of the same name keeps its mode through O_CREAT.
-            if (::fchmod(fd, S_IRUSR | S_IWUSR) == 0
-                && ::write(fd, text.constData(), size_t(text.size())) == text.size())
-                ret = 0;
-            ::close(fd);
-        }
-    }
+    QString error;
+    if (notice.file.isEmpty())
+        notice.file = LIB_WriteFirstLoginFile(LIB_FirstLoginFolder(), notice, &error);
+    const QByteArray text = firstLoginText(notice);
     std::fprintf(stderr, "%s%s", text.constData(),
-        ret == 0
-            ? (QStringLiteral("（另存于 ") + path + QStringLiteral("，仅本用户可读）\n")).toUtf8().constData()
-            : (QStringLiteral("（无法写入 ") + path + QStringLiteral("）\n")).toUtf8().constData());
+        !notice.file.isEmpty()
+            ? (QStringLiteral("（另存于 ") + notice.file + QStringLiteral("，仅本用户可读）\n"))
+                  .toUtf8()
+                  .constData()
+            : (QStringLiteral("（无法写入：") + error + QStringLiteral("）\n")).toUtf8().constData());
     std::fflush(stderr);
-    return ret;
+    return notice.file.isEmpty() ? -1 : 0;
 }

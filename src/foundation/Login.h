@@ -9,6 +9,7 @@
 
 #include "foundation/LoginState.h"
 #include "foundation/PasswordRule.h"
+#include "server/FirstWorker.h"
 
 #include <QString>
 #include <QStringList>
@@ -68,7 +69,23 @@ QStringList LIB_GetCmdArgs(int maxWords = 10);
 QStringList LIB_GetCmdArgsOf(const QString &commandLine, int maxWords = 10);
 
 // The password made for the first worker when this process created the database: shown
-// once on standard error and written to a file readable by the owner only (in the log
-// folder), then forgotten. 0 when there was none or it was handed over, -1 when the file
-// could not be written (the password has still been shown).
+// once on standard error, then forgotten. Where no recorder put it into its file before
+// the worker's row committed, it is written to the file now. 0 when there was none or it
+// was handed over, -1 when the file could not be written (the password has still been
+// shown).
 int LIB_ReportFirstWorker();
+
+// Makes a database that a connect creates keep its first worker's password in
+// "first_login.txt" of the log folder, written before the worker's row commits and
+// removed again when the row does not commit; a file that cannot be written leaves the
+// database without the worker, and the connect fails.
+void LIB_RecordFirstWorkerInFile();
+
+// Writes the notice to "first_login.txt" in the folder, readable by its owner only. What
+// stands at that name (an older file, or a link, which is not followed) is replaced.
+// Returns the file's path; empty with the reason in `error` when it cannot be written.
+QString LIB_WriteFirstLoginFile(
+    const QString &folder, const server::FirstWorkerNotice &notice, QString *error);
+// The folder of that file: the log folder (before the folder table is filled, LOG/ of
+// the program folder).
+QString LIB_FirstLoginFolder();

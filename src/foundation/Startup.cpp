@@ -126,6 +126,7 @@ void LIB_StartUp(const QString &commandLine)
             return endWithBox(QStringLiteral("系统环境出错，启动失败！"));
 
         logo->ShowLogoStatus(QStringLiteral("连接数据库..."));
+        LIB_RecordFirstWorkerInFile(); // a database created now keeps its first password on disk
         const int connected = LIB_DB_Connect();
         LIB_ReportFirstWorker(); // a database created just now: its first worker's password
         if (connected < 0) {

@@ -72,6 +72,18 @@ Step &Step::run(std::function<bool(platform::Database &)> fn)
     return *this;
 }
 
+Step &Step::onRollback(std::function<void()> fn)
+{
+    m_rollbacks.append(std::move(fn));
+    return *this;
+}
+
+void Step::rolledBack() const
+{
+    for (const auto &fn : m_rollbacks)
+        fn();
+}
+
 bool ProcContext::fail(int oraNumber, const QString &text)
 {
     db.serverError(platform::Database::oraText(oraNumber, text));

@@ -33,6 +33,10 @@ public:
     Step &sql(platform::Engine engine, const QString &statement);
     // Code that fills start-up data; returns false with the error set by a failed statement.
     Step &run(std::function<bool(platform::Database &)> fn);
+    // Code that undoes what the step did outside the database (a file it wrote), run when
+    // the step's transaction does not commit.
+    Step &onRollback(std::function<void()> fn);
+    void rolledBack() const;
 
     int number = 0;
     QString title;
@@ -41,6 +45,7 @@ public:
 private:
     friend bool applyStep(platform::Database &, const Step &);
     QVector<std::function<bool(platform::Database &)>> m_actions;
+    QVector<std::function<void()>> m_rollbacks;
 };
 
 // What a procedure sees: its arguments (NULL as an invalid QVariant, texts as

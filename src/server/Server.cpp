@@ -98,8 +98,10 @@ bool upgradeSchema(Database &db, int upTo)
                     .arg(
                         title, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
         });
-        if (!ok)
+        if (!ok) {
+            step.rolledBack();
             return false;
+        }
     }
     const auto &steps = Catalog::instance().steps();
     if (!steps.isEmpty() && steps.lastKey() > upTo)

@@ -14,10 +14,13 @@
 #include "server/Server.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -535,6 +538,177 @@ TEST_F(LoginTest, FirstWorkerOfANewDatabase)
     // Handed over once only.
     EXPECT_EQ(LIB_ReportFirstWorker(), 0);
     EXPECT_TRUE(server::takeFirstWorkerNotice().password.isEmpty());
+}
+
+// The first worker's file, in a log folder of the test's own.
+class FirstLoginFileTest : public LoginTest
+{
+protected:
+    void SetUp() override
+    {
+        LoginTest::SetUp();
+        server::takeFirstWorkerNotice(); // a notice from the test template
+        m_savedLog = g_strSysPath[4];
+        g_strSysPath[4] = m_dir.path() + QStringLiteral("/LOG/");
+        m_path = g_strSysPath[4] + QStringLiteral("first_login.txt");
+        m_fresh = emptyDatabase();
+    }
+    void TearDown() override
+    {
+        server::setFirstWorkerRecorder({}, {});
+        g_strSysPath[4] = m_savedLog;
+        LoginTest::TearDown();
+    }
+
+    static QString fileText(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<none>");
+    }
+    static QString passwordIn(const QString &text)
+    {
+        const qsizetype at = text.indexOf(QStringLiteral("初始口令："));
+        return at < 0 ? QString() : text.mid(at + 5).section(u'\n', 0, 0);
+    }
+    // Workers and first-worker steps that another session sees committed in the new database.
+    QString committed()
+    {
+        platform::Database other;
+        if (!other.open(m_fresh))
+            return QStringLiteral("<no session>");
+        auto workers = other.openResultSet(QStringLiteral("SELECT count(*) FROM lib_worker"));
+        auto steps
+            = other.openResultSet(QStringLiteral("SELECT count(*) FROM sys_schema_step WHERE step_no=1999"));
+        if (!workers || !steps)
+            return QStringLiteral("<no tables>");
+        return QStringLiteral("%1 %2").arg(workers->value(0, 0).toInt()).arg(steps->value(0, 0).toInt());
+    }
+    // Mode and kind of what stands at the name, links not followed.
+    static mode_t modeAt(const QString &path)
+    {
+        struct stat st
+        {
+        };
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
+    }
+    void expectLoginWith(const QString &password)
+    {
+        ASSERT_EQ(LIB_InitBaseData(), 0);
+        m_settings = LIB_LoginSettings();
+        m_settings.station = kStation;
+        EXPECT_EQ(login(g_strSuperUser, password), 0) << m_boxes.texts().join(u'|').toStdString();
+    }
+
+    QTemporaryDir m_dir;
+    QString m_savedLog, m_path;
+    platform::ConnectSettings m_fresh;
+};
+
+TEST_F(FirstLoginFileTest, PasswordIsOnDiskBeforeTheWorkerCommits)
+{
+    QString seenInFile, seenCommitted;
+    server::setFirstWorkerRecorder(
+        [&](const server::FirstWorkerNotice &notice, platform::Database &, QString *error) {
+            const QString path = LIB_WriteFirstLoginFile(LIB_FirstLoginFolder(), notice, error);
+            seenInFile = passwordIn(fileText(path));
+            seenCommitted = committed();
+            return path;
+        },
+        [](const QString &file) { QFile::remove(file); });
+    ASSERT_EQ(LIB_DB_ConnectTo(m_fresh), 0) << g_strErrDesc.toStdString();
+    EXPECT_EQ(seenCommitted, QStringLiteral("0 0")); // the file came first
+    const QString password = passwordIn(fileText(m_path));
+    ASSERT_GE(password.size(), 12);
+    EXPECT_EQ(seenInFile, password);
+    EXPECT_EQ(modeAt(m_path) & 07777, mode_t(0600));
+    EXPECT_EQ(committed(), QStringLiteral("1 1"));
+
+    // Start-up shows it once more and leaves the file as it is.
+    EXPECT_EQ(LIB_ReportFirstWorker(), 0);
+    EXPECT_EQ(passwordIn(fileText(m_path)), password);
+    expectLoginWith(password);
+}
+
+TEST_F(FirstLoginFileTest, WorkerThatDoesNotCommitTakesItsFileAlong)
+{
+    server::setFirstWorkerRecorder(
+        [&](const server::FirstWorkerNotice &notice, platform::Database &db, QString *error) {
+            const QString path = LIB_WriteFirstLoginFile(LIB_FirstLoginFolder(), notice, error);
+            // Something fails between the file and the commit: here the step's own record.
+            db.execute(QStringLiteral(
+                "INSERT INTO sys_schema_step (step_no, title, applied_at) VALUES (1999, 'taken', 'x')"));
+            return path;
+        },
+        [](const QString &file) { QFile::remove(file); });
+    EXPECT_EQ(LIB_DB_ConnectTo(m_fresh), -1);
+    EXPECT_EQ(modeAt(m_path), mode_t(0)) << "the file of a worker that does not exist stays";
+    EXPECT_EQ(committed(), QStringLiteral("0 0"));
+    EXPECT_TRUE(server::takeFirstWorkerNotice().password.isEmpty());
+    EXPECT_EQ(LIB_ReportFirstWorker(), 0);
+
+    // The next start creates the worker with a password of its own, and its file.
+    LIB_RecordFirstWorkerInFile();
+    ASSERT_EQ(LIB_DB_ConnectTo(m_fresh), 0) << g_strErrDesc.toStdString();
+    EXPECT_EQ(committed(), QStringLiteral("1 1"));
+    expectLoginWith(passwordIn(fileText(m_path)));
+}
+
+TEST_F(FirstLoginFileTest, WhatStandsAtTheNameIsReplacedNeverFollowed)
+{
+    ASSERT_TRUE(QDir().mkpath(g_strSysPath[4]));
+    const QString target = m_dir.filePath(QStringLiteral("target.txt"));
+    {
+        QFile t(target);
+        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+        t.write("keep");
+    }
+    ASSERT_TRUE(QFile::link(target, m_path));
+    LIB_RecordFirstWorkerInFile();
+    ASSERT_EQ(LIB_DB_ConnectTo(m_fresh), 0) << g_strErrDesc.toStdString();
+    EXPECT_EQ(fileText(target), QStringLiteral("keep"));
+    EXPECT_TRUE(S_ISREG(modeAt(m_path)));
+    EXPECT_EQ(modeAt(m_path) & 07777, mode_t(0600));
+    expectLoginWith(passwordIn(fileText(m_path)));
+
+    const server::FirstWorkerNotice notice { QStringLiteral("SUPR"), QStringLiteral("pw"), {} };
+    QString error;
+    struct Case
+    {
+        const char *name;
+        std::function<void()> plant;
+        bool written;
+    } cases[] = {
+        { "dangling link", [&] { QFile::link(m_dir.filePath(QStringLiteral("nowhere")), m_path); }, true },
+        { "older file",
+            [&] {
+                QFile f(m_path);
+                f.open(QIODevice::WriteOnly);
+                f.write("old");
+            },
+            true },
+        { "a folder", [&] { QDir().mkpath(m_path); }, false },
+    };
+    for (const Case &c : cases) {
+        QFile::remove(m_path);
+        c.plant();
+        error.clear();
+        const QString path = LIB_WriteFirstLoginFile(g_strSysPath[4], notice, &error);
+        EXPECT_EQ(!path.isEmpty(), c.written) << c.name;
+        EXPECT_EQ(error.isEmpty(), c.written) << c.name;
+        if (c.written) {
+            EXPECT_TRUE(S_ISREG(modeAt(m_path))) << c.name;
+            EXPECT_EQ(passwordIn(fileText(m_path)), QStringLiteral("pw")) << c.name;
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("nowhere"))));
+
+    // A file that cannot be written leaves the new database without the worker.
+    ASSERT_TRUE(QDir(m_path).exists());
+    const platform::ConnectSettings another = emptyDatabase();
+    m_fresh = another;
+    EXPECT_EQ(LIB_DB_ConnectTo(another), -1);
+    EXPECT_TRUE(g_strErrDesc.contains(QStringLiteral("first_login.txt"))) << g_strErrDesc.toStdString();
+    EXPECT_EQ(committed(), QStringLiteral("0 0"));
 }
 
 } // namespace

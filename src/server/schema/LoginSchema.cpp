@@ -21,6 +21,8 @@ namespace {
     constexpr int g_strSuperUserStep = 1999;
 
     FirstWorkerNotice g_notice;
+    FirstWorkerRecorder g_record;
+    FirstWorkerDiscard g_discard;
 
     const QString kLocations = QStringLiteral("location_lst");
 
@@ -71,6 +73,7 @@ namespace {
 
     bool createFirstWorker(platform::Database &db)
     {
+        g_notice = {};
         QString ruleText;
         bool digestMode = true;
         if (!readPwdParameters(db, &ruleText, &digestMode))
@@ -84,11 +87,35 @@ namespace {
                 { { g_strSuperUser, QStringLiteral("系统管理员"), stored, QStringLiteral("1"),
                     QStringLiteral("1") } }))
             return false;
-        g_notice = { g_strSuperUser, password };
+        FirstWorkerNotice notice { g_strSuperUser, password, {} };
+        if (g_record) {
+            QString error;
+            notice.file = g_record(notice, db, &error);
+            if (notice.file.isEmpty()) {
+                db.serverError(platform::Database::oraText(
+                    20002, QStringLiteral("the first worker's password cannot be kept: %1").arg(error)));
+                return false;
+            }
+        }
+        g_notice = notice;
         return true;
     }
 
+    // The step did not commit: no worker, so no password to hand over.
+    void dropFirstWorker()
+    {
+        if (!g_notice.file.isEmpty() && g_discard)
+            g_discard(g_notice.file);
+        g_notice = {};
+    }
+
 } // namespace
+
+void setFirstWorkerRecorder(FirstWorkerRecorder record, FirstWorkerDiscard discard)
+{
+    g_record = std::move(record);
+    g_discard = std::move(discard);
+}
 
 FirstWorkerNotice takeFirstWorkerNotice()
 {
@@ -198,7 +225,9 @@ void addLoginSchema(Catalog &c)
                        { QStringLiteral("location") }, kLocations))
         .run(fillLocations);
 
-    c.step(g_strSuperUserStep, QStringLiteral("first worker")).run(createFirstWorker);
+    c.step(g_strSuperUserStep, QStringLiteral("first worker"))
+        .run(createFirstWorker)
+        .onRollback(dropFirstWorker);
 }
 
 } // namespace server
