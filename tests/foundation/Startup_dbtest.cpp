@@ -37,6 +37,20 @@ protected:
             delete frmQKLogo::instance();
         DbTest::TearDown();
     }
+    // Start-up on a database that declares the version reaches the login.
+    void expectLoginModeWithDeclared(const QString &declared)
+    {
+        writeSettings(settings().password);
+        ASSERT_EQ(LIB_DB_Execute(QStringLiteral(
+                      "UPDATE sys_comm_para SET sys_para_value = %1 WHERE sys_para_code = '99'")
+                                     .arg(LIB_SqlStr(declared))),
+            0);
+        platform::MessageBoxAnswerer answerer;
+        LIB_StartUp(QString());
+        EXPECT_TRUE(answerer.texts().isEmpty()) << answerer.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(exits.isEmpty());
+        EXPECT_EQ(frmQKLogo::instance()->mode(), QStringLiteral("登录"));
+    }
     void writeSettings(const QString &password)
     {
         const platform::ConnectSettings &s = settings();
@@ -84,29 +98,12 @@ TEST_F(StartupFromSettings, VersionNewerThanTheClientEndsTheProgram)
 
 TEST_F(StartupFromSettings, OlderDeclaredVersionIsUpgradedAndStartUpGoesOn)
 {
-    writeSettings(settings().password);
-    ASSERT_EQ(LIB_DB_Execute(QStringLiteral("UPDATE sys_comm_para SET sys_para_value = '0.0.0' "
-                                            "WHERE sys_para_code = '99'")),
-        0);
-    platform::MessageBoxAnswerer answerer;
-    LIB_StartUp(QString());
-    EXPECT_TRUE(answerer.texts().isEmpty()) << answerer.texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(exits.isEmpty());
-    EXPECT_EQ(frmQKLogo::instance()->mode(), QStringLiteral("登录"));
+    expectLoginModeWithDeclared(QStringLiteral("0.0.0"));
 }
 
 TEST_F(StartupFromSettings, DeclaredVersionWithTrailingBlanksStillMatches)
 {
-    writeSettings(settings().password);
-    ASSERT_EQ(LIB_DB_Execute(
-                  QStringLiteral("UPDATE sys_comm_para SET sys_para_value = %1 WHERE sys_para_code = '99'")
-                      .arg(LIB_SqlStr(LIB_ClientVersionText() + QStringLiteral("   ")))),
-        0);
-    platform::MessageBoxAnswerer answerer;
-    LIB_StartUp(QString());
-    EXPECT_TRUE(answerer.texts().isEmpty()) << answerer.texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(exits.isEmpty());
-    EXPECT_EQ(frmQKLogo::instance()->mode(), QStringLiteral("登录"));
+    expectLoginModeWithDeclared(LIB_ClientVersionText() + QStringLiteral("   "));
 }
 
 TEST_F(StartupFromSettings, MissingDeclaredVersionEndsTheProgram)
