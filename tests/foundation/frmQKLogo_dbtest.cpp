@@ -2,6 +2,8 @@
 // registered for this station: W001 with the module right, W002 without it.
 #include "foundation/frmQKLogo.h"
 
+#include "CommandLine.h"
+
 #include "foundation/LibDb.h"
 #include "foundation/LibEnv.h"
 #include "foundation/Login.h"
@@ -399,15 +401,27 @@ TEST_F(LoginDialog, CommandLineLogsInAtStartUp)
     EXPECT_TRUE(frmMain::instance()->isVisible());
 }
 
-TEST_F(LoginDialog, TerminalModeWordIsNoAutomaticLogin)
+TEST_F(LoginDialog, TerminalModeWordAloneIsNoAutomaticLogin)
 {
-    startUpWith(QStringLiteral("-t"));
+    const CommandLine command = parseCommandLine({ QStringLiteral("-t") });
+    ASSERT_EQ(int(command.action), int(CommandLine::Action::Start));
+    startUpWith(command.login);
     EXPECT_TRUE(exits.isEmpty());
     EXPECT_TRUE(answerer->texts().isEmpty()) << answerer->texts().join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(g_blnOK);
     EXPECT_FALSE(frmMain::isLoaded());
     ASSERT_TRUE(frmQKLogo::isLoaded());
     EXPECT_TRUE(frmQKLogo::instance()->cboUser->currentText().isEmpty());
+}
+
+TEST_F(LoginDialog, TerminalModeWordThenWorkerLogsIn)
+{
+    const CommandLine command = parseCommandLine({ QStringLiteral("-t"), QStringLiteral("w001/Secret") });
+    ASSERT_EQ(int(command.action), int(CommandLine::Action::Start));
+    startUpWith(command.login);
+    EXPECT_TRUE(exits.isEmpty()) << answerer->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(g_blnOK);
+    EXPECT_EQ(g_strUserNo, QStringLiteral("W001"));
 }
 
 } // namespace
