@@ -203,6 +203,9 @@ frmQKLogo::frmQKLogo(QWidget *parent)
     connect(lblWebPage, &LinkLabel::clicked, this, &frmQKLogo::lblWebPage_Click);
     connect(txtPwd, &QLineEdit::textChanged, this, [this] { cmdLogin->setDefault(true); });
     connect(txtPwdConfirm, &QLineEdit::textChanged, this, [this] { cmdSave->setDefault(true); });
+    // Typed keys reach the combo box, which hands them to its line edit past any filter;
+    // the line edit sees them itself only when it holds the focus.
+    cboUser->installEventFilter(this);
     cboUser->lineEdit()->installEventFilter(this);
     txtPwd->installEventFilter(this);
     auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
@@ -436,7 +439,7 @@ void frmQKLogo::reject()
 
 bool frmQKLogo::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == cboUser->lineEdit() && event->type() == QEvent::KeyPress) {
+    if ((watched == cboUser || watched == cboUser->lineEdit()) && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Backspace)
             return false;
