@@ -10,11 +10,16 @@
 #include "platform/MessageBox.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -186,6 +191,35 @@ TEST(Startup, ConnectFailureReasonFromTheDriversText)
         const QString reason = LIB_ConnectFailureReason(*c.settings, QString::fromUtf8(c.driverText));
         EXPECT_EQ(reason, QString::fromUtf8(c.reason)) << c.driverText;
         EXPECT_FALSE(reason.contains(pg.password)) << c.driverText;
+    }
+}
+
+TEST(Startup, QtsOwnTextsSpeakChinese)
+{
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    ASSERT_TRUE(LIB_LoadQtTranslations()) << "no qtbase_zh_CN.qm in " << folder.toStdString()
+                                          << " (scripts/deps.sh installs qt6-translations-l10n)";
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("q"),
+        QMessageBox::Ok | QMessageBox::Cancel);
+    const struct
+    {
+        QAbstractButton *button;
+        const char *text;
+    } cases[] = {
+        { buttons.button(QDialogButtonBox::Ok), "确定" },
+        { buttons.button(QDialogButtonBox::Cancel), "取消" },
+        { box.button(QMessageBox::Ok), "确定" },
+        { box.button(QMessageBox::Cancel), "取消" },
+    };
+    for (const auto &c : cases) {
+        ASSERT_NE(c.button, nullptr) << c.text;
+        EXPECT_EQ(c.button->text(), QString::fromUtf8(c.text));
+    }
+    // The other tests of this process see Qt's texts as they were.
+    for (QTranslator *t : QCoreApplication::instance()->findChildren<QTranslator *>()) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
     }
 }
 
