@@ -448,8 +448,10 @@ bool frmQKLogo::eventFilter(QObject *watched, QEvent *event)
                 txtPwd->setFocus();
             return true;
         }
+        // Only what adds a character counts; Ctrl+A and the like still work on a full box.
         const QString typed = key->text();
-        const bool character = !typed.isEmpty() && typed.at(0).isPrint();
+        const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        const bool character = !shortcut && !typed.isEmpty() && typed.at(0).isPrint();
         if (character && cboUser->currentText().trimmed().size() >= 4
             && !cboUser->lineEdit()->hasSelectedText())
             return true;
