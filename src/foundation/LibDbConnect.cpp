@@ -110,9 +110,13 @@ QString LIB_ConnectFailureReason(const platform::ConnectSettings &s, const QStri
 
 int LIB_DB_Connect()
 {
+    // Without its settings file a connect fails for that reason, whatever else it meets.
     const QString settingsProblem = settingsFileProblem(LIB_SettingsFilePath());
-    if (!settingsProblem.isEmpty())
-        return connectFailed(settingsProblem, QString());
+    auto connectFailed = [&settingsProblem](const QString &reason, const QString &detail) {
+        if (settingsProblem.isEmpty())
+            return ::connectFailed(reason, detail);
+        return ::connectFailed(settingsProblem, detail.isEmpty() ? reason : reason + u'\n' + detail);
+    };
 
     platform::ConnectSettings s;
     s.driver
