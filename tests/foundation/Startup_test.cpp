@@ -347,6 +347,8 @@ TEST_F(StartupOnSqlite, RefusesADatabaseItCannotUse)
                 ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner));
             },
             QStringLiteral("数据库文件不可写：") + file, 15 },
+        { "a file that is no database", [&] { ASSERT_TRUE(writeFile(file, QByteArray(4096, 'x'))); },
+            QStringLiteral("数据库文件已损坏：") + file, 4096 },
         { "no data folder", [&] { ASSERT_TRUE(QDir(dat).removeRecursively()); },
             QStringLiteral("数据库文件夹不存在：") + dat, -1 },
     };
