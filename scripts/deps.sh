@@ -7,6 +7,7 @@ packages=(
     qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev libgl-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     postgresql
+    qt6-translations-l10n
     fonts-wqy-microhei unicode-data bzip2 yaz
     xvfb xauth
 )

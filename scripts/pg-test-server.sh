@@ -14,8 +14,18 @@ start)
     mkdir -p "$dir"
     [ "$(id -u)" -eq 0 ] && chown postgres "$dir"
     as_owner "$bindir/initdb" -D "$dir/data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log"
+    # Every account is trusted, except members of serials_password_checked: tests of a
+    # wrong database password log in with such an account.
+    hba="$dir/data/pg_hba.conf"
+    { printf 'host all +serials_password_checked 127.0.0.1/32 scram-sha-256\n'
+      printf 'host all +serials_password_checked ::1/128 scram-sha-256\n'
+      cat "$hba"; } >"$hba.new"
+    mv "$hba.new" "$hba"
+    [ "$(id -u)" -eq 0 ] && chown postgres "$hba"
     as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
         -o "-c listen_addresses=127.0.0.1 -c port=$port -c unix_socket_directories=$dir -c fsync=off -c max_connections=200" start >/dev/null
+    as_owner "$bindir/psql" -h "$dir" -p "$port" -U postgres -d postgres -qc \
+        "CREATE ROLE serials_password_checked NOLOGIN" >/dev/null
     ;;
 stop)
     as_owner "$bindir/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null 2>&1 || true

@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <string>
 #include <termios.h>
@@ -42,11 +41,6 @@ bool readHidden(const char *prompt, std::string &line)
 }
 
 } // namespace
-
-bool isSetDbPasswordSwitch(int argc, char **argv)
-{
-    return argc == 2 && std::strcmp(argv[1], "--set-db-password") == 0;
-}
 
 int runSetDbPassword()
 {

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <QStringList>
-
 // "--set-db-password": reads the database password from standard input (without echo on
 // a terminal, asked twice) and stores it scrambled in the settings file.
-bool isSetDbPasswordSwitch(int argc, char **argv);
 int runSetDbPassword();

@@ -1,18 +1,56 @@
+#include "CommandLine.h"
 #include "PasswordSwitch.h"
 
 #include "foundation/Startup.h"
 
 #include <QApplication>
 
+#include <cstdio>
+
+namespace {
+
+QStringList argumentsOf(int argc, char **argv)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    return args;
+}
+
+void print(std::FILE *to, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), to);
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
-    if (isSetDbPasswordSwitch(argc, argv)) {
+    // Decided before Qt starts: printing the usage or the version opens no window
+    // and needs no display.
+    const CommandLine command = parseCommandLine(argumentsOf(argc, argv));
+    const QString program = QStringLiteral("serials");
+    switch (command.action) {
+    case CommandLine::Action::Help:
+        print(stdout, usageText(program));
+        return 0;
+    case CommandLine::Action::Version:
+        print(stdout, program + u' ' + LIB_ClientVersionText() + u'\n');
+        return 0;
+    case CommandLine::Action::Invalid:
+        print(stderr, usageText(program));
+        return kUsageExitCode;
+    case CommandLine::Action::SetDbPassword: {
         QCoreApplication app(argc, argv);
         return runSetDbPassword();
+    }
+    case CommandLine::Action::Start:
+        break;
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("连续出版物"));
     QApplication::setApplicationVersion(LIB_ClientVersionText());
-    Main();
+    LIB_LoadQtTranslations();
+    LIB_StartUp(command.login);
     return QApplication::exec();
 }

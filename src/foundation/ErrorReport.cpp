@@ -101,8 +101,12 @@ ErrorReportPlan LIB_PlanErrorReport(int errClass, long errNo, const QString &des
         }
         return plan;
     case errConnect:
+        // The description's first line says why, in the user's words; the rest is the driver's.
         plan.message = QStringLiteral("与数据库连接失败，启动失败！");
-        break;
+        if (!desc.trimmed().isEmpty())
+            plan.message += u'\n' + desc.trimmed().section(u'\n', 0, 0);
+        plan.logLines << QString(desc).replace(u'\n', QLatin1String(" | "));
+        return plan;
     case errClose:
         plan.message = QStringLiteral("关闭数据库出错！系统非正常退出！");
         break;
@@ -141,13 +145,21 @@ int LIB_ShowError()
     restorePointer();
     const ErrorReportPlan plan = LIB_PlanErrorReport(
         g_intErrClass, g_lngErrNo, g_strErrDesc, g_lngRunErrNo, g_strRunErrDesc, g_strSQL);
-    if (plan.reconnect)
+    // The log is written before a message box, which the user may never answer; after
+    // the reconnect dialogue, which may take long. A log that cannot be written is not
+    // reported: the state is cleared below anyway.
+    auto writeLog = [&plan] {
+        for (const QString &line : plan.logLines)
+            LIB_WriteLogFile(QString(), line, 0);
+    };
+    if (plan.reconnect) {
         LIB_ReconnectDialog();
-    else if (plan.show)
-        LIB_MsgBox(plan.message);
-    // A log that cannot be written is not reported: the state is cleared below anyway.
-    for (const QString &line : plan.logLines)
-        LIB_WriteLogFile(QString(), line, 0);
+        writeLog();
+    } else {
+        writeLog();
+        if (plan.show)
+            LIB_MsgBox(plan.message);
+    }
 
     LIB_ClearRunError();
     g_intErrClass = 0;

@@ -17,8 +17,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTranslator>
 
 #include <cstdio>
 #include <unistd.h>
@@ -28,13 +30,6 @@ QString g_strCommand;
 namespace {
 
 std::function<void(int)> g_endProcessHook;
-
-// A command line starting with the terminal-mode word only chooses how the station is
-// named; any other command line is a worker number and password for an automatic login.
-bool namesAWorker(const QString &commandLine)
-{
-    return !commandLine.isEmpty() && LIB_GetCmdArgsOf(commandLine).value(1) != QLatin1String("-t");
-}
 
 const QString kInitFailed = QStringLiteral("系统初始化出错，启动失败！");
 
@@ -54,10 +49,13 @@ void errorBox(const QString &text)
     LIB_MsgBox(text);
 }
 
+// A start-up that fails ends with a status that says so.
+constexpr int kStartFailed = 1;
+
 void endWithBox(const QString &text)
 {
     errorBox(text);
-    LIB_EndApp();
+    LIB_EndApp(kStartFailed);
 }
 
 // Any failure from the code tables on, and any unexpected error: the database is left as it is.
@@ -65,7 +63,7 @@ void fatalEnd()
 {
     errorBox(QStringLiteral("系统启动失败，程序将退出。"));
     LIB_CloseWaitMsg();
-    endProcess(1);
+    endProcess(kStartFailed);
 }
 
 } // namespace
@@ -99,21 +97,25 @@ void LIB_SetEndProcessHook(std::function<void(int)> hook)
     g_endProcessHook = std::move(hook);
 }
 
-void LIB_EndApp()
+void LIB_EndApp(int exitCode)
 {
     LIB_DB_Close();
-    endProcess(0);
+    endProcess(exitCode);
 }
 
-void Main()
+bool LIB_LoadQtTranslations(const QLocale &locale)
 {
-    QStringList args = QCoreApplication::arguments();
-    if (!args.isEmpty())
-        args.removeFirst();
-    LIB_StartUp(args.join(QLatin1Char(' ')));
+    auto *qt = new QTranslator(QCoreApplication::instance());
+    if (!qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete qt;
+        return false;
+    }
+    QCoreApplication::installTranslator(qt);
+    return true;
 }
 
-void LIB_StartUp(const QString &commandLine)
+void LIB_StartUp(const QString &loginWord)
 {
     try {
         QPointer<frmQKLogo> logo = frmQKLogo::instance();
@@ -131,7 +133,7 @@ void LIB_StartUp(const QString &commandLine)
         LIB_ReportFirstWorker(); // a database created just now: its first worker's password
         if (connected < 0) {
             LIB_ShowError();
-            return LIB_EndApp();
+            return LIB_EndApp(kStartFailed);
         }
 
         logo->ShowLogoStatus(QStringLiteral("初始化系统使用的基本数据..."));
@@ -159,7 +161,7 @@ void LIB_StartUp(const QString &commandLine)
         if (LIB_ClientVersionText() != LIB_GetSysPara(99).toString()) {
             platform::showMessageBox(platform::MsgIcon::Critical,
                 QStringLiteral("客户端和服务端版本不一致。"), QStringLiteral("Orvane"));
-            return LIB_EndApp();
+            return LIB_EndApp(kStartFailed);
         }
 
         // Catalogue-card and spine-label parameters load here; a failure ends with kInitFailed.
@@ -167,8 +169,8 @@ void LIB_StartUp(const QString &commandLine)
         logo->ShowLogoStatus(QStringLiteral("用户登录"));
         logo->SetMode(QStringLiteral("登录"));
 
-        g_strCommand = commandLine;
-        if (namesAWorker(g_strCommand)) {
+        g_strCommand = loginWord;
+        if (!g_strCommand.isEmpty()) {
             logo->cboUser->setEditText(LIB_GetToken(g_strCommand, QStringLiteral("/")));
             logo->txtPwd->setText(g_strCommand);
             logo->cmdLogin_Click();

@@ -2,11 +2,12 @@
 // Program start and end: the start-up sequence behind the splash, the end routine and
 // the version of this client.
 
+#include <QLocale>
 #include <QString>
 
 #include <functional>
 
-// The command line after the program name; holds "worker/password" for an automatic login.
+// The automatic login of the command line, "worker/password", or empty.
 extern QString g_strCommand;
 
 struct AppVersion
@@ -30,13 +31,16 @@ struct LoginCommand
 };
 LoginCommand LIB_SplitLoginCommand(const QString &command);
 
-// The start-up sequence with the program's own command line.
-void Main();
-// The same with a given command line.
-void LIB_StartUp(const QString &commandLine);
+// The start-up sequence behind the splash; a login word "worker/password" logs in at once
+// when the loaders are done.
+void LIB_StartUp(const QString &loginWord);
 
-// Closes the database and ends the process at once.
-void LIB_EndApp();
+// Closes the database and ends the process at once; a start-up that failed ends with 1.
+void LIB_EndApp(int exitCode = 0);
+
+// Qt's own texts (standard buttons, file and print dialogs) in the locale's language,
+// from Qt's translations folder; false when that translation is not installed.
+bool LIB_LoadQtTranslations(const QLocale &locale = QLocale(QLocale::Chinese, QLocale::China));
 
 // Tests replace the ending of the process with a hook that receives the exit code and
 // returns; the start-up then stops where it would have ended. An empty hook restores

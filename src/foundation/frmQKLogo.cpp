@@ -203,6 +203,9 @@ frmQKLogo::frmQKLogo(QWidget *parent)
     connect(lblWebPage, &LinkLabel::clicked, this, &frmQKLogo::lblWebPage_Click);
     connect(txtPwd, &QLineEdit::textChanged, this, [this] { cmdLogin->setDefault(true); });
     connect(txtPwdConfirm, &QLineEdit::textChanged, this, [this] { cmdSave->setDefault(true); });
+    // Typed keys reach the combo box, which hands them to its line edit past any filter;
+    // the line edit sees them itself only when it holds the focus.
+    cboUser->installEventFilter(this);
     cboUser->lineEdit()->installEventFilter(this);
     txtPwd->installEventFilter(this);
     auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
@@ -436,7 +439,7 @@ void frmQKLogo::reject()
 
 bool frmQKLogo::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == cboUser->lineEdit() && event->type() == QEvent::KeyPress) {
+    if ((watched == cboUser || watched == cboUser->lineEdit()) && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Backspace)
             return false;
@@ -445,8 +448,10 @@ bool frmQKLogo::eventFilter(QObject *watched, QEvent *event)
                 txtPwd->setFocus();
             return true;
         }
+        // Only what adds a character counts; Ctrl+A and the like still work on a full box.
         const QString typed = key->text();
-        const bool character = !typed.isEmpty() && typed.at(0).isPrint();
+        const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        const bool character = !shortcut && !typed.isEmpty() && typed.at(0).isPrint();
         if (character && cboUser->currentText().trimmed().size() >= 4
             && !cboUser->lineEdit()->hasSelectedText())
             return true;

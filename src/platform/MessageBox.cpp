@@ -109,6 +109,8 @@ QStringList MessageBoxAnswerer::texts() const
 MsgButton MessageBoxAnswerer::answer(const MessageBoxShown &box)
 {
     m_shown.append(box);
+    if (m_onShown)
+        m_onShown(box);
     if (m_queue.isEmpty())
         return box.defaultButton;
     return m_queue.takeFirst();

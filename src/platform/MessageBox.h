@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace platform {
 
 enum class MsgIcon { None, Critical, Warning, Information, Question };
@@ -52,6 +54,8 @@ public:
     // The texts of the boxes shown, in order.
     QStringList texts() const;
     void clear() { m_shown.clear(); }
+    // Called with each box as it is shown, before it is answered.
+    void onShown(std::function<void(const MessageBoxShown &)> fn) { m_onShown = std::move(fn); }
 
 private:
     friend MsgButton showMessageBox(MsgIcon, const QString &, const QString &, MsgButtons, MsgButton);
@@ -60,6 +64,7 @@ private:
     QList<MsgButton> m_queue;
     QList<MessageBoxShown> m_shown;
     MessageBoxAnswerer *m_previous = nullptr;
+    std::function<void(const MessageBoxShown &)> m_onShown;
 };
 
 } // namespace platform

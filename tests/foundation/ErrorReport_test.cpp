@@ -92,7 +92,7 @@ TEST(ErrorReportPlan, ByErrorClass)
         { 0, 0, 6, true, false, "ECM205", { "desc" } },
         { 0, 0, 364, false, false, "", {} },
         { 0, 0, 13, true, false, "ECM206", { "run desc" } },
-        { 1001, -1, 0, true, false, "与数据库连接失败，启动失败！", { "desc" } },
+        { 1001, -1, 0, true, false, "与数据库连接失败，启动失败！\ndesc", { "desc" } },
         { 1002, -1, 0, true, false, "关闭数据库出错！系统非正常退出！", { "desc" } },
         { 1003, 942, 0, true, false, "ECM012", { "desc", sql } },
         { 1005, 54, 0, true, false, "E该记录已经被锁定!", { "desc", sql } },

@@ -1,10 +1,12 @@
 #include "foundation/Startup.h"
 
+#include "foundation/DailyLog.h"
 #include "foundation/LibEnv.h"
 #include "foundation/frmQKLogo.h"
 #include "platform/MessageBox.h"
 #include "support/DbFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -92,7 +94,7 @@ TEST_F(StartupFromSettings, VersionNewerThanTheClientEndsTheProgram)
     EXPECT_EQ(answerer.shown().first().text, QStringLiteral("客户端和服务端版本不一致。"));
     EXPECT_EQ(answerer.shown().first().title, QStringLiteral("Orvane"));
     EXPECT_EQ(answerer.shown().first().icon, platform::MsgIcon::Critical);
-    EXPECT_EQ(exits, QList<int> { 0 });
+    EXPECT_EQ(exits, QList<int> { 1 });
     EXPECT_NE(frmQKLogo::instance()->mode(), QStringLiteral("登录"));
 }
 
@@ -113,25 +115,82 @@ TEST_F(StartupFromSettings, MissingDeclaredVersionEndsTheProgram)
     platform::MessageBoxAnswerer answerer;
     LIB_StartUp(QString());
     EXPECT_EQ(answerer.texts(), QStringList { QStringLiteral("客户端和服务端版本不一致。") });
-    EXPECT_EQ(exits, QList<int> { 0 });
+    EXPECT_EQ(exits, QList<int> { 1 });
 }
 
-TEST_F(StartupFromSettings, UnreachableServerEndsWithTheConnectMessage)
+// The second line of the connect message says why; the password shows nowhere.
+TEST_F(StartupFromSettings, FailedConnectSaysWhy)
 {
     if (!onPostgres())
-        GTEST_SKIP() << "the embedded database needs no server";
+        GTEST_SKIP() << "the embedded database's refusals are tested with the start-up on SQLite";
     const platform::ConnectSettings &s = settings();
-    QFile f(home.filePath(QStringLiteral("telmos.ini")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QStringLiteral("[LIB-DATA]\nLIB_SERVER=S\n[S]\nDRIVER=QPSQL\nSERVER=%1:1\nDATABASE=%2\nUID=%3\n")
-                .arg(s.host, s.database, s.user)
-                .toUtf8());
-    f.close();
-    platform::MessageBoxAnswerer answerer;
-    LIB_StartUp(QString());
-    ASSERT_EQ(answerer.shown().size(), 1);
-    EXPECT_TRUE(answerer.shown().first().text.startsWith(QStringLiteral("与数据库连接失败，启动失败！")));
-    EXPECT_EQ(exits, QList<int> { 0 });
+    auto other = openOtherSession();
+    ASSERT_TRUE(other);
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    const QString checked = QStringLiteral("serials_pw_") + pid; // must give its password
+    const QString noRights = QStringLiteral("serials_nr_") + pid;
+    const QString secret = QStringLiteral("Right-Pw-7");
+    ASSERT_TRUE(other->execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2' IN ROLE "
+                                              "serials_password_checked")
+                                   .arg(checked, secret)))
+        << other->lastError().toStdString();
+    ASSERT_TRUE(other->execute(QStringLiteral("CREATE ROLE %1 LOGIN").arg(noRights)));
+    const platform::ConnectSettings empty = emptyDatabase();
+    const QString server = QStringLiteral("%1:%2").arg(s.host).arg(s.port);
+
+    struct Case
+    {
+        const char *name;
+        QString server, database, user, password;
+        QString reason;
+    };
+    const Case cases[] = {
+        { "wrong port", s.host + QStringLiteral(":1"), s.database, s.user, QString(),
+            QStringLiteral("数据库服务器拒绝连接或不可达：%1:1").arg(s.host) },
+        { "wrong password", server, s.database, checked, QStringLiteral("Wrong-Pw-3"),
+            QStringLiteral("数据库账号认证失败（账号或口令不对）：") + checked },
+        { "unknown account", server, s.database, QStringLiteral("serials_nobody"), QString(),
+            QStringLiteral("数据库账号认证失败（账号或口令不对）：serials_nobody") },
+        { "unknown database", server, QStringLiteral("serials_no_such_db"), s.user, QString(),
+            QStringLiteral("数据库不存在：serials_no_such_db（服务器 %1）").arg(server) },
+        { "no right to create the tables", server, empty.database, noRights, QString(),
+            QStringLiteral("账号 %1 没有在数据库 %2 中建表的权限").arg(noRights, empty.database) },
+    };
+    QDir(home.path()).mkpath(QStringLiteral("LOG"));
+    for (const Case &c : cases) {
+        QFile f(home.filePath(QStringLiteral("telmos.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("[LIB-DATA]\nLIB_SERVER=S\n[S]\nDRIVER=QPSQL\nSERVER=%1\nDATABASE=%2\nUID=%3\n"
+                               "PWD=%4\n")
+                    .arg(c.server, c.database, c.user, LIB_ScramblePassword(c.password))
+                    .toUtf8());
+        f.close();
+        exits.clear();
+        platform::MessageBoxAnswerer answerer;
+        LIB_StartUp(QString());
+        ASSERT_EQ(answerer.shown().size(), 1) << c.name;
+        EXPECT_EQ(answerer.shown().first().text, QStringLiteral("与数据库连接失败，启动失败！\n") + c.reason)
+            << c.name;
+        EXPECT_EQ(exits, QList<int> { 1 }) << c.name;
+        if (!c.password.isEmpty()) {
+            QFile log(LIB_LogFileName(home.path() + QStringLiteral("/LOG/"), QDate::currentDate()));
+            ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << c.name;
+            const QString text = QString::fromUtf8(log.readAll());
+            EXPECT_TRUE(text.contains(c.reason)) << c.name;
+            EXPECT_FALSE(text.contains(c.password)) << c.name;
+        }
+        delete frmQKLogo::instance();
+    }
+
+    // The account that was refused logs in with its own password: the refusal was the password's.
+    platform::ConnectSettings right = s;
+    right.user = checked;
+    right.password = secret;
+    platform::Database probe;
+    EXPECT_TRUE(probe.open(right)) << probe.lastError().toStdString();
+    probe.close();
+    other->execute(QStringLiteral("DROP ROLE %1").arg(checked));
+    other->execute(QStringLiteral("DROP ROLE %1").arg(noRights));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // registered for this station: W001 with the module right, W002 without it.
 #include "foundation/frmQKLogo.h"
 
+#include "CommandLine.h"
+
 #include "foundation/LibDb.h"
 #include "foundation/LibEnv.h"
 #include "foundation/Login.h"
@@ -112,16 +114,26 @@ protected:
     frmQKLogo *loginFace()
     {
         frmQKLogo *dlg = frmQKLogo::instance();
-        dlg->show();
         dlg->SetMode(QStringLiteral("登录"));
+        EXPECT_TRUE(activate(dlg));
         return dlg;
     }
 
+    // Types the worker number (unless its box is closed) and the password as a user does,
+    // and logs in with Enter.
     void attempt(frmQKLogo *dlg, const QString &user, const QString &password)
     {
-        dlg->cboUser->setEditText(user);
-        dlg->txtPwd->setText(password);
-        dlg->cmdLogin->click();
+        ASSERT_TRUE(activate(dlg));
+        if (dlg->cboUser->isEnabled()) {
+            clickOn(dlg->cboUser->lineEdit());
+            retype(user);
+            pressKey(Qt::Key_Return); // on to the password box
+        }
+        if (focused() != dlg->txtPwd)
+            clickOn(dlg->txtPwd);
+        ASSERT_EQ(focused(), dlg->txtPwd);
+        retype(password);
+        pressKey(Qt::Key_Return);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -169,6 +181,22 @@ TEST_F(LoginDialog, GoodLoginOpensTheMainWindowOnce)
     EXPECT_TRUE(exits.isEmpty());
 }
 
+TEST_F(LoginDialog, EnterInTheWorkerBoxIsNoLoginAttempt)
+{
+    frmQKLogo *dlg = loginFace();
+    typeText(QStringLiteral("w001"));
+    pressKey(Qt::Key_Return);
+    EXPECT_EQ(focused(), dlg->txtPwd) << "Enter moves on to the password box";
+    EXPECT_TRUE(answerer->texts().isEmpty()) << answerer->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(wrongPasswordRows(QStringLiteral("W001")), 0) << "no wrong password was counted";
+    typeText(QStringLiteral("Secret"));
+    pressKey(Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(g_blnOK);
+    EXPECT_EQ(g_strUserNo, QStringLiteral("W001"));
+    EXPECT_TRUE(frmMain::isLoaded());
+}
+
 TEST_F(LoginDialog, RefusedLoginsKeepTheDialogAndTheState)
 {
     const struct
@@ -179,7 +207,7 @@ TEST_F(LoginDialog, RefusedLoginsKeepTheDialogAndTheState)
     } cases[] = {
         { "W001", "wrong", 1 },
         { "W001", "", 1 },
-        { "NOBODY", "Secret", 0 },
+        { "W009", "Secret", 0 },
     };
     for (const auto &c : cases) {
         const QString user = QString::fromLatin1(c.user);
@@ -238,25 +266,31 @@ TEST_F(LoginDialog, PasswordBreakingTheRuleMustBeChangedFirst)
         const char *newPwd;
         const char *confirm;
     } refused[] = { { "abcdefgh", "abcdefgh" }, { "abcdefg1", "abcdefg2" } };
+    ASSERT_TRUE(activate(dlg));
     for (const auto &r : refused) {
         answerer->clear();
-        dlg->txtNewPwd->setText(QString::fromLatin1(r.newPwd));
-        dlg->txtPwdConfirm->setText(QString::fromLatin1(r.confirm));
-        dlg->cmdSave->click();
+        clickOn(dlg->txtNewPwd);
+        retype(QString::fromLatin1(r.newPwd));
+        pressKey(Qt::Key_Tab);
+        ASSERT_EQ(focused(), dlg->txtPwdConfirm);
+        retype(QString::fromLatin1(r.confirm));
+        clickOn(dlg->cmdSave);
         EXPECT_EQ(answerer->shown().size(), 1) << r.newPwd;
         EXPECT_EQ(dlg->mode(), QStringLiteral("修改密码")) << r.newPwd;
     }
 
     answerer->clear();
-    dlg->txtNewPwd->setText(QStringLiteral(" abcdefg1 "));
-    dlg->txtPwdConfirm->setText(QStringLiteral(" abcdefg1 "));
-    dlg->cmdSave->click();
+    clickOn(dlg->txtNewPwd);
+    retype(QStringLiteral(" abcdefg1 "));
+    pressKey(Qt::Key_Tab);
+    retype(QStringLiteral(" abcdefg1 "));
+    clickOn(dlg->cmdSave);
     EXPECT_EQ(dlg->mode(), QStringLiteral("登录"));
     EXPECT_EQ(dlg->txtPwd->text(), QStringLiteral("abcdefg1")) << "the trimmed new password is ready";
     EXPECT_EQ(lastBox(), QStringLiteral("成功修改登录口令！"));
 
     answerer->clear();
-    dlg->cmdLogin->click();
+    clickOn(dlg->cmdLogin);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(answerer->texts().isEmpty()) << answerer->texts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(g_blnOK);
@@ -292,7 +326,7 @@ TEST_F(LoginDialog, ReLoginKeepsThePreviousWorkerWhenLeft)
     attempt(dlg, QStringLiteral("W002"), QStringLiteral("wrong"));
     EXPECT_EQ(answerer->shown().size(), 1);
     answerer->answerWith(platform::MsgButton::Ok);
-    dlg->lblExit_Click();
+    clickOn(dlg->lblExit);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(frmQKLogo::isLoaded());
     EXPECT_TRUE(exits.isEmpty()) << "leaving a re-login does not end the program";
@@ -311,7 +345,7 @@ TEST_F(LoginDialog, LeavingTheFirstLoginEndsTheProgramUnlessCancelled)
         exits.clear();
         frmQKLogo *dlg = loginFace();
         answerer->answerWith(c.answer);
-        dlg->lblExit_Click();
+        clickOn(dlg->lblExit);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(frmQKLogo::isLoaded(), !c.ends);
         EXPECT_EQ(exits, c.ends ? QList<int> { 0 } : QList<int> {});
@@ -366,9 +400,12 @@ TEST_F(LoginDialog, ReLoginTheIntervalAsksForIsOnlyLeftByLoggingIn)
         seen.changeShown = dlg->lblUpdate->isVisible();
         dlg->lblStatus->ensurePolished();
         seen.red = dlg->lblStatus->palette().color(QPalette::WindowText) == QColor(255, 0, 0);
-        dlg->txtPwd->setText(QStringLiteral("Secret"));
-        dlg->lblUpdate_Click(); // F1 still reaches the password change
-        dlg->cmdCancel->click();
+        EXPECT_TRUE(activate(dlg));
+        clickOn(dlg->txtPwd);
+        retype(QStringLiteral("Secret"));
+        pressKey(Qt::Key_F1); // still reaches the password change
+        EXPECT_EQ(dlg->mode(), QStringLiteral("修改密码"));
+        clickOn(dlg->cmdCancel);
         seen.exitShownAfterCancel = dlg->lblExit->isVisible();
         answerer->clear();
         attempt(dlg, dlg->cboUser->currentText(), QStringLiteral("wrong"));
@@ -399,15 +436,27 @@ TEST_F(LoginDialog, CommandLineLogsInAtStartUp)
     EXPECT_TRUE(frmMain::instance()->isVisible());
 }
 
-TEST_F(LoginDialog, TerminalModeWordIsNoAutomaticLogin)
+TEST_F(LoginDialog, TerminalModeWordAloneIsNoAutomaticLogin)
 {
-    startUpWith(QStringLiteral("-t"));
+    const CommandLine command = parseCommandLine({ QStringLiteral("-t") });
+    ASSERT_EQ(int(command.action), int(CommandLine::Action::Start));
+    startUpWith(command.login);
     EXPECT_TRUE(exits.isEmpty());
     EXPECT_TRUE(answerer->texts().isEmpty()) << answerer->texts().join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(g_blnOK);
     EXPECT_FALSE(frmMain::isLoaded());
     ASSERT_TRUE(frmQKLogo::isLoaded());
     EXPECT_TRUE(frmQKLogo::instance()->cboUser->currentText().isEmpty());
+}
+
+TEST_F(LoginDialog, TerminalModeWordThenWorkerLogsIn)
+{
+    const CommandLine command = parseCommandLine({ QStringLiteral("-t"), QStringLiteral("w001/Secret") });
+    ASSERT_EQ(int(command.action), int(CommandLine::Action::Start));
+    startUpWith(command.login);
+    EXPECT_TRUE(exits.isEmpty()) << answerer->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(g_blnOK);
+    EXPECT_EQ(g_strUserNo, QStringLiteral("W001"));
 }
 
 } // namespace

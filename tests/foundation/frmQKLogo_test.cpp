@@ -2,6 +2,7 @@
 
 #include "foundation/Startup.h"
 #include "platform/MessageBox.h"
+#include "support/LoginWindows.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -46,11 +47,14 @@ struct LogoDialog : ::testing::Test
         s += dlg->lblExit->isVisible() ? '+' : '-';
         return s;
     }
-    void type(QWidget *target, int key, const QString &text)
+    // The login face as the user finds it: the active window, the worker box focused.
+    void loginFaceActive()
     {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-        QCoreApplication::sendEvent(target, &press);
+        dlg->SetMode(QStringLiteral("登录"));
+        ASSERT_TRUE(activate(dlg));
+        ASSERT_TRUE(isWorkerBox(focused())) << "the login face starts in the worker box";
     }
+    bool isWorkerBox(QWidget *w) const { return w == dlg->cboUser || w == dlg->cboUser->lineEdit(); }
 };
 
 TEST_F(LogoDialog, NamedControlsAndCaptions)
@@ -153,49 +157,98 @@ TEST_F(LogoDialog, StatusLineAndItsWarningColour)
 
 TEST_F(LogoDialog, WorkerBoxTakesFourCharacters)
 {
-    dlg->SetMode(QStringLiteral("登录"));
-    QLineEdit *edit = dlg->cboUser->lineEdit();
+    loginFaceActive();
     struct Step
     {
-        int key;
-        const char *text;
-        bool select; // select the whole box first
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
         const char *after;
     };
     const Step steps[] = {
-        { Qt::Key_A, "a", false, "a" }, { Qt::Key_B, "b", false, "ab" }, { Qt::Key_C, "c", false, "abc" },
-        { Qt::Key_D, "d", false, "abcd" },
-        { Qt::Key_E, "e", false, "abcd" }, // a fifth character is swallowed
-        { Qt::Key_Backspace, "\b", false, "abc" }, // Backspace always passes
-        { Qt::Key_D, "d", false, "abcd" },
-        { Qt::Key_X, "x", true, "x" }, // with the text selected, typing replaces it
+        { Qt::Key_A, Qt::NoModifier, "a" },
+        { Qt::Key_B, Qt::NoModifier, "ab" },
+        { Qt::Key_C, Qt::NoModifier, "abc" },
+        { Qt::Key_D, Qt::NoModifier, "abcd" },
+        { Qt::Key_E, Qt::NoModifier, "abcd" }, // a fifth character is swallowed
+        { Qt::Key_Space, Qt::NoModifier, "abcd" },
+        { Qt::Key_Backspace, Qt::NoModifier, "abc" }, // Backspace always passes
+        { Qt::Key_D, Qt::NoModifier, "abcd" },
+        { Qt::Key_Left, Qt::NoModifier, "abcd" }, // moving in the box still works
+        { Qt::Key_Z, Qt::NoModifier, "abcd" },
+        { Qt::Key_A, Qt::ControlModifier, "abcd" }, // select everything...
+        { Qt::Key_X, Qt::NoModifier, "x" }, // ...and typing replaces it
+        { Qt::Key_Y, Qt::NoModifier, "xy" },
     };
     for (const Step &s : steps) {
-        if (s.select)
-            edit->selectAll();
-        else
-            edit->deselect();
-        type(edit, s.key, QString::fromLatin1(s.text));
-        EXPECT_EQ(dlg->cboUser->currentText(), QString::fromLatin1(s.after)) << s.text;
+        pressKey(s.key, s.modifiers);
+        EXPECT_EQ(dlg->cboUser->currentText(), QString::fromLatin1(s.after))
+            << QKeySequence(s.key | s.modifiers).toString().toStdString();
     }
+    // Four characters with blanks around them: the limit counts the trimmed text.
+    retype(QStringLiteral(" ab"));
+    typeText(QStringLiteral("cdef"));
+    EXPECT_EQ(dlg->cboUser->currentText(), QStringLiteral(" abcd"));
+}
+
+TEST_F(LogoDialog, EnterInTheWorkerBoxMovesToThePasswordBox)
+{
+    loginFaceActive();
+    platform::MessageBoxAnswerer answerer;
+    dlg->ShowLogoStatus(QStringLiteral("用户登录"));
+
+    pressKey(Qt::Key_Return); // an empty box: the focus stays
+    EXPECT_TRUE(isWorkerBox(focused()));
+    typeText(QStringLiteral("W001"));
+    pressKey(Qt::Key_Enter);
+    EXPECT_EQ(focused(), dlg->txtPwd);
+    EXPECT_TRUE(answerer.texts().isEmpty()) << "no login was tried";
+    EXPECT_EQ(dlg->lblStatus->text(), QStringLiteral("用户登录"));
+
+    clickOn(dlg->cboUser->lineEdit());
+    ASSERT_TRUE(isWorkerBox(focused()));
+    pressKey(Qt::Key_Return);
+    EXPECT_EQ(focused(), dlg->txtPwd);
+    EXPECT_TRUE(answerer.texts().isEmpty());
+}
+
+TEST_F(LogoDialog, PasswordBoxSelectsItsTextOnFocus)
+{
+    loginFaceActive();
+    dlg->txtPwd->setText(QStringLiteral("old"));
+    typeText(QStringLiteral("W001"));
+    pressKey(Qt::Key_Return);
+    ASSERT_EQ(focused(), dlg->txtPwd);
+    typeText(QStringLiteral("new"));
+    EXPECT_EQ(dlg->txtPwd->text(), QStringLiteral("new"));
 }
 
 TEST_F(LogoDialog, PasswordChangeWithBothBoxesEmptyWarns)
 {
-    dlg->SetMode(QStringLiteral("登录"));
+    loginFaceActive();
     platform::MessageBoxAnswerer answerer;
-    dlg->lblUpdate_Click();
-    ASSERT_EQ(answerer.shown().size(), 1);
-    EXPECT_EQ(answerer.shown()[0].text, QStringLiteral("请输入正确的名称以及口令！"));
-    EXPECT_EQ(answerer.shown()[0].title, QStringLiteral("提示"));
-    EXPECT_EQ(answerer.shown()[0].icon, platform::MsgIcon::Warning);
-    EXPECT_EQ(dlg->mode(), QStringLiteral("登录"));
+    const struct
+    {
+        const char *how;
+        std::function<void()> ask;
+    } ways[] = {
+        { "F1", [] { pressKey(Qt::Key_F1); } },
+        { "the link", [this] { clickOn(dlg->lblUpdate); } },
+    };
+    for (const auto &w : ways) {
+        answerer.clear();
+        w.ask();
+        ASSERT_EQ(answerer.shown().size(), 1) << w.how;
+        EXPECT_EQ(answerer.shown()[0].text, QStringLiteral("请输入正确的名称以及口令！"));
+        EXPECT_EQ(answerer.shown()[0].title, QStringLiteral("提示"));
+        EXPECT_EQ(answerer.shown()[0].icon, platform::MsgIcon::Warning);
+        EXPECT_EQ(dlg->mode(), QStringLiteral("登录"));
+    }
 }
 
 TEST_F(LogoDialog, EscapeDoesNotLeave)
 {
-    dlg->SetMode(QStringLiteral("登录"));
-    type(dlg, Qt::Key_Escape, QString());
+    loginFaceActive();
+    pressKey(Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(dlg.isNull());
     EXPECT_TRUE(dlg->isVisible());
@@ -204,7 +257,8 @@ TEST_F(LogoDialog, EscapeDoesNotLeave)
 TEST_F(LogoDialog, ClosingTheAboutViewUnloadsTheInstance)
 {
     dlg->SetMode(QStringLiteral("关于"));
-    dlg->lblExit_Click();
+    ASSERT_TRUE(activate(dlg));
+    clickOn(dlg->lblExit);
     EXPECT_FALSE(frmQKLogo::isLoaded());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dlg.isNull());
