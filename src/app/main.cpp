@@ -1,6 +1,7 @@
 #include "PasswordSwitch.h"
 
 #include "foundation/Startup.h"
+#include "platform/Pictures.h"
 
 #include <QApplication>
 
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("连续出版物"));
     QApplication::setApplicationVersion(LIB_ClientVersionText());
+    QApplication::setWindowIcon(Pictures::appIcon());
     Main();
     return QApplication::exec();
 }
