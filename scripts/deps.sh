@@ -8,7 +8,7 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     postgresql
     fonts-wqy-microhei unicode-data bzip2 yaz
-    xvfb xauth
+    xvfb xauth desktop-file-utils
 )
 
 missing=()
