@@ -156,10 +156,9 @@ const struct
 {
     const char *command;
     const char *bar;
-    const char *storeKey;
 } kBarToggles[] = {
-    { "mnuWinToolBar", "tbToolBar", "ToolBar" },
-    { "mnuWinStatusBar", "sbStatusBar", "StatusBar" },
+    { "mnuWinToolBar", "tbToolBar" },
+    { "mnuWinStatusBar", "sbStatusBar" },
 };
 
 const struct
