@@ -230,7 +230,19 @@ DockDocument::DockDocument(const QString &key, QWidget *hosted, bool closable, D
     if (hosted) {
         m_windowSize = hosted->size();
         setWidget(hosted);
+        // A window unloaded by its own code takes its document with it.
+        m_hostedGone = connect(hosted, &QObject::destroyed, this, [this] {
+            if (!m_closed) {
+                m_closeByCode = true;
+                close();
+            }
+        });
     }
+}
+
+DockDocument::~DockDocument()
+{
+    disconnect(m_hostedGone);
 }
 
 void DockDocument::closeEvent(QCloseEvent *event)

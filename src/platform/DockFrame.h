@@ -144,6 +144,7 @@ class DockDocument : public QMdiSubWindow
     Q_OBJECT
 public:
     DockDocument(const QString &key, QWidget *hosted, bool closable, DockFrame *frame);
+    ~DockDocument() override;
 
     QString key() const { return m_key; }
     QWidget *hostedWindow() const { return m_hosted; }
@@ -167,6 +168,7 @@ private:
     bool m_closeByCode = false;
     bool m_closed = false;
     QVariant m_option;
+    QMetaObject::Connection m_hostedGone;
 };
 
 class DockPane : public QDockWidget

@@ -175,6 +175,31 @@ TEST_F(DockFrameTest, ClosingAsksTheFrameAndTheHostedWindow)
     }
 }
 
+TEST_F(DockFrameTest, AWindowUnloadedByItsOwnCodeClosesItsDocument)
+{
+    QList<QString> closed;
+    QObject::connect(frame.get(), &DockFrame::documentClosed, [&](DockDocument *d) { closed << d->key(); });
+    auto *w = new Hosted;
+    QPointer<DockDocument> d
+        = frame->addDocument(QStringLiteral("NewTrans"), QStringLiteral("现刊交接"), w, false);
+    w->close();
+    delete w;
+    settle();
+    EXPECT_TRUE(d.isNull());
+    EXPECT_EQ(frame->findDocument(QStringLiteral("NewTrans")), nullptr) << "the key is free again";
+    EXPECT_EQ(closed, QList<QString> { QStringLiteral("NewTrans") });
+
+    // Closing the document the usual way deletes its window once, without a second close.
+    auto *v = new Hosted;
+    v->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<Hosted> gone = v;
+    frame->addDocument(QStringLiteral("NewTrans"), QStringLiteral("现刊交接"), v);
+    EXPECT_TRUE(frame->closeDocument(QStringLiteral("NewTrans")));
+    settle();
+    EXPECT_TRUE(gone.isNull());
+    EXPECT_EQ(closed.size(), 2);
+}
+
 TEST_F(DockFrameTest, TabbedDocumentsCloseFromTheirTabUnlessClosingIsOff)
 {
     frame->setDocumentsTabbed(true);
