@@ -313,6 +313,14 @@ DockFrame::DockFrame(QWidget *parent)
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusMoved(now); });
 }
 
+DockFrame::~DockFrame()
+{
+    // Children going away move the focus and the active document; nothing is to reach a
+    // frame that is half gone.
+    disconnect(qApp, nullptr, this, nullptr);
+    m_area->disconnect(this);
+}
+
 void DockFrame::applyLayout(const DockLayout &layout)
 {
     if (*layout.menuBar) {

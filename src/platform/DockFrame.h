@@ -45,9 +45,9 @@ int dockKeyCode(int qtKey);
 // Where a pane goes: at an edge of the frame, or as a tab beside another pane.
 enum class DockSide { Left, Right, Top, Bottom, TabBeside };
 
-// One command of a layout table. An entry with entries of its own is a submenu (in a
-// menu) or a split button (on a bar); a key already made earlier in the same layout
-// stands for that same command.
+// One command of a layout table. In a menu, an entry with entries of its own is a
+// submenu; a Split entry is a button with its entries in its drop-down. A key made
+// earlier in the same layout stands for that same command.
 struct DockCommandDef
 {
     const char *key;
@@ -197,6 +197,7 @@ class DockFrame : public QMainWindow
     Q_OBJECT
 public:
     explicit DockFrame(QWidget *parent = nullptr);
+    ~DockFrame() override;
 
     // Builds menus, bars, status panels, pop-up menus and loose commands from a table.
     void applyLayout(const DockLayout &layout);
