@@ -9,7 +9,7 @@ packages=(
     postgresql
     qt6-translations-l10n
     fonts-wqy-microhei unicode-data bzip2 yaz
-    xvfb xauth
+    xvfb xauth desktop-file-utils
 )
 
 missing=()

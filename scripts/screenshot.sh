@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Pictures of the login dialog and of the main window after a login, taken from a
+# Pictures of the login dialog, of the main window after a login, and of the main window
+# with a pane and two documents tiled side by side, taken from a
 # client started on a new embedded database in a temporary program folder.
 #   scripts/screenshot.sh [output folder]   (default: build/screenshots)
 set -euo pipefail

@@ -2,6 +2,7 @@
 #include "PasswordSwitch.h"
 
 #include "foundation/Startup.h"
+#include "platform/Pictures.h"
 
 #include <QApplication>
 
@@ -50,6 +51,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("连续出版物"));
     QApplication::setApplicationVersion(LIB_ClientVersionText());
+    QApplication::setWindowIcon(Pictures::appIcon());
     LIB_LoadQtTranslations();
     LIB_StartUp(command.login);
     return QApplication::exec();

@@ -11,22 +11,19 @@
 #include "foundation/SysPara.h"
 #include "foundation/WindowHelpers.h"
 #include "foundation/frmQKLogo.h"
-#include "platform/DockContainer.h"
 #include "shell/SysOptions.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
-#include <QToolBar>
 
 #include <cmath>
-#include <vector>
 
 QString g_strDupMode;
 double g_dblReLoginHours = 0;
@@ -39,136 +36,145 @@ namespace {
 const QString kModuleName = QStringLiteral("连续出版物");
 const QString kEntryLogCode = QStringLiteral("60042");
 
-// One entry of the menu layout: a command, or a submenu when it has entries of its own.
-struct MenuEntry
+// The window's layout: the menu bar, the tool bar and the status bar with their commands.
+const DockLayout &mainLayout()
 {
-    const char *key;
-    const char *caption;
-    std::vector<MenuEntry> entries = {};
-};
-
-const std::vector<MenuEntry> &menuLayout()
-{
-    static const std::vector<MenuEntry> layout = {
-        { "mnuOpt", "参数代码(&P)",
-            {
-                { "mnuOptLocaSort", "订户列表" },
-                { "mnuOptPubl", "发行商",
-                    { { "mnuOptPublMan", "发行商管理" }, { "mnuOptPublSort", "发行商列表" } } },
-                { "mnuOptFund", "经费",
-                    { { "mnuOptFundSrc", "经费项目管理" }, { "mnuOptFundAcct", "经费使用管理" },
-                        { "mnuOptLocaAcctIn", "经费到款管理" }, { "mnuOptLocaFundBal", "经费结算" } } },
-                { "mnuOptKer", "重要期刊",
-                    { { "mnuOptLevel", "期刊级别管理" }, { "mnuOptLevelMan", "重要期刊管理" } } },
-                { "mnuOptPrd", "优先阅览",
-                    { { "mnuOptPriord", "优先阅览者管理" }, { "mnuOptPriordMan", "优先阅览管理" } } },
-                { "mnuBind", "装订",
-                    { { "mnuOptBookSize", "开本管理" }, { "mnuOptBinder", "装订商管理" },
-                        { "mnuOptBindPrice", "装订价格管理" } } },
-                { "mnuOptMaxNumber", "财产帐管理" },
-                { "mnuOptDealed", "过刊处理方式管理" },
-                { "mnuOptSysParam", "系统选项" },
-                { "mnuLogin", "重新登录" },
-                { "mnuExit", "退出系统" },
-            } },
-        { "mnuOrd", "征订订购(&C)",
-            {
-                { "mnuOrdFormat", "征订数据转入格式" },
-                { "mnuOrdTrans", "征订数据转入" },
-                { "mnuOrdMarcTrans", "MARC征订数据转入" },
-                { "mnuOrdCata", "征订组织" },
-                { "mnuOrdOrg", "订购组织" },
-                { "mnuOrdDepartOut", "院系征订数据导出" },
-                { "mnuOrdDepartIn", "院系征订数据导入" },
-                { "mnuOrdKer", "重要期刊订购目录" },
-                { "mnuNewPresDept", "赠换单位管理" },
-                { "mnuNewPresIn", "受赠与换入管理" },
-            } },
-        { "mnuNew", "现刊管理(&N)",
-            {
-                { "mnuNewCheck", "现刊签收" },
-                { "mnuNewSurrend", "现刊交接" },
-                { "mnuNewLack", "现刊催缺" },
-                { "mnuNewFirstRead", "优先阅览通知" },
-                { "mnuOrdLabel", "排架号管理" },
-                { "mnuNewMarcSame", "MARC批量查重" },
-            } },
-        { "mnuOld", "过刊管理(&O)",
-            {
-                { "mnuOldDown", "过刊下架" },
-                { "mnuOldBind", "装订组织" },
-                { "mnuOldCheckStore", "验收典藏" },
-                { "mnuOldSingleStore", "单刊典藏" },
-                { "mnuOldDeal", "过刊处理" },
-                { "mnuOldRecycle", "财产号废号管理" },
-                { "mnuOldData", "数据管理" },
-                { "mnuOldDiscipline", "期刊学科导航" },
-            } },
-        { "mnuStat", "统计查询(&S)",
-            {
-                { "mnuStatJob", "工作量统计" },
-                { "mnuStatLoca", "年度馆藏订购清单" },
-                { "mnuStatSort", "年度分类订购清单" },
-                { "mnuStatOther", "年度杂项订购清单" },
-                { "mnuStatLocaAll", "年度馆藏订购分布统计" },
-                { "mnuStatCheck", "年度签收清单" },
-                { "mnuStatIndiAcct", "财产帐清单" },
-                { "mnuStatSearch", "期刊查询" },
-                { "mnuStatLogSearch", "日志查询" },
-                { "mnuStatLogStat", "日志统计" },
-            } },
-        { "mnuWin", "窗口(&W)",
-            {
-                { "mnuWinToolBar", "工具栏" },
-                { "mnuWinStatusBar", "状态栏" },
-                { "mnuWinHorizontal", "横向平铺" },
-                { "mnuWinVertical", "纵向平铺" },
-                { "mnuWinCascade", "层叠" },
-                { "mnuWinArrangeIcon", "排列图标" },
-            } },
-        { "mnuHelp", "帮助(&H)", { { "mnuLastUpdate", "最新更新" }, { "mnuHelpAbout", "关于(&A)..." } } },
-        { "mnuOnline", "Orvane在线(&I)",
-            { { "mnuOnlineEnter", "Orvane在线" }, { "mnuOnlineWeb", "Orvane主页" },
-                { "mnuOnlineCloud", "Orvane云平台" } } },
-        { "mnuJump", "模块切换(&J)" },
+    static const DockLayout layout = {
+        .menuBar = "mnuMenu",
+        .menus = {
+            { "mnuOpt", "参数代码(&P)",
+                {
+                    { "mnuOptLocaSort", "订户列表" },
+                    { "mnuOptPubl", "发行商",
+                        { { "mnuOptPublMan", "发行商管理" }, { "mnuOptPublSort", "发行商列表" } } },
+                    { "mnuOptFund", "经费",
+                        { { "mnuOptFundSrc", "经费项目管理" }, { "mnuOptFundAcct", "经费使用管理" },
+                            { "mnuOptLocaAcctIn", "经费到款管理" }, { "mnuOptLocaFundBal", "经费结算" } } },
+                    { "mnuOptKer", "重要期刊",
+                        { { "mnuOptLevel", "期刊级别管理" }, { "mnuOptLevelMan", "重要期刊管理" } } },
+                    { "mnuOptPrd", "优先阅览",
+                        { { "mnuOptPriord", "优先阅览者管理" }, { "mnuOptPriordMan", "优先阅览管理" } } },
+                    { "mnuBind", "装订",
+                        { { "mnuOptBookSize", "开本管理" }, { "mnuOptBinder", "装订商管理" },
+                            { "mnuOptBindPrice", "装订价格管理" } } },
+                    { "mnuOptMaxNumber", "财产帐管理" },
+                    { "mnuOptDealed", "过刊处理方式管理" },
+                    { "mnuOptSysParam", "系统选项" },
+                    { "mnuLogin", "重新登录" },
+                    { "mnuExit", "退出系统" },
+                } },
+            { "mnuOrd", "征订订购(&C)",
+                {
+                    { "mnuOrdFormat", "征订数据转入格式" },
+                    { "mnuOrdTrans", "征订数据转入" },
+                    { "mnuOrdMarcTrans", "MARC征订数据转入" },
+                    { "mnuOrdCata", "征订组织", {}, DockTool::Button, "OrdCata" },
+                    { "mnuOrdOrg", "订购组织", {}, DockTool::Button, "OrdOrg" },
+                    { "mnuOrdDepartOut", "院系征订数据导出" },
+                    { "mnuOrdDepartIn", "院系征订数据导入" },
+                    { "mnuOrdKer", "重要期刊订购目录" },
+                    { "mnuNewPresDept", "赠换单位管理" },
+                    { "mnuNewPresIn", "受赠与换入管理" },
+                } },
+            { "mnuNew", "现刊管理(&N)",
+                {
+                    { "mnuNewCheck", "现刊签收", {}, DockTool::Button, "NewCheck" },
+                    { "mnuNewSurrend", "现刊交接", {}, DockTool::Button, "NewSurrend" },
+                    { "mnuNewLack", "现刊催缺" },
+                    { "mnuNewFirstRead", "优先阅览通知" },
+                    { "mnuOrdLabel", "排架号管理" },
+                    { "mnuNewMarcSame", "MARC批量查重" },
+                } },
+            { "mnuOld", "过刊管理(&O)",
+                {
+                    { "mnuOldDown", "过刊下架", {}, DockTool::Button, "OldDown" },
+                    { "mnuOldBind", "装订组织", {}, DockTool::Button, "OldBind" },
+                    { "mnuOldCheckStore", "验收典藏", {}, DockTool::Button, "OldCheckStore" },
+                    { "mnuOldSingleStore", "单刊典藏", {}, DockTool::Button, "OldSingleStore" },
+                    { "mnuOldDeal", "过刊处理" },
+                    { "mnuOldRecycle", "财产号废号管理" },
+                    { "mnuOldData", "数据管理" },
+                    { "mnuOldDiscipline", "期刊学科导航" },
+                } },
+            { "mnuStat", "统计查询(&S)",
+                {
+                    { "mnuStatJob", "工作量统计" },
+                    { "mnuStatLoca", "年度馆藏订购清单" },
+                    { "mnuStatSort", "年度分类订购清单" },
+                    { "mnuStatOther", "年度杂项订购清单" },
+                    { "mnuStatLocaAll", "年度馆藏订购分布统计" },
+                    { "mnuStatCheck", "年度签收清单" },
+                    { .key = "mnuStatIndiAcct", .caption = "财产帐清单", .enabled = false },
+                    { "mnuStatSearch", "期刊查询" },
+                    { "mnuStatLogSearch", "日志查询" },
+                    { "mnuStatLogStat", "日志统计" },
+                } },
+            { "mnuWin", "窗口(&W)",
+                {
+                    { "mnuWinToolBar", "工具栏", {}, DockTool::Toggle },
+                    { "mnuWinStatusBar", "状态栏", {}, DockTool::Toggle },
+                    { .key = "-", .kind = DockTool::Separator },
+                    { "mnuWinHorizontal", "横向平铺" },
+                    { "mnuWinVertical", "纵向平铺" },
+                    { "mnuWinCascade", "层叠" },
+                    { "mnuWinArrangeIcon", "排列图标" },
+                    { "mnuWinList", "(List of Current Windows)", {}, DockTool::WindowList },
+                } },
+            { "mnuHelp", "帮助(&H)", { { "mnuLastUpdate", "最新更新" }, { "mnuHelpAbout", "关于(&A)..." } } },
+            { "mnuOnline", "Orvane在线(&I)",
+                { { "mnuOnlineEnter", "Orvane在线" }, { "mnuOnlineWeb", "Orvane主页" },
+                    { "mnuOnlineCloud", "Orvane云平台" } } },
+            { "mnuJump", "模块切换(&J)" },
+        },
+        .bars = {
+            { "tbToolBar", "工具栏",
+                {
+                    { "tbOrdCata", "征订组织", {}, DockTool::Button, "OrdCata" },
+                    { "tbOrdOrg", "订购组织", {}, DockTool::Button, "OrdOrg" },
+                    { "tbNewCheck", "现刊签收", {}, DockTool::Button, "NewCheck" },
+                    { "tbNewSurrend", "现刊交接", {}, DockTool::Button, "NewSurrend" },
+                    { "tbOldDown", "过刊下架", {}, DockTool::Button, "OldDown" },
+                    { "tbOldBind", "装订组织", {}, DockTool::Button, "OldBind" },
+                    { "tbOldCheckStore", "验收典藏", {}, DockTool::Button, "OldCheckStore" },
+                    { "tbOldSingleStore", "单刊典藏", {}, DockTool::Button, "OldSingleStore" },
+                } },
+        },
+        .statusBar = "sbStatusBar",
+        .panels = { { "sbMain", 1 }, { "sbDate" }, { "sbTime" } },
+        .popupMenus = {},
+        // Two commands of the layout stand on no menu and no bar.
+        .loose = {
+            { .key = "mnuNewPresSurrend", .caption = "赠送与换出交接", .enabled = false },
+            { .key = "mnuNewPresOut", .caption = "赠送与换出管理", .enabled = false },
+        },
     };
     return layout;
 }
 
-struct ToolEntry
+// The bar that each bar command shows and hides.
+const struct
 {
-    const char *key;
-    const char *caption;
+    const char *command;
+    const char *bar;
+} kBarToggles[] = {
+    { "mnuWinToolBar", "tbToolBar" },
+    { "mnuWinStatusBar", "sbStatusBar" },
 };
 
-const ToolEntry kToolBar[] = {
-    { "tbOrdCata", "征订组织" },
-    { "tbOrdOrg", "订购组织" },
-    { "tbNewCheck", "现刊签收" },
-    { "tbNewSurrend", "现刊交接" },
-    { "tbOldDown", "过刊下架" },
-    { "tbOldBind", "装订组织" },
-    { "tbOldCheckStore", "验收典藏" },
-    { "tbOldSingleStore", "单刊典藏" },
+const struct
+{
+    const char *command;
+    int code;
+} kArrangeCommands[] = {
+    { "mnuWinCascade", 0 },
+    { "mnuWinHorizontal", 1 },
+    { "mnuWinVertical", 2 },
+    { "mnuWinArrangeIcon", 3 },
 };
 
-// Commands of the layout that the worker cannot choose.
-const char *const kSwitchedOff[] = { "mnuStatIndiAcct", "mnuNewPresSurrend", "mnuNewPresOut" };
-
-void addEntries(DockContainer *ds, QMenu *menu, const std::vector<MenuEntry> &entries)
-{
-    for (const MenuEntry &e : entries) {
-        const QString key = QString::fromLatin1(e.key);
-        const QString caption = QString::fromUtf8(e.caption);
-        if (e.entries.empty()) {
-            menu->addAction(ds->addCommand(key, caption));
-        } else {
-            QMenu *sub = menu->addMenu(caption);
-            sub->setObjectName(key);
-            addEntries(ds, sub, e.entries);
-        }
-    }
-}
+const QString kPlaceSection = QStringLiteral("frmMain");
+const QSize kDefaultSize(1024, 720);
+const QSize kMinimumPlace(200, 150);
 
 } // namespace
 
@@ -200,6 +206,60 @@ QString LIB_MainCaption(int major, int minor)
     return QStringLiteral("OrvaneTelmos%1.%2 - ").arg(major).arg(minor) + kModuleName;
 }
 
+MainWindowPlace LIB_ReadMainPlace(QSettings &store)
+{
+    MainWindowPlace p;
+    store.beginGroup(kPlaceSection);
+    // A stored text that is no number leaves that part of the place at its default.
+    const auto number = [&store](const char *key, int fallback) {
+        bool ok = false;
+        const int n = store.value(QString::fromLatin1(key)).toString().trimmed().toInt(&ok);
+        return ok ? n : fallback;
+    };
+    const int width = number("Width", 0), height = number("Height", 0);
+    if (width > 0 && height > 0)
+        p.geometry = QRect(number("Left", 0), number("Top", 0), width, height);
+    p.maximised = number("WindowState", 0) == 2;
+    p.toolBar = number("ToolBar", 1) != 0;
+    p.statusBar = number("StatusBar", 1) != 0;
+    store.endGroup();
+    return p;
+}
+
+void LIB_WriteMainPlace(QSettings &store, const MainWindowPlace &p)
+{
+    store.beginGroup(kPlaceSection);
+    if (p.geometry.isValid()) {
+        store.setValue(QStringLiteral("Left"), QString::number(p.geometry.left()));
+        store.setValue(QStringLiteral("Top"), QString::number(p.geometry.top()));
+        store.setValue(QStringLiteral("Width"), QString::number(p.geometry.width()));
+        store.setValue(QStringLiteral("Height"), QString::number(p.geometry.height()));
+    }
+    store.setValue(QStringLiteral("WindowState"), QString::number(p.maximised ? 2 : 0));
+    store.setValue(QStringLiteral("ToolBar"), QString::number(p.toolBar ? 1 : 0));
+    store.setValue(QStringLiteral("StatusBar"), QString::number(p.statusBar ? 1 : 0));
+    store.endGroup();
+}
+
+QRect LIB_PlaceOnScreen(const QRect &saved, const QRect &available)
+{
+    if (!saved.isValid() || saved.width() < kMinimumPlace.width() || saved.height() < kMinimumPlace.height())
+        return QRect();
+    if (!available.isValid())
+        return saved;
+    QRect r(saved.topLeft(), saved.size().boundedTo(available.size()));
+    // A screen that has become smaller or was taken away must not leave the window out of reach.
+    if (r.right() > available.right())
+        r.moveRight(available.right());
+    if (r.bottom() > available.bottom())
+        r.moveBottom(available.bottom());
+    if (r.left() < available.left())
+        r.moveLeft(available.left());
+    if (r.top() < available.top())
+        r.moveTop(available.top());
+    return r;
+}
+
 frmMain *frmMain::instance()
 {
     if (!s_instance)
@@ -213,57 +273,24 @@ bool frmMain::isLoaded()
 }
 
 frmMain::frmMain(QWidget *parent)
-    : QMainWindow(parent)
+    : DockFrame(parent)
 {
     LIB_UseCjkFont();
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(1024, 720);
+    resize(kDefaultSize);
     buildLayout();
     Form_Load();
+    restorePlace();
 }
 
 void frmMain::buildLayout()
 {
-    dsMain = new DockContainer(this);
-    connect(dsMain, &DockContainer::commandClick, this, &frmMain::dsMain_CommandClick);
-
-    QMenuBar *bar = menuBar();
-    bar->setObjectName(QStringLiteral("mnuMenu"));
-    for (const MenuEntry &m : menuLayout()) {
-        QMenu *menu = bar->addMenu(QString::fromUtf8(m.caption));
-        menu->setObjectName(QString::fromLatin1(m.key));
-        addEntries(dsMain, menu, m.entries);
-    }
-    // Two commands of the layout stand on no menu and no bar.
-    dsMain->addCommand(QStringLiteral("mnuNewPresSurrend"), QStringLiteral("赠送与换出交接"));
-    dsMain->addCommand(QStringLiteral("mnuNewPresOut"), QStringLiteral("赠送与换出管理"));
-    for (const char *key : kSwitchedOff)
-        dsMain->command(QString::fromLatin1(key))->setEnabled(false);
-
-    auto *tools = new QToolBar(this);
-    tools->setObjectName(QStringLiteral("tbToolBar"));
-    tools->setWindowTitle(QStringLiteral("工具栏"));
-    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    tools->setMovable(false);
-    for (const ToolEntry &t : kToolBar)
-        tools->addAction(dsMain->addCommand(QString::fromLatin1(t.key), QString::fromUtf8(t.caption)));
-    addToolBar(Qt::TopToolBarArea, tools);
-    dsMain->addBar(tools->objectName(), tools);
-
-    for (const char *key : { "mnuWinToolBar", "mnuWinStatusBar" }) {
-        QAction *a = dsMain->command(QString::fromLatin1(key));
-        a->setCheckable(true);
-        a->setChecked(true);
-    }
-
-    QStatusBar *status = statusBar();
-    status->setObjectName(QStringLiteral("sbStatusBar"));
-    status->setSizeGripEnabled(true);
-    dsMain->addStatusPanel(status, QStringLiteral("sbMain"), 1);
-    dsMain->addStatusPanel(status, QStringLiteral("sbDate"));
-    dsMain->addStatusPanel(status, QStringLiteral("sbTime"));
-    dsMain->addBar(status->objectName(), status);
+    applyLayout(mainLayout());
+    connect(this, &DockFrame::commandClick, this, &frmMain::dsMain_CommandClick);
+    for (const auto &t : kBarToggles)
+        command(QString::fromLatin1(t.command))->setCheckedValue(1);
+    statusBar()->setSizeGripEnabled(true);
 
     tmLink = new QTimer(this);
     tmLink->setObjectName(QStringLiteral("tmLink"));
@@ -305,15 +332,79 @@ void frmMain::Form_Load()
     }
 }
 
-void frmMain::dsMain_CommandClick(QAction *command)
+void frmMain::dsMain_CommandClick(DockCommand *command)
 {
     if (!command)
         return;
-    const QString key = command->objectName();
-    if (key == QLatin1String("mnuLogin"))
+    DockRedrawGuard redrawOff(dsMain);
+    const QString key = command->key();
+    if (key == QLatin1String("mnuLogin")) {
         subReLogin();
-    else if (key == QLatin1String("mnuExit"))
+        return;
+    }
+    if (key == QLatin1String("mnuExit")) {
         subExitApp();
+        return;
+    }
+    for (const auto &t : kBarToggles)
+        if (key == QLatin1String(t.command)) {
+            setBarShown(t.command, t.bar, command->checkedValue() != 1);
+            return;
+        }
+    for (const auto &a : kArrangeCommands)
+        if (key == QLatin1String(a.command)) {
+            dsMain->arrange(a.code);
+            return;
+        }
+}
+
+void frmMain::setBarShown(const char *commandKey, const char *barKey, bool shown)
+{
+    if (DockCommand *c = dsMain->command(QString::fromLatin1(commandKey)))
+        c->setCheckedValue(shown ? 1 : 0);
+    dsMain->setBarVisible(QString::fromLatin1(barKey), shown);
+}
+
+void frmMain::ShowDockForm(const QString &key, QWidget *window)
+{
+    if (!window)
+        return;
+    DockDocument *doc = dsMain->findDocument(key);
+    if (!doc)
+        doc = dsMain->addDocument(key, window->windowTitle(), window, true);
+    else
+        dsMain->activate(doc);
+    dsMain->setDocumentSize(doc, doc->windowSize());
+}
+
+MainWindowPlace frmMain::place() const
+{
+    MainWindowPlace p;
+    p.geometry = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+    p.maximised = isMaximized();
+    p.toolBar = dsMain->barVisible(QStringLiteral("tbToolBar"));
+    p.statusBar = dsMain->barVisible(QStringLiteral("sbStatusBar"));
+    return p;
+}
+
+void frmMain::savePlace()
+{
+    auto store = LIB_UserSettings();
+    LIB_WriteMainPlace(*store, place());
+}
+
+void frmMain::restorePlace()
+{
+    auto store = LIB_UserSettings();
+    const MainWindowPlace p = LIB_ReadMainPlace(*store);
+    const QRect available = screen() ? screen()->availableGeometry() : QRect();
+    const QRect g = LIB_PlaceOnScreen(p.geometry, available);
+    if (g.isValid())
+        setGeometry(g);
+    if (p.maximised)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    setBarShown("mnuWinToolBar", "tbToolBar", p.toolBar);
+    setBarShown("mnuWinStatusBar", "sbStatusBar", p.statusBar);
 }
 
 void frmMain::tmLink_Timer()
@@ -363,8 +454,10 @@ void frmMain::subReLogin()
 void frmMain::subExitApp()
 {
     g_intRet = LIB_MsgBox(QStringLiteral("QCM000"));
-    if (g_intRet == 1)
+    if (g_intRet == 1) {
+        savePlace();
         LIB_EndApp();
+    }
 }
 
 bool frmMain::Form_QueryUnload()
@@ -372,7 +465,7 @@ bool frmMain::Form_QueryUnload()
     g_intRet = LIB_MsgBox(QStringLiteral("QCM000"));
     if (g_intRet == 2)
         return false;
-    for (QMdiSubWindow *doc : dsMain->documents()) {
+    for (DockDocument *doc : dsMain->documents()) {
         if (!dsMain->askClose(doc))
             return false;
     }
@@ -381,6 +474,7 @@ bool frmMain::Form_QueryUnload()
 
 void frmMain::Form_Unload()
 {
+    savePlace();
     LIB_WriteOperLog(kEntryLogCode, QString(), QString(), QString(), kModuleName, QString(), QString());
     LIB_EndApp();
 }

@@ -2,11 +2,12 @@
 // The main window: menus, tool bar, status bar and the docked documents of the module,
 // the keep-alive and re-login timers, the re-login and exit commands and closing.
 
-#include <QMainWindow>
-#include <QPointer>
+#include "platform/DockFrame.h"
 
-class DockContainer;
-class QAction;
+#include <QPointer>
+#include <QRect>
+
+class QSettings;
 class QTimer;
 
 extern QString g_strDupMode; // duplicate-check mode of orders (system parameter 55)
@@ -24,7 +25,21 @@ QString LIB_MainStatusText(const QString &libraryName, const QString &userNo);
 // The caption: "OrvaneTelmos", major, ".", minor, " - 连续出版物".
 QString LIB_MainCaption(int major, int minor);
 
-class frmMain : public QMainWindow
+// Where the main window stood and which bars it showed, kept per user.
+struct MainWindowPlace
+{
+    QRect geometry; // invalid: never stored
+    bool maximised = false;
+    bool toolBar = true;
+    bool statusBar = true;
+};
+MainWindowPlace LIB_ReadMainPlace(QSettings &store);
+void LIB_WriteMainPlace(QSettings &store, const MainWindowPlace &place);
+// The stored place fitted into the screen's free area; invalid when it is too small to use.
+QRect LIB_PlaceOnScreen(const QRect &saved, const QRect &available);
+
+// The window is its own docking frame: dsMain names it as the layout does.
+class frmMain : public DockFrame
 {
     Q_OBJECT
 public:
@@ -32,7 +47,7 @@ public:
     static frmMain *instance();
     static bool isLoaded();
 
-    DockContainer *dsMain = nullptr;
+    DockFrame *const dsMain = this;
     QTimer *tmLink = nullptr;
     QTimer *tmrReLogin = nullptr;
 
@@ -41,7 +56,10 @@ public:
     void tmLink_Timer();
     void tmrReLogin_Timer();
     // The command handler of the container.
-    void dsMain_CommandClick(QAction *command);
+    void dsMain_CommandClick(DockCommand *command);
+    // Docks a window as the document under key, or brings its document to the front.
+    void ShowDockForm(const QString &key, QWidget *window);
+    MainWindowPlace place() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -54,6 +72,9 @@ private:
     bool Form_QueryUnload();
     void Form_Unload();
     void writeMainStatus();
+    void setBarShown(const char *commandKey, const char *barKey, bool shown);
+    void savePlace();
+    void restorePlace();
 
     static QPointer<frmMain> s_instance;
 };

@@ -7,17 +7,22 @@
 #include "foundation/LoginState.h"
 #include "foundation/Startup.h"
 #include "foundation/frmQKLogo.h"
+#include "platform/DockFrame.h"
 #include "platform/MessageBox.h"
+#include "platform/Pictures.h"
 #include "shell/frmMain.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <cstdio>
 
@@ -45,6 +50,54 @@ QString randomPassword()
     return p + QStringLiteral("7");
 }
 
+// Two stand-in feature windows with the pictures a tree and a list show.
+QWidget *catalogueTree()
+{
+    auto *tree = new QTreeWidget;
+    tree->setWindowTitle(QStringLiteral("征订组织"));
+    tree->setHeaderLabel(QStringLiteral("征订目录"));
+    const struct
+    {
+        const char *publisher;
+        QStringList batches;
+    } rows[] = {
+        { "中国图书进出口总公司", { QStringLiteral("2026-01"), QStringLiteral("2026-07") } },
+        { "邮局发行", { QStringLiteral("2026-01") } },
+        { "外文期刊代理", {} },
+    };
+    for (const auto &r : rows) {
+        auto *node = new QTreeWidgetItem(tree, QStringList { QString::fromUtf8(r.publisher) });
+        node->setIcon(
+            0, Pictures::icon(r.batches.isEmpty() ? QStringLiteral("PubClose") : QStringLiteral("PubOpen")));
+        for (const QString &b : r.batches) {
+            auto *batch = new QTreeWidgetItem(node, QStringList { b });
+            batch->setIcon(0, Pictures::icon(QStringLiteral("Cata")));
+        }
+    }
+    tree->expandAll();
+    return tree;
+}
+
+QWidget *bindingList()
+{
+    auto *list = new QListWidget;
+    list->setWindowTitle(QStringLiteral("装订组织"));
+    const struct
+    {
+        const char *picture;
+        const char *text;
+    } rows[] = {
+        { "Minus", "中国图书馆学报 2026 第1卷" },
+        { "EditFlag", "    第1期" },
+        { "NewFlag", "    第2期" },
+        { "Plus", "图书情报工作 2026 第70卷" },
+        { "EndFlag", "大学图书馆学报 2025 第43卷" },
+    };
+    for (const auto &r : rows)
+        new QListWidgetItem(Pictures::icon(QString::fromLatin1(r.picture)), QString::fromUtf8(r.text), list);
+    return list;
+}
+
 int fail(const char *what)
 {
     std::fprintf(stderr, "screenshots: %s\n", what);
@@ -57,6 +110,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("连续出版物"));
+    QApplication::setWindowIcon(Pictures::appIcon());
     if (argc < 2 || qEnvironmentVariableIsEmpty("SERIALS_HOME"))
         return fail("usage: SERIALS_HOME=<new folder> shell_screenshots <output folder>");
     const QDir out(QString::fromLocal8Bit(argv[1]));
@@ -104,6 +158,18 @@ int main(int argc, char **argv)
     frmMain *main = frmMain::instance();
     main->resize(1024, 700);
     save(main, out.filePath(QStringLiteral("main.png")));
+
+    // A pane and two documents, tiled side by side through the window menu's command.
+    auto *info = new QLabel(QStringLiteral("今日待签收 12 种\n待催缺 3 种\n待装订 5 卷"));
+    info->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    info->setMargin(6);
+    main->dockPane(
+        main->addPane(QStringLiteral("dwInfo"), QStringLiteral("信息窗"), info), DockSide::Left, 2700);
+    main->ShowDockForm(QStringLiteral("Catalog"), catalogueTree());
+    main->ShowDockForm(QStringLiteral("OldBind"), bindingList());
+    settle();
+    main->command(QStringLiteral("mnuWinVertical"))->trigger();
+    save(main, out.filePath(QStringLiteral("main-documents.png")));
 
     frmQKLogo *about = frmQKLogo::instance();
     about->SetMode(QStringLiteral("关于"));

@@ -10,7 +10,7 @@
 #include "foundation/SysPara.h"
 #include "foundation/WindowHelpers.h"
 #include "foundation/frmQKLogo.h"
-#include "platform/DockContainer.h"
+#include "platform/DockFrame.h"
 #include "platform/MessageBox.h"
 #include "shell/SysOptions.h"
 #include "support/DbFixture.h"
@@ -25,7 +25,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
@@ -300,6 +302,132 @@ TEST_F(MainWindow, ClosingAsksEveryDocumentInTurn)
         delete m;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// The user opens the window menu with the mouse and clicks one of its entries.
+void chooseFromWindowMenu(frmMain *m, const QString &key)
+{
+    QMenu *win = m->menu(QStringLiteral("mnuWin"));
+    ASSERT_NE(win, nullptr);
+    QTest::mouseClick(
+        m->menuBar(), Qt::LeftButton, {}, m->menuBar()->actionGeometry(win->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitFor([win] { return win->isVisible(); }));
+    QAction *entry = m->command(key);
+    ASSERT_TRUE(win->actions().contains(entry)) << key.toStdString();
+    QTest::mouseClick(win, Qt::LeftButton, {}, win->actionGeometry(entry).center());
+    QCoreApplication::processEvents();
+}
+
+TEST_F(MainWindow, BarCommandsShowAndHideTheirBars)
+{
+    frmMain *m = frmMain::instance();
+    m->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m));
+    const struct
+    {
+        const char *command;
+        QWidget *bar;
+    } toggles[] = {
+        { "mnuWinToolBar", m->findChild<QToolBar *>(QStringLiteral("tbToolBar")) },
+        { "mnuWinStatusBar", m->statusBar() },
+    };
+    for (const auto &t : toggles) {
+        SCOPED_TRACE(t.command);
+        ASSERT_NE(t.bar, nullptr);
+        DockCommand *c = m->command(QString::fromLatin1(t.command));
+        EXPECT_EQ(c->checkedValue(), 1) << "checked, with the bar shown, at the start";
+        EXPECT_TRUE(t.bar->isVisible());
+        chooseFromWindowMenu(m, c->key());
+        EXPECT_FALSE(t.bar->isVisible()) << "the first choice hides the bar";
+        EXPECT_EQ(c->checkedValue(), 0);
+        chooseFromWindowMenu(m, c->key());
+        EXPECT_TRUE(t.bar->isVisible()) << "the second shows it again";
+        EXPECT_EQ(c->checkedValue(), 1);
+    }
+    EXPECT_TRUE(m->redraw()) << "every command switches drawing on again";
+}
+
+TEST_F(MainWindow, ArrangeCommandsLayTheDocumentsOut)
+{
+    frmMain *m = frmMain::instance();
+    m->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m));
+    DockDocument *a = m->addDocument(QStringLiteral("Catalog"), QStringLiteral("征订组织"), new QWidget);
+    DockDocument *b = m->addDocument(QStringLiteral("OldBind"), QStringLiteral("装订组织"), new QWidget);
+    chooseFromWindowMenu(m, QStringLiteral("mnuWinVertical"));
+    EXPECT_EQ(a->geometry().top(), b->geometry().top()) << "纵向平铺: side by side";
+    EXPECT_LT(a->geometry().right(), b->geometry().left());
+    chooseFromWindowMenu(m, QStringLiteral("mnuWinHorizontal"));
+    EXPECT_EQ(a->geometry().left(), b->geometry().left()) << "横向平铺: one above the other";
+    EXPECT_LT(a->geometry().bottom(), b->geometry().top());
+}
+
+TEST_F(MainWindow, ShowDockFormKeepsOneDocumentPerKey)
+{
+    frmMain *m = frmMain::instance();
+    m->show();
+    auto *catalogue = new QWidget;
+    catalogue->setWindowTitle(QStringLiteral("征订组织"));
+    catalogue->resize(500, 300);
+    auto *binding = new QWidget;
+    binding->setWindowTitle(QStringLiteral("装订组织"));
+    QPointer<QWidget> guard = catalogue;
+
+    m->ShowDockForm(QStringLiteral("Catalog"), catalogue);
+    DockDocument *first = m->findDocument(QStringLiteral("Catalog"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("征订组织")) << "the window's caption";
+    EXPECT_EQ(first->size(), QSize(500, 300)) << "the window's size";
+    m->ShowDockForm(QStringLiteral("OldBind"), binding);
+    EXPECT_EQ(m->activeDocument()->key(), QStringLiteral("OldBind"));
+
+    m->ShowDockForm(QStringLiteral("Catalog"), catalogue);
+    EXPECT_EQ(m->findDocument(QStringLiteral("Catalog")), first) << "the same document";
+    EXPECT_EQ(m->activeDocument(), first) << "brought to the front";
+    EXPECT_EQ(m->documents().size(), 2);
+    EXPECT_EQ(first->hostedWindow(), catalogue) << "the window keeps what it shows";
+
+    EXPECT_TRUE(m->askClose(first));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull()) << "closing the document unloads its window";
+    EXPECT_EQ(m->findDocument(QStringLiteral("Catalog")), nullptr) << "and frees the key";
+}
+
+TEST_F(MainWindow, PlaceAndBarsAreKeptPerUser)
+{
+    frmMain *m = frmMain::instance();
+    m->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m));
+    m->setGeometry(QRect(40, 30, 640, 480));
+    chooseFromWindowMenu(m, QStringLiteral("mnuWinToolBar"));
+    const QRect shownAt = m->geometry();
+    answerer->answerWith(platform::MsgButton::Ok);
+    m->setAttribute(Qt::WA_DeleteOnClose, false);
+    ASSERT_TRUE(m->close());
+    delete m;
+    {
+        auto store = LIB_UserSettings();
+        EXPECT_EQ(store->value(QStringLiteral("frmMain/ToolBar")).toString(), QStringLiteral("0"));
+        EXPECT_EQ(store->value(QStringLiteral("frmMain/StatusBar")).toString(), QStringLiteral("1"));
+        EXPECT_EQ(store->value(QStringLiteral("frmMain/Width")).toString(), QString::number(shownAt.width()));
+    }
+
+    frmMain *again = frmMain::instance();
+    EXPECT_EQ(again->geometry(), shownAt);
+    EXPECT_FALSE(again->barVisible(QStringLiteral("tbToolBar")));
+    EXPECT_EQ(again->command(QStringLiteral("mnuWinToolBar"))->checkedValue(), 0)
+        << "the command matches its bar";
+    EXPECT_TRUE(again->barVisible(QStringLiteral("sbStatusBar")));
+}
+
+TEST_F(MainWindow, ExitCommandKeepsThePlaceToo)
+{
+    frmMain *m = frmMain::instance();
+    m->dsMain->setBarVisible(QStringLiteral("sbStatusBar"), false);
+    answerer->answerWith(platform::MsgButton::Ok);
+    m->subExitApp();
+    auto store = LIB_UserSettings();
+    EXPECT_EQ(store->value(QStringLiteral("frmMain/StatusBar")).toString(), QStringLiteral("0"));
 }
 
 } // namespace

@@ -1,0 +1,37 @@
+# Installs the build into a fresh folder and checks that the program, its desktop entry
+# and its icon are there and that the entry names the installed program and icon.
+#   cmake -DBUILD_DIR=<build> -DPREFIX=<folder> -P InstallCheck.cmake
+cmake_minimum_required(VERSION 3.25)
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+    RESULT_VARIABLE rc OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "cmake --install failed: ${rc}")
+endif()
+
+set(entry "${PREFIX}/share/applications/serials.desktop")
+foreach(f bin/serials share/applications/serials.desktop
+        share/icons/hicolor/16x16/apps/serials.png share/icons/hicolor/48x48/apps/serials.png
+        share/icons/hicolor/256x256/apps/serials.png)
+    if(NOT EXISTS "${PREFIX}/${f}")
+        message(FATAL_ERROR "not installed: ${f}")
+    endif()
+endforeach()
+
+file(READ "${entry}" content)
+set(content "\n${content}")
+foreach(want "[Desktop Entry]" "Type=Application" "Exec=serials" "Icon=serials" "Name=连续出版物")
+    string(FIND "${content}" "\n${want}\n" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "the desktop entry lacks the line ${want}")
+    endif()
+endforeach()
+
+find_program(VALIDATE desktop-file-validate)
+if(VALIDATE)
+    execute_process(COMMAND "${VALIDATE}" "${entry}" RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "desktop-file-validate refused the entry")
+    endif()
+endif()
+file(REMOVE_RECURSE "${PREFIX}")
