@@ -140,7 +140,7 @@ int LIB_ShowError()
 {
     restorePointer();
     const ErrorReportPlan plan = LIB_PlanErrorReport(
-        g_intErrClass, g_lngErrNo, g_strErrDesc, g_lngRunErrNo, g_strRunErrDesc, g_strSQL);
+        g_intErrClass, g_lngErrNo, g_strErrDesc, g_lngRunErrNo, g_strRunErrDesc, g_strErrSql);
     if (plan.reconnect)
         LIB_ReconnectDialog();
     else if (plan.show)
@@ -154,5 +154,6 @@ int LIB_ShowError()
     g_strFatalMsg.clear();
     g_strErrDesc.clear();
     g_strErrProc.clear();
+    g_strErrSql.clear();
     return plan.show ? 0 : -1;
 }

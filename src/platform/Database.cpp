@@ -11,7 +11,21 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <libpq-fe.h>
 #include <sqlite3.h>
+
+#include <climits>
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -109,11 +123,22 @@ void *Database::sqliteHandle() const
     return *static_cast<sqlite3 *const *>(v.constData());
 }
 
+void *Database::pgHandle() const
+{
+    if (m_engine != Engine::PostgreSQL || !m_db.isValid())
+        return nullptr;
+    QVariant v = m_db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "pg_conn*") != 0)
+        return nullptr;
+    return *static_cast<PGconn *const *>(v.constData());
+}
+
 bool Database::open(const ConnectSettings &s)
 {
     close();
     m_lost = false;
     m_transDepth = 0;
+    m_statementTimeout = s.statementTimeout;
     if (s.driver.compare(QLatin1String("QSQLITE"), Qt::CaseInsensitive) == 0)
         m_engine = Engine::SQLite;
     else if (s.driver.compare(QLatin1String("QPSQL"), Qt::CaseInsensitive) == 0)
@@ -124,39 +149,82 @@ bool Database::open(const ConnectSettings &s)
     }
     m_db = QSqlDatabase::addDatabase(m_engine == Engine::SQLite ? "QSQLITE" : "QPSQL", m_name);
     m_db.setDatabaseName(s.database);
-    if (m_engine == Engine::PostgreSQL) {
-        m_db.setHostName(s.host);
-        if (s.port > 0)
-            m_db.setPort(s.port);
-        m_db.setUserName(s.user);
-        m_db.setPassword(s.password);
-        m_db.setConnectOptions(QStringLiteral("connect_timeout=10"));
-    }
-    if (!m_db.open()) {
-        m_lastError = m_db.lastError().text();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_name);
+    const bool ok = m_engine == Engine::SQLite ? openSqlite(s) : openPostgres(s);
+    if (!ok) {
+        if (m_lastError.isEmpty())
+            m_lastError = m_db.lastError().text();
+        close();
         return false;
     }
-    m_open = true;
-    if (m_engine == Engine::SQLite) {
-        auto *h = static_cast<sqlite3 *>(sqliteHandle());
-        if (!h || !registerSqliteFunctions(h)) {
-            m_lastError = QStringLiteral("the SQL functions could not be registered");
-            close();
-            return false;
-        }
-        sqlite3_busy_timeout(h, m_lockTimeout);
-        rawExec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        rawExec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-        m_version = sqlite3_libversion_number() / 1000000;
-    } else {
-        rawExec(QStringLiteral("SET client_min_messages = warning"));
-        rawExec(QStringLiteral("SET lock_timeout = %1").arg(m_lockTimeout));
-        QSqlQuery q(m_db);
-        if (q.exec(QStringLiteral("SHOW server_version_num")) && q.next())
-            m_version = q.value(0).toInt() / 10000;
+    return true;
+}
+
+bool Database::openSqlite(const ConnectSettings &s)
+{
+    // The file holds the workers' password digests: a new one is private from the
+    // start, and SQLite gives its -wal and -shm files the mode of the database file.
+    const QByteArray path = QFile::encodeName(s.database);
+    if (!path.isEmpty() && path != ":memory:" && !QFileInfo::exists(s.database)) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd >= 0)
+            ::close(fd);
     }
+    if (!m_db.open())
+        return false;
+    m_open = true;
+    auto *h = static_cast<sqlite3 *>(sqliteHandle());
+    if (!h || !registerSqliteFunctions(h)) {
+        m_lastError = QStringLiteral("the SQL functions could not be registered");
+        return false;
+    }
+    sqlite3_busy_timeout(h, m_lockTimeout);
+    rawExec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    rawExec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    // LIKE compares letter case as the server engines do.
+    rawExec(QStringLiteral("PRAGMA case_sensitive_like=ON"));
+    m_version = sqlite3_libversion_number() / 1000000;
+    return true;
+}
+
+bool Database::openPostgres(const ConnectSettings &s)
+{
+    m_db.setHostName(s.host);
+    if (s.port > 0)
+        m_db.setPort(s.port);
+    m_db.setUserName(s.user);
+    m_db.setPassword(s.password);
+    // The explicit options replace any PGOPTIONS of the environment; quoting must
+    // not depend on a server setting, nor dates on the client's style.
+    m_db.setConnectOptions(QStringLiteral("connect_timeout=10;keepalives=1;keepalives_idle=30;"
+                                          "keepalives_interval=10;keepalives_count=3;"
+                                          "options='-c standard_conforming_strings=on -c DateStyle=ISO'"));
+    // The server's clock is read in the server's own time zone, whatever the
+    // client's environment asks for.
+    const QByteArray pgtz = qgetenv("PGTZ");
+    const bool hadPgtz = qEnvironmentVariableIsSet("PGTZ");
+    qunsetenv("PGTZ");
+    const bool opened = m_db.open();
+    if (hadPgtz)
+        qputenv("PGTZ", pgtz);
+    if (!opened)
+        return false;
+    m_open = true;
+    if (!pgHandle()) {
+        m_lastError = QStringLiteral("the PostgreSQL connection cannot be reached");
+        return false;
+    }
+    if (!rawExec(QStringLiteral("SET standard_conforming_strings = on"))
+        || !rawExec(QStringLiteral("SET client_min_messages = warning"))
+        || !rawExec(QStringLiteral("SET lock_timeout = %1").arg(m_lockTimeout))
+        || !rawExec(QStringLiteral("SET statement_timeout = %1").arg(qMax(0, m_statementTimeout)))) {
+        m_lastError = m_rawError.text();
+        return false;
+    }
+    ResultSet rs;
+    QSqlError e;
+    bool timedOut = false;
+    if (pgRun(QStringLiteral("SHOW server_version_num"), {}, &rs, &e, &timedOut) && rs.rowCount() > 0)
+        m_version = rs.value(0, 0).toInt() / 10000;
     return true;
 }
 
@@ -182,6 +250,13 @@ void Database::setLockTimeout(int milliseconds)
         rawExec(QStringLiteral("SET lock_timeout = %1").arg(milliseconds));
 }
 
+void Database::setStatementTimeout(int milliseconds)
+{
+    m_statementTimeout = qMax(0, milliseconds);
+    if (m_open && m_engine == Engine::PostgreSQL)
+        rawExec(QStringLiteral("SET statement_timeout = %1").arg(m_statementTimeout));
+}
+
 void Database::serverError(const QString &oraText)
 {
     m_lastServerError = oraText;
@@ -194,10 +269,36 @@ bool Database::failLost()
     return false;
 }
 
+// A server that does not answer is given up as a lost one: the connection is not
+// used again, and the reconnect replaces it.
+bool Database::failTimedOut()
+{
+    m_lost = true;
+    m_transDepth = 0;
+    serverError(oraText(3113,
+        QStringLiteral("end-of-file on communication channel (no answer within %1 s)")
+            .arg(m_statementTimeout / 1000.0)));
+    return false;
+}
+
 bool Database::rawExec(const QString &sql)
 {
+    m_rawError = QSqlError();
+    if (m_engine == Engine::PostgreSQL) {
+        bool timedOut = false;
+        if (pgRun(sql, {}, nullptr, &m_rawError, &timedOut))
+            return true;
+        if (timedOut) {
+            failTimedOut();
+            m_rawError = QSqlError(m_lastError, m_lastError, QSqlError::ConnectionError);
+        }
+        return false;
+    }
     QSqlQuery q(m_db);
-    return q.exec(sql);
+    if (q.exec(sql))
+        return true;
+    m_rawError = q.lastError();
+    return false;
 }
 
 QString Database::engineSql(const QString &sql) const
@@ -228,24 +329,29 @@ static bool splitBlock(const QString &sql, QString *body)
 
 bool Database::execute(const QString &text)
 {
-    if (!m_open)
-        return failLost();
-    if (m_lost)
-        return failLost();
     const QString sql = text.trimmed();
+    if (m_blockDepth == 0)
+        m_lastSent = sql;
+    if (!m_open || m_lost)
+        return failLost();
     QString body;
     if (splitBlock(sql, &body)) {
         if (!m_blockRunner) {
             serverError(oraText(6550, QStringLiteral("no procedures are available on this connection")));
             return false;
         }
-        return m_blockRunner(*this, body);
+        ++m_blockDepth;
+        const bool ok = m_blockRunner(*this, body);
+        --m_blockDepth;
+        return ok;
     }
     return runStatement(engineSql(sql));
 }
 
 bool Database::execute(const QString &sql, const QVariantList &values)
 {
+    if (m_blockDepth == 0)
+        m_lastSent = sql.trimmed();
     if (!m_open || m_lost)
         return failLost();
     return runStatement(sql.trimmed(), values);
@@ -263,30 +369,41 @@ bool Database::failStatement(const QSqlError &error, bool savepoint)
     return false;
 }
 
+static QVariant boundValue(const QVariant &v)
+{
+    const bool empty = v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+    return empty ? QVariant(QMetaType::fromType<QString>()) : v;
+}
+
 bool Database::runStatement(const QString &sql, const QVariantList &values)
 {
-    const bool savepoint = m_engine == Engine::PostgreSQL && m_transDepth > 0;
-    if (savepoint && !rawExec(QStringLiteral("SAVEPOINT oo_stmt")))
-        return failFrom(m_db.lastError());
+    if (m_engine == Engine::PostgreSQL) {
+        const bool savepoint = m_transDepth > 0;
+        if (savepoint && !rawExec(QStringLiteral("SAVEPOINT oo_stmt")))
+            return m_lost ? false : failFrom(m_rawError);
+        QSqlError e;
+        bool timedOut = false;
+        if (!pgRun(sql, values, nullptr, &e, &timedOut))
+            return timedOut ? failTimedOut() : failStatement(e, savepoint);
+        if (savepoint)
+            rawExec(QStringLiteral("RELEASE SAVEPOINT oo_stmt"));
+        return true;
+    }
     QSqlQuery q(m_db);
     bool ok = false;
     if (values.isEmpty()) {
         ok = q.exec(sql);
     } else if (q.prepare(sql)) {
-        for (const QVariant &v : values) {
-            const bool empty = v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
-            q.addBindValue(empty ? QVariant(QMetaType::fromType<QString>()) : v);
-        }
+        for (const QVariant &v : values)
+            q.addBindValue(boundValue(v));
         ok = q.exec();
     }
     if (!ok) {
         const QSqlError e = q.lastError();
         q.clear();
-        return failStatement(e, savepoint);
+        return failStatement(e, false);
     }
     q.clear();
-    if (savepoint)
-        rawExec(QStringLiteral("RELEASE SAVEPOINT oo_stmt"));
     return true;
 }
 
@@ -321,87 +438,525 @@ static int typeCode(const QMetaType &t)
     }
 }
 
-// SQLite reports no declared sizes through the driver: read them from the
-// declared types of the prepared statement.
-void Database::fillSqliteSizes(const QString &sql, ResultSet &rs)
+// ------------------------------------------------------------------ PostgreSQL
+
+namespace {
+
+struct PgResultFree
+{
+    void operator()(PGresult *r) const { PQclear(r); }
+};
+using PgResultPtr = std::unique_ptr<PGresult, PgResultFree>;
+
+// Type OIDs of the built-in types.
+enum : Oid {
+    oidBool = 16,
+    oidBytea = 17,
+    oidInt8 = 20,
+    oidInt2 = 21,
+    oidInt4 = 23,
+    oidOid = 26,
+    oidFloat4 = 700,
+    oidFloat8 = 701,
+    oidBpchar = 1042,
+    oidVarchar = 1043,
+    oidDate = 1082,
+    oidTime = 1083,
+    oidTimestamp = 1114,
+    oidTimestampTz = 1184,
+    oidNumeric = 1700,
+};
+
+QMetaType pgMetaType(Oid type)
+{
+    switch (type) {
+    case oidBool:
+        return QMetaType::fromType<bool>();
+    case oidInt2:
+    case oidInt4:
+        return QMetaType::fromType<int>();
+    case oidInt8:
+    case oidOid:
+        return QMetaType::fromType<qlonglong>();
+    case oidFloat4:
+    case oidFloat8:
+    case oidNumeric:
+        return QMetaType::fromType<double>();
+    case oidDate:
+        return QMetaType::fromType<QDate>();
+    case oidTime:
+        return QMetaType::fromType<QTime>();
+    case oidTimestamp:
+    case oidTimestampTz:
+        return QMetaType::fromType<QDateTime>();
+    case oidBytea:
+        return QMetaType::fromType<QByteArray>();
+    default:
+        return QMetaType::fromType<QString>();
+    }
+}
+
+QVariant pgValue(const PGresult *res, int row, int col, const QMetaType &type)
+{
+    if (PQgetisnull(res, row, col))
+        return QVariant(type);
+    const char *v = PQgetvalue(res, row, col);
+    const int len = PQgetlength(res, row, col);
+    switch (type.id()) {
+    case QMetaType::Bool:
+        return QVariant(v[0] == 't');
+    case QMetaType::Int:
+        return QVariant(int(std::strtol(v, nullptr, 10)));
+    case QMetaType::LongLong:
+        return QVariant(qlonglong(std::strtoll(v, nullptr, 10)));
+    case QMetaType::Double:
+        return QVariant(QByteArray::fromRawData(v, len).toDouble());
+    case QMetaType::QDate:
+        return QVariant(QDate::fromString(QString::fromLatin1(v, len).left(10), Qt::ISODate));
+    case QMetaType::QTime:
+        return QVariant(QTime::fromString(QString::fromLatin1(v, len), Qt::ISODateWithMs));
+    case QMetaType::QDateTime:
+        return QVariant(QDateTime::fromString(QString::fromLatin1(v, len).replace(u' ', u'T'), Qt::ISODateWithMs));
+    case QMetaType::QByteArray: {
+        size_t n = 0;
+        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(v), &n);
+        QByteArray out(reinterpret_cast<const char *>(bytes), qsizetype(n));
+        PQfreemem(bytes);
+        return QVariant(out);
+    }
+    default:
+        return QVariant(QString::fromUtf8(v, len));
+    }
+}
+
+QSqlError pgError(PGconn *conn, const PGresult *res)
+{
+    const QString state = res ? QString::fromLatin1(PQresultErrorField(res, PG_DIAG_SQLSTATE)) : QString();
+    QString msg = QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(conn)).trimmed();
+    if (msg.isEmpty())
+        msg = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    const QSqlError::ErrorType kind
+        = PQstatus(conn) == CONNECTION_BAD ? QSqlError::ConnectionError : QSqlError::StatementError;
+    return QSqlError(QStringLiteral("QPSQL: unable to run the statement"), msg, kind, state);
+}
+
+} // namespace
+
+bool Database::pgRun(
+    const QString &sql, const QVariantList &values, ResultSet *rs, QSqlError *error, bool *timedOut)
+{
+    *timedOut = false;
+    auto *conn = static_cast<PGconn *>(pgHandle());
+    if (!conn) {
+        *error = QSqlError(QStringLiteral("not connected"), QStringLiteral("not connected"),
+            QSqlError::ConnectionError);
+        return false;
+    }
+    const QByteArray text = (values.isEmpty() ? sql : numberPlaceholders(sql)).toUtf8();
+    QList<QByteArray> store;
+    std::vector<const char *> params;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+    store.reserve(values.size());
+    for (const QVariant &raw : values) {
+        const QVariant v = boundValue(raw);
+        if (v.isNull()) {
+            params.push_back(nullptr);
+            lengths.push_back(0);
+            formats.push_back(0);
+            continue;
+        }
+        const bool binary = v.typeId() == QMetaType::QByteArray;
+        if (binary)
+            store.append(v.toByteArray());
+        else if (v.typeId() == QMetaType::Bool)
+            store.append(v.toBool() ? "true" : "false");
+        else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+            store.append(QByteArray::number(v.toDouble(), 'g', 17));
+        else
+            store.append(v.toString().toUtf8());
+        params.push_back(store.last().constData());
+        lengths.push_back(int(store.last().size()));
+        formats.push_back(binary ? 1 : 0);
+    }
+    // The extended protocol runs exactly one statement, so a text cannot smuggle in a second.
+    if (!PQsendQueryParams(conn, text.constData(), int(params.size()), nullptr, params.data(), lengths.data(),
+            formats.data(), 0)) {
+        *error = pgError(conn, nullptr);
+        return false;
+    }
+    // Waits for the whole answer, and no longer than the statement time-out plus a
+    // grace for the server's own time-out to report itself.
+    QDeadlineTimer deadline = m_statementTimeout > 0 ? QDeadlineTimer(m_statementTimeout + 2000)
+                                                     : QDeadlineTimer(QDeadlineTimer::Forever);
+    PgResultPtr failed;
+    PgResultPtr rows;
+    while (true) {
+        while (PQisBusy(conn)) {
+            pollfd pfd { PQsocket(conn), POLLIN, 0 };
+            const qint64 left = deadline.remainingTime();
+            const int n = ::poll(&pfd, 1, left < 0 ? -1 : int(qMin<qint64>(left, INT_MAX)));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n == 0) {
+                *timedOut = true;
+                return false;
+            }
+            if (!PQconsumeInput(conn))
+                break;
+        }
+        PgResultPtr r(PQgetResult(conn));
+        if (!r)
+            break;
+        const ExecStatusType st = PQresultStatus(r.get());
+        if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
+            if (st == PGRES_TUPLES_OK)
+                rows = std::move(r);
+        } else if (!failed) {
+            failed = std::move(r);
+        }
+        if (PQstatus(conn) == CONNECTION_BAD)
+            break;
+    }
+    if (failed || PQstatus(conn) == CONNECTION_BAD) {
+        *error = pgError(conn, failed.get());
+        return false;
+    }
+    if (rs) {
+        const PGresult *res = rows.get();
+        const int n = res ? PQnfields(res) : 0;
+        const int count = res ? PQntuples(res) : 0;
+        rs->m_fields.resize(n);
+        rs->m_columns.resize(n);
+        for (int c = 0; c < n; ++c) {
+            const Oid type = PQftype(res, c);
+            const QMetaType meta = pgMetaType(type);
+            FieldInfo &f = rs->m_fields[c];
+            f.name = QString::fromUtf8(PQfname(res, c));
+            f.type = typeCode(meta);
+            const int mod = PQfmod(res, c);
+            f.size = (type == oidVarchar || type == oidBpchar) && mod >= 4 ? mod - 4 : 0;
+            QVector<QVariant> &column = rs->m_columns[c];
+            column.reserve(count);
+            for (int r = 0; r < count; ++r)
+                column.append(pgValue(res, r, c, meta));
+        }
+        rs->m_rows = count;
+    }
+    return true;
+}
+
+// -------------------------------------------------------------------- SQLite
+
+namespace {
+
+QSqlError sqliteError(sqlite3 *h)
+{
+    const QString msg = QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(h)));
+    return QSqlError(QStringLiteral("Unable to run the query"), msg, QSqlError::StatementError,
+        QString::number(sqlite3_extended_errcode(h)));
+}
+
+QSqlError notAQuery()
+{
+    return QSqlError(QStringLiteral("not a query"), QStringLiteral("not a query"), QSqlError::StatementError,
+        QStringLiteral("0"));
+}
+
+// The value kind of a declared column type, by SQLite's own affinity rules.
+QMetaType declaredType(const QString &decl)
+{
+    const QString t = decl.toLower();
+    if (t.contains(QLatin1String("int")))
+        return QMetaType::fromType<int>();
+    if (t.contains(QLatin1String("char")) || t.contains(QLatin1String("clob")) || t.contains(QLatin1String("text")))
+        return QMetaType::fromType<QString>();
+    if (t.contains(QLatin1String("blob")))
+        return QMetaType::fromType<QByteArray>();
+    if (t.contains(QLatin1String("real")) || t.contains(QLatin1String("floa")) || t.contains(QLatin1String("doub"))
+        || t.contains(QLatin1String("num")) || t.contains(QLatin1String("dec")))
+        return QMetaType::fromType<double>();
+    if (t.contains(QLatin1String("bool")))
+        return QMetaType::fromType<bool>();
+    return QMetaType::fromType<QString>();
+}
+
+QMetaType storageType(int sqliteType)
+{
+    switch (sqliteType) {
+    case SQLITE_INTEGER:
+        return QMetaType::fromType<qlonglong>();
+    case SQLITE_FLOAT:
+        return QMetaType::fromType<double>();
+    case SQLITE_BLOB:
+        return QMetaType::fromType<QByteArray>();
+    default:
+        return QMetaType::fromType<QString>();
+    }
+}
+
+QVariant sqliteValue(sqlite3_stmt *stmt, int c)
+{
+    switch (sqlite3_column_type(stmt, c)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(stmt, c)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, c));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(
+            static_cast<const char *>(sqlite3_column_blob(stmt, c)), sqlite3_column_bytes(stmt, c)));
+    case SQLITE_NULL:
+        return QVariant();
+    default:
+        return QVariant(QString(static_cast<const QChar *>(sqlite3_column_text16(stmt, c)),
+            sqlite3_column_bytes16(stmt, c) / 2));
+    }
+}
+
+struct StmtFree
+{
+    void operator()(sqlite3_stmt *s) const { sqlite3_finalize(s); }
+};
+using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFree>;
+
+StmtPtr prepareOne(sqlite3 *h, const QString &sql, bool *trailing)
+{
+    sqlite3_stmt *stmt = nullptr;
+    const void *tail = nullptr;
+    const int rc = sqlite3_prepare16_v2(h, sql.utf16(), int(sql.size() * 2), &stmt, &tail);
+    StmtPtr out(stmt);
+    if (rc != SQLITE_OK)
+        return nullptr;
+    if (trailing) {
+        const qsizetype used = static_cast<const ushort *>(tail) - sql.utf16();
+        *trailing = !sqlTokens(sql.mid(used)).isEmpty();
+    }
+    return out;
+}
+
+// The rest of a statement from its FROM, without the clauses that may name the
+// select list's aliases.
+QString fromCore(const QString &from)
+{
+    for (const SqlToken &t : sqlTokens(from)) {
+        if (t.depth != 0 || t.kind != SqlToken::Word)
+            continue;
+        const QString w = from.mid(t.pos, t.len).toLower();
+        if (w == QLatin1String("where") || w == QLatin1String("group") || w == QLatin1String("order")
+            || w == QLatin1String("having") || w == QLatin1String("limit") || w == QLatin1String("union")
+            || w == QLatin1String("window"))
+            return from.left(t.pos);
+    }
+    return from;
+}
+
+// What an expression of a select list gives when it has no declared type: "number",
+// "text", "null" or empty when unknown. A NULL result of max(qty) is then a number,
+// as on the server engines, and one of max(title) a text.
+QString expressionKind(sqlite3 *h, QString e, const QString &from, int depth)
+{
+    e = e.trimmed();
+    if (depth > 8 || e.isEmpty())
+        return QString();
+    QVector<SqlToken> tokens = sqlTokens(e);
+    // one pair of parentheses around the whole
+    while (tokens.size() >= 2 && e[tokens.first().pos] == u'(' && tokens.first().kind == SqlToken::Sign
+        && tokens.last().kind == SqlToken::Sign && e[tokens.last().pos] == u')' && tokens.last().depth == 0) {
+        bool whole = true;
+        for (qsizetype k = 1; k + 1 < tokens.size(); ++k)
+            if (tokens[k].depth == 0)
+                whole = false;
+        if (!whole)
+            break;
+        e = e.mid(tokens.first().pos + 1, tokens.last().pos - tokens.first().pos - 1).trimmed();
+        tokens = sqlTokens(e);
+    }
+    if (tokens.isEmpty())
+        return QString();
+    if (tokens.size() == 1) {
+        const SqlToken &t = tokens.first();
+        if (t.kind == SqlToken::Number)
+            return QStringLiteral("number");
+        if (t.kind == SqlToken::Literal)
+            return QStringLiteral("text");
+        if (t.kind == SqlToken::Word && e.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("null");
+    }
+    bool concat = false;
+    bool arithmetic = false;
+    for (qsizetype k = 0; k < tokens.size(); ++k) {
+        const SqlToken &t = tokens[k];
+        if (t.depth != 0 || t.kind != SqlToken::Sign)
+            continue;
+        const QChar c = e[t.pos];
+        if (c == u'|')
+            concat = true;
+        else if (c == u'+' || c == u'-' || c == u'*' || c == u'/' || c == u'%')
+            arithmetic = true;
+    }
+    if (concat)
+        return QStringLiteral("text");
+    if (arithmetic)
+        return QStringLiteral("number");
+    // name(args) as a whole
+    if (tokens.size() >= 3 && tokens[0].kind == SqlToken::Word && e[tokens[1].pos] == u'('
+        && tokens.last().kind == SqlToken::Sign && e[tokens.last().pos] == u')' && tokens.last().depth == 0) {
+        bool whole = true;
+        for (qsizetype k = 2; k + 1 < tokens.size(); ++k)
+            if (tokens[k].depth == 0)
+                whole = false;
+        if (whole) {
+            const QString name = e.mid(tokens[0].pos, tokens[0].len).toLower();
+            static const QStringList numeric = { "count", "sum", "total", "avg", "length", "abs", "round",
+                "instr", "unicode", "random", "julianday", "sign", "trunc", "floor", "ceil", "ceiling", "mod",
+                "power", "sqrt", "octet_length" };
+            static const QStringList passing = { "max", "min", "coalesce", "ifnull", "nvl", "nullif" };
+            if (numeric.contains(name))
+                return QStringLiteral("number");
+            if (!passing.contains(name))
+                return QStringLiteral("text");
+            const QString inner = e.mid(tokens[1].pos + 1, tokens.last().pos - tokens[1].pos - 1);
+            QString dummy;
+            const QStringList args
+                = selectListItems(QStringLiteral("select ") + inner, &dummy);
+            for (const QString &a : args) {
+                const QString k = expressionKind(h, a, from, depth + 1);
+                if (!k.isEmpty() && k != QLatin1String("null"))
+                    return k;
+            }
+            return QString();
+        }
+    }
+    // a column: its declared type
+    const bool column = tokens[0].kind == SqlToken::Word || tokens[0].kind == SqlToken::QuotedName;
+    if (column && !from.isEmpty()) {
+        StmtPtr stmt = prepareOne(h, QStringLiteral("SELECT ") + e + u' ' + fromCore(from), nullptr);
+        const char *decl = stmt ? sqlite3_column_decltype(stmt.get(), 0) : nullptr;
+        if (decl) {
+            const QMetaType t = declaredType(QString::fromUtf8(decl));
+            return t.id() == QMetaType::QString ? QStringLiteral("text") : QStringLiteral("number");
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
+bool Database::sqliteQuery(const QString &sql, ResultSet &rs, QSqlError *error)
 {
     auto *h = static_cast<sqlite3 *>(sqliteHandle());
-    if (!h)
-        return;
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare16_v2(h, sql.utf16(), int(sql.size() * 2), &stmt, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(stmt);
-        return;
+    if (!h) {
+        *error = QSqlError(QStringLiteral("not connected"), QStringLiteral("not connected"),
+            QSqlError::ConnectionError);
+        return false;
     }
+    bool trailing = false;
+    StmtPtr stmt = prepareOne(h, sql, &trailing);
+    if (!stmt) {
+        *error = sqliteError(h);
+        return false;
+    }
+    // A query changes nothing: anything else is refused before it runs.
+    if (trailing || !sqlite3_stmt_readonly(stmt.get()) || sqlite3_column_count(stmt.get()) == 0) {
+        *error = notAQuery();
+        return false;
+    }
+    const int n = sqlite3_column_count(stmt.get());
+    rs.m_fields.resize(n);
+    rs.m_columns.resize(n);
     static const QRegularExpression size(QStringLiteral("\\(\\s*(\\d+)"));
-    const int n = qMin(sqlite3_column_count(stmt), rs.fieldCount());
+    QVector<bool> declared(n, false);
     for (int c = 0; c < n; ++c) {
-        const char *decl = sqlite3_column_decltype(stmt, c);
-        if (!decl)
-            continue;
-        const QRegularExpressionMatch m = size.match(QString::fromUtf8(decl));
-        if (m.hasMatch())
-            rs.m_fields[c].size = m.captured(1).toInt();
+        FieldInfo &f = rs.m_fields[c];
+        f.name = QString::fromUtf16(static_cast<const char16_t *>(sqlite3_column_name16(stmt.get(), c)));
+        const char *decl = sqlite3_column_decltype(stmt.get(), c);
+        if (decl) {
+            const QString d = QString::fromUtf8(decl);
+            declared[c] = true;
+            f.type = typeCode(declaredType(d));
+            const QRegularExpressionMatch m = size.match(d);
+            if (m.hasMatch())
+                f.size = m.captured(1).toInt();
+        }
     }
-    sqlite3_finalize(stmt);
+    int rows = 0;
+    int rc;
+    QVector<int> firstType(n, SQLITE_NULL);
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        for (int c = 0; c < n; ++c) {
+            QVariant v = sqliteValue(stmt.get(), c);
+            if (firstType[c] == SQLITE_NULL)
+                firstType[c] = sqlite3_column_type(stmt.get(), c);
+            rs.m_columns[c].append(std::move(v));
+        }
+        ++rows;
+    }
+    if (rc != SQLITE_DONE) {
+        *error = sqliteError(h);
+        return false;
+    }
+    rs.m_rows = rows;
+    QString from;
+    bool listRead = false;
+    QStringList items;
+    for (int c = 0; c < n; ++c) {
+        if (declared[c])
+            continue;
+        QMetaType t = storageType(firstType[c]);
+        if (firstType[c] == SQLITE_NULL) {
+            // every value NULL: the expression tells what it would have given
+            if (!listRead) {
+                items = selectListItems(sql, &from);
+                listRead = true;
+            }
+            const QString kind = c < items.size() ? expressionKind(h, items[c], from, 0) : QString();
+            t = kind == QLatin1String("number") ? QMetaType::fromType<double>() : QMetaType::fromType<QString>();
+        }
+        rs.m_fields[c].type = typeCode(t);
+    }
+    return true;
 }
 
 std::unique_ptr<ResultSet> Database::openResultSet(const QString &text)
 {
+    if (m_blockDepth == 0)
+        m_lastSent = text.trimmed();
     if (!m_open || m_lost) {
         failLost();
         return nullptr;
     }
     const QString sql = engineSql(text.trimmed());
-    const bool savepoint = m_engine == Engine::PostgreSQL && m_transDepth > 0;
-    if (savepoint && !rawExec(QStringLiteral("SAVEPOINT oo_stmt"))) {
-        failFrom(m_db.lastError());
+    auto rs = std::make_unique<ResultSet>();
+    if (m_engine == Engine::SQLite) {
+        QSqlError e;
+        if (!sqliteQuery(sql, *rs, &e)) {
+            failFrom(e);
+            return nullptr;
+        }
+        return rs;
+    }
+    // Refused before it is sent: a statement that is no query.
+    if (!isQueryText(sql)) {
+        failFrom(notAQuery());
         return nullptr;
     }
-    auto rs = std::make_unique<ResultSet>();
-    {
-        QSqlQuery q(m_db);
-        q.setForwardOnly(true);
-        if (!q.exec(sql) || !q.isSelect()) {
-            QSqlError e = q.lastError();
-            if (e.type() == QSqlError::NoError)
-                e = QSqlError(QStringLiteral("not a query"), QStringLiteral("not a query"),
-                    QSqlError::StatementError, QStringLiteral("0"));
-            q.clear();
+    const bool savepoint = m_transDepth > 0;
+    if (savepoint && !rawExec(QStringLiteral("SAVEPOINT oo_stmt"))) {
+        if (!m_lost)
+            failFrom(m_rawError);
+        return nullptr;
+    }
+    QSqlError e;
+    bool timedOut = false;
+    if (!pgRun(sql, {}, rs.get(), &e, &timedOut)) {
+        if (timedOut)
+            failTimedOut();
+        else
             failStatement(e, savepoint);
-            return nullptr;
-        }
-        const QSqlRecord rec = q.record();
-        const int n = rec.count();
-        rs->m_fields.resize(n);
-        rs->m_columns.resize(n);
-        for (int c = 0; c < n; ++c) {
-            const QSqlField f = rec.field(c);
-            rs->m_fields[c].name = f.name();
-            rs->m_fields[c].type = typeCode(f.metaType());
-            rs->m_fields[c].size = f.length() > 0 ? f.length() : 0;
-        }
-        if (q.size() > 0)
-            for (auto &col : rs->m_columns)
-                col.reserve(q.size());
-        int rows = 0;
-        while (q.next()) {
-            for (int c = 0; c < n; ++c)
-                rs->m_columns[c].append(q.value(c));
-            ++rows;
-        }
-        rs->m_rows = rows;
-        if (q.lastError().type() != QSqlError::NoError) {
-            const QSqlError e = q.lastError();
-            q.clear();
-            failStatement(e, savepoint);
-            return nullptr;
-        }
+        return nullptr;
     }
     if (savepoint)
         rawExec(QStringLiteral("RELEASE SAVEPOINT oo_stmt"));
-    if (m_engine == Engine::SQLite)
-        fillSqliteSizes(sql, *rs);
     return rs;
 }
 
@@ -417,7 +972,7 @@ bool Database::beginTrans()
     else
         ok = rawExec(QStringLiteral("BEGIN"));
     if (!ok)
-        return failFrom(m_db.lastError());
+        return m_lost ? false : failFrom(m_rawError);
     m_transDepth = 1;
     return true;
 }
@@ -427,8 +982,12 @@ bool Database::commitTrans()
     if (m_transDepth == 0)
         return true;
     m_transDepth = 0;
+    if (!m_open || m_lost)
+        return failLost();
     if (!rawExec(QStringLiteral("COMMIT"))) {
-        const QSqlError e = m_db.lastError();
+        if (m_lost)
+            return false;
+        const QSqlError e = m_rawError;
         rawExec(QStringLiteral("ROLLBACK"));
         return failFrom(e);
     }
@@ -440,7 +999,7 @@ bool Database::rollbackTrans()
     if (m_transDepth == 0)
         return true;
     m_transDepth = 0;
-    if (m_lost)
+    if (m_lost || !m_open)
         return true;
     return rawExec(QStringLiteral("ROLLBACK"));
 }
@@ -451,7 +1010,7 @@ bool Database::atomically(const std::function<bool()> &fn)
         return failLost();
     if (m_transDepth > 0) {
         if (!rawExec(QStringLiteral("SAVEPOINT oo_block")))
-            return failFrom(m_db.lastError());
+            return m_lost ? false : failFrom(m_rawError);
         ++m_transDepth;
         const bool ok = fn();
         --m_transDepth;
@@ -533,6 +1092,10 @@ static QString lockedText()
 
 bool Database::failFrom(const QSqlError &error)
 {
+    if (error.databaseText() == QLatin1String("not a query")) {
+        serverError(oraText(900, QStringLiteral("invalid SQL statement (not a query)")));
+        return false;
+    }
     serverError(m_engine == Engine::SQLite ? mapSqliteError(error) : mapPostgresError(error));
     return false;
 }
@@ -543,6 +1106,7 @@ QString Database::mapSqliteError(const QSqlError &error) const
     const int code = error.nativeErrorCode().toInt() & 0xff;
     if (msg.startsWith(QLatin1String("ORA-")))
         return msg;
+
     if (code == SQLITE_BUSY || code == SQLITE_LOCKED || msg.contains(QLatin1String("database is locked"))
         || msg.contains(QLatin1String("database table is locked")))
         return lockedText();
@@ -579,7 +1143,8 @@ QString Database::mapSqliteError(const QSqlError &error) const
         return oraText(904, QStringLiteral("invalid identifier (%1)").arg(msg));
     if (msg.startsWith(QLatin1String("no such function")))
         return oraText(904, QStringLiteral("invalid identifier (%1)").arg(msg));
-    if (msg.contains(QLatin1String("syntax error")) || msg.contains(QLatin1String("incomplete input")))
+    if (msg.contains(QLatin1String("syntax error")) || msg.contains(QLatin1String("incomplete input"))
+        || msg.contains(QLatin1String("multiple statements")))
         return oraText(900, QStringLiteral("invalid SQL statement (%1)").arg(msg));
     if (code == SQLITE_FULL)
         return oraText(1653, QStringLiteral("unable to extend table (%1)").arg(msg));
@@ -601,12 +1166,6 @@ static QStringList quotedNames(const QString &msg)
         i = b + 1;
     }
     return names;
-}
-
-bool Database::connectionAlive()
-{
-    QSqlQuery q(m_db);
-    return q.exec(QStringLiteral("SELECT 1"));
 }
 
 QString Database::mapPostgresError(const QSqlError &error)
@@ -651,13 +1210,19 @@ QString Database::mapPostgresError(const QSqlError &error)
         return oraText(904, QStringLiteral("invalid identifier (%1)").arg(msg));
     if (state == QLatin1String("42601"))
         return oraText(900, QStringLiteral("invalid SQL statement (%1)").arg(msg));
-    if (state == QLatin1String("57014"))
-        return oraText(1013, QStringLiteral("user requested cancel of current operation"));
+    // The client sends no cancel of its own: a cancelled statement is one that ran
+    // out of time, and fails as a lost connection.
+    if (state == QLatin1String("57014")) {
+        m_lost = true;
+        m_transDepth = 0;
+        return oraText(3113, QStringLiteral("end-of-file on communication channel (%1)").arg(msg));
+    }
     if (state == QLatin1String("53100"))
         return oraText(1653, QStringLiteral("unable to extend table (%1)").arg(msg));
     const bool connectionState
         = state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"));
-    if (connectionState || (state.isEmpty() && !connectionAlive())) {
+    auto *conn = static_cast<PGconn *>(pgHandle());
+    if (connectionState || error.type() == QSqlError::ConnectionError || !conn || PQstatus(conn) == CONNECTION_BAD) {
         m_lost = true;
         m_transDepth = 0;
         return oraText(3113, QStringLiteral("end-of-file on communication channel"));

@@ -5,6 +5,8 @@
 #include "server/Catalog.h"
 
 #include <QDateTime>
+
+#include <cmath>
 #include <QSet>
 
 namespace server {
@@ -112,6 +114,9 @@ bool prepareDatabase(Database &db)
 
 // ------------------------------------------------------------- call parsing
 
+// The first magnitude that a 64-bit whole number cannot hold.
+constexpr double kLargestNumber = 9223372036854775808.0;
+
 static bool isNameChar(QChar c)
 {
     return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#' || c == u'.';
@@ -196,9 +201,10 @@ bool parseCall(const QString &text, ParsedCall *call, QString *error)
                 ++i;
             bool ok = false;
             const double d = body.mid(start, i - start).toDouble(&ok);
-            if (!ok) {
+            // Procedures turn numbers into whole ones: beyond 64 bits that has no value.
+            if (!ok || !std::isfinite(d) || std::fabs(d) >= kLargestNumber) {
                 *error = badCall(
-                    start, QStringLiteral("\"%1\" is not a number").arg(body.mid(start, i - start)));
+                    start, QStringLiteral("\"%1\" is not a finite number in range").arg(body.mid(start, i - start)));
                 return false;
             }
             value = d;
