@@ -532,7 +532,13 @@ QVariant pgValue(const PGresult *res, int row, int col, const QMetaType &type)
 QSqlError pgError(PGconn *conn, const PGresult *res)
 {
     const QString state = res ? QString::fromLatin1(PQresultErrorField(res, PG_DIAG_SQLSTATE)) : QString();
-    QString msg = QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(conn)).trimmed();
+    // The server's message without its severity word, and its detail.
+    QString msg;
+    if (const char *primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr) {
+        msg = QString::fromUtf8(primary);
+        if (const char *detail = PQresultErrorField(res, PG_DIAG_MESSAGE_DETAIL))
+            msg += QStringLiteral("\nDETAIL: ") + QString::fromUtf8(detail);
+    }
     if (msg.isEmpty())
         msg = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
     const QSqlError::ErrorType kind
@@ -782,6 +788,27 @@ QString expressionKind(sqlite3 *h, QString e, const QString &from, int depth)
         if (t.kind == SqlToken::Word && e.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
             return QStringLiteral("null");
     }
+    // CASE: its first branch that is not NULL
+    if (tokens.first().kind == SqlToken::Word && e.mid(tokens.first().pos, 4).compare(QLatin1String("case"), Qt::CaseInsensitive) == 0
+        && tokens.first().len == 4) {
+        qsizetype branch = -1;
+        for (qsizetype k = 1; k < tokens.size(); ++k) {
+            const SqlToken &t = tokens[k];
+            if (t.depth != 0 || t.kind != SqlToken::Word)
+                continue;
+            const QString w = e.mid(t.pos, t.len).toLower();
+            const bool ends = w == QLatin1String("when") || w == QLatin1String("else") || w == QLatin1String("end");
+            if (branch >= 0 && ends) {
+                const QString k2 = expressionKind(h, e.mid(branch, t.pos - branch), from, depth + 1);
+                if (!k2.isEmpty() && k2 != QLatin1String("null"))
+                    return k2;
+                branch = -1;
+            }
+            if (w == QLatin1String("then") || w == QLatin1String("else"))
+                branch = t.pos + t.len;
+        }
+        return QString();
+    }
     bool concat = false;
     bool arithmetic = false;
     for (qsizetype k = 0; k < tokens.size(); ++k) {
@@ -988,7 +1015,9 @@ bool Database::commitTrans()
         if (m_lost)
             return false;
         const QSqlError e = m_rawError;
-        rawExec(QStringLiteral("ROLLBACK"));
+        // SQLite may keep the transaction open after a refused COMMIT; PostgreSQL has ended it.
+        if (m_engine == Engine::SQLite)
+            rawExec(QStringLiteral("ROLLBACK"));
         return failFrom(e);
     }
     return true;
@@ -1135,6 +1164,9 @@ QString Database::mapSqliteError(const QSqlError &error) const
             QStringLiteral("cannot insert NULL into (\"%1\".\"%2\")")
                 .arg(QLatin1String(kConstraintOwner), parts.join(QLatin1String("\".\"")).toUpper()));
     }
+    // a key that the engine itself checks (a deferred one, at COMMIT)
+    if (msg.startsWith(QLatin1String("FOREIGN KEY constraint failed")))
+        return oraText(2291, QStringLiteral("integrity constraint violated - parent key not found"));
     if (msg.startsWith(QLatin1String("CHECK constraint failed")))
         return oraText(2290, QStringLiteral("check constraint violated (%1)").arg(msg));
     if (msg.startsWith(QLatin1String("no such table")) || msg.startsWith(QLatin1String("no such view")))
