@@ -34,7 +34,8 @@ static void beep()
         QApplication::beep();
 }
 
-static int fail(int errClass, long errNo, const QString &desc, const QString &proc, const QString &sql = QString())
+static int fail(
+    int errClass, long errNo, const QString &desc, const QString &proc, const QString &sql = QString())
 {
     beep();
     LIB_SetErrState(errClass, errNo, desc, proc, sql);

@@ -1,4 +1,5 @@
 #include "platform/Database.h"
+#include "platform/DatabaseParts.h"
 
 #include "platform/SqlText.h"
 #include "platform/SqliteFunctions.h"
@@ -18,8 +19,8 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
-#include <climits>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -113,24 +114,25 @@ QString Database::oraText(int number, const QString &text)
     return QStringLiteral("ORA-%1: %2").arg(number, 5, 10, QLatin1Char('0')).arg(text);
 }
 
+// The engine's own connection handle behind the driver, when it is of that type.
+static void *driverHandle(const QSqlDatabase &db, const char *typeName)
+{
+    if (!db.isValid())
+        return nullptr;
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), typeName) != 0)
+        return nullptr;
+    return *static_cast<void *const *>(v.constData());
+}
+
 void *Database::sqliteHandle() const
 {
-    if (m_engine != Engine::SQLite || !m_db.isValid())
-        return nullptr;
-    QVariant v = m_db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(v.constData());
+    return m_engine == Engine::SQLite ? driverHandle(m_db, "sqlite3*") : nullptr;
 }
 
 void *Database::pgHandle() const
 {
-    if (m_engine != Engine::PostgreSQL || !m_db.isValid())
-        return nullptr;
-    QVariant v = m_db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "pg_conn*") != 0)
-        return nullptr;
-    return *static_cast<PGconn *const *>(v.constData());
+    return m_engine == Engine::PostgreSQL ? driverHandle(m_db, "pg_conn*") : nullptr;
 }
 
 bool Database::open(const ConnectSettings &s)
@@ -369,7 +371,7 @@ bool Database::failStatement(const QSqlError &error, bool savepoint)
     return false;
 }
 
-static QVariant boundValue(const QVariant &v)
+QVariant boundValue(const QVariant &v)
 {
     const bool empty = v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
     return empty ? QVariant(QMetaType::fromType<QString>()) : v;
@@ -407,7 +409,7 @@ bool Database::runStatement(const QString &sql, const QVariantList &values)
     return true;
 }
 
-static int typeCode(const QMetaType &t)
+int fieldTypeCode(const QMetaType &t)
 {
     switch (t.id()) {
     case QMetaType::Bool:
@@ -438,512 +440,6 @@ static int typeCode(const QMetaType &t)
     }
 }
 
-// ------------------------------------------------------------------ PostgreSQL
-
-namespace {
-
-struct PgResultFree
-{
-    void operator()(PGresult *r) const { PQclear(r); }
-};
-using PgResultPtr = std::unique_ptr<PGresult, PgResultFree>;
-
-// Type OIDs of the built-in types.
-enum : Oid {
-    oidBool = 16,
-    oidBytea = 17,
-    oidInt8 = 20,
-    oidInt2 = 21,
-    oidInt4 = 23,
-    oidOid = 26,
-    oidFloat4 = 700,
-    oidFloat8 = 701,
-    oidBpchar = 1042,
-    oidVarchar = 1043,
-    oidDate = 1082,
-    oidTime = 1083,
-    oidTimestamp = 1114,
-    oidTimestampTz = 1184,
-    oidNumeric = 1700,
-};
-
-QMetaType pgMetaType(Oid type)
-{
-    switch (type) {
-    case oidBool:
-        return QMetaType::fromType<bool>();
-    case oidInt2:
-    case oidInt4:
-        return QMetaType::fromType<int>();
-    case oidInt8:
-    case oidOid:
-        return QMetaType::fromType<qlonglong>();
-    case oidFloat4:
-    case oidFloat8:
-    case oidNumeric:
-        return QMetaType::fromType<double>();
-    case oidDate:
-        return QMetaType::fromType<QDate>();
-    case oidTime:
-        return QMetaType::fromType<QTime>();
-    case oidTimestamp:
-    case oidTimestampTz:
-        return QMetaType::fromType<QDateTime>();
-    case oidBytea:
-        return QMetaType::fromType<QByteArray>();
-    default:
-        return QMetaType::fromType<QString>();
-    }
-}
-
-QVariant pgValue(const PGresult *res, int row, int col, const QMetaType &type)
-{
-    if (PQgetisnull(res, row, col))
-        return QVariant(type);
-    const char *v = PQgetvalue(res, row, col);
-    const int len = PQgetlength(res, row, col);
-    switch (type.id()) {
-    case QMetaType::Bool:
-        return QVariant(v[0] == 't');
-    case QMetaType::Int:
-        return QVariant(int(std::strtol(v, nullptr, 10)));
-    case QMetaType::LongLong:
-        return QVariant(qlonglong(std::strtoll(v, nullptr, 10)));
-    case QMetaType::Double:
-        return QVariant(QByteArray::fromRawData(v, len).toDouble());
-    case QMetaType::QDate:
-        return QVariant(QDate::fromString(QString::fromLatin1(v, len).left(10), Qt::ISODate));
-    case QMetaType::QTime:
-        return QVariant(QTime::fromString(QString::fromLatin1(v, len), Qt::ISODateWithMs));
-    case QMetaType::QDateTime:
-        return QVariant(QDateTime::fromString(QString::fromLatin1(v, len).replace(u' ', u'T'), Qt::ISODateWithMs));
-    case QMetaType::QByteArray: {
-        size_t n = 0;
-        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(v), &n);
-        QByteArray out(reinterpret_cast<const char *>(bytes), qsizetype(n));
-        PQfreemem(bytes);
-        return QVariant(out);
-    }
-    default:
-        return QVariant(QString::fromUtf8(v, len));
-    }
-}
-
-QSqlError pgError(PGconn *conn, const PGresult *res)
-{
-    const QString state = res ? QString::fromLatin1(PQresultErrorField(res, PG_DIAG_SQLSTATE)) : QString();
-    // The server's message without its severity word, and its detail.
-    QString msg;
-    if (const char *primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr) {
-        msg = QString::fromUtf8(primary);
-        if (const char *detail = PQresultErrorField(res, PG_DIAG_MESSAGE_DETAIL))
-            msg += QStringLiteral("\nDETAIL: ") + QString::fromUtf8(detail);
-    }
-    if (msg.isEmpty())
-        msg = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
-    const QSqlError::ErrorType kind
-        = PQstatus(conn) == CONNECTION_BAD ? QSqlError::ConnectionError : QSqlError::StatementError;
-    return QSqlError(QStringLiteral("QPSQL: unable to run the statement"), msg, kind, state);
-}
-
-} // namespace
-
-bool Database::pgRun(
-    const QString &sql, const QVariantList &values, ResultSet *rs, QSqlError *error, bool *timedOut)
-{
-    *timedOut = false;
-    auto *conn = static_cast<PGconn *>(pgHandle());
-    if (!conn) {
-        *error = QSqlError(QStringLiteral("not connected"), QStringLiteral("not connected"),
-            QSqlError::ConnectionError);
-        return false;
-    }
-    const QByteArray text = (values.isEmpty() ? sql : numberPlaceholders(sql)).toUtf8();
-    QList<QByteArray> store;
-    std::vector<const char *> params;
-    std::vector<int> lengths;
-    std::vector<int> formats;
-    store.reserve(values.size());
-    for (const QVariant &raw : values) {
-        const QVariant v = boundValue(raw);
-        if (v.isNull()) {
-            params.push_back(nullptr);
-            lengths.push_back(0);
-            formats.push_back(0);
-            continue;
-        }
-        const bool binary = v.typeId() == QMetaType::QByteArray;
-        if (binary)
-            store.append(v.toByteArray());
-        else if (v.typeId() == QMetaType::Bool)
-            store.append(v.toBool() ? "true" : "false");
-        else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-            store.append(QByteArray::number(v.toDouble(), 'g', 17));
-        else
-            store.append(v.toString().toUtf8());
-        params.push_back(store.last().constData());
-        lengths.push_back(int(store.last().size()));
-        formats.push_back(binary ? 1 : 0);
-    }
-    // The extended protocol runs exactly one statement, so a text cannot smuggle in a second.
-    if (!PQsendQueryParams(conn, text.constData(), int(params.size()), nullptr, params.data(), lengths.data(),
-            formats.data(), 0)) {
-        *error = pgError(conn, nullptr);
-        return false;
-    }
-    // Waits for the whole answer, and no longer than the statement time-out plus a
-    // grace for the server's own time-out to report itself.
-    QDeadlineTimer deadline = m_statementTimeout > 0 ? QDeadlineTimer(m_statementTimeout + 2000)
-                                                     : QDeadlineTimer(QDeadlineTimer::Forever);
-    PgResultPtr failed;
-    PgResultPtr rows;
-    while (true) {
-        while (PQisBusy(conn)) {
-            pollfd pfd { PQsocket(conn), POLLIN, 0 };
-            const qint64 left = deadline.remainingTime();
-            const int n = ::poll(&pfd, 1, left < 0 ? -1 : int(qMin<qint64>(left, INT_MAX)));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n == 0) {
-                *timedOut = true;
-                return false;
-            }
-            if (!PQconsumeInput(conn))
-                break;
-        }
-        PgResultPtr r(PQgetResult(conn));
-        if (!r)
-            break;
-        const ExecStatusType st = PQresultStatus(r.get());
-        if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
-            if (st == PGRES_TUPLES_OK)
-                rows = std::move(r);
-        } else if (!failed) {
-            failed = std::move(r);
-        }
-        if (PQstatus(conn) == CONNECTION_BAD)
-            break;
-    }
-    if (failed || PQstatus(conn) == CONNECTION_BAD) {
-        *error = pgError(conn, failed.get());
-        return false;
-    }
-    if (rs) {
-        const PGresult *res = rows.get();
-        const int n = res ? PQnfields(res) : 0;
-        const int count = res ? PQntuples(res) : 0;
-        rs->m_fields.resize(n);
-        rs->m_columns.resize(n);
-        for (int c = 0; c < n; ++c) {
-            const Oid type = PQftype(res, c);
-            const QMetaType meta = pgMetaType(type);
-            FieldInfo &f = rs->m_fields[c];
-            f.name = QString::fromUtf8(PQfname(res, c));
-            f.type = typeCode(meta);
-            const int mod = PQfmod(res, c);
-            f.size = (type == oidVarchar || type == oidBpchar) && mod >= 4 ? mod - 4 : 0;
-            QVector<QVariant> &column = rs->m_columns[c];
-            column.reserve(count);
-            for (int r = 0; r < count; ++r)
-                column.append(pgValue(res, r, c, meta));
-        }
-        rs->m_rows = count;
-    }
-    return true;
-}
-
-// -------------------------------------------------------------------- SQLite
-
-namespace {
-
-QSqlError sqliteError(sqlite3 *h)
-{
-    const QString msg = QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(h)));
-    return QSqlError(QStringLiteral("Unable to run the query"), msg, QSqlError::StatementError,
-        QString::number(sqlite3_extended_errcode(h)));
-}
-
-QSqlError notAQuery()
-{
-    return QSqlError(QStringLiteral("not a query"), QStringLiteral("not a query"), QSqlError::StatementError,
-        QStringLiteral("0"));
-}
-
-// The value kind of a declared column type, by SQLite's own affinity rules.
-QMetaType declaredType(const QString &decl)
-{
-    const QString t = decl.toLower();
-    if (t.contains(QLatin1String("int")))
-        return QMetaType::fromType<int>();
-    if (t.contains(QLatin1String("char")) || t.contains(QLatin1String("clob")) || t.contains(QLatin1String("text")))
-        return QMetaType::fromType<QString>();
-    if (t.contains(QLatin1String("blob")))
-        return QMetaType::fromType<QByteArray>();
-    if (t.contains(QLatin1String("real")) || t.contains(QLatin1String("floa")) || t.contains(QLatin1String("doub"))
-        || t.contains(QLatin1String("num")) || t.contains(QLatin1String("dec")))
-        return QMetaType::fromType<double>();
-    if (t.contains(QLatin1String("bool")))
-        return QMetaType::fromType<bool>();
-    return QMetaType::fromType<QString>();
-}
-
-QMetaType storageType(int sqliteType)
-{
-    switch (sqliteType) {
-    case SQLITE_INTEGER:
-        return QMetaType::fromType<qlonglong>();
-    case SQLITE_FLOAT:
-        return QMetaType::fromType<double>();
-    case SQLITE_BLOB:
-        return QMetaType::fromType<QByteArray>();
-    default:
-        return QMetaType::fromType<QString>();
-    }
-}
-
-QVariant sqliteValue(sqlite3_stmt *stmt, int c)
-{
-    switch (sqlite3_column_type(stmt, c)) {
-    case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(stmt, c)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, c));
-    case SQLITE_BLOB:
-        return QVariant(QByteArray(
-            static_cast<const char *>(sqlite3_column_blob(stmt, c)), sqlite3_column_bytes(stmt, c)));
-    case SQLITE_NULL:
-        return QVariant();
-    default:
-        return QVariant(QString(static_cast<const QChar *>(sqlite3_column_text16(stmt, c)),
-            sqlite3_column_bytes16(stmt, c) / 2));
-    }
-}
-
-struct StmtFree
-{
-    void operator()(sqlite3_stmt *s) const { sqlite3_finalize(s); }
-};
-using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFree>;
-
-StmtPtr prepareOne(sqlite3 *h, const QString &sql, bool *trailing)
-{
-    sqlite3_stmt *stmt = nullptr;
-    const void *tail = nullptr;
-    const int rc = sqlite3_prepare16_v2(h, sql.utf16(), int(sql.size() * 2), &stmt, &tail);
-    StmtPtr out(stmt);
-    if (rc != SQLITE_OK)
-        return nullptr;
-    if (trailing) {
-        const qsizetype used = static_cast<const ushort *>(tail) - sql.utf16();
-        *trailing = !sqlTokens(sql.mid(used)).isEmpty();
-    }
-    return out;
-}
-
-// The rest of a statement from its FROM, without the clauses that may name the
-// select list's aliases.
-QString fromCore(const QString &from)
-{
-    for (const SqlToken &t : sqlTokens(from)) {
-        if (t.depth != 0 || t.kind != SqlToken::Word)
-            continue;
-        const QString w = from.mid(t.pos, t.len).toLower();
-        if (w == QLatin1String("where") || w == QLatin1String("group") || w == QLatin1String("order")
-            || w == QLatin1String("having") || w == QLatin1String("limit") || w == QLatin1String("union")
-            || w == QLatin1String("window"))
-            return from.left(t.pos);
-    }
-    return from;
-}
-
-// What an expression of a select list gives when it has no declared type: "number",
-// "text", "null" or empty when unknown. A NULL result of max(qty) is then a number,
-// as on the server engines, and one of max(title) a text.
-QString expressionKind(sqlite3 *h, QString e, const QString &from, int depth)
-{
-    e = e.trimmed();
-    if (depth > 8 || e.isEmpty())
-        return QString();
-    QVector<SqlToken> tokens = sqlTokens(e);
-    // one pair of parentheses around the whole
-    while (tokens.size() >= 2 && e[tokens.first().pos] == u'(' && tokens.first().kind == SqlToken::Sign
-        && tokens.last().kind == SqlToken::Sign && e[tokens.last().pos] == u')' && tokens.last().depth == 0) {
-        bool whole = true;
-        for (qsizetype k = 1; k + 1 < tokens.size(); ++k)
-            if (tokens[k].depth == 0)
-                whole = false;
-        if (!whole)
-            break;
-        e = e.mid(tokens.first().pos + 1, tokens.last().pos - tokens.first().pos - 1).trimmed();
-        tokens = sqlTokens(e);
-    }
-    if (tokens.isEmpty())
-        return QString();
-    if (tokens.size() == 1) {
-        const SqlToken &t = tokens.first();
-        if (t.kind == SqlToken::Number)
-            return QStringLiteral("number");
-        if (t.kind == SqlToken::Literal)
-            return QStringLiteral("text");
-        if (t.kind == SqlToken::Word && e.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
-            return QStringLiteral("null");
-    }
-    // CASE: its first branch that is not NULL
-    if (tokens.first().kind == SqlToken::Word && e.mid(tokens.first().pos, 4).compare(QLatin1String("case"), Qt::CaseInsensitive) == 0
-        && tokens.first().len == 4) {
-        qsizetype branch = -1;
-        for (qsizetype k = 1; k < tokens.size(); ++k) {
-            const SqlToken &t = tokens[k];
-            if (t.depth != 0 || t.kind != SqlToken::Word)
-                continue;
-            const QString w = e.mid(t.pos, t.len).toLower();
-            const bool ends = w == QLatin1String("when") || w == QLatin1String("else") || w == QLatin1String("end");
-            if (branch >= 0 && ends) {
-                const QString k2 = expressionKind(h, e.mid(branch, t.pos - branch), from, depth + 1);
-                if (!k2.isEmpty() && k2 != QLatin1String("null"))
-                    return k2;
-                branch = -1;
-            }
-            if (w == QLatin1String("then") || w == QLatin1String("else"))
-                branch = t.pos + t.len;
-        }
-        return QString();
-    }
-    bool concat = false;
-    bool arithmetic = false;
-    for (qsizetype k = 0; k < tokens.size(); ++k) {
-        const SqlToken &t = tokens[k];
-        if (t.depth != 0 || t.kind != SqlToken::Sign)
-            continue;
-        const QChar c = e[t.pos];
-        if (c == u'|')
-            concat = true;
-        else if (c == u'+' || c == u'-' || c == u'*' || c == u'/' || c == u'%')
-            arithmetic = true;
-    }
-    if (concat)
-        return QStringLiteral("text");
-    if (arithmetic)
-        return QStringLiteral("number");
-    // name(args) as a whole
-    if (tokens.size() >= 3 && tokens[0].kind == SqlToken::Word && e[tokens[1].pos] == u'('
-        && tokens.last().kind == SqlToken::Sign && e[tokens.last().pos] == u')' && tokens.last().depth == 0) {
-        bool whole = true;
-        for (qsizetype k = 2; k + 1 < tokens.size(); ++k)
-            if (tokens[k].depth == 0)
-                whole = false;
-        if (whole) {
-            const QString name = e.mid(tokens[0].pos, tokens[0].len).toLower();
-            static const QStringList numeric = { "count", "sum", "total", "avg", "length", "abs", "round",
-                "instr", "unicode", "random", "julianday", "sign", "trunc", "floor", "ceil", "ceiling", "mod",
-                "power", "sqrt", "octet_length" };
-            static const QStringList passing = { "max", "min", "coalesce", "ifnull", "nvl", "nullif" };
-            if (numeric.contains(name))
-                return QStringLiteral("number");
-            if (!passing.contains(name))
-                return QStringLiteral("text");
-            const QString inner = e.mid(tokens[1].pos + 1, tokens.last().pos - tokens[1].pos - 1);
-            QString dummy;
-            const QStringList args
-                = selectListItems(QStringLiteral("select ") + inner, &dummy);
-            for (const QString &a : args) {
-                const QString k = expressionKind(h, a, from, depth + 1);
-                if (!k.isEmpty() && k != QLatin1String("null"))
-                    return k;
-            }
-            return QString();
-        }
-    }
-    // a column: its declared type
-    const bool column = tokens[0].kind == SqlToken::Word || tokens[0].kind == SqlToken::QuotedName;
-    if (column && !from.isEmpty()) {
-        StmtPtr stmt = prepareOne(h, QStringLiteral("SELECT ") + e + u' ' + fromCore(from), nullptr);
-        const char *decl = stmt ? sqlite3_column_decltype(stmt.get(), 0) : nullptr;
-        if (decl) {
-            const QMetaType t = declaredType(QString::fromUtf8(decl));
-            return t.id() == QMetaType::QString ? QStringLiteral("text") : QStringLiteral("number");
-        }
-    }
-    return QString();
-}
-
-} // namespace
-
-bool Database::sqliteQuery(const QString &sql, ResultSet &rs, QSqlError *error)
-{
-    auto *h = static_cast<sqlite3 *>(sqliteHandle());
-    if (!h) {
-        *error = QSqlError(QStringLiteral("not connected"), QStringLiteral("not connected"),
-            QSqlError::ConnectionError);
-        return false;
-    }
-    bool trailing = false;
-    StmtPtr stmt = prepareOne(h, sql, &trailing);
-    if (!stmt) {
-        *error = sqliteError(h);
-        return false;
-    }
-    // A query changes nothing: anything else is refused before it runs.
-    if (trailing || !sqlite3_stmt_readonly(stmt.get()) || sqlite3_column_count(stmt.get()) == 0) {
-        *error = notAQuery();
-        return false;
-    }
-    const int n = sqlite3_column_count(stmt.get());
-    rs.m_fields.resize(n);
-    rs.m_columns.resize(n);
-    static const QRegularExpression size(QStringLiteral("\\(\\s*(\\d+)"));
-    QVector<bool> declared(n, false);
-    for (int c = 0; c < n; ++c) {
-        FieldInfo &f = rs.m_fields[c];
-        f.name = QString::fromUtf16(static_cast<const char16_t *>(sqlite3_column_name16(stmt.get(), c)));
-        const char *decl = sqlite3_column_decltype(stmt.get(), c);
-        if (decl) {
-            const QString d = QString::fromUtf8(decl);
-            declared[c] = true;
-            f.type = typeCode(declaredType(d));
-            const QRegularExpressionMatch m = size.match(d);
-            if (m.hasMatch())
-                f.size = m.captured(1).toInt();
-        }
-    }
-    int rows = 0;
-    int rc;
-    QVector<int> firstType(n, SQLITE_NULL);
-    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-        for (int c = 0; c < n; ++c) {
-            QVariant v = sqliteValue(stmt.get(), c);
-            if (firstType[c] == SQLITE_NULL)
-                firstType[c] = sqlite3_column_type(stmt.get(), c);
-            rs.m_columns[c].append(std::move(v));
-        }
-        ++rows;
-    }
-    if (rc != SQLITE_DONE) {
-        *error = sqliteError(h);
-        return false;
-    }
-    rs.m_rows = rows;
-    QString from;
-    bool listRead = false;
-    QStringList items;
-    for (int c = 0; c < n; ++c) {
-        if (declared[c])
-            continue;
-        QMetaType t = storageType(firstType[c]);
-        if (firstType[c] == SQLITE_NULL) {
-            // every value NULL: the expression tells what it would have given
-            if (!listRead) {
-                items = selectListItems(sql, &from);
-                listRead = true;
-            }
-            const QString kind = c < items.size() ? expressionKind(h, items[c], from, 0) : QString();
-            t = kind == QLatin1String("number") ? QMetaType::fromType<double>() : QMetaType::fromType<QString>();
-        }
-        rs.m_fields[c].type = typeCode(t);
-    }
-    return true;
-}
-
 std::unique_ptr<ResultSet> Database::openResultSet(const QString &text)
 {
     if (m_blockDepth == 0)
@@ -964,7 +460,7 @@ std::unique_ptr<ResultSet> Database::openResultSet(const QString &text)
     }
     // Refused before it is sent: a statement that is no query.
     if (!isQueryText(sql)) {
-        failFrom(notAQuery());
+        failFrom(notAQueryError());
         return nullptr;
     }
     const bool savepoint = m_transDepth > 0;
@@ -1254,7 +750,8 @@ QString Database::mapPostgresError(const QSqlError &error)
     const bool connectionState
         = state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"));
     auto *conn = static_cast<PGconn *>(pgHandle());
-    if (connectionState || error.type() == QSqlError::ConnectionError || !conn || PQstatus(conn) == CONNECTION_BAD) {
+    if (connectionState || error.type() == QSqlError::ConnectionError || !conn
+        || PQstatus(conn) == CONNECTION_BAD) {
         m_lost = true;
         m_transDepth = 0;
         return oraText(3113, QStringLiteral("end-of-file on communication channel"));

@@ -184,8 +184,8 @@ private:
     // Runs one statement with the extended protocol (exactly one statement per call),
     // values bound to "?" in order; rows into rs when given. false with *error set,
     // or with *timedOut when the server did not answer in time.
-    bool pgRun(const QString &sql, const QVariantList &values, ResultSet *rs, QSqlError *error,
-        bool *timedOut);
+    bool pgRun(
+        const QString &sql, const QVariantList &values, ResultSet *rs, QSqlError *error, bool *timedOut);
     void *pgHandle() const;
 
     QString m_name;

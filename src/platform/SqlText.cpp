@@ -136,7 +136,8 @@ QVector<SqlToken> sqlTokens(const QString &sql)
 
 static bool isWord(const QString &sql, const SqlToken &t, const char *word)
 {
-    return t.kind == SqlToken::Word && QStringView(sql).mid(t.pos, t.len).compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    return t.kind == SqlToken::Word
+        && QStringView(sql).mid(t.pos, t.len).compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }
 
 bool isQueryText(const QString &sql)

@@ -129,8 +129,9 @@ static void dumpFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 static void serverLocaltimeFunc(sqlite3_context *ctx, int, sqlite3_value **)
 {
     resultText(ctx,
-        QDateTime::currentDateTimeUtc().toTimeZone(machineTimeZone()).toString(
-            QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        QDateTime::currentDateTimeUtc()
+            .toTimeZone(machineTimeZone())
+            .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
 bool registerSqliteFunctions(sqlite3 *handle)

@@ -6,8 +6,8 @@
 
 #include <QDateTime>
 
-#include <cmath>
 #include <QSet>
+#include <cmath>
 
 namespace server {
 
@@ -203,8 +203,8 @@ bool parseCall(const QString &text, ParsedCall *call, QString *error)
             const double d = body.mid(start, i - start).toDouble(&ok);
             // Procedures turn numbers into whole ones: beyond 64 bits that has no value.
             if (!ok || !std::isfinite(d) || std::fabs(d) >= kLargestNumber) {
-                *error = badCall(
-                    start, QStringLiteral("\"%1\" is not a finite number in range").arg(body.mid(start, i - start)));
+                *error = badCall(start,
+                    QStringLiteral("\"%1\" is not a finite number in range").arg(body.mid(start, i - start)));
                 return false;
             }
             value = d;

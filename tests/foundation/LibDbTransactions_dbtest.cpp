@@ -135,14 +135,15 @@ TEST_F(TransactionTest, CommitsOnAFullDiskAreKeptOrReported)
     const QString body = QString(3000, u'x');
     int committed = 0;
     int refused = 0;
+    int refusedCommits = 0;
     for (int i = 1; i <= 400 && refused < 3; ++i) {
         LIB_ClearErrState();
         if (LIB_DB_BeginTrans() != 0) {
             ++refused;
             continue;
         }
-        const int inserted = LIB_DB_Execute(
-            QStringLiteral("insert into t_fill values (%1, '%2%1')").arg(i).arg(body));
+        const int inserted
+            = LIB_DB_Execute(QStringLiteral("insert into t_fill values (%1, '%2%1')").arg(i).arg(body));
         if (inserted != 0) {
             EXPECT_NE(g_intErrClass, 0);
             LIB_DB_Rollback();
@@ -153,12 +154,15 @@ TEST_F(TransactionTest, CommitsOnAFullDiskAreKeptOrReported)
             ++committed;
         } else {
             expectFailedCommit("full disk");
+            ++refusedCommits;
             EXPECT_EQ(g_lngErrNo, 1653) << g_strErrDesc.toStdString();
             ++refused;
         }
     }
     EXPECT_GT(committed, 0);
     EXPECT_GT(refused, 0) << "the disk never filled";
+    std::printf("[ figures ] full disk: %d commits kept, %d refused (%d of them at COMMIT)\n", committed,
+        refused, refusedCommits);
     // what was reported committed is there, after the session is closed and opened again
     useSession(nullptr);
     platform::Database check;

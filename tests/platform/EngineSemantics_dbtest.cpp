@@ -4,8 +4,11 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
+#include "foundation/Login.h"
 #include "foundation/ServerDate.h"
+#include "foundation/SysPara.h"
 #include "platform/Database.h"
+#include "platform/MessageBox.h"
 #include "server/Schema.h"
 #include "support/DbFixture.h"
 
@@ -65,8 +68,7 @@ TEST_F(EngineSemanticsTest, LikeComparesLetterCaseOnBothEngines)
         "issn 1234-567x", "中文期刊", "Straße" };
     int n = 0;
     for (const char *t : titles)
-        ASSERT_EQ(LIB_DB_Execute(
-                      QStringLiteral("insert into t_num (code, title) values ('%1', ").arg(++n)
+        ASSERT_EQ(LIB_DB_Execute(QStringLiteral("insert into t_num (code, title) values ('%1', ").arg(++n)
                       + LIB_SqlStr(QString::fromUtf8(t)) + u')'),
             0);
     struct Case
@@ -239,6 +241,22 @@ TEST_F(EngineSemanticsTest, QuotingHoldsWithStandardStringsOffForTheDatabase)
     EXPECT_EQ(LIB_DB_Execute("update t_num set qty = 9 where code = " + LIB_SqlStr(hostile)), 0);
     EXPECT_EQ(scalar("select title from t_num where code = 'B'"), "y");
     EXPECT_EQ(scalar("select sum(qty) from t_num"), "8");
+
+    // the same worker number typed into the login: refused, and no password changed
+    ASSERT_EQ(LIB_InitBaseData(), 0) << g_strErrDesc.toStdString();
+    ASSERT_EQ(
+        LIB_DB_Execute("INSERT INTO lib_worker (wkr_no, password, wkr_flag) VALUES ('W002', 'Kept1', '1')"),
+        0)
+        << g_strErrDesc.toStdString();
+    const QString typed
+        = QStringLiteral("\\'; UPDATE LIB_WORKER SET PASSWORD='Owned1' WHERE WKR_NO='W002'; --");
+    LoginSettings login;
+    login.station = QStringLiteral("WS01");
+    LoginState state;
+    platform::MessageBoxAnswerer boxes;
+    EXPECT_EQ(LIB_UserLoginWith(login, typed, QStringLiteral("x"), state), -1);
+    EXPECT_EQ(scalar("select password from lib_worker where wkr_no = 'W002'"), "Kept1");
+    EXPECT_EQ(scalar("select count(*) from lib_worker where password = 'Owned1'"), "0");
 }
 
 // The server date is the server's: far-off time zones in the client's environment
@@ -264,7 +282,8 @@ TEST_F(EngineSemanticsTest, ServerDateIgnoresTheClientsTimeZone)
         const QDateTime a = QDateTime::fromString(before, "yyyy-MM-ddHH:mm:ss");
         const QDateTime b = QDateTime::fromString(far, "yyyy-MM-ddHH:mm:ss");
         ASSERT_TRUE(a.isValid() && b.isValid()) << far.toStdString();
-        EXPECT_LT(qAbs(a.secsTo(b)), 120) << zone << ": " << before.toStdString() << " vs " << far.toStdString();
+        EXPECT_LT(qAbs(a.secsTo(b)), 120)
+            << zone << ": " << before.toStdString() << " vs " << far.toStdString();
     }
 }
 
@@ -285,7 +304,9 @@ TEST_F(EngineSemanticsTest, NewDatabaseFileIsPrivate)
     ASSERT_TRUE(db.execute("create table t (a integer)"));
     ASSERT_TRUE(db.execute("insert into t values (1)"));
     for (const char *suffix : { "", "-wal", "-shm" }) {
-        struct stat st {};
+        struct stat st
+        {
+        };
         const QByteArray path = QFile::encodeName(s.database + QLatin1String(suffix));
         ASSERT_EQ(stat(path.constData(), &st), 0) << path.constData();
         EXPECT_EQ(st.st_mode & 0777, 0600u) << path.constData();
@@ -314,7 +335,8 @@ TEST_F(EngineSemanticsTest, FrozenServerFailsAsALostConnectionInTime)
     EXPECT_EQ(LIB_DB_Select("select pg_sleep(5)", r), -1);
     EXPECT_LT(t.elapsed(), 4000);
     EXPECT_TRUE(LIB_IsLostConnection(g_lngErrNo)) << g_lngErrNo << " " << g_strErrDesc.toStdString();
-    EXPECT_TRUE(LIB_PlanErrorReport(g_intErrClass, g_lngErrNo, g_strErrDesc, 0, QString(), QString()).reconnect);
+    EXPECT_TRUE(
+        LIB_PlanErrorReport(g_intErrClass, g_lngErrNo, g_strErrDesc, 0, QString(), QString()).reconnect);
 
     // a server that does not answer at all is given up by the client
     ASSERT_EQ(LIB_DB_ConnectTo(s), 0) << g_strErrDesc.toStdString();
