@@ -198,7 +198,7 @@ bool Database::openPostgres(const ConnectSettings &s)
     // The explicit options replace any PGOPTIONS of the environment; quoting must
     // not depend on a server setting, nor dates on the client's style.
     m_db.setConnectOptions(QStringLiteral("connect_timeout=10;keepalives=1;keepalives_idle=30;"
-                                          "keepalives_interval=10;keepalives_count=3;"
+                                          "keepalives_interval=10;keepalives_count=3;tcp_user_timeout=30000;"
                                           "options='-c standard_conforming_strings=on -c DateStyle=ISO'"));
     // The server's clock is read in the server's own time zone, whatever the
     // client's environment asks for.

@@ -150,9 +150,9 @@ bool isQueryText(const QString &sql)
         || !(isWord(sql, tokens[first], "select") || isWord(sql, tokens[first], "with")
             || isWord(sql, tokens[first], "values")))
         return false;
-    static const char *const changing[] = { "insert", "update", "delete", "merge", "into", "create", "drop",
-        "alter", "truncate", "grant", "revoke", "replace", "pragma", "attach", "detach", "vacuum", "copy",
-        "call", "do", "execute", "lock", "set", "reset", "notify", "prepare" };
+    // Inside one query (the engine runs no second one) only these change data: a
+    // data-changing WITH part, and SELECT ... INTO, which makes a table.
+    static const char *const changing[] = { "insert", "update", "delete", "merge", "into" };
     for (qsizetype k = first; k < tokens.size(); ++k) {
         const SqlToken &t = tokens[k];
         if (t.kind == SqlToken::Sign && sql[t.pos] == u';' && k + 1 < tokens.size())
@@ -162,8 +162,6 @@ bool isQueryText(const QString &sql)
         // words of the query's own clauses that share a name with a statement
         if (isWord(sql, t, "update") && k > 0 && isWord(sql, tokens[k - 1], "for"))
             continue;
-        if (isWord(sql, t, "replace") && k + 1 < tokens.size() && sql[tokens[k + 1].pos] == u'(')
-            continue; // the replace() function
         if (k > 0 && tokens[k - 1].kind == SqlToken::Sign && sql[tokens[k - 1].pos] == u'.')
             continue; // a column such as t.set
         for (const char *w : changing)

@@ -36,7 +36,8 @@ struct SqlToken
 QVector<SqlToken> sqlTokens(const QString &sql);
 
 // True when the text is one query and nothing else: it begins with SELECT, WITH or
-// VALUES and holds no statement that changes data or schema (FOR UPDATE is allowed).
+// VALUES, holds no second statement and no INSERT, UPDATE, DELETE, MERGE or INTO
+// (FOR UPDATE is allowed).
 bool isQueryText(const QString &sql);
 
 // The items of the outermost select list, each with its alias removed, and in *from

@@ -4,6 +4,7 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
+#include "foundation/LibEnv.h"
 #include "foundation/Login.h"
 #include "foundation/ServerDate.h"
 #include "foundation/SysPara.h"
@@ -14,6 +15,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -324,9 +326,11 @@ TEST_F(EngineSemanticsTest, FrozenServerFailsAsALostConnectionInTime)
 {
     if (!onPostgres())
         GTEST_SKIP() << "an embedded database has no server to freeze";
-    platform::ConnectSettings s = settings();
-    s.statementTimeout = 1000;
-    ASSERT_EQ(LIB_DB_ConnectTo(s), 0) << g_strErrDesc.toStdString();
+    // the time-out of the settings file, in seconds
+    g_strDBStmtTimeout = QStringLiteral("1");
+    const int connected = LIB_DB_Connect();
+    g_strDBStmtTimeout.clear();
+    ASSERT_EQ(connected, 0) << g_strErrDesc.toStdString();
 
     // a statement that runs too long is cancelled by the server's own time-out
     QElapsedTimer t;
@@ -339,10 +343,14 @@ TEST_F(EngineSemanticsTest, FrozenServerFailsAsALostConnectionInTime)
         LIB_PlanErrorReport(g_intErrClass, g_lngErrNo, g_strErrDesc, 0, QString(), QString()).reconnect);
 
     // a server that does not answer at all is given up by the client
+    platform::ConnectSettings s = settings();
+    s.statementTimeout = 1000;
     ASSERT_EQ(LIB_DB_ConnectTo(s), 0) << g_strErrDesc.toStdString();
     ASSERT_EQ(LIB_DB_Select("select pg_backend_pid()", r), 0);
     const int pid = r.value(0, 0).toInt();
     ASSERT_GT(pid, 0);
+    // also when this process dies before its guard runs
+    ASSERT_TRUE(QProcess::startDetached("sh", { "-c", QStringLiteral("sleep 20; kill -CONT %1").arg(pid) }));
     ASSERT_EQ(::kill(pid, SIGSTOP), 0);
     {
         ContinueBackend resume { pid };
