@@ -262,7 +262,7 @@ TEST_F(EngineSemanticsTest, QuotingHoldsWithStandardStringsOffForTheDatabase)
 }
 
 // The server date is the server's: far-off time zones in the client's environment
-// (PGTZ for the server engine, TZ for the embedded one) do not move it.
+// (PGTZ or PGOPTIONS for the server engine, TZ for the embedded one) do not move it.
 TEST_F(EngineSemanticsTest, ServerDateIgnoresTheClientsTimeZone)
 {
     const QString before = LIB_GetServerDate();
@@ -271,11 +271,13 @@ TEST_F(EngineSemanticsTest, ServerDateIgnoresTheClientsTimeZone)
     const bool hadTz = qEnvironmentVariableIsSet("TZ");
     for (const char *zone : { "Pacific/Kiritimati", "Etc/GMT+12" }) {
         qputenv("PGTZ", zone);
+        qputenv("PGOPTIONS", QByteArray("-c TimeZone=") + zone);
         qputenv("TZ", zone);
         tzset();
         ASSERT_EQ(LIB_DB_ConnectTo(settings()), 0) << g_strErrDesc.toStdString();
         const QString far = LIB_GetServerDate();
         qunsetenv("PGTZ");
+        qunsetenv("PGOPTIONS");
         if (hadTz)
             qputenv("TZ", savedTz);
         else
