@@ -144,7 +144,7 @@ int LIB_ShowError()
 {
     restorePointer();
     const ErrorReportPlan plan = LIB_PlanErrorReport(
-        g_intErrClass, g_lngErrNo, g_strErrDesc, g_lngRunErrNo, g_strRunErrDesc, g_strSQL);
+        g_intErrClass, g_lngErrNo, g_strErrDesc, g_lngRunErrNo, g_strRunErrDesc, g_strErrSql);
     // The log is written before a message box, which the user may never answer; after
     // the reconnect dialogue, which may take long. A log that cannot be written is not
     // reported: the state is cleared below anyway.
@@ -166,5 +166,6 @@ int LIB_ShowError()
     g_strFatalMsg.clear();
     g_strErrDesc.clear();
     g_strErrProc.clear();
+    g_strErrSql.clear();
     return plan.show ? 0 : -1;
 }

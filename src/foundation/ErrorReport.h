@@ -18,7 +18,7 @@ struct ErrorReportPlan
 };
 
 // The plan for an error class, number and description; for a pending run-time error
-// (class 0) runErrNo/runErrDesc describe it. sql is the statement buffer.
+// (class 0) runErrNo/runErrDesc describe it. sql is the statement that failed.
 ErrorReportPlan LIB_PlanErrorReport(int errClass, long errNo, const QString &desc, long runErrNo,
     const QString &runErrDesc, const QString &sql);
 

@@ -34,11 +34,22 @@ static void beep()
         QApplication::beep();
 }
 
-static int fail(int errClass, long errNo, const QString &desc, const QString &proc)
+static int fail(
+    int errClass, long errNo, const QString &desc, const QString &proc, const QString &sql = QString())
 {
     beep();
-    LIB_SetErrState(errClass, errNo, desc, proc);
+    LIB_SetErrState(errClass, errNo, desc, proc, sql);
     return -1;
+}
+
+static const QString kNotConnected = QStringLiteral("not connected to the database");
+
+// A failure of the session object: its error and the text it last sent.
+static int failOfSession(int errClass, const QString &proc, const QString &handed)
+{
+    if (!g_objOraDB)
+        return fail(errClass, LIB_DB_GetOraErrNo(), kNotConnected, proc, handed);
+    return fail(errClass, LIB_DB_GetOraErrNo(), g_objOraDB->lastError(), proc, g_objOraDB->lastSent());
 }
 
 int LIB_DB_ConnectTo(const platform::ConnectSettings &settings)
@@ -67,17 +78,21 @@ int LIB_DB_Close()
     return 0;
 }
 
+// A transaction that cannot begin or whose COMMIT the engine refuses (connection lost,
+// disk full) is a failure: the caller must not take the save for done.
 int LIB_DB_BeginTrans()
 {
-    if (g_objOraDB)
-        g_objOraDB->beginTrans();
+    const QString proc = QStringLiteral("LIB_DB_BeginTrans");
+    if (!g_objOraDB || !g_objOraDB->beginTrans())
+        return failOfSession(errStatement, proc, QStringLiteral("BEGIN"));
     return 0;
 }
 
 int LIB_DB_Commit()
 {
-    if (g_objOraDB)
-        g_objOraDB->commitTrans();
+    const QString proc = QStringLiteral("LIB_DB_Commit");
+    if (!g_objOraDB || !g_objOraDB->commitTrans())
+        return failOfSession(errStatement, proc, QStringLiteral("COMMIT"));
     return 0;
 }
 
@@ -88,14 +103,10 @@ int LIB_DB_Rollback()
     return 0;
 }
 
-static const QString kNotConnected = QStringLiteral("not connected to the database");
-
 static int runStatement(const QString &sql, const QString &proc)
 {
-    if (!g_objOraDB)
-        return fail(errStatement, LIB_DB_GetOraErrNo(), kNotConnected, proc);
-    if (!g_objOraDB->execute(sql))
-        return fail(errStatement, LIB_DB_GetOraErrNo(), g_objOraDB->lastError(), proc);
+    if (!g_objOraDB || !g_objOraDB->execute(sql))
+        return failOfSession(errStatement, proc, sql);
     return 0;
 }
 
@@ -114,7 +125,7 @@ int LIB_DB_CallProc(const QString &callText, int flag)
     if (blank < 0)
         return fail(errStatement, LIB_DB_GetOraErrNo(),
             QStringLiteral("the procedure call \"%1\" has no argument list").arg(text),
-            QStringLiteral("LIB_DB_CallProc"));
+            QStringLiteral("LIB_DB_CallProc"), text);
     QString call = text.left(blank) + u'(' + text.mid(blank + 1) + u')';
     if (flag == 1)
         call = platform::replaceEmptyLiterals(call, QStringLiteral("' '"));
@@ -133,11 +144,9 @@ static QString rightTrimmed(const QString &s)
 static int selectInto(const QString &sql, DbResult &result, bool decodeDumps)
 {
     const QString proc = QStringLiteral("LIB_DB_Select");
-    if (!g_objOraDB)
-        return fail(errQuery, LIB_DB_GetOraErrNo(), kNotConnected, proc);
-    auto rs = g_objOraDB->openResultSet(sql);
+    auto rs = g_objOraDB ? g_objOraDB->openResultSet(sql) : nullptr;
     if (!rs)
-        return fail(errQuery, LIB_DB_GetOraErrNo(), g_objOraDB->lastError(), proc);
+        return failOfSession(errQuery, proc, sql);
     const int rows = rs->rowCount();
     const int cols = rs->fieldCount();
     DbResult r;

@@ -139,6 +139,9 @@ int LIB_DB_Connect()
         s.port = colon >= 0 ? server.mid(colon + 1).toInt() : 0;
         s.user = g_strDBUser;
         s.password = g_strDBPwd;
+        const int seconds = g_strDBStmtTimeout.trimmed().toInt();
+        if (seconds > 0)
+            s.statementTimeout = seconds * 1000;
     }
     if (LIB_DB_ConnectTo(s) == 0)
         return 0;

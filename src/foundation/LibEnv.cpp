@@ -15,6 +15,7 @@ QString g_strDBPwd;
 QString g_strDBDriver;
 QString g_strDBServer;
 QString g_strDBDatabase;
+QString g_strDBStmtTimeout;
 QString g_strSysPath[11];
 
 namespace {
@@ -154,6 +155,7 @@ int LIB_ReadIniFile()
         g_strDBUser = read("UID");
         g_strDBPwd = LIB_UnscramblePassword(read("PWD"));
         g_strDBDatabase = read("DATABASE");
+        g_strDBStmtTimeout = read("STATEMENT_TIMEOUT");
 
         LIB_FillSysPath(folder);
         return 0;

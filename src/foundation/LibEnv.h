@@ -11,6 +11,7 @@ extern QString g_strDBPwd; // already unscrambled
 extern QString g_strDBDriver; // QSQLITE or QPSQL; chooses the engine
 extern QString g_strDBServer; // host[:port] of a PostgreSQL server
 extern QString g_strDBDatabase; // SQLite file (relative to the program folder) or server database
+extern QString g_strDBStmtTimeout; // seconds a server statement may take; empty for the default
 
 // Folder table, indexes 0..10, each ending in "/".
 extern QString g_strSysPath[11];

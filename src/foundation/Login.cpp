@@ -328,14 +328,22 @@ bool LIB_ChangePwdWith(const PwdRule &rule, bool digestMode, const QString &user
     }
     const QString worker = userNo.trimmed().toUpper();
     const QString stored = LIB_PwdStoredForm(newPwd.trimmed(), !rule.none, digestMode);
-    LIB_DB_BeginTrans();
+    if (LIB_DB_BeginTrans() < 0) {
+        LIB_ShowError();
+        return false;
+    }
     if (LIB_DB_Execute(QStringLiteral(" UPDATE lib_worker SET password=") + quoted(stored)
             + QStringLiteral(", must_change_pwd='0' WHERE wkr_no=") + quoted(worker))
         < 0) {
         LIB_DB_Rollback();
         return false;
     }
-    LIB_DB_Commit();
+    // A refused commit leaves the old password: saying it changed would lock the worker out.
+    if (LIB_DB_Commit() < 0) {
+        LIB_ShowError();
+        LIB_DB_Rollback();
+        return false;
+    }
     LIB_MsgBox(QStringLiteral("I成功修改登录口令！"));
     return true;
 }

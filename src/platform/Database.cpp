@@ -1,4 +1,5 @@
 #include "platform/Database.h"
+#include "platform/DatabaseParts.h"
 
 #include "platform/SqlText.h"
 #include "platform/SqliteFunctions.h"
@@ -11,7 +12,21 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <libpq-fe.h>
 #include <sqlite3.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -99,14 +114,25 @@ QString Database::oraText(int number, const QString &text)
     return QStringLiteral("ORA-%1: %2").arg(number, 5, 10, QLatin1Char('0')).arg(text);
 }
 
+// The engine's own connection handle behind the driver, when it is of that type.
+static void *driverHandle(const QSqlDatabase &db, const char *typeName)
+{
+    if (!db.isValid())
+        return nullptr;
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), typeName) != 0)
+        return nullptr;
+    return *static_cast<void *const *>(v.constData());
+}
+
 void *Database::sqliteHandle() const
 {
-    if (m_engine != Engine::SQLite || !m_db.isValid())
-        return nullptr;
-    QVariant v = m_db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(v.constData());
+    return m_engine == Engine::SQLite ? driverHandle(m_db, "sqlite3*") : nullptr;
+}
+
+void *Database::pgHandle() const
+{
+    return m_engine == Engine::PostgreSQL ? driverHandle(m_db, "pg_conn*") : nullptr;
 }
 
 bool Database::open(const ConnectSettings &s)
@@ -114,6 +140,7 @@ bool Database::open(const ConnectSettings &s)
     close();
     m_lost = false;
     m_transDepth = 0;
+    m_statementTimeout = s.statementTimeout;
     if (s.driver.compare(QLatin1String("QSQLITE"), Qt::CaseInsensitive) == 0)
         m_engine = Engine::SQLite;
     else if (s.driver.compare(QLatin1String("QPSQL"), Qt::CaseInsensitive) == 0)
@@ -124,39 +151,82 @@ bool Database::open(const ConnectSettings &s)
     }
     m_db = QSqlDatabase::addDatabase(m_engine == Engine::SQLite ? "QSQLITE" : "QPSQL", m_name);
     m_db.setDatabaseName(s.database);
-    if (m_engine == Engine::PostgreSQL) {
-        m_db.setHostName(s.host);
-        if (s.port > 0)
-            m_db.setPort(s.port);
-        m_db.setUserName(s.user);
-        m_db.setPassword(s.password);
-        m_db.setConnectOptions(QStringLiteral("connect_timeout=10"));
-    }
-    if (!m_db.open()) {
-        m_lastError = m_db.lastError().text();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_name);
+    const bool ok = m_engine == Engine::SQLite ? openSqlite(s) : openPostgres(s);
+    if (!ok) {
+        if (m_lastError.isEmpty())
+            m_lastError = m_db.lastError().text();
+        close();
         return false;
     }
-    m_open = true;
-    if (m_engine == Engine::SQLite) {
-        auto *h = static_cast<sqlite3 *>(sqliteHandle());
-        if (!h || !registerSqliteFunctions(h)) {
-            m_lastError = QStringLiteral("the SQL functions could not be registered");
-            close();
-            return false;
-        }
-        sqlite3_busy_timeout(h, m_lockTimeout);
-        rawExec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        rawExec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-        m_version = sqlite3_libversion_number() / 1000000;
-    } else {
-        rawExec(QStringLiteral("SET client_min_messages = warning"));
-        rawExec(QStringLiteral("SET lock_timeout = %1").arg(m_lockTimeout));
-        QSqlQuery q(m_db);
-        if (q.exec(QStringLiteral("SHOW server_version_num")) && q.next())
-            m_version = q.value(0).toInt() / 10000;
+    return true;
+}
+
+bool Database::openSqlite(const ConnectSettings &s)
+{
+    // The file holds the workers' password digests: a new one is private from the
+    // start, and SQLite gives its -wal and -shm files the mode of the database file.
+    const QByteArray path = QFile::encodeName(s.database);
+    if (!path.isEmpty() && path != ":memory:" && !QFileInfo::exists(s.database)) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd >= 0)
+            ::close(fd);
     }
+    if (!m_db.open())
+        return false;
+    m_open = true;
+    auto *h = static_cast<sqlite3 *>(sqliteHandle());
+    if (!h || !registerSqliteFunctions(h)) {
+        m_lastError = QStringLiteral("the SQL functions could not be registered");
+        return false;
+    }
+    sqlite3_busy_timeout(h, m_lockTimeout);
+    rawExec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    rawExec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    // LIKE compares letter case as the server engines do.
+    rawExec(QStringLiteral("PRAGMA case_sensitive_like=ON"));
+    m_version = sqlite3_libversion_number() / 1000000;
+    return true;
+}
+
+bool Database::openPostgres(const ConnectSettings &s)
+{
+    m_db.setHostName(s.host);
+    if (s.port > 0)
+        m_db.setPort(s.port);
+    m_db.setUserName(s.user);
+    m_db.setPassword(s.password);
+    // The explicit options replace any PGOPTIONS of the environment; quoting must
+    // not depend on a server setting, nor dates on the client's style.
+    m_db.setConnectOptions(QStringLiteral("connect_timeout=10;keepalives=1;keepalives_idle=30;"
+                                          "keepalives_interval=10;keepalives_count=3;tcp_user_timeout=30000;"
+                                          "options='-c standard_conforming_strings=on -c DateStyle=ISO'"));
+    // The server's clock is read in the server's own time zone, whatever the
+    // client's environment asks for.
+    const QByteArray pgtz = qgetenv("PGTZ");
+    const bool hadPgtz = qEnvironmentVariableIsSet("PGTZ");
+    qunsetenv("PGTZ");
+    const bool opened = m_db.open();
+    if (hadPgtz)
+        qputenv("PGTZ", pgtz);
+    if (!opened)
+        return false;
+    m_open = true;
+    if (!pgHandle()) {
+        m_lastError = QStringLiteral("the PostgreSQL connection cannot be reached");
+        return false;
+    }
+    if (!rawExec(QStringLiteral("SET standard_conforming_strings = on"))
+        || !rawExec(QStringLiteral("SET client_min_messages = warning"))
+        || !rawExec(QStringLiteral("SET lock_timeout = %1").arg(m_lockTimeout))
+        || !rawExec(QStringLiteral("SET statement_timeout = %1").arg(qMax(0, m_statementTimeout)))) {
+        m_lastError = m_rawError.text();
+        return false;
+    }
+    ResultSet rs;
+    QSqlError e;
+    bool timedOut = false;
+    if (pgRun(QStringLiteral("SHOW server_version_num"), {}, &rs, &e, &timedOut) && rs.rowCount() > 0)
+        m_version = rs.value(0, 0).toInt() / 10000;
     return true;
 }
 
@@ -182,6 +252,13 @@ void Database::setLockTimeout(int milliseconds)
         rawExec(QStringLiteral("SET lock_timeout = %1").arg(milliseconds));
 }
 
+void Database::setStatementTimeout(int milliseconds)
+{
+    m_statementTimeout = qMax(0, milliseconds);
+    if (m_open && m_engine == Engine::PostgreSQL)
+        rawExec(QStringLiteral("SET statement_timeout = %1").arg(m_statementTimeout));
+}
+
 void Database::serverError(const QString &oraText)
 {
     m_lastServerError = oraText;
@@ -194,10 +271,36 @@ bool Database::failLost()
     return false;
 }
 
+// A server that does not answer is given up as a lost one: the connection is not
+// used again, and the reconnect replaces it.
+bool Database::failTimedOut()
+{
+    m_lost = true;
+    m_transDepth = 0;
+    serverError(oraText(3113,
+        QStringLiteral("end-of-file on communication channel (no answer within %1 s)")
+            .arg(m_statementTimeout / 1000.0)));
+    return false;
+}
+
 bool Database::rawExec(const QString &sql)
 {
+    m_rawError = QSqlError();
+    if (m_engine == Engine::PostgreSQL) {
+        bool timedOut = false;
+        if (pgRun(sql, {}, nullptr, &m_rawError, &timedOut))
+            return true;
+        if (timedOut) {
+            failTimedOut();
+            m_rawError = QSqlError(m_lastError, m_lastError, QSqlError::ConnectionError);
+        }
+        return false;
+    }
     QSqlQuery q(m_db);
-    return q.exec(sql);
+    if (q.exec(sql))
+        return true;
+    m_rawError = q.lastError();
+    return false;
 }
 
 QString Database::engineSql(const QString &sql) const
@@ -228,24 +331,29 @@ static bool splitBlock(const QString &sql, QString *body)
 
 bool Database::execute(const QString &text)
 {
-    if (!m_open)
-        return failLost();
-    if (m_lost)
-        return failLost();
     const QString sql = text.trimmed();
+    if (m_blockDepth == 0)
+        m_lastSent = sql;
+    if (!m_open || m_lost)
+        return failLost();
     QString body;
     if (splitBlock(sql, &body)) {
         if (!m_blockRunner) {
             serverError(oraText(6550, QStringLiteral("no procedures are available on this connection")));
             return false;
         }
-        return m_blockRunner(*this, body);
+        ++m_blockDepth;
+        const bool ok = m_blockRunner(*this, body);
+        --m_blockDepth;
+        return ok;
     }
     return runStatement(engineSql(sql));
 }
 
 bool Database::execute(const QString &sql, const QVariantList &values)
 {
+    if (m_blockDepth == 0)
+        m_lastSent = sql.trimmed();
     if (!m_open || m_lost)
         return failLost();
     return runStatement(sql.trimmed(), values);
@@ -263,34 +371,45 @@ bool Database::failStatement(const QSqlError &error, bool savepoint)
     return false;
 }
 
+QVariant boundValue(const QVariant &v)
+{
+    const bool empty = v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+    return empty ? QVariant(QMetaType::fromType<QString>()) : v;
+}
+
 bool Database::runStatement(const QString &sql, const QVariantList &values)
 {
-    const bool savepoint = m_engine == Engine::PostgreSQL && m_transDepth > 0;
-    if (savepoint && !rawExec(QStringLiteral("SAVEPOINT oo_stmt")))
-        return failFrom(m_db.lastError());
+    if (m_engine == Engine::PostgreSQL) {
+        const bool savepoint = m_transDepth > 0;
+        if (savepoint && !rawExec(QStringLiteral("SAVEPOINT oo_stmt")))
+            return m_lost ? false : failFrom(m_rawError);
+        QSqlError e;
+        bool timedOut = false;
+        if (!pgRun(sql, values, nullptr, &e, &timedOut))
+            return timedOut ? failTimedOut() : failStatement(e, savepoint);
+        if (savepoint)
+            rawExec(QStringLiteral("RELEASE SAVEPOINT oo_stmt"));
+        return true;
+    }
     QSqlQuery q(m_db);
     bool ok = false;
     if (values.isEmpty()) {
         ok = q.exec(sql);
     } else if (q.prepare(sql)) {
-        for (const QVariant &v : values) {
-            const bool empty = v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
-            q.addBindValue(empty ? QVariant(QMetaType::fromType<QString>()) : v);
-        }
+        for (const QVariant &v : values)
+            q.addBindValue(boundValue(v));
         ok = q.exec();
     }
     if (!ok) {
         const QSqlError e = q.lastError();
         q.clear();
-        return failStatement(e, savepoint);
+        return failStatement(e, false);
     }
     q.clear();
-    if (savepoint)
-        rawExec(QStringLiteral("RELEASE SAVEPOINT oo_stmt"));
     return true;
 }
 
-static int typeCode(const QMetaType &t)
+int fieldTypeCode(const QMetaType &t)
 {
     switch (t.id()) {
     case QMetaType::Bool:
@@ -321,87 +440,46 @@ static int typeCode(const QMetaType &t)
     }
 }
 
-// SQLite reports no declared sizes through the driver: read them from the
-// declared types of the prepared statement.
-void Database::fillSqliteSizes(const QString &sql, ResultSet &rs)
-{
-    auto *h = static_cast<sqlite3 *>(sqliteHandle());
-    if (!h)
-        return;
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare16_v2(h, sql.utf16(), int(sql.size() * 2), &stmt, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(stmt);
-        return;
-    }
-    static const QRegularExpression size(QStringLiteral("\\(\\s*(\\d+)"));
-    const int n = qMin(sqlite3_column_count(stmt), rs.fieldCount());
-    for (int c = 0; c < n; ++c) {
-        const char *decl = sqlite3_column_decltype(stmt, c);
-        if (!decl)
-            continue;
-        const QRegularExpressionMatch m = size.match(QString::fromUtf8(decl));
-        if (m.hasMatch())
-            rs.m_fields[c].size = m.captured(1).toInt();
-    }
-    sqlite3_finalize(stmt);
-}
-
 std::unique_ptr<ResultSet> Database::openResultSet(const QString &text)
 {
+    if (m_blockDepth == 0)
+        m_lastSent = text.trimmed();
     if (!m_open || m_lost) {
         failLost();
         return nullptr;
     }
     const QString sql = engineSql(text.trimmed());
-    const bool savepoint = m_engine == Engine::PostgreSQL && m_transDepth > 0;
-    if (savepoint && !rawExec(QStringLiteral("SAVEPOINT oo_stmt"))) {
-        failFrom(m_db.lastError());
+    auto rs = std::make_unique<ResultSet>();
+    if (m_engine == Engine::SQLite) {
+        QSqlError e;
+        if (!sqliteQuery(sql, *rs, &e)) {
+            failFrom(e);
+            return nullptr;
+        }
+        return rs;
+    }
+    // Refused before it is sent: a statement that is no query.
+    if (!isQueryText(sql)) {
+        failFrom(notAQueryError());
         return nullptr;
     }
-    auto rs = std::make_unique<ResultSet>();
-    {
-        QSqlQuery q(m_db);
-        q.setForwardOnly(true);
-        if (!q.exec(sql) || !q.isSelect()) {
-            QSqlError e = q.lastError();
-            if (e.type() == QSqlError::NoError)
-                e = QSqlError(QStringLiteral("not a query"), QStringLiteral("not a query"),
-                    QSqlError::StatementError, QStringLiteral("0"));
-            q.clear();
+    const bool savepoint = m_transDepth > 0;
+    if (savepoint && !rawExec(QStringLiteral("SAVEPOINT oo_stmt"))) {
+        if (!m_lost)
+            failFrom(m_rawError);
+        return nullptr;
+    }
+    QSqlError e;
+    bool timedOut = false;
+    if (!pgRun(sql, {}, rs.get(), &e, &timedOut)) {
+        if (timedOut)
+            failTimedOut();
+        else
             failStatement(e, savepoint);
-            return nullptr;
-        }
-        const QSqlRecord rec = q.record();
-        const int n = rec.count();
-        rs->m_fields.resize(n);
-        rs->m_columns.resize(n);
-        for (int c = 0; c < n; ++c) {
-            const QSqlField f = rec.field(c);
-            rs->m_fields[c].name = f.name();
-            rs->m_fields[c].type = typeCode(f.metaType());
-            rs->m_fields[c].size = f.length() > 0 ? f.length() : 0;
-        }
-        if (q.size() > 0)
-            for (auto &col : rs->m_columns)
-                col.reserve(q.size());
-        int rows = 0;
-        while (q.next()) {
-            for (int c = 0; c < n; ++c)
-                rs->m_columns[c].append(q.value(c));
-            ++rows;
-        }
-        rs->m_rows = rows;
-        if (q.lastError().type() != QSqlError::NoError) {
-            const QSqlError e = q.lastError();
-            q.clear();
-            failStatement(e, savepoint);
-            return nullptr;
-        }
+        return nullptr;
     }
     if (savepoint)
         rawExec(QStringLiteral("RELEASE SAVEPOINT oo_stmt"));
-    if (m_engine == Engine::SQLite)
-        fillSqliteSizes(sql, *rs);
     return rs;
 }
 
@@ -417,7 +495,7 @@ bool Database::beginTrans()
     else
         ok = rawExec(QStringLiteral("BEGIN"));
     if (!ok)
-        return failFrom(m_db.lastError());
+        return m_lost ? false : failFrom(m_rawError);
     m_transDepth = 1;
     return true;
 }
@@ -427,9 +505,15 @@ bool Database::commitTrans()
     if (m_transDepth == 0)
         return true;
     m_transDepth = 0;
+    if (!m_open || m_lost)
+        return failLost();
     if (!rawExec(QStringLiteral("COMMIT"))) {
-        const QSqlError e = m_db.lastError();
-        rawExec(QStringLiteral("ROLLBACK"));
+        if (m_lost)
+            return false;
+        const QSqlError e = m_rawError;
+        // SQLite may keep the transaction open after a refused COMMIT; PostgreSQL has ended it.
+        if (m_engine == Engine::SQLite)
+            rawExec(QStringLiteral("ROLLBACK"));
         return failFrom(e);
     }
     return true;
@@ -440,7 +524,7 @@ bool Database::rollbackTrans()
     if (m_transDepth == 0)
         return true;
     m_transDepth = 0;
-    if (m_lost)
+    if (m_lost || !m_open)
         return true;
     return rawExec(QStringLiteral("ROLLBACK"));
 }
@@ -451,7 +535,7 @@ bool Database::atomically(const std::function<bool()> &fn)
         return failLost();
     if (m_transDepth > 0) {
         if (!rawExec(QStringLiteral("SAVEPOINT oo_block")))
-            return failFrom(m_db.lastError());
+            return m_lost ? false : failFrom(m_rawError);
         ++m_transDepth;
         const bool ok = fn();
         --m_transDepth;
@@ -533,6 +617,10 @@ static QString lockedText()
 
 bool Database::failFrom(const QSqlError &error)
 {
+    if (error.databaseText() == QLatin1String("not a query")) {
+        serverError(oraText(900, QStringLiteral("invalid SQL statement (not a query)")));
+        return false;
+    }
     serverError(m_engine == Engine::SQLite ? mapSqliteError(error) : mapPostgresError(error));
     return false;
 }
@@ -543,6 +631,7 @@ QString Database::mapSqliteError(const QSqlError &error) const
     const int code = error.nativeErrorCode().toInt() & 0xff;
     if (msg.startsWith(QLatin1String("ORA-")))
         return msg;
+
     if (code == SQLITE_BUSY || code == SQLITE_LOCKED || msg.contains(QLatin1String("database is locked"))
         || msg.contains(QLatin1String("database table is locked")))
         return lockedText();
@@ -571,6 +660,9 @@ QString Database::mapSqliteError(const QSqlError &error) const
             QStringLiteral("cannot insert NULL into (\"%1\".\"%2\")")
                 .arg(QLatin1String(kConstraintOwner), parts.join(QLatin1String("\".\"")).toUpper()));
     }
+    // a key that the engine itself checks (a deferred one, at COMMIT)
+    if (msg.startsWith(QLatin1String("FOREIGN KEY constraint failed")))
+        return oraText(2291, QStringLiteral("integrity constraint violated - parent key not found"));
     if (msg.startsWith(QLatin1String("CHECK constraint failed")))
         return oraText(2290, QStringLiteral("check constraint violated (%1)").arg(msg));
     if (msg.startsWith(QLatin1String("no such table")) || msg.startsWith(QLatin1String("no such view")))
@@ -579,7 +671,8 @@ QString Database::mapSqliteError(const QSqlError &error) const
         return oraText(904, QStringLiteral("invalid identifier (%1)").arg(msg));
     if (msg.startsWith(QLatin1String("no such function")))
         return oraText(904, QStringLiteral("invalid identifier (%1)").arg(msg));
-    if (msg.contains(QLatin1String("syntax error")) || msg.contains(QLatin1String("incomplete input")))
+    if (msg.contains(QLatin1String("syntax error")) || msg.contains(QLatin1String("incomplete input"))
+        || msg.contains(QLatin1String("multiple statements")))
         return oraText(900, QStringLiteral("invalid SQL statement (%1)").arg(msg));
     if (code == SQLITE_FULL)
         return oraText(1653, QStringLiteral("unable to extend table (%1)").arg(msg));
@@ -601,12 +694,6 @@ static QStringList quotedNames(const QString &msg)
         i = b + 1;
     }
     return names;
-}
-
-bool Database::connectionAlive()
-{
-    QSqlQuery q(m_db);
-    return q.exec(QStringLiteral("SELECT 1"));
 }
 
 QString Database::mapPostgresError(const QSqlError &error)
@@ -651,13 +738,20 @@ QString Database::mapPostgresError(const QSqlError &error)
         return oraText(904, QStringLiteral("invalid identifier (%1)").arg(msg));
     if (state == QLatin1String("42601"))
         return oraText(900, QStringLiteral("invalid SQL statement (%1)").arg(msg));
-    if (state == QLatin1String("57014"))
-        return oraText(1013, QStringLiteral("user requested cancel of current operation"));
+    // The client sends no cancel of its own: a cancelled statement is one that ran
+    // out of time, and fails as a lost connection.
+    if (state == QLatin1String("57014")) {
+        m_lost = true;
+        m_transDepth = 0;
+        return oraText(3113, QStringLiteral("end-of-file on communication channel (%1)").arg(msg));
+    }
     if (state == QLatin1String("53100"))
         return oraText(1653, QStringLiteral("unable to extend table (%1)").arg(msg));
     const bool connectionState
         = state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"));
-    if (connectionState || (state.isEmpty() && !connectionAlive())) {
+    auto *conn = static_cast<PGconn *>(pgHandle());
+    if (connectionState || error.type() == QSqlError::ConnectionError || !conn
+        || PQstatus(conn) == CONNECTION_BAD) {
         m_lost = true;
         m_transDepth = 0;
         return oraText(3113, QStringLiteral("end-of-file on communication channel"));

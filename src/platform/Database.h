@@ -29,6 +29,8 @@ struct ConnectSettings
     int port = 0; // PostgreSQL port, 0 for the default
     QString user;
     QString password;
+    // PostgreSQL: longest wait for one statement, in milliseconds (0: no limit).
+    int statementTimeout = 300000;
 };
 
 // Field type codes, as the result set reports them.
@@ -147,6 +149,13 @@ public:
 
     // Longest wait for a row or table locked by another connection.
     void setLockTimeout(int milliseconds);
+    // Longest wait for one statement on a server (0: no limit); a statement that
+    // exceeds it fails as a lost connection.
+    void setStatementTimeout(int milliseconds);
+
+    // The statement, query or anonymous block last handed to this object (not the
+    // statements that a procedure runs inside it).
+    QString lastSent() const { return m_lastSent; }
 
     ConstraintRegistry &constraints() { return m_constraints; }
 
@@ -160,15 +169,24 @@ public:
 
 private:
     bool runStatement(const QString &sql, const QVariantList &values = {});
+    // An internal statement (transaction control); its error is kept in m_rawError.
     bool rawExec(const QString &sql);
     bool failFrom(const QSqlError &error);
     bool failStatement(const QSqlError &error, bool savepoint);
     bool failLost();
+    bool failTimedOut();
     QString mapSqliteError(const QSqlError &error) const;
     QString mapPostgresError(const QSqlError &error);
-    bool connectionAlive();
-    void fillSqliteSizes(const QString &sql, ResultSet &rs);
     void *sqliteHandle() const;
+    bool openSqlite(const ConnectSettings &s);
+    bool openPostgres(const ConnectSettings &s);
+    bool sqliteQuery(const QString &sql, ResultSet &rs, QSqlError *error);
+    // Runs one statement with the extended protocol (exactly one statement per call),
+    // values bound to "?" in order; rows into rs when given. false with *error set,
+    // or with *timedOut when the server did not answer in time.
+    bool pgRun(
+        const QString &sql, const QVariantList &values, ResultSet *rs, QSqlError *error, bool *timedOut);
+    void *pgHandle() const;
 
     QString m_name;
     QSqlDatabase m_db;
@@ -178,6 +196,10 @@ private:
     int m_version = 0;
     int m_transDepth = 0;
     int m_lockTimeout = 2000;
+    int m_statementTimeout = 300000;
+    int m_blockDepth = 0;
+    QString m_lastSent;
+    QSqlError m_rawError;
     QString m_lastServerError;
     QString m_lastError;
     ConstraintRegistry m_constraints;

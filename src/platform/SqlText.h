@@ -3,6 +3,8 @@
 // the procedure-call parser.
 
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 namespace platform {
 
@@ -17,5 +19,33 @@ qsizetype endOfLiteral(const QString &sql, qsizetype open);
 
 // Body of a quoted literal with its doubled quotes undone ('O''Brien' -> O'Brien).
 QString literalBody(const QString &literal);
+
+} // namespace platform
+
+namespace platform {
+
+// One word, literal or sign of an SQL text; comments are skipped.
+struct SqlToken
+{
+    enum Kind { Word, Number, Literal, QuotedName, Sign };
+    Kind kind;
+    qsizetype pos; // first character in the text
+    qsizetype len;
+    int depth; // parentheses open before the token (a sign "(" counts its outer depth)
+};
+QVector<SqlToken> sqlTokens(const QString &sql);
+
+// True when the text is one query and nothing else: it begins with SELECT, WITH or
+// VALUES, holds no second statement and no INSERT, UPDATE, DELETE, MERGE or INTO
+// (FOR UPDATE is allowed).
+bool isQueryText(const QString &sql);
+
+// The items of the outermost select list, each with its alias removed, and in *from
+// the rest of the statement from its FROM (empty when there is none). Empty when
+// the text does not begin with SELECT.
+QStringList selectListItems(const QString &sql, QString *from);
+
+// "?" placeholders outside literals and names numbered as "$1", "$2", ...
+QString numberPlaceholders(const QString &sql);
 
 } // namespace platform

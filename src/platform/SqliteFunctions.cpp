@@ -1,5 +1,10 @@
 #include "platform/SqliteFunctions.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimeZone>
+
 #include <sqlite3.h>
 
 namespace platform {
@@ -70,6 +75,27 @@ QString dumpText(const QString &value, bool isNull, int format)
     return out;
 }
 
+QTimeZone machineTimeZone()
+{
+    static const QTimeZone zone = [] {
+        const QString target = QFileInfo(QStringLiteral("/etc/localtime")).symLinkTarget();
+        const qsizetype at = target.indexOf(QLatin1String("zoneinfo/"));
+        if (at >= 0) {
+            const QTimeZone z(target.mid(at + 9).toUtf8());
+            if (z.isValid())
+                return z;
+        }
+        QFile f(QStringLiteral("/etc/timezone"));
+        if (f.open(QIODevice::ReadOnly)) {
+            const QTimeZone z(f.readLine().trimmed());
+            if (z.isValid())
+                return z;
+        }
+        return QTimeZone::systemTimeZone();
+    }();
+    return zone;
+}
+
 static QString argText(sqlite3_value *v)
 {
     const void *p = sqlite3_value_text16(v);
@@ -98,10 +124,23 @@ static void dumpFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     resultText(ctx, dumpText(isNull ? QString() : argText(argv[0]), isNull, format));
 }
 
+// The embedded database's clock is the machine's, in the machine's time zone: a TZ
+// in the client's environment does not move the server date.
+static void serverLocaltimeFunc(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    resultText(ctx,
+        QDateTime::currentDateTimeUtc()
+            .toTimeZone(machineTimeZone())
+            .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
 bool registerSqliteFunctions(sqlite3 *handle)
 {
     const int flags = SQLITE_UTF16 | SQLITE_DETERMINISTIC;
-    return sqlite3_create_function(handle, "unistr", 1, flags, nullptr, unistrFunc, nullptr, nullptr)
+    return sqlite3_create_function(
+               handle, "server_localtime", 0, SQLITE_UTF16, nullptr, serverLocaltimeFunc, nullptr, nullptr)
+        == SQLITE_OK
+        && sqlite3_create_function(handle, "unistr", 1, flags, nullptr, unistrFunc, nullptr, nullptr)
         == SQLITE_OK
         && sqlite3_create_function(handle, "dump", 1, flags, nullptr, dumpFunc, nullptr, nullptr) == SQLITE_OK
         && sqlite3_create_function(handle, "dump", 2, flags, nullptr, dumpFunc, nullptr, nullptr)

@@ -1,14 +1,19 @@
 #pragma once
 // SQL functions that SQLite lacks and the statements of the client use, under
-// the names they have on the other engine: unistr(text) and dump(value, format).
+// the names they have on the other engine: unistr(text) and dump(value, format);
+// and server_localtime(), the machine's local "yyyy-mm-dd hh:mm:ss".
 
 #include <QString>
+#include <QTimeZone>
 
 struct sqlite3;
 
 namespace platform {
 
 bool registerSqliteFunctions(sqlite3 *handle);
+
+// The machine's configured time zone (not the TZ of the environment).
+QTimeZone machineTimeZone();
 
 // The text of an escape body: "\XXXX" is the UTF-16 code unit XXXX, "\\" a backslash.
 QString unistrDecode(const QString &body);

@@ -5,7 +5,9 @@
 #include "server/Catalog.h"
 
 #include <QDateTime>
+
 #include <QSet>
+#include <cmath>
 
 namespace server {
 
@@ -120,6 +122,9 @@ bool prepareDatabase(Database &db)
 
 // ------------------------------------------------------------- call parsing
 
+// The first magnitude that a 64-bit whole number cannot hold.
+constexpr double kLargestNumber = 9223372036854775808.0;
+
 static bool isNameChar(QChar c)
 {
     return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#' || c == u'.';
@@ -204,9 +209,10 @@ bool parseCall(const QString &text, ParsedCall *call, QString *error)
                 ++i;
             bool ok = false;
             const double d = body.mid(start, i - start).toDouble(&ok);
-            if (!ok) {
-                *error = badCall(
-                    start, QStringLiteral("\"%1\" is not a number").arg(body.mid(start, i - start)));
+            // Procedures turn numbers into whole ones: beyond 64 bits that has no value.
+            if (!ok || !std::isfinite(d) || std::fabs(d) >= kLargestNumber) {
+                *error = badCall(start,
+                    QStringLiteral("\"%1\" is not a finite number in range").arg(body.mid(start, i - start)));
                 return false;
             }
             value = d;

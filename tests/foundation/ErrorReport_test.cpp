@@ -142,8 +142,10 @@ protected:
 
 TEST_F(ShowErrorTest, ShowsLogsAndClearsTheError)
 {
-    g_strSQL = QStringLiteral("UPDATE lib_worker SET password='SECRET1' WHERE wkr_no='A1'");
-    LIB_SetErrState(errStatement, 1, unique("PK_ORDER"), "LIB_DB_Execute");
+    // the statement that failed is logged, not whatever the shared buffer holds
+    g_strSQL = QStringLiteral("SELECT 'an earlier statement' FROM dual");
+    LIB_SetErrState(errStatement, 1, unique("PK_ORDER"), "LIB_DB_Execute",
+        QStringLiteral("UPDATE lib_worker SET password='SECRET1' WHERE wkr_no='A1'"));
     g_strFatalMsg = QStringLiteral("x");
     platform::MessageBoxAnswerer answerer;
     EXPECT_EQ(LIB_ShowError(), 0);

@@ -152,7 +152,10 @@ TEST_F(DatabaseTest, TerminatedServerSessionGivesLostConnection)
     EXPECT_TRUE(g_lngErrNo == 3113 || g_lngErrNo == 3114) << g_strErrDesc.toStdString();
     EXPECT_EQ(LIB_DB_Select("select * from t_item", r), -1);
     EXPECT_EQ(g_lngErrNo, 3114);
-    EXPECT_EQ(LIB_DB_BeginTrans(), 0);
+    // a transaction cannot begin on a lost connection
+    EXPECT_EQ(LIB_DB_BeginTrans(), -1);
+    EXPECT_EQ(g_lngErrNo, 3114);
+    EXPECT_EQ(g_strErrProc, "LIB_DB_BeginTrans");
     EXPECT_EQ(LIB_DB_Rollback(), 0);
 }
 

@@ -50,3 +50,67 @@ TEST(SqlFunctions, UnistrAndDump)
         platform::dumpText(QString::fromUtf8("中A"), false, 10), QStringLiteral("Typ=1 Len=4: 78,45,0,65"));
     EXPECT_EQ(platform::dumpText(QString(), true, 16), QStringLiteral("NULL"));
 }
+
+TEST(SqlText, QueriesAreToldFromStatementsThatChangeData)
+{
+    struct Case
+    {
+        const char *sql;
+        bool query;
+    };
+    const Case cases[] = {
+        { "select a from t", true },
+        { "  SELECT a FROM t WHERE b = 'insert; delete' -- update\n", true },
+        { "(select a from t) union (select b from u)", true },
+        { "with x as (select 1 as a) select a from x", true },
+        { "values (1)", true },
+        { "select a from t where c = 1 for update", true },
+        { "select t.lock, \"delete\" from t", true },
+        { "select a from t;", true },
+        { "delete from t", false },
+        { "update t set a = 1", false },
+        { "insert into t select * from u", false },
+        { "select 1; delete from t", false },
+        { "with x as (delete from t returning a) select a from x", false },
+        { "select a into t2 from t", false },
+        { "create table t2 as select * from t", false },
+        { "show server_version", false },
+        { "", false },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(platform::isQueryText(QString::fromUtf8(c.sql)), c.query) << c.sql;
+}
+
+TEST(SqlText, SelectListItemsLoseTheirAliases)
+{
+    struct Case
+    {
+        const char *sql;
+        QStringList items;
+        const char *from;
+    };
+    const Case cases[] = {
+        { "select a, max(b) as m, count(*) n, t.c from t order by a", { "a", "max(b)", "count(*)", "t.c" },
+            "from t order by a" },
+        { "SELECT DISTINCT coalesce(max(x), 0) + 1 FROM t", { "coalesce(max(x), 0) + 1" }, "FROM t" },
+        { "select 'a, b' \"quoted name\", substr(x, 1, 2) from t", { "'a, b'", "substr(x, 1, 2)" },
+            "from t" },
+        { "select case when a > 0 then b else c end from t", { "case when a > 0 then b else c end" },
+            "from t" },
+        { "select (select max(y) from u) from t", { "(select max(y) from u)" }, "from t" },
+        { "select 1", { "1" }, "" },
+        { "delete from t", {}, "" },
+    };
+    for (const Case &c : cases) {
+        QString from;
+        EXPECT_EQ(platform::selectListItems(QString::fromUtf8(c.sql), &from), c.items) << c.sql;
+        EXPECT_EQ(from, QString::fromUtf8(c.from)) << c.sql;
+    }
+}
+
+TEST(SqlText, PlaceholdersAreNumberedOutsideLiterals)
+{
+    EXPECT_EQ(platform::numberPlaceholders("insert into t values (?, '?', \"?\", ?) -- ?\n"),
+        "insert into t values ($1, '?', \"?\", $2) -- ?\n");
+    EXPECT_EQ(platform::numberPlaceholders("select 1"), "select 1");
+}

@@ -79,6 +79,8 @@ TEST_F(ProcTest, BadCallsFailAsStatementsAndChangeNothing)
         { "T_Insert_Two 'A', 'b', 'c'", "PLS-00306" },
         { "No_Such_Proc 'A'", "PLS-00201" },
         { "T_Insert_Two 'A', 'b'); delete from t_note; --", "PLS-00103" },
+        { "T_Insert_Two 'A', -inf", "PLS-00103" },
+        { "T_Insert_Two 'A', 1e300", "PLS-00103" },
     };
     ASSERT_EQ(LIB_DB_Execute("insert into t_note values ('keep', 'x')"), 0);
     for (const Case &c : cases) {

@@ -20,6 +20,9 @@ TEST(CallParser, ReadsEveryKindOfLiteral)
     EXPECT_EQ(call.paramNames[5], "OUT1");
     EXPECT_EQ(call.args[6].toString(), QString::fromUtf8("中"));
     EXPECT_EQ(call.args[7].toString(), " ");
+    ASSERT_TRUE(server::parseCall(QStringLiteral("P(9007199254740993, -1e18, 0.5e-300)"), &call, &error))
+        << error.toStdString();
+    EXPECT_EQ(call.args[1].toDouble(), -1e18);
     ASSERT_TRUE(server::parseCall(QStringLiteral("P"), &call, &error));
     EXPECT_TRUE(call.args.isEmpty());
     ASSERT_TRUE(server::parseCall(QStringLiteral("P ( )"), &call, &error));
@@ -40,6 +43,16 @@ TEST(CallParser, RefusesMalformedCalls)
         "P(unistr(1))",
         "P(1x2)",
         "P('a');drop table t",
+        // numbers that are not finite, or too large for a whole number
+        "P(-inf)",
+        "P(inf)",
+        "P(+inf)",
+        "P(-nan)",
+        "P(nan)",
+        "P(1e300)",
+        "P(-1e300)",
+        "P(9223372036854775808)",
+        "P(1e19)",
     };
     for (const char *text : bad) {
         server::ParsedCall call;

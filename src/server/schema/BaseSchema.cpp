@@ -44,7 +44,7 @@ $body$)sql";
 QString serverNow(platform::Database &db)
 {
     const QString sql = db.engine() == platform::Engine::SQLite
-        ? QStringLiteral("SELECT strftime('%Y-%m-%d%H:%M:%S', 'now', 'localtime')")
+        ? QStringLiteral("SELECT strftime('%Y-%m-%d%H:%M:%S', server_localtime())")
         : QStringLiteral("SELECT to_char(localtimestamp, 'YYYY-MM-DDHH24:MI:SS')");
     auto rs = db.openResultSet(sql);
     if (!rs || rs->rowCount() < 1)

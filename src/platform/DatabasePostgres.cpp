@@ -1,0 +1,241 @@
+// Statements on PostgreSQL through libpq itself: the extended protocol, bound values,
+// results typed by their OIDs, and a wait that ends.
+
+#include "platform/Database.h"
+#include "platform/DatabaseParts.h"
+#include "platform/SqlText.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QSqlError>
+#include <QTime>
+
+#include <libpq-fe.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+#include <poll.h>
+
+namespace platform {
+
+// ------------------------------------------------------------------ PostgreSQL
+
+namespace {
+
+    struct PgResultFree
+    {
+        void operator()(PGresult *r) const { PQclear(r); }
+    };
+    using PgResultPtr = std::unique_ptr<PGresult, PgResultFree>;
+
+    // Type OIDs of the built-in types.
+    enum : Oid {
+        oidBool = 16,
+        oidBytea = 17,
+        oidInt8 = 20,
+        oidInt2 = 21,
+        oidInt4 = 23,
+        oidOid = 26,
+        oidFloat4 = 700,
+        oidFloat8 = 701,
+        oidBpchar = 1042,
+        oidVarchar = 1043,
+        oidDate = 1082,
+        oidTime = 1083,
+        oidTimestamp = 1114,
+        oidTimestampTz = 1184,
+        oidNumeric = 1700,
+    };
+
+    QMetaType pgMetaType(Oid type)
+    {
+        switch (type) {
+        case oidBool:
+            return QMetaType::fromType<bool>();
+        case oidInt2:
+        case oidInt4:
+            return QMetaType::fromType<int>();
+        case oidInt8:
+        case oidOid:
+            return QMetaType::fromType<qlonglong>();
+        case oidFloat4:
+        case oidFloat8:
+        case oidNumeric:
+            return QMetaType::fromType<double>();
+        case oidDate:
+            return QMetaType::fromType<QDate>();
+        case oidTime:
+            return QMetaType::fromType<QTime>();
+        case oidTimestamp:
+        case oidTimestampTz:
+            return QMetaType::fromType<QDateTime>();
+        case oidBytea:
+            return QMetaType::fromType<QByteArray>();
+        default:
+            return QMetaType::fromType<QString>();
+        }
+    }
+
+    QVariant pgValue(const PGresult *res, int row, int col, const QMetaType &type)
+    {
+        if (PQgetisnull(res, row, col))
+            return QVariant(type);
+        const char *v = PQgetvalue(res, row, col);
+        const int len = PQgetlength(res, row, col);
+        switch (type.id()) {
+        case QMetaType::Bool:
+            return QVariant(v[0] == 't');
+        case QMetaType::Int:
+            return QVariant(int(std::strtol(v, nullptr, 10)));
+        case QMetaType::LongLong:
+            return QVariant(qlonglong(std::strtoll(v, nullptr, 10)));
+        case QMetaType::Double:
+            return QVariant(QByteArray::fromRawData(v, len).toDouble());
+        case QMetaType::QDate:
+            return QVariant(QDate::fromString(QString::fromLatin1(v, len).left(10), Qt::ISODate));
+        case QMetaType::QTime:
+            return QVariant(QTime::fromString(QString::fromLatin1(v, len), Qt::ISODateWithMs));
+        case QMetaType::QDateTime:
+            return QVariant(
+                QDateTime::fromString(QString::fromLatin1(v, len).replace(u' ', u'T'), Qt::ISODateWithMs));
+        case QMetaType::QByteArray: {
+            size_t n = 0;
+            unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(v), &n);
+            QByteArray out(reinterpret_cast<const char *>(bytes), qsizetype(n));
+            PQfreemem(bytes);
+            return QVariant(out);
+        }
+        default:
+            return QVariant(QString::fromUtf8(v, len));
+        }
+    }
+
+    QSqlError pgError(PGconn *conn, const PGresult *res)
+    {
+        const QString state
+            = res ? QString::fromLatin1(PQresultErrorField(res, PG_DIAG_SQLSTATE)) : QString();
+        // The server's message without its severity word, and its detail.
+        QString msg;
+        if (const char *primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr) {
+            msg = QString::fromUtf8(primary);
+            if (const char *detail = PQresultErrorField(res, PG_DIAG_MESSAGE_DETAIL))
+                msg += QStringLiteral("\nDETAIL: ") + QString::fromUtf8(detail);
+        }
+        if (msg.isEmpty())
+            msg = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        const QSqlError::ErrorType kind
+            = PQstatus(conn) == CONNECTION_BAD ? QSqlError::ConnectionError : QSqlError::StatementError;
+        return QSqlError(QStringLiteral("QPSQL: unable to run the statement"), msg, kind, state);
+    }
+
+} // namespace
+
+bool Database::pgRun(
+    const QString &sql, const QVariantList &values, ResultSet *rs, QSqlError *error, bool *timedOut)
+{
+    *timedOut = false;
+    auto *conn = static_cast<PGconn *>(pgHandle());
+    if (!conn) {
+        *error = QSqlError(
+            QStringLiteral("not connected"), QStringLiteral("not connected"), QSqlError::ConnectionError);
+        return false;
+    }
+    const QByteArray text = (values.isEmpty() ? sql : numberPlaceholders(sql)).toUtf8();
+    QList<QByteArray> store;
+    std::vector<const char *> params;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+    store.reserve(values.size());
+    for (const QVariant &raw : values) {
+        const QVariant v = boundValue(raw);
+        if (v.isNull()) {
+            params.push_back(nullptr);
+            lengths.push_back(0);
+            formats.push_back(0);
+            continue;
+        }
+        const bool binary = v.typeId() == QMetaType::QByteArray;
+        if (binary)
+            store.append(v.toByteArray());
+        else if (v.typeId() == QMetaType::Bool)
+            store.append(v.toBool() ? "true" : "false");
+        else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+            store.append(QByteArray::number(v.toDouble(), 'g', 17));
+        else
+            store.append(v.toString().toUtf8());
+        params.push_back(store.last().constData());
+        lengths.push_back(int(store.last().size()));
+        formats.push_back(binary ? 1 : 0);
+    }
+    // The extended protocol runs exactly one statement, so a text cannot smuggle in a second.
+    if (!PQsendQueryParams(conn, text.constData(), int(params.size()), nullptr, params.data(), lengths.data(),
+            formats.data(), 0)) {
+        *error = pgError(conn, nullptr);
+        return false;
+    }
+    // Waits for the whole answer, and no longer than the statement time-out plus a
+    // grace for the server's own time-out to report itself.
+    QDeadlineTimer deadline = m_statementTimeout > 0 ? QDeadlineTimer(m_statementTimeout + 2000)
+                                                     : QDeadlineTimer(QDeadlineTimer::Forever);
+    PgResultPtr failed;
+    PgResultPtr rows;
+    while (true) {
+        while (PQisBusy(conn)) {
+            pollfd pfd { PQsocket(conn), POLLIN, 0 };
+            const qint64 left = deadline.remainingTime();
+            const int n = ::poll(&pfd, 1, left < 0 ? -1 : int(qMin<qint64>(left, INT_MAX)));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n == 0) {
+                *timedOut = true;
+                return false;
+            }
+            if (!PQconsumeInput(conn))
+                break;
+        }
+        PgResultPtr r(PQgetResult(conn));
+        if (!r)
+            break;
+        const ExecStatusType st = PQresultStatus(r.get());
+        if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
+            if (st == PGRES_TUPLES_OK)
+                rows = std::move(r);
+        } else if (!failed) {
+            failed = std::move(r);
+        }
+        if (PQstatus(conn) == CONNECTION_BAD)
+            break;
+    }
+    if (failed || PQstatus(conn) == CONNECTION_BAD) {
+        *error = pgError(conn, failed.get());
+        return false;
+    }
+    if (rs) {
+        const PGresult *res = rows.get();
+        const int n = res ? PQnfields(res) : 0;
+        const int count = res ? PQntuples(res) : 0;
+        rs->m_fields.resize(n);
+        rs->m_columns.resize(n);
+        for (int c = 0; c < n; ++c) {
+            const Oid type = PQftype(res, c);
+            const QMetaType meta = pgMetaType(type);
+            FieldInfo &f = rs->m_fields[c];
+            f.name = QString::fromUtf8(PQfname(res, c));
+            f.type = fieldTypeCode(meta);
+            const int mod = PQfmod(res, c);
+            f.size = (type == oidVarchar || type == oidBpchar) && mod >= 4 ? mod - 4 : 0;
+            QVector<QVariant> &column = rs->m_columns[c];
+            column.reserve(count);
+            for (int r = 0; r < count; ++r)
+                column.append(pgValue(res, r, c, meta));
+        }
+        rs->m_rows = count;
+    }
+    return true;
+}
+
+} // namespace platform

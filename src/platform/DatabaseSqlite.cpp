@@ -1,0 +1,312 @@
+// Queries on SQLite through its own interface: refused unless they change nothing,
+// and each column typed as the server engines would type it.
+
+#include "platform/Database.h"
+#include "platform/DatabaseParts.h"
+#include "platform/SqlText.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QSqlError>
+#include <QTime>
+
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+namespace platform {
+
+// -------------------------------------------------------------------- SQLite
+
+namespace {
+
+    QSqlError sqliteError(sqlite3 *h)
+    {
+        const QString msg = QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(h)));
+        return QSqlError(QStringLiteral("Unable to run the query"), msg, QSqlError::StatementError,
+            QString::number(sqlite3_extended_errcode(h)));
+    }
+
+    // The value kind of a declared column type, by SQLite's own affinity rules.
+    QMetaType declaredType(const QString &decl)
+    {
+        const QString t = decl.toLower();
+        if (t.contains(QLatin1String("int")))
+            return QMetaType::fromType<int>();
+        if (t.contains(QLatin1String("char")) || t.contains(QLatin1String("clob"))
+            || t.contains(QLatin1String("text")))
+            return QMetaType::fromType<QString>();
+        if (t.contains(QLatin1String("blob")))
+            return QMetaType::fromType<QByteArray>();
+        if (t.contains(QLatin1String("real")) || t.contains(QLatin1String("floa"))
+            || t.contains(QLatin1String("doub")) || t.contains(QLatin1String("num"))
+            || t.contains(QLatin1String("dec")))
+            return QMetaType::fromType<double>();
+        if (t.contains(QLatin1String("bool")))
+            return QMetaType::fromType<bool>();
+        return QMetaType::fromType<QString>();
+    }
+
+    QMetaType storageType(int sqliteType)
+    {
+        switch (sqliteType) {
+        case SQLITE_INTEGER:
+            return QMetaType::fromType<qlonglong>();
+        case SQLITE_FLOAT:
+            return QMetaType::fromType<double>();
+        case SQLITE_BLOB:
+            return QMetaType::fromType<QByteArray>();
+        default:
+            return QMetaType::fromType<QString>();
+        }
+    }
+
+    QVariant sqliteValue(sqlite3_stmt *stmt, int c)
+    {
+        switch (sqlite3_column_type(stmt, c)) {
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_column_int64(stmt, c)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(stmt, c));
+        case SQLITE_BLOB:
+            return QVariant(QByteArray(
+                static_cast<const char *>(sqlite3_column_blob(stmt, c)), sqlite3_column_bytes(stmt, c)));
+        case SQLITE_NULL:
+            return QVariant();
+        default:
+            return QVariant(QString(static_cast<const QChar *>(sqlite3_column_text16(stmt, c)),
+                sqlite3_column_bytes16(stmt, c) / 2));
+        }
+    }
+
+    struct StmtFree
+    {
+        void operator()(sqlite3_stmt *s) const { sqlite3_finalize(s); }
+    };
+    using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFree>;
+
+    StmtPtr prepareOne(sqlite3 *h, const QString &sql, bool *trailing)
+    {
+        sqlite3_stmt *stmt = nullptr;
+        const void *tail = nullptr;
+        const int rc = sqlite3_prepare16_v2(h, sql.utf16(), int(sql.size() * 2), &stmt, &tail);
+        StmtPtr out(stmt);
+        if (rc != SQLITE_OK)
+            return nullptr;
+        if (trailing) {
+            const qsizetype used = static_cast<const ushort *>(tail) - sql.utf16();
+            *trailing = !sqlTokens(sql.mid(used)).isEmpty();
+        }
+        return out;
+    }
+
+    // The rest of a statement from its FROM, without the clauses that may name the
+    // select list's aliases.
+    QString fromCore(const QString &from)
+    {
+        for (const SqlToken &t : sqlTokens(from)) {
+            if (t.depth != 0 || t.kind != SqlToken::Word)
+                continue;
+            const QString w = from.mid(t.pos, t.len).toLower();
+            if (w == QLatin1String("where") || w == QLatin1String("group") || w == QLatin1String("order")
+                || w == QLatin1String("having") || w == QLatin1String("limit") || w == QLatin1String("union")
+                || w == QLatin1String("window"))
+                return from.left(t.pos);
+        }
+        return from;
+    }
+
+    // What an expression of a select list gives when it has no declared type: "number",
+    // "text", "null" or empty when unknown. A NULL result of max(qty) is then a number,
+    // as on the server engines, and one of max(title) a text.
+    QString expressionKind(sqlite3 *h, QString e, const QString &from, int depth)
+    {
+        e = e.trimmed();
+        if (depth > 8 || e.isEmpty())
+            return QString();
+        QVector<SqlToken> tokens = sqlTokens(e);
+        // one pair of parentheses around the whole
+        while (tokens.size() >= 2 && e[tokens.first().pos] == u'(' && tokens.first().kind == SqlToken::Sign
+            && tokens.last().kind == SqlToken::Sign && e[tokens.last().pos] == u')'
+            && tokens.last().depth == 0) {
+            bool whole = true;
+            for (qsizetype k = 1; k + 1 < tokens.size(); ++k)
+                if (tokens[k].depth == 0)
+                    whole = false;
+            if (!whole)
+                break;
+            e = e.mid(tokens.first().pos + 1, tokens.last().pos - tokens.first().pos - 1).trimmed();
+            tokens = sqlTokens(e);
+        }
+        if (tokens.isEmpty())
+            return QString();
+        if (tokens.size() == 1) {
+            const SqlToken &t = tokens.first();
+            if (t.kind == SqlToken::Number)
+                return QStringLiteral("number");
+            if (t.kind == SqlToken::Literal)
+                return QStringLiteral("text");
+            if (t.kind == SqlToken::Word && e.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
+                return QStringLiteral("null");
+        }
+        // CASE: its first branch that is not NULL
+        if (tokens.first().kind == SqlToken::Word
+            && e.mid(tokens.first().pos, 4).compare(QLatin1String("case"), Qt::CaseInsensitive) == 0
+            && tokens.first().len == 4) {
+            qsizetype branch = -1;
+            for (qsizetype k = 1; k < tokens.size(); ++k) {
+                const SqlToken &t = tokens[k];
+                if (t.depth != 0 || t.kind != SqlToken::Word)
+                    continue;
+                const QString w = e.mid(t.pos, t.len).toLower();
+                const bool ends
+                    = w == QLatin1String("when") || w == QLatin1String("else") || w == QLatin1String("end");
+                if (branch >= 0 && ends) {
+                    const QString k2 = expressionKind(h, e.mid(branch, t.pos - branch), from, depth + 1);
+                    if (!k2.isEmpty() && k2 != QLatin1String("null"))
+                        return k2;
+                    branch = -1;
+                }
+                if (w == QLatin1String("then") || w == QLatin1String("else"))
+                    branch = t.pos + t.len;
+            }
+            return QString();
+        }
+        bool concat = false;
+        bool arithmetic = false;
+        for (qsizetype k = 0; k < tokens.size(); ++k) {
+            const SqlToken &t = tokens[k];
+            if (t.depth != 0 || t.kind != SqlToken::Sign)
+                continue;
+            const QChar c = e[t.pos];
+            if (c == u'|')
+                concat = true;
+            else if (c == u'+' || c == u'-' || c == u'*' || c == u'/' || c == u'%')
+                arithmetic = true;
+        }
+        if (concat)
+            return QStringLiteral("text");
+        if (arithmetic)
+            return QStringLiteral("number");
+        // name(args) as a whole
+        if (tokens.size() >= 3 && tokens[0].kind == SqlToken::Word && e[tokens[1].pos] == u'('
+            && tokens.last().kind == SqlToken::Sign && e[tokens.last().pos] == u')'
+            && tokens.last().depth == 0) {
+            bool whole = true;
+            for (qsizetype k = 2; k + 1 < tokens.size(); ++k)
+                if (tokens[k].depth == 0)
+                    whole = false;
+            if (whole) {
+                const QString name = e.mid(tokens[0].pos, tokens[0].len).toLower();
+                static const QStringList numeric = { "count", "sum", "total", "avg", "length", "abs", "round",
+                    "instr", "unicode", "random", "julianday", "sign", "trunc", "floor", "ceil", "ceiling",
+                    "mod", "power", "sqrt", "octet_length" };
+                static const QStringList passing = { "max", "min", "coalesce", "ifnull", "nvl", "nullif" };
+                if (numeric.contains(name))
+                    return QStringLiteral("number");
+                if (!passing.contains(name))
+                    return QStringLiteral("text");
+                const QString inner = e.mid(tokens[1].pos + 1, tokens.last().pos - tokens[1].pos - 1);
+                QString dummy;
+                const QStringList args = selectListItems(QStringLiteral("select ") + inner, &dummy);
+                for (const QString &a : args) {
+                    const QString k = expressionKind(h, a, from, depth + 1);
+                    if (!k.isEmpty() && k != QLatin1String("null"))
+                        return k;
+                }
+                return QString();
+            }
+        }
+        // a column: its declared type
+        const bool column = tokens[0].kind == SqlToken::Word || tokens[0].kind == SqlToken::QuotedName;
+        if (column && !from.isEmpty()) {
+            StmtPtr stmt = prepareOne(h, QStringLiteral("SELECT ") + e + u' ' + fromCore(from), nullptr);
+            const char *decl = stmt ? sqlite3_column_decltype(stmt.get(), 0) : nullptr;
+            if (decl) {
+                const QMetaType t = declaredType(QString::fromUtf8(decl));
+                return t.id() == QMetaType::QString ? QStringLiteral("text") : QStringLiteral("number");
+            }
+        }
+        return QString();
+    }
+
+} // namespace
+
+bool Database::sqliteQuery(const QString &sql, ResultSet &rs, QSqlError *error)
+{
+    auto *h = static_cast<sqlite3 *>(sqliteHandle());
+    if (!h) {
+        *error = QSqlError(
+            QStringLiteral("not connected"), QStringLiteral("not connected"), QSqlError::ConnectionError);
+        return false;
+    }
+    bool trailing = false;
+    StmtPtr stmt = prepareOne(h, sql, &trailing);
+    if (!stmt) {
+        *error = sqliteError(h);
+        return false;
+    }
+    // A query changes nothing: anything else is refused before it runs.
+    if (trailing || !sqlite3_stmt_readonly(stmt.get()) || sqlite3_column_count(stmt.get()) == 0) {
+        *error = notAQueryError();
+        return false;
+    }
+    const int n = sqlite3_column_count(stmt.get());
+    rs.m_fields.resize(n);
+    rs.m_columns.resize(n);
+    static const QRegularExpression size(QStringLiteral("\\(\\s*(\\d+)"));
+    QVector<bool> declared(n, false);
+    for (int c = 0; c < n; ++c) {
+        FieldInfo &f = rs.m_fields[c];
+        f.name = QString::fromUtf16(static_cast<const char16_t *>(sqlite3_column_name16(stmt.get(), c)));
+        const char *decl = sqlite3_column_decltype(stmt.get(), c);
+        if (decl) {
+            const QString d = QString::fromUtf8(decl);
+            declared[c] = true;
+            f.type = fieldTypeCode(declaredType(d));
+            const QRegularExpressionMatch m = size.match(d);
+            if (m.hasMatch())
+                f.size = m.captured(1).toInt();
+        }
+    }
+    int rows = 0;
+    int rc;
+    QVector<int> firstType(n, SQLITE_NULL);
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        for (int c = 0; c < n; ++c) {
+            QVariant v = sqliteValue(stmt.get(), c);
+            if (firstType[c] == SQLITE_NULL)
+                firstType[c] = sqlite3_column_type(stmt.get(), c);
+            rs.m_columns[c].append(std::move(v));
+        }
+        ++rows;
+    }
+    if (rc != SQLITE_DONE) {
+        *error = sqliteError(h);
+        return false;
+    }
+    rs.m_rows = rows;
+    QString from;
+    bool listRead = false;
+    QStringList items;
+    for (int c = 0; c < n; ++c) {
+        if (declared[c])
+            continue;
+        QMetaType t = storageType(firstType[c]);
+        if (firstType[c] == SQLITE_NULL) {
+            // every value NULL: the expression tells what it would have given
+            if (!listRead) {
+                items = selectListItems(sql, &from);
+                listRead = true;
+            }
+            const QString kind = c < items.size() ? expressionKind(h, items[c], from, 0) : QString();
+            t = kind == QLatin1String("number") ? QMetaType::fromType<double>()
+                                                : QMetaType::fromType<QString>();
+        }
+        rs.m_fields[c].type = fieldTypeCode(t);
+    }
+    return true;
+}
+
+} // namespace platform
