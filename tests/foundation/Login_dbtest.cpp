@@ -482,6 +482,34 @@ TEST_F(LoginTest, PasswordChangeStoresTheRuleCheckedPassword)
         LIB_Md5Text(QStringLiteral("abcde1")));
 }
 
+// The engine checks the deferred key only at COMMIT: the change must not be reported as made.
+TEST_F(LoginTest, PasswordChangeRefusedAtCommitKeepsTheOldPassword)
+{
+    const bool postgres = onPostgres();
+    if (!postgres)
+        exec("PRAGMA foreign_keys = ON");
+    exec("create table t_head (id varchar(10) primary key)");
+    exec("create table t_line (id varchar(10) primary key, head varchar(10) "
+         "references t_head (id) deferrable initially deferred)");
+    if (postgres) {
+        exec("create function t_line_on_change() returns trigger language plpgsql as "
+             "$$ begin insert into t_line values (new.wkr_no, 'nohead'); return new; end $$");
+        exec("create trigger t_worker_changed after update on lib_worker "
+             "for each row execute function t_line_on_change()");
+    } else {
+        exec("create trigger t_worker_changed after update on lib_worker "
+             "begin insert into t_line values (new.wkr_no, 'nohead'); end");
+    }
+    const QString before = scalar(QStringLiteral("SELECT password FROM lib_worker WHERE wkr_no='W001'"));
+    m_boxes.clear();
+    EXPECT_FALSE(LIB_ChangePwdWith(
+        PwdRule(), false, QStringLiteral("W001"), QStringLiteral("Fresh1"), QStringLiteral("Fresh1")));
+    ASSERT_EQ(m_boxes.texts().size(), 1);
+    EXPECT_NE(m_boxes.texts().first(), shown(QStringLiteral("I成功修改登录口令！")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT password FROM lib_worker WHERE wkr_no='W001'")), before);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t_line")), QStringLiteral("0"));
+}
+
 TEST_F(LoginTest, ForcedChangeAndTheNewPasswordWorking)
 {
     exec("UPDATE lib_worker SET must_change_pwd='1' WHERE wkr_no='W001'");
