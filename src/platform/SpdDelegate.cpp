@@ -2,10 +2,10 @@
 
 #include "platform/SpdModel.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDoubleValidator>
 #include <QKeyEvent>
-#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTableView>
@@ -25,9 +25,13 @@ void SpdComboEditor::hidePopup()
 
 namespace {
 
-const SpdModel *sheetOf(const QModelIndex &index) { return qobject_cast<const SpdModel *>(index.model()); }
+const SpdModel *sheetOf(const QModelIndex &index)
+{
+    return qobject_cast<const SpdModel *>(index.model());
+}
 
-void drawBorders(QPainter *p, const SpdModel &m, const QRect &rect, int col, int row, int colSpan, int rowSpan)
+void drawBorders(
+    QPainter *p, const SpdModel &m, const QRect &rect, int col, int row, int colSpan, int rowSpan)
 {
     const int lastCol = col + colSpan - 1, lastRow = row + rowSpan - 1;
     for (const SpdBorder &b : m.borders()) {
@@ -79,8 +83,10 @@ void SpdDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const Q
     switch (f.type) {
     case SpdCellType::Check: {
         QStyleOptionButton box;
-        box.state = QStyle::State_Enabled | (m->text(col, row) == u'1' ? QStyle::State_On : QStyle::State_Off);
-        const QSize s(style->pixelMetric(QStyle::PM_IndicatorWidth), style->pixelMetric(QStyle::PM_IndicatorHeight));
+        box.state
+            = QStyle::State_Enabled | (m->text(col, row) == u'1' ? QStyle::State_On : QStyle::State_Off);
+        const QSize s(
+            style->pixelMetric(QStyle::PM_IndicatorWidth), style->pixelMetric(QStyle::PM_IndicatorHeight));
         box.rect = QStyle::alignedRect(Qt::LeftToRight, align, s, inner);
         style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, p, option.widget);
         break;
@@ -147,7 +153,8 @@ void SpdDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const Q
     p->restore();
 }
 
-QWidget *SpdDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
+QWidget *SpdDelegate::createEditor(
+    QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
 {
     const SpdModel *m = sheetOf(index);
     if (!m)
@@ -160,8 +167,10 @@ QWidget *SpdDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &
         box->setEditable(f.type == SpdCellType::EditableList);
         box->setInsertPolicy(QComboBox::NoInsert);
         box->addItems(m->listItems(col, row));
-        connect(box, &SpdComboEditor::droppedDown, self, [self, col, row] { emit self->comboOpened(col, row); });
-        connect(box, &SpdComboEditor::closedUp, self, [self, box, col, row] { emit self->comboClosed(col, row, box->picked); });
+        connect(
+            box, &SpdComboEditor::droppedDown, self, [self, col, row] { emit self->comboOpened(col, row); });
+        connect(box, &SpdComboEditor::closedUp, self,
+            [self, box, col, row] { emit self->comboClosed(col, row, box->picked); });
         connect(box, qOverload<int>(&QComboBox::activated), self, [self, box, col, row](int) {
             box->picked = true;
             emit self->commitData(box);
@@ -183,7 +192,8 @@ QWidget *SpdDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &
     } else if (f.maxLength > 0) {
         edit->setMaxLength(f.maxLength);
     }
-    connect(edit, &QLineEdit::textEdited, self, [self, col, row](const QString &t) { emit self->editorTextEdited(col, row, t); });
+    connect(edit, &QLineEdit::textEdited, self,
+        [self, col, row](const QString &t) { emit self->editorTextEdited(col, row, t); });
     return edit;
 }
 
@@ -221,7 +231,8 @@ void SpdDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const
         QString t = edit->text();
         int pos = 0;
         // A number out of range or half typed leaves the cell as it was.
-        if (edit->validator() && !t.isEmpty() && edit->validator()->validate(t, pos) != QValidator::Acceptable) {
+        if (edit->validator() && !t.isEmpty()
+            && edit->validator()->validate(t, pos) != QValidator::Acceptable) {
             const SpdModel *m = sheetOf(index);
             model->setData(index, m->rawText(index.column() + 1, index.row() + 1).toString(), Qt::EditRole);
             return;
@@ -230,7 +241,8 @@ void SpdDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const
     }
 }
 
-void SpdDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const
+void SpdDelegate::updateEditorGeometry(
+    QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const
 {
     editor->setGeometry(option.rect);
 }

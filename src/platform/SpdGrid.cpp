@@ -42,7 +42,8 @@ SpdGrid::SpdGrid(QWidget *parent)
     connect(verticalHeader(), &QHeaderView::sectionClicked, this,
         [this](int i) { rowHeaderClicked(i + 1, QApplication::keyboardModifiers()); });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int i) { captionClicked(i + 1); });
-    connect(verticalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int i) { emit dblClicked(0, i + 1); });
+    connect(verticalHeader(), &QHeaderView::sectionDoubleClicked, this,
+        [this](int i) { emit dblClicked(0, i + 1); });
     connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
         [this](int i) { emit dblClicked(i + 1, 0); });
     if (auto *corner = findChild<QAbstractButton *>()) {
@@ -56,8 +57,10 @@ SpdGrid::SpdGrid(QWidget *parent)
         shown()->setTextWhileEditing(col, row, t);
         emit editChanged(col, row);
     });
-    connect(m_delegate, &SpdDelegate::comboPicked, this, [this](int col, int row) { emit comboSelChanged(col, row); });
-    connect(m_delegate, &SpdDelegate::comboOpened, this, [this](int col, int row) { emit comboDropDown(col, row); });
+    connect(m_delegate, &SpdDelegate::comboPicked, this,
+        [this](int col, int row) { emit comboSelChanged(col, row); });
+    connect(m_delegate, &SpdDelegate::comboOpened, this,
+        [this](int col, int row) { emit comboDropDown(col, row); });
     connect(m_delegate, &SpdDelegate::comboClosed, this,
         [this](int col, int row, bool picked) { emit comboCloseUp(col, row, picked); });
     connect(m_delegate, &SpdDelegate::editorKeyDown, this,
@@ -95,7 +98,10 @@ SpdModel *SpdGrid::sheetModel(int n) const
 
 // ---- size and content ----------------------------------------------------------------------
 
-int SpdGrid::maxRows() const { return cur()->maxRows(); }
+int SpdGrid::maxRows() const
+{
+    return cur()->maxRows();
+}
 
 void SpdGrid::setMaxRows(int rows)
 {
@@ -104,7 +110,10 @@ void SpdGrid::setMaxRows(int rows)
         syncCurrentIndex();
 }
 
-int SpdGrid::maxCols() const { return cur()->maxCols(); }
+int SpdGrid::maxCols() const
+{
+    return cur()->maxCols();
+}
 
 void SpdGrid::setMaxCols(int cols)
 {
@@ -113,13 +122,25 @@ void SpdGrid::setMaxCols(int cols)
         syncCurrentIndex();
 }
 
-QString SpdGrid::text(int col, int row) const { return cur()->text(col, row); }
+QString SpdGrid::text(int col, int row) const
+{
+    return cur()->text(col, row);
+}
 
-void SpdGrid::setText(int col, int row, const QString &text) { cur()->setText(col, row, text); }
+void SpdGrid::setText(int col, int row, const QString &text)
+{
+    cur()->setText(col, row, text);
+}
 
-QVariant SpdGrid::value(int col, int row) const { return cur()->value(col, row); }
+QVariant SpdGrid::value(int col, int row) const
+{
+    return cur()->value(col, row);
+}
 
-void SpdGrid::setValue(int col, int row, const QVariant &value) { cur()->setValue(col, row, value); }
+void SpdGrid::setValue(int col, int row, const QVariant &value)
+{
+    cur()->setValue(col, row, value);
+}
 
 void SpdGrid::setCellType(int col, int row, SpdCellType type)
 {
@@ -128,9 +149,15 @@ void SpdGrid::setCellType(int col, int row, SpdCellType type)
     cur()->setFormat(col, row, f);
 }
 
-void SpdGrid::setCellFormat(int col, int row, const SpdCellFormat &format) { cur()->setFormat(col, row, format); }
+void SpdGrid::setCellFormat(int col, int row, const SpdCellFormat &format)
+{
+    cur()->setFormat(col, row, format);
+}
 
-SpdCellFormat SpdGrid::cellFormat(int col, int row) const { return cur()->format(col, row); }
+SpdCellFormat SpdGrid::cellFormat(int col, int row) const
+{
+    return cur()->format(col, row);
+}
 
 void SpdGrid::setListItems(int col, int row, const QString &tabSeparated)
 {
@@ -140,22 +167,40 @@ void SpdGrid::setListItems(int col, int row, const QString &tabSeparated)
     cur()->setListItems(col, row, items);
 }
 
-QStringList SpdGrid::listItems(int col, int row) const { return cur()->listItems(col, row); }
+QStringList SpdGrid::listItems(int col, int row) const
+{
+    return cur()->listItems(col, row);
+}
 
-int SpdGrid::listIndex(int col, int row) const { return cur()->listIndex(col, row); }
+int SpdGrid::listIndex(int col, int row) const
+{
+    return cur()->listIndex(col, row);
+}
 
-void SpdGrid::setListIndex(int col, int row, int index) { cur()->setListIndex(col, row, index); }
+void SpdGrid::setListIndex(int col, int row, int index)
+{
+    cur()->setListIndex(col, row, index);
+}
 
 void SpdGrid::setPicture(int col, int row, const QString &key, const QPixmap &pixmap)
 {
     cur()->setPicture(col, row, SpdPicture { key, pixmap });
 }
 
-void SpdGrid::clearPicture(int col, int row) { cur()->setPicture(col, row, std::nullopt); }
+void SpdGrid::clearPicture(int col, int row)
+{
+    cur()->setPicture(col, row, std::nullopt);
+}
 
-QString SpdGrid::pictureKey(int col, int row) const { return cur()->picture(col, row).key; }
+QString SpdGrid::pictureKey(int col, int row) const
+{
+    return cur()->picture(col, row).key;
+}
 
-void SpdGrid::setLocked(int col, int row, bool locked) { cur()->setLocked(col, row, locked); }
+void SpdGrid::setLocked(int col, int row, bool locked)
+{
+    cur()->setLocked(col, row, locked);
+}
 
 void SpdGrid::setLockedBlock(int col1, int row1, int col2, int row2, bool locked)
 {
@@ -174,7 +219,10 @@ void SpdGrid::setLockedBlock(int col1, int row1, int col2, int row2, bool locked
             cur()->setLocked(c, r, locked);
 }
 
-bool SpdGrid::isLocked(int col, int row) const { return cur()->isLocked(col, row); }
+bool SpdGrid::isLocked(int col, int row) const
+{
+    return cur()->isLocked(col, row);
+}
 
 void SpdGrid::setColHidden(int col, bool hidden)
 {
@@ -183,7 +231,10 @@ void SpdGrid::setColHidden(int col, bool hidden)
         applyHeaderState();
 }
 
-bool SpdGrid::colHidden(int col) const { return cur()->colHidden(col); }
+bool SpdGrid::colHidden(int col) const
+{
+    return cur()->colHidden(col);
+}
 
 void SpdGrid::setRowHidden(int row, bool hidden)
 {
@@ -201,17 +252,35 @@ void SpdGrid::setRowHidden(int row, bool hidden)
     }
 }
 
-bool SpdGrid::rowHidden(int row) const { return cur()->rowHidden(row); }
+bool SpdGrid::rowHidden(int row) const
+{
+    return cur()->rowHidden(row);
+}
 
-void SpdGrid::setBackColor(int col, int row, const QColor &c) { cur()->setBackColor(col, row, c); }
+void SpdGrid::setBackColor(int col, int row, const QColor &c)
+{
+    cur()->setBackColor(col, row, c);
+}
 
-QColor SpdGrid::backColor(int col, int row) const { return cur()->backColor(col, row); }
+QColor SpdGrid::backColor(int col, int row) const
+{
+    return cur()->backColor(col, row);
+}
 
-void SpdGrid::setForeColor(int col, int row, const QColor &c) { cur()->setForeColor(col, row, c); }
+void SpdGrid::setForeColor(int col, int row, const QColor &c)
+{
+    cur()->setForeColor(col, row, c);
+}
 
-QColor SpdGrid::foreColor(int col, int row) const { return cur()->foreColor(col, row); }
+QColor SpdGrid::foreColor(int col, int row) const
+{
+    return cur()->foreColor(col, row);
+}
 
-void SpdGrid::setCellFont(int col, int row, const QFont &font) { cur()->setFont(col, row, font); }
+void SpdGrid::setCellFont(int col, int row, const QFont &font)
+{
+    cur()->setFont(col, row, font);
+}
 
 void SpdGrid::setCellBold(int col, int row, bool bold)
 {
@@ -220,9 +289,15 @@ void SpdGrid::setCellBold(int col, int row, bool bold)
     cur()->setFont(col, row, f);
 }
 
-QFont SpdGrid::cellFont(int col, int row) const { return cur()->font(col, row).value_or(font()); }
+QFont SpdGrid::cellFont(int col, int row) const
+{
+    return cur()->font(col, row).value_or(font());
+}
 
-void SpdGrid::setCellAlignment(int col, int row, Qt::Alignment a) { cur()->setAlignment(col, row, a); }
+void SpdGrid::setCellAlignment(int col, int row, Qt::Alignment a)
+{
+    cur()->setAlignment(col, row, a);
+}
 
 void SpdGrid::setCellBorder(int col1, int row1, int col2, int row2, const QColor &color)
 {
@@ -256,17 +331,32 @@ void SpdGrid::clearSpans()
         applyHeaderState();
 }
 
-void SpdGrid::insertRows(int row, int n) { cur()->insertRows(row, n); }
+void SpdGrid::insertRows(int row, int n)
+{
+    cur()->insertRows(row, n);
+}
 
-void SpdGrid::deleteRows(int row, int n) { cur()->deleteRows(row, n); }
+void SpdGrid::deleteRows(int row, int n)
+{
+    cur()->deleteRows(row, n);
+}
 
-void SpdGrid::moveRow(int from, int to) { cur()->moveRow(from, to); }
+void SpdGrid::moveRow(int from, int to)
+{
+    cur()->moveRow(from, to);
+}
 
 // ---- active cell and selection -------------------------------------------------------------
 
-int SpdGrid::activeCol() const { return cur()->activeCol(); }
+int SpdGrid::activeCol() const
+{
+    return cur()->activeCol();
+}
 
-int SpdGrid::activeRow() const { return cur()->activeRow(); }
+int SpdGrid::activeRow() const
+{
+    return cur()->activeRow();
+}
 
 void SpdGrid::setActiveCell(int col, int row)
 {
@@ -326,7 +416,10 @@ QPoint SpdGrid::cellAt(const QPoint &pos) const
     return QPoint(-1, -1);
 }
 
-SpdOpMode SpdGrid::operationMode() const { return cur()->opMode(); }
+SpdOpMode SpdGrid::operationMode() const
+{
+    return cur()->opMode();
+}
 
 void SpdGrid::setOperationMode(SpdOpMode mode)
 {
@@ -455,9 +548,15 @@ void SpdGrid::clearSelection()
     cur()->setBlocks({});
 }
 
-void SpdGrid::setSelBackColor(const QColor &c) { cur()->setSelBackColor(c); }
+void SpdGrid::setSelBackColor(const QColor &c)
+{
+    cur()->setSelBackColor(c);
+}
 
-QColor SpdGrid::selBackColor() const { return cur()->selBackColor(); }
+QColor SpdGrid::selBackColor() const
+{
+    return cur()->selBackColor();
+}
 
 // ---- sort and find -------------------------------------------------------------------------
 
@@ -476,9 +575,10 @@ QPoint SpdGrid::findText(
 {
     const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
     if (whole)
-        return findCell([&](QStringView cell) { return cell.compare(text, cs) == 0; }, startRow, down,
-            skipHiddenCols);
-    return findCell([&](QStringView cell) { return cell.contains(text, cs); }, startRow, down, skipHiddenCols);
+        return findCell(
+            [&](QStringView cell) { return cell.compare(text, cs) == 0; }, startRow, down, skipHiddenCols);
+    return findCell(
+        [&](QStringView cell) { return cell.contains(text, cs); }, startRow, down, skipHiddenCols);
 }
 
 QPoint SpdGrid::findCell(const std::function<bool(QStringView)> &match, int startRow, bool down,
@@ -665,7 +765,10 @@ double SpdGrid::fromPixels(int px) const
     return double(px) / fontMetrics().horizontalAdvance(QLatin1Char('0'));
 }
 
-double SpdGrid::colWidth(int col) const { return fromPixels(cur()->colWidthPx(col)); }
+double SpdGrid::colWidth(int col) const
+{
+    return fromPixels(cur()->colWidthPx(col));
+}
 
 void SpdGrid::setColWidth(int col, double width)
 {
@@ -687,7 +790,8 @@ double SpdGrid::rowHeightIn(int row) const
 
 void SpdGrid::setRowHeightIn(int row, double height)
 {
-    const int px = qRound(m_unit == SpdUnit::Twips ? height * logicalDpiY() / 1440.0 : height * logicalDpiY() / 72.0);
+    const int px
+        = qRound(m_unit == SpdUnit::Twips ? height * logicalDpiY() / 1440.0 : height * logicalDpiY() / 72.0);
     if (row < 0) {
         cur()->setDefaultRowHeightPx(px);
     } else {
@@ -798,7 +902,10 @@ void SpdGrid::scrollContentsBy(int dx, int dy)
 
 // ---- editing -------------------------------------------------------------------------------
 
-void SpdGrid::setEditReplace(bool on) { m_delegate->replaceOnEdit = on; }
+void SpdGrid::setEditReplace(bool on)
+{
+    m_delegate->replaceOnEdit = on;
+}
 
 void SpdGrid::startEdit(int col, int row)
 {
@@ -830,7 +937,10 @@ void SpdGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hi
     QTableView::closeEditor(editor, hint);
 }
 
-void SpdGrid::setRowHeadersAutoNumber(bool on) { cur()->setAutoRowNumbers(on); }
+void SpdGrid::setRowHeadersAutoNumber(bool on)
+{
+    cur()->setAutoRowNumbers(on);
+}
 
 void SpdGrid::copyCurrentCell() const
 {
@@ -1006,8 +1116,8 @@ void SpdGrid::mouseReleaseEvent(QMouseEvent *e)
 {
     const QModelIndex i = indexAt(e->position().toPoint());
     if (e->button() == Qt::RightButton) {
-        emit rightClicked(i.isValid() ? i.column() + 1 : -1, i.isValid() ? i.row() + 1 : -1,
-            e->globalPosition().toPoint());
+        emit rightClicked(
+            i.isValid() ? i.column() + 1 : -1, i.isValid() ? i.row() + 1 : -1, e->globalPosition().toPoint());
         return;
     }
     QTableView::mouseReleaseEvent(e);
@@ -1108,8 +1218,8 @@ bool SpdGrid::eventFilter(QObject *o, QEvent *e)
             const QRect target = visualRect(i);
             const QPointF at(target.left() + 1 + (me->position().x() - m_frozenView->visualRect(i).left()),
                 me->position().y());
-            QMouseEvent forwarded(e->type(), at, viewport()->mapToGlobal(at), me->button(), me->buttons(),
-                me->modifiers());
+            QMouseEvent forwarded(
+                e->type(), at, viewport()->mapToGlobal(at), me->button(), me->buttons(), me->modifiers());
             if (e->type() == QEvent::MouseButtonPress)
                 setFocus(Qt::MouseFocusReason);
             if (e->type() == QEvent::MouseButtonPress)

@@ -120,10 +120,10 @@ public:
     // Rows after startRow (down) or before it, columns 1..maxCols; (0, 0) when no cell
     // matches. findText: both texts upper-cased unless matchCase; whole = equal cells,
     // otherwise the cell contains the text.
-    QPoint findText(const QString &text, bool down, bool whole, bool matchCase, int startRow,
-        bool skipHiddenCols) const;
-    QPoint findCell(const std::function<bool(QStringView)> &match, int startRow, bool down, bool skipHiddenCols,
-        bool skipHiddenRows = false) const;
+    QPoint findText(
+        const QString &text, bool down, bool whole, bool matchCase, int startRow, bool skipHiddenCols) const;
+    QPoint findCell(const std::function<bool(QStringView)> &match, int startRow, bool down,
+        bool skipHiddenCols, bool skipHiddenRows = false) const;
 
     int sheetCount() const { return int(m_sheets.size()); }
     void setSheetCount(int n);

@@ -68,8 +68,7 @@ void SpdTextColumn::compact()
 
 // ---- layered attributes ---------------------------------------------------------------
 
-template <typename T>
-void SpdLayered<T>::put(int col, int row, const std::optional<T> &v)
+template <typename T> void SpdLayered<T>::put(int col, int row, const std::optional<T> &v)
 {
     if (size_t(col) >= m_cells.size())
         m_cells.resize(size_t(col) + 1);
@@ -79,8 +78,7 @@ void SpdLayered<T>::put(int col, int row, const std::optional<T> &v)
     m_cellCount += int(h.size() - before);
 }
 
-template <typename T>
-void SpdLayered<T>::set(int col, int row, const std::optional<T> &v)
+template <typename T> void SpdLayered<T>::set(int col, int row, const std::optional<T> &v)
 {
     if (col < 0 && row < 0) {
         clear();
@@ -104,8 +102,7 @@ void SpdLayered<T>::set(int col, int row, const std::optional<T> &v)
     }
 }
 
-template <typename T>
-void SpdLayered<T>::remapRows(const std::vector<int> &newRow)
+template <typename T> void SpdLayered<T>::remapRows(const std::vector<int> &newRow)
 {
     auto remap = [&](QHash<int, std::optional<T>> &h) {
         if (h.isEmpty())
@@ -128,8 +125,7 @@ void SpdLayered<T>::remapRows(const std::vector<int> &newRow)
     }
 }
 
-template <typename T>
-void SpdLayered<T>::dropColsFrom(int firstDropped)
+template <typename T> void SpdLayered<T>::dropColsFrom(int firstDropped)
 {
     for (auto it = m_cols.begin(); it != m_cols.end();)
         it = it.key() >= firstDropped ? m_cols.erase(it) : std::next(it);
@@ -144,7 +140,10 @@ void SpdLayered<T>::dropColsFrom(int firstDropped)
 
 namespace {
 
-qint64 cellKey(int col, int row) { return (qint64(col) << 32) | quint32(row); }
+qint64 cellKey(int col, int row)
+{
+    return (qint64(col) << 32) | quint32(row);
+}
 
 } // namespace
 
@@ -157,9 +156,15 @@ SpdModel::SpdModel(QObject *parent)
     m_colWidth.resize(1, -1);
 }
 
-int SpdModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_viewRows; }
+int SpdModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_viewRows;
+}
 
-int SpdModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_viewCols; }
+int SpdModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_viewCols;
+}
 
 QVariant SpdModel::data(const QModelIndex &index, int role) const
 {
@@ -403,7 +408,10 @@ void SpdModel::storeText(int col, int row, const QString &text, bool notify)
         refreshCell(col, row);
 }
 
-void SpdModel::setText(int col, int row, const QString &text) { storeText(col, row, text, true); }
+void SpdModel::setText(int col, int row, const QString &text)
+{
+    storeText(col, row, text, true);
+}
 
 void SpdModel::setTextWhileEditing(int col, int row, const QString &text)
 {
@@ -471,7 +479,10 @@ void SpdModel::setValue(int col, int row, const QVariant &value)
     }
 }
 
-SpdCellFormat SpdModel::format(int col, int row) const { return m_format.value(col, row, SpdCellFormat()); }
+SpdCellFormat SpdModel::format(int col, int row) const
+{
+    return m_format.value(col, row, SpdCellFormat());
+}
 
 void SpdModel::setFormat(int col, int row, const SpdCellFormat &f)
 {
@@ -482,7 +493,10 @@ void SpdModel::setFormat(int col, int row, const SpdCellFormat &f)
         refreshAll();
 }
 
-QStringList SpdModel::listItems(int col, int row) const { return m_items.value(col, row, QStringList()); }
+QStringList SpdModel::listItems(int col, int row) const
+{
+    return m_items.value(col, row, QStringList());
+}
 
 void SpdModel::setListItems(int col, int row, const QStringList &items)
 {
@@ -493,7 +507,10 @@ void SpdModel::setListItems(int col, int row, const QStringList &items)
         refreshAll();
 }
 
-int SpdModel::listIndex(int col, int row) const { return m_listIndex.value(cellKey(col, row), -1); }
+int SpdModel::listIndex(int col, int row) const
+{
+    return m_listIndex.value(cellKey(col, row), -1);
+}
 
 void SpdModel::setListIndex(int col, int row, int index)
 {
@@ -510,9 +527,15 @@ void SpdModel::setListIndex(int col, int row, int index)
     refreshCell(col, row);
 }
 
-void SpdModel::setLocked(int col, int row, bool locked) { m_lock.set(col, row, locked); }
+void SpdModel::setLocked(int col, int row, bool locked)
+{
+    m_lock.set(col, row, locked);
+}
 
-QColor SpdModel::backColor(int col, int row) const { return m_back.value(col, row, QColor()); }
+QColor SpdModel::backColor(int col, int row) const
+{
+    return m_back.value(col, row, QColor());
+}
 
 void SpdModel::setBackColor(int col, int row, const QColor &c)
 {
@@ -520,7 +543,10 @@ void SpdModel::setBackColor(int col, int row, const QColor &c)
     refreshAll();
 }
 
-QColor SpdModel::foreColor(int col, int row) const { return m_fore.value(col, row, QColor(Qt::black)); }
+QColor SpdModel::foreColor(int col, int row) const
+{
+    return m_fore.value(col, row, QColor(Qt::black));
+}
 
 void SpdModel::setForeColor(int col, int row, const QColor &c)
 {

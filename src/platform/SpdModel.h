@@ -74,8 +74,7 @@ private:
 };
 
 // A value set for the whole sheet (-1, -1), a column (c, -1), a row (-1, r) or a cell.
-template <typename T>
-class SpdLayered
+template <typename T> class SpdLayered
 {
 public:
     std::optional<T> get(int col, int row) const
@@ -179,7 +178,10 @@ public:
     bool rowHidden(int row) const { return m_rowHidden.contains(row); }
     void setRowHidden(int row, bool hidden);
     const QHash<int, bool> &hiddenRows() const { return m_rowHidden; }
-    bool colHidden(int col) const { return col >= 0 && size_t(col) < m_colHidden.size() && m_colHidden[size_t(col)]; }
+    bool colHidden(int col) const
+    {
+        return col >= 0 && size_t(col) < m_colHidden.size() && m_colHidden[size_t(col)];
+    }
     void setColHidden(int col, bool hidden);
     int colWidthPx(int col) const;
     void setColWidthPx(int col, int px);
@@ -234,8 +236,8 @@ public:
     bool sheetLocked() const { return m_lock.value(-1, -1, false); }
 
     // Rows after (down) or before startRow, columns 1..maxCols; (0, 0) when none matches.
-    QPoint findCell(const std::function<bool(QStringView)> &match, int startRow, bool down, bool skipHiddenCols,
-        bool skipHiddenRows) const;
+    QPoint findCell(const std::function<bool(QStringView)> &match, int startRow, bool down,
+        bool skipHiddenCols, bool skipHiddenRows) const;
 
     size_t textBytes() const;
 

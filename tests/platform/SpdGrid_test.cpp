@@ -213,8 +213,15 @@ TEST(SpdGrid, LaterSettingsWinOverEarlierOnes)
         bool locked;
     };
     const Case cases[] = {
-        { 1, 1, true }, { 2, 1, true }, { 3, 1, false }, { 1, 2, false }, { 2, 2, true }, { 3, 2, true },
-        { 4, 3, true }, { 4, 4, false }, { 2, 4, false },
+        { 1, 1, true },
+        { 2, 1, true },
+        { 3, 1, false },
+        { 1, 2, false },
+        { 2, 2, true },
+        { 3, 2, true },
+        { 4, 3, true },
+        { 4, 4, false },
+        { 2, 4, false },
     };
     for (const Case &c : cases)
         EXPECT_EQ(g.isLocked(c.col, c.row), c.locked) << c.col << "," << c.row;
@@ -428,7 +435,8 @@ TEST(SpdGrid, FindText)
             << c.text.toStdString() << " start " << c.start << " down " << c.down;
 
     g.setRowHidden(4, true);
-    EXPECT_EQ(g.findCell([](QStringView t) { return t.startsWith(u"1476"); }, 0, true, true, true), QPoint(0, 0));
+    EXPECT_EQ(
+        g.findCell([](QStringView t) { return t.startsWith(u"1476"); }, 0, true, true, true), QPoint(0, 0));
     EXPECT_EQ(g.findCell([](QStringView t) { return t.startsWith(u"1476"); }, 0, true, true), QPoint(2, 4))
         << "hidden rows are searched unless told otherwise";
 }
@@ -535,11 +543,12 @@ TEST_F(ShownGrid, ModesMarkRowsAsTheirRulesSay)
         { SpdOpMode::Multi, { { 'c', 1, 2, none }, { 'c', 1, 4, none } }, { 2, 4 }, 4 },
         { SpdOpMode::Multi, { { 'c', 1, 2, none }, { 'c', 1, 4, none }, { 'c', 2, 2, none } }, { 4 }, 2 },
         { SpdOpMode::Multi, { { 'c', 1, 2, none }, { 'k', 0, Qt::Key_Down, none } }, { 2 }, 3 },
-        { SpdOpMode::Multi, { { 'c', 1, 2, none }, { 'k', 0, Qt::Key_Down, none }, { 'k', 0, Qt::Key_Space, none } },
+        { SpdOpMode::Multi,
+            { { 'c', 1, 2, none }, { 'k', 0, Qt::Key_Down, none }, { 'k', 0, Qt::Key_Space, none } },
             { 2, 3 }, 3 },
         { SpdOpMode::Extended, { { 'c', 1, 2, none }, { 'c', 1, 4, shift } }, { 2, 3, 4 }, 4 },
-        { SpdOpMode::Extended, { { 'c', 1, 2, none }, { 'c', 1, 4, shift }, { 'c', 1, 7, ctrl } }, { 2, 3, 4, 7 },
-            7 },
+        { SpdOpMode::Extended, { { 'c', 1, 2, none }, { 'c', 1, 4, shift }, { 'c', 1, 7, ctrl } },
+            { 2, 3, 4, 7 }, 7 },
         { SpdOpMode::Extended, { { 'c', 1, 2, none }, { 'c', 1, 7, ctrl }, { 'c', 1, 5, none } }, { 5 }, 5 },
         { SpdOpMode::Extended, { { 'c', 1, 2, none }, { 'k', 0, Qt::Key_Down, shift } }, { 2, 3 }, 3 },
         { SpdOpMode::Normal, { { 'c', 1, 2, none } }, {}, 2 },
@@ -584,10 +593,11 @@ TEST_F(ShownGrid, LeaveCellCanKeepTheUserWhereHeIs)
     click(1, 2);
     QList<QList<int>> seen;
     bool refuse = true;
-    QObject::connect(&grid, &SpdGrid::leaveCell, &grid, [&](int col, int row, int newCol, int newRow, bool &cancel) {
-        seen.append({ col, row, newCol, newRow });
-        cancel = refuse;
-    });
+    QObject::connect(
+        &grid, &SpdGrid::leaveCell, &grid, [&](int col, int row, int newCol, int newRow, bool &cancel) {
+            seen.append({ col, row, newCol, newRow });
+            cancel = refuse;
+        });
     click(3, 5);
     key(Qt::Key_Down);
     EXPECT_EQ(seen, (QList<QList<int>> { { 1, 2, 3, 5 }, { 1, 2, 1, 3 } }));
@@ -631,8 +641,9 @@ TEST_F(ShownGrid, KeyAndClickEventsCarryTheirArguments)
     EXPECT_EQ(ups, (QList<int> { Qt::Key_Down, Qt::Key_Down }));
 
     QList<QList<int>> right;
-    QObject::connect(&grid, &SpdGrid::rightClicked, &grid,
-        [&](int c, int r, QPoint) { right.append({ c, r }); });
+    QObject::connect(&grid, &SpdGrid::rightClicked, &grid, [&](int c, int r, QPoint) {
+        right.append({ c, r });
+    });
     QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, centre(1, 1));
     EXPECT_EQ(right, (QList<QList<int>> { { 1, 1 } }));
     EXPECT_EQ(grid.activeRow(), 6) << "the right button does not move the active cell";
@@ -646,8 +657,9 @@ TEST_F(ShownGrid, CheckBoxesAndButtonsReportTheirClicks)
     for (int r = 1; r <= grid.maxRows(); ++r)
         grid.setValue(1, r, 0);
     QList<QList<int>> buttons, changes;
-    QObject::connect(&grid, &SpdGrid::buttonClicked, &grid,
-        [&](int c, int r, bool down) { buttons.append({ c, r, int(down) }); });
+    QObject::connect(&grid, &SpdGrid::buttonClicked, &grid, [&](int c, int r, bool down) {
+        buttons.append({ c, r, int(down) });
+    });
     QObject::connect(&grid, &SpdGrid::changed, &grid, [&](int c, int r) { changes.append({ c, r }); });
     click(1, 2);
     EXPECT_EQ(grid.value(1, 2).toInt(), 1);
@@ -680,7 +692,8 @@ TEST_F(ShownGrid, TypingIntoCells)
     QList<QList<int>> changes;
     QStringList whileTyping;
     QObject::connect(&grid, &SpdGrid::changed, &grid, [&](int c, int r) { changes.append({ c, r }); });
-    QObject::connect(&grid, &SpdGrid::editChanged, &grid, [&](int c, int r) { whileTyping << grid.text(c, r); });
+    QObject::connect(
+        &grid, &SpdGrid::editChanged, &grid, [&](int c, int r) { whileTyping << grid.text(c, r); });
 
     click(1, 2);
     key(Qt::Key_F2);
@@ -755,7 +768,8 @@ TEST_F(ShownGrid, UserSortAlternatesOnEveryCaptionClick)
     QObject::connect(&grid, &SpdGrid::afterUserSort, &grid, [&](int col) { sorted << col; });
     auto clickCaption = [&](int col) {
         QHeaderView *h = grid.horizontalHeader();
-        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(col - 1) + 5, 5));
+        QTest::mouseClick(
+            h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(col - 1) + 5, 5));
     };
     clickCaption(1);
     EXPECT_EQ(grid.text(1, 1), QStringLiteral("r1c1"));
@@ -793,8 +807,8 @@ TEST_F(ShownGrid, FrozenColumnsStayAndTakeTheirClicks)
     ASSERT_NE(frozen, nullptr);
     EXPECT_TRUE(frozen->isVisible());
     grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
-    QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {},
-        frozen->visualRect(frozen->model()->index(4, 0)).center());
+    QTest::mouseClick(
+        frozen->viewport(), Qt::LeftButton, {}, frozen->visualRect(frozen->model()->index(4, 0)).center());
     EXPECT_EQ(grid.activeCol(), 1);
     EXPECT_EQ(grid.activeRow(), 5);
 }
