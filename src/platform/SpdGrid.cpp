@@ -246,9 +246,11 @@ void SpdGrid::setRowHidden(int row, bool hidden)
     } else if (row <= model()->rowCount()) {
         QTableView::setRowHidden(row - 1, hidden);
         if (hidden)
-            m_viewHiddenRows.insert(row);
+            m_rows.hidden.insert(row);
         else
-            m_viewHiddenRows.remove(row);
+            m_rows.hidden.remove(row);
+        if (m_frozenView)
+            applyRows(m_frozenView, m_frozenRows);
     }
 }
 
@@ -638,8 +640,8 @@ void SpdGrid::setActiveSheet(int n)
         return;
     endEdit();
     m_active = n;
-    m_viewHiddenRows.clear();
-    m_viewSizedRows.clear();
+    m_rows = {};
+    m_frozenRows = {};
     QTableView::setModel(shown());
     if (m_frozenView) {
         m_frozenView->setModel(shown());
@@ -706,6 +708,32 @@ void SpdGrid::setRedraw(bool on)
     }
 }
 
+// Hidden rows and row heights are few: only those set now or before are visited.
+void SpdGrid::applyRows(QTableView *view, AppliedRows &applied)
+{
+    SpdModel *m = shown();
+    const int rows = model()->rowCount();
+    QHeaderView *v = view->verticalHeader();
+    for (int r : std::as_const(applied.hidden))
+        if (!m->rowHidden(r) && r <= rows)
+            v->setSectionHidden(r - 1, false);
+    applied.hidden.clear();
+    for (auto it = m->hiddenRows().cbegin(); it != m->hiddenRows().cend(); ++it)
+        if (it.key() >= 1 && it.key() <= rows) {
+            v->setSectionHidden(it.key() - 1, true);
+            applied.hidden.insert(it.key());
+        }
+    for (int r : std::as_const(applied.sized))
+        if (!m->rowHeights().contains(r) && r <= rows)
+            v->resizeSection(r - 1, m->defaultRowHeightPx());
+    applied.sized.clear();
+    for (auto it = m->rowHeights().cbegin(); it != m->rowHeights().cend(); ++it)
+        if (it.key() >= 1 && it.key() <= rows) {
+            v->resizeSection(it.key() - 1, it.value());
+            applied.sized.insert(it.key());
+        }
+}
+
 void SpdGrid::applyHeaderState()
 {
     SpdModel *m = shown();
@@ -722,24 +750,7 @@ void SpdGrid::applyHeaderState()
     if (m->rowHeights().contains(0))
         horizontalHeader()->setFixedHeight(m->rowHeightPx(0));
 
-    for (int r : std::as_const(m_viewHiddenRows))
-        if (!m->rowHidden(r) && r <= rows)
-            QTableView::setRowHidden(r - 1, false);
-    m_viewHiddenRows.clear();
-    for (auto it = m->hiddenRows().cbegin(); it != m->hiddenRows().cend(); ++it)
-        if (it.key() >= 1 && it.key() <= rows) {
-            QTableView::setRowHidden(it.key() - 1, true);
-            m_viewHiddenRows.insert(it.key());
-        }
-    for (int r : std::as_const(m_viewSizedRows))
-        if (!m->rowHeights().contains(r) && r <= rows)
-            QTableView::setRowHeight(r - 1, m->defaultRowHeightPx());
-    m_viewSizedRows.clear();
-    for (auto it = m->rowHeights().cbegin(); it != m->rowHeights().cend(); ++it)
-        if (it.key() >= 1 && it.key() <= rows) {
-            QTableView::setRowHeight(it.key() - 1, it.value());
-            m_viewSizedRows.insert(it.key());
-        }
+    applyRows(this, m_rows);
 
     QTableView::clearSpans();
     for (const QRect &s : m->spans())
@@ -805,7 +816,9 @@ void SpdGrid::setRowHeightIn(int row, double height)
         applyHeaderState();
     } else if (row <= model()->rowCount()) {
         QTableView::setRowHeight(row - 1, px);
-        m_viewSizedRows.insert(row);
+        m_rows.sized.insert(row);
+        if (m_frozenView)
+            applyRows(m_frozenView, m_frozenRows);
     }
 }
 
@@ -841,6 +854,10 @@ void SpdGrid::setColsFrozen(int n)
         m_frozenView->setWordWrap(false);
         m_frozenView->setEditTriggers(QAbstractItemView::NoEditTriggers);
         m_frozenView->viewport()->installEventFilter(this);
+        disconnect(m_frozenView->horizontalHeader(), &QHeaderView::sectionPressed, m_frozenView, nullptr);
+        disconnect(m_frozenView->horizontalHeader(), &QHeaderView::sectionEntered, m_frozenView, nullptr);
+        connect(m_frozenView->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int i) { captionClicked(i + 1); });
         connect(verticalScrollBar(), &QScrollBar::valueChanged, m_frozenView->verticalScrollBar(),
             &QScrollBar::setValue);
         viewport()->stackUnder(m_frozenView);
@@ -866,12 +883,8 @@ void SpdGrid::updateFrozenView()
         if (!hide)
             width += columnWidth(c - 1);
     }
-    const int rows = model()->rowCount();
     m_frozenView->verticalHeader()->setDefaultSectionSize(m->defaultRowHeightPx());
-    for (int r = 1; r <= rows && (m_viewHiddenRows.size() + m_viewSizedRows.size()) > 0; ++r) {
-        m_frozenView->setRowHidden(r - 1, isRowHidden(r - 1));
-        m_frozenView->setRowHeight(r - 1, QTableView::rowHeight(r - 1));
-    }
+    applyRows(m_frozenView, m_frozenRows);
     m_frozenView->horizontalHeader()->setVisible(horizontalHeader()->isVisible());
     m_frozenView->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
     m_frozenView->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), width + 1,

@@ -236,8 +236,14 @@ private:
     SpdUnit m_unit = SpdUnit::Chars;
     QModelIndex m_pressed;
     QPoint m_anchor; // col, row where a shift-click range starts
-    QSet<int> m_viewHiddenRows;
-    QSet<int> m_viewSizedRows;
+    struct AppliedRows
+    {
+        QSet<int> hidden;
+        QSet<int> sized;
+    };
+    void applyRows(QTableView *view, AppliedRows &applied);
+    AppliedRows m_rows; // what the view was told
+    AppliedRows m_frozenRows;
 };
 
 // Switches the grid's drawing off for its lifetime and restores it at every exit.

@@ -44,7 +44,8 @@ void fillGrid(SpdGrid &g)
     SpdRedrawGuard off(g);
     g.setMaxCols(10);
     g.setMaxRows(12);
-    const QStringList captions = { "", "", "刊名", "单价", "载体类型", "类号", "签收", "说明", "删除", "<H>" };
+    const QStringList captions
+        = { "", "", "刊名", "单价", "载体类型", "类号", "签收", "说明", "删除", "<H>" };
     for (int c = 1; c <= 10; ++c)
         g.setText(c, 0, captions[c - 1]);
     g.setColHidden(10, true);

@@ -739,6 +739,29 @@ TEST_F(ShownGrid, TypingIntoCells)
     EXPECT_FALSE(grid.isEditing()) << "the row-selection modes do not edit";
 }
 
+TEST_F(ShownGrid, FormLikeGridsStayInEditMode)
+{
+    grid.setOperationMode(SpdOpMode::Normal);
+    grid.setEditModePermanent(true);
+    grid.setEditReplace(true);
+    grid.setProcessTab(true);
+    grid.setLocked(-1, -1, true);
+    grid.setLocked(2, -1, false);
+    grid.setLocked(3, -1, false);
+    click(2, 2);
+    ASSERT_TRUE(grid.isEditing()) << "a click starts editing at once";
+    type(QStringLiteral("new"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(grid.text(2, 2), QStringLiteral("new")) << "typing replaced the text";
+    EXPECT_EQ(grid.activeCol(), 3);
+    EXPECT_TRUE(grid.isEditing()) << "Tab goes on editing in the next cell";
+    type(QStringLiteral("x"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(grid.text(3, 2), QStringLiteral("x"));
+    click(1, 3);
+    EXPECT_FALSE(grid.isEditing()) << "a locked cell is not edited";
+}
+
 TEST_F(ShownGrid, PickingFromAListCell)
 {
     grid.setCellType(2, -1, SpdCellType::List);
@@ -811,6 +834,10 @@ TEST_F(ShownGrid, FrozenColumnsStayAndTakeTheirClicks)
         frozen->viewport(), Qt::LeftButton, {}, frozen->visualRect(frozen->model()->index(4, 0)).center());
     EXPECT_EQ(grid.activeCol(), 1);
     EXPECT_EQ(grid.activeRow(), 5);
+    grid.setRowHidden(2, true);
+    EXPECT_TRUE(frozen->isRowHidden(1)) << "the frozen part hides the same rows";
+    grid.setRowHidden(2, false);
+    EXPECT_FALSE(frozen->isRowHidden(1));
 }
 
 TEST_F(ShownGrid, ScrollingPaintsOnlyTheCellsThatShow)
