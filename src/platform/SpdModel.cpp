@@ -292,6 +292,14 @@ void SpdModel::refreshCell(int col, int row)
     emit dataChanged(i, i);
 }
 
+void SpdModel::refreshAt(int col, int row)
+{
+    if (col > 0 && row > 0)
+        refreshCell(col, row);
+    else
+        refreshAll();
+}
+
 void SpdModel::refreshAll()
 {
     if (!m_notify)
@@ -487,10 +495,7 @@ SpdCellFormat SpdModel::format(int col, int row) const
 void SpdModel::setFormat(int col, int row, const SpdCellFormat &f)
 {
     m_format.set(col, row, f);
-    if (col > 0 && row > 0)
-        refreshCell(col, row);
-    else
-        refreshAll();
+    refreshAt(col, row);
 }
 
 QStringList SpdModel::listItems(int col, int row) const
@@ -501,10 +506,7 @@ QStringList SpdModel::listItems(int col, int row) const
 void SpdModel::setListItems(int col, int row, const QStringList &items)
 {
     m_items.set(col, row, items);
-    if (col > 0 && row > 0)
-        refreshCell(col, row);
-    else
-        refreshAll();
+    refreshAt(col, row);
 }
 
 int SpdModel::listIndex(int col, int row) const
@@ -540,7 +542,7 @@ QColor SpdModel::backColor(int col, int row) const
 void SpdModel::setBackColor(int col, int row, const QColor &c)
 {
     m_back.set(col, row, c.isValid() ? std::optional<QColor>(c) : std::nullopt);
-    refreshAll();
+    refreshAt(col, row);
 }
 
 QColor SpdModel::foreColor(int col, int row) const
@@ -551,13 +553,13 @@ QColor SpdModel::foreColor(int col, int row) const
 void SpdModel::setForeColor(int col, int row, const QColor &c)
 {
     m_fore.set(col, row, c.isValid() ? std::optional<QColor>(c) : std::nullopt);
-    refreshAll();
+    refreshAt(col, row);
 }
 
 void SpdModel::setFont(int col, int row, const std::optional<QFont> &f)
 {
     m_font.set(col, row, f);
-    refreshAll();
+    refreshAt(col, row);
 }
 
 Qt::Alignment SpdModel::alignment(int col, int row) const
@@ -575,16 +577,13 @@ Qt::Alignment SpdModel::alignment(int col, int row) const
 void SpdModel::setAlignment(int col, int row, std::optional<Qt::Alignment> a)
 {
     m_align.set(col, row, a ? std::optional<int>(int(*a)) : std::nullopt);
-    refreshAll();
+    refreshAt(col, row);
 }
 
 void SpdModel::setPicture(int col, int row, const std::optional<SpdPicture> &p)
 {
     m_picture.set(col, row, p);
-    if (col > 0 && row > 0)
-        refreshCell(col, row);
-    else
-        refreshAll();
+    refreshAt(col, row);
 }
 
 void SpdModel::setRowHidden(int row, bool hidden)

@@ -243,6 +243,7 @@ public:
 
     void refreshCell(int col, int row);
     void refreshAll();
+    void refreshAt(int col, int row); // a cell, or everything for -1
 
 signals:
     void userEdited(int col, int row);

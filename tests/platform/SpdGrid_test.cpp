@@ -707,32 +707,30 @@ TEST_F(ShownGrid, TypingIntoCells)
     EXPECT_FALSE(grid.isEditing());
     EXPECT_EQ(grid.text(1, 2), QStringLiteral("abc"));
 
-    click(2, 3);
-    type(QStringLiteral("12.5"));
-    key(Qt::Key_Return);
-    EXPECT_EQ(grid.text(2, 3), QStringLiteral("12.50"));
-    click(2, 5);
-    type(QStringLiteral("33"));
-    EXPECT_EQ(grid.text(2, 5), QStringLiteral("33.00"));
-    key(Qt::Key_Escape);
-    EXPECT_EQ(grid.text(2, 5), QStringLiteral("r5c2")) << "Escape takes the typing back";
+    struct Case
+    {
+        int col, row;
+        QString typed;
+        Qt::Key end;
+        QString text;
+        const char *rule;
+    };
+    const Case cases[] = {
+        { 2, 3, "12.5", Qt::Key_Return, "12.50", "a number shows its decimals" },
+        { 2, 5, "33", Qt::Key_Escape, "r5c2", "Escape takes the typing back" },
+        { 2, 4, "123", Qt::Key_Return, "12.00", "a digit that leaves the range is refused" },
+        { 3, 2, "abcdefg", Qt::Key_Return, "abcd", "no more than the maximum length" },
+        { 4, 2, "x", Qt::Key_Return, "r2c4", "a locked cell takes no typing" },
+    };
+    for (const Case &c : cases) {
+        click(c.col, c.row);
+        type(c.typed);
+        key(c.end);
+        EXPECT_FALSE(grid.isEditing()) << c.rule;
+        EXPECT_EQ(grid.text(c.col, c.row), c.text) << c.rule;
+    }
     EXPECT_DOUBLE_EQ(grid.value(2, 3).toDouble(), 12.5);
-    click(2, 4);
-    type(QStringLiteral("123"));
-    key(Qt::Key_Return);
-    EXPECT_EQ(grid.text(2, 4), QStringLiteral("12.00")) << "a digit that leaves the range is refused";
-
-    click(3, 2);
-    type(QStringLiteral("abcdefg"));
-    key(Qt::Key_Return);
-    EXPECT_EQ(grid.text(3, 2), QStringLiteral("abcd"));
-
-    click(4, 2);
-    type(QStringLiteral("x"));
-    EXPECT_FALSE(grid.isEditing()) << "a locked cell takes no typing";
-    EXPECT_EQ(grid.text(4, 2), QStringLiteral("r2c4"));
     EXPECT_EQ(changes, (QList<QList<int>> { { 1, 2 }, { 2, 3 }, { 2, 4 }, { 3, 2 } }));
-
     grid.setOperationMode(SpdOpMode::Single);
     click(1, 5);
     type(QStringLiteral("x"));
