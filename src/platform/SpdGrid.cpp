@@ -1035,6 +1035,8 @@ void SpdGrid::markByUser(int col, int row, Qt::KeyboardModifiers mods, bool byMo
             else
                 blocks.last() = b;
         } else if (ctrl && byMouse) {
+            if (!m_multiBlocks)
+                blocks.clear();
             blocks.append(QRect(col, row, 1, 1));
             m_anchor = QPoint(col, row);
         } else {
@@ -1071,7 +1073,7 @@ void SpdGrid::rowHeaderClicked(int row, Qt::KeyboardModifiers mods)
         if (!shift)
             m_anchor = QPoint(1, row);
         const QRect b(QPoint(1, std::min(a, row)), QPoint(std::max(1, m->maxCols()), std::max(a, row)));
-        QList<QRect> blocks = (mods & Qt::ControlModifier) ? m->blocks() : QList<QRect> {};
+        QList<QRect> blocks = (mods & Qt::ControlModifier) && m_multiBlocks ? m->blocks() : QList<QRect> {};
         blocks.append(b);
         m->setBlocks(blocks);
     } else {

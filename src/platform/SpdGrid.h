@@ -111,6 +111,8 @@ public:
     void clearSelection();
     void setSelBackColor(const QColor &c);
     QColor selBackColor() const;
+    // Mode 0: a control-click adds a block instead of starting a new one.
+    void setAllowMultiBlocks(bool on) { m_multiBlocks = on; }
 
     void sortRows(int keyCol, bool ascending, int firstRow = 1, int lastRow = -1);
     void sortRows(const QList<QPair<int, bool>> &keys, int firstRow = 1, int lastRow = -1);
@@ -232,6 +234,7 @@ private:
     bool m_byCode = false;
     bool m_editPermanent = false;
     bool m_userSort = false;
+    bool m_multiBlocks = false;
     bool m_userSortAscending = true;
     SpdUnit m_unit = SpdUnit::Chars;
     QModelIndex m_pressed;

@@ -576,6 +576,11 @@ TEST_F(ShownGrid, NormalModeSelectsCellBlocks)
     click(3, 4, Qt::ShiftModifier);
     EXPECT_EQ(grid.selBlocks(), QList<QRect> { QRect(QPoint(1, 2), QPoint(3, 4)) });
     click(4, 7, Qt::ControlModifier);
+    EXPECT_EQ(grid.selBlocks(), QList<QRect> { QRect(4, 7, 1, 1) }) << "one block unless several are allowed";
+    grid.setAllowMultiBlocks(true);
+    click(1, 2);
+    click(3, 4, Qt::ShiftModifier);
+    click(4, 7, Qt::ControlModifier);
     EXPECT_EQ(grid.selBlocks().size(), 2);
     EXPECT_EQ(grid.selBlock(), QRect(4, 7, 1, 1));
     EXPECT_TRUE(grid.sheetModel(1)->isSelectedCell(2, 3));
