@@ -255,6 +255,12 @@ bool SpdDelegate::eventFilter(QObject *editor, QEvent *event)
         emit editorKeyDown(key, ke->modifiers());
         if (key == 0)
             return true;
+        if (!ke->text().isEmpty() && ke->text()[0].isPrint()) {
+            int ch = ke->text()[0].unicode();
+            emit editorKeyPress(ch);
+            if (ch == 0)
+                return true;
+        }
         // Enter ends the edit at once, so that the next statement sees the cell written.
         auto *w = qobject_cast<QWidget *>(editor);
         auto *box = qobject_cast<QComboBox *>(editor);

@@ -56,6 +56,7 @@ signals:
     void comboOpened(int col, int row);
     void comboClosed(int col, int row, bool picked);
     void editorKeyDown(int &key, Qt::KeyboardModifiers mods);
+    void editorKeyPress(int &ch);
 
 protected:
     bool eventFilter(QObject *editor, QEvent *event) override;

@@ -65,6 +65,7 @@ SpdGrid::SpdGrid(QWidget *parent)
         [this](int col, int row, bool picked) { emit comboCloseUp(col, row, picked); });
     connect(m_delegate, &SpdDelegate::editorKeyDown, this,
         [this](int &key, Qt::KeyboardModifiers mods) { emit keyDown(key, mods); });
+    connect(m_delegate, &SpdDelegate::editorKeyPress, this, [this](int &ch) { emit keyPress(ch); });
 
     const int charPx = fontMetrics().horizontalAdvance(QLatin1Char('0'));
     shown()->setDefaultColWidthPx(charPx * 9);
@@ -130,6 +131,9 @@ QString SpdGrid::text(int col, int row) const
 void SpdGrid::setText(int col, int row, const QString &text)
 {
     cur()->setText(col, row, text);
+    if (col == 0 && row == 0 && addressesShown())
+        if (auto *corner = findChild<QAbstractButton *>())
+            corner->update();
 }
 
 QVariant SpdGrid::value(int col, int row) const

@@ -696,6 +696,10 @@ TEST_F(ShownGrid, TypingIntoCells)
 
     QList<QList<int>> changes;
     QStringList whileTyping;
+    QObject::connect(&grid, &SpdGrid::keyPress, &grid, [](int &ch) {
+        if (ch == 'z')
+            ch = 0;
+    });
     QObject::connect(&grid, &SpdGrid::changed, &grid, [&](int c, int r) { changes.append({ c, r }); });
     QObject::connect(
         &grid, &SpdGrid::editChanged, &grid, [&](int c, int r) { whileTyping << grid.text(c, r); });
@@ -706,7 +710,7 @@ TEST_F(ShownGrid, TypingIntoCells)
     auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     ASSERT_NE(edit, nullptr);
     edit->selectAll();
-    type(QStringLiteral("abc"));
+    type(QStringLiteral("azbc"));
     EXPECT_EQ(whileTyping, (QStringList { "a", "ab", "abc" })) << "the cell reads what is typed at once";
     key(Qt::Key_Return);
     EXPECT_FALSE(grid.isEditing());
@@ -725,6 +729,7 @@ TEST_F(ShownGrid, TypingIntoCells)
         { 2, 5, "33", Qt::Key_Escape, "r5c2", "Escape takes the typing back" },
         { 2, 4, "123", Qt::Key_Return, "12.00", "a digit that leaves the range is refused" },
         { 3, 2, "abcdefg", Qt::Key_Return, "abcd", "no more than the maximum length" },
+        { 3, 3, "zzq", Qt::Key_Return, "q", "a character set to 0 is dropped" },
         { 4, 2, "x", Qt::Key_Return, "r2c4", "a locked cell takes no typing" },
     };
     for (const Case &c : cases) {
@@ -735,7 +740,7 @@ TEST_F(ShownGrid, TypingIntoCells)
         EXPECT_EQ(grid.text(c.col, c.row), c.text) << c.rule;
     }
     EXPECT_DOUBLE_EQ(grid.value(2, 3).toDouble(), 12.5);
-    EXPECT_EQ(changes, (QList<QList<int>> { { 1, 2 }, { 2, 3 }, { 2, 4 }, { 3, 2 } }));
+    EXPECT_EQ(changes, (QList<QList<int>> { { 1, 2 }, { 2, 3 }, { 2, 4 }, { 3, 2 }, { 3, 3 } }));
     grid.setOperationMode(SpdOpMode::Single);
     click(1, 5);
     type(QStringLiteral("x"));
