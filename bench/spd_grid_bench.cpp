@@ -92,6 +92,39 @@ void BM_Fill(benchmark::State &state)
     state.counters["heap_MB"] = mb;
 }
 
+// The same fill as an item list writes it: every row's text colour, a list column that
+// keeps an index, a tick column and column colours, all set through the cell calls.
+void BM_FillWithAttributes(benchmark::State &state)
+{
+    madeTexts();
+    const QString carriers = QStringLiteral("印刷型\t电子型\t缩微型\t");
+    double mb = 0;
+    for (auto _ : state) {
+        const size_t before = heapInUse();
+        auto *g = new SpdGrid;
+        {
+            SpdRedrawGuard off(*g);
+            fill(*g, false);
+            g->setCellType(1, -1, SpdCellType::Check);
+            g->setCellType(2, -1, SpdCellType::List);
+            g->setListItems(2, -1, carriers);
+            g->setBackColor(3, -1, QColor(166, 202, 240));
+            g->setLocked(-1, -1, true);
+            g->setLocked(3, -1, false);
+            for (int r = 1; r <= kRows; ++r) {
+                g->setForeColor(-1, r, r % 7 ? QColor(Qt::black) : QColor(Qt::red));
+                g->setValue(1, r, r % 2);
+                g->setListIndex(2, r, r % 3);
+            }
+        }
+        mb = double(heapInUse() - before) / (1024.0 * 1024.0);
+        state.PauseTiming();
+        delete g;
+        state.ResumeTiming();
+    }
+    state.counters["heap_MB"] = mb;
+}
+
 SpdGrid &filled()
 {
     static SpdGrid *g = [] {
@@ -126,6 +159,7 @@ void BM_FindInLastRow(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_Fill)->ArgName("making_texts")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FillWithAttributes)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SortOneColumn)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_FindInLastRow)->Unit(benchmark::kMillisecond)->Iterations(5);
 

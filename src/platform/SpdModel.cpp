@@ -296,6 +296,10 @@ void SpdModel::refreshAt(int col, int row)
 {
     if (col > 0 && row > 0)
         refreshCell(col, row);
+    else if (col < 0 && row > 0 && m_notify && row <= m_viewRows && m_viewCols > 0)
+        emit dataChanged(index(row - 1, 0), index(row - 1, m_viewCols - 1));
+    else if (row < 0 && col > 0 && m_notify && col <= m_viewCols && m_viewRows > 0)
+        emit dataChanged(index(0, col - 1), index(m_viewRows - 1, col - 1));
     else
         refreshAll();
 }
