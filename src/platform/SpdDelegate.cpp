@@ -51,7 +51,39 @@ void drawBorders(
     }
 }
 
+bool runsOn(const SpdModel &m, int col, int row)
+{
+    const SpdCellFormat f = m.format(col, row);
+    return (f.type == SpdCellType::Text || f.type == SpdCellType::Static) && !f.multiLine
+        && (m.alignment(col, row) & Qt::AlignHorizontal_Mask) == Qt::AlignLeft;
+}
+
 } // namespace
+
+// An empty cell shows the part of the nearest filled cell to its left that runs into it.
+void SpdDelegate::drawRunOn(
+    QPainter *p, const SpdModel &m, const QRect &cell, int col, int row, const QFont &font) const
+{
+    auto *view = qobject_cast<const QTableView *>(parent());
+    if (!view)
+        return;
+    for (int c = col - 1; c >= 1 && c >= col - 64; --c) {
+        if (view->isColumnHidden(c - 1))
+            continue;
+        if (!runsOn(m, c, row) || view->columnSpan(row - 1, c - 1) > 1)
+            return;
+        if (m.rawText(c, row).isEmpty())
+            continue;
+        const QRect owner = view->visualRect(m.index(row - 1, c - 1));
+        p->setFont(m.font(c, row).value_or(font));
+        p->setPen(m.foreColor(c, row));
+        const QString t = m.text(c, row);
+        p->drawText(
+            QRect(owner.left() + 2, cell.top(), p->fontMetrics().horizontalAdvance(t) + 4, cell.height()),
+            Qt::AlignLeft | Qt::AlignVCenter, t);
+        return;
+    }
+}
 
 void SpdDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
@@ -131,6 +163,13 @@ void SpdDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const Q
             arrow.palette = option.palette;
             style->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, p, option.widget);
             textRect.setRight(arrow.rect.left() - 1);
+        }
+        if (allowOverflow && runsOn(*m, col, row)) {
+            p->setClipRect(option.rect);
+            if (t.isEmpty())
+                drawRunOn(p, *m, inner, col, row, option.font);
+            else
+                textRect.setWidth(std::max(textRect.width(), p->fontMetrics().horizontalAdvance(t) + 4));
         }
         p->drawText(textRect, flags, t);
         break;

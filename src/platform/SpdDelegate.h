@@ -38,6 +38,7 @@ public:
 
     bool replaceOnEdit = false; // an editor opens with its text selected, so typing replaces it
     bool showFocus = true;
+    bool allowOverflow = false; // left-aligned texts run on over the empty cells to their right
 
     // What was painted since the last reset: how it was checked that a scroll paints only
     // the cells that come into view.
@@ -62,5 +63,7 @@ protected:
     bool eventFilter(QObject *editor, QEvent *event) override;
 
 private:
+    void drawRunOn(
+        QPainter *p, const SpdModel &m, const QRect &cell, int col, int row, const QFont &font) const;
     mutable PaintStats m_stats;
 };

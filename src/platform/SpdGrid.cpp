@@ -8,9 +8,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QSaveFile>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <QTabBar>
+#include <QXmlStreamWriter>
 
 SpdGrid::SpdGrid(QWidget *parent)
     : QTableView(parent)
@@ -837,6 +839,12 @@ double SpdGrid::maxTextColWidth(int col) const
     return fromPixels(widest + 6);
 }
 
+void SpdGrid::setAllowOverflow(bool on)
+{
+    m_delegate->allowOverflow = on;
+    viewport()->update();
+}
+
 // ---- frozen columns ------------------------------------------------------------------------
 
 void SpdGrid::setColsFrozen(int n)
@@ -964,6 +972,41 @@ void SpdGrid::copyCurrentCell() const
     QClipboard *cb = QGuiApplication::clipboard();
     cb->clear();
     cb->setText(text(activeCol(), activeRow()));
+}
+
+bool SpdGrid::exportXml(const QString &path, const QString &root, const QString &rowCollection) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QXmlStreamWriter xml(&file);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeStartElement(root);
+    xml.writeStartElement(QStringLiteral("columns"));
+    for (int c = 1; c <= maxCols(); ++c) {
+        xml.writeStartElement(QStringLiteral("column"));
+        xml.writeAttribute(QStringLiteral("index"), QString::number(c));
+        xml.writeCharacters(text(c, 0));
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    xml.writeStartElement(rowCollection);
+    for (int r = 1; r <= maxRows(); ++r) {
+        xml.writeStartElement(QStringLiteral("row"));
+        xml.writeAttribute(QStringLiteral("index"), QString::number(r));
+        for (int c = 1; c <= maxCols(); ++c) {
+            xml.writeStartElement(QStringLiteral("cell"));
+            xml.writeAttribute(QStringLiteral("column"), QString::number(c));
+            xml.writeCharacters(text(c, r));
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return !xml.hasError() && file.commit();
 }
 
 size_t SpdGrid::textBytes() const

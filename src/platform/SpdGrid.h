@@ -152,6 +152,7 @@ public:
     int toPixels(double width) const;
     double fromPixels(int px) const;
 
+    void setAllowOverflow(bool on);
     void setColsFrozen(int n);
     int colsFrozen() const { return m_frozen; }
 
@@ -165,6 +166,9 @@ public:
     void setRowHeadersAutoNumber(bool on);
 
     void copyCurrentCell() const;
+    // The sheet as XML: the captions, then the rows in order under the row collection
+    // element; an existing file is replaced. False when the file cannot be written.
+    bool exportXml(const QString &path, const QString &root, const QString &rowCollection) const;
 
     SpdDelegate *cellDelegate() const { return m_delegate; }
     SpdModel *sheetModel(int n) const;

@@ -8,7 +8,9 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -473,6 +475,48 @@ TEST(SpdGrid, SheetsKeepTheirOwnRowsAndSelection)
     EXPECT_EQ(tabs->currentIndex(), 1);
 }
 
+TEST(SpdGrid, ExportsCaptionsAndRowsAsXml)
+{
+    SpdGrid g;
+    fill(g, 2, 3);
+    g.setText(1, 0, QStringLiteral("刊名"));
+    g.setText(2, 0, QStringLiteral("价格<元>"));
+    g.setCellType(2, 3, SpdCellType::Number);
+    g.setText(2, 3, QStringLiteral("5"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("order.xml"));
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("not xml at all, and longer than what replaces it ...............................");
+    old.close();
+    ASSERT_TRUE(g.exportXml(path, QStringLiteral("aa"), QStringLiteral("bb")));
+
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&f);
+    QStringList open, texts;
+    QString rootName;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement) {
+            if (rootName.isEmpty())
+                rootName = xml.name().toString();
+            open << xml.name().toString();
+        } else if (xml.isCharacters() && !xml.isWhitespace()) {
+            texts << open.last() + QLatin1Char(':') + xml.text().toString();
+        } else if (xml.isEndElement()) {
+            open.removeLast();
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(rootName, QStringLiteral("aa"));
+    EXPECT_EQ(texts,
+        (QStringList { "column:刊名", "column:价格<元>", "cell:r1c1", "cell:r1c2", "cell:r2c1", "cell:r2c2",
+            "cell:r3c1", "cell:5.00" }));
+    f.seek(0);
+    EXPECT_TRUE(f.readAll().contains("<bb>"));
+    EXPECT_FALSE(g.exportXml(dir.filePath(QStringLiteral("missing/order.xml")), "aa", "bb"));
+}
+
 TEST(SpdGrid, WidthsInCharactersAndTwips)
 {
     SpdGrid g;
@@ -864,6 +908,33 @@ TEST_F(ShownGrid, ScrollingPaintsOnlyTheCellsThatShow)
     EXPECT_GE(s.firstRow, 10000 - visibleRows);
     EXPECT_EQ(s.lastRow, 10000);
     EXPECT_EQ(grid.topRow(), s.firstRow);
+}
+
+TEST_F(ShownGrid, LongTextsRunOnOverEmptyCellsWhenAllowed)
+{
+    // Row 1: a text one and a half cells wide, then empty cells; row 2: a filled neighbour.
+    const int n = int(1.5 * grid.columnWidth(0) / grid.fontMetrics().horizontalAdvance(u'W'));
+    const QString longText(n, u'W');
+    for (int c = 2; c <= 4; ++c)
+        grid.setText(c, 1, QString());
+    grid.setText(1, 1, longText);
+    grid.setText(1, 2, longText);
+    auto inkIn = [&](int col, int row) {
+        const QImage shot = grid.viewport()->grab().toImage();
+        const QRect r = grid.visualRect(grid.model()->index(row - 1, col - 1)).adjusted(3, 3, -3, -3);
+        int ink = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                ink += qGray(shot.pixel(x, y)) < 128;
+        return ink;
+    };
+    const int filledNeighbour = inkIn(2, 2);
+    EXPECT_EQ(inkIn(2, 1), 0);
+    grid.setAllowOverflow(true);
+    EXPECT_GT(inkIn(2, 1), 0) << "the text runs into the empty neighbour";
+    EXPECT_EQ(inkIn(3, 1), 0) << "and ends with the text";
+    EXPECT_EQ(inkIn(2, 2), filledNeighbour) << "a filled neighbour shows its own text only";
+    EXPECT_EQ(grid.text(2, 1), QString());
 }
 
 TEST_F(ShownGrid, CornerCellHitTestAndClipboard)
