@@ -831,10 +831,12 @@ void SpdGrid::setRowHeightIn(int row, double height)
 double SpdGrid::maxTextColWidth(int col) const
 {
     SpdModel *m = cur();
+    const QFontMetrics plain = fontMetrics();
     int widest = 0;
     for (int r = 0; r <= m->maxRows(); ++r) {
-        const QFont f = m->font(col, r).value_or(font());
-        widest = std::max(widest, QFontMetrics(f).horizontalAdvance(m->text(col, r)));
+        const auto f = m->font(col, r);
+        const QString t = m->text(col, r);
+        widest = std::max(widest, f ? QFontMetrics(*f).horizontalAdvance(t) : plain.horizontalAdvance(t));
     }
     return fromPixels(widest + 6);
 }
