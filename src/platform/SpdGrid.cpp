@@ -648,11 +648,12 @@ void SpdGrid::setActiveSheet(int n)
     m_active = n;
     m_rows = {};
     m_frozenRows = {};
+    // A view makes a selection model per model it is given and keeps the old one.
+    QItemSelectionModel *old = selectionModel();
     QTableView::setModel(shown());
-    if (m_frozenView) {
-        m_frozenView->setModel(shown());
-        m_frozenView->setSelectionModel(selectionModel());
-    }
+    if (m_frozenView)
+        shareSelection();
+    delete old;
     applyHeaderState();
     syncCurrentIndex();
     if (m_tabs) {
@@ -855,8 +856,7 @@ void SpdGrid::setColsFrozen(int n)
     if (m_frozen > 0 && !m_frozenView) {
         m_frozenView = new QTableView(this);
         m_frozenView->setObjectName(QStringLiteral("frozenColumns"));
-        m_frozenView->setModel(shown());
-        m_frozenView->setSelectionModel(selectionModel());
+        shareSelection();
         m_frozenView->setItemDelegate(m_delegate);
         m_frozenView->setSelectionMode(QAbstractItemView::NoSelection);
         m_frozenView->setFocusPolicy(Qt::NoFocus);
@@ -877,6 +877,14 @@ void SpdGrid::setColsFrozen(int n)
         viewport()->stackUnder(m_frozenView);
     }
     updateFrozenView();
+}
+
+void SpdGrid::shareSelection()
+{
+    m_frozenView->setModel(shown());
+    QItemSelectionModel *own = m_frozenView->selectionModel();
+    m_frozenView->setSelectionModel(selectionModel());
+    delete own;
 }
 
 void SpdGrid::updateFrozenView()

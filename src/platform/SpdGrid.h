@@ -220,6 +220,7 @@ private:
     void rowHeaderClicked(int row, Qt::KeyboardModifiers mods);
     void captionClicked(int col);
     void updateFrozenView();
+    void shareSelection();
     bool isRowMode(SpdOpMode m) const
     {
         return m == SpdOpMode::Single || m == SpdOpMode::Multi || m == SpdOpMode::Extended;

@@ -890,6 +890,15 @@ TEST_F(ShownGrid, FrozenColumnsStayAndTakeTheirClicks)
     EXPECT_TRUE(frozen->isRowHidden(1)) << "the frozen part hides the same rows";
     grid.setRowHidden(2, false);
     EXPECT_FALSE(frozen->isRowHidden(1));
+
+    grid.setSheetCount(2);
+    grid.setActiveSheet(2);
+    EXPECT_EQ(frozen->model(), grid.model());
+    grid.setActiveSheet(1);
+    EXPECT_EQ(frozen->selectionModel(), grid.selectionModel()) << "both parts share one current cell";
+    QTest::mouseClick(
+        frozen->viewport(), Qt::LeftButton, {}, frozen->visualRect(frozen->model()->index(2, 0)).center());
+    EXPECT_EQ(grid.activeRow(), 3);
 }
 
 TEST_F(ShownGrid, ScrollingPaintsOnlyTheCellsThatShow)
