@@ -201,7 +201,7 @@ public:
     void addBorder(const QRect &block, const QColor &c);
     void clearBorders() { m_borders.clear(); }
 
-    // Spread row arithmetic: the row count stays; inserting pushes the last rows out,
+    // Sheet row arithmetic: the row count stays; inserting pushes the last rows out,
     // deleting leaves empty rows at the end.
     void insertRows(int row, int n);
     void deleteRows(int row, int n);

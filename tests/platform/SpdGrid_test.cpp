@@ -150,7 +150,7 @@ TEST(SpdGrid, InsertAndDeleteKeepTheRowCount)
             { "r1c1", "r2c1", "r3c1", "r4c1", e } },
         { "row 0 is never a place", [](SpdGrid &g) { g.insertRows(0, 1); },
             { "r1c1", "r2c1", "r3c1", "r4c1", "r5c1" } },
-        { "grow, insert, restore: a moved row", // a row moved below row 1 the Spread way
+        { "grow, insert, restore: a moved row", // a row moved below row 1 in fixed-size steps
             [](SpdGrid &g) {
                 g.setMaxRows(g.maxRows() + 1);
                 g.insertRows(2, 1);
