@@ -1,0 +1,175 @@
+// The spreadsheet-like grid at a library's volumes: 100,000 rows x 20 text columns filled
+// through the cell calls with drawing off, then sorted by one column and searched from
+// the first row for a text that only the last row holds. Memory is the heap the filled
+// grid holds (glibc's count of bytes in use), measured once per run.
+
+#include "platform/SpdGrid.h"
+
+#include <QApplication>
+#include <QRandomGenerator>
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kCols = 20;
+
+// Texts like those of a list of expected issues: titles, numbers, dates, codes.
+QString cellText(int col, int row, quint32 noise)
+{
+    switch (col % 5) {
+    case 0:
+        return QStringLiteral("中国图书馆学报 %1").arg(noise % 5000);
+    case 1:
+        return QStringLiteral("%1-%2")
+            .arg(noise % 10000, 4, 10, QLatin1Char('0'))
+            .arg(row % 10000, 4, 10, QLatin1Char('0'));
+    case 2:
+        return QStringLiteral("2026-%1-%2")
+            .arg(1 + noise % 12, 2, 10, QLatin1Char('0'))
+            .arg(1 + row % 28, 2, 10, QLatin1Char('0'));
+    case 3:
+        return QString::number(noise % 100000);
+    default:
+        return QStringLiteral("R%1C%2").arg(row).arg(col);
+    }
+}
+
+// Texts made beforehand, so that the fill times the cell calls only: 100,000 distinct
+// rows of them would weigh more than the grid.
+constexpr int kPatterns = 4096;
+
+const std::vector<QString> &madeTexts()
+{
+    static const std::vector<QString> texts = [] {
+        QRandomGenerator rnd(7);
+        std::vector<QString> t;
+        t.reserve(size_t(kPatterns) * kCols);
+        for (int r = 1; r <= kPatterns; ++r)
+            for (int c = 1; c <= kCols; ++c)
+                t.push_back(cellText(c, r, rnd.generate()));
+        return t;
+    }();
+    return texts;
+}
+
+void fill(SpdGrid &g, bool makeTexts)
+{
+    const std::vector<QString> &made = madeTexts();
+    QRandomGenerator rnd(7);
+    SpdRedrawGuard off(g);
+    g.setMaxCols(kCols);
+    g.setMaxRows(kRows);
+    for (int r = 1; r <= kRows; ++r) {
+        const QString *row = &made[size_t(r % kPatterns) * kCols];
+        for (int c = 1; c <= kCols; ++c)
+            g.setText(c, r, makeTexts ? cellText(c, r, rnd.generate()) : row[c - 1]);
+    }
+    g.setText(kCols, kRows, QStringLiteral("最后一行"));
+}
+
+size_t heapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+void BM_Fill(benchmark::State &state)
+{
+    madeTexts();
+    double mb = 0;
+    for (auto _ : state) {
+        const size_t before = heapInUse();
+        auto *g = new SpdGrid;
+        fill(*g, state.range(0) != 0);
+        mb = double(heapInUse() - before) / (1024.0 * 1024.0);
+        state.PauseTiming();
+        delete g;
+        state.ResumeTiming();
+    }
+    state.counters["heap_MB"] = mb;
+}
+
+// The same fill as an item list writes it: every row's text colour, a list column that
+// keeps an index, a tick column and column colours, all set through the cell calls.
+void BM_FillWithAttributes(benchmark::State &state)
+{
+    madeTexts();
+    const QString carriers = QStringLiteral("印刷型\t电子型\t缩微型\t");
+    double mb = 0;
+    for (auto _ : state) {
+        const size_t before = heapInUse();
+        auto *g = new SpdGrid;
+        {
+            SpdRedrawGuard off(*g);
+            fill(*g, false);
+            g->setCellType(1, -1, SpdCellType::Check);
+            g->setCellType(2, -1, SpdCellType::List);
+            g->setListItems(2, -1, carriers);
+            g->setBackColor(3, -1, QColor(166, 202, 240));
+            g->setLocked(-1, -1, true);
+            g->setLocked(3, -1, false);
+            for (int r = 1; r <= kRows; ++r) {
+                g->setForeColor(-1, r, r % 7 ? QColor(Qt::black) : QColor(Qt::red));
+                g->setValue(1, r, r % 2);
+                g->setListIndex(2, r, r % 3);
+            }
+        }
+        mb = double(heapInUse() - before) / (1024.0 * 1024.0);
+        state.PauseTiming();
+        delete g;
+        state.ResumeTiming();
+    }
+    state.counters["heap_MB"] = mb;
+}
+
+SpdGrid &filled()
+{
+    static SpdGrid *g = [] {
+        auto *grid = new SpdGrid;
+        fill(*grid, true);
+        return grid;
+    }();
+    return *g;
+}
+
+void BM_SortOneColumn(benchmark::State &state)
+{
+    SpdGrid &g = filled();
+    bool ascending = true;
+    for (auto _ : state) {
+        g.sortRows(int(state.range(0)), ascending);
+        ascending = !ascending;
+    }
+}
+
+void BM_FindInLastRow(benchmark::State &state)
+{
+    SpdGrid &g = filled();
+    for (auto _ : state) {
+        const QPoint hit = g.findText(QStringLiteral("最后一行"), true, true, false, 0, false);
+        if (hit.y() < 1)
+            state.SkipWithError("not found");
+        benchmark::DoNotOptimize(hit);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_Fill)->ArgName("making_texts")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FillWithAttributes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SortOneColumn)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_FindInLastRow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
