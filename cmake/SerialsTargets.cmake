@@ -5,15 +5,25 @@
 #   (sub-folders with their own CMakeLists.txt are separate libraries).
 #
 # serials_add_tests(DEPENDS <libs...>)
-#   One test executable per *_test.cpp file of the folder (run once, label "unit")
-#   and per *_dbtest.cpp file (run once per database engine, labels "sqlite" and
-#   "postgresql"; the engine reaches the test through SERIALS_TEST_ENGINE).
+#   One test executable per test folder, <folder>_tests, made of every *_test.cpp
+#   (tests without a database: run once, label "unit") and every *_dbtest.cpp
+#   (run once per database engine, labels "sqlite" and "postgresql", test names
+#   prefixed "sqlite." and "postgresql."). The test main picks the tests of one
+#   kind and engine from SERIALS_TEST_KIND and SERIALS_TEST_ENGINE, which CTest
+#   sets for listing and for each run.
 
 set(SERIALS_PCH_TARGET "" CACHE INTERNAL "")
+set(SERIALS_TEST_PCH_TARGET "" CACHE INTERNAL "")
 
 function(serials_use_pch target)
     if(SERIALS_PCH_TARGET)
         target_precompile_headers(${target} REUSE_FROM ${SERIALS_PCH_TARGET})
+    endif()
+endfunction()
+
+function(serials_use_test_pch target)
+    if(SERIALS_TEST_PCH_TARGET)
+        target_precompile_headers(${target} REUSE_FROM ${SERIALS_TEST_PCH_TARGET})
     endif()
 endfunction()
 
@@ -28,32 +38,45 @@ function(serials_add_library name)
     serials_use_pch(${name})
 endfunction()
 
+find_program(SERIALS_ENV_PROGRAM env REQUIRED)
+
+# gtest_discover_tests runs the executable through the target's emulator both to
+# list its tests and to run each of them; an `env` in front hands the kind and
+# engine to both, where the ENVIRONMENT property would reach the runs only.
+function(serials_discover_tests exe kind engine)
+    set(vars "SERIALS_TEST_KIND=${kind}")
+    set(prefix "")
+    set(label unit)
+    if(engine)
+        list(APPEND vars "SERIALS_TEST_ENGINE=${engine}")
+        set(prefix "${engine}.")
+        set(label ${engine})
+    endif()
+    set_property(TARGET ${exe} PROPERTY CROSSCOMPILING_EMULATOR "${SERIALS_ENV_PROGRAM}" ${vars})
+    gtest_discover_tests(${exe}
+        TEST_PREFIX "${prefix}"
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 120
+        PROPERTIES LABELS "${label}")
+    set_property(TARGET ${exe} PROPERTY CROSSCOMPILING_EMULATOR "")
+endfunction()
+
 function(serials_add_tests)
     cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
     file(GLOB unit_tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
     file(GLOB db_tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_dbtest.cpp")
+    file(GLOB headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
     get_filename_component(folder "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
-    foreach(src IN LISTS unit_tests db_tests)
-        get_filename_component(base "${src}" NAME_WE)
-        set(exe "${folder}_${base}")
-        add_executable(${exe} "${src}")
-        target_link_libraries(${exe} PRIVATE serials_testsupport ${ARG_DEPENDS} GTest::gtest GTest::gmock)
-        serials_use_pch(${exe})
-        # One variable per test only: gtest_discover_tests splits a list of them into
-        # separate properties and drops all but the first. The test main sets
-        # QT_QPA_PLATFORM and SERIALS_TESTDATA when they are missing.
-        if(src IN_LIST db_tests)
-            foreach(engine sqlite postgresql)
-                gtest_discover_tests(${exe}
-                    TEST_PREFIX "${engine}."
-                    DISCOVERY_MODE PRE_TEST
-                    PROPERTIES LABELS "${engine}"
-                               ENVIRONMENT "SERIALS_TEST_ENGINE=${engine}")
-            endforeach()
-        else()
-            gtest_discover_tests(${exe}
-                DISCOVERY_MODE PRE_TEST
-                PROPERTIES LABELS "unit" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-        endif()
-    endforeach()
+    set(exe "${folder}_tests")
+    add_executable(${exe} ${unit_tests} ${db_tests} ${headers})
+    target_link_libraries(${exe} PRIVATE serials_testsupport ${ARG_DEPENDS} GTest::gtest GTest::gmock)
+    serials_use_test_pch(${exe})
+    if(unit_tests)
+        serials_discover_tests(${exe} unit "")
+    endif()
+    if(db_tests)
+        foreach(engine sqlite postgresql)
+            serials_discover_tests(${exe} db ${engine})
+        endforeach()
+    endif()
 endfunction()

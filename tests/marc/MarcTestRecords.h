@@ -3,8 +3,8 @@
 
 #include "foundation/LibDb.h"
 #include "platform/Codec.h"
+#include "support/TestData.h"
 
-#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -36,13 +36,10 @@ inline QString isoText(const FieldList &fields, const QString &leaderMid = QStri
         + QString::number(base).rightJustified(5, u'0') + leaderEnd + dir + QChar(0x1E) + data;
 }
 
+// A file of the MARC test data; a missing one fails the test, naming it.
 inline QByteArray readTestFile(const QString &name)
 {
-    const QString dir = qEnvironmentVariable("SERIALS_TESTDATA", QStringLiteral("/work/shared/testdata"));
-    QFile f(dir + QStringLiteral("/marc/") + name);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
+    return readTestData(QStringLiteral("marc/") + name);
 }
 
 inline QString sub(char code, const QString &value)
