@@ -11,6 +11,26 @@
 #   prefixed "sqlite." and "postgresql."). The test main picks the tests of one
 #   kind and engine from SERIALS_TEST_KIND and SERIALS_TEST_ENGINE, which CTest
 #   sets for listing and for each run.
+#   The files of a folder link into one program and are compiled in batches of
+#   SERIALS_UNITY_BATCH files as one unit each: keep what a file defines for
+#   itself in an anonymous namespace, under a name that says what it is (a clash
+#   with another file of the folder is a compile error), and put helpers that
+#   several files need into a header of the folder.
+
+option(SERIALS_UNITY_TESTS "Compile the test files of a folder in batches, as one unit each" ON)
+set(SERIALS_UNITY_BATCH 8 CACHE STRING "Test files per compiled batch")
+
+# The precompiled headers: the Qt classes that most files use. GCC loads the whole
+# precompiled state for every file it compiles, so a header that few files need
+# costs every file more than it saves the few (the umbrella headers of all Qt
+# modules made each file take twice as long).
+set(SERIALS_PCH_HEADERS
+    <QString> <QStringList> <QByteArray> <QVariant> <QList> <QHash> <QMap> <QSet>
+    <QDateTime> <QDir> <QFile> <QFileInfo> <QObject> <QPointer> <QTimer> <QSettings>
+    <QRegularExpression> <QCoreApplication>
+    <QApplication> <QWidget> <QDialog> <QMainWindow> <QLabel> <QLineEdit> <QComboBox> <QPushButton>
+    <QSqlDatabase> <QSqlQuery> <QSqlError> <QSqlRecord>
+    <vector> <string> <memory> <functional>)
 
 set(SERIALS_PCH_TARGET "" CACHE INTERNAL "")
 set(SERIALS_TEST_PCH_TARGET "" CACHE INTERNAL "")
@@ -71,6 +91,13 @@ function(serials_add_tests)
     add_executable(${exe} ${unit_tests} ${db_tests} ${headers})
     target_link_libraries(${exe} PRIVATE serials_testsupport ${ARG_DEPENDS} GTest::gtest GTest::gmock)
     serials_use_test_pch(${exe})
+    if(SERIALS_UNITY_TESTS)
+        set_target_properties(${exe} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SERIALS_UNITY_BATCH})
+    endif()
+    # Test files rarely declare Q_OBJECT classes, so this is mostly empty: loading
+    # the precompiled header would cost more than it saves.
+    set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${exe}_autogen/mocs_compilation.cpp"
+        TARGET_DIRECTORY ${exe} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     if(unit_tests)
         serials_discover_tests(${exe} unit "")
     endif()

@@ -2,11 +2,14 @@
 // Builds ISO 2709 texts for tests, independently of the library's writer.
 
 #include "foundation/LibDb.h"
+#include "marc/MarcRecord.h"
 #include "platform/Codec.h"
 #include "support/TestData.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
@@ -42,9 +45,21 @@ inline QByteArray readTestFile(const QString &name)
     return readTestData(QStringLiteral("marc/") + name);
 }
 
+// The subfield delimiter.
+inline const QString D(QChar(0x1F));
+
 inline QString sub(char code, const QString &value)
 {
-    return QChar(0x1F) + QLatin1Char(code) + value;
+    return D + QLatin1Char(code) + value;
+}
+
+// A record of the given MARC type read from the fields by the library's reader.
+inline MarcRecord recordOf(const FieldList &fields, const char *marcType = "C")
+{
+    MarcRecord rec;
+    rec.MarcType = marcType;
+    EXPECT_EQ(intIsoToMarc(isoText(fields), rec), 0);
+    return rec;
 }
 
 // Sets g_blnWideMarc for the life of the object.
