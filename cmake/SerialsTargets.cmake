@@ -86,12 +86,23 @@ endfunction()
 # the editor without being compiled alone. CMake's own unity build names the
 # files by absolute paths, which would keep a clone elsewhere from reusing the
 # compiler cache; these batches name them relative to themselves.
+# moc reads only the files that are compiled, so a file declaring a Q_OBJECT
+# class is compiled alone; that is decided when CMake configures (after adding
+# Q_OBJECT to a file of a batch, run cmake on the build folder once).
 function(serials_batch_sources exe var)
     set(batches "")
     set(content "")
     set(count 0)
     set(index 0)
+    set(alone "")
+    set(batched "")
     foreach(src IN LISTS ${var})
+        file(STRINGS "${src}" meta REGEX "Q_OBJECT|Q_GADGET" LIMIT_COUNT 1)
+        if(meta)
+            list(APPEND alone "${src}")
+            continue()
+        endif()
+        list(APPEND batched "${src}")
         file(RELATIVE_PATH rel "${CMAKE_CURRENT_BINARY_DIR}" "${src}")
         string(APPEND content "#include \"${rel}\"\n")
         math(EXPR count "${count} + 1")
@@ -111,8 +122,10 @@ function(serials_batch_sources exe var)
         list(APPEND files "${file}")
         math(EXPR index "${index} + 1")
     endforeach()
-    set_source_files_properties(${${var}} PROPERTIES HEADER_FILE_ONLY ON)
-    set(${var} ${files} ${${var}} PARENT_SCOPE)
+    if(batched)
+        set_source_files_properties(${batched} PROPERTIES HEADER_FILE_ONLY ON)
+    endif()
+    set(${var} ${files} ${alone} ${batched} PARENT_SCOPE)
 endfunction()
 
 function(serials_add_tests)
