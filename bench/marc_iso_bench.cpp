@@ -25,7 +25,7 @@ struct Corpus
 
     Corpus()
     {
-        const QString dir = qEnvironmentVariable("SERIALS_TESTDATA", QStringLiteral("/work/shared/testdata"));
+        const QString dir = qEnvironmentVariable("SERIALS_TESTDATA", QStringLiteral(SERIALS_TESTDATA_DIR));
         QFile f(dir + QStringLiteral("/marc/marc.dat"));
         if (!f.open(QIODevice::ReadOnly))
             qFatal("cannot read marc.dat");

@@ -1,16 +1,26 @@
 #!/usr/bin/env bash
-# Configures and builds into build/<kind> (kind: app, test or bench).
+# Configures and builds into build/<kind>:
+#   app    the program, optimised, no tests
+#   test   everything with the tests, Debug, warnings are errors
+#   asan   as test, with AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer
+#   bench  the program's libraries with the developer benchmarks, optimised
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 kind=${1:-app}
 case "$kind" in
     app)   args=(-DCMAKE_BUILD_TYPE=Release -DSERIALS_BUILD_TESTS=OFF) ;;
     test)  args=(-DCMAKE_BUILD_TYPE=Debug -DSERIALS_WERROR=ON) ;;
+    asan)  args=(-DCMAKE_BUILD_TYPE=Debug -DSERIALS_WERROR=ON -DSERIALS_SANITIZE=ON) ;;
     bench) args=(-DCMAKE_BUILD_TYPE=Release -DSERIALS_BUILD_TESTS=OFF -DSERIALS_BUILD_BENCH=ON) ;;
-    *) echo "usage: $0 [app|test|bench]" >&2; exit 2 ;;
+    *) echo "usage: $0 [app|test|asan|bench]" >&2; exit 2 ;;
 esac
 # The cache lives outside the checkout, so clean clones on this machine reuse it.
+# Paths below the checkout reach the cache relative to it, and the build folder
+# is left out of the hash (debug information would put it in), so a clone in
+# another folder hits what this one compiled.
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/serials-ccache}
+export CCACHE_BASEDIR=$top
+export CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 cmake -S "$top" -B "$top/build/$kind" -G Ninja "${args[@]}" >/dev/null
 cmake --build "$top/build/$kind" -j "${SERIALS_JOBS:-$(nproc)}"

@@ -149,7 +149,8 @@ TEST_F(LibDbTest, ErrorNumberSurvivesLaterNonServerFailures)
     EXPECT_EQ(LIB_DB_CallProc("NoBlankHere"), -1);
     EXPECT_EQ(g_intErrClass, errStatement);
     EXPECT_EQ(g_lngErrNo, 1);
-    ASSERT_EQ(LIB_DB_Select("select 1 from dual", *new DbResult), 0);
+    DbResult rows;
+    ASSERT_EQ(LIB_DB_Select("select 1 from dual", rows), 0);
     EXPECT_EQ(LIB_DB_GetOraErrNo(), 1);
 }
 

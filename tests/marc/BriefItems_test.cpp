@@ -10,16 +10,6 @@ using namespace marctest;
 
 namespace {
 
-const QString D(QChar(0x1F));
-
-MarcRecord recordOf(const FieldList &fields, const char *marcType)
-{
-    MarcRecord rec;
-    rec.MarcType = marcType;
-    EXPECT_EQ(intIsoToMarc(isoText(fields), rec), 0);
-    return rec;
-}
-
 QVector<IdxGroup> groups(const QStringList &lists)
 {
     QVector<IdxGroup> out;

@@ -11,16 +11,6 @@ using namespace marctest;
 
 namespace {
 
-const QString D(QChar(0x1F));
-
-MarcRecord recordOf(const FieldList &fields, const char *marcType = "C")
-{
-    MarcRecord rec;
-    rec.MarcType = marcType;
-    EXPECT_EQ(intIsoToMarc(isoText(fields), rec), 0);
-    return rec;
-}
-
 FieldList fieldsOf(const MarcRecord &rec)
 {
     FieldList out;

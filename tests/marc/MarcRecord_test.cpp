@@ -49,9 +49,7 @@ Dump dumpFile(const QByteArray &file, IsoEncoding encoding)
 
 QString expectedLines(const QString &name)
 {
-    QFile f(QStringLiteral(SERIALS_MARC_TEST_DATA "/") + name + QStringLiteral(".line"));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
-    return QString::fromUtf8(f.readAll());
+    return QString::fromUtf8(readTestFile(name + QStringLiteral(".line")));
 }
 
 // yaz-marcdump -o line of a test file; nothing when it is not installed.
@@ -60,11 +58,10 @@ std::optional<QString> yazDump(const QString &name, const QStringList &extra = {
     const QString yaz = QStandardPaths::findExecutable(QStringLiteral("yaz-marcdump"));
     if (yaz.isEmpty())
         return std::nullopt;
-    const QString dir = qEnvironmentVariable("SERIALS_TESTDATA", QStringLiteral("/work/shared/testdata"));
     QProcess p;
     p.start(yaz,
         QStringList { QStringLiteral("-o"), QStringLiteral("line") } + extra
-            + QStringList { dir + QStringLiteral("/marc/") + name });
+            + QStringList { testDataPath(QStringLiteral("marc/") + name) });
     EXPECT_TRUE(p.waitForFinished(20000));
     return QString::fromUtf8(p.readAllStandardOutput());
 }

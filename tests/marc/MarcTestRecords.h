@@ -2,11 +2,14 @@
 // Builds ISO 2709 texts for tests, independently of the library's writer.
 
 #include "foundation/LibDb.h"
+#include "marc/MarcRecord.h"
 #include "platform/Codec.h"
+#include "support/TestData.h"
 
-#include <QFile>
 #include <QString>
 #include <QStringList>
+
+#include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
@@ -36,18 +39,27 @@ inline QString isoText(const FieldList &fields, const QString &leaderMid = QStri
         + QString::number(base).rightJustified(5, u'0') + leaderEnd + dir + QChar(0x1E) + data;
 }
 
+// A file of the MARC test data; a missing one fails the test, naming it.
 inline QByteArray readTestFile(const QString &name)
 {
-    const QString dir = qEnvironmentVariable("SERIALS_TESTDATA", QStringLiteral("/work/shared/testdata"));
-    QFile f(dir + QStringLiteral("/marc/") + name);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
+    return readTestData(QStringLiteral("marc/") + name);
 }
+
+// The subfield delimiter.
+inline const QString D(QChar(0x1F));
 
 inline QString sub(char code, const QString &value)
 {
-    return QChar(0x1F) + QLatin1Char(code) + value;
+    return D + QLatin1Char(code) + value;
+}
+
+// A record of the given MARC type read from the fields by the library's reader.
+inline MarcRecord recordOf(const FieldList &fields, const char *marcType = "C")
+{
+    MarcRecord rec;
+    rec.MarcType = marcType;
+    EXPECT_EQ(intIsoToMarc(isoText(fields), rec), 0);
+    return rec;
 }
 
 // Sets g_blnWideMarc for the life of the object.

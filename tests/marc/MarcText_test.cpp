@@ -9,8 +9,6 @@ using namespace marctest;
 
 namespace {
 
-const QString D(QChar(0x1F));
-
 TEST(MarcText, IncNumber)
 {
     const struct
@@ -110,14 +108,6 @@ TEST(MarcText, ExtractYear)
     };
     for (const auto &c : cases)
         EXPECT_EQ(strExtractYear(QString::fromUtf8(c.in)), QString::fromLatin1(c.out)) << c.in;
-}
-
-MarcRecord recordOf(const FieldList &fields, const char *marcType)
-{
-    MarcRecord rec;
-    rec.MarcType = marcType;
-    EXPECT_EQ(intIsoToMarc(isoText(fields), rec), 0);
-    return rec;
 }
 
 TEST(MarcText, SetMarcHeader)
