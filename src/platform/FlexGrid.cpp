@@ -73,13 +73,20 @@ void FlexGrid::setCols(int n)
 void FlexGrid::setFixedRows(int n)
 {
     m_model->setFixedRows(n);
+    // the cursor leaves rows that became fixed
+    if (m_row >= 0 && m_row < fixedRows() && fixedRows() < rows())
+        m_row = m_rowSel = fixedRows();
     normalizeCursor();
+    syncSelectionToView();
 }
 
 void FlexGrid::setFixedCols(int n)
 {
     m_model->setFixedCols(n);
+    if (m_col >= 0 && m_col < fixedCols() && fixedCols() < cols())
+        m_col = m_colSel = fixedCols();
     normalizeCursor();
+    syncSelectionToView();
 }
 
 void FlexGrid::normalizeCursor()
