@@ -969,8 +969,12 @@ void FlexGrid::mousePressEvent(QMouseEvent *event)
     trackMouse(pos);
     emit mouseDown(event->button(), event->modifiers(), pos);
     const QModelIndex index = indexAt(pos);
-    if (index.isValid() && !m_model->isFixed(index.row(), index.column())
-        && (index.row() != m_row || index.column() != m_col)) {
+    // a press on a fixed cell is the window's (marking a row, a pop-up menu): the cursor stays
+    if (index.isValid() && m_model->isFixed(index.row(), index.column())) {
+        event->accept();
+        return;
+    }
+    if (index.isValid() && (index.row() != m_row || index.column() != m_col)) {
         bool cancel = false;
         emit beforeRowColChange(m_row, m_col, index.row(), index.column(), cancel);
         if (cancel) {

@@ -255,9 +255,9 @@ protected:
         QCoreApplication::processEvents();
         ASSERT_EQ(QApplication::focusWidget(), txtSearch);
     }
-    QWidget window;
     OneCellBox *txtSearch = nullptr;
     QStringList searches;
+    QWidget window; // last, so it goes first
 };
 
 TEST_F(SearchWindowTest, CellTextIsCurrentAtEveryKeystroke)
