@@ -90,6 +90,31 @@ void BM_MakeTextsOnly(benchmark::State &state)
 }
 BENCHMARK(BM_MakeTextsOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// the same list added row by row as tab-joined texts
+void BM_AddItem(benchmark::State &state)
+{
+    QString line;
+    for (int c = 0; c < kCols; ++c)
+        line += cellText(1, c) + QLatin1Char('\t');
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto grid = std::make_unique<FlexGrid>();
+        grid->setCols(kCols);
+        grid->setRows(1);
+        grid->setFixedRows(1);
+        state.ResumeTiming();
+        {
+            FlexRedrawGuard quiet(grid.get());
+            for (int r = 1; r <= kRows; ++r)
+                grid->addItem(line);
+        }
+        state.PauseTiming();
+        grid.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AddItem)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 struct Filled
 {
     FlexGrid grid;

@@ -445,8 +445,7 @@ void FlexGridModel::insertRowAt(int at, const QString &tabText)
     const QStringList parts = tabText.split(QLatin1Char('\t'));
     for (int c = 0; c < m_cols && c < parts.size(); ++c)
         m_rows[size_t(at)].setText(c, parts.at(c));
-    endInsertRows();
-    emit structureChanged();
+    endInsertRows(); // the view moves its row sizes and hidden rows along by itself
 }
 
 void FlexGridModel::removeRowAt(int row)
@@ -457,7 +456,6 @@ void FlexGridModel::removeRowAt(int row)
     m_rows.erase(m_rows.begin() + row);
     endRemoveRows();
     m_fixedRows = std::min(m_fixedRows, rows());
-    emit structureChanged();
 }
 
 namespace {
