@@ -3,6 +3,7 @@
 #include "platform/FlexGridDelegate.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -28,7 +29,16 @@ FlexGrid::FlexGrid(QWidget *parent)
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setMouseTracking(true);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     updateDefaultRowHeight();
+    m_frozenRows = makeFrozenView();
+    m_frozenCols = makeFrozenView();
+    m_frozenCorner = makeFrozenView();
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_frozenRows->horizontalScrollBar(),
+        &QScrollBar::setValue);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, m_frozenCols->verticalScrollBar(),
+        &QScrollBar::setValue);
 
     connect(m_model, &FlexGridModel::structureChanged, this, [this] {
         normalizeCursor();
@@ -73,6 +83,7 @@ void FlexGrid::setCols(int n)
 void FlexGrid::setFixedRows(int n)
 {
     m_model->setFixedRows(n);
+    updateFrozenViews();
     // the cursor leaves rows that became fixed
     if (m_row >= 0 && m_row < fixedRows() && fixedRows() < rows())
         m_row = m_rowSel = fixedRows();
@@ -83,6 +94,7 @@ void FlexGrid::setFixedRows(int n)
 void FlexGrid::setFixedCols(int n)
 {
     m_model->setFixedCols(n);
+    syncRows();
     if (m_col >= 0 && m_col < fixedCols() && fixedCols() < cols())
         m_col = m_colSel = fixedCols();
     normalizeCursor();
@@ -192,7 +204,11 @@ void FlexGrid::setRowHeight(int row, int twips)
     if (row < 0 || row >= rows())
         return;
     m_model->rowAt(row).heightTwips = twips;
-    QTableView::setRowHeight(row, twips >= 0 ? twipsToPixels(twips) : verticalHeader()->defaultSectionSize());
+    const int px = twips >= 0 ? twipsToPixels(twips) : verticalHeader()->defaultSectionSize();
+    QTableView::setRowHeight(row, px);
+    m_frozenCols->setRowHeight(row, px);
+    if (row < fixedRows())
+        updateFrozenViews();
 }
 
 void FlexGrid::setDefaultColWidth(int twips)
@@ -213,6 +229,7 @@ void FlexGrid::setColHidden(int col, bool hidden)
         return;
     m_model->colAt(col).hidden = hidden;
     setColumnHidden(col, hidden);
+    updateFrozenViews();
 }
 
 bool FlexGrid::rowHidden(int row) const
@@ -226,6 +243,9 @@ void FlexGrid::setRowHidden(int row, bool hidden)
         return;
     m_model->rowAt(row).hidden = hidden;
     QTableView::setRowHidden(row, hidden);
+    m_frozenCols->setRowHidden(row, hidden);
+    if (row < fixedRows())
+        updateFrozenViews();
 }
 
 void FlexGrid::setExtendLastCol(bool on)
@@ -249,6 +269,7 @@ void FlexGrid::syncColumns()
         if (!column.hidden && columnWidth(c) != px && !(extendLastCol() && c == cols() - 1))
             setColumnWidth(c, px);
     }
+    updateFrozenViews();
 }
 
 void FlexGrid::syncRows()
@@ -264,6 +285,15 @@ void FlexGrid::syncRows()
         if (QTableView::rowHeight(r) != px)
             QTableView::setRowHeight(r, px);
     }
+    // the fixed columns' view shows every row: it follows the same sizes
+    if (fixedCols() > 0)
+        for (int r = 0; r < rows(); ++r) {
+            if (m_frozenCols->isRowHidden(r) != isRowHidden(r))
+                m_frozenCols->setRowHidden(r, isRowHidden(r));
+            if (!isRowHidden(r) && m_frozenCols->rowHeight(r) != QTableView::rowHeight(r))
+                m_frozenCols->setRowHeight(r, QTableView::rowHeight(r));
+        }
+    updateFrozenViews();
 }
 
 void FlexGrid::updateDefaultRowHeight()
@@ -1044,5 +1074,149 @@ void FlexGrid::changeEvent(QEvent *event)
     if (event->type() == QEvent::FontChange) {
         updateDefaultRowHeight();
         syncRows();
+    }
+}
+
+QTableView *FlexGrid::makeFrozenView()
+{
+    auto *view = new QTableView(this);
+    view->setModel(m_model);
+    view->setItemDelegate(m_delegate);
+    view->setSelectionModel(selectionModel());
+    view->horizontalHeader()->hide();
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->setMinimumSectionSize(1);
+    view->verticalHeader()->setMinimumSectionSize(1);
+    view->setShowGrid(false);
+    view->setWordWrap(false);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setFocusPolicy(Qt::NoFocus);
+    view->setAutoScroll(false); // the shared cursor must not scroll a band
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->viewport()->installEventFilter(this);
+    view->viewport()->setMouseTracking(true);
+    view->hide();
+    return view;
+}
+
+int FlexGrid::fixedRowsHeight() const
+{
+    int h = 0;
+    for (int r = 0; r < fixedRows(); ++r)
+        h += QTableView::rowHeight(r);
+    return h;
+}
+
+int FlexGrid::fixedColsWidth() const
+{
+    int w = 0;
+    for (int c = 0; c < fixedCols(); ++c)
+        w += columnWidth(c);
+    return w;
+}
+
+void FlexGrid::updateFrozenViews()
+{
+    if (!m_frozenRows || !m_frozenCols || !m_frozenCorner)
+        return;
+    const QRect area = viewport()->geometry();
+    const int h = std::min(fixedRowsHeight(), area.height());
+    const int w = std::min(fixedColsWidth(), area.width());
+    const int defaultPx = verticalHeader()->defaultSectionSize();
+    for (QTableView *view : { m_frozenRows, m_frozenCols, m_frozenCorner }) {
+        view->verticalHeader()->setDefaultSectionSize(defaultPx);
+        view->setWordWrap(wordWrap());
+        view->setFont(font());
+        for (int c = 0; c < cols(); ++c) {
+            if (view->isColumnHidden(c) != isColumnHidden(c))
+                view->setColumnHidden(c, isColumnHidden(c));
+            if (!isColumnHidden(c) && view->columnWidth(c) != columnWidth(c))
+                view->setColumnWidth(c, columnWidth(c));
+        }
+    }
+    for (QTableView *view : { m_frozenRows, m_frozenCorner })
+        for (int r = 0; r < fixedRows(); ++r) {
+            if (view->isRowHidden(r) != isRowHidden(r))
+                view->setRowHidden(r, isRowHidden(r));
+            if (view->rowHeight(r) != QTableView::rowHeight(r))
+                view->setRowHeight(r, QTableView::rowHeight(r));
+        }
+    m_frozenRows->setGeometry(area.left(), area.top(), area.width(), h);
+    m_frozenCols->setGeometry(area.left(), area.top(), w, area.height());
+    m_frozenCorner->setGeometry(area.left(), area.top(), w, h);
+    m_frozenRows->setVisible(h > 0);
+    m_frozenCols->setVisible(w > 0);
+    m_frozenCorner->setVisible(h > 0 && w > 0);
+    m_frozenRows->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+    m_frozenRows->verticalScrollBar()->setValue(0);
+    m_frozenCols->verticalScrollBar()->setValue(verticalScrollBar()->value());
+    m_frozenCols->horizontalScrollBar()->setValue(0);
+    m_frozenCorner->verticalScrollBar()->setValue(0);
+    m_frozenCorner->horizontalScrollBar()->setValue(0);
+    m_frozenCols->raise();
+    m_frozenRows->raise();
+    m_frozenCorner->raise();
+}
+
+void FlexGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    updateFrozenViews();
+}
+
+void FlexGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    QTableView::scrollTo(index, hint);
+    if (!index.isValid())
+        return;
+    // a scrollable cell must not end up under the fixed rows or columns
+    const QRect cell = visualRect(index);
+    const int h = fixedRowsHeight(), w = fixedColsWidth();
+    if (index.row() >= fixedRows() && cell.top() < h)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() - (h - cell.top()));
+    if (index.column() >= fixedCols() && cell.left() < w)
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (w - cell.left()));
+}
+
+bool FlexGrid::eventFilter(QObject *object, QEvent *event)
+{
+    QTableView *view = nullptr;
+    for (QTableView *v : { m_frozenRows, m_frozenCols, m_frozenCorner })
+        if (v && object == v->viewport())
+            view = v;
+    if (!view)
+        return QTableView::eventFilter(object, event);
+    // every cell of these views is fixed: a press tells the window where, the cursor stays
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const QPoint pos = mouse->position().toPoint();
+        const QModelIndex index = view->indexAt(pos);
+        m_mouseRow = index.isValid() ? index.row() : -1;
+        m_mouseCol = index.isValid() ? index.column() : -1;
+        const QPoint here = viewport()->mapFromGlobal(view->viewport()->mapToGlobal(pos));
+        if (event->type() == QEvent::MouseButtonPress) {
+            emit mouseDown(mouse->button(), mouse->modifiers(), here);
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            emit mouseUp(mouse->button(), mouse->modifiers(), here);
+            emit clicked();
+        } else if (event->type() == QEvent::MouseButtonDblClick) {
+            emit dblClicked();
+        }
+        return true;
+    }
+    case QEvent::Wheel:
+        QCoreApplication::sendEvent(viewport(), event);
+        return true;
+    default:
+        return QTableView::eventFilter(object, event);
     }
 }

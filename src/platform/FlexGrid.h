@@ -240,6 +240,14 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void updateGeometries() override;
+    bool eventFilter(QObject *object, QEvent *event) override;
+
+public:
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    // the views that keep the fixed rows and columns in place while the rest scrolls
+    QTableView *fixedRowsView() const { return m_frozenRows; }
+    QTableView *fixedColsView() const { return m_frozenCols; }
 
 private:
     friend class FlexGridDelegate;
@@ -253,6 +261,10 @@ private:
     void updateDefaultRowHeight();
     void trackMouse(QPoint pos);
     void editorOpened(QWidget *editor, int row, int col);
+    QTableView *makeFrozenView();
+    void updateFrozenViews();
+    int fixedRowsHeight() const;
+    int fixedColsWidth() const;
 
     FlexGridModel *m_model;
     FlexGridDelegate *m_delegate;
@@ -260,6 +272,9 @@ private:
     int m_mouseRow = -1, m_mouseCol = -1;
     int m_editRow = -1, m_editCol = -1;
     QWidget *m_editor = nullptr;
+    QTableView *m_frozenRows = nullptr; // rows 0..fixedRows-1 over the top of the viewport
+    QTableView *m_frozenCols = nullptr; // columns 0..fixedCols-1 down the left
+    QTableView *m_frozenCorner = nullptr;
     FlexEditable m_editable = FlexEditable::None;
     FlexHighlight m_highlight = FlexHighlight::Always;
     FlexSelectionMode m_selMode = FlexSelectionMode::Free;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -290,4 +291,44 @@ TEST_F(FlexGridWindow, ClicksAndKeysMoveTheCursorButNotIntoFixedCells)
     refuse = false;
     clickCell(0, 3);
     EXPECT_EQ(grid->row(), 2);
+}
+
+TEST_F(FlexGridWindow, FixedRowsAndColumnsStayWhileTheRestScrolls)
+{
+    grid->setRows(300);
+    for (int r = 5; r < 300; ++r)
+        grid->setTextMatrix(r, 0, QString::number(r));
+    grid->setColWidth(0, 600);
+    QCoreApplication::processEvents();
+    grid->select(2, 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->row(), 299);
+    ASSERT_GT(grid->verticalScrollBar()->value(), 0);
+    QTableView *top = grid->fixedRowsView();
+    QTableView *left = grid->fixedColsView();
+    ASSERT_TRUE(top->isVisible());
+    ASSERT_TRUE(left->isVisible());
+    EXPECT_EQ(top->height(), grid->QTableView::rowHeight(0));
+    EXPECT_EQ(left->width(), grid->columnWidth(0));
+    // the top band still shows row 0; the left band shows the rows the grid shows beside it
+    EXPECT_EQ(top->indexAt(QPoint(5, 2)).row(), 0);
+    const int y = grid->viewport()->height() - 5;
+    EXPECT_EQ(left->indexAt(QPoint(5, y)).row(), grid->rowAt(y));
+    EXPECT_GT(grid->rowAt(y), 200);
+    // the current row is not hidden under the top band
+    EXPECT_GE(grid->visualRect(grid->flexModel()->index(299, 2)).top(), top->height());
+    // a press on the top band reports its cell and leaves the cursor
+    std::vector<std::array<int, 2>> presses;
+    QObject::connect(grid, &FlexGrid::mouseDown, [&](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
+        presses.push_back({ grid->mouseRow(), grid->mouseCol() });
+    });
+    const QRect cell = top->visualRect(grid->flexModel()->index(0, 3));
+    QTest::mouseClick(top->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(presses, (std::vector<std::array<int, 2>> { { 0, 3 } }));
+    EXPECT_EQ(grid->row(), 299);
+    // without fixed rows the band goes
+    grid->setFixedRows(0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(top->isVisible());
 }
