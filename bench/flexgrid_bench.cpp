@@ -3,6 +3,7 @@
 // from the first row to the last, and painting the visible part.
 
 #include "platform/FlexGrid.h"
+#include "platform/FlexGridDelegate.h"
 
 #include <QApplication>
 #include <QFile>
@@ -152,10 +153,25 @@ void BM_FindLastRow(benchmark::State &state)
 }
 BENCHMARK(BM_FindLastRow)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// counts the cells a paint draws
+class CountingDelegate : public FlexGridDelegate
+{
+public:
+    using FlexGridDelegate::FlexGridDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        ++painted;
+        FlexGridDelegate::paint(painter, option, index);
+    }
+    mutable long painted = 0;
+};
+
 // one full paint of the visible area, at the top and at the bottom of the list
 void BM_PaintVisible(benchmark::State &state)
 {
     FlexGrid &grid = filled().grid;
+    auto *counting = new CountingDelegate(&grid);
+    grid.setItemDelegate(counting);
     QPixmap target(grid.size());
     int top = 1;
     for (auto _ : state) {
@@ -163,6 +179,7 @@ void BM_PaintVisible(benchmark::State &state)
         grid.render(&target);
         top = top == 1 ? kRows - 40 : 1;
     }
+    state.counters["cells_per_paint"] = double(counting->painted) / double(state.iterations());
 }
 BENCHMARK(BM_PaintVisible)->Unit(benchmark::kMillisecond)->Iterations(10);
 
