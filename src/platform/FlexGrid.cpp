@@ -496,8 +496,9 @@ void FlexGrid::setEditable(FlexEditable mode)
         setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
         break;
     case FlexEditable::KeyboardMouse:
+        // a click on the current cell opens the editor at once (see mouseReleaseEvent)
         setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
-            | QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked);
+            | QAbstractItemView::DoubleClicked);
         break;
     }
 }
@@ -1004,6 +1005,7 @@ void FlexGrid::mousePressEvent(QMouseEvent *event)
         event->accept();
         return;
     }
+    m_pressedOnCursor = index.isValid() && index.row() == m_row && index.column() == m_col;
     if (index.isValid() && (index.row() != m_row || index.column() != m_col)) {
         bool cancel = false;
         emit beforeRowColChange(m_row, m_col, index.row(), index.column(), cancel);
@@ -1020,6 +1022,11 @@ void FlexGrid::mouseReleaseEvent(QMouseEvent *event)
     const QPoint pos = event->position().toPoint();
     trackMouse(pos);
     QTableView::mouseReleaseEvent(event);
+    const QModelIndex index = indexAt(pos);
+    if (m_editable == FlexEditable::KeyboardMouse && m_pressedOnCursor && event->button() == Qt::LeftButton
+        && index.isValid() && index.row() == m_row && index.column() == m_col && !isEditing())
+        editCell();
+    m_pressedOnCursor = false;
     emit mouseUp(event->button(), event->modifiers(), pos);
     if (viewport()->rect().contains(pos))
         emit clicked();

@@ -281,6 +281,7 @@ private:
     bool m_focusRect = true;
     bool m_syncing = false;
     bool m_mergePending = false;
+    bool m_pressedOnCursor = false;
     int m_autoSizeMode = FlexAutoSizeColWidth;
     int m_editMaxLength = 0;
     int m_defaultColTwips = 960;

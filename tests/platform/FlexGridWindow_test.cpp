@@ -332,3 +332,13 @@ TEST_F(FlexGridWindow, FixedRowsAndColumnsStayWhileTheRestScrolls)
     QCoreApplication::processEvents();
     EXPECT_FALSE(top->isVisible());
 }
+
+TEST_F(FlexGridWindow, TypingRightAfterAClickOnTheCurrentCell)
+{
+    ASSERT_EQ(grid->row(), 1);
+    ASSERT_EQ(grid->col(), 1);
+    clickCell(1, 1);
+    QTest::keyClicks(QApplication::focusWidget(), "k");
+    ASSERT_TRUE(grid->isEditing());
+    EXPECT_EQ(grid->editText(), "k");
+}
