@@ -1,11 +1,12 @@
 #include "foundation/WindowHelpers.h"
 
+#include "platform/OneCellBox.h"
+
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QComboBox>
 #include <QFontDatabase>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -13,8 +14,6 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
-#include <QStyledItemDelegate>
-#include <QTableWidget>
 #include <QTextEdit>
 
 QString g_strFontName;
@@ -32,42 +31,10 @@ QString stateSection(QWidget *control)
     return name.isEmpty() ? QStringLiteral("Form") : name;
 }
 
-// The one cell's editor: a line edit limited to the index key width.
-class OneCellDelegate : public QStyledItemDelegate
+void initOneCell(OneCellBox *grid)
 {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget *createEditor(
-        QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto *line = qobject_cast<QLineEdit *>(editor))
-            line->setMaxLength(g_intIdxKeyWidth);
-        return editor;
-    }
-};
-
-void initOneCell(QTableWidget *grid)
-{
-    grid->setColumnCount(2);
-    grid->setRowCount(2);
-    grid->setColumnHidden(0, true);
-    grid->setRowHidden(0, true);
-    grid->horizontalHeader()->hide();
-    grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setStretchLastSection(true);
-    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    grid->setSelectionMode(QAbstractItemView::NoSelection);
-    grid->setFocusPolicy(Qt::StrongFocus);
-    grid->setShowGrid(false);
-    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grid->setItemDelegate(new OneCellDelegate(grid));
-    if (!grid->item(1, 1))
-        grid->setItem(1, 1, new QTableWidgetItem);
-    grid->item(1, 1)->setTextAlignment(Qt::AlignLeft | Qt::AlignTop);
-    grid->setCurrentCell(1, 1);
+    grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    grid->setEditMaxLength(g_intIdxKeyWidth);
 }
 
 } // namespace
@@ -198,7 +165,7 @@ void LIB_SetFont(QWidget *control)
     control->setFont(f);
 }
 
-void LIB_InitFlexGrid(QTableWidget *grid)
+void LIB_InitFlexGrid(OneCellBox *grid)
 {
     if (!grid)
         return;
@@ -206,7 +173,7 @@ void LIB_InitFlexGrid(QTableWidget *grid)
     LIB_SetFont(grid);
 }
 
-void LIB_InitFlexGrid2(QTableWidget *grid)
+void LIB_InitFlexGrid2(OneCellBox *grid)
 {
     if (!grid)
         return;
@@ -218,20 +185,15 @@ void LIB_InitFlexGrid2(QTableWidget *grid)
     grid->setFont(f);
 }
 
-QString LIB_GetGridCell(QTableWidget *grid)
+QString LIB_GetGridCell(const OneCellBox *grid)
 {
-    if (!grid || !grid->item(1, 1))
-        return QString();
-    return grid->item(1, 1)->text();
+    return grid ? grid->textMatrix(1, 1) : QString();
 }
 
-void LIB_SetGridCell(QTableWidget *grid, const QString &text)
+void LIB_SetGridCell(OneCellBox *grid, const QString &text)
 {
-    if (!grid || grid->rowCount() < 2 || grid->columnCount() < 2)
-        return;
-    if (!grid->item(1, 1))
-        grid->setItem(1, 1, new QTableWidgetItem);
-    grid->item(1, 1)->setText(text);
+    if (grid)
+        grid->setTextMatrix(1, 1, text);
 }
 
 namespace {
@@ -332,26 +294,6 @@ int LIB_DateKeyPress(QLineEdit *box, int keyAscii, const QString &mask)
         return keyAscii;
     const int cursor = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
     return LIB_DateKeyPressOn(box->text(), cursor, keyAscii, mask);
-}
-
-void LIB_GridColAdjust(QTableWidget *grid, int firstCol, int lastCol)
-{
-    if (!grid)
-        return;
-    if (lastCol == 0)
-        lastCol = grid->columnCount();
-    grid->setUpdatesEnabled(false);
-    for (int c = firstCol; c <= lastCol; ++c) {
-        if (c == 0) {
-            QHeaderView *v = grid->verticalHeader();
-            v->setFixedWidth(v->sizeHint().width() + 1);
-        } else if (c - 1 < grid->columnCount()) {
-            grid->setColumnWidth(c - 1, 100);
-            grid->resizeColumnToContents(c - 1);
-            grid->setColumnWidth(c - 1, grid->columnWidth(c - 1) + 1);
-        }
-    }
-    grid->setUpdatesEnabled(true);
 }
 
 QString LIB_CjkFontFamily()

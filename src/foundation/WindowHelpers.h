@@ -10,8 +10,8 @@
 
 #include <memory>
 
+class OneCellBox;
 class QSettings;
-class QTableWidget;
 class QLineEdit;
 class QWidget;
 
@@ -37,19 +37,22 @@ void LIB_LoadFormState(QWidget *control);
 
 void LIB_SetFont(QWidget *control);
 
-void LIB_InitFlexGrid(QTableWidget *grid);
-void LIB_InitFlexGrid2(QTableWidget *grid);
-QString LIB_GetGridCell(QTableWidget *grid);
-void LIB_SetGridCell(QTableWidget *grid, const QString &text);
+// The one-cell entry: the user's font (size 12 for the second form), text at the top
+// left, at most g_intIdxKeyWidth characters.
+void LIB_InitFlexGrid(OneCellBox *grid);
+void LIB_InitFlexGrid2(OneCellBox *grid);
+QString LIB_GetGridCell(const OneCellBox *grid);
+void LIB_SetGridCell(OneCellBox *grid, const QString &text);
 
 // The key filter on its plain inputs: the box's text and the cursor position (from 0;
 // the start of the selection when text is selected). Returns the key code to accept, or 0.
 int LIB_DateKeyPressOn(const QString &text, int cursor, int keyAscii, const QString &mask);
 int LIB_DateKeyPress(QLineEdit *box, int keyAscii, const QString &mask);
 
-// Fits columns first..last to their widest text; in the grid's numbering column 0 is
-// the row-header column and columns 1.. are the data columns; last 0 means all.
-void LIB_GridColAdjust(QTableWidget *grid, int firstCol, int lastCol);
+// Fits columns first..last of a spreadsheet grid (column 0 the row headers, 1.. the data
+// columns; last 0 means every column) to their widest text, with the grid's drawing off.
+// The grid gives maxCols(), setColWidth(col, width), maxTextColWidth(col) and setRedraw(on).
+template <typename SpreadGrid> void LIB_GridColAdjust(SpreadGrid *grid, int firstCol, int lastCol);
 
 // The family of the CJK font that Chinese captions are drawn with.
 QString LIB_CjkFontFamily();
@@ -93,4 +96,18 @@ template <typename T> void LIB_UnloadForm(QPointer<T> &form)
 {
     LIB_UnloadWidget(form.data());
     form = nullptr;
+}
+
+template <typename SpreadGrid> void LIB_GridColAdjust(SpreadGrid *grid, int firstCol, int lastCol)
+{
+    if (!grid)
+        return;
+    if (lastCol == 0)
+        lastCol = grid->maxCols();
+    grid->setRedraw(false);
+    for (int c = firstCol; c <= lastCol; ++c) {
+        grid->setColWidth(c, 100);
+        grid->setColWidth(c, grid->maxTextColWidth(c) + 1);
+    }
+    grid->setRedraw(true);
 }

@@ -1,14 +1,21 @@
 #include "foundation/WindowHelpers.h"
 
+#include "platform/FlexGrid.h"
+#include "platform/OneCellBox.h"
+
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
-#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
 
 TEST(WindowHelpers, CenterPosition)
 {
@@ -153,68 +160,199 @@ TEST_F(FormStateTest, NumericTextOfAComboSetsTheIndexFirst)
     EXPECT_EQ(other->currentText(), "");
 }
 
-TEST(WindowHelpers, SetFontFromUserOptions)
+class UserFontTest : public ::testing::Test
 {
-    g_strFontName = "WenQuanYi Micro Hei";
-    g_strFontSize = "14";
-    g_blnFontBold = true;
+protected:
+    void TearDown() override
+    {
+        g_strFontName.clear();
+        g_strFontSize.clear();
+        g_blnFontBold = false;
+    }
+    void setUserFont(const char *name, const char *size, bool bold)
+    {
+        g_strFontName = QString::fromLatin1(name);
+        g_strFontSize = QString::fromLatin1(size);
+        g_blnFontBold = bold;
+    }
+};
+
+TEST_F(UserFontTest, SetFontFromUserOptions)
+{
+    setUserFont("WenQuanYi Micro Hei", "14", true);
     QLineEdit box;
     LIB_SetFont(&box);
     EXPECT_EQ(box.font().family(), "WenQuanYi Micro Hei");
     EXPECT_EQ(box.font().pointSize(), 14);
     EXPECT_TRUE(box.font().bold());
-    QTableWidget grid;
-    LIB_InitFlexGrid2(&grid);
-    EXPECT_EQ(grid.font().pointSize(), 12);
-    g_strFontName.clear();
-    g_strFontSize.clear();
-    g_blnFontBold = false;
+    // a grid takes the font for its cells and its row height follows it
+    FlexGrid grid;
+    grid.setRows(3);
+    grid.setCols(2);
+    const int before = grid.rowHeight(1);
+    LIB_SetFont(&grid);
+    EXPECT_EQ(grid.cellFont(1, 1).pointSize(), 14);
+    EXPECT_TRUE(grid.cellFont(1, 1).bold());
+    EXPECT_GT(grid.rowHeight(1), before);
 }
 
-TEST(WindowHelpers, OneCellGrid)
+TEST_F(UserFontTest, OneCellBoxTakesTheUserFont)
 {
-    QTableWidget grid;
-    grid.resize(200, 30);
-    LIB_InitFlexGrid(&grid);
-    EXPECT_EQ(grid.rowCount(), 2);
-    EXPECT_EQ(grid.columnCount(), 2);
-    EXPECT_TRUE(grid.isRowHidden(0));
-    EXPECT_TRUE(grid.isColumnHidden(0));
-    EXPECT_FALSE(grid.isRowHidden(1));
-    EXPECT_EQ(grid.selectionMode(), QAbstractItemView::NoSelection);
-    EXPECT_EQ(grid.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    LIB_SetGridCell(&grid, QStringLiteral("期刊 abc"));
-    EXPECT_EQ(LIB_GetGridCell(&grid), QStringLiteral("期刊 abc"));
-    EXPECT_EQ(grid.item(1, 1)->textAlignment(), int(Qt::AlignLeft | Qt::AlignTop));
-    // the editor is limited to the index key width
-    grid.show();
-    grid.editItem(grid.item(1, 1));
-    auto *editor = grid.findChild<QLineEdit *>();
-    ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->maxLength(), g_intIdxKeyWidth);
-}
-
-TEST(WindowHelpers, GridColAdjustFitsAllColumnsWithLastZero)
-{
-    QTableWidget grid(3, 5);
-    for (int c = 0; c < 5; ++c)
-        grid.setItem(0, c, new QTableWidgetItem(QString(c * 10 + 5, QLatin1Char('W'))));
-    auto narrowAll = [&grid] {
-        for (int c = 0; c < 5; ++c)
-            grid.setColumnWidth(c, 30);
+    setUserFont("WenQuanYi Micro Hei", "14", true);
+    struct Case
+    {
+        void (*init)(OneCellBox *);
+        int pointSize;
+        bool bold;
+    } cases[] = {
+        { LIB_InitFlexGrid, 14, true },
+        { LIB_InitFlexGrid2, 12, false }, // size 12, the bold setting left as it was
     };
-    narrowAll();
-    LIB_GridColAdjust(&grid, 0, 0);
-    for (int c = 1; c < 5; ++c)
-        EXPECT_GT(grid.columnWidth(c), grid.columnWidth(c - 1)) << c;
-    EXPECT_GT(grid.columnWidth(0), 30);
-    // Spread columns 2 and 3 are the second and third data columns; the others stay
-    narrowAll();
-    LIB_GridColAdjust(&grid, 2, 3);
-    EXPECT_EQ(grid.columnWidth(0), 30);
-    EXPECT_GT(grid.columnWidth(1), 30);
-    EXPECT_GT(grid.columnWidth(2), 30);
-    EXPECT_EQ(grid.columnWidth(3), 30);
+    for (const Case &c : cases) {
+        OneCellBox box;
+        c.init(&box);
+        EXPECT_EQ(box.font().family(), "WenQuanYi Micro Hei");
+        EXPECT_EQ(box.font().pointSize(), c.pointSize);
+        EXPECT_EQ(box.font().bold(), c.bold);
+        EXPECT_EQ(box.maxLength(), g_intIdxKeyWidth);
+        EXPECT_EQ(box.alignment(), Qt::AlignLeft | Qt::AlignTop);
+    }
+}
+
+TEST(WindowHelpers, OneCellBoxCell)
+{
+    OneCellBox box;
+    LIB_InitFlexGrid(&box);
+    LIB_SetGridCell(&box, QStringLiteral("期刊 abc"));
+    EXPECT_EQ(LIB_GetGridCell(&box), QStringLiteral("期刊 abc"));
+    EXPECT_EQ(box.textMatrix(1, 1), QStringLiteral("期刊 abc"));
+    EXPECT_EQ(box.textMatrix(0, 0), QString());
+    box.setTextMatrix(0, 1, "ignored");
+    EXPECT_EQ(LIB_GetGridCell(&box), QStringLiteral("期刊 abc"));
+    EXPECT_EQ(LIB_GetGridCell(nullptr), QString());
+    LIB_SetGridCell(nullptr, "x"); // nothing to write: ignored
+}
+
+// A search window as the list windows have it: a one-cell box whose Enter runs the search.
+class SearchWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window.setObjectName("frmSearch");
+        txtSearch = new OneCellBox(&window);
+        txtSearch->setObjectName("txtSearch");
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(new QPushButton("other", &window));
+        layout->addWidget(txtSearch);
+        LIB_InitFlexGrid(txtSearch);
+        QObject::connect(
+            txtSearch, &OneCellBox::accepted, [this] { searches << LIB_GetGridCell(txtSearch); });
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        txtSearch->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), txtSearch);
+    }
+    OneCellBox *txtSearch = nullptr;
+    QStringList searches;
+    QWidget window; // last, so it goes first
+};
+
+TEST_F(SearchWindowTest, CellTextIsCurrentAtEveryKeystroke)
+{
+    const QString typed = QStringLiteral("issn 1234");
+    for (int i = 0; i < typed.size(); ++i) {
+        QTest::keyClicks(QApplication::focusWidget(), typed.mid(i, 1));
+        EXPECT_EQ(LIB_GetGridCell(txtSearch), typed.left(i + 1)) << "after key " << i;
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    EXPECT_EQ(LIB_GetGridCell(txtSearch), QStringLiteral("issn 123"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(searches, QStringList { "issn 123" });
+    EXPECT_EQ(LIB_GetGridCell(txtSearch), QStringLiteral("issn 123")); // Enter leaves the text
+}
+
+TEST_F(SearchWindowTest, TypingStopsAtTheIndexKeyWidth)
+{
+    QTest::keyClicks(QApplication::focusWidget(), QString(g_intIdxKeyWidth + 10, QLatin1Char('x')));
+    EXPECT_EQ(LIB_GetGridCell(txtSearch).size(), g_intIdxKeyWidth);
+}
+
+TEST_F(SearchWindowTest, KeyHandlersSeeAndDropKeys)
+{
+    // a window may drop a key (set it to 0) or change a character before the box takes it
+    QObject::connect(txtSearch, &OneCellBox::keyPressEdit, [](int row, int col, int &ch) {
+        EXPECT_EQ(row, 1);
+        EXPECT_EQ(col, 1);
+        if (ch == '-')
+            ch = 0;
+        else if (ch == 'a')
+            ch = 'A';
+    });
+    QTest::keyClicks(QApplication::focusWidget(), "a-b");
+    EXPECT_EQ(LIB_GetGridCell(txtSearch), "Ab");
+    int f8 = 0;
+    QObject::connect(txtSearch, &OneCellBox::keyDownEdit, [&f8](int, int, int &key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_F8) {
+            ++f8;
+            key = 0;
+        }
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+    EXPECT_EQ(f8, 1);
+    EXPECT_EQ(txtSearch->editSelStart(), 2);
+    txtSearch->setEditSelStart(1);
+    txtSearch->setEditSelLength(1);
+    EXPECT_EQ(txtSearch->editSelText(), "b");
+}
+
+// A spreadsheet grid that records what the column fitting does to it.
+struct RecordingSpread
+{
+    int cols = 5;
+    std::vector<int> widest { 10, 20, 30, 40, 50, 60 }; // columns 0..5
+    std::map<int, std::vector<double>> widths;
+    std::vector<bool> redraws;
+    bool redrawOn = true;
+    int maxCols() const { return cols; }
+    void setRedraw(bool on)
+    {
+        redrawOn = on;
+        redraws.push_back(on);
+    }
+    void setColWidth(int col, double width)
+    {
+        EXPECT_FALSE(redrawOn) << "column " << col << " fitted while drawing";
+        widths[col].push_back(width);
+    }
+    double maxTextColWidth(int col) const { return widest.at(size_t(col)); }
+};
+
+TEST(WindowHelpers, GridColAdjustFitsColumns)
+{
+    struct Case
+    {
+        int first, last;
+        std::vector<int> fitted;
+    } cases[] = {
+        { 0, 0, { 0, 1, 2, 3, 4, 5 } }, // last 0: every column, the header column included
+        { 2, 3, { 2, 3 } },
+        { 4, 4, { 4 } },
+    };
+    for (const Case &c : cases) {
+        RecordingSpread grid;
+        LIB_GridColAdjust(&grid, c.first, c.last);
+        std::vector<int> fitted;
+        for (const auto &[col, widths] : grid.widths) {
+            fitted.push_back(col);
+            EXPECT_EQ(widths, (std::vector<double> { 100, grid.widest[size_t(col)] + 1.0 })) << col;
+        }
+        EXPECT_EQ(fitted, c.fitted) << c.first << ".." << c.last;
+        EXPECT_EQ(grid.redraws, (std::vector<bool> { false, true }));
+    }
+    LIB_GridColAdjust(static_cast<RecordingSpread *>(nullptr), 0, 0); // no grid: ignored
 }
 
 TEST(WindowHelpers, UnloadFormClearsTheReference)

@@ -1,0 +1,337 @@
+#include "platform/FlexGridDelegate.h"
+
+#include "platform/FlexGrid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+
+namespace {
+
+constexpr int kCellMargin = 2;
+
+Qt::Alignment qtAlignment(FlexAlign a, bool number)
+{
+    switch (a) {
+    case FlexAlign::LeftTop:
+        return Qt::AlignLeft | Qt::AlignTop;
+    case FlexAlign::LeftCenter:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    case FlexAlign::LeftBottom:
+        return Qt::AlignLeft | Qt::AlignBottom;
+    case FlexAlign::CenterTop:
+        return Qt::AlignHCenter | Qt::AlignTop;
+    case FlexAlign::CenterCenter:
+        return Qt::AlignCenter;
+    case FlexAlign::CenterBottom:
+        return Qt::AlignHCenter | Qt::AlignBottom;
+    case FlexAlign::RightTop:
+        return Qt::AlignRight | Qt::AlignTop;
+    case FlexAlign::RightCenter:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case FlexAlign::RightBottom:
+        return Qt::AlignRight | Qt::AlignBottom;
+    case FlexAlign::General:
+        break;
+    }
+    return (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+}
+
+QIcon ellipsisIcon()
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(Qt::black);
+    p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("..."));
+    return QIcon(pm);
+}
+
+} // namespace
+
+FlexGridDelegate::FlexGridDelegate(FlexGrid *grid)
+    : QStyledItemDelegate(grid)
+    , m_grid(grid)
+{
+}
+
+QString FlexGridDelegate::inputMask(const QString &flexMask)
+{
+    QString out;
+    for (QChar ch : flexMask) {
+        switch (ch.unicode()) {
+        case '0':
+            out += QLatin1Char('9');
+            break; // a digit, required
+        case '9':
+            out += QLatin1Char('0');
+            break; // a digit, optional
+        case '#':
+            out += QLatin1Char('#');
+            break;
+        case 'L':
+            out += QLatin1Char('A');
+            break;
+        case '?':
+            out += QLatin1Char('a');
+            break;
+        case 'A':
+            out += QLatin1Char('N');
+            break;
+        case 'a':
+            out += QLatin1Char('n');
+            break;
+        case '&':
+            out += QLatin1Char('X');
+            break;
+        case 'C':
+            out += QLatin1Char('x');
+            break;
+        case '>':
+        case '<':
+            out += ch;
+            break;
+        default:
+            if (QStringLiteral("AaNnXx90Dd#HhBb>!<\\[]{}").contains(ch))
+                out += QLatin1Char('\\');
+            out += ch;
+        }
+    }
+    return out;
+}
+
+QRect FlexGridDelegate::checkRect(const QRect &cell)
+{
+    const int side = std::min(13, std::max(cell.height() - 2, 1));
+    return QRect(cell.left() + kCellMargin, cell.top() + (cell.height() - side) / 2, side, side);
+}
+
+QSize FlexGridDelegate::textSize(int row, int col, int wrapWidth) const
+{
+    const QFont font = m_grid->cellFont(row, col);
+    const QFontMetrics fm(font);
+    const QString text = m_grid->displayText(row, col);
+    QRect r;
+    if (wrapWidth > 0)
+        r = fm.boundingRect(QRect(0, 0, wrapWidth - 2 * kCellMargin, 100000), Qt::TextWordWrap, text);
+    else
+        r = fm.boundingRect(QRect(0, 0, 100000, 100000), 0, text);
+    int w = r.width() + 2 * kCellMargin + 1;
+    if (m_grid->checked(row, col) != FlexNoCheckbox)
+        w += 13 + kCellMargin;
+    return QSize(w, std::max(r.height(), fm.height()) + 2 * kCellMargin);
+}
+
+void FlexGridDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const FlexGridModel *model = m_grid->flexModel();
+    const int row = index.row(), col = index.column();
+    const FlexLook &look = model->look();
+    const bool fixed = model->isFixed(row, col);
+    const FlexCellFormat *f = model->format(row, col);
+    const bool showSel = m_grid->highlight() == FlexHighlight::Always
+        || (m_grid->highlight() == FlexHighlight::WithFocus && m_grid->hasFocus());
+    const bool isCursor = row == m_grid->row() && col == m_grid->col();
+    // the cursor cell keeps its own colours, as in a spreadsheet
+    const bool selected = showSel && !fixed && m_grid->isSelected(row, col) && !isCursor;
+    const QRect rect = option.rect;
+
+    painter->save();
+    QColor back = f && f->back ? *f->back : (fixed ? look.backFixed : look.back);
+    QColor fore = f && f->fore ? *f->fore : (fixed ? look.foreFixed : look.fore);
+    if (selected) {
+        back = look.backSel;
+        fore = look.foreSel;
+    }
+    painter->fillRect(rect, back);
+
+    QRect textRect = rect.adjusted(kCellMargin, kCellMargin, -kCellMargin, -kCellMargin);
+    if (f && f->checked != FlexNoCheckbox) {
+        QStyleOptionButton box;
+        box.rect = checkRect(rect);
+        box.state
+            = QStyle::State_Enabled | (f->checked == FlexChecked ? QStyle::State_On : QStyle::State_Off);
+        QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, option.widget);
+        textRect.setLeft(box.rect.right() + kCellMargin);
+    }
+
+    const QString text = model->displayText(row, col);
+    if (!text.isEmpty()) {
+        painter->setFont(m_grid->cellFont(row, col));
+        const bool number = flexNumber(text, nullptr);
+        int flags = int(qtAlignment(m_grid->cellAlignment(row, col), number));
+        if (m_grid->wordWrap())
+            flags |= Qt::TextWordWrap;
+        const FlexTextStyle style = m_grid->cellTextStyle(row, col);
+        if (style != FlexTextStyle::Flat) {
+            painter->setPen(style == FlexTextStyle::Raised ? Qt::white : QColor(128, 128, 128));
+            painter->drawText(textRect.translated(1, 1), flags, text);
+        }
+        painter->setPen(fore);
+        painter->drawText(textRect, flags, text);
+    }
+
+    const FlexGridLines lines = fixed ? look.gridLinesFixed : look.gridLines;
+    if (lines != FlexGridLines::None) {
+        QPen pen(fixed ? look.gridColorFixed : look.gridColor);
+        pen.setWidth(look.gridLineWidth);
+        painter->setPen(pen);
+        if (lines == FlexGridLines::Flat || lines == FlexGridLines::Vertical)
+            painter->drawLine(rect.topRight(), rect.bottomRight());
+        if (lines == FlexGridLines::Flat || lines == FlexGridLines::Horizontal)
+            painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+    }
+    if (f && f->border) {
+        const FlexBorder &b = *f->border;
+        const QColor c = b.color.isValid() ? b.color : QColor(Qt::black);
+        if (b.left > 0)
+            painter->fillRect(QRect(rect.left(), rect.top(), b.left, rect.height()), c);
+        if (b.top > 0)
+            painter->fillRect(QRect(rect.left(), rect.top(), rect.width(), b.top), c);
+        if (b.right > 0)
+            painter->fillRect(QRect(rect.right() - b.right + 1, rect.top(), b.right, rect.height()), c);
+        if (b.bottom > 0)
+            painter->fillRect(QRect(rect.left(), rect.bottom() - b.bottom + 1, rect.width(), b.bottom), c);
+    }
+    if (isCursor && m_grid->focusRect() && m_grid->hasFocus() && !fixed) {
+        QPen pen(Qt::black);
+        pen.setStyle(Qt::DotLine);
+        painter->setPen(pen);
+        painter->drawRect(rect.adjusted(1, 1, -2, -2));
+    }
+    painter->restore();
+}
+
+QSize FlexGridDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    return textSize(index.row(), index.column());
+}
+
+QWidget *FlexGridDelegate::createEditor(
+    QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const FlexColumn &column = m_grid->flexModel()->colAt(index.column());
+    const int row = index.row(), col = index.column();
+    if (m_grid->flexModel()->isFixed(row, col) || m_grid->checked(row, col) != FlexNoCheckbox)
+        return nullptr;
+    bool cancel = false;
+    emit m_grid->beforeEdit(row, col, cancel);
+    if (cancel)
+        return nullptr;
+    QWidget *editor = nullptr;
+    if (!column.combo.ellipsis && !column.combo.texts.isEmpty()) {
+        auto *combo = new QComboBox(parent);
+        combo->setEditable(column.combo.editable);
+        for (int i = 0; i < column.combo.texts.size(); ++i)
+            combo->addItem(column.combo.texts.at(i), column.combo.datas.at(i));
+        connect(combo, &QComboBox::currentTextChanged, m_grid, &FlexGrid::changeEdit);
+        editor = combo;
+    } else {
+        auto *line = new QLineEdit(parent);
+        line->setFrame(false);
+        if (!column.editMask.isEmpty())
+            line->setInputMask(FlexGridDelegate::inputMask(column.editMask));
+        line->setMaxLength(m_grid->editMaxLength() > 0 ? m_grid->editMaxLength() : 32767);
+        if (column.combo.ellipsis) {
+            QAction *button = line->addAction(ellipsisIcon(), QLineEdit::TrailingPosition);
+            button->setObjectName(QStringLiteral("cellButton"));
+            connect(button, &QAction::triggered, m_grid,
+                [grid = m_grid, row, col] { emit grid->cellButtonClicked(row, col); });
+        }
+        connect(line, &QLineEdit::textEdited, m_grid, &FlexGrid::changeEdit);
+        editor = line;
+    }
+    editor->setFont(m_grid->cellFont(row, col));
+    m_grid->editorOpened(editor, row, col);
+    return editor;
+}
+
+void FlexGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    const QString text = m_grid->textMatrix(index.row(), index.column());
+    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        const FlexComboItems &items = m_grid->flexModel()->colAt(index.column()).combo;
+        const int i = int(items.hasData ? items.datas.indexOf(text) : items.texts.indexOf(text));
+        const QSignalBlocker block(combo);
+        combo->setCurrentIndex(i);
+        if (i < 0 && combo->isEditable())
+            combo->setEditText(text);
+    } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+        if (line->text() != text)
+            line->setText(text);
+    }
+}
+
+void FlexGridDelegate::setModelData(
+    QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    QString text;
+    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        const FlexComboItems &items = m_grid->flexModel()->colAt(index.column()).combo;
+        const int i = combo->currentIndex();
+        if (combo->isEditable() && (i < 0 || combo->itemText(i) != combo->currentText()))
+            text = combo->currentText();
+        else if (i >= 0)
+            text = items.hasData ? items.datas.at(i) : items.texts.at(i);
+        else
+            return;
+    } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+        text = line->text();
+    }
+    model->setData(index, text, Qt::EditRole);
+}
+
+bool FlexGridDelegate::editorEvent(
+    QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (event->type() != QEvent::MouseButtonRelease || m_grid->editable() == FlexEditable::None)
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    const int row = index.row(), col = index.column();
+    const int state = m_grid->checked(row, col);
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    if (state == FlexNoCheckbox || mouse->button() != Qt::LeftButton || m_grid->flexModel()->isFixed(row, col)
+        || !checkRect(option.rect).contains(mouse->position().toPoint()))
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    bool cancel = false;
+    emit m_grid->beforeEdit(row, col, cancel);
+    if (cancel)
+        return true;
+    m_grid->setChecked(row, col, state == FlexChecked ? FlexUnchecked : FlexChecked);
+    emit m_grid->afterEdit(row, col);
+    return true;
+}
+
+bool FlexGridDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    auto *editor = qobject_cast<QWidget *>(object);
+    if (event->type() == QEvent::KeyPress && editor == m_grid->editorWidget() && !m_replaying) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const int row = m_grid->m_editRow, col = m_grid->m_editCol;
+        int code = key->key();
+        emit m_grid->keyDownEdit(row, col, code, key->modifiers());
+        if (code == 0)
+            return true;
+        if (!key->text().isEmpty()) {
+            const int original = key->text().at(0).unicode();
+            int ch = original;
+            emit m_grid->keyPressEdit(row, col, ch);
+            if (ch == 0)
+                return true;
+            if (ch != original) {
+                const QString replaced { QChar(char16_t(ch)) };
+                QKeyEvent other(QEvent::KeyPress, 0, key->modifiers(), replaced);
+                m_replaying = true;
+                QApplication::sendEvent(editor, &other);
+                m_replaying = false;
+                return true;
+            }
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}

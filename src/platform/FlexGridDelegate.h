@@ -1,0 +1,39 @@
+#pragma once
+// Draws FlexGrid cells from the model's formats (colours, fonts, alignment, text style,
+// check boxes, borders, grid lines) and makes its editors: a line edit with the
+// column's edit mask, a list for a column combo list, or a line edit with a "..." button.
+
+#include <QStyledItemDelegate>
+
+class FlexGrid;
+
+class FlexGridDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    explicit FlexGridDelegate(FlexGrid *grid);
+
+    void paint(
+        QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QWidget *createEditor(
+        QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+        const QModelIndex &index) override;
+
+    // Qt's mask for a mask in the grid's notation
+    static QString inputMask(const QString &flexMask);
+    // the rectangle of a cell's check box inside the cell rectangle
+    static QRect checkRect(const QRect &cell);
+    // width and height in pixels that the text of (row, col) needs, wrapped to width when given
+    QSize textSize(int row, int col, int wrapWidth = -1) const;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
+
+private:
+    FlexGrid *m_grid;
+    bool m_replaying = false;
+};
