@@ -1,6 +1,7 @@
 #include "foundation/WindowHelpers.h"
 
 #include "platform/OneCellBox.h"
+#include "platform/SpdGrid.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -353,4 +354,18 @@ void WindowTheme::Start()
 {
     if (m_window)
         m_window->setStyleSheet(styleSheet());
+}
+
+void LIB_GridColAdjust(SpdGrid *grid, int firstCol, int lastCol)
+{
+    if (!grid)
+        return;
+    if (lastCol == 0)
+        lastCol = grid->maxCols();
+    grid->setRedraw(false);
+    for (int c = firstCol; c <= lastCol; ++c) {
+        grid->setColWidth(c, 100);
+        grid->setColWidth(c, grid->maxTextColWidth(c) + 1);
+    }
+    grid->setRedraw(true);
 }

@@ -12,6 +12,7 @@
 
 class OneCellBox;
 class QSettings;
+class SpdGrid;
 class QLineEdit;
 class QWidget;
 
@@ -51,8 +52,7 @@ int LIB_DateKeyPress(QLineEdit *box, int keyAscii, const QString &mask);
 
 // Fits columns first..last of a spreadsheet grid (column 0 the row headers, 1.. the data
 // columns; last 0 means every column) to their widest text, with the grid's drawing off.
-// The grid gives maxCols(), setColWidth(col, width), maxTextColWidth(col) and setRedraw(on).
-template <typename SpreadGrid> void LIB_GridColAdjust(SpreadGrid *grid, int firstCol, int lastCol);
+void LIB_GridColAdjust(SpdGrid *grid, int firstCol, int lastCol);
 
 // The family of the CJK font that Chinese captions are drawn with.
 QString LIB_CjkFontFamily();
@@ -96,18 +96,4 @@ template <typename T> void LIB_UnloadForm(QPointer<T> &form)
 {
     LIB_UnloadWidget(form.data());
     form = nullptr;
-}
-
-template <typename SpreadGrid> void LIB_GridColAdjust(SpreadGrid *grid, int firstCol, int lastCol)
-{
-    if (!grid)
-        return;
-    if (lastCol == 0)
-        lastCol = grid->maxCols();
-    grid->setRedraw(false);
-    for (int c = firstCol; c <= lastCol; ++c) {
-        grid->setColWidth(c, 100);
-        grid->setColWidth(c, grid->maxTextColWidth(c) + 1);
-    }
-    grid->setRedraw(true);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/FlexGrid.h"
 #include "platform/OneCellBox.h"
+#include "platform/SpdGrid.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +14,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <map>
 #include <vector>
@@ -308,28 +311,6 @@ TEST_F(SearchWindowTest, KeyHandlersSeeAndDropKeys)
     EXPECT_EQ(txtSearch->editSelText(), "b");
 }
 
-// A spreadsheet grid that records what the column fitting does to it.
-struct RecordingSpread
-{
-    int cols = 5;
-    std::vector<int> widest { 10, 20, 30, 40, 50, 60 }; // columns 0..5
-    std::map<int, std::vector<double>> widths;
-    std::vector<bool> redraws;
-    bool redrawOn = true;
-    int maxCols() const { return cols; }
-    void setRedraw(bool on)
-    {
-        redrawOn = on;
-        redraws.push_back(on);
-    }
-    void setColWidth(int col, double width)
-    {
-        EXPECT_FALSE(redrawOn) << "column " << col << " fitted while drawing";
-        widths[col].push_back(width);
-    }
-    double maxTextColWidth(int col) const { return widest.at(size_t(col)); }
-};
-
 TEST(WindowHelpers, GridColAdjustFitsColumns)
 {
     struct Case
@@ -341,18 +322,30 @@ TEST(WindowHelpers, GridColAdjustFitsColumns)
         { 2, 3, { 2, 3 } },
         { 4, 4, { 4 } },
     };
+    const double narrow = 2;
     for (const Case &c : cases) {
-        RecordingSpread grid;
-        LIB_GridColAdjust(&grid, c.first, c.last);
-        std::vector<int> fitted;
-        for (const auto &[col, widths] : grid.widths) {
-            fitted.push_back(col);
-            EXPECT_EQ(widths, (std::vector<double> { 100, grid.widest[size_t(col)] + 1.0 })) << col;
+        SpdGrid grid;
+        grid.setMaxCols(5);
+        grid.setMaxRows(2);
+        for (int col = 0; col <= 5; ++col) {
+            grid.setText(col, 0, QStringLiteral("c%1").arg(col));
+            grid.setText(col, 2, QString(4 + 6 * col, u'w')); // the widest text, a row below the caption
+            grid.setColWidth(col, narrow);
         }
-        EXPECT_EQ(fitted, c.fitted) << c.first << ".." << c.last;
-        EXPECT_EQ(grid.redraws, (std::vector<bool> { false, true }));
+        LIB_GridColAdjust(&grid, c.first, c.last);
+        EXPECT_TRUE(grid.redraw()) << c.first << ".." << c.last;
+        for (int col = 0; col <= 5; ++col) {
+            const bool fitted = std::find(c.fitted.begin(), c.fitted.end(), col) != c.fitted.end();
+            const double expected
+                = fitted ? grid.fromPixels(grid.toPixels(grid.maxTextColWidth(col) + 1)) : narrow;
+            EXPECT_DOUBLE_EQ(grid.colWidth(col), expected)
+                << "column " << col << " of " << c.first << ".." << c.last;
+            if (fitted) {
+                EXPECT_GT(grid.colWidth(col), narrow) << col;
+            }
+        }
     }
-    LIB_GridColAdjust(static_cast<RecordingSpread *>(nullptr), 0, 0); // no grid: ignored
+    LIB_GridColAdjust(nullptr, 0, 0); // no grid: ignored
 }
 
 TEST(WindowHelpers, UnloadFormClearsTheReference)

@@ -29,8 +29,6 @@ std::ostream &operator<<(std::ostream &os, const EditEvent &e)
     return os << e.kind.toStdString() << "(" << e.row << "," << e.col << ")";
 }
 
-} // namespace
-
 class FlexGridWindow : public ::testing::Test
 {
 protected:
@@ -342,3 +340,5 @@ TEST_F(FlexGridWindow, TypingRightAfterAClickOnTheCurrentCell)
     ASSERT_TRUE(grid->isEditing());
     EXPECT_EQ(grid->editText(), "k");
 }
+
+} // namespace
