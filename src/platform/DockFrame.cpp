@@ -582,8 +582,11 @@ void DockFrame::arrange(int code)
 
 DockPane *DockFrame::addPane(const QString &key, const QString &caption, QWidget *content)
 {
-    if (DockPane *existing = m_panes.value(key))
+    if (DockPane *existing = m_panes.value(key)) {
+        if (content && !content->parent() && content != existing->widget())
+            delete content;
         return existing;
+    }
     auto *p = new DockPane(key, caption, content, this);
     m_panes.insert(key, p);
     addDockWidget(Qt::LeftDockWidgetArea, p);

@@ -225,6 +225,8 @@ public:
     void arrange(int code);
 
     // Panes by key, docked with a width (left, right) or height (top, bottom) in twips.
+    // The pane takes its content; a key that has a pane already gives that pane, and a
+    // content without a parent handed with it is deleted.
     DockPane *addPane(const QString &key, const QString &caption, QWidget *content);
     DockPane *pane(const QString &key) const;
     QList<DockPane *> panes() const;

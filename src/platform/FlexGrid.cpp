@@ -544,10 +544,6 @@ void FlexGrid::editorOpened(QWidget *editor, int row, int col)
     m_editor = editor;
     m_editRow = row;
     m_editCol = col;
-    connect(editor, &QObject::destroyed, this, [this, editor] {
-        if (m_editor == editor)
-            m_editor = nullptr;
-    });
     QMetaObject::invokeMethod(
         this, [this, row, col] { emit startEdit(row, col); }, Qt::QueuedConnection);
 }

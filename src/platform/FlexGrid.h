@@ -5,6 +5,7 @@
 
 #include "platform/FlexGridModel.h"
 
+#include <QPointer>
 #include <QTableView>
 
 class FlexGridDelegate;
@@ -271,7 +272,7 @@ private:
     int m_row = -1, m_col = -1, m_rowSel = -1, m_colSel = -1;
     int m_mouseRow = -1, m_mouseCol = -1;
     int m_editRow = -1, m_editCol = -1;
-    QWidget *m_editor = nullptr;
+    QPointer<QWidget> m_editor; // cleared by itself when the view deletes its editor
     QTableView *m_frozenRows = nullptr; // rows 0..fixedRows-1 over the top of the viewport
     QTableView *m_frozenCols = nullptr; // columns 0..fixedCols-1 down the left
     QTableView *m_frozenCorner = nullptr;
