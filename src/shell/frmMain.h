@@ -8,6 +8,7 @@
 #include <QRect>
 
 class QSettings;
+struct CommandEntry;
 class QTimer;
 
 extern QString g_strDupMode; // duplicate-check mode of orders (system parameter 55)
@@ -60,6 +61,8 @@ public:
     // Docks a window as the document under key, or brings its document to the front.
     void ShowDockForm(const QString &key, QWidget *window);
     MainWindowPlace place() const;
+    // Enables the commands whose feature window is built; the others say they are not yet.
+    void showFeatureStates();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -72,6 +75,13 @@ private:
     bool Form_QueryUnload();
     void Form_Unload();
     void writeMainStatus();
+    void openDocument(const CommandEntry &entry);
+    void openOwnedWindow(const CommandEntry &entry);
+    // The feature's shared instance; a failed load is reported.
+    QWidget *loadFeature(const CommandEntry &entry);
+    void showOwned(QWidget *window);
+    void showAbout();
+    void runAction(const QString &key, DockCommand *command);
     void setBarShown(const char *commandKey, const char *barKey, bool shown);
     void savePlace();
     void restorePlace();
