@@ -13,6 +13,7 @@
 #include "foundation/WindowHelpers.h"
 #include "foundation/frmQKLogo.h"
 #include "shell/CommandTable.h"
+#include "shell/SiblingModules.h"
 #include "shell/SysOptions.h"
 #include "shell/WebPages.h"
 #include "shell/frmOptSysParam.h"
@@ -21,6 +22,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
+#include <QLocalServer>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -207,9 +209,14 @@ QString LIB_MainStatusText(const QString &libraryName, const QString &userNo)
     return libraryName + QStringLiteral(" - ") + userNo;
 }
 
+QString LIB_ModuleCaption(int major, int minor, const QString &moduleName)
+{
+    return QStringLiteral("OrvaneTelmos%1.%2 - ").arg(major).arg(minor) + moduleName;
+}
+
 QString LIB_MainCaption(int major, int minor)
 {
-    return QStringLiteral("OrvaneTelmos%1.%2 - ").arg(major).arg(minor) + kModuleName;
+    return LIB_ModuleCaption(major, minor, kModuleName);
 }
 
 MainWindowPlace LIB_ReadMainPlace(QSettings &store)
@@ -288,6 +295,13 @@ frmMain::frmMain(QWidget *parent)
     buildLayout();
     Form_Load();
     restorePlace();
+    // A jump from another module of the suite finds this window through its socket.
+    m_beacon = LIB_ListenAsModule(windowTitle(), this, [this] {
+        if (isMinimized())
+            showNormal();
+        raise();
+        activateWindow();
+    });
 }
 
 void frmMain::buildLayout()
@@ -296,6 +310,12 @@ void frmMain::buildLayout()
     if (!LIB_FeatureWindowBuilt(QStringLiteral("frmOptSysParam")))
         LIB_RegisterFeatureWindow(QStringLiteral("frmOptSysParam"), [] { return new frmOptSysParam; });
     showFeatureStates();
+    {
+        auto store = LIB_UserSettings();
+        m_modules = LIB_ReadModuleTable(*store);
+    }
+    for (const ModuleEntry &m : m_modules)
+        addCommand(m.key, m.caption, QString(), QString(), DockTool::Button, QStringLiteral("mnuJump"));
     connect(this, &DockFrame::commandClick, this, &frmMain::dsMain_CommandClick);
     for (const auto &t : kBarToggles)
         command(QString::fromLatin1(t.command))->setCheckedValue(1);
@@ -348,8 +368,14 @@ void frmMain::dsMain_CommandClick(DockCommand *command)
     DockRedrawGuard redrawOff(dsMain);
     const QString key = command->key();
     const CommandEntry *entry = LIB_FindCommand(key);
-    if (!entry)
+    if (!entry) {
+        for (const ModuleEntry &m : m_modules)
+            if (m.key == key) {
+                jumpTo(m);
+                break;
+            }
         return;
+    }
     if (*entry->right && !LIB_CheckRight(QString::fromLatin1(entry->right), 0, true))
         return;
     switch (entry->kind) {
@@ -446,6 +472,13 @@ void frmMain::runAction(const QString &key, DockCommand *command)
         LIB_OpenWebPage(LIB_OnlineManualUrl(LIB_GetSysPara(2).toString(), g_strUserNo));
     else if (key == QLatin1String("mnuOnlineCloud"))
         LIB_OpenCloud();
+}
+
+void frmMain::jumpTo(const ModuleEntry &module)
+{
+    const AppVersion v = LIB_AppVersion();
+    LIB_JumpToModule(
+        module, LIB_ModuleCaption(v.major, v.minor, module.moduleName), g_strSysPath[0], g_strUserNo);
 }
 
 void frmMain::showFeatureStates()

@@ -3,10 +3,12 @@
 // the keep-alive and re-login timers, the re-login and exit commands and closing.
 
 #include "platform/DockFrame.h"
+#include "shell/SiblingModules.h"
 
 #include <QPointer>
 #include <QRect>
 
+class QLocalServer;
 class QSettings;
 struct CommandEntry;
 class QTimer;
@@ -25,6 +27,8 @@ QString LIB_ReLoginReason(double hours);
 QString LIB_MainStatusText(const QString &libraryName, const QString &userNo);
 // The caption: "OrvaneTelmos", major, ".", minor, " - 连续出版物".
 QString LIB_MainCaption(int major, int minor);
+// The caption of a module's main window of that version.
+QString LIB_ModuleCaption(int major, int minor, const QString &moduleName);
 
 // Where the main window stood and which bars it showed, kept per user.
 struct MainWindowPlace
@@ -82,6 +86,10 @@ private:
     void showOwned(QWidget *window);
     void showAbout();
     void runAction(const QString &key, DockCommand *command);
+    void jumpTo(const ModuleEntry &module);
+
+    QList<ModuleEntry> m_modules;
+    QLocalServer *m_beacon = nullptr;
     void setBarShown(const char *commandKey, const char *barKey, bool shown);
     void savePlace();
     void restorePlace();

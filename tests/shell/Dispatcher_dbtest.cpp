@@ -4,7 +4,9 @@
 
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
+#include "foundation/LibEnv.h"
 #include "foundation/LoginState.h"
+#include "foundation/LoginTicket.h"
 #include "foundation/Messages.h"
 #include "foundation/Startup.h"
 #include "foundation/SysPara.h"
@@ -12,10 +14,14 @@
 #include "platform/DockFrame.h"
 #include "platform/MessageBox.h"
 #include "shell/CommandTable.h"
+#include "shell/SiblingModules.h"
 #include "shell/WebPages.h"
 #include "support/DbFixture.h"
 #include "support/LoginWindows.h"
 
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -438,6 +444,92 @@ TEST_F(Dispatcher, WebPagesCarryTheWorkerNumberAndNothingSecret)
         QStringLiteral("https://online.example.net/manual/login.php?wkr_id=W%201%26x"));
     EXPECT_FALSE(pages[0].toString().contains(QStringLiteral("secret")));
     EXPECT_TRUE(pages[1].path().endsWith(QStringLiteral("/update.php")));
+}
+
+TEST_F(Dispatcher, JumpCommandsRaiseARunningModuleOrStartItWithATicket)
+{
+    QTemporaryDir programs;
+    const QString savedFolder = g_strSysPath[0];
+    g_strSysPath[0] = programs.path() + QLatin1Char('/');
+    {
+        QFile program(programs.filePath(QStringLiteral("acq")));
+        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+        program.write("#!/bin/sh\n");
+        program.close();
+        program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+    }
+    // Module names of this process only, so that tests running beside it do not answer.
+    const QString tag = QString::number(QCoreApplication::applicationPid());
+    {
+        auto store = LIB_UserSettings();
+        store->beginWriteArray(QStringLiteral("Modules"));
+        const char *rows[][4]
+            = { { "mnuJumpAcq", "采访", "采访", "acq" }, { "mnuJumpCat", "编目", "编目", "cat" } };
+        for (int i = 0; i < 2; ++i) {
+            store->setArrayIndex(i);
+            store->setValue(QStringLiteral("Key"), QString::fromUtf8(rows[i][0]));
+            store->setValue(QStringLiteral("Caption"), QString::fromUtf8(rows[i][1]));
+            store->setValue(QStringLiteral("Module"), QString::fromUtf8(rows[i][2]) + tag);
+            store->setValue(QStringLiteral("Program"), QString::fromUtf8(rows[i][3]));
+        }
+        store->endArray();
+    }
+    QList<QStringList> starts;
+    LIB_SetProgramStartHook([&starts](const QString &program, const QStringList &args) {
+        starts << (QStringList { program } + args);
+        return true;
+    });
+    frmMain *m = shownMain();
+    QMenu *jump = m->menu(QStringLiteral("mnuJump"));
+    ASSERT_NE(jump, nullptr);
+    ASSERT_EQ(jump->actions().size(), 2);
+    EXPECT_EQ(jump->actions()[0]->text(), QStringLiteral("采访"));
+
+    // Not running: started with a ticket for the worker, never the password.
+    choose(m, { "mnuJump" }, QStringLiteral("mnuJumpAcq"));
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_EQ(starts[0][0], programs.filePath(QStringLiteral("acq")));
+    ASSERT_EQ(starts[0].size(), 2);
+    const QString word = starts[0][1];
+    ASSERT_TRUE(word.startsWith(QStringLiteral("W001/") + kTicketMarker)) << word.toStdString();
+    EXPECT_EQ(LIB_RedeemTicket(QStringLiteral("W001"), word.mid(5 + kTicketMarker.size())), 1)
+        << "the receiving side can log the worker in once";
+
+    // Running for this user: brought to the front, nothing started.
+    const AppVersion v = LIB_AppVersion();
+    int raised = 0;
+    QLocalServer *running = LIB_ListenAsModule(
+        LIB_ModuleCaption(v.major, v.minor, QStringLiteral("采访") + tag), nullptr, [&raised] { ++raised; });
+    ASSERT_NE(running, nullptr);
+    choose(m, { "mnuJump" }, QStringLiteral("mnuJumpAcq"));
+    EXPECT_TRUE(QTest::qWaitFor([&raised] { return raised == 1; }));
+    EXPECT_EQ(starts.size(), 1);
+    delete running;
+
+    // A missing program gives a clear message and stores no ticket.
+    ASSERT_EQ(LIB_DB_Execute(QStringLiteral("DELETE FROM login_ticket")), 0);
+    boxes->clear();
+    choose(m, { "mnuJump" }, QStringLiteral("mnuJumpCat"));
+    EXPECT_EQ(starts.size(), 1);
+    ASSERT_EQ(boxes->texts().size(), 1);
+    EXPECT_TRUE(boxes->texts()[0].contains(programs.filePath(QStringLiteral("cat"))))
+        << boxes->texts()[0].toStdString();
+    DbResult tickets;
+    ASSERT_EQ(LIB_DB_Select(QStringLiteral("SELECT count(*) FROM login_ticket"), tickets), 0);
+    EXPECT_EQ(tickets.text(0, 0), QStringLiteral("0"));
+
+    LIB_SetProgramStartHook(nullptr);
+    g_strSysPath[0] = savedFolder;
+}
+
+TEST_F(Dispatcher, TheMainWindowListensOnItsModuleSocket)
+{
+    frmMain *m = shownMain();
+    auto *server = m->findChild<QLocalServer *>();
+    ASSERT_NE(server, nullptr);
+    EXPECT_TRUE(server->isListening());
+    EXPECT_EQ(server->serverName(), LIB_ModuleSocketName(m->windowTitle()))
+        << "a jump from another module finds this window";
 }
 
 } // namespace
