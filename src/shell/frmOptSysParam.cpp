@@ -159,15 +159,11 @@ void frmOptSysParam::buildLayout()
     txtUser = lineEdit(mailFrame, "txtUser");
     txtPassWord = lineEdit(mailFrame, "txtPassWord");
     txtPassWord->setEchoMode(QLineEdit::Password);
-    lblSecretStore = new QLabel(mailFrame);
-    lblSecretStore->setObjectName(QStringLiteral("lblSecretStore"));
-    lblSecretStore->setWordWrap(true);
     f2->addRow(QStringLiteral("SMTP服务器地址："), txtSmtpAddress);
     f2->addRow(QStringLiteral("发件人EMAIL地址："), txtEmailAddress);
     f2->addRow(chkSmtp);
     f2->addRow(QStringLiteral("用户名："), txtUser);
     f2->addRow(QStringLiteral("密码："), txtPassWord);
-    f2->addRow(lblSecretStore);
     v2->addWidget(mailFrame);
     v2->addStretch();
     connect(chkSmtp, &QCheckBox::toggled, this, &frmOptSysParam::chkSmtp_Click);
@@ -197,6 +193,11 @@ void frmOptSysParam::buildLayout()
     v3->addStretch();
     SSTab1->addTab(tab3, QStringLiteral("目次选项"));
 
+    // Below the tabs, so that it can be read while the mail tab is switched off.
+    lblSecretStore = new QLabel(this);
+    lblSecretStore->setObjectName(QStringLiteral("lblSecretStore"));
+    lblSecretStore->setWordWrap(true);
+    top->addWidget(lblSecretStore);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     cmdOk = new QPushButton(QStringLiteral("确认(&O)"), this);
@@ -251,6 +252,7 @@ void frmOptSysParam::Form_Load()
     chkSmtp_Click();
     if (!LIB_SecretStore().available())
         lblSecretStore->setText(QStringLiteral("本机没有运行密钥服务，邮件密码不会被保存。"));
+    lblSecretStore->setVisible(!lblSecretStore->text().isEmpty());
 
     txtBaseUrl->setText(g_strCCCBaseUrl);
     txtIssn->setText(g_strCCCIssn);

@@ -339,6 +339,7 @@ TEST_F(OptionsDialog, TheMailPasswordIsKeptInTheSecretStoreOnly)
     secrets.clear();
     d = open();
     EXPECT_FALSE(d->lblSecretStore->text().isEmpty());
+    EXPECT_TRUE(d->lblSecretStore->isVisible()) << "readable with the mail tab switched off";
     click(d->cmdOk);
     EXPECT_TRUE(secrets.isEmpty());
     readBack();
