@@ -145,12 +145,16 @@ QWidget *LIB_LoadFeatureWindow(const QString &window)
     const auto it = features().find(window);
     if (it == features().end())
         return nullptr;
-    if (!it->instance) {
-        QWidget *w = it->factory();
-        if (!w)
-            return nullptr;
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        it->instance = w;
-    }
-    return it->instance;
+    if (it->instance)
+        return it->instance;
+    const FeatureFactory factory = it->factory;
+    QWidget *w = factory();
+    if (!w)
+        return nullptr;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    // Looked up again: the window's load may have registered other windows.
+    const auto again = features().find(window);
+    if (again != features().end())
+        again->instance = w;
+    return w;
 }
