@@ -9,6 +9,7 @@ packages=(
     postgresql
     qt6-translations-l10n
     fonts-wqy-microhei unicode-data bzip2 yaz
+    qtkeychain-qt6-dev
     xvfb xauth desktop-file-utils
 )
 

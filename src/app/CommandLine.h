@@ -16,6 +16,7 @@ struct CommandLine
     Action action = Action::Start;
     bool terminalMode = false; // "-t": the station is the remote client's name
     QString login; // "worker/password" for the automatic login
+    bool ticket = false; // the login carries a one-time ticket from another module, not a password
 };
 
 // args: the words after the program name.

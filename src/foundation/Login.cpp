@@ -1,5 +1,7 @@
 #include "foundation/Login.h"
 
+#include "foundation/LoginTicket.h"
+
 #include "foundation/ErrorReport.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibEnv.h"
@@ -47,14 +49,14 @@ int leadingInt(const QVariant &value)
 
 // The operation-log row of a wrong password: written for the attempted worker at this
 // station, with the location of the login in force.
-void logWrongPassword(const QString &userNo, const QString &station)
+void logRefusedLogin(const QString &userNo, const QString &station, const QString &reason)
 {
     LoginState attempt = LIB_CurrentLoginState();
     attempt.userNo = userNo;
     attempt.station = station;
     LoginStateScope scope(attempt);
     if (LIB_WriteOperLog(QStringLiteral("60042"), QString(), QString(), QString(),
-            QCoreApplication::applicationName(), QStringLiteral("密码输入错误,登录失败"), QString())
+            QCoreApplication::applicationName(), reason, QString())
         < 0)
         LIB_ShowError();
 }
@@ -215,12 +217,26 @@ int LIB_UserLoginWith(
     }
     const QString stored = wkr.text(0, 0);
 
-    if (!LIB_PwdMatches(stored, password, !settings.rule.none, settings.digestMode)) {
+    QString ticket;
+    if (LIB_IsTicket(password, &ticket)) {
+        // A ticket from a sibling module stands in for the password, once; a refused one
+        // is a failed login like a wrong password, and always leaves its log row.
+        const int redeemed = LIB_RedeemTicket(userNo, ticket);
+        if (redeemed < 0)
+            return failShown();
+        if (redeemed == 0) {
+            if (counting && countWrongPassword(userNo, n) < 0)
+                return -1;
+            logRefusedLogin(userNo, settings.station, QStringLiteral("登录凭证无效,登录失败"));
+            LIB_MsgBox(QStringLiteral("ECM502"));
+            return -1;
+        }
+    } else if (!LIB_PwdMatches(stored, password, !settings.rule.none, settings.digestMode)) {
         if (counting) {
             const int locked = countWrongPassword(userNo, n);
             if (locked < 0)
                 return -1;
-            logWrongPassword(userNo, settings.station);
+            logRefusedLogin(userNo, settings.station, QStringLiteral("密码输入错误,登录失败"));
             LIB_MsgBox(locked ? QStringLiteral("E密码输入错误过多，账号被限制登录") + QString::number(m)
                         + QStringLiteral("分钟")
                               : QStringLiteral("ECM502"));
@@ -310,7 +326,8 @@ const LoginState &LIB_NewLoginState()
 
 bool LIB_PwdChangeDue(const QString &typedPassword, const LoginState &state)
 {
-    return state.mustChangePwd || !blnCheckPwdRule(typedPassword);
+    // A ticket is no password of the worker's: only the worker's own flag counts then.
+    return state.mustChangePwd || (!LIB_IsTicket(typedPassword) && !blnCheckPwdRule(typedPassword));
 }
 
 bool LIB_ChangePwdWith(const PwdRule &rule, bool digestMode, const QString &userNo, const QString &newPwd,

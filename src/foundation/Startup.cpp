@@ -1,5 +1,7 @@
 #include "foundation/Startup.h"
 
+#include "foundation/LoginTicket.h"
+
 #include "foundation/ClientVersion.h"
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorReport.h"
@@ -174,6 +176,9 @@ void LIB_StartUp(const QString &loginWord)
             logo->cboUser->setEditText(LIB_GetToken(g_strCommand, QStringLiteral("/")));
             logo->txtPwd->setText(g_strCommand);
             logo->cmdLogin_Click();
+            // A used ticket is worth nothing, but it is not kept either.
+            if (LIB_IsTicket(g_strCommand))
+                g_strCommand.clear();
         }
 
         if (logo)

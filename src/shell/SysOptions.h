@@ -17,3 +17,20 @@ void LIB_ReadSysOptions(QSettings &store);
 // The conversions of a stored text for the integer and truth-value keys.
 int LIB_OptionInt(const QString &stored, int defaultValue);
 bool LIB_OptionBool(const QString &stored, bool defaultValue);
+
+// Stores every key of the section from the option variables, in the order of the option
+// table. The mail password goes to the secret store only; false when it could not be kept
+// there (no secret service), the other keys are stored all the same.
+bool LIB_WriteSysOptions(QSettings &store);
+// The name under which the secret store keeps the mail password.
+extern const QString kMailPasswordSecret;
+
+// The journal-contents address with the keys and no values, as the options dialog previews it.
+QString LIB_CCCPreview(const QString &baseUrl, const QString &issnKey, const QString &yearKey,
+    const QString &volKey, const QString &issueKey);
+// The journal-contents address of an issue from the option variables, each value percent-encoded.
+QString LIB_CCCAddress(const QString &issn, const QString &year, const QString &volume, const QString &issue);
+
+// A display-range choice (0 all years, 1 from a year on, 2 a range) whose years are four
+// characters long where the choice uses them.
+bool LIB_DisplayRangeValid(int choice, const QString &fromNow, const QString &from, const QString &to);

@@ -1,6 +1,7 @@
 #include "shell/frmMain.h"
 
 #include "foundation/CodeTables.h"
+#include "foundation/ErrorReport.h"
 #include "foundation/LibDb.h"
 #include "foundation/LibEnv.h"
 #include "foundation/LoginState.h"
@@ -11,12 +12,19 @@
 #include "foundation/SysPara.h"
 #include "foundation/WindowHelpers.h"
 #include "foundation/frmQKLogo.h"
+#include "shell/CommandTable.h"
+#include "shell/SiblingModules.h"
 #include "shell/SysOptions.h"
+#include "shell/WebPages.h"
+#include "shell/frmOptSysParam.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
+#include <QLocalServer>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSettings>
@@ -201,9 +209,14 @@ QString LIB_MainStatusText(const QString &libraryName, const QString &userNo)
     return libraryName + QStringLiteral(" - ") + userNo;
 }
 
+QString LIB_ModuleCaption(int major, int minor, const QString &moduleName)
+{
+    return QStringLiteral("OrvaneTelmos%1.%2 - ").arg(major).arg(minor) + moduleName;
+}
+
 QString LIB_MainCaption(int major, int minor)
 {
-    return QStringLiteral("OrvaneTelmos%1.%2 - ").arg(major).arg(minor) + kModuleName;
+    return LIB_ModuleCaption(major, minor, kModuleName);
 }
 
 MainWindowPlace LIB_ReadMainPlace(QSettings &store)
@@ -282,11 +295,27 @@ frmMain::frmMain(QWidget *parent)
     buildLayout();
     Form_Load();
     restorePlace();
+    // A jump from another module of the suite finds this window through its socket.
+    m_beacon = LIB_ListenAsModule(windowTitle(), this, [this] {
+        if (isMinimized())
+            showNormal();
+        raise();
+        activateWindow();
+    });
 }
 
 void frmMain::buildLayout()
 {
     applyLayout(mainLayout());
+    if (!LIB_FeatureWindowBuilt(QStringLiteral("frmOptSysParam")))
+        LIB_RegisterFeatureWindow(QStringLiteral("frmOptSysParam"), [] { return new frmOptSysParam; });
+    showFeatureStates();
+    {
+        auto store = LIB_UserSettings();
+        m_modules = LIB_ReadModuleTable(*store);
+    }
+    for (const ModuleEntry &m : m_modules)
+        addCommand(m.key, m.caption, QString(), QString(), DockTool::Button, QStringLiteral("mnuJump"));
     connect(this, &DockFrame::commandClick, this, &frmMain::dsMain_CommandClick);
     for (const auto &t : kBarToggles)
         command(QString::fromLatin1(t.command))->setCheckedValue(1);
@@ -338,6 +367,85 @@ void frmMain::dsMain_CommandClick(DockCommand *command)
         return;
     DockRedrawGuard redrawOff(dsMain);
     const QString key = command->key();
+    const CommandEntry *entry = LIB_FindCommand(key);
+    if (!entry) {
+        for (const ModuleEntry &m : m_modules)
+            if (m.key == key) {
+                jumpTo(m);
+                break;
+            }
+        return;
+    }
+    if (*entry->right && !LIB_CheckRight(QString::fromLatin1(entry->right), 0, true))
+        return;
+    switch (entry->kind) {
+    case CommandKind::Docked:
+        openDocument(*entry);
+        break;
+    case CommandKind::Owned:
+        openOwnedWindow(*entry);
+        break;
+    case CommandKind::About:
+        showAbout();
+        break;
+    case CommandKind::Action:
+        runAction(key, command);
+        break;
+    case CommandKind::RightOnly:
+        break;
+    }
+}
+
+void frmMain::openDocument(const CommandEntry &entry)
+{
+    QWidget *w = loadFeature(entry);
+    if (!w)
+        return;
+    ShowDockForm(QString::fromLatin1(entry.document), w);
+    if (DockDocument *active = dsMain->activeDocument())
+        dsMain->maximize(active);
+}
+
+void frmMain::openOwnedWindow(const CommandEntry &entry)
+{
+    QWidget *w = loadFeature(entry);
+    if (!w)
+        return;
+    if (*entry.publicText)
+        w->setProperty(entry.publicText, QString::fromUtf8(entry.publicValue));
+    showOwned(w);
+}
+
+QWidget *frmMain::loadFeature(const CommandEntry &entry)
+{
+    const QString name = QString::fromLatin1(entry.window);
+    if (!LIB_FeatureWindowBuilt(name))
+        return nullptr;
+    QWidget *w = LIB_LoadFeatureWindow(name);
+    if (!w)
+        LIB_ShowError();
+    return w;
+}
+
+void frmMain::showOwned(QWidget *w)
+{
+    if (w->parentWidget() != this)
+        w->setParent(this, w->windowFlags() | Qt::Window);
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+void frmMain::showAbout()
+{
+    frmQKLogo *dlg = frmQKLogo::instance();
+    dlg->SetMode(QStringLiteral("关于"));
+    dlg->setModal(false);
+    showOwned(dlg);
+}
+
+void frmMain::runAction(const QString &key, DockCommand *command)
+{
     if (key == QLatin1String("mnuLogin")) {
         subReLogin();
         return;
@@ -356,6 +464,40 @@ void frmMain::dsMain_CommandClick(DockCommand *command)
             dsMain->arrange(a.code);
             return;
         }
+    if (key == QLatin1String("mnuLastUpdate"))
+        LIB_OpenWebPage(LIB_UpdatePageUrl());
+    else if (key == QLatin1String("mnuOnlineWeb"))
+        LIB_OpenWebPage(LIB_HomePageUrl());
+    else if (key == QLatin1String("mnuOnlineEnter"))
+        LIB_OpenWebPage(LIB_OnlineManualUrl(LIB_GetSysPara(2).toString(), g_strUserNo));
+    else if (key == QLatin1String("mnuOnlineCloud"))
+        LIB_OpenCloud();
+}
+
+void frmMain::jumpTo(const ModuleEntry &module)
+{
+    const AppVersion v = LIB_AppVersion();
+    LIB_JumpToModule(
+        module, LIB_ModuleCaption(v.major, v.minor, module.moduleName), g_strSysPath[0], g_strUserNo);
+}
+
+void frmMain::showFeatureStates()
+{
+    for (const CommandEntry &e : LIB_CommandTable()) {
+        if (e.kind != CommandKind::Docked && e.kind != CommandKind::Owned)
+            continue;
+        DockCommand *c = dsMain->command(QString::fromLatin1(e.key));
+        if (!c)
+            continue;
+        // A command the layout switches off stays off whatever is built.
+        if (!c->property("layoutEnabled").isValid())
+            c->setProperty("layoutEnabled", c->isEnabled());
+        const bool built = LIB_FeatureWindowBuilt(QString::fromLatin1(e.window));
+        c->setEnabled(built && c->property("layoutEnabled").toBool());
+        c->setToolTip(built ? c->text() : kFeatureNotBuilt);
+    }
+    for (QMenu *m : findChildren<QMenu *>())
+        m->setToolTipsVisible(true);
 }
 
 void frmMain::setBarShown(const char *commandKey, const char *barKey, bool shown)

@@ -3,11 +3,14 @@
 // the keep-alive and re-login timers, the re-login and exit commands and closing.
 
 #include "platform/DockFrame.h"
+#include "shell/SiblingModules.h"
 
 #include <QPointer>
 #include <QRect>
 
+class QLocalServer;
 class QSettings;
+struct CommandEntry;
 class QTimer;
 
 extern QString g_strDupMode; // duplicate-check mode of orders (system parameter 55)
@@ -24,6 +27,8 @@ QString LIB_ReLoginReason(double hours);
 QString LIB_MainStatusText(const QString &libraryName, const QString &userNo);
 // The caption: "OrvaneTelmos", major, ".", minor, " - 连续出版物".
 QString LIB_MainCaption(int major, int minor);
+// The caption of a module's main window of that version.
+QString LIB_ModuleCaption(int major, int minor, const QString &moduleName);
 
 // Where the main window stood and which bars it showed, kept per user.
 struct MainWindowPlace
@@ -60,6 +65,8 @@ public:
     // Docks a window as the document under key, or brings its document to the front.
     void ShowDockForm(const QString &key, QWidget *window);
     MainWindowPlace place() const;
+    // Enables the commands whose feature window is built; the others say they are not yet.
+    void showFeatureStates();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -72,6 +79,17 @@ private:
     bool Form_QueryUnload();
     void Form_Unload();
     void writeMainStatus();
+    void openDocument(const CommandEntry &entry);
+    void openOwnedWindow(const CommandEntry &entry);
+    // The feature's shared instance; a failed load is reported.
+    QWidget *loadFeature(const CommandEntry &entry);
+    void showOwned(QWidget *window);
+    void showAbout();
+    void runAction(const QString &key, DockCommand *command);
+    void jumpTo(const ModuleEntry &module);
+
+    QList<ModuleEntry> m_modules;
+    QLocalServer *m_beacon = nullptr;
     void setBarShown(const char *commandKey, const char *barKey, bool shown);
     void savePlace();
     void restorePlace();

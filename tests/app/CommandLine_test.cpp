@@ -20,6 +20,7 @@ TEST(CommandLine, WordsDecideTheAction)
         Action action;
         bool terminal;
         const char *login;
+        bool ticket = false;
     };
     const Case cases[] = {
         { {}, Action::Start, false, "" },
@@ -30,6 +31,9 @@ TEST(CommandLine, WordsDecideTheAction)
         { { "W001/two words" }, Action::Start, false, "W001/two words" },
         { { "/pw" }, Action::Start, false, "/pw" },
         { { "W001/" }, Action::Start, false, "W001/" },
+        { { "W001/#ticket#0123abcd" }, Action::Start, false, "W001/#ticket#0123abcd", true },
+        { { "-t", "W001/#ticket#" }, Action::Start, true, "W001/#ticket#", true },
+        { { "W001/x#ticket#" }, Action::Start, false, "W001/x#ticket#", false },
         { { "--help" }, Action::Help, false, "" },
         { { "-h" }, Action::Help, false, "" },
         { { "--version" }, Action::Version, false, "" },
@@ -54,6 +58,7 @@ TEST(CommandLine, WordsDecideTheAction)
         EXPECT_EQ(int(cl.action), int(c.action)) << name;
         EXPECT_EQ(cl.terminalMode, c.terminal) << name;
         EXPECT_EQ(cl.login, QString::fromUtf8(c.login)) << name;
+        EXPECT_EQ(cl.ticket, c.ticket) << name;
     }
 }
 
@@ -61,7 +66,7 @@ TEST(CommandLine, UsageNamesEveryForm)
 {
     const QString usage = usageText(QStringLiteral("serials"));
     for (const char *form :
-        { "serials", "--set-db-password", "-t", "worker/password", "--help", "--version" })
+        { "serials", "--set-db-password", "-t", "worker/password", "worker/#ticket#", "--help", "--version" })
         EXPECT_TRUE(usage.contains(QLatin1String(form))) << form;
 }
 

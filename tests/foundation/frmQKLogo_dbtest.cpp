@@ -1,5 +1,7 @@
 // The login dialog driven through its controls against a database with two workers
 // registered for this station: W001 with the module right, W002 without it.
+#include "foundation/LoginTicket.h"
+#include "foundation/Messages.h"
 #include "foundation/frmQKLogo.h"
 
 #include "CommandLine.h"
@@ -457,6 +459,34 @@ TEST_F(LoginDialog, TerminalModeWordThenWorkerLogsIn)
     EXPECT_TRUE(exits.isEmpty()) << answerer->texts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(g_blnOK);
     EXPECT_EQ(g_strUserNo, QStringLiteral("W001"));
+}
+
+TEST_F(LoginDialog, ATicketOnTheCommandLineLogsInOnce)
+{
+    QString ticket;
+    ASSERT_EQ(LIB_IssueTicket(QStringLiteral("W001"), ticket), 0);
+    const QString word = QStringLiteral("w001/") + kTicketMarker + ticket;
+    startUpWith(word);
+    EXPECT_TRUE(exits.isEmpty()) << answerer->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(g_blnOK);
+    EXPECT_EQ(g_strUserNo, QStringLiteral("W001"));
+    EXPECT_TRUE(frmMain::isLoaded());
+    EXPECT_FALSE(g_strCommand.contains(ticket)) << "the used ticket is not kept";
+    EXPECT_TRUE(frmQKLogo::isLoaded() ? !frmQKLogo::instance()->txtPwd->text().contains(ticket) : true);
+
+    // The same command line again: refused with the login's message.
+    if (frmMain::isLoaded()) {
+        frmMain *m = frmMain::instance();
+        m->setAttribute(Qt::WA_DeleteOnClose, false);
+        delete m;
+    }
+    closeLoginWindows();
+    answerer->clear();
+    g_blnOK = false;
+    startUpWith(word);
+    EXPECT_FALSE(g_blnOK);
+    EXPECT_FALSE(frmMain::isLoaded());
+    EXPECT_EQ(answerer->texts(), QStringList { LIB_MsgShownText(QStringLiteral("ECM502")) });
 }
 
 } // namespace

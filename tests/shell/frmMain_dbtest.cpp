@@ -145,7 +145,8 @@ TEST_F(MainWindow, LoadsCaptionStatusEntryRowAndLayout)
     } commands[] = {
         { "mnuLogin", "重新登录", true, false },
         { "mnuExit", "退出系统", true, false },
-        { "mnuOrdMarcTrans", "MARC征订数据转入", true, false },
+        { "mnuOptSysParam", "系统选项", true, false },
+        { "mnuOrdMarcTrans", "MARC征订数据转入", false, false }, // its window is not built yet
         { "mnuStatIndiAcct", "财产帐清单", false, false },
         { "mnuNewPresSurrend", "赠送与换出交接", false, false },
         { "mnuNewPresOut", "赠送与换出管理", false, false },
