@@ -1,6 +1,7 @@
 #include "foundation/LibDb.h"
 
 #include "foundation/ErrorState.h"
+#include "marc/MarcStore.h"
 #include "marc/WideText.h"
 #include "platform/Database.h"
 #include "platform/SqlText.h"
@@ -65,9 +66,7 @@ int LIB_DB_ConnectTo(const platform::ConnectSettings &settings)
         QGuiApplication::restoreOverrideCursor();
     delete g_objOraDB;
     g_objOraDB = db.release();
-    g_blnWideMarc = false;
-    g_blnMarcBrief = true;
-    g_intIdxKeyWidth = 60;
+    subProbeMarcStorage();
     g_blnUseClsGrp = true;
     g_intOraVersion = g_objOraDB->serverVersion();
     return 0;
