@@ -395,13 +395,15 @@ int intSaveMarc(MarcRecord &rec, int mode, int briefFlag, const QString &yearTex
     if (rec.OpacFlag.toString() != QLatin1String("0"))
         rec.OpacFlag = "1";
     const bool update = !rec.RecNo.isEmpty() && mode != 1;
-    // A failed numbering fails the save: a record is never stored without a number.
-    if (!update && mode == 0 && rec.RecNo.isEmpty() && !numberRecord(rec))
-        return -1;
+    const bool numbered = !update && mode == 0 && rec.RecNo.isEmpty();
     // Inside the caller's transaction this is a savepoint: a failure takes back this
-    // save's rows alone and leaves the caller's transaction open.
+    // save's rows alone and leaves the caller's transaction open. The number is drawn in
+    // the same transaction, so a failed save uses up no number; a failed numbering fails
+    // the save, which never stores a record without a number.
     bool written = false;
     const bool saved = g_objOraDB->atomically([&] {
+        if (numbered && !numberRecord(rec))
+            return false;
         written = writeRecord(rec, update, briefFlag, yearText);
         return written;
     });

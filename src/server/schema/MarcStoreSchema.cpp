@@ -149,16 +149,19 @@ namespace {
         return true;
     }
 
-    // An update names a stored record; an insert a new one with a number.
+    // An update names a stored record; an insert a new one with a number (the key
+    // refuses a number already stored).
     bool checkHeader(ProcContext &call, const Family &f, bool update)
     {
         const QString recNo = call.text(0);
         if (recNo.isEmpty())
             return call.fail(20101, QStringLiteral("a MARC record needs a record number"));
+        if (!update)
+            return true;
         bool exists = false;
         if (!headerExists(call, f, recNo, &exists))
             return false;
-        if (update && !exists)
+        if (!exists)
             return call.fail(20102, QStringLiteral("MARC record %1 does not exist").arg(recNo));
         return true;
     }
@@ -434,11 +437,11 @@ void addMarcStoreSchema(Catalog &c)
                    .primaryKey(QStringLiteral("PK_MARC_NO_COUNTER"), { QStringLiteral("marc_family") }))
         .run(fillIndexParameters);
 
-    c.procedure(QStringLiteral("Insert_Marc"), 10, insertMarc);
+    c.procedure(QStringLiteral("Insert_Marc"), 10, insertMarc, true);
     c.procedure(QStringLiteral("Update01_Marc"), 10, updateMarc);
-    c.procedure(QStringLiteral("Insert_Asord_Marc"), 7, insertAsordMarc);
+    c.procedure(QStringLiteral("Insert_Asord_Marc"), 7, insertAsordMarc, true);
     c.procedure(QStringLiteral("Update01_Asord_Marc"), 7, updateAsordMarc);
-    c.procedure(QStringLiteral("Insert_AU_Marc"), 8, insertAuMarc);
+    c.procedure(QStringLiteral("Insert_AU_Marc"), 8, insertAuMarc, true);
     c.procedure(QStringLiteral("Update01_AU_Marc"), 8, updateAuMarc);
     const QString clearNames[3] = { "BM_DeleteMarc", "BM_DeleteAsordMarc", "BM_DeleteAUMarc" };
     const QString wholeNames[3] = { "BM_DeleteWholeMarc", "BM_DeleteWholeAsordMarc", "BM_DeleteWholeAUMarc" };
@@ -450,8 +453,10 @@ void addMarcStoreSchema(Catalog &c)
         const Family &f = kFamilies[k];
         c.procedure(clearNames[k], 1, [&f](ProcContext &call) { return clearRecord(call, f); });
         c.procedure(wholeNames[k], 1, [&f](ProcContext &call) { return deleteWholeRecord(call, f); });
-        c.procedure(textNames[k], 5, [&f](ProcContext &call) { return insertText(call, f); });
-        c.procedure(idxNames[k], 4, [&f](ProcContext &call) { return insertIdx(call, f); });
+        c.procedure(
+            textNames[k], 5, [&f](ProcContext &call) { return insertText(call, f); }, true);
+        c.procedure(
+            idxNames[k], 4, [&f](ProcContext &call) { return insertIdx(call, f); }, true);
         c.procedure(numberNames[k], 1, [k](ProcContext &call) { return drawNumber(call, k); });
     }
 }
