@@ -7,6 +7,7 @@
 
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -78,6 +79,35 @@ bool allBelow0x80(QStringView s)
         if (c.unicode() >= 0x80)
             return false;
     return true;
+}
+
+// Largest data area a record may hold, in the units of its counting rule.
+constexpr qint64 kMaxDataUnits = 99999;
+
+// No two entries share a byte of the data area.
+bool directoryApart(const QVector<MarcDirEntry> &dir)
+{
+    QVector<std::pair<qint32, qint32>> spans;
+    spans.reserve(dir.size());
+    for (const MarcDirEntry &e : dir)
+        spans.append({ e.Start, e.Start + e.Length });
+    std::sort(spans.begin(), spans.end());
+    for (qsizetype i = 1; i < spans.size(); ++i)
+        if (spans[i].first < spans[i - 1].second)
+            return false;
+    return true;
+}
+
+// Every entry inside a data area of that many units (record terminator included),
+// no two sharing a unit, and the area no larger than a record may hold.
+bool entriesFit(const QVector<MarcDirEntry> &dir, qint64 units)
+{
+    if (units > kMaxDataUnits)
+        return false;
+    for (const MarcDirEntry &e : dir)
+        if (e.Start < 0 || e.Length < 1 || qint64(e.Start) + e.Length > units - 1)
+            return false;
+    return directoryApart(dir);
 }
 
 void reportFault(const QString &desc)
@@ -273,14 +303,18 @@ int intIsoToMarc(const QString &text, MarcRecord &rec)
     if (!data.endsWith(QChar(kRecordTerminator)))
         data.append(QChar(kRecordTerminator));
 
+    // Entries must lie inside the data area and apart, or laying the record out again
+    // would copy bytes once per entry.
     if (g_blnWideMarc) {
         rec.Data = data;
-        return 0;
+        return entriesFit(rec.Directory, rec.WideText ? 2 * data.size() : codec::gbkLength(data)) ? 0 : -1;
     }
     if (rec.WideText == 0) {
         rec.Data = QString::fromLatin1(codec::toGbk(data));
-        return 0;
+        return entriesFit(rec.Directory, rec.Data.size()) ? 0 : -1;
     }
+    if (!entriesFit(rec.Directory, 2 * data.size()))
+        return -1;
     // Narrow mode cannot cut by UTF-16 counts: recount each field in GBK bytes.
     QString narrow;
     qint32 start = 0;
@@ -362,16 +396,18 @@ int intIsoBytesToMarc(QByteArrayView bytes, IsoEncoding encoding, MarcRecord &re
         expected = start + length;
     }
     inOrder = inOrder && expected == dataLen - 1;
+    // Entries sharing bytes would copy a field once per entry when the data is laid out.
+    if (!inOrder && !directoryApart(rec.Directory))
+        return fail(QStringLiteral("directory entries overlap"));
+    // A leader byte that is not ASCII would make the leader longer or shorter than 24.
+    if (!allAscii(b, 24))
+        return fail(QStringLiteral("the leader holds a byte that is not ASCII"));
 
     rec.WideText = 0;
     rec.FieldCount = count;
-    if (allAscii(b, 24)) {
-        char16_t *l = rec.Leader.data();
-        for (int i = 0; i < 24; ++i)
-            l[i] = char16_t(b[i]);
-    } else {
-        rec.Leader = decodeBytes(QByteArrayView(b, 24), encoding);
-    }
+    char16_t *l = rec.Leader.data();
+    for (int i = 0; i < 24; ++i)
+        l[i] = char16_t(b[i]);
 
     if (!g_blnWideMarc && (encoding == IsoEncoding::Gbk || allAscii(data, dataLen))) {
         rec.Data = QString::fromLatin1(data, dataLen);
@@ -392,6 +428,10 @@ int intIsoBytesToMarc(QByteArrayView bytes, IsoEncoding encoding, MarcRecord &re
         e.Length = qint32(marcdata::unitsOf(rec, text) + 1);
         start += e.Length;
     }
+    if (start + 1 > kMaxDataUnits)
+        return fail(QStringLiteral("the data area takes %1 units in memory, more than %2")
+                        .arg(start + 1)
+                        .arg(kMaxDataUnits));
     out.append(QChar(kRecordTerminator));
     rec.Data = out;
     marcdata::setLeaderNumber(rec, 0, base + start + 1);
@@ -477,16 +517,42 @@ bool IsoRecordSplitter::next(QByteArrayView &record, qsizetype &offset)
     if (m_pos >= size)
         return false;
     offset = m_pos;
-    const void *t = std::memchr(f + m_pos, kRecordTerminator, size - m_pos);
-    qsizetype end = t ? static_cast<const char *>(t) - f + 1 : size;
-    // A record whose terminator is missing must not swallow the next one: trust
-    // a leader length that ends before the first terminator found.
-    if (m_pos + 5 <= size) {
-        const qint64 len = digitsAt(f + m_pos, 5);
+    const qint64 len = m_pos + 5 <= size ? digitsAt(f + m_pos, 5) : -1;
+    qsizetype end = 0;
+    if (endsRecord(m_pos, len)) {
+        // The leader's length meets a terminator: a terminator byte inside a field
+        // leaves the record whole.
+        end = m_pos + len;
+    } else {
+        const void *t = std::memchr(f + m_pos, kRecordTerminator, size - m_pos);
+        end = t ? static_cast<const char *>(t) - f + 1 : size;
+        // A record whose terminator is missing must not swallow the next one: that
+        // one begins near where the leader's length ends.
         if (len >= 24 && m_pos + len < end)
-            end = m_pos + len;
+            end = nextRecordNear(m_pos + len, end);
     }
     record = m_file.sliced(m_pos, end - m_pos);
     m_pos = end;
     return true;
+}
+
+bool IsoRecordSplitter::endsRecord(qsizetype at, qint64 len) const
+{
+    return len >= 24 && at + len <= m_file.size() && m_file[at + len - 1] == char(kRecordTerminator);
+}
+
+qsizetype IsoRecordSplitter::nextRecordNear(qsizetype guess, qsizetype limit) const
+{
+    // A record a few bytes short or long of its length: the nearest place where a
+    // leader's own length meets a terminator.
+    constexpr int kSlack = 8;
+    for (int d = 0; d <= kSlack; ++d) {
+        for (const qsizetype p : { guess - d, guess + d }) {
+            if (p <= m_pos || p >= limit || p + 5 > m_file.size())
+                continue;
+            if (endsRecord(p, digitsAt(m_file.data() + p, 5)))
+                return p;
+        }
+    }
+    return guess;
 }

@@ -152,6 +152,9 @@ public:
     bool next(QByteArrayView &record, qsizetype &offset);
 
 private:
+    bool endsRecord(qsizetype at, qint64 len) const;
+    qsizetype nextRecordNear(qsizetype guess, qsizetype limit) const;
+
     QByteArrayView m_file;
     qsizetype m_pos = 0;
 };
