@@ -110,6 +110,15 @@ bool entriesFit(const QVector<MarcDirEntry> &dir, qint64 units)
     return directoryApart(dir);
 }
 
+// Characters of the text that GBK has no code for.
+qsizetype lostInGbk(QStringView text)
+{
+    qsizetype n = 0;
+    for (const QChar c : text)
+        n += c.unicode() >= 0x80 && c.unicode() != 0x20AC && codec::gbkUnitLength(c.unicode()) == 1;
+    return n;
+}
+
 void reportFault(const QString &desc)
 {
     LIB_SetRunError(5, desc);
@@ -438,8 +447,11 @@ int intIsoBytesToMarc(QByteArrayView bytes, IsoEncoding encoding, MarcRecord &re
     return 0;
 }
 
-QByteArray baMarcToIsoBytes(const MarcRecord &rec, IsoEncoding encoding, QString *problem)
+QByteArray baMarcToIsoBytes(
+    const MarcRecord &rec, IsoEncoding encoding, QString *problem, qsizetype *replaced)
 {
+    if (replaced)
+        *replaced = 0;
     const int count = qMin<int>(rec.FieldCount, rec.Directory.size());
     auto fail = [problem](const QString &what) {
         if (problem)
@@ -480,7 +492,10 @@ QByteArray baMarcToIsoBytes(const MarcRecord &rec, IsoEncoding encoding, QString
     dir.reserve(12 * count);
     for (int i = 0; i < count; ++i) {
         const MarcDirEntry &e = rec.Directory[i];
-        const QByteArray field = encodeText(marcdata::fieldText(rec, i), encoding);
+        const QString text = marcdata::fieldText(rec, i);
+        if (replaced && encoding == IsoEncoding::Gbk)
+            *replaced += lostInGbk(text);
+        const QByteArray field = encodeText(text, encoding);
         const qint64 length = field.size() + 1;
         if (length > 9999 || data.size() > 99999)
             return fail(QStringLiteral("field %1 does not fit a directory entry").arg(e.Tag.toString()));

@@ -137,7 +137,9 @@ int intIsoBytesToMarc(
 
 // The record as file bytes in the encoding, with directory and leader lengths
 // counted in it; empty with *problem set when the record cannot be written.
-QByteArray baMarcToIsoBytes(const MarcRecord &rec, IsoEncoding encoding, QString *problem = nullptr);
+// *replaced (when given) counts the characters that GBK cannot hold, each written "?".
+QByteArray baMarcToIsoBytes(
+    const MarcRecord &rec, IsoEncoding encoding, QString *problem = nullptr, qsizetype *replaced = nullptr);
 
 // Cuts a file's bytes into records: one record per call, by the leader's length
 // when it points at a record terminator, else up to the next terminator.

@@ -198,6 +198,18 @@ TEST_F(MarcStoreTest, TextSurvivesIsoOutputInUtf8AndGbkSaysWhatItLost)
     const QByteArray utf8 = baMarcToIsoBytes(back, IsoEncoding::Utf8);
     EXPECT_TRUE(utf8.contains(QString::fromUtf8("Cafe\u0301 Noël").toUtf8()));
     EXPECT_TRUE(utf8.contains(QString::fromUtf8("Преступление").toUtf8()));
+    qsizetype replaced = -1;
+    baMarcToIsoBytes(back, IsoEncoding::Utf8, nullptr, &replaced);
+    EXPECT_EQ(replaced, 0);
+    const QByteArray gbk = baMarcToIsoBytes(back, IsoEncoding::Gbk, nullptr, &replaced);
+    EXPECT_GE(replaced, 4); // the combining breve twice, diaeresis and acute at least
+    EXPECT_TRUE(codec::fromGbk(gbk).contains(QString::fromUtf8("Cafe? No")));
+    EXPECT_TRUE(codec::fromGbk(gbk).contains(QString::fromUtf8("Преступление")));
+
+    MarcRecord chinese = makeRecord(0, true);
+    ASSERT_EQ(intSaveMarc(chinese, 0), 0);
+    baMarcToIsoBytes(GetMarcRecord(chinese.RecNo), IsoEncoding::Gbk, nullptr, &replaced);
+    EXPECT_EQ(replaced, 0);
 }
 
 TEST_F(MarcStoreTest, LoadingMissingRecordsGivesEmptyRecords)
