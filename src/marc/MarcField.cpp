@@ -64,6 +64,7 @@ int replaceStored(MarcRecord &rec, int i, const QString &text)
     const qsizetype from = marcdata::dataIndex(rec, e.Start);
     const qsizetype to = marcdata::dataIndex(rec, qint64(e.Start) + e.Length);
     rec.Data.replace(from, to - from, marcdata::toDataForm(rec, text));
+    marcdata::dataChanged(rec);
     e.Length = qint32(newLen);
     for (int k = i + 1; k < entryCount(rec); ++k)
         rec.Directory[k].Start += qint32(diff);
@@ -283,6 +284,7 @@ int intAddField(MarcRecord &rec, const MarcField &field)
     if (rec.Data.isEmpty())
         rec.Data = QChar(kRecordTerminator);
     rec.Data.insert(rec.Data.size() - 1, marcdata::toDataForm(rec, text));
+    marcdata::dataChanged(rec);
     MarcDirEntry e;
     e.Tag = field.Tag;
     e.Start = n > 0 ? rec.Directory[n - 1].Start + rec.Directory[n - 1].Length : 0;
@@ -346,6 +348,7 @@ int intDeleteField(MarcRecord &rec, const QString &tag)
         const qsizetype from = marcdata::dataIndex(rec, e.Start);
         const qsizetype to = marcdata::dataIndex(rec, qint64(e.Start) + len);
         rec.Data.remove(from, to - from);
+        marcdata::dataChanged(rec);
         rec.Directory.remove(i);
         rec.FieldCount = qMax(rec.FieldCount - 1, 0);
         for (int k = i; k < entryCount(rec); ++k)

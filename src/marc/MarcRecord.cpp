@@ -153,15 +153,64 @@ QString fromDataForm(const MarcRecord &rec, QStringView form)
     return codec::fromGbk(QByteArrayView(bytes.data(), bytes.size()));
 }
 
+void dataChanged(const MarcRecord &rec)
+{
+    rec.Units.data = nullptr;
+    rec.Units.size = -1;
+    rec.Units.bytesAt.clear();
+}
+
+namespace {
+
+    const MarcUnitIndex &unitIndex(const MarcRecord &rec)
+    {
+        MarcUnitIndex &u = rec.Units;
+        if (u.data == rec.Data.constData() && u.size == rec.Data.size())
+            return u;
+        u.data = rec.Data.constData();
+        u.size = rec.Data.size();
+        u.bytesAt.clear();
+        u.bytesAt.reserve(u.size / MarcUnitIndex::kStep + 1);
+        qint64 bytes = 0;
+        for (qsizetype i = 0; i < u.size; ++i) {
+            if (i % MarcUnitIndex::kStep == 0)
+                u.bytesAt.append(bytes);
+            bytes += codec::gbkUnitLength(u.data[i].unicode());
+        }
+        if (u.bytesAt.isEmpty())
+            u.bytesAt.append(0);
+        return u;
+    }
+
+    // Index of the first character that begins at or after the byte offset; *pos its
+    // byte offset.
+    qsizetype charAtByte(const MarcRecord &rec, qint64 offset, qint64 *pos)
+    {
+        const MarcUnitIndex &u = unitIndex(rec);
+        const auto it = std::upper_bound(u.bytesAt.cbegin(), u.bytesAt.cend(), offset);
+        const qsizetype k = qMax<qsizetype>(it - u.bytesAt.cbegin() - 1, 0);
+        qsizetype i = k * MarcUnitIndex::kStep;
+        qint64 p = u.bytesAt[k];
+        const QChar *d = rec.Data.constData();
+        const qsizetype n = rec.Data.size();
+        while (i < n && p < offset) {
+            p += codec::gbkUnitLength(d[i].unicode());
+            ++i;
+        }
+        *pos = p;
+        return i;
+    }
+
+} // namespace
+
 qsizetype dataIndex(const MarcRecord &rec, qint64 unitOffset)
 {
     if (!g_blnWideMarc)
         return unitOffset;
     if (rec.WideText != 0)
         return unitOffset / 2;
-    qsizetype index = 0, count = 0;
-    subMidByBytesRange(rec.Data, unitOffset + 1, -1, index, count);
-    return index;
+    qint64 pos = 0;
+    return charAtByte(rec, unitOffset, &pos);
 }
 
 QStringView cutUnits(const MarcRecord &rec, qint64 start, qint64 length)
@@ -173,9 +222,20 @@ QStringView cutUnits(const MarcRecord &rec, qint64 start, qint64 length)
         return data.mid(start, length);
     if (rec.WideText != 0)
         return data.mid(start / 2, length / 2);
-    qsizetype index = 0, count = 0;
-    subMidByBytesRange(data, start + 1, int(qMin<qint64>(length, INT_MAX)), index, count);
-    return data.mid(index, count);
+    qint64 pos = 0;
+    const qsizetype from = charAtByte(rec, start, &pos);
+    if (pos != start) { // the start splits a character: the slow rule decides
+        qsizetype index = 0, count = 0;
+        subMidByBytesRange(data, start + 1, int(qMin<qint64>(length, INT_MAX)), index, count);
+        return data.mid(index, count);
+    }
+    qsizetype to = from;
+    const qint64 end = start + length;
+    while (to < data.size() && pos < end) {
+        pos += codec::gbkUnitLength(data[to].unicode());
+        ++to;
+    }
+    return data.mid(from, to - from);
 }
 
 QString fieldText(const MarcRecord &rec, int i)
@@ -212,6 +272,7 @@ void rebuildData(MarcRecord &rec)
     }
     data.append(QChar(kRecordTerminator));
     rec.Data = data;
+    dataChanged(rec);
 }
 
 } // namespace marcdata
@@ -316,10 +377,12 @@ int intIsoToMarc(const QString &text, MarcRecord &rec)
     // would copy bytes once per entry.
     if (g_blnWideMarc) {
         rec.Data = data;
+        marcdata::dataChanged(rec);
         return entriesFit(rec.Directory, rec.WideText ? 2 * data.size() : codec::gbkLength(data)) ? 0 : -1;
     }
     if (rec.WideText == 0) {
         rec.Data = QString::fromLatin1(codec::toGbk(data));
+        marcdata::dataChanged(rec);
         return entriesFit(rec.Directory, rec.Data.size()) ? 0 : -1;
     }
     if (!entriesFit(rec.Directory, 2 * data.size()))
@@ -336,6 +399,7 @@ int intIsoToMarc(const QString &text, MarcRecord &rec)
     }
     narrow.append(QChar(kRecordTerminator));
     rec.Data = narrow;
+    marcdata::dataChanged(rec);
     marcdata::setLeaderNumber(rec, 12, 24 + 12 * rec.FieldCount + 1);
     marcdata::setLeaderNumber(rec, 0, 24 + 12 * rec.FieldCount + 1 + narrow.size());
     return 0;
@@ -420,6 +484,7 @@ int intIsoBytesToMarc(QByteArrayView bytes, IsoEncoding encoding, MarcRecord &re
 
     if (!g_blnWideMarc && (encoding == IsoEncoding::Gbk || allAscii(data, dataLen))) {
         rec.Data = QString::fromLatin1(data, dataLen);
+        marcdata::dataChanged(rec);
         if (!inOrder)
             marcdata::rebuildData(rec);
         return 0;
@@ -443,6 +508,7 @@ int intIsoBytesToMarc(QByteArrayView bytes, IsoEncoding encoding, MarcRecord &re
                         .arg(kMaxDataUnits));
     out.append(QChar(kRecordTerminator));
     rec.Data = out;
+    marcdata::dataChanged(rec);
     marcdata::setLeaderNumber(rec, 0, base + start + 1);
     return 0;
 }

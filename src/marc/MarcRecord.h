@@ -83,6 +83,17 @@ struct MarcField
     QString Data;
 };
 
+// Where characters of a wide-form data area begin in GBK bytes, at every kStep-th
+// character, so that a cut by byte offset walks at most kStep characters to its start.
+// Built on first use; belongs to the Data it was built from.
+struct MarcUnitIndex
+{
+    static constexpr int kStep = 64;
+    const QChar *data = nullptr;
+    qsizetype size = -1;
+    QVector<qint64> bytesAt; // bytes before character k * kStep
+};
+
 struct MarcRecord
 {
     int Kind = 0; // 0 catalogue, 1 subscription catalogue, 2 authority
@@ -103,6 +114,8 @@ struct MarcRecord
     FixedText<10> CreateDate;
     FixedText<1> OpacFlag;
     FixedText<1> CatalogLevel;
+    // Code that changes Data calls marcdata::dataChanged.
+    mutable MarcUnitIndex Units;
 };
 
 inline constexpr char16_t kFieldTerminator = 0x1E;
@@ -179,4 +192,6 @@ void setLeaderNumber(MarcRecord &rec, int pos, qint64 value);
 qint64 leaderNumber(const MarcRecord &rec, int pos);
 // Rebuilds Data in directory order with Starts counted from 0.
 void rebuildData(MarcRecord &rec);
+// Forgets what was derived from Data; called after every change of it.
+void dataChanged(const MarcRecord &rec);
 } // namespace marcdata

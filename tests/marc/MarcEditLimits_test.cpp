@@ -44,3 +44,42 @@ TEST(MarcEditLimits, RefusedEditsSayWhy)
 }
 
 } // namespace
+
+namespace {
+
+// Field reads of a wide record after edits that keep the data area's length but move
+// its byte offsets (a double-byte value replaced by as many single-byte characters).
+TEST(MarcWideReads, FieldsReadRightAfterEveryKindOfEdit)
+{
+    marctest::WideMode mode(true);
+    const QString D = marctest::D;
+    const struct
+    {
+        const char *name;
+        std::function<int(MarcRecord &)> edit;
+    } cases[] = {
+        { "same length, fewer bytes", [](MarcRecord &r) { return intSetSubfield(r, "200a", "ab"); } },
+        { "same length, more bytes", [](MarcRecord &r) { return intSetSubfield(r, "300a", "注释"); } },
+        { "field added", [&D](MarcRecord &r) { return intAddField(r, MakeField("100", "  ", D + "a中")); } },
+        { "field deleted", [](MarcRecord &r) { return intDeleteField(r, "200"); } },
+        { "sorted", [](MarcRecord &r) { return intSortFields(r); } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Fields past the first hundred characters, so that their offsets are kept.
+        MarcRecord rec = marctest::recordOf(
+            { { "001", "x1" }, { "200", "1 " + D + "a题名" + D + "e副题" }, { "300", "  " + D + "aab" },
+                { "330", "  " + D + "a" + QString(40, u'x') + QString(80, QChar(0x4E2D)) },
+                { "606", "  " + D + "a期刊" }, { "010", "  " + D + "a7-5013" } });
+        for (int i = 0; i < rec.FieldCount; ++i)
+            marcdata::fieldText(rec, i); // the offsets are known before the edit
+        ASSERT_EQ(c.edit(rec), 0);
+        MarcRecord fresh;
+        ASSERT_EQ(intIsoToMarc(strMarcToIso(rec), fresh), 0);
+        ASSERT_EQ(fresh.FieldCount, rec.FieldCount);
+        for (int i = 0; i < rec.FieldCount; ++i)
+            EXPECT_EQ(marcdata::fieldText(rec, i), marcdata::fieldText(fresh, i)) << i;
+    }
+}
+
+} // namespace
