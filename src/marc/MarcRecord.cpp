@@ -157,7 +157,8 @@ void dataChanged(const MarcRecord &rec)
 {
     rec.Units.data = nullptr;
     rec.Units.size = -1;
-    rec.Units.bytesAt.clear();
+    rec.Units.bytes.clear();
+    rec.Units.chars.clear();
 }
 
 namespace {
@@ -169,16 +170,22 @@ namespace {
             return u;
         u.data = rec.Data.constData();
         u.size = rec.Data.size();
-        u.bytesAt.clear();
-        u.bytesAt.reserve(u.size / MarcUnitIndex::kStep + 1);
+        u.bytes.clear();
+        u.chars.clear();
+        u.bytes.reserve(u.size / MarcUnitIndex::kStep + 1);
+        u.chars.reserve(u.size / MarcUnitIndex::kStep + 1);
         qint64 bytes = 0;
         for (qsizetype i = 0; i < u.size; ++i) {
-            if (i % MarcUnitIndex::kStep == 0)
-                u.bytesAt.append(bytes);
+            if (i % MarcUnitIndex::kStep == 0) {
+                u.bytes.append(bytes);
+                u.chars.append(i);
+            }
             bytes += codec::gbkUnitLength(u.data[i].unicode());
         }
-        if (u.bytesAt.isEmpty())
-            u.bytesAt.append(0);
+        if (u.bytes.isEmpty()) {
+            u.bytes.append(0);
+            u.chars.append(0);
+        }
         return u;
     }
 
@@ -187,12 +194,23 @@ namespace {
     qsizetype charAtByte(const MarcRecord &rec, qint64 offset, qint64 *pos)
     {
         const MarcUnitIndex &u = unitIndex(rec);
-        const auto it = std::upper_bound(u.bytesAt.cbegin(), u.bytesAt.cend(), offset);
-        const qsizetype k = qMax<qsizetype>(it - u.bytesAt.cbegin() - 1, 0);
-        qsizetype i = k * MarcUnitIndex::kStep;
-        qint64 p = u.bytesAt[k];
+        const auto it = std::upper_bound(u.bytes.cbegin(), u.bytes.cend(), offset);
+        const qsizetype k = qMax<qsizetype>(it - u.bytes.cbegin() - 1, 0);
         const QChar *d = rec.Data.constData();
         const qsizetype n = rec.Data.size();
+        if (k + 1 < u.bytes.size() && u.bytes[k + 1] - offset < offset - u.bytes[k]) {
+            // Nearer the next mark (the end of a field before its terminator): walk back.
+            qsizetype i = u.chars[k + 1];
+            qint64 p = u.bytes[k + 1];
+            while (i > u.chars[k] && p - codec::gbkUnitLength(d[i - 1].unicode()) >= offset) {
+                --i;
+                p -= codec::gbkUnitLength(d[i].unicode());
+            }
+            *pos = p;
+            return i;
+        }
+        qsizetype i = u.chars[k];
+        qint64 p = u.bytes[k];
         while (i < n && p < offset) {
             p += codec::gbkUnitLength(d[i].unicode());
             ++i;
@@ -229,12 +247,7 @@ QStringView cutUnits(const MarcRecord &rec, qint64 start, qint64 length)
         subMidByBytesRange(data, start + 1, int(qMin<qint64>(length, INT_MAX)), index, count);
         return data.mid(index, count);
     }
-    qsizetype to = from;
-    const qint64 end = start + length;
-    while (to < data.size() && pos < end) {
-        pos += codec::gbkUnitLength(data[to].unicode());
-        ++to;
-    }
+    const qsizetype to = charAtByte(rec, start + length, &pos);
     return data.mid(from, to - from);
 }
 
@@ -494,14 +507,22 @@ int intIsoBytesToMarc(QByteArrayView bytes, IsoEncoding encoding, MarcRecord &re
     QString out;
     out.reserve(dataLen);
     qint32 start = 0;
+    QVector<qint64> bytesAt;
+    QVector<qsizetype> charsAt;
+    bytesAt.reserve(count + 1);
+    charsAt.reserve(count + 1);
     for (MarcDirEntry &e : rec.Directory) {
         const QString text = decodeBytes(QByteArrayView(data + e.Start, e.Length - 1), encoding);
+        bytesAt.append(start);
+        charsAt.append(out.size());
         out.append(marcdata::toDataForm(rec, text));
         out.append(QChar(kFieldTerminator));
         e.Start = start;
         e.Length = qint32(marcdata::unitsOf(rec, text) + 1);
         start += e.Length;
     }
+    bytesAt.append(start);
+    charsAt.append(out.size());
     if (start + 1 > kMaxDataUnits)
         return fail(QStringLiteral("the data area takes %1 units in memory, more than %2")
                         .arg(start + 1)
@@ -509,6 +530,12 @@ int intIsoBytesToMarc(QByteArrayView bytes, IsoEncoding encoding, MarcRecord &re
     out.append(QChar(kRecordTerminator));
     rec.Data = out;
     marcdata::dataChanged(rec);
+    if (g_blnWideMarc) { // every field start is known: no walk to find one
+        rec.Units.data = rec.Data.constData();
+        rec.Units.size = rec.Data.size();
+        rec.Units.bytes = std::move(bytesAt);
+        rec.Units.chars = std::move(charsAt);
+    }
     marcdata::setLeaderNumber(rec, 0, base + start + 1);
     return 0;
 }

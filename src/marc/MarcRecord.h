@@ -83,15 +83,17 @@ struct MarcField
     QString Data;
 };
 
-// Where characters of a wide-form data area begin in GBK bytes, at every kStep-th
-// character, so that a cut by byte offset walks at most kStep characters to its start.
-// Built on first use; belongs to the Data it was built from.
+// Where characters of a wide-form data area begin in GBK bytes: at every field start
+// when the record was read from a file, else at every kStep-th character, so that a cut
+// by byte offset walks at most kStep characters. Built on first use; belongs to the
+// Data it was built from.
 struct MarcUnitIndex
 {
     static constexpr int kStep = 64;
     const QChar *data = nullptr;
     qsizetype size = -1;
-    QVector<qint64> bytesAt; // bytes before character k * kStep
+    QVector<qint64> bytes; // ascending byte offsets
+    QVector<qsizetype> chars; // the character index at each
 };
 
 struct MarcRecord

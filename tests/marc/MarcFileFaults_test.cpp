@@ -1,4 +1,6 @@
 #include "MarcTestRecords.h"
+#include "marc/MarcField.h"
+#include "marc/MarcLines.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +124,35 @@ TEST(MarcFileFaults, TextReaderRefusesEntriesOutsideOrAcrossEachOther)
         EXPECT_EQ(intIsoToMarc(text("001000300000200000700009"), rec), -1);
         EXPECT_EQ(intIsoToMarc(text("001000300000200000000003"), rec), -1);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Records read from a file in wide mode know where their fields start; they read
+// and edit exactly as the same records held as GBK bytes.
+TEST(MarcFileWide, WideRecordsReadAndEditAsNarrowOnes)
+{
+    const QByteArray file = marctest::readTestFile(QStringLiteral("cnmarc-serials-gbk.iso"));
+    IsoRecordSplitter split(file);
+    QByteArrayView bytes;
+    qsizetype offset = 0;
+    int records = 0;
+    while (split.next(bytes, offset)) {
+        QString lines[2];
+        for (bool wide : { false, true }) {
+            marctest::WideMode mode(wide);
+            MarcRecord rec;
+            ASSERT_EQ(intIsoBytesToMarc(bytes, IsoEncoding::Gbk, rec), 0) << offset;
+            lines[wide] = strMarcToLines(rec);
+            ASSERT_EQ(intSetSubfield(rec, "200a", QStringLiteral("改题")), 0);
+            lines[wide] += strMarcToLines(rec);
+        }
+        EXPECT_EQ(lines[1], lines[0]) << "record at " << offset;
+        ++records;
+    }
+    EXPECT_GT(records, 0);
 }
 
 } // namespace
