@@ -112,8 +112,8 @@ bool parseStoredText(QString text, MarcRecord &rec)
         text.append(QChar(kRecordTerminator));
     text.replace(u'\r', u' ');
     text.replace(u'\n', u' ');
-    const QString form = g_blnWideMarc ? text : QString::fromLatin1(codec::toGbk(text));
-    if (intIsoToMarc(form, rec) < 0 || rec.FieldCount <= 0)
+    // The reader takes the text as characters and makes the narrow form itself.
+    if (intIsoToMarc(text, rec) < 0 || rec.FieldCount <= 0)
         return false;
     const qint64 dataUnits = g_blnWideMarc ? codec::gbkLength(rec.Data) : rec.Data.size();
     marcdata::setLeaderNumber(rec, 0, dataUnits + 12 * rec.FieldCount + 1 + 24);

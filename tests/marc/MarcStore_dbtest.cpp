@@ -190,6 +190,25 @@ TEST_F(MarcStoreTest, EveryFamilyRoundTripsThroughSaveLoadChangeSaveDelete)
     }
 }
 
+// A database whose text columns hold GBK pieces of 2000 bytes: records are held as GBK
+// bytes and come back the same.
+TEST_F(MarcStoreTest, NarrowStorageRoundTrips)
+{
+    marctest::WideMode narrow(false);
+    MarcRecord rec = makeRecord(0, true);
+    ASSERT_EQ(intSaveMarc(rec, 0), 0) << g_strErrDesc.toStdString();
+    const MarcRecord back = GetMarcRecord(rec.RecNo);
+    EXPECT_EQ(storedFields(back), storedFields(rec));
+    EXPECT_EQ(back.Leader, rec.Leader);
+    EXPECT_EQ(back.Data, rec.Data);
+    DbResult r;
+    ASSERT_EQ(
+        LIB_DB_Select(
+            "SELECT marc01 FROM marc_data WHERE data_serial=0 AND marc_rec_no=" + LIB_SqlStr(rec.RecNo), r),
+        0);
+    EXPECT_TRUE(r.text(0, 0).contains(QStringLiteral("期刊编目"))); // stored as text, not as byte values
+}
+
 TEST_F(MarcStoreTest, TextSurvivesIsoOutputInUtf8AndGbkSaysWhatItLost)
 {
     MarcRecord rec = makeRecord(0, false);
