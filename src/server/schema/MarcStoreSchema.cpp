@@ -71,18 +71,30 @@ namespace {
             .text(QStringLiteral("m_isbn"), 40);
     }
 
-    TableDef marcTable()
+    // The number and codes every header starts with; the cataloguer and date columns
+    // of the families that keep them.
+    TableDef headerTable(const Family &f)
     {
-        TableDef t(QStringLiteral("marc"));
-        t.text(QStringLiteral("marc_rec_no"), 10)
+        return TableDef(f.header)
+            .text(f.key, 10)
             .notNull()
             .text(QStringLiteral("marc_type"), 1)
             .text(QStringLiteral("doc_type_code"), 2)
             .text(QStringLiteral("lang_code"), 3)
-            .text(QStringLiteral("country_code"), 2)
-            .text(QStringLiteral("marc_use_flag"), 1)
+            .text(QStringLiteral("country_code"), 2);
+    }
+
+    TableDef &cataloguerColumns(TableDef &t)
+    {
+        return t.text(QStringLiteral("marc_use_flag"), 1)
             .text(QStringLiteral("cata_oper"), 20)
-            .text(QStringLiteral("cata_date"), 10)
+            .text(QStringLiteral("cata_date"), 10);
+    }
+
+    TableDef marcTable()
+    {
+        TableDef t = headerTable(kFamilies[0]);
+        cataloguerColumns(t)
             .text(QStringLiteral("create_oper"), 20)
             .text(QStringLiteral("create_date"), 10)
             .text(QStringLiteral("opac_flag"), 1)
@@ -96,31 +108,16 @@ namespace {
 
     TableDef asordMarcTable()
     {
-        TableDef t(QStringLiteral("asord_marc"));
-        t.text(QStringLiteral("asord_marc_rec_no"), 10)
-            .notNull()
-            .text(QStringLiteral("marc_type"), 1)
-            .text(QStringLiteral("doc_type_code"), 2)
-            .text(QStringLiteral("lang_code"), 3)
-            .text(QStringLiteral("country_code"), 2)
-            .text(QStringLiteral("input_batch_no"), 20)
-            .text(QStringLiteral("input_date"), 10);
+        TableDef t = headerTable(kFamilies[1]);
+        t.text(QStringLiteral("input_batch_no"), 20).text(QStringLiteral("input_date"), 10);
         briefColumns(t).primaryKey(QStringLiteral("PK_ASORD_MARC"), { QStringLiteral("asord_marc_rec_no") });
         return t;
     }
 
     TableDef auMarcTable()
     {
-        return TableDef(QStringLiteral("au_marc"))
-            .text(QStringLiteral("au_marc_rec_no"), 10)
-            .notNull()
-            .text(QStringLiteral("marc_type"), 1)
-            .text(QStringLiteral("doc_type_code"), 2)
-            .text(QStringLiteral("lang_code"), 3)
-            .text(QStringLiteral("country_code"), 2)
-            .text(QStringLiteral("marc_use_flag"), 1)
-            .text(QStringLiteral("cata_oper"), 20)
-            .text(QStringLiteral("cata_date"), 10)
+        TableDef t = headerTable(kFamilies[2]);
+        return cataloguerColumns(t)
             .text(QStringLiteral("m_heading"), 80)
             .text(QStringLiteral("m_classno"), 40)
             .text(QStringLiteral("m_see"), 40)
