@@ -2,6 +2,8 @@
 // 100,000 (about 100 MB), in narrow mode with GBK file bytes. The same file is
 // written to /tmp and dumped as lines, here and by yaz-marcdump, for comparison.
 
+#include "foundation/LibDb.h"
+#include "marc/MarcField.h"
 #include "marc/MarcLines.h"
 #include "marc/MarcRecord.h"
 
@@ -141,8 +143,32 @@ void BM_YazMarcdumpLine(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * qint64(c.records.size()));
 }
 
+// One legal record of 2,701 fields (Chinese and ASCII text), built in memory and read
+// field by field, held wide (range 1) or narrow (range 0).
+void BM_WalkRecordOf2701Fields(benchmark::State &state)
+{
+    const bool old = g_blnWideMarc;
+    g_blnWideMarc = state.range(0) != 0;
+    MarcRecord rec;
+    rec.Leader = "00000nam0 2200000   450 ";
+    for (int i = 0; i < 2701; ++i)
+        intAddField(rec,
+            MakeField(QStringLiteral("%1").arg(300 + i % 100), QStringLiteral("  "),
+                QChar(0x1F) + QStringLiteral("a期刊%1").arg(i)));
+    if (rec.FieldCount != 2701)
+        state.SkipWithError("the record did not take 2,701 fields");
+    for (auto _ : state) {
+        qint64 chars = 0;
+        for (int i = 0; i < rec.FieldCount; ++i)
+            chars += marcdata::fieldText(rec, i).size();
+        benchmark::DoNotOptimize(chars);
+    }
+    g_blnWideMarc = old;
+}
+
 } // namespace
 
+BENCHMARK(BM_WalkRecordOf2701Fields)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseIso)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ParseIsoFreshRecord)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_WriteIso)->Unit(benchmark::kMillisecond)->MinTime(2.0);

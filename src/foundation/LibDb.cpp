@@ -1,7 +1,7 @@
 #include "foundation/LibDb.h"
 
 #include "foundation/ErrorState.h"
-#include "marc/WideText.h"
+#include "marc/MarcStore.h"
 #include "platform/Database.h"
 #include "platform/SqlText.h"
 #include "server/Server.h"
@@ -65,9 +65,7 @@ int LIB_DB_ConnectTo(const platform::ConnectSettings &settings)
         QGuiApplication::restoreOverrideCursor();
     delete g_objOraDB;
     g_objOraDB = db.release();
-    g_blnWideMarc = false;
-    g_blnMarcBrief = true;
-    g_intIdxKeyWidth = 60;
+    subProbeMarcStorage();
     g_blnUseClsGrp = true;
     g_intOraVersion = g_objOraDB->serverVersion();
     return 0;
@@ -141,7 +139,7 @@ static QString rightTrimmed(const QString &s)
     return n == s.size() ? s : s.left(n);
 }
 
-static int selectInto(const QString &sql, DbResult &result, bool decodeDumps)
+static int selectInto(const QString &sql, DbResult &result)
 {
     const QString proc = QStringLiteral("LIB_DB_Select");
     auto rs = g_objOraDB ? g_objOraDB->openResultSet(sql) : nullptr;
@@ -164,10 +162,7 @@ static int selectInto(const QString &sql, DbResult &result, bool decodeDumps)
         case dbText:
             for (int row = 0; row < rows; ++row) {
                 const QVariant &v = rs->value(c, row);
-                QString s = v.isNull() ? QStringLiteral("") : rightTrimmed(v.toString());
-                if (decodeDumps && (s.startsWith(QLatin1String("Typ=")) || s == QLatin1String("NULL")))
-                    s = strDecodeDump(s);
-                column[row + 2] = s;
+                column[row + 2] = v.isNull() ? QStringLiteral("") : rightTrimmed(v.toString());
             }
             break;
         case dbInteger:
@@ -188,68 +183,19 @@ static int selectInto(const QString &sql, DbResult &result, bool decodeDumps)
 
 int LIB_DB_Select(const QString &sql, DbResult &result)
 {
-    return selectInto(sql, result, false);
+    return selectInto(sql, result);
 }
 
+// Both engines hand Unicode text over as it is: wide columns need no dump transport,
+// and a stored text that looks like a dump ("NULL", "Typ=...") stays what it is.
 int LIB_DB_SelectDump(const QString &sql, DbResult &result)
 {
-    return selectInto(sql, result, g_blnWideMarc);
-}
-
-// The brief and heading columns are fetched as dumps, item by item of the select list.
-static QString dumpBriefColumns(const QString &sql)
-{
-    static const QStringList briefNames = {
-        QStringLiteral("M_CALL_NO"),
-        QStringLiteral("M_TITLE"),
-        QStringLiteral("M_AUTHOR"),
-        QStringLiteral("M_PUBLISHER"),
-        QStringLiteral("M_PUB_YEAR"),
-        QStringLiteral("M_ISBN"),
-        QStringLiteral("M_CLASSNO"),
-        QStringLiteral("M_HEADING"),
-        QStringLiteral("M_SEE"),
-        QStringLiteral("M_SEEALSO"),
-        QStringLiteral("题名"),
-        QStringLiteral("责任者"),
-        QStringLiteral("出版社"),
-        QStringLiteral("出版年"),
-        QStringLiteral("标准号"),
-    };
-    QString text = sql;
-    text.replace(QLatin1String("select"), QLatin1String("SELECT"));
-    text.replace(QLatin1String("distinct"), QLatin1String("DISTINCT"));
-    text.replace(QLatin1String("from"), QLatin1String("FROM"));
-    const qsizetype sel = text.indexOf(QLatin1String("SELECT"));
-    if (sel >= 0)
-        text = text.mid(sel + 6);
-    QString head = QStringLiteral("SELECT ");
-    if (text.contains(QLatin1String("DISTINCT")))
-        head += QStringLiteral(" DISTINCT ");
-    const qsizetype from = text.indexOf(QLatin1String("FROM"));
-    QString list = from >= 0 ? text.left(from) : text;
-    const QString rest = from >= 0 ? text.mid(from + 4) : QString();
-    list.replace(QLatin1String("DISTINCT"), QLatin1String(" "));
-    QStringList items;
-    for (const QString &piece : list.split(u',')) {
-        if (piece.isEmpty())
-            break;
-        QString item = piece.trimmed().toUpper();
-        for (const QString &name : briefNames)
-            if (item.contains(name)) {
-                item = QStringLiteral(" dump(") + item + QStringLiteral(",16) ");
-                break;
-            }
-        items << item;
-    }
-    return head + items.join(u',') + QStringLiteral(" FROM ") + rest;
+    return selectInto(sql, result);
 }
 
 int LIB_DB_SelectEx(QString &sql, DbResult &result)
 {
-    if (g_blnWideMarc)
-        sql = dumpBriefColumns(sql);
-    return selectInto(sql, result, g_blnWideMarc);
+    return selectInto(sql, result);
 }
 
 long LIB_DB_GetOraErrNo()

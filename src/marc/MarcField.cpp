@@ -1,5 +1,6 @@
 #include "marc/MarcField.h"
 
+#include "foundation/ErrorState.h"
 #include "foundation/TextHelpers.h"
 
 #include <algorithm>
@@ -39,6 +40,19 @@ int entryCount(const MarcRecord &rec)
 
 // Field i's stored text (terminator included) replaced by `text`: lengths, later
 // starts and the leader's record length follow.
+// A refused edit leaves the pending run error, so that the caller's report says why.
+int refuseEdit(const QString &tag, qint64 fieldLen, qint64 recLen)
+{
+    LIB_SetRunError(5,
+        QStringLiteral(
+            "MARC field %1 cannot be stored: field of %2 bytes (at most 9999), record of %3 bytes (at "
+            "most 99999)")
+            .arg(tag)
+            .arg(fieldLen)
+            .arg(recLen));
+    return -1;
+}
+
 int replaceStored(MarcRecord &rec, int i, const QString &text)
 {
     MarcDirEntry &e = rec.Directory[i];
@@ -46,10 +60,11 @@ int replaceStored(MarcRecord &rec, int i, const QString &text)
     const qint64 diff = newLen - e.Length;
     const qint64 recLen = marcdata::leaderNumber(rec, 0) + diff;
     if (recLen > 99999 || newLen > 9999)
-        return -1;
+        return refuseEdit(e.Tag.toString(), newLen, recLen);
     const qsizetype from = marcdata::dataIndex(rec, e.Start);
     const qsizetype to = marcdata::dataIndex(rec, qint64(e.Start) + e.Length);
     rec.Data.replace(from, to - from, marcdata::toDataForm(rec, text));
+    marcdata::dataChanged(rec);
     e.Length = qint32(newLen);
     for (int k = i + 1; k < entryCount(rec); ++k)
         rec.Directory[k].Start += qint32(diff);
@@ -263,12 +278,13 @@ int intAddField(MarcRecord &rec, const MarcField &field)
     const qint64 len = marcdata::unitsOf(rec, text);
     const qint64 recLen = marcdata::leaderNumber(rec, 0);
     if (recLen + len + 12 > 99999 || len > 9999)
-        return -1;
+        return refuseEdit(field.Tag.toString(), len, recLen + len + 12);
     const int n = entryCount(rec);
     rec.Directory.resize(n);
     if (rec.Data.isEmpty())
         rec.Data = QChar(kRecordTerminator);
     rec.Data.insert(rec.Data.size() - 1, marcdata::toDataForm(rec, text));
+    marcdata::dataChanged(rec);
     MarcDirEntry e;
     e.Tag = field.Tag;
     e.Start = n > 0 ? rec.Directory[n - 1].Start + rec.Directory[n - 1].Length : 0;
@@ -282,8 +298,10 @@ int intAddField(MarcRecord &rec, const MarcField &field)
 
 int intReplaceField(MarcRecord &rec, int index, const MarcField &field)
 {
-    if (index < 0 || index >= entryCount(rec))
+    if (index < 0 || index >= entryCount(rec)) {
+        LIB_SetRunError(5, QStringLiteral("MARC record has no field %1 to replace").arg(index));
         return -1;
+    }
     const FixedText<3> oldTag = rec.Directory[index].Tag;
     rec.Directory[index].Tag = field.Tag;
     if (replaceStored(rec, index, field.Indicators + field.Data + kFieldEnd) != 0) {
@@ -330,6 +348,7 @@ int intDeleteField(MarcRecord &rec, const QString &tag)
         const qsizetype from = marcdata::dataIndex(rec, e.Start);
         const qsizetype to = marcdata::dataIndex(rec, qint64(e.Start) + len);
         rec.Data.remove(from, to - from);
+        marcdata::dataChanged(rec);
         rec.Directory.remove(i);
         rec.FieldCount = qMax(rec.FieldCount - 1, 0);
         for (int k = i; k < entryCount(rec); ++k)

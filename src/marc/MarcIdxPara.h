@@ -27,3 +27,22 @@ extern std::array<QStringList, 2> g_strTitleField;
 
 // Stopword lists: 0 words and 1 phrases (comma-separated), 2 and 3 characters.
 extern std::array<QString, 4> g_strStopword;
+
+// Index groups (use type 0), laid out like g_udtIdxPara1.
+extern std::array<QVector<IdxGroup>, 4> g_udtIdxPara0;
+// Codes of the groups that get initials keys: 0 CN MARC, 1 US MARC, each code followed by ",".
+extern std::array<QString, 2> g_strAbbrKeyGroups;
+
+struct MarcRecord;
+
+// Loads the index and display groups, title-statement lists, initials patterns and
+// stopwords; 0, or -1 (start-up cannot go on).
+int intInitMarcIdxPara();
+// Writes the index rows (and classification rows) of a record in the current
+// transaction; -1 after a reported storage failure.
+int intBuildMarcIndex(MarcRecord &rec);
+// The stopword flag of the CN MARC index group of that code; false when none has it.
+bool blnIdxGrpStopword(const QString &code);
+
+// Classification row values of an LC class number: false when it gives no row.
+bool blnSplitLcClass(const QString &value, QString *letters, QString *number);

@@ -7,6 +7,7 @@
 
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -80,6 +81,44 @@ bool allBelow0x80(QStringView s)
     return true;
 }
 
+// Largest data area a record may hold, in the units of its counting rule.
+constexpr qint64 kMaxDataUnits = 99999;
+
+// No two entries share a byte of the data area.
+bool directoryApart(const QVector<MarcDirEntry> &dir)
+{
+    QVector<std::pair<qint32, qint32>> spans;
+    spans.reserve(dir.size());
+    for (const MarcDirEntry &e : dir)
+        spans.append({ e.Start, e.Start + e.Length });
+    std::sort(spans.begin(), spans.end());
+    for (qsizetype i = 1; i < spans.size(); ++i)
+        if (spans[i].first < spans[i - 1].second)
+            return false;
+    return true;
+}
+
+// Every entry inside a data area of that many units (record terminator included),
+// no two sharing a unit, and the area no larger than a record may hold.
+bool entriesFit(const QVector<MarcDirEntry> &dir, qint64 units)
+{
+    if (units > kMaxDataUnits)
+        return false;
+    for (const MarcDirEntry &e : dir)
+        if (e.Start < 0 || e.Length < 1 || qint64(e.Start) + e.Length > units - 1)
+            return false;
+    return directoryApart(dir);
+}
+
+// Characters of the text that GBK has no code for.
+qsizetype lostInGbk(QStringView text)
+{
+    qsizetype n = 0;
+    for (const QChar c : text)
+        n += c.unicode() >= 0x80 && c.unicode() != 0x20AC && codec::gbkUnitLength(c.unicode()) == 1;
+    return n;
+}
+
 void reportFault(const QString &desc)
 {
     LIB_SetRunError(5, desc);
@@ -114,15 +153,82 @@ QString fromDataForm(const MarcRecord &rec, QStringView form)
     return codec::fromGbk(QByteArrayView(bytes.data(), bytes.size()));
 }
 
+void dataChanged(const MarcRecord &rec)
+{
+    rec.Units.data = nullptr;
+    rec.Units.size = -1;
+    rec.Units.bytes.clear();
+    rec.Units.chars.clear();
+}
+
+namespace {
+
+    const MarcUnitIndex &unitIndex(const MarcRecord &rec)
+    {
+        MarcUnitIndex &u = rec.Units;
+        if (u.data == rec.Data.constData() && u.size == rec.Data.size())
+            return u;
+        u.data = rec.Data.constData();
+        u.size = rec.Data.size();
+        u.bytes.clear();
+        u.chars.clear();
+        u.bytes.reserve(u.size / MarcUnitIndex::kStep + 1);
+        u.chars.reserve(u.size / MarcUnitIndex::kStep + 1);
+        qint64 bytes = 0;
+        for (qsizetype i = 0; i < u.size; ++i) {
+            if (i % MarcUnitIndex::kStep == 0) {
+                u.bytes.append(bytes);
+                u.chars.append(i);
+            }
+            bytes += codec::gbkUnitLength(u.data[i].unicode());
+        }
+        if (u.bytes.isEmpty()) {
+            u.bytes.append(0);
+            u.chars.append(0);
+        }
+        return u;
+    }
+
+    // Index of the first character that begins at or after the byte offset; *pos its
+    // byte offset.
+    qsizetype charAtByte(const MarcRecord &rec, qint64 offset, qint64 *pos)
+    {
+        const MarcUnitIndex &u = unitIndex(rec);
+        const auto it = std::upper_bound(u.bytes.cbegin(), u.bytes.cend(), offset);
+        const qsizetype k = qMax<qsizetype>(it - u.bytes.cbegin() - 1, 0);
+        const QChar *d = rec.Data.constData();
+        const qsizetype n = rec.Data.size();
+        if (k + 1 < u.bytes.size() && u.bytes[k + 1] - offset < offset - u.bytes[k]) {
+            // Nearer the next mark (the end of a field before its terminator): walk back.
+            qsizetype i = u.chars[k + 1];
+            qint64 p = u.bytes[k + 1];
+            while (i > u.chars[k] && p - codec::gbkUnitLength(d[i - 1].unicode()) >= offset) {
+                --i;
+                p -= codec::gbkUnitLength(d[i].unicode());
+            }
+            *pos = p;
+            return i;
+        }
+        qsizetype i = u.chars[k];
+        qint64 p = u.bytes[k];
+        while (i < n && p < offset) {
+            p += codec::gbkUnitLength(d[i].unicode());
+            ++i;
+        }
+        *pos = p;
+        return i;
+    }
+
+} // namespace
+
 qsizetype dataIndex(const MarcRecord &rec, qint64 unitOffset)
 {
     if (!g_blnWideMarc)
         return unitOffset;
     if (rec.WideText != 0)
         return unitOffset / 2;
-    qsizetype index = 0, count = 0;
-    subMidByBytesRange(rec.Data, unitOffset + 1, -1, index, count);
-    return index;
+    qint64 pos = 0;
+    return charAtByte(rec, unitOffset, &pos);
 }
 
 QStringView cutUnits(const MarcRecord &rec, qint64 start, qint64 length)
@@ -134,9 +240,15 @@ QStringView cutUnits(const MarcRecord &rec, qint64 start, qint64 length)
         return data.mid(start, length);
     if (rec.WideText != 0)
         return data.mid(start / 2, length / 2);
-    qsizetype index = 0, count = 0;
-    subMidByBytesRange(data, start + 1, int(qMin<qint64>(length, INT_MAX)), index, count);
-    return data.mid(index, count);
+    qint64 pos = 0;
+    const qsizetype from = charAtByte(rec, start, &pos);
+    if (pos != start) { // the start splits a character: the slow rule decides
+        qsizetype index = 0, count = 0;
+        subMidByBytesRange(data, start + 1, int(qMin<qint64>(length, INT_MAX)), index, count);
+        return data.mid(index, count);
+    }
+    const qsizetype to = charAtByte(rec, start + length, &pos);
+    return data.mid(from, to - from);
 }
 
 QString fieldText(const MarcRecord &rec, int i)
@@ -173,6 +285,7 @@ void rebuildData(MarcRecord &rec)
     }
     data.append(QChar(kRecordTerminator));
     rec.Data = data;
+    dataChanged(rec);
 }
 
 } // namespace marcdata
@@ -273,14 +386,20 @@ int intIsoToMarc(const QString &text, MarcRecord &rec)
     if (!data.endsWith(QChar(kRecordTerminator)))
         data.append(QChar(kRecordTerminator));
 
+    // Entries must lie inside the data area and apart, or laying the record out again
+    // would copy bytes once per entry.
     if (g_blnWideMarc) {
         rec.Data = data;
-        return 0;
+        marcdata::dataChanged(rec);
+        return entriesFit(rec.Directory, rec.WideText ? 2 * data.size() : codec::gbkLength(data)) ? 0 : -1;
     }
     if (rec.WideText == 0) {
         rec.Data = QString::fromLatin1(codec::toGbk(data));
-        return 0;
+        marcdata::dataChanged(rec);
+        return entriesFit(rec.Directory, rec.Data.size()) ? 0 : -1;
     }
+    if (!entriesFit(rec.Directory, 2 * data.size()))
+        return -1;
     // Narrow mode cannot cut by UTF-16 counts: recount each field in GBK bytes.
     QString narrow;
     qint32 start = 0;
@@ -293,6 +412,7 @@ int intIsoToMarc(const QString &text, MarcRecord &rec)
     }
     narrow.append(QChar(kRecordTerminator));
     rec.Data = narrow;
+    marcdata::dataChanged(rec);
     marcdata::setLeaderNumber(rec, 12, 24 + 12 * rec.FieldCount + 1);
     marcdata::setLeaderNumber(rec, 0, 24 + 12 * rec.FieldCount + 1 + narrow.size());
     return 0;
@@ -362,19 +482,22 @@ int intIsoBytesToMarc(QByteArrayView bytes, IsoEncoding encoding, MarcRecord &re
         expected = start + length;
     }
     inOrder = inOrder && expected == dataLen - 1;
+    // Entries sharing bytes would copy a field once per entry when the data is laid out.
+    if (!inOrder && !directoryApart(rec.Directory))
+        return fail(QStringLiteral("directory entries overlap"));
+    // A leader byte that is not ASCII would make the leader longer or shorter than 24.
+    if (!allAscii(b, 24))
+        return fail(QStringLiteral("the leader holds a byte that is not ASCII"));
 
     rec.WideText = 0;
     rec.FieldCount = count;
-    if (allAscii(b, 24)) {
-        char16_t *l = rec.Leader.data();
-        for (int i = 0; i < 24; ++i)
-            l[i] = char16_t(b[i]);
-    } else {
-        rec.Leader = decodeBytes(QByteArrayView(b, 24), encoding);
-    }
+    char16_t *l = rec.Leader.data();
+    for (int i = 0; i < 24; ++i)
+        l[i] = char16_t(b[i]);
 
     if (!g_blnWideMarc && (encoding == IsoEncoding::Gbk || allAscii(data, dataLen))) {
         rec.Data = QString::fromLatin1(data, dataLen);
+        marcdata::dataChanged(rec);
         if (!inOrder)
             marcdata::rebuildData(rec);
         return 0;
@@ -384,22 +507,44 @@ int intIsoBytesToMarc(QByteArrayView bytes, IsoEncoding encoding, MarcRecord &re
     QString out;
     out.reserve(dataLen);
     qint32 start = 0;
+    QVector<qint64> bytesAt;
+    QVector<qsizetype> charsAt;
+    bytesAt.reserve(count + 1);
+    charsAt.reserve(count + 1);
     for (MarcDirEntry &e : rec.Directory) {
         const QString text = decodeBytes(QByteArrayView(data + e.Start, e.Length - 1), encoding);
+        bytesAt.append(start);
+        charsAt.append(out.size());
         out.append(marcdata::toDataForm(rec, text));
         out.append(QChar(kFieldTerminator));
         e.Start = start;
         e.Length = qint32(marcdata::unitsOf(rec, text) + 1);
         start += e.Length;
     }
+    bytesAt.append(start);
+    charsAt.append(out.size());
+    if (start + 1 > kMaxDataUnits)
+        return fail(QStringLiteral("the data area takes %1 units in memory, more than %2")
+                        .arg(start + 1)
+                        .arg(kMaxDataUnits));
     out.append(QChar(kRecordTerminator));
     rec.Data = out;
+    marcdata::dataChanged(rec);
+    if (g_blnWideMarc) { // every field start is known: no walk to find one
+        rec.Units.data = rec.Data.constData();
+        rec.Units.size = rec.Data.size();
+        rec.Units.bytes = std::move(bytesAt);
+        rec.Units.chars = std::move(charsAt);
+    }
     marcdata::setLeaderNumber(rec, 0, base + start + 1);
     return 0;
 }
 
-QByteArray baMarcToIsoBytes(const MarcRecord &rec, IsoEncoding encoding, QString *problem)
+QByteArray baMarcToIsoBytes(
+    const MarcRecord &rec, IsoEncoding encoding, QString *problem, qsizetype *replaced)
 {
+    if (replaced)
+        *replaced = 0;
     const int count = qMin<int>(rec.FieldCount, rec.Directory.size());
     auto fail = [problem](const QString &what) {
         if (problem)
@@ -440,7 +585,10 @@ QByteArray baMarcToIsoBytes(const MarcRecord &rec, IsoEncoding encoding, QString
     dir.reserve(12 * count);
     for (int i = 0; i < count; ++i) {
         const MarcDirEntry &e = rec.Directory[i];
-        const QByteArray field = encodeText(marcdata::fieldText(rec, i), encoding);
+        const QString text = marcdata::fieldText(rec, i);
+        if (replaced && encoding == IsoEncoding::Gbk)
+            *replaced += lostInGbk(text);
+        const QByteArray field = encodeText(text, encoding);
         const qint64 length = field.size() + 1;
         if (length > 9999 || data.size() > 99999)
             return fail(QStringLiteral("field %1 does not fit a directory entry").arg(e.Tag.toString()));
@@ -477,16 +625,42 @@ bool IsoRecordSplitter::next(QByteArrayView &record, qsizetype &offset)
     if (m_pos >= size)
         return false;
     offset = m_pos;
-    const void *t = std::memchr(f + m_pos, kRecordTerminator, size - m_pos);
-    qsizetype end = t ? static_cast<const char *>(t) - f + 1 : size;
-    // A record whose terminator is missing must not swallow the next one: trust
-    // a leader length that ends before the first terminator found.
-    if (m_pos + 5 <= size) {
-        const qint64 len = digitsAt(f + m_pos, 5);
+    const qint64 len = m_pos + 5 <= size ? digitsAt(f + m_pos, 5) : -1;
+    qsizetype end = 0;
+    if (endsRecord(m_pos, len)) {
+        // The leader's length meets a terminator: a terminator byte inside a field
+        // leaves the record whole.
+        end = m_pos + len;
+    } else {
+        const void *t = std::memchr(f + m_pos, kRecordTerminator, size - m_pos);
+        end = t ? static_cast<const char *>(t) - f + 1 : size;
+        // A record whose terminator is missing must not swallow the next one: that
+        // one begins near where the leader's length ends.
         if (len >= 24 && m_pos + len < end)
-            end = m_pos + len;
+            end = nextRecordNear(m_pos + len, end);
     }
     record = m_file.sliced(m_pos, end - m_pos);
     m_pos = end;
     return true;
+}
+
+bool IsoRecordSplitter::endsRecord(qsizetype at, qint64 len) const
+{
+    return len >= 24 && at + len <= m_file.size() && m_file[at + len - 1] == char(kRecordTerminator);
+}
+
+qsizetype IsoRecordSplitter::nextRecordNear(qsizetype guess, qsizetype limit) const
+{
+    // A record a few bytes short or long of its length: the nearest place where a
+    // leader's own length meets a terminator.
+    constexpr int kSlack = 8;
+    for (int d = 0; d <= kSlack; ++d) {
+        for (const qsizetype p : { guess - d, guess + d }) {
+            if (p <= m_pos || p >= limit || p + 5 > m_file.size())
+                continue;
+            if (endsRecord(p, digitsAt(m_file.data() + p, 5)))
+                return p;
+        }
+    }
+    return guess;
 }

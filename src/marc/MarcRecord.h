@@ -83,6 +83,19 @@ struct MarcField
     QString Data;
 };
 
+// Where characters of a wide-form data area begin in GBK bytes: at every field start
+// when the record was read from a file, else at every kStep-th character, so that a cut
+// by byte offset walks at most kStep characters. Built on first use; belongs to the
+// Data it was built from.
+struct MarcUnitIndex
+{
+    static constexpr int kStep = 64;
+    const QChar *data = nullptr;
+    qsizetype size = -1;
+    QVector<qint64> bytes; // ascending byte offsets
+    QVector<qsizetype> chars; // the character index at each
+};
+
 struct MarcRecord
 {
     int Kind = 0; // 0 catalogue, 1 subscription catalogue, 2 authority
@@ -103,6 +116,8 @@ struct MarcRecord
     FixedText<10> CreateDate;
     FixedText<1> OpacFlag;
     FixedText<1> CatalogLevel;
+    // Code that changes Data calls marcdata::dataChanged.
+    mutable MarcUnitIndex Units;
 };
 
 inline constexpr char16_t kFieldTerminator = 0x1E;
@@ -137,7 +152,9 @@ int intIsoBytesToMarc(
 
 // The record as file bytes in the encoding, with directory and leader lengths
 // counted in it; empty with *problem set when the record cannot be written.
-QByteArray baMarcToIsoBytes(const MarcRecord &rec, IsoEncoding encoding, QString *problem = nullptr);
+// *replaced (when given) counts the characters that GBK cannot hold, each written "?".
+QByteArray baMarcToIsoBytes(
+    const MarcRecord &rec, IsoEncoding encoding, QString *problem = nullptr, qsizetype *replaced = nullptr);
 
 // Cuts a file's bytes into records: one record per call, by the leader's length
 // when it points at a record terminator, else up to the next terminator.
@@ -152,6 +169,9 @@ public:
     bool next(QByteArrayView &record, qsizetype &offset);
 
 private:
+    bool endsRecord(qsizetype at, qint64 len) const;
+    qsizetype nextRecordNear(qsizetype guess, qsizetype limit) const;
+
     QByteArrayView m_file;
     qsizetype m_pos = 0;
 };
@@ -174,4 +194,6 @@ void setLeaderNumber(MarcRecord &rec, int pos, qint64 value);
 qint64 leaderNumber(const MarcRecord &rec, int pos);
 // Rebuilds Data in directory order with Starts counted from 0.
 void rebuildData(MarcRecord &rec);
+// Forgets what was derived from Data; called after every change of it.
+void dataChanged(const MarcRecord &rec);
 } // namespace marcdata

@@ -110,9 +110,9 @@ Step &Catalog::step(int number, const QString &title)
     return s;
 }
 
-void Catalog::procedure(const QString &name, int argCount, ProcFn fn)
+void Catalog::procedure(const QString &name, int argCount, ProcFn fn, bool oneStatement)
 {
-    m_procedures.insert(name.toUpper(), Procedure { name, argCount, std::move(fn) });
+    m_procedures.insert(name.toUpper(), Procedure { name, argCount, std::move(fn), oneStatement });
 }
 
 QStringList Catalog::columnsOf(const QString &table) const

@@ -83,6 +83,8 @@ struct Procedure
     QString name;
     int argCount = 0;
     ProcFn fn;
+    // The procedure runs one statement, atomic by itself: no savepoint around the call.
+    bool oneStatement = false;
 };
 
 class Catalog
@@ -96,7 +98,7 @@ public:
     void removeStep(int number) { m_steps.remove(number); }
     // Names are looked up regardless of letter case; a later registration of the
     // same name replaces the earlier one (tests register procedures of their own).
-    void procedure(const QString &name, int argCount, ProcFn fn);
+    void procedure(const QString &name, int argCount, ProcFn fn, bool oneStatement = false);
 
     // Data that follows the program rather than the schema (the version the database
     // declares): run after every upgrade that leaves all steps applied, each in a

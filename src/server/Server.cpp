@@ -306,7 +306,7 @@ bool runCall(Database &db, const QString &body)
         call.args[k] = db.parameterValue(p);
     }
     ProcContext ctx(db, call.args);
-    if (!db.atomically([&] { return proc->fn(ctx); }))
+    if (proc->oneStatement ? !proc->fn(ctx) : !db.atomically([&] { return proc->fn(ctx); }))
         return false;
     for (int k = 0; k < call.args.size(); ++k)
         if (!call.paramNames[k].isEmpty())

@@ -62,42 +62,27 @@ TEST_F(DatabaseTest, UnistrAndDumpAgreeOnBothEngines)
     EXPECT_EQ(strDecodeDump(r.text(0, 0)), QString::fromUtf8("中文"));
 }
 
-TEST_F(DatabaseTest, WideModeFetchesBriefColumnsAsDumps)
+TEST_F(DatabaseTest, WideModeReadsBriefColumnsAsTheyAre)
 {
     ASSERT_TRUE(
         server::createTable(*g_objOraDB, TableDef("t_brief").text("rec_no", 10).text("m_title", 100)));
     ASSERT_EQ(LIB_DB_Execute("insert into t_brief values ('1', unistr('\\4E2D\\6587 title'))"), 0);
     ASSERT_EQ(LIB_DB_Execute("insert into t_brief values ('2', 'NULL')"), 0);
-    g_blnWideMarc = true;
-    QString sql = "select b.rec_no, b.m_title from t_brief b order by rec_no";
-    DbResult r;
-    ASSERT_EQ(LIB_DB_SelectEx(sql, r), 0) << g_strErrDesc.toStdString() << sql.toStdString();
-    EXPECT_EQ(sql, "SELECT B.REC_NO, dump(B.M_TITLE,16)  FROM  t_brief b order by rec_no");
-    ASSERT_EQ(r.rowCount, 2);
-    EXPECT_EQ(r.text(0, 0), "1");
-    EXPECT_EQ(r.text(1, 0), QString::fromUtf8("中文 title"));
-    EXPECT_EQ(r.text(1, 1), "NULL"); // stored text "NULL" comes back dumped and decoded
-    ASSERT_EQ(LIB_DB_SelectDump("select m_title from t_brief where rec_no = '2'", r), 0);
-    EXPECT_EQ(r.text(0, 0), ""); // the plain text "NULL" decodes to empty
-    g_blnWideMarc = false;
-    sql = "select m_title from t_brief where rec_no = '2'";
-    ASSERT_EQ(LIB_DB_SelectEx(sql, r), 0);
-    EXPECT_EQ(sql, "select m_title from t_brief where rec_no = '2'");
-    EXPECT_EQ(r.text(0, 0), "NULL");
-}
-
-TEST_F(DatabaseTest, DistinctSurvivesTheRewrite)
-{
-    ASSERT_TRUE(server::createTable(*g_objOraDB, TableDef("t_brief").text("m_title", 100)));
-    ASSERT_EQ(LIB_DB_Execute("insert into t_brief values ('x')"), 0);
-    ASSERT_EQ(LIB_DB_Execute("insert into t_brief values ('x')"), 0);
-    g_blnWideMarc = true;
-    QString sql = "select distinct m_title from t_brief";
-    DbResult r;
-    ASSERT_EQ(LIB_DB_SelectEx(sql, r), 0) << g_strErrDesc.toStdString();
-    EXPECT_EQ(sql, "SELECT  DISTINCT  dump(M_TITLE,16)  FROM  t_brief");
-    EXPECT_EQ(r.rowCount, 1);
-    EXPECT_EQ(r.text(0, 0), "x");
+    ASSERT_EQ(LIB_DB_Execute("insert into t_brief values ('3', 'Typ=1 Len=2: 0,41')"), 0);
+    for (bool wide : { true, false }) {
+        g_blnWideMarc = wide;
+        QString sql = "select distinct b.rec_no, b.m_title from t_brief b order by rec_no";
+        const QString asked = sql;
+        DbResult r;
+        ASSERT_EQ(LIB_DB_SelectEx(sql, r), 0) << g_strErrDesc.toStdString() << sql.toStdString();
+        EXPECT_EQ(sql, asked);
+        ASSERT_EQ(r.rowCount, 3);
+        EXPECT_EQ(r.text(1, 0), QString::fromUtf8("中文 title"));
+        EXPECT_EQ(r.text(1, 1), "NULL");
+        EXPECT_EQ(r.text(1, 2), "Typ=1 Len=2: 0,41");
+        ASSERT_EQ(LIB_DB_SelectDump("select m_title from t_brief where rec_no = '2'", r), 0);
+        EXPECT_EQ(r.text(0, 0), "NULL");
+    }
 }
 
 TEST_F(DatabaseTest, DeclaredTextSizeIsReported)

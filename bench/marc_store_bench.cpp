@@ -1,0 +1,141 @@
+// Saving and loading MARC records: 10,000 records (the records of the CN MARC serials
+// sample, repeated, with a Chinese note long enough to need two text pieces) saved with
+// their text, index rows and brief columns, then loaded back, on SQLite (a file in /tmp)
+// and, when SERIALS_PG_HOST and SERIALS_PG_PORT are set, on PostgreSQL. Prints records
+// per second for each direction and the statements each save sends.
+
+#include <QSqlError> // before the database header, which needs it complete
+
+#include "foundation/ErrorState.h"
+#include "foundation/LibDb.h"
+#include "foundation/LoginState.h"
+#include "marc/MarcField.h"
+#include "marc/MarcIdxPara.h"
+#include "marc/MarcRecord.h"
+#include "marc/MarcStore.h"
+#include "platform/Database.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kRecords = 10000;
+
+std::vector<MarcRecord> sampleRecords()
+{
+    const QString dir = qEnvironmentVariable("SERIALS_TESTDATA", QStringLiteral(SERIALS_TESTDATA_DIR));
+    QFile f(dir + QStringLiteral("/marc/cnmarc-serials-gbk.iso"));
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read the CN MARC sample");
+    const QByteArray file = f.readAll();
+    std::vector<MarcRecord> base;
+    IsoRecordSplitter split(file);
+    QByteArrayView r;
+    qsizetype off = 0;
+    while (split.next(r, off)) {
+        MarcRecord rec;
+        if (intIsoBytesToMarc(r, IsoEncoding::Gbk, rec) == 0)
+            base.push_back(rec);
+    }
+    if (base.empty())
+        qFatal("no record in the sample");
+    QString note;
+    for (int i = 0; i < 130; ++i)
+        note += QStringLiteral("期刊编目与馆藏管理");
+    std::vector<MarcRecord> out;
+    out.reserve(kRecords);
+    for (int i = 0; i < kRecords; ++i) {
+        MarcRecord rec = base[i % base.size()];
+        rec.MarcType = "C";
+        rec.DocType = "11";
+        rec.Kind = 0;
+        intDeleteField(rec, QStringLiteral("001"));
+        if (i % 2 == 0)
+            intSetSubfield(rec, QStringLiteral("330a"), note);
+        out.push_back(rec);
+    }
+    return out;
+}
+
+int countOf(const QString &sql)
+{
+    DbResult r;
+    if (LIB_DB_Select(sql, r) < 0)
+        qFatal("%s", qPrintable(g_strErrDesc));
+    return r.value(0, 0).toInt();
+}
+
+void run(const char *engine, const platform::ConnectSettings &s, const std::vector<MarcRecord> &records)
+{
+    if (LIB_DB_ConnectTo(s) < 0)
+        qFatal("%s: %s", engine, qPrintable(g_strErrDesc));
+    if (intInitMarcIdxPara() < 0)
+        qFatal("index parameters: %s", qPrintable(g_strErrDesc));
+    std::vector<MarcRecord> saved = records;
+    QElapsedTimer t;
+    t.start();
+    for (MarcRecord &rec : saved)
+        if (intSaveMarc(rec, 0) < 0)
+            qFatal("save: %s", qPrintable(g_strErrDesc));
+    const double saveSec = t.nsecsElapsed() / 1e9;
+    t.restart();
+    qint64 fields = 0;
+    for (const MarcRecord &rec : saved)
+        fields += GetMarcRecord(rec.RecNo).FieldCount;
+    const double loadSec = t.nsecsElapsed() / 1e9;
+    const double textRows = countOf(QStringLiteral("SELECT count(*) FROM marc_data")) / double(kRecords);
+    const double keyRows = countOf(QStringLiteral("SELECT count(*) FROM marc_idx")) / double(kRecords);
+    printf("%-10s save %8.0f records/s (%.2f s)   load %8.0f records/s (%.2f s, %lld fields)\n", engine,
+        kRecords / saveSec, saveSec, kRecords / loadSec, loadSec, static_cast<long long>(fields));
+    printf(
+        "%-10s per save: 1 numbering + 1 header call + %.2f text-row calls + %.2f index-row calls + 1 brief "
+        "update, in one transaction (2 per load: header and text rows)\n",
+        engine, textRows, keyRows);
+    delete g_objOraDB;
+    g_objOraDB = nullptr;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    g_strUserNo = QStringLiteral("B001");
+    g_strCatalogLevel = QStringLiteral("1");
+    const std::vector<MarcRecord> records = sampleRecords();
+
+    platform::ConnectSettings lite;
+    lite.driver = QStringLiteral("QSQLITE");
+    lite.database = QStringLiteral("/tmp/marc_store_bench_%1.db").arg(QCoreApplication::applicationPid());
+    QFile::remove(lite.database);
+    run("SQLite", lite, records);
+    QFile::remove(lite.database);
+
+    if (qEnvironmentVariableIsSet("SERIALS_PG_HOST") && qEnvironmentVariableIsSet("SERIALS_PG_PORT")) {
+        platform::ConnectSettings admin;
+        admin.driver = QStringLiteral("QPSQL");
+        admin.host = qEnvironmentVariable("SERIALS_PG_HOST");
+        admin.port = qEnvironmentVariableIntValue("SERIALS_PG_PORT");
+        admin.user = qEnvironmentVariable("SERIALS_PG_USER", QStringLiteral("postgres"));
+        admin.database = QStringLiteral("postgres");
+        const QString name = QStringLiteral("serials_store_bench_%1").arg(QCoreApplication::applicationPid());
+        {
+            platform::Database db;
+            if (!db.open(admin) || !db.execute(QStringLiteral("CREATE DATABASE ") + name))
+                qFatal("PostgreSQL: %s", qPrintable(db.lastError()));
+        }
+        platform::ConnectSettings pg = admin;
+        pg.database = name;
+        run("PostgreSQL", pg, records);
+        platform::Database db;
+        if (db.open(admin))
+            db.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + name + QStringLiteral(" WITH (FORCE)"));
+    }
+    return 0;
+}

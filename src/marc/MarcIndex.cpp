@@ -1,0 +1,251 @@
+#include "foundation/DailyLog.h"
+#include "foundation/ErrorReport.h"
+#include "foundation/ErrorState.h"
+#include "foundation/LibDb.h"
+#include "foundation/TextHelpers.h"
+#include "marc/MarcField.h"
+#include "marc/MarcIdxPara.h"
+#include "marc/MarcRecord.h"
+#include "marc/MarcText.h"
+#include "marc/SearchKeys.h"
+#include "marc/WideText.h"
+
+std::array<QVector<IdxGroup>, 4> g_udtIdxPara0;
+std::array<QString, 2> g_strAbbrKeyGroups;
+
+namespace {
+
+using GroupTable = std::array<QVector<IdxGroup>, 4>;
+
+void growTo(GroupTable &table, int rows)
+{
+    for (QVector<IdxGroup> &kind : table)
+        if (kind.size() < rows)
+            kind.resize(rows);
+}
+
+int loadGroups(int useType, GroupTable &table)
+{
+    for (int k = 0; k < 4; ++k) {
+        DbResult r;
+        g_strSQL = QStringLiteral(" SELECT marc_idx_grp,marc_idx_grp_name,stopword_flag,marc_field"
+                                  "   FROM marc_idx_para   WHERE marc_type_id=")
+            + LIB_SqlStr(QString::number(k)) + QStringLiteral("    AND use_type=")
+            + LIB_SqlStr(QString::number(useType)) + QStringLiteral("  ORDER BY marc_idx_grp");
+        if (LIB_DB_Select(g_strSQL, r) < 0)
+            return -1;
+        g_intIdxParaMax = std::max(g_intIdxParaMax, r.rowCount);
+        growTo(table, g_intIdxParaMax);
+        for (int row = 0; row < r.rowCount; ++row) {
+            IdxGroup &g = table[k][row];
+            g.Code = r.text(0, row).leftJustified(2, u' ', true);
+            g.Name = r.text(1, row);
+            g.StopwordFlag = r.value(2, row).toInt();
+            g.FieldList = r.text(3, row);
+        }
+    }
+    return 0;
+}
+
+int loadRest()
+{
+    for (int i = 0; i < 2; ++i) {
+        DbResult r;
+        g_strSQL = QStringLiteral(" SELECT marc_field   FROM title_field   WHERE marc_type_id=")
+            + LIB_SqlStr(QString::number(i)) + QStringLiteral("  ORDER BY serial");
+        if (LIB_DB_Select(g_strSQL, r) < 0)
+            return -1;
+        g_strTitleField[i].clear();
+        for (int row = 0; row < r.rowCount; ++row)
+            g_strTitleField[i] << r.text(0, row);
+    }
+    for (int i = 0; i < 2; ++i) {
+        DbResult r;
+        g_strSQL = QStringLiteral(" SELECT marc_idx_grp,marc_field FROM marc_idx_para WHERE use_type=")
+            + LIB_SqlStr(QString::number(i + 2));
+        if (LIB_DB_Select(g_strSQL, r) < 0)
+            return -1;
+        g_strAbbrKeyGroups[i].clear();
+        g_strIdxFields[i].clear();
+        for (int row = 0; row < r.rowCount; ++row) {
+            g_strAbbrKeyGroups[i] += r.text(0, row) + u',';
+            g_strIdxFields[i] = r.text(1, row);
+        }
+    }
+    DbResult r;
+    g_strSQL = QStringLiteral(" SELECT stopword_cont FROM stopword ORDER BY stopword_type");
+    if (LIB_DB_Select(g_strSQL, r) < 0)
+        return -1;
+    if (r.rowCount < 4) {
+        LIB_WriteLogFile(QStringLiteral("系统初始化"),
+            QStringLiteral("初始化MARC索引参数出错，请代码管理员检查marc_idx_para数据是否正确。"), 0);
+        return -1;
+    }
+    for (int i = 0; i < 4; ++i)
+        g_strStopword[i] = r.text(0, i);
+    return 0;
+}
+
+// The key cut to the key width.
+QString cutKey(const QString &key)
+{
+    return key.left(intCharPosByWidth(key, g_intIdxKeyWidth));
+}
+
+bool tablespaceFull()
+{
+    return g_strErrDesc.contains(QLatin1String("tablespace"), Qt::CaseInsensitive)
+        || g_strErrDesc.contains(QStringLiteral("表空间"));
+}
+
+const char *const kIdxProc[3] = { "INSERT_MARC_IDX", "INSERT_asord_MARC_IDX", "INSERT_AU_MARC_IDX" };
+
+// One key row, and its folded twin in wide mode; the result of the last call.
+int writeKeyRows(const MarcRecord &rec, const IdxGroup &g, const QString &spec, const QString &value)
+{
+    const QString key = cutKey(value).toUpper();
+    const QString head = QLatin1String(kIdxProc[rec.Kind]) + u' ' + LIB_SqlStr(rec.RecNo) + u','
+        + LIB_SqlStr(g.Code) + u',' + LIB_SqlStr(spec.left(4)) + u',';
+    g_strSQL = head + LIB_SqlStr(key);
+    g_intRet = LIB_DB_CallProc(g_strSQL, 0);
+    if (g_blnWideMarc) {
+        const QString folded = strFoldDiacritics(key);
+        if (g_blnFoldChanged) {
+            g_strSQL = head + LIB_SqlStr(cutKey(folded));
+            g_intRet = LIB_DB_CallProc(g_strSQL, 0);
+        }
+    }
+    return g_intRet;
+}
+
+void writeLcClass(const MarcRecord &rec, const QString &value)
+{
+    QString letters, number;
+    if (!blnSplitLcClass(value, &letters, &number))
+        return;
+    g_strSQL = QStringLiteral("INSERT INTO lc_class(marc_rec_no,lc,cls,value) VALUES(")
+        + LIB_SqlStr(rec.RecNo) + u',' + LIB_SqlStr(value) + u',' + LIB_SqlStr(letters) + u',' + number
+        + u')';
+    g_intRet = LIB_DB_Execute(g_strSQL);
+}
+
+bool isLinkedSpec(int kind, const QString &s)
+{
+    if (s.size() != 8)
+        return false;
+    const int tag = s.left(3).toInt();
+    return (kind == 0 && tag >= 401 && tag <= 499) || (kind == 1 && s.startsWith(QLatin1String("880")));
+}
+
+QString firstValue(const MarcRecord &rec, const QString &spec)
+{
+    strResetMarcPos();
+    return strGetSubfieldValue(rec, spec).trimmed();
+}
+
+// Index rows of one spec of a group; -1 when the storage is full.
+int indexSpec(MarcRecord &rec, int kind, const IdxGroup &g, const QString &s)
+{
+    const bool linked = isLinkedSpec(kind, s);
+    const bool combined = !linked && s.contains(u'+');
+    QString combinedValue;
+    if (combined)
+        combinedValue = firstValue(rec, s.left(4)) + u' ' + firstValue(rec, s.right(4));
+    strResetMarcPos();
+    const bool stopwords = blnIdxGrpStopword(g.Code);
+    for (bool first = true;; first = false) {
+        QString value;
+        if (linked)
+            value = strGetNextSubfield(rec, s);
+        else if (combined)
+            value = first ? combinedValue : QString();
+        else
+            value = strGetSubfieldValue(rec, s);
+        value = LIB_SqueezeBlank(value.trimmed());
+        if (value.isEmpty())
+            return 0;
+        QString second;
+        if (kind == 0 && g.Code != QLatin1String("02") && g_strAbbrKeyGroups[0].contains(g.Code)) {
+            second = strInitialsKey(value, 0);
+            value.remove(u' ');
+        } else if (kind == 1 && (s == QLatin1String("245a") || s == QLatin1String("111a"))) {
+            second = strInitialsKey(value, 1);
+        }
+        if (kind == 1 && s == QLatin1String("050a") && value[0] >= u'A' && value[0] <= u'Z')
+            writeLcClass(rec, value);
+        if (stopwords) {
+            value = strRemoveStopword(value).trimmed();
+            if (value.isEmpty())
+                return 0;
+        }
+        value = LIB_NormalizeBlank(value);
+        if (kind == 1 && (s == QLatin1String("260c") || s == QLatin1String("264c")))
+            value = QString::number(LIB_GetNumber(value), 'g', 15).remove(u' ');
+        int ret = writeKeyRows(rec, g, s, value);
+        if (!second.isEmpty())
+            ret = writeKeyRows(rec, g, s, second);
+        if (ret < 0 && tablespaceFull()) {
+            LIB_ShowError();
+            return -1;
+        }
+    }
+}
+
+} // namespace
+
+bool blnSplitLcClass(const QString &value, QString *letters, QString *number)
+{
+    qsizetype i = 0;
+    while (i < value.size() && value[i] >= u'A' && value[i] <= u'Z')
+        ++i;
+    *letters = value.left(i);
+    qsizetype end = i;
+    while (end < value.size() && ((value[end] >= u'0' && value[end] <= u'9') || value[end] == u'.'))
+        ++end;
+    *number = value.mid(i, end - i);
+    if (number->endsWith(u'.'))
+        number->chop(1);
+    // A number the database reads as such: digits with at most one point.
+    if (number->startsWith(u'.') || number->count(u'.') > 1)
+        return false;
+    return i < value.size() && !number->isEmpty();
+}
+
+int intInitMarcIdxPara()
+{
+    g_intIdxParaMax = 0;
+    for (auto &kind : g_udtIdxPara0)
+        kind.clear();
+    for (auto &kind : g_udtIdxPara1)
+        kind.clear();
+    if (loadGroups(0, g_udtIdxPara0) < 0 || loadGroups(1, g_udtIdxPara1) < 0)
+        return -1;
+    growTo(g_udtIdxPara0, g_intIdxParaMax);
+    growTo(g_udtIdxPara1, g_intIdxParaMax);
+    return loadRest();
+}
+
+int intBuildMarcIndex(MarcRecord &rec)
+{
+    const int kind = intGetMarcKind(rec);
+    for (int r = 0; r < g_intIdxParaMax && r < g_udtIdxPara0[kind].size(); ++r) {
+        const IdxGroup &g = g_udtIdxPara0[kind][r];
+        if (g.FieldList.isEmpty())
+            continue;
+        for (const QString &spec : g.FieldList.split(u',')) {
+            if (spec.isEmpty())
+                continue;
+            if (indexSpec(rec, kind, g, spec) < 0)
+                return -1;
+        }
+    }
+    return 0;
+}
+
+bool blnIdxGrpStopword(const QString &code)
+{
+    for (const IdxGroup &g : g_udtIdxPara0[0])
+        if (!g.Code.isEmpty() && g.Code == code)
+            return g.StopwordFlag == 1;
+    return false;
+}

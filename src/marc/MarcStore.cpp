@@ -1,0 +1,418 @@
+#include "marc/MarcStore.h"
+
+#include "foundation/ErrorReport.h"
+#include "foundation/ErrorState.h"
+#include "foundation/LibDb.h"
+#include "foundation/LibEnv.h"
+#include "foundation/LoginState.h"
+#include "marc/BriefItems.h"
+#include "marc/MarcField.h"
+#include "marc/MarcIdxPara.h"
+#include "marc/MarcText.h"
+#include "marc/SearchKeys.h"
+#include "platform/Codec.h"
+#include "platform/Database.h"
+
+#include <cmath>
+
+namespace {
+
+struct StoreFamily
+{
+    const char *header;
+    const char *key;
+    const char *data;
+    const char *piece;
+    const char *insertProc;
+    const char *updateProc;
+    const char *clearProc;
+    const char *textProc;
+};
+
+const StoreFamily kStore[3] = {
+    { "marc", "marc_rec_no", "marc_data", "marc", "Insert_Marc", "Update01_Marc", "BM_DeleteMarc",
+        "insert_marc_data" },
+    { "asord_marc", "asord_marc_rec_no", "asord_marc_data", "asord_marc", "Insert_Asord_Marc",
+        "Update01_Asord_Marc", "BM_DeleteAsordMarc", "insert_asord_marc_data" },
+    { "au_marc", "au_marc_rec_no", "au_marc_data", "au_marc_", "Insert_AU_Marc", "Update01_AU_Marc",
+        "BM_DeleteAUMarc", "insert_AU_marc_data" },
+};
+
+constexpr int kPieceWidth = 2000;
+
+int probeSize(const QString &sql, bool columns)
+{
+    g_strSQL = sql;
+    auto rs = g_objOraDB ? g_objOraDB->openResultSet(sql) : nullptr;
+    if (!rs || rs->fieldCount() < 1)
+        return 0;
+    return columns ? rs->fieldCount() : rs->field(0).size;
+}
+
+QString headerSelect(int kind)
+{
+    switch (kind) {
+    case 0:
+        return QStringLiteral(" SELECT marc_type, doc_type_code, lang_code, country_code, marc_use_flag, "
+                              "cata_oper, cata_date ,create_oper,create_date,opac_flag,catalog_level "
+                              " FROM marc WHERE marc_rec_no=");
+    case 1:
+        return QStringLiteral(" SELECT marc_type, doc_type_code, lang_code, country_code  "
+                              " FROM asord_marc WHERE asord_marc_rec_no=");
+    default:
+        return QStringLiteral(" SELECT marc_type, doc_type_code, lang_code, country_code, marc_use_flag, "
+                              "cata_oper, cata_date  FROM au_marc WHERE au_marc_rec_no=");
+    }
+}
+
+void fillHeader(MarcRecord &rec, const DbResult &h)
+{
+    rec.MarcType = h.text(0, 0);
+    rec.DocType = h.text(1, 0);
+    rec.LangCode = h.text(2, 0);
+    rec.CountryCode = h.text(3, 0);
+    if (h.colCount > 4) {
+        rec.UseFlag = h.text(4, 0);
+        rec.CataOper = h.text(5, 0);
+        rec.CataDate = h.text(6, 0);
+    }
+    if (h.colCount > 7) {
+        rec.CreateOper = h.text(7, 0);
+        rec.CreateDate = h.text(8, 0);
+        rec.OpacFlag = h.text(9, 0);
+        rec.CatalogLevel = h.text(10, 0);
+    }
+}
+
+// The stored text joined from its pieces, in row order; false when the query fails.
+bool readStoredText(int kind, const QString &recNo, QString *text)
+{
+    const StoreFamily &f = kStore[kind];
+    const QString p = QString::fromLatin1(f.piece);
+    g_strSQL = QStringLiteral("SELECT ") + p + QStringLiteral("01,") + p + QStringLiteral("02,") + p
+        + QStringLiteral("03 FROM ") + QLatin1String(f.data) + QStringLiteral(" WHERE ")
+        + QLatin1String(f.key) + u'=' + LIB_SqlStr(recNo) + QStringLiteral(" ORDER BY data_serial");
+    auto rs = g_objOraDB ? g_objOraDB->openResultSet(g_strSQL) : nullptr;
+    if (!rs)
+        return false;
+    text->clear();
+    for (int r = 0; r < rs->rowCount(); ++r)
+        for (int c = 0; c < 3; ++c) {
+            const QVariant &v = rs->value(c, r);
+            if (!v.isNull())
+                text->append(v.toString());
+        }
+    return true;
+}
+
+// Steps after the text is read: terminator, line breaks, leader, directory, data area.
+bool parseStoredText(QString text, MarcRecord &rec)
+{
+    if (!text.endsWith(QChar(kRecordTerminator)))
+        text.append(QChar(kRecordTerminator));
+    text.replace(u'\r', u' ');
+    text.replace(u'\n', u' ');
+    // The reader takes the text as characters and makes the narrow form itself.
+    if (intIsoToMarc(text, rec) < 0 || rec.FieldCount <= 0)
+        return false;
+    const qint64 dataUnits = g_blnWideMarc ? codec::gbkLength(rec.Data) : rec.Data.size();
+    marcdata::setLeaderNumber(rec, 0, dataUnits + 12 * rec.FieldCount + 1 + 24);
+    return true;
+}
+
+MarcRecord loadRecord(int kind, const QString &recNo)
+{
+    MarcRecord empty;
+    DbResult h;
+    g_strSQL = headerSelect(kind) + LIB_SqlStr(recNo);
+    if (LIB_DB_Select(g_strSQL, h) < 0) {
+        if (kind == 2)
+            LIB_ShowError();
+        return empty;
+    }
+    if (h.rowCount < 1 && kind == 1) {
+        empty.Kind = 1;
+        return empty;
+    }
+    QString text;
+    const bool read = h.rowCount >= 1 && readStoredText(kind, recNo, &text);
+    MarcRecord rec;
+    rec.RecNo = recNo;
+    rec.Kind = kind;
+    if (h.rowCount >= 1)
+        fillHeader(rec, h);
+    if (read && parseStoredText(text, rec))
+        return rec;
+    if (kind == 0) {
+        empty.RecNo = recNo;
+        return empty;
+    }
+    if (h.rowCount >= 1 && !read)
+        LIB_ShowError();
+    else {
+        LIB_SetRunError(5, QStringLiteral("MARC record %1 cannot be read").arg(recNo));
+        LIB_ShowError();
+    }
+    return empty;
+}
+
+QString upperValue(const FixedText<3> &t)
+{
+    return t.toString().trimmed().toUpper();
+}
+
+QString callText(const char *proc, const QStringList &args)
+{
+    return QLatin1String(proc) + u' ' + args.join(u',');
+}
+
+QStringList headerArgs(const MarcRecord &rec, bool update)
+{
+    const QString worker = LIB_GetEnv(4).toString();
+    const QString date = LIB_GetEnv(1).toString();
+    const QString lang = LIB_SqlStr(upperValue(rec.LangCode));
+    const QString country = LIB_SqlStr(rec.CountryCode.toString().trimmed().toUpper());
+    switch (rec.Kind) {
+    case 0:
+        return { LIB_SqlStr(rec.RecNo), LIB_SqlStr(rec.DocType.toString()),
+            LIB_SqlStr(rec.UseFlag.toString()), LIB_SqlStr(rec.MarcType.toString()), LIB_SqlStr(worker),
+            LIB_SqlStr(date), lang, country, LIB_SqlStr(rec.OpacFlag.toString()),
+            LIB_SqlStr(rec.CatalogLevel.toString()) };
+    case 1: {
+        const QString none = update ? QStringLiteral("NULL") : QStringLiteral("''");
+        return { LIB_SqlStr(rec.RecNo), LIB_SqlStr(rec.DocType.toString()), lang, country,
+            LIB_SqlStr(rec.MarcType.toString()), none, none };
+    }
+    default:
+        return { LIB_SqlStr(rec.RecNo), LIB_SqlStr(rec.DocType.toString()),
+            LIB_SqlStr(rec.UseFlag.toString()), LIB_SqlStr(rec.MarcType.toString()), lang, country,
+            LIB_SqlStr(worker), LIB_SqlStr(date) };
+    }
+}
+
+int callProc(const QString &text)
+{
+    g_strSQL = text;
+    g_intRet = LIB_DB_CallProc(g_strSQL, 0);
+    return g_intRet;
+}
+
+// Leader length set from the directory and data; the text as stored.
+QString recordText(MarcRecord &rec)
+{
+    const qint64 dataUnits = g_blnWideMarc ? codec::gbkLength(rec.Data) : rec.Data.size();
+    marcdata::setLeaderNumber(rec, 0, 24 + 12 * qint64(rec.FieldCount) + 1 + dataUnits);
+    QString text = strMarcToIso(rec);
+    while (text.endsWith(u' '))
+        text.chop(1);
+    return text;
+}
+
+bool writeTextRows(const MarcRecord &rec, const QString &text)
+{
+    const QStringList pieces = strCutMarcPieces(text, kPieceWidth);
+    for (qsizetype row = 0; row * 3 < pieces.size(); ++row) {
+        QStringList args { LIB_SqlStr(rec.RecNo), QString::number(row) };
+        for (qsizetype i = row * 3; i < row * 3 + 3; ++i)
+            args << LIB_SqlStr(pieces.value(i));
+        if (callProc(callText(kStore[rec.Kind].textProc, args)) < 0)
+            return false;
+    }
+    return true;
+}
+
+// Gives the record its number and a field 001 holding it.
+bool numberRecord(MarcRecord &rec)
+{
+    const QString drawn = strGetNewMarcNo(rec.Kind);
+    if (drawn.isEmpty())
+        return false;
+    rec.RecNo = drawn.rightJustified(10, u'0');
+    intDeleteField(rec, QStringLiteral("001"));
+    if (intAddField(rec, MakeField(QStringLiteral("001"), QString(), rec.RecNo)) < 0)
+        return false;
+    intMove001First(rec);
+    return true;
+}
+
+bool reportFailure()
+{
+    LIB_ShowError();
+    return false;
+}
+
+// The writes of one save; false after the failure has been reported.
+bool writeRecord(MarcRecord &rec, bool update, int briefFlag, const QString &yearText)
+{
+    const StoreFamily &f = kStore[rec.Kind];
+    if (update && callProc(callText(f.clearProc, { LIB_SqlStr(rec.RecNo) })) < 0)
+        return reportFailure();
+    if (rec.Kind == 0)
+        rec.CatalogLevel = g_strCatalogLevel;
+    if (callProc(callText(update ? f.updateProc : f.insertProc, headerArgs(rec, update))) < 0)
+        return reportFailure();
+    const QString text = recordText(rec);
+    if (text.isEmpty() || !writeTextRows(rec, text))
+        return reportFailure();
+    // Both report their own failures.
+    return intBuildMarcIndex(rec) >= 0 && intUpdateMarcBrief(rec, briefFlag, yearText) >= 0;
+}
+
+QString briefSet(const MarcRecord &rec, const char *column, int item, int width)
+{
+    return QLatin1String(column) + u'=' + LIB_SqlStr(strTruncWidth(strGetBriefItem(rec, item), width));
+}
+
+} // namespace
+
+bool blnCheckWideMarc()
+{
+    return probeSize(QStringLiteral("select marc03 from marc_data where 1=0"), false) > kPieceWidth;
+}
+
+bool blnCheckMarcBrief()
+{
+    return probeSize(QStringLiteral("select * from marc where 1=0"), true) > 10;
+}
+
+int intGetIdxKeyWidth()
+{
+    return 60;
+}
+
+void subProbeMarcStorage()
+{
+    g_blnWideMarc = blnCheckWideMarc();
+    g_blnMarcBrief = blnCheckMarcBrief();
+    g_intIdxKeyWidth = intGetIdxKeyWidth();
+}
+
+QStringList strCutMarcPieces(const QString &text, int width)
+{
+    QStringList pieces;
+    QStringView rest(text);
+    while (!rest.isEmpty()) {
+        qsizetype n = intCharPosByWidth(rest, width);
+        if (n > rest.size())
+            n = rest.size();
+        if (n == 0) {
+            // A run of blanks at least as wide as a piece: take as many as fit.
+            n = 0;
+            for (int w = 0; n < rest.size() && w + charDisplayWidth(rest[n]) <= width; ++n)
+                w += charDisplayWidth(rest[n]);
+        }
+        pieces << rest.left(n).toString();
+        rest = rest.sliced(n);
+    }
+    return pieces;
+}
+
+MarcRecord GetMarcRecord(const QString &recNo)
+{
+    return loadRecord(0, recNo);
+}
+
+MarcRecord GetAsordMarcRecord(const QString &recNo)
+{
+    return loadRecord(1, recNo);
+}
+
+MarcRecord GetAuMarcRecord(const QString &recNo)
+{
+    return loadRecord(2, recNo);
+}
+
+QString strGetNewMarcNo(int kind)
+{
+    static const char *const kProc[3]
+        = { "SP_reg_marc_number", "SP_reg_asord_marc_number", "SP_reg_au_marc_number" };
+    if (!g_objOraDB || kind < 0 || kind > 2) {
+        LIB_SetRunError(5, QStringLiteral("no record numbers for MARC family %1").arg(kind));
+        LIB_ShowError();
+        return QString();
+    }
+    const QString name = QStringLiteral("MARCNO");
+    QString number;
+    const bool drawn = g_objOraDB->atomically([&] {
+        g_strSQL = QStringLiteral("Begin ") + QLatin1String(kProc[kind]) + QStringLiteral("(:MARCNO); end;");
+        g_objOraDB->addParameter(name, 0, platform::ParamDir::Output);
+        g_intRet = LIB_DB_Execute(g_strSQL);
+        number = g_objOraDB->parameterValue(name).toString();
+        g_objOraDB->removeParameter(name);
+        return g_intRet >= 0 && !number.isEmpty();
+    });
+    if (!drawn) {
+        if (g_intRet >= 0)
+            LIB_SetRunError(5, QStringLiteral("the server gave no record number"));
+        LIB_ShowError();
+        return QString();
+    }
+    return number;
+}
+
+int intUpdateMarcBrief(const MarcRecord &rec, int flag, const QString &yearText)
+{
+    if (!g_blnMarcBrief)
+        return 0;
+    const int kind = rec.Kind;
+    QStringList set;
+    if (kind == 2) {
+        set << briefSet(rec, "m_classno", 13, 40) << briefSet(rec, "m_heading", 10, 80)
+            << briefSet(rec, "m_see", 11, 40) << briefSet(rec, "m_seealso", 12, 40);
+    } else {
+        set << briefSet(rec, "m_call_no", kind == 0 ? 4 : 7, 40) << briefSet(rec, "m_title", 0, 100)
+            << briefSet(rec, "m_author", 1, 100) << briefSet(rec, "m_publisher", 3, 100)
+            << briefSet(rec, "m_pub_year", 8, 20) << briefSet(rec, "m_isbn", 2, 40);
+    }
+    QString year = yearText;
+    if (year.isEmpty() && flag == 0 && kind != 2) {
+        const QString item = strGetBriefItem(rec, 8);
+        if (!item.contains(QStringLiteral("不")) && !item.startsWith(u'n'))
+            year = strExtractYear(item);
+    }
+    QString sql = QStringLiteral("UPDATE ") + QLatin1String(kStore[kind].header) + QStringLiteral(" set ")
+        + set.join(u',');
+    if (!year.isEmpty() && kind == 0)
+        sql += QStringLiteral(",pub_year=") + LIB_SqlStr(year);
+    sql += QStringLiteral(" WHERE ") + QLatin1String(kStore[kind].key) + u'=' + LIB_SqlStr(rec.RecNo);
+    g_strSQL = sql;
+    g_intRet = LIB_DB_Execute(g_strSQL);
+    if (g_intRet < 0) {
+        LIB_ShowError();
+        return -1;
+    }
+    return 0;
+}
+
+int intSaveMarc(MarcRecord &rec, int mode, int briefFlag, const QString &yearText)
+{
+    if (rec.Kind < 0 || rec.Kind > 2 || !g_objOraDB) {
+        LIB_SetRunError(5, QStringLiteral("a MARC record of kind %1 cannot be saved").arg(rec.Kind));
+        LIB_ShowError();
+        return -1;
+    }
+    subSetMarcHeader(rec);
+    if (rec.OpacFlag.toString() != QLatin1String("0"))
+        rec.OpacFlag = "1";
+    const bool update = !rec.RecNo.isEmpty() && mode != 1;
+    const bool numbered = !update && mode == 0 && rec.RecNo.isEmpty();
+    // Inside the caller's transaction this is a savepoint: a failure takes back this
+    // save's rows alone and leaves the caller's transaction open. The number is drawn in
+    // the same transaction, so a failed save uses up no number; a failed numbering fails
+    // the save, which never stores a record without a number.
+    bool written = false;
+    const bool saved = g_objOraDB->atomically([&] {
+        if (numbered && !numberRecord(rec))
+            return false;
+        written = writeRecord(rec, update, briefFlag, yearText);
+        return written;
+    });
+    if (saved)
+        return 0;
+    if (written) { // the commit failed
+        LIB_SetErrState(errStatement, LIB_DB_GetOraErrNo(), g_objOraDB->lastError(),
+            QStringLiteral("intSaveMarc"), QStringLiteral("COMMIT"));
+        LIB_ShowError();
+    }
+    return -1;
+}

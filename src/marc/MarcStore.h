@@ -1,0 +1,41 @@
+#pragma once
+// MARC records in the database: the storage probes run at connection, loading a
+// record of each table family by its number, drawing record numbers, writing the
+// brief columns of a header row, and saving a whole record.
+//
+// Record text is stored as the record's ISO 2709 text cut into pieces of at most
+// 2000 display columns, three per row of the family's text table.
+
+#include "marc/MarcRecord.h"
+
+#include <QString>
+#include <QStringList>
+
+// Text column of the pieces larger than 2000: the columns hold Unicode text.
+bool blnCheckWideMarc();
+// Table marc has more than 10 columns: the header tables carry the brief columns.
+bool blnCheckMarcBrief();
+int intGetIdxKeyWidth();
+// Sets g_blnWideMarc, g_blnMarcBrief and g_intIdxKeyWidth from the probes.
+void subProbeMarcStorage();
+
+// The text cut into pieces of at most `width` display columns, never ending a piece
+// inside a double-width character or (but for the last) in blanks.
+QStringList strCutMarcPieces(const QString &text, int width = 2000);
+
+MarcRecord GetMarcRecord(const QString &recNo);
+MarcRecord GetAsordMarcRecord(const QString &recNo);
+MarcRecord GetAuMarcRecord(const QString &recNo);
+
+// The next number of the family (0-2) as digits; empty after a reported failure.
+// Inside a transaction the caller began, the number is drawn in that transaction.
+QString strGetNewMarcNo(int kind);
+
+// 0 done, -1 failed (reported).
+int intUpdateMarcBrief(const MarcRecord &rec, int flag, const QString &yearText);
+
+// Mode 0: own transaction (a savepoint when the caller has one open) and a number
+// for a record without one; 1: insert as numbered; other: update a numbered record,
+// insert one without a number. Whatever the mode, a failed save leaves no row of it
+// behind and never ends a transaction the caller began. 0 saved, -1 not saved.
+int intSaveMarc(MarcRecord &rec, int mode, int briefFlag = 0, const QString &yearText = QString());

@@ -1,0 +1,461 @@
+// Record storage of the MARC library: the header, text-row and index-row tables of
+// the catalogue, subscription-catalogue and authority families, the classification
+// rows, the index parameters with their start-up rows, the record-number counters,
+// and the procedures the client calls to write and clear records and to draw numbers.
+
+#include "server/Catalog.h"
+#include "server/schema/StartupRows.h"
+
+namespace server {
+
+namespace {
+
+    // What differs between the three families.
+    struct Family
+    {
+        QString header; // header table
+        QString key; // record-number column
+        QString data; // text-row table
+        QString piece; // text columns: piece + "01" .. piece + "03"
+        QString idx; // index-row table
+        QString grp, code, cont; // index-row columns
+        QString name; // procedure suffix
+    };
+
+    const Family kFamilies[3] = {
+        { "marc", "marc_rec_no", "marc_data", "marc", "marc_idx", "marc_idx_grp", "marc_data_code",
+            "marc_idx_cont", "Marc" },
+        { "asord_marc", "asord_marc_rec_no", "asord_marc_data", "asord_marc", "asord_marc_idx",
+            "asord_idx_grp", "asord_data_code", "asord_idx_cont", "AsordMarc" },
+        { "au_marc", "au_marc_rec_no", "au_marc_data", "au_marc_", "au_marc_idx", "au_idx_grp",
+            "au_data_code", "au_idx_cont", "AUMarc" },
+    };
+
+    // Text pieces hold up to 2000 display columns; the declared size above 2000 tells the
+    // client that the columns hold Unicode text.
+    constexpr int kPieceSize = 4000;
+
+    TableDef dataTable(const Family &f)
+    {
+        return TableDef(f.data)
+            .text(f.key, 10)
+            .notNull()
+            .integer(QStringLiteral("data_serial"))
+            .notNull()
+            .text(f.piece + QStringLiteral("01"), kPieceSize)
+            .text(f.piece + QStringLiteral("02"), kPieceSize)
+            .text(f.piece + QStringLiteral("03"), kPieceSize)
+            .primaryKey(QStringLiteral("PK_") + f.data.toUpper(), { f.key, QStringLiteral("data_serial") });
+    }
+
+    TableDef idxTable(const Family &f)
+    {
+        return TableDef(f.idx)
+            .text(f.key, 10)
+            .notNull()
+            .text(f.grp, 2)
+            .notNull()
+            .text(f.code, 4)
+            .text(f.cont, 120)
+            .index(QStringLiteral("IDX_") + f.idx.toUpper() + QStringLiteral("_CONT"), { f.grp, f.cont })
+            .index(QStringLiteral("IDX_") + f.idx.toUpper() + QStringLiteral("_REC"), { f.key });
+    }
+
+    TableDef &briefColumns(TableDef &t)
+    {
+        return t.text(QStringLiteral("m_call_no"), 40)
+            .text(QStringLiteral("m_title"), 100)
+            .text(QStringLiteral("m_author"), 100)
+            .text(QStringLiteral("m_publisher"), 100)
+            .text(QStringLiteral("m_pub_year"), 20)
+            .text(QStringLiteral("m_isbn"), 40);
+    }
+
+    // The number and codes every header starts with; the cataloguer and date columns
+    // of the families that keep them.
+    TableDef headerTable(const Family &f)
+    {
+        return TableDef(f.header)
+            .text(f.key, 10)
+            .notNull()
+            .text(QStringLiteral("marc_type"), 1)
+            .text(QStringLiteral("doc_type_code"), 2)
+            .text(QStringLiteral("lang_code"), 3)
+            .text(QStringLiteral("country_code"), 2);
+    }
+
+    TableDef &cataloguerColumns(TableDef &t)
+    {
+        return t.text(QStringLiteral("marc_use_flag"), 1)
+            .text(QStringLiteral("cata_oper"), 20)
+            .text(QStringLiteral("cata_date"), 10);
+    }
+
+    TableDef marcTable()
+    {
+        TableDef t = headerTable(kFamilies[0]);
+        cataloguerColumns(t)
+            .text(QStringLiteral("create_oper"), 20)
+            .text(QStringLiteral("create_date"), 10)
+            .text(QStringLiteral("opac_flag"), 1)
+            .text(QStringLiteral("catalog_level"), 2);
+        briefColumns(t)
+            .text(QStringLiteral("pub_year"), 10)
+            .primaryKey(QStringLiteral("PK_MARC"), { QStringLiteral("marc_rec_no") })
+            .index(QStringLiteral("IDX_MARC_PUB_YEAR"), { QStringLiteral("pub_year") });
+        return t;
+    }
+
+    TableDef asordMarcTable()
+    {
+        TableDef t = headerTable(kFamilies[1]);
+        t.text(QStringLiteral("input_batch_no"), 20).text(QStringLiteral("input_date"), 10);
+        briefColumns(t).primaryKey(QStringLiteral("PK_ASORD_MARC"), { QStringLiteral("asord_marc_rec_no") });
+        return t;
+    }
+
+    TableDef auMarcTable()
+    {
+        TableDef t = headerTable(kFamilies[2]);
+        return cataloguerColumns(t)
+            .text(QStringLiteral("m_heading"), 80)
+            .text(QStringLiteral("m_classno"), 40)
+            .text(QStringLiteral("m_see"), 40)
+            .text(QStringLiteral("m_seealso"), 40)
+            .primaryKey(QStringLiteral("PK_AU_MARC"), { QStringLiteral("au_marc_rec_no") });
+    }
+
+    // --- procedures ------------------------------------------------------------
+
+    QVariantList texts(const ProcContext &call, std::initializer_list<int> indexes)
+    {
+        QVariantList values;
+        for (int i : indexes)
+            values << (call.isNull(i) ? QVariant() : QVariant(call.text(i)));
+        return values;
+    }
+
+    bool headerExists(ProcContext &call, const Family &f, const QString &recNo, bool *exists)
+    {
+        auto rs = call.query(QStringLiteral("SELECT count(*) FROM ") + f.header + QStringLiteral(" WHERE ")
+            + f.key + QStringLiteral("='") + QString(recNo).replace(u'\'', QLatin1String("''"))
+            + QStringLiteral("'"));
+        if (!rs)
+            return false;
+        *exists = rs->value(0, 0).toInt() > 0;
+        return true;
+    }
+
+    // An update names a stored record; an insert a new one with a number (the key
+    // refuses a number already stored).
+    bool checkHeader(ProcContext &call, const Family &f, bool update)
+    {
+        const QString recNo = call.text(0);
+        if (recNo.isEmpty())
+            return call.fail(20101, QStringLiteral("a MARC record needs a record number"));
+        if (!update)
+            return true;
+        bool exists = false;
+        if (!headerExists(call, f, recNo, &exists))
+            return false;
+        if (!exists)
+            return call.fail(20102, QStringLiteral("MARC record %1 does not exist").arg(recNo));
+        return true;
+    }
+
+    // Arguments: number, doc type, use flag, MARC type, worker, date, language, country,
+    // OPAC flag, cataloguing level.
+    bool insertMarc(ProcContext &call)
+    {
+        return checkHeader(call, kFamilies[0], false)
+            && call.exec(QStringLiteral("INSERT INTO marc (marc_rec_no,doc_type_code,marc_use_flag,marc_type,"
+                                        "cata_oper,cata_date,create_oper,create_date,lang_code,country_code,"
+                                        "opac_flag,catalog_level) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"),
+                texts(call, { 0, 1, 2, 3, 4, 5, 4, 5, 6, 7, 8, 9 }));
+    }
+
+    bool updateMarc(ProcContext &call)
+    {
+        return checkHeader(call, kFamilies[0], true)
+            && call.exec(
+                QStringLiteral("UPDATE marc SET doc_type_code=?,marc_use_flag=?,marc_type=?,cata_oper=?,"
+                               "cata_date=?,lang_code=?,country_code=?,opac_flag=?,catalog_level=? "
+                               "WHERE marc_rec_no=?"),
+                texts(call, { 1, 2, 3, 4, 5, 6, 7, 8, 9, 0 }));
+    }
+
+    // Arguments: number, doc type, language, country, MARC type, batch, date.
+    bool insertAsordMarc(ProcContext &call)
+    {
+        return checkHeader(call, kFamilies[1], false)
+            && call.exec(
+                QStringLiteral("INSERT INTO asord_marc (asord_marc_rec_no,doc_type_code,lang_code,"
+                               "country_code,marc_type,input_batch_no,input_date) VALUES (?,?,?,?,?,?,?)"),
+                texts(call, { 0, 1, 2, 3, 4, 5, 6 }));
+    }
+
+    // NULL for batch or date keeps the stored value.
+    bool updateAsordMarc(ProcContext &call)
+    {
+        return checkHeader(call, kFamilies[1], true)
+            && call.exec(QStringLiteral("UPDATE asord_marc SET doc_type_code=?,lang_code=?,country_code=?,"
+                                        "marc_type=?,input_batch_no=coalesce(?,input_batch_no),"
+                                        "input_date=coalesce(?,input_date) WHERE asord_marc_rec_no=?"),
+                texts(call, { 1, 2, 3, 4, 5, 6, 0 }));
+    }
+
+    // Arguments: number, doc type, use flag, MARC type, language, country, worker, date.
+    bool insertAuMarc(ProcContext &call)
+    {
+        return checkHeader(call, kFamilies[2], false)
+            && call.exec(
+                QStringLiteral("INSERT INTO au_marc (au_marc_rec_no,doc_type_code,marc_use_flag,marc_type,"
+                               "lang_code,country_code,cata_oper,cata_date) VALUES (?,?,?,?,?,?,?,?)"),
+                texts(call, { 0, 1, 2, 3, 4, 5, 6, 7 }));
+    }
+
+    bool updateAuMarc(ProcContext &call)
+    {
+        return checkHeader(call, kFamilies[2], true)
+            && call.exec(
+                QStringLiteral("UPDATE au_marc SET doc_type_code=?,marc_use_flag=?,marc_type=?,lang_code=?,"
+                               "country_code=?,cata_oper=?,cata_date=? WHERE au_marc_rec_no=?"),
+                texts(call, { 1, 2, 3, 4, 5, 6, 7, 0 }));
+    }
+
+    // Text rows, index rows and classification rows of the record; the header stays.
+    bool clearRecord(ProcContext &call, const Family &f)
+    {
+        const QVariantList recNo = texts(call, { 0 });
+        return call.exec(QStringLiteral("DELETE FROM ") + f.data + QStringLiteral(" WHERE ") + f.key
+                       + QStringLiteral("=?"),
+                   recNo)
+            && call.exec(QStringLiteral("DELETE FROM ") + f.idx + QStringLiteral(" WHERE ") + f.key
+                    + QStringLiteral("=?"),
+                recNo)
+            && call.exec(QStringLiteral("DELETE FROM lc_class WHERE marc_rec_no=?"), recNo);
+    }
+
+    bool deleteWholeRecord(ProcContext &call, const Family &f)
+    {
+        return clearRecord(call, f)
+            && call.exec(QStringLiteral("DELETE FROM ") + f.header + QStringLiteral(" WHERE ") + f.key
+                    + QStringLiteral("=?"),
+                texts(call, { 0 }));
+    }
+
+    bool insertText(ProcContext &call, const Family &f)
+    {
+        QVariantList values = texts(call, { 0 });
+        values << int(call.number(1));
+        values += texts(call, { 2, 3, 4 });
+        return call.exec(QStringLiteral("INSERT INTO ") + f.data + u'(' + f.key
+                + QStringLiteral(",data_serial,") + f.piece + QStringLiteral("01,") + f.piece
+                + QStringLiteral("02,") + f.piece + QStringLiteral("03) VALUES (?,?,?,?,?)"),
+            values);
+    }
+
+    bool insertIdx(ProcContext &call, const Family &f)
+    {
+        return call.exec(QStringLiteral("INSERT INTO ") + f.idx + u'(' + f.key + u',' + f.grp + u',' + f.code
+                + u',' + f.cont + QStringLiteral(") VALUES (?,?,?,?)"),
+            texts(call, { 0, 1, 2, 3 }));
+    }
+
+    // One counter row per family, raised and read inside the caller's transaction: the
+    // row lock (PostgreSQL) or the writer lock (SQLite) keeps a second drawer waiting
+    // until the first has committed, so no number is handed out twice.
+    bool drawNumber(ProcContext &call, int family)
+    {
+        const QVariantList key { family };
+        if (!call.exec(
+                QStringLiteral("UPDATE marc_no_counter SET last_no=last_no+1 WHERE marc_family=?"), key))
+            return false;
+        auto rs = call.query(
+            QStringLiteral("SELECT last_no FROM marc_no_counter WHERE marc_family=%1").arg(family));
+        if (!rs)
+            return false;
+        if (rs->rowCount() < 1)
+            return call.fail(20103, QStringLiteral("no record-number counter for family %1").arg(family));
+        call.setOutput(0, QString::number(rs->value(0, 0).toLongLong()));
+        return true;
+    }
+
+    // --- start-up rows ------------------------------------------------------------
+
+    // Index groups (use type 0) and display groups (use type 1) of the four MARC kinds:
+    // 0 CN MARC, 1 US MARC, 2 CN MARC authority, 3 US MARC authority. The display rows
+    // are positional: row 1 title or heading, 2 author or see, 3 subject or see also,
+    // 4 ISBN/ISSN or class number, 6 call number of a subscription record, 7 call
+    // number, 8 publisher, 9 series, 10 year.
+    const QList<QStringList> kIdxPara = {
+        // kind, use, code, caption, stopword flag, specs
+        { "0", "0", "01", "记录号", "0", "001" },
+        { "0", "0", "02", "题名", "1", "200a,200d,200e,200i,225a,517a,540a,541a" },
+        { "0", "0", "03", "责任者", "0", "200f,200g,701a,702a,711a,712a" },
+        { "0", "0", "04", "主题", "0", "606a,600a,601a,607a,610a" },
+        { "0", "0", "05", "ISBN/ISSN", "0", "010a,011a" },
+        { "0", "0", "06", "分类号", "0", "690a,692a,686a" },
+        { "0", "0", "07", "出版者", "0", "210c" },
+        { "0", "0", "08", "索书号", "0", "905d" },
+        { "0", "0", "09", "丛编", "1", "225a,410a,461a,4611200a" },
+        { "0", "0", "10", "出版年", "0", "210d" },
+        { "0", "0", "11", "统一书刊号", "0", "091a" },
+        { "0", "0", "12", "题名与责任者", "0", "200a+200f" },
+        { "1", "0", "01", "Record number", "0", "001" },
+        { "1", "0", "02", "Title", "1", "245a,246a,130a,240a,222a,210a,111a,8801245a" },
+        { "1", "0", "03", "Author", "0", "100a,110a,111a,700a,710a" },
+        { "1", "0", "04", "Subject", "0", "650a,600a,610a,651a" },
+        { "1", "0", "05", "ISBN/ISSN", "0", "020a,022a" },
+        { "1", "0", "06", "Class number", "0", "050a,082a,060a" },
+        { "1", "0", "07", "Publisher", "0", "260b,264b" },
+        { "1", "0", "08", "Call number", "0", "090a" },
+        { "1", "0", "09", "Series", "1", "490a,440a,830a" },
+        { "1", "0", "10", "Year", "0", "260c,264c" },
+        { "2", "0", "01", "记录号", "0", "001" },
+        { "2", "0", "02", "标目", "0", "200a,210a,215a,250a" },
+        { "2", "0", "03", "参见", "0", "400a,410a,500a,510a" },
+        { "2", "0", "06", "分类号", "0", "686a,690a" },
+        { "3", "0", "01", "Record number", "0", "001" },
+        { "3", "0", "02", "Heading", "0", "100a,110a,111a,130a,150a,151a" },
+        { "3", "0", "03", "See", "0", "400a,410a,450a,500a,510a,550a" },
+        { "3", "0", "06", "Class number", "0", "053a" },
+
+        { "0", "1", "00", "记录号", "0", "001" },
+        { "0", "1", "01", "题名", "0", "200a" },
+        { "0", "1", "02", "责任者", "0", "200f,701a,711a,702a" },
+        { "0", "1", "03", "主题", "0", "606a" },
+        { "0", "1", "04", "ISBN/ISSN", "0", "010a,011a" },
+        { "0", "1", "05", "分类号", "0", "690a" },
+        { "0", "1", "06", "订购索书号", "0", "905d,690a" },
+        { "0", "1", "07", "索书号", "0", "905d" },
+        { "0", "1", "08", "出版者", "0", "210c" },
+        { "0", "1", "09", "丛编", "0", "225a" },
+        { "0", "1", "10", "出版年", "0", "210d" },
+        { "1", "1", "00", "Record number", "0", "001" },
+        { "1", "1", "01", "Title", "0", "245a" },
+        { "1", "1", "02", "Author", "0", "100a,110a,111a,245c" },
+        { "1", "1", "03", "Subject", "0", "650a" },
+        { "1", "1", "04", "ISBN/ISSN", "0", "020a,022a" },
+        { "1", "1", "05", "Class number", "0", "050a,082a" },
+        { "1", "1", "06", "Order call number", "0", "090a,050a" },
+        { "1", "1", "07", "Call number", "0", "090a" },
+        { "1", "1", "08", "Publisher", "0", "260b,264b" },
+        { "1", "1", "09", "Series", "0", "490a" },
+        { "1", "1", "10", "Year", "0", "260c,264c" },
+        { "2", "1", "00", "记录号", "0", "001" },
+        { "2", "1", "01", "标目", "0", "200a,210a,215a,250a" },
+        { "2", "1", "02", "参见", "0", "400a,410a" },
+        { "2", "1", "03", "相关参见", "0", "500a,510a" },
+        { "2", "1", "04", "分类号", "0", "686a,690a" },
+        { "3", "1", "00", "Record number", "0", "001" },
+        { "3", "1", "01", "Heading", "0", "100a,110a,111a,130a,150a,151a" },
+        { "3", "1", "02", "See", "0", "400a,410a,450a" },
+        { "3", "1", "03", "See also", "0", "500a,510a,550a" },
+        { "3", "1", "04", "Class number", "0", "053a" },
+
+        // Initials keys: the groups that get them and the pattern (first letter of each word).
+        { "0", "2", "03", "责任者", "0", "1111" },
+        { "0", "2", "09", "丛编", "0", "1111" },
+        { "1", "3", "02", "Title", "0", "1111" },
+    };
+
+    const QList<QStringList> kTitleField = {
+        { "0", "1", "200a" },
+        { "0", "2", "200e" },
+        { "0", "3", "200h" },
+        { "0", "4", "200i" },
+        { "1", "1", "245a" },
+        { "1", "2", "245b" },
+        { "1", "3", "245n" },
+        { "1", "4", "245p" },
+    };
+
+    bool fillIndexParameters(platform::Database &db)
+    {
+        return insertRows(db, QStringLiteral("marc_idx_para"),
+                   { QStringLiteral("marc_type_id"), QStringLiteral("use_type"),
+                       QStringLiteral("marc_idx_grp"), QStringLiteral("marc_idx_grp_name"),
+                       QStringLiteral("stopword_flag"), QStringLiteral("marc_field") },
+                   kIdxPara)
+            && insertRows(db, QStringLiteral("title_field"),
+                { QStringLiteral("marc_type_id"), QStringLiteral("serial"), QStringLiteral("marc_field") },
+                kTitleField)
+            && insertRows(db, QStringLiteral("marc_no_counter"),
+                { QStringLiteral("marc_family"), QStringLiteral("last_no") },
+                { { "0", "0" }, { "1", "0" }, { "2", "0" } });
+    }
+
+} // namespace
+
+void addMarcStoreSchema(Catalog &c)
+{
+    Step &s
+        = c.step(2100, QStringLiteral("MARC record storage, index rows, index parameters, record numbers"));
+    s.table(marcTable()).table(asordMarcTable()).table(auMarcTable());
+    for (const Family &f : kFamilies)
+        s.table(dataTable(f)).table(idxTable(f));
+    s.table(
+         TableDef(QStringLiteral("lc_class"))
+             .text(QStringLiteral("marc_rec_no"), 10)
+             .notNull()
+             .text(QStringLiteral("lc"), 100)
+             .text(QStringLiteral("cls"), 10)
+             .number(QStringLiteral("value"), 12, 4)
+             .index(QStringLiteral("IDX_LC_CLASS_REC"), { QStringLiteral("marc_rec_no") })
+             .index(QStringLiteral("IDX_LC_CLASS_CLS"), { QStringLiteral("cls"), QStringLiteral("value") }))
+        .table(TableDef(QStringLiteral("marc_idx_para"))
+                   .integer(QStringLiteral("marc_type_id"))
+                   .notNull()
+                   .integer(QStringLiteral("use_type"))
+                   .notNull()
+                   .text(QStringLiteral("marc_idx_grp"), 2)
+                   .notNull()
+                   .text(QStringLiteral("marc_idx_grp_name"), 40)
+                   .integer(QStringLiteral("stopword_flag"))
+                   .defaultTo(QStringLiteral("0"))
+                   .text(QStringLiteral("marc_field"), 400)
+                   .primaryKey(QStringLiteral("PK_MARC_IDX_PARA"),
+                       { QStringLiteral("marc_type_id"), QStringLiteral("use_type"),
+                           QStringLiteral("marc_idx_grp") }))
+        .table(TableDef(QStringLiteral("title_field"))
+                   .integer(QStringLiteral("marc_type_id"))
+                   .notNull()
+                   .integer(QStringLiteral("serial"))
+                   .notNull()
+                   .text(QStringLiteral("marc_field"), 10)
+                   .primaryKey(QStringLiteral("PK_TITLE_FIELD"),
+                       { QStringLiteral("marc_type_id"), QStringLiteral("serial") }))
+        .table(TableDef(QStringLiteral("marc_no_counter"))
+                   .integer(QStringLiteral("marc_family"))
+                   .notNull()
+                   .integer(QStringLiteral("last_no"))
+                   .notNull()
+                   .primaryKey(QStringLiteral("PK_MARC_NO_COUNTER"), { QStringLiteral("marc_family") }))
+        .run(fillIndexParameters);
+
+    c.procedure(QStringLiteral("Insert_Marc"), 10, insertMarc, true);
+    c.procedure(QStringLiteral("Update01_Marc"), 10, updateMarc);
+    c.procedure(QStringLiteral("Insert_Asord_Marc"), 7, insertAsordMarc, true);
+    c.procedure(QStringLiteral("Update01_Asord_Marc"), 7, updateAsordMarc);
+    c.procedure(QStringLiteral("Insert_AU_Marc"), 8, insertAuMarc, true);
+    c.procedure(QStringLiteral("Update01_AU_Marc"), 8, updateAuMarc);
+    const QString clearNames[3] = { "BM_DeleteMarc", "BM_DeleteAsordMarc", "BM_DeleteAUMarc" };
+    const QString wholeNames[3] = { "BM_DeleteWholeMarc", "BM_DeleteWholeAsordMarc", "BM_DeleteWholeAUMarc" };
+    const QString textNames[3] = { "insert_marc_data", "insert_asord_marc_data", "insert_AU_marc_data" };
+    const QString idxNames[3] = { "INSERT_MARC_IDX", "INSERT_asord_MARC_IDX", "INSERT_AU_MARC_IDX" };
+    const QString numberNames[3]
+        = { "SP_reg_marc_number", "SP_reg_asord_marc_number", "SP_reg_au_marc_number" };
+    for (int k = 0; k < 3; ++k) {
+        const Family &f = kFamilies[k];
+        c.procedure(clearNames[k], 1, [&f](ProcContext &call) { return clearRecord(call, f); });
+        c.procedure(wholeNames[k], 1, [&f](ProcContext &call) { return deleteWholeRecord(call, f); });
+        c.procedure(
+            textNames[k], 5, [&f](ProcContext &call) { return insertText(call, f); }, true);
+        c.procedure(
+            idxNames[k], 4, [&f](ProcContext &call) { return insertIdx(call, f); }, true);
+        c.procedure(numberNames[k], 1, [k](ProcContext &call) { return drawNumber(call, k); });
+    }
+}
+
+} // namespace server

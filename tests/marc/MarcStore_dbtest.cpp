@@ -1,0 +1,523 @@
+#include "MarcTestRecords.h"
+#include "foundation/ErrorState.h"
+#include "foundation/LoginState.h"
+#include "marc/MarcField.h"
+#include "marc/MarcIdxPara.h"
+#include "marc/MarcStore.h"
+#include "platform/MessageBox.h"
+#include "server/Catalog.h"
+#include "server/Server.h"
+#include "support/DbFixture.h"
+
+#include <QProcess>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+using marctest::sub;
+
+namespace {
+
+using StoredFields = QVector<std::pair<QString, QString>>; // tag, field text
+
+StoredFields storedFields(const MarcRecord &rec)
+{
+    StoredFields out;
+    for (int i = 0; i < rec.FieldCount; ++i)
+        out.append({ rec.Directory[i].Tag.toString(), marcdata::fieldText(rec, i) });
+    return out;
+}
+
+QString repeatText(const QString &piece, int times)
+{
+    QString s;
+    for (int i = 0; i < times; ++i)
+        s += piece;
+    return s;
+}
+
+// A CN MARC record whose text spans several pieces (a 1260-character Chinese note is
+// 2520 display columns) and a MARC 21 record with combining accents and Cyrillic.
+marctest::FieldList chineseFields()
+{
+    return {
+        { "010", "  " + sub('a', "978-7-01-000000-1") },
+        { "101", "0 " + sub('a', "chi") },
+        { "200", "1 " + sub('a', "中国图书馆学报") + sub('f', "国家图书馆") },
+        { "210", "  " + sub('a', "北京") + sub('c', "国家图书馆出版社") + sub('d', "2023") },
+        { "330", "  " + sub('a', repeatText(QStringLiteral("期刊编目与馆藏管理"), 140)) },
+        { "606", "0 " + sub('a', "图书馆学") },
+        { "701", " 0" + sub('a', "张三") },
+    };
+}
+
+marctest::FieldList latinFields()
+{
+    return {
+        { "008", "230515s2023    xxu                 eng d" },
+        { "020", "  " + sub('a', "0306406152") },
+        { "050", " 0" + sub('a', "QA76.73 .C15") },
+        { "100", "1 " + sub('a', QString::fromUtf8("Dostoevski\u0306i\u0306, Fe\u0308dor")) },
+        { "245", "10" + sub('a', QString::fromUtf8("Преступление и наказание / Cafe\u0301 Noël")) },
+        { "260", "  " + sub('a', "New York") + sub('b', "Penguin") + sub('c', "c1999.") },
+        { "650", " 0" + sub('a', QString::fromUtf8("Русская литература")) },
+    };
+}
+
+MarcRecord makeRecord(int family, bool chinese)
+{
+    static const char *const types[3][2] = { { "U", "C" }, { "U", "C" }, { "u", "c" } };
+    MarcRecord rec = marctest::recordOf(chinese ? chineseFields() : latinFields(), types[family][chinese]);
+    rec.Kind = family;
+    rec.DocType = "11";
+    rec.UseFlag = "1";
+    return rec;
+}
+
+MarcRecord loadFamily(int family, const QString &recNo)
+{
+    switch (family) {
+    case 0:
+        return GetMarcRecord(recNo);
+    case 1:
+        return GetAsordMarcRecord(recNo);
+    default:
+        return GetAuMarcRecord(recNo);
+    }
+}
+
+const char *const kHeader[3] = { "marc", "asord_marc", "au_marc" };
+const char *const kKey[3] = { "marc_rec_no", "asord_marc_rec_no", "au_marc_rec_no" };
+const char *const kData[3] = { "marc_data", "asord_marc_data", "au_marc_data" };
+const char *const kIdx[3] = { "marc_idx", "asord_marc_idx", "au_marc_idx" };
+const char *const kWhole[3] = { "BM_DeleteWholeMarc", "BM_DeleteWholeAsordMarc", "BM_DeleteWholeAUMarc" };
+
+class MarcStoreTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        g_strUserNo = QStringLiteral("T001");
+        g_strCatalogLevel = QStringLiteral("2");
+        ASSERT_EQ(intInitMarcIdxPara(), 0) << g_strErrDesc.toStdString();
+    }
+
+    int count(const QString &sql)
+    {
+        DbResult r;
+        EXPECT_EQ(LIB_DB_Select(sql, r), 0) << g_strErrDesc.toStdString();
+        return r.value(0, 0).toInt();
+    }
+
+    int rowsOf(int family, const QString &recNo)
+    {
+        int n = 0;
+        for (const char *table : { kHeader[family], kData[family], kIdx[family] })
+            n += count(QStringLiteral("SELECT count(*) FROM %1 WHERE %2=%3")
+                           .arg(QLatin1String(table), QLatin1String(kKey[family]), LIB_SqlStr(recNo)));
+        return n
+            + count(QStringLiteral("SELECT count(*) FROM lc_class WHERE marc_rec_no=") + LIB_SqlStr(recNo));
+    }
+
+    QStringList keys(int family, const QString &recNo, const QString &group)
+    {
+        DbResult r;
+        const QString cont = family == 0 ? "marc_idx_cont" : family == 1 ? "asord_idx_cont" : "au_idx_cont";
+        const QString grp = family == 0 ? "marc_idx_grp" : family == 1 ? "asord_idx_grp" : "au_idx_grp";
+        EXPECT_EQ(LIB_DB_Select(QStringLiteral("SELECT %1 FROM %2 WHERE %3=%4 AND %5=%6 ORDER BY %1")
+                                    .arg(cont, QLatin1String(kIdx[family]), QLatin1String(kKey[family]),
+                                        LIB_SqlStr(recNo), grp, LIB_SqlStr(group)),
+                      r),
+            0);
+        QStringList out;
+        for (int i = 0; i < r.rowCount; ++i)
+            out << r.text(0, i);
+        return out;
+    }
+
+    platform::MessageBoxAnswerer m_boxes;
+};
+
+TEST_F(MarcStoreTest, ConnectionFindsWideStorageAndBriefColumns)
+{
+    EXPECT_TRUE(g_blnWideMarc);
+    EXPECT_TRUE(g_blnMarcBrief);
+    EXPECT_EQ(g_intIdxKeyWidth, 60);
+}
+
+TEST_F(MarcStoreTest, EveryFamilyRoundTripsThroughSaveLoadChangeSaveDelete)
+{
+    for (int family = 0; family < 3; ++family) {
+        for (bool chinese : { true, false }) {
+            SCOPED_TRACE(
+                testing::Message() << "family " << family << (chinese ? " Chinese" : " Latin/Cyrillic"));
+            MarcRecord rec = makeRecord(family, chinese);
+            ASSERT_EQ(intSaveMarc(rec, 0), 0) << g_strErrDesc.toStdString();
+            ASSERT_EQ(rec.RecNo.size(), 10);
+            EXPECT_EQ(rec.Directory[0].Tag, "001");
+            EXPECT_EQ(marcdata::fieldText(rec, 0), rec.RecNo);
+            EXPECT_FALSE(g_objOraDB->inTransaction());
+
+            MarcRecord back = loadFamily(family, rec.RecNo);
+            EXPECT_EQ(back.Kind, family);
+            EXPECT_EQ(back.RecNo, rec.RecNo);
+            EXPECT_EQ(storedFields(back), storedFields(rec));
+            EXPECT_EQ(back.Leader, rec.Leader);
+            EXPECT_EQ(back.MarcType, rec.MarcType);
+            EXPECT_EQ(back.DocType, rec.DocType);
+            EXPECT_EQ(back.LangCode.toString().trimmed(), rec.LangCode.toString().trimmed().toUpper());
+            if (chinese) { // 2520 columns in one field: the text takes more than one piece
+                EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1 WHERE %2=%3")
+                                    .arg(QLatin1String(kData[family]), QLatin1String(kKey[family]),
+                                        LIB_SqlStr(rec.RecNo))),
+                    1 + (marcdata::unitsOf(rec, strMarcToIso(rec)) > 6000 ? 1 : 0));
+            }
+
+            const QString extra
+                = chinese ? QStringLiteral("第二版，增订本") : QString::fromUtf8("Второе издание");
+            ASSERT_EQ(intSetSubfield(back, "500a", extra), 0);
+            ASSERT_EQ(intSaveMarc(back, 2), 0) << g_strErrDesc.toStdString();
+            MarcRecord again = loadFamily(family, rec.RecNo);
+            EXPECT_EQ(storedFields(again), storedFields(back));
+            strResetMarcPos();
+            EXPECT_EQ(strGetSubfieldValue(again, "500a"), extra);
+
+            ASSERT_EQ(LIB_DB_CallProc(QLatin1String(kWhole[family]) + u' ' + LIB_SqlStr(rec.RecNo)), 0);
+            EXPECT_EQ(rowsOf(family, rec.RecNo), 0);
+            EXPECT_EQ(loadFamily(family, rec.RecNo).FieldCount, 0);
+        }
+    }
+}
+
+// A database whose text columns hold GBK pieces of 2000 bytes: records are held as GBK
+// bytes and come back the same.
+TEST_F(MarcStoreTest, NarrowStorageRoundTrips)
+{
+    marctest::WideMode narrow(false);
+    MarcRecord rec = makeRecord(0, true);
+    ASSERT_EQ(intSaveMarc(rec, 0), 0) << g_strErrDesc.toStdString();
+    const MarcRecord back = GetMarcRecord(rec.RecNo);
+    EXPECT_EQ(storedFields(back), storedFields(rec));
+    EXPECT_EQ(back.Leader, rec.Leader);
+    EXPECT_EQ(back.Data, rec.Data);
+    DbResult r;
+    ASSERT_EQ(
+        LIB_DB_Select(
+            "SELECT marc01 FROM marc_data WHERE data_serial=0 AND marc_rec_no=" + LIB_SqlStr(rec.RecNo), r),
+        0);
+    EXPECT_TRUE(r.text(0, 0).contains(QStringLiteral("期刊编目"))); // stored as text, not as byte values
+}
+
+TEST_F(MarcStoreTest, TextSurvivesIsoOutputInUtf8AndGbkSaysWhatItLost)
+{
+    MarcRecord rec = makeRecord(0, false);
+    ASSERT_EQ(intSaveMarc(rec, 0), 0);
+    const MarcRecord back = GetMarcRecord(rec.RecNo);
+    const QByteArray utf8 = baMarcToIsoBytes(back, IsoEncoding::Utf8);
+    EXPECT_TRUE(utf8.contains(QString::fromUtf8("Cafe\u0301 Noël").toUtf8()));
+    EXPECT_TRUE(utf8.contains(QString::fromUtf8("Преступление").toUtf8()));
+    qsizetype replaced = -1;
+    baMarcToIsoBytes(back, IsoEncoding::Utf8, nullptr, &replaced);
+    EXPECT_EQ(replaced, 0);
+    const QByteArray gbk = baMarcToIsoBytes(back, IsoEncoding::Gbk, nullptr, &replaced);
+    EXPECT_GE(replaced, 4); // the combining breve twice, diaeresis and acute at least
+    EXPECT_TRUE(codec::fromGbk(gbk).contains(QString::fromUtf8("Cafe? No")));
+    EXPECT_TRUE(codec::fromGbk(gbk).contains(QString::fromUtf8("Преступление")));
+
+    MarcRecord chinese = makeRecord(0, true);
+    ASSERT_EQ(intSaveMarc(chinese, 0), 0);
+    baMarcToIsoBytes(GetMarcRecord(chinese.RecNo), IsoEncoding::Gbk, nullptr, &replaced);
+    EXPECT_EQ(replaced, 0);
+}
+
+TEST_F(MarcStoreTest, LoadingMissingRecordsGivesEmptyRecords)
+{
+    const MarcRecord cat = GetMarcRecord("0000009999");
+    EXPECT_EQ(cat.FieldCount, 0);
+    EXPECT_EQ(cat.RecNo, "0000009999");
+    const MarcRecord ord = GetAsordMarcRecord("0000009999");
+    EXPECT_EQ(ord.Kind, 1);
+    EXPECT_EQ(ord.RecNo, QString());
+    EXPECT_EQ(ord.FieldCount, 0);
+    EXPECT_EQ(ord.Leader, QString(24, u' '));
+}
+
+TEST_F(MarcStoreTest, StoredTextWithoutTerminatorOrWithLineBreaksLoads)
+{
+    MarcRecord rec = makeRecord(0, true);
+    ASSERT_EQ(intSaveMarc(rec, 0), 0);
+    const StoredFields saved = storedFields(rec);
+    // Drop the record terminator and put a line feed in place of a letter of field 101.
+    ASSERT_EQ(LIB_DB_Execute("UPDATE marc_data SET marc01=replace(marc01,'chi','c" + QString(u'\n')
+                  + "i') WHERE marc_rec_no=" + LIB_SqlStr(rec.RecNo)),
+        0);
+    DbResult r;
+    ASSERT_EQ(
+        LIB_DB_Select("SELECT max(data_serial) FROM marc_data WHERE marc_rec_no=" + LIB_SqlStr(rec.RecNo), r),
+        0);
+    const QString last = QString::number(r.value(0, 0).toInt());
+    for (const char *col : { "marc01", "marc02", "marc03" })
+        ASSERT_EQ(LIB_DB_Execute(QStringLiteral("UPDATE marc_data SET %1=substr(%1,1,length(%1)-1) WHERE "
+                                                "data_serial=%3 AND %1 LIKE %2")
+                                     .arg(QLatin1String(col), LIB_SqlStr("%" + QString(QChar(0x1D))), last)),
+            0);
+    const MarcRecord back = GetMarcRecord(rec.RecNo);
+    ASSERT_EQ(back.FieldCount, rec.FieldCount) << g_strErrDesc.toStdString() << g_strSQL.toStdString();
+    strResetMarcPos();
+    EXPECT_EQ(strGetSubfieldValue(back, "101a"), QStringLiteral("c i"));
+    EXPECT_EQ(storedFields(back).size(), saved.size());
+}
+
+// Keys of the index groups; group codes of the start-up parameters: 02 title (stopwords
+// removed), 03 author (initials keys), 05 ISBN/ISSN, 10 year.
+TEST_F(MarcStoreTest, IndexRowsFollowTheKeyRules)
+{
+    const QString sixtyOne = "A" + repeatText(QStringLiteral("书"), 30); // 61 columns
+    const struct
+    {
+        const char *type;
+        marctest::FieldList fields;
+        const char *group;
+        QStringList keys;
+    } cases[] = {
+        { "C", { { "701", " 0" + sub('a', "Chinese  Library   Science") } }, "03",
+            { "CHINESELIBRARYSCIENCE", "CLS" } },
+        { "C", { { "200", "1 " + sub('a', "The Art of War") } }, "02", { "ART WAR" } },
+        { "C", { { "200", "1 " + sub('a', "The of") } }, "02", {} },
+        { "C", { { "200", "1 " + sub('a', "  中国  期刊 ") } }, "02", { "中国期刊" } },
+        { "C", { { "200", "1 " + sub('a', sixtyOne) } }, "02",
+            { "A" + repeatText(QStringLiteral("书"), 29) } },
+        { "C", { { "010", "  " + sub('a', "7-5013-1234-5") + sub('a', "978-7-5013") } }, "05",
+            { "7-5013-1234-5", "978-7-5013" } },
+        { "U", { { "245", "10" + sub('a', "Library science") } }, "02", { "LIBRARY SCIENCE", "LS" } },
+        { "U", { { "245", "10" + sub('a', QString::fromUtf8("Café")) } }, "02",
+            { "CAFE", QString::fromUtf8("CAFÉ"), "C" } },
+        { "U", { { "260", "  " + sub('c', "c1999.") } }, "10", { "1999" } },
+        { "U", { { "260", "  " + sub('c', "[n.d.]") } }, "10", { "0" } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fields.front().second.toStdString());
+        MarcRecord rec = marctest::recordOf(c.fields, c.type);
+        ASSERT_EQ(intSaveMarc(rec, 0), 0) << g_strErrDesc.toStdString();
+        QStringList expected = c.keys;
+        expected.sort();
+        EXPECT_EQ(keys(0, rec.RecNo, c.group), expected);
+    }
+}
+
+TEST_F(MarcStoreTest, LcClassRowsOfUsRecords)
+{
+    const struct
+    {
+        const char *value;
+        bool row;
+        const char *cls;
+        double number;
+    } cases[] = {
+        { "QA76.73 .C15", true, "QA", 76.73 },
+        { "Z665.2.", true, "Z", 665.2 },
+        { "Z665.2.3", false, "", 0 }, // two points: no number the database can take
+        { "Z665.", true, "Z", 665 },
+        { "qa76", false, "", 0 },
+        { "QA", false, "", 0 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        MarcRecord rec = marctest::recordOf({ { "050", " 0" + sub('a', c.value) } }, "U");
+        ASSERT_EQ(intSaveMarc(rec, 0), 0);
+        DbResult r;
+        ASSERT_EQ(
+            LIB_DB_Select("SELECT lc,cls,value FROM lc_class WHERE marc_rec_no=" + LIB_SqlStr(rec.RecNo), r),
+            0);
+        ASSERT_EQ(r.rowCount, c.row ? 1 : 0);
+        if (c.row) {
+            EXPECT_EQ(r.text(0, 0), c.value);
+            EXPECT_EQ(r.text(1, 0), c.cls);
+            EXPECT_DOUBLE_EQ(r.value(2, 0).toDouble(), c.number);
+        }
+    }
+}
+
+TEST_F(MarcStoreTest, BriefColumnsAreCutToTheirWidth)
+{
+    const QString longTitle = repeatText(QStringLiteral("期刊"), 38); // 152 columns
+    MarcRecord rec = marctest::recordOf({ { "200", "1 " + sub('a', longTitle) + sub('f', "王五") },
+                                            { "210", "  " + sub('c', "科学出版社") + sub('d', "2019年") },
+                                            { "905", "  " + sub('d', "Z1/23") } },
+        "C");
+    ASSERT_EQ(intSaveMarc(rec, 0), 0);
+    DbResult r;
+    ASSERT_EQ(
+        LIB_DB_Select("SELECT m_title,m_author,m_publisher,m_pub_year,m_call_no,pub_year FROM marc WHERE "
+                      "marc_rec_no="
+                + LIB_SqlStr(rec.RecNo),
+            r),
+        0);
+    EXPECT_EQ(r.text(0, 0), repeatText(QStringLiteral("期刊"), 24) + "..."); // 96 + 3 columns
+    EXPECT_EQ(r.text(1, 0), "王五");
+    EXPECT_EQ(r.text(2, 0), "科学出版社");
+    EXPECT_EQ(r.text(3, 0), "2019年");
+    EXPECT_EQ(r.text(4, 0), "Z1/23");
+    EXPECT_EQ(r.text(5, 0), "2019");
+
+    MarcRecord no = marctest::recordOf({ { "210", "  " + sub('d', "出版年不详") } }, "C");
+    ASSERT_EQ(intSaveMarc(no, 0), 0);
+    ASSERT_EQ(
+        LIB_DB_Select("SELECT m_pub_year,pub_year FROM marc WHERE marc_rec_no=" + LIB_SqlStr(no.RecNo), r),
+        0);
+    EXPECT_EQ(r.text(0, 0), "出版年不详");
+    EXPECT_EQ(r.text(1, 0), "");
+}
+
+TEST_F(MarcStoreTest, SaveModesAndHeaderValues)
+{
+    MarcRecord rec = makeRecord(0, true);
+    rec.OpacFlag = "Y";
+    rec.RecNo = "0000000777";
+    ASSERT_EQ(intSaveMarc(rec, 1), 0) << g_strErrDesc.toStdString();
+    EXPECT_EQ(rec.RecNo, "0000000777"); // inserted as numbered, nothing drawn
+    EXPECT_EQ(strGetNewMarcNo(0), "1");
+    DbResult r;
+    ASSERT_EQ(
+        LIB_DB_Select("SELECT opac_flag,catalog_level,create_oper,lang_code,country_code FROM marc WHERE "
+                      "marc_rec_no='0000000777'",
+            r),
+        0);
+    EXPECT_EQ(r.text(0, 0), "1");
+    EXPECT_EQ(r.text(1, 0), "2");
+    EXPECT_EQ(r.text(2, 0), "T001");
+    EXPECT_EQ(r.text(3, 0), "CHI");
+    EXPECT_EQ(r.text(4, 0), "CN");
+
+    // An update of a number that was never stored fails and leaves nothing.
+    MarcRecord ghost = makeRecord(1, false);
+    ghost.RecNo = "0000000888";
+    EXPECT_EQ(intSaveMarc(ghost, 2), -1);
+    EXPECT_EQ(rowsOf(1, ghost.RecNo), 0);
+    EXPECT_FALSE(m_boxes.texts().isEmpty());
+}
+
+TEST_F(MarcStoreTest, NumbersComeInOrderAndAFailedDrawLeavesTheNextWorking)
+{
+    EXPECT_EQ(strGetNewMarcNo(0), "1");
+    EXPECT_EQ(strGetNewMarcNo(0), "2");
+    EXPECT_EQ(strGetNewMarcNo(2), "1");
+    EXPECT_EQ(strGetNewMarcNo(7), QString());
+    ASSERT_EQ(LIB_DB_Execute("DELETE FROM marc_no_counter WHERE marc_family=1"), 0);
+    EXPECT_EQ(strGetNewMarcNo(1), QString());
+    EXPECT_FALSE(g_objOraDB->inTransaction());
+    EXPECT_EQ(strGetNewMarcNo(0), "3");
+}
+
+// The index-row procedure fails as a full tablespace does; the procedure of the
+// schema is put back afterwards.
+class FailingIndexRows
+{
+public:
+    FailingIndexRows()
+        : m_saved(*server::Catalog::instance().findProcedure("INSERT_MARC_IDX"))
+    {
+        server::Catalog::instance().procedure("INSERT_MARC_IDX", 4, [](server::ProcContext &call) {
+            return call.fail(1653, "unable to extend table MARC_IDX by 128 in tablespace USERS");
+        });
+    }
+    ~FailingIndexRows() { server::Catalog::instance().procedure(m_saved.name, m_saved.argCount, m_saved.fn); }
+
+private:
+    server::Procedure m_saved;
+};
+
+TEST_F(MarcStoreTest, SaveFailingHalfWayLeavesNothingAndTheCallersTransactionOpen)
+{
+    MarcRecord kept = makeRecord(0, false);
+    kept.RecNo = "0000000100";
+    MarcRecord own = makeRecord(0, true);
+    {
+        FailingIndexRows failing;
+        EXPECT_EQ(intSaveMarc(own, 0), -1);
+        EXPECT_FALSE(g_objOraDB->inTransaction());
+        ASSERT_EQ(own.RecNo.size(), 10);
+        EXPECT_EQ(rowsOf(0, own.RecNo), 0);
+
+        ASSERT_EQ(LIB_DB_BeginTrans(), 0);
+        ASSERT_EQ(LIB_DB_Execute("INSERT INTO marc (marc_rec_no,marc_type) VALUES ('0000000099','C')"), 0);
+        for (int mode : { 0, 1 }) {
+            MarcRecord rec = kept;
+            EXPECT_EQ(intSaveMarc(rec, mode), -1);
+            EXPECT_TRUE(g_objOraDB->inTransaction());
+            EXPECT_EQ(rowsOf(0, kept.RecNo), 0);
+        }
+    }
+    // The caller's transaction goes on: its own row is there, and more can be saved.
+    EXPECT_EQ(count("SELECT count(*) FROM marc WHERE marc_rec_no='0000000099'"), 1);
+    ASSERT_EQ(intSaveMarc(kept, 1), 0) << g_strErrDesc.toStdString();
+    ASSERT_EQ(LIB_DB_Commit(), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM marc WHERE marc_rec_no IN ('0000000099','0000000100')"), 2);
+    EXPECT_EQ(storedFields(GetMarcRecord(kept.RecNo)), storedFields(kept));
+}
+
+// Run by NumbersDrawnByTwoProcessesAtOnceNeverRepeat in processes of its own: draws
+// SERIALS_DRAW_COUNT numbers on the database named by the environment and prints them.
+TEST(MarcNumberDrawer, DISABLED_DrawNumbers)
+{
+    platform::ConnectSettings s;
+    s.driver = qEnvironmentVariable("SERIALS_DRAW_DRIVER");
+    s.database = qEnvironmentVariable("SERIALS_DRAW_DATABASE");
+    s.host = qEnvironmentVariable("SERIALS_DRAW_HOST");
+    s.port = qEnvironmentVariableIntValue("SERIALS_DRAW_PORT");
+    s.user = qEnvironmentVariable("SERIALS_DRAW_USER");
+    platform::Database db;
+    ASSERT_TRUE(db.open(s)) << db.lastError().toStdString();
+    server::attach(db);
+    db.setLockTimeout(60000);
+    platform::Database *old = g_objOraDB;
+    g_objOraDB = &db;
+    const int n = qEnvironmentVariableIntValue("SERIALS_DRAW_COUNT");
+    QStringList numbers;
+    for (int i = 0; i < n; ++i)
+        numbers << strGetNewMarcNo(0);
+    g_objOraDB = old;
+    printf("NUMBERS:%s\n", qPrintable(numbers.join(u',')));
+}
+
+TEST_F(MarcStoreTest, NumbersDrawnByTwoProcessesAtOnceNeverRepeat)
+{
+    if (!onPostgres())
+        GTEST_SKIP() << "concurrent sessions are a PostgreSQL matter";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("SERIALS_DRAW_DRIVER", settings().driver);
+    env.insert("SERIALS_DRAW_DATABASE", settings().database);
+    env.insert("SERIALS_DRAW_HOST", settings().host);
+    env.insert("SERIALS_DRAW_PORT", QString::number(settings().port));
+    env.insert("SERIALS_DRAW_USER", settings().user);
+    env.insert("SERIALS_DRAW_COUNT", "500");
+    env.remove("SERIALS_TEST_KIND");
+    QProcess drawers[2];
+    for (QProcess &p : drawers) {
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationFilePath(),
+            { "--gtest_also_run_disabled_tests", "--gtest_filter=MarcNumberDrawer.DISABLED_DrawNumbers" });
+    }
+    QSet<QString> seen;
+    int drawn = 0;
+    for (QProcess &p : drawers) {
+        ASSERT_TRUE(p.waitForFinished(120000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardOutput().toStdString();
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        const qsizetype at = out.indexOf("NUMBERS:");
+        ASSERT_GE(at, 0) << out.toStdString();
+        const QStringList numbers = out.mid(at + 8).section(u'\n', 0, 0).split(u',');
+        ASSERT_EQ(numbers.size(), 500);
+        for (const QString &n : numbers) {
+            EXPECT_FALSE(n.isEmpty());
+            seen.insert(n);
+            ++drawn;
+        }
+    }
+    EXPECT_EQ(drawn, 1000);
+    EXPECT_EQ(seen.size(), 1000);
+    EXPECT_EQ(strGetNewMarcNo(0), "1001");
+}
+
+} // namespace
