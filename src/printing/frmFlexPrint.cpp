@@ -5,6 +5,7 @@
 #include "printing/PrintGrid.h"
 #include "printing/PrintSetup.h"
 #include "printing/PrintTable.h"
+#include "printing/frmFlexPrtStyle.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -266,6 +267,8 @@ void frmFlexPrint::buildMenus()
     add(style, QStringLiteral("凸出"), [this] { setPrintTextStyle(*m_grid, FlexTextStyle::Raised); });
     add(style, QStringLiteral("凹进"), [this] { setPrintTextStyle(*m_grid, FlexTextStyle::Inset); });
     add(m_menuDisplay, QStringLiteral("字体"), [this] { chooseFont(); });
+    add(m_menuDisplay, QStringLiteral("颜色"), [this] { showStyle(0); });
+    add(m_menuDisplay, QStringLiteral("网格线"), [this] { showStyle(1); });
 }
 
 void frmFlexPrint::wireGrid()
@@ -349,6 +352,19 @@ void frmFlexPrint::reinsertColumn(QAction *item)
     m_menuInsert->removeAction(item);
     item->deleteLater();
     m_iColItems = std::max(0, m_iColItems - 1);
+}
+
+frmFlexPrtStyle *frmFlexPrint::styleDialog()
+{
+    if (!m_style)
+        m_style = new frmFlexPrtStyle(this);
+    return m_style;
+}
+
+void frmFlexPrint::showStyle(int mode)
+{
+    styleDialog()->iMode = mode;
+    m_style->showFor(*m_grid);
 }
 
 void frmFlexPrint::chooseFont()
@@ -576,4 +592,6 @@ void frmFlexPrint::unload()
     m_iAddOrder = 0;
     m_iSimplePrint = 0;
     m_engine.killDoc();
+    if (m_style)
+        m_style->deleteLater();
 }

@@ -19,6 +19,7 @@ class QAction;
 class QMenuBar;
 class QPrintPreviewWidget;
 class QScrollBar;
+class frmFlexPrtStyle;
 
 class frmFlexPrint : public QDialog
 {
@@ -61,6 +62,8 @@ public:
     QMenu *menuInsert() const { return m_menuInsert; }
     QMenuBar *menuBar() const { return m_menuBar; }
     int curCol() const { return m_iCurCol; }
+    // the grid style dialog, made on first use and kept while the window is open
+    frmFlexPrtStyle *styleDialog();
 
     // the profile's three files for a list name; empty when the name cannot name a file
     static QString profileLayoutPath(const QString &app);
@@ -82,6 +85,7 @@ private:
     void cutColumn();
     void reinsertColumn(QAction *item);
     void chooseFont();
+    void showStyle(int mode);
     void reload(bool transposed);
     void unload();
 
@@ -107,4 +111,5 @@ private:
     PrintEngine m_engine;
     QMenu *m_menuGrid = nullptr, *m_menuDisplay = nullptr, *m_menuInsert = nullptr;
     QAction *m_newMarcCol = nullptr, *m_menuCustom = nullptr;
+    QPointer<frmFlexPrtStyle> m_style;
 };
