@@ -4,6 +4,7 @@
 #include "platform/PrintEngine.h"
 #include "printing/PrintDocument.h"
 #include "printing/PrintGrid.h"
+#include "printing/PrintMarcColumn.h"
 #include "printing/PrintTable.h"
 
 #include <QFile>
@@ -111,10 +112,10 @@ int subDrawGrid(const FlexGrid &setup, FlexGrid &grid)
         const QString key = setup.textMatrix(r, kKeyCol);
         if (setup.checked(r, kShownCol) != FlexChecked || key.isEmpty())
             continue;
-        // columns the records would fill are not in the table: those need the records
-        const int tableCol = setup.rowData(r).toInt();
-        if (tableCol < 1 || tableCol > g_lngPrintCols)
-            continue;
+        // 0: a column filled from the rows' records by its subfield format
+        int tableCol = setup.rowData(r).toInt();
+        if (tableCol < 0 || tableCol > g_lngPrintCols)
+            tableCol = 0;
         columns.push_back({ r, tableCol, key });
     }
     const int addOrder = setup.rowData(0).toInt() == 1 ? 1 : 0;
@@ -131,9 +132,17 @@ int subDrawGrid(const FlexGrid &setup, FlexGrid &grid)
         const int c = int(i) + 1;
         const Column &col = columns[i];
         grid.setTextMatrix(0, c, setup.textMatrix(col.setupRow, kTitleCol));
-        grid.setTextMatrix(1, c, col.key);
-        for (int r = 1; r <= g_lngPrintRows; ++r)
-            grid.setTextMatrix(r + 1, c, g_varPrintData.text(col.tableCol, r));
+        if (col.tableCol > 0) {
+            grid.setTextMatrix(1, c, col.key);
+            for (int r = 1; r <= g_lngPrintRows; ++r)
+                grid.setTextMatrix(r + 1, c, g_varPrintData.text(col.tableCol, r));
+        } else {
+            const QString chinese = chineseFormatOf(col.key), us = usFormatOf(col.key);
+            grid.setTextMatrix(1, c, QLatin1Char('$') + col.key.trimmed());
+            for (int r = 1; r <= g_lngPrintRows; ++r)
+                grid.setTextMatrix(
+                    r + 1, c, marcColumnValue(loadPrintRecord(grid.rowData(r + 1)), chinese, us));
+        }
         const QString sort = setup.textMatrix(col.setupRow, kSortCol);
         const FlexSort order = sort == QLatin1String("1") ? FlexSort::GenericAscending
             : sort == QLatin1String("2")                  ? FlexSort::GenericDescending

@@ -3,8 +3,10 @@
 #include "foundation/LibEnv.h"
 #include "foundation/Messages.h"
 #include "printing/PrintGrid.h"
+#include "printing/PrintMarcColumn.h"
 #include "printing/PrintSetup.h"
 #include "printing/PrintTable.h"
+#include "printing/frmFlexPrtNode.h"
 #include "printing/frmFlexPrtStyle.h"
 
 #include <QApplication>
@@ -13,6 +15,7 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -238,9 +241,7 @@ void frmFlexPrint::buildMenus()
     add(colAlign, QStringLiteral("右对齐"),
         [this] { alignPrintColumn(*m_grid, m_iCurCol, FlexAlign::RightCenter); });
     m_menuInsert = m_menuGrid->addMenu(QStringLiteral("插入列"));
-    m_newMarcCol = m_menuInsert->addAction(QStringLiteral("新增Marc子字段"));
-    // MARC-subfield columns need the records of the rows, which this window does not read yet
-    m_newMarcCol->setEnabled(false);
+    m_newMarcCol = add(m_menuInsert, QStringLiteral("新增Marc子字段"), [this] { newMarcColumn(); });
     add(m_menuInsert, QStringLiteral("自定义列"), [this] { insertFreeColumn(*m_grid, m_iCurCol); });
     add(m_menuGrid, QStringLiteral("删除列"), [this] { cutColumn(); });
     add(m_menuGrid, QStringLiteral("重命名"), [this] {
@@ -285,6 +286,7 @@ void frmFlexPrint::wireGrid()
     connect(m_grid, &FlexGrid::beforeEdit, this,
         [this](int row, int col, bool &cancel) { cancel = !printCellEditable(*m_grid, row, col); });
     connect(m_grid, &FlexGrid::afterEdit, this, [this] { fitPrintColumns(*m_grid); });
+    connect(m_grid, &FlexGrid::dblClicked, this, [this] { editMarcColumn(); });
     connect(m_grid, &FlexGrid::afterSort, this, [this](int col, FlexSort order) {
         const bool descending = order == FlexSort::GenericDescending || order == FlexSort::NumericDescending
             || order == FlexSort::StringDescending || order == FlexSort::StringNoCaseDescending;
@@ -329,6 +331,39 @@ void frmFlexPrint::gridMouseDown(Qt::MouseButton button, QPoint pos)
     m_iCurCol = m_grid->mouseCol();
     m_inPress = true;
     m_grid->setHighlight(m_iCurCol == 0 ? FlexHighlight::Always : FlexHighlight::Never);
+}
+
+void frmFlexPrint::newMarcColumn()
+{
+    const int at = std::max(1, m_iCurCol);
+    m_grid->setCols(m_grid->cols() + 1);
+    const int last = m_grid->cols() - 1;
+    m_grid->setTextMatrix(0, last, QStringLiteral("新增Marc子字段"));
+    if (at < last)
+        m_grid->moveCol(last, at);
+    frmFlexPrtNode node(this);
+    node.showMarc = [this](int col) { subShowMarc(*m_grid, col); };
+    node.ShowNote(*m_grid, 1, at);
+    if (m_grid->textMatrix(1, at).isEmpty()) {
+        m_grid->moveCol(at, m_grid->cols() - 1);
+        m_grid->setCols(m_grid->cols() - 1);
+    }
+    finishColumnInsert(*m_grid);
+}
+
+void frmFlexPrint::editMarcColumn()
+{
+    const int row = m_grid->mouseRow(), col = m_grid->mouseCol();
+    if (row != 0 || col < 0)
+        return;
+    const QString key = printKey(*m_grid, col).trimmed();
+    if (!key.startsWith(QLatin1Char('$')))
+        return;
+    frmFlexPrtNode node(this);
+    node.txtCN()->setText(chineseFormatOf(key));
+    node.txtUS()->setText(usFormatOf(key));
+    node.showMarc = [this](int c) { subShowMarc(*m_grid, c); };
+    node.ShowNote(*m_grid, 0, col);
 }
 
 void frmFlexPrint::cutColumn()

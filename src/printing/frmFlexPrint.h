@@ -83,6 +83,8 @@ private:
     void gridMouseDown(Qt::MouseButton button, QPoint pos);
     void showGridMenu(int row, int col, QPoint global);
     void cutColumn();
+    void newMarcColumn();
+    void editMarcColumn();
     void reinsertColumn(QAction *item);
     void chooseFont();
     void showStyle(int mode);
