@@ -100,25 +100,31 @@ void subReadGrid(FlexGrid &setup, const FlexGrid &grid)
     }
 }
 
-int subDrawGrid(const FlexGrid &setup, FlexGrid &grid)
+namespace {
+
+// The workbench grid rebuilt from the set-up rows and the print table. A profile leaves out
+// unchecked and keyless rows and sorts; the dialog's OK keeps them as hidden or empty
+// columns and does not sort.
+void rebuildFromSetup(const FlexGrid &setup, FlexGrid &grid, bool profile, int addOrder)
 {
     struct Column
     {
         int setupRow, tableCol;
         QString key;
+        bool shown;
     };
     std::vector<Column> columns;
     for (int r = 1; r < setup.rows(); ++r) {
         const QString key = setup.textMatrix(r, kKeyCol);
-        if (setup.checked(r, kShownCol) != FlexChecked || key.isEmpty())
+        const bool shown = setup.checked(r, kShownCol) != FlexUnchecked;
+        if (profile && (!shown || key.trimmed().isEmpty()))
             continue;
         // 0: a column filled from the rows' records by its subfield format
         int tableCol = setup.rowData(r).toInt();
         if (tableCol < 0 || tableCol > g_lngPrintCols)
             tableCol = 0;
-        columns.push_back({ r, tableCol, key });
+        columns.push_back({ r, tableCol, key, shown });
     }
-    const int addOrder = setup.rowData(0).toInt() == 1 ? 1 : 0;
     FlexRedrawGuard guard(&grid);
     grid.setCols(1);
     grid.setCols(int(columns.size()) + 1);
@@ -132,39 +138,65 @@ int subDrawGrid(const FlexGrid &setup, FlexGrid &grid)
         const int c = int(i) + 1;
         const Column &col = columns[i];
         grid.setTextMatrix(0, c, setup.textMatrix(col.setupRow, kTitleCol));
+        grid.setTextMatrix(1, c, col.key);
         if (col.tableCol > 0) {
-            grid.setTextMatrix(1, c, col.key);
             for (int r = 1; r <= g_lngPrintRows; ++r)
                 grid.setTextMatrix(r + 1, c, g_varPrintData.text(col.tableCol, r));
         } else {
             const QString chinese = chineseFormatOf(col.key), us = usFormatOf(col.key);
-            grid.setTextMatrix(1, c, QLatin1Char('$') + col.key.trimmed());
             for (int r = 1; r <= g_lngPrintRows; ++r)
                 grid.setTextMatrix(
                     r + 1, c, marcColumnValue(loadPrintRecord(grid.rowData(r + 1)), chinese, us));
+            if (profile || !col.key.trimmed().isEmpty())
+                grid.setTextMatrix(1, c, QLatin1Char('$') + col.key.trimmed());
         }
+        grid.setColHidden(c, !col.shown);
         const QString sort = setup.textMatrix(col.setupRow, kSortCol);
-        const FlexSort order = sort == QLatin1String("1") ? FlexSort::GenericAscending
-            : sort == QLatin1String("2")                  ? FlexSort::GenericDescending
-                                                          : FlexSort::None;
-        grid.setColSort(c, order);
-        grid.setCellAlignment(1, c, grid.rows() - 1, c, alignOf(setup.textMatrix(col.setupRow, kAlignCol)));
+        if (sort == QLatin1String("0") || sort == QLatin1String("1") || sort == QLatin1String("2"))
+            grid.setColSort(c,
+                sort == QLatin1String("1")       ? FlexSort::GenericAscending
+                    : sort == QLatin1String("2") ? FlexSort::GenericDescending
+                                                 : FlexSort::None);
+        const QString align = setup.textMatrix(col.setupRow, kAlignCol);
+        if (profile) {
+            if (align == QLatin1String("0") || align == QLatin1String("1") || align == QLatin1String("2"))
+                grid.setColAlignment(c, alignOf(align));
+        } else {
+            grid.setCellAlignment(1, c, grid.rows() - 1, c, alignOf(align));
+        }
         const QVariant width = setup.cellData(col.setupRow, kWidthCol);
         if (width.isValid())
             grid.setColWidth(c, width.toInt());
     }
-    grid.setCellAlignment(0, 1, 0, grid.cols() - 1, FlexAlign::CenterCenter);
-    std::vector<int> sortKeys;
-    for (int c = 1; c < grid.cols(); ++c)
-        if (grid.colSort(c) != FlexSort::None)
-            sortKeys.push_back(c);
-    if (!sortKeys.empty())
-        grid.flexModel()->sortRows(FlexSort::UseColSort, sortKeys, 2, grid.rows() - 1);
-    grid.setRowHidden(1, true);
+    if (profile) {
+        grid.setCellAlignment(0, 1, 0, grid.cols() - 1, FlexAlign::CenterCenter);
+        std::vector<int> sortKeys;
+        for (int c = 1; c < grid.cols(); ++c)
+            if (grid.colSort(c) != FlexSort::None)
+                sortKeys.push_back(c);
+        if (!sortKeys.empty())
+            grid.flexModel()->sortRows(FlexSort::UseColSort, sortKeys, 2, grid.rows() - 1);
+    }
+    grid.autoSize(1, grid.cols() - 1);
     if (grid.textMatrix(0, 0).isEmpty())
         grid.setTextMatrix(0, 0, QStringLiteral("序号"));
     numberSerialColumn(grid, addOrder);
+    grid.setRowHidden(1, true);
+    grid.setHighlight(FlexHighlight::Never);
+}
+
+} // namespace
+
+int subDrawGrid(const FlexGrid &setup, FlexGrid &grid)
+{
+    const int addOrder = setup.rowData(0).toInt() == 1 ? 1 : 0;
+    rebuildFromSetup(setup, grid, true, addOrder);
     return addOrder;
+}
+
+void subApplySetup(const FlexGrid &setup, FlexGrid &grid, int addOrder)
+{
+    rebuildFromSetup(setup, grid, false, addOrder);
 }
 
 bool SaveGridText(const FlexGrid &setup, const QString &path)

@@ -18,6 +18,10 @@ void subReadGrid(FlexGrid &setup, const FlexGrid &grid);
 // set-up grid's row data of row 0 (1 numbers the serial column). Returns that value.
 int subDrawGrid(const FlexGrid &setup, FlexGrid &grid);
 
+// Rebuilds it as the dialog's OK does: unchecked rows give hidden columns, nothing is
+// sorted, addOrder 1 numbers the rows.
+void subApplySetup(const FlexGrid &setup, FlexGrid &grid, int addOrder);
+
 // the texts of columns 1.. each ended by "|", one line per row, in GBK with CR LF
 bool SaveGridText(const FlexGrid &setup, const QString &path);
 bool LoadGridText(FlexGrid &setup, const QString &path);

@@ -6,10 +6,12 @@
 #include "printing/PrintMarcColumn.h"
 #include "printing/PrintSetup.h"
 #include "printing/PrintTable.h"
+#include "printing/frmFlexPrtCustom.h"
 #include "printing/frmFlexPrtNode.h"
 #include "printing/frmFlexPrtStyle.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -207,6 +209,7 @@ void frmFlexPrint::buildMenus()
             layoutPage();
         }
     });
+    addBar(QStringLiteral("输出项设置(&C)"), [this] { editOutputItems(); });
     addBar(QStringLiteral("页面设置(&A)"), [this] {
         if (m_engine.pageSetupDialog(this)) {
             makeDoc();
@@ -387,6 +390,24 @@ void frmFlexPrint::reinsertColumn(QAction *item)
     m_menuInsert->removeAction(item);
     item->deleteLater();
     m_iColItems = std::max(0, m_iColItems - 1);
+}
+
+frmFlexPrtCustom *frmFlexPrint::customDialog()
+{
+    if (!m_custom)
+        m_custom = new frmFlexPrtCustom(m_iSimplePrint, this);
+    return m_custom;
+}
+
+void frmFlexPrint::editOutputItems()
+{
+    m_iAddOrder = m_grid->colHidden(0) ? 0 : 1;
+    customDialog()->chkOrder()->setChecked(m_iAddOrder == 1);
+    const int addOrder = m_custom->editGrid(*m_grid);
+    if (addOrder >= 0) {
+        m_iAddOrder = addOrder;
+        layoutPage();
+    }
 }
 
 frmFlexPrtStyle *frmFlexPrint::styleDialog()
@@ -629,4 +650,6 @@ void frmFlexPrint::unload()
     m_engine.killDoc();
     if (m_style)
         m_style->deleteLater();
+    if (m_custom)
+        m_custom->deleteLater();
 }

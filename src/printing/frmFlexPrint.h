@@ -20,6 +20,7 @@ class QMenuBar;
 class QPrintPreviewWidget;
 class QScrollBar;
 class frmFlexPrtStyle;
+class frmFlexPrtCustom;
 
 class frmFlexPrint : public QDialog
 {
@@ -64,6 +65,9 @@ public:
     int curCol() const { return m_iCurCol; }
     // the grid style dialog, made on first use and kept while the window is open
     frmFlexPrtStyle *styleDialog();
+    frmFlexPrtCustom *customDialog();
+    // the output-items dialog over the grid
+    void editOutputItems();
 
     // the profile's three files for a list name; empty when the name cannot name a file
     static QString profileLayoutPath(const QString &app);
@@ -114,4 +118,5 @@ private:
     QMenu *m_menuGrid = nullptr, *m_menuDisplay = nullptr, *m_menuInsert = nullptr;
     QAction *m_newMarcCol = nullptr, *m_menuCustom = nullptr;
     QPointer<frmFlexPrtStyle> m_style;
+    QPointer<frmFlexPrtCustom> m_custom;
 };
