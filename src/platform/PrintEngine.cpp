@@ -1,6 +1,7 @@
 #include "platform/PrintEngine.h"
 
 #include "platform/FlexGrid.h"
+#include "platform/FlexGridDelegate.h"
 
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -55,33 +56,6 @@ int paperCode(QPageSize::PageSizeId id)
     default:
         return PrintPaperA4;
     }
-}
-
-Qt::Alignment flexToQt(FlexAlign align, bool number)
-{
-    switch (align) {
-    case FlexAlign::LeftTop:
-        return Qt::AlignLeft | Qt::AlignTop;
-    case FlexAlign::LeftCenter:
-        return Qt::AlignLeft | Qt::AlignVCenter;
-    case FlexAlign::LeftBottom:
-        return Qt::AlignLeft | Qt::AlignBottom;
-    case FlexAlign::CenterTop:
-        return Qt::AlignHCenter | Qt::AlignTop;
-    case FlexAlign::CenterCenter:
-        return Qt::AlignCenter;
-    case FlexAlign::CenterBottom:
-        return Qt::AlignHCenter | Qt::AlignBottom;
-    case FlexAlign::RightTop:
-        return Qt::AlignRight | Qt::AlignTop;
-    case FlexAlign::RightCenter:
-        return Qt::AlignRight | Qt::AlignVCenter;
-    case FlexAlign::RightBottom:
-        return Qt::AlignRight | Qt::AlignBottom;
-    case FlexAlign::General:
-        break;
-    }
-    return (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
 }
 
 QString withPageNumber(const QString &text, int page)
@@ -575,7 +549,7 @@ void paintSlice(QPainter &painter, const PrintGridSlice &s)
             painter.setFont(PrintEngine::twipsFont(grid.cellFont(r, c)));
             painter.setPen(grid.cellForeColor(r, c));
             painter.drawText(rect.adjusted(pad, 0, -pad, 0),
-                int(flexToQt(grid.cellAlignment(r, c), isNumber)) | Qt::TextWordWrap, text);
+                int(flexQtAlignment(grid.cellAlignment(r, c), isNumber)) | Qt::TextWordWrap, text);
         }
     }
 }

@@ -9,12 +9,18 @@ namespace {
 constexpr int kKeyRow = 1;
 constexpr int kFirstDataRow = 2;
 
-void startLoad(FlexGrid &grid)
+// cut back to the serial column, then the new size with the title row grey
+void startLoad(FlexGrid &grid, int cols, int rows)
 {
     grid.setRedraw(false);
     grid.setCols(1);
     grid.setRedraw(true);
     grid.setRedraw(false);
+    grid.setCols(cols);
+    grid.setRows(rows);
+    grid.setFixedRows(2);
+    grid.setFixedCols(1);
+    grid.setCellBackColor(0, 0, 0, grid.cols() - 1, kTitleGrey);
 }
 
 // steps shared by both orientations once the cells are in place
@@ -74,12 +80,7 @@ void numberSerialColumn(FlexGrid &grid, int addOrder)
 
 void initRawGrid(FlexGrid &grid, int addOrder)
 {
-    startLoad(grid);
-    grid.setCols(g_lngPrintCols + 1);
-    grid.setRows(g_lngPrintRows + 2);
-    grid.setFixedRows(2);
-    grid.setFixedCols(1);
-    grid.setCellBackColor(0, 0, 0, grid.cols() - 1, kTitleGrey);
+    startLoad(grid, g_lngPrintCols + 1, g_lngPrintRows + 2);
     for (int r = 0; r <= g_lngPrintRows; ++r) {
         for (int c = 1; c <= g_lngPrintCols; ++c)
             grid.setTextMatrix(r + 1, c, g_varPrintData.text(c, r));
@@ -92,12 +93,7 @@ void initRawGrid(FlexGrid &grid, int addOrder)
 
 void initRawGridTransPos(FlexGrid &grid, int addOrder)
 {
-    startLoad(grid);
-    grid.setCols(g_lngPrintRows + 2);
-    grid.setRows(g_lngPrintCols + 1);
-    grid.setFixedRows(2);
-    grid.setFixedCols(1);
-    grid.setCellBackColor(0, 0, 0, grid.cols() - 1, kTitleGrey);
+    startLoad(grid, g_lngPrintRows + 2, g_lngPrintCols + 1);
     for (int r = 0; r <= g_lngPrintRows; ++r)
         for (int c = 1; c <= g_lngPrintCols; ++c)
             grid.setTextMatrix(c, r + 1, g_varPrintData.text(c, r));

@@ -213,12 +213,7 @@ void frmNewPrint::subRenderDoc()
 void frmNewPrint::prepareAll(const QString &strHead, const QString &strFoot, const QString &strDocName)
 {
     subFitGridToPage();
-    m_preview->setZoomFactor(1.0);
-    if (!strDocName.isEmpty())
-        m_engine.setDocName(strDocName);
-    m_head = strHead;
-    m_foot = strFoot;
-    subRenderDoc();
+    renderFor(strHead, strFoot, strDocName);
 }
 
 void frmNewPrint::prepareSel(int Row1, int Col1, int Row2, int Col2, const QString &strHead,
@@ -231,6 +226,11 @@ void frmNewPrint::prepareSel(int Row1, int Col1, int Row2, int Col2, const QStri
     for (int j = 0; j < m_buf->cols(); ++j)
         if (j < Col1 || j > Col2)
             m_buf->setColHidden(j, true);
+    renderFor(strHead, strFoot, strDocName);
+}
+
+void frmNewPrint::renderFor(const QString &strHead, const QString &strFoot, const QString &strDocName)
+{
     m_preview->setZoomFactor(1.0);
     if (!strDocName.isEmpty())
         m_engine.setDocName(strDocName);

@@ -57,6 +57,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void renderFor(const QString &strHead, const QString &strFoot, const QString &strDocName);
     void printerSettings();
     void exportFile();
 

@@ -1,7 +1,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/PrintEngine.h"
+#include "support/PdfText.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -25,15 +25,6 @@ void fillPrintGrid(FlexGrid &grid, int dataRows, int cols, int colTwips = 1200)
     for (int r = 1; r <= dataRows; ++r)
         for (int c = 0; c < cols; ++c)
             grid.setTextMatrix(r, c, QStringLiteral("%1-%2").arg(r).arg(c));
-}
-
-QString pdfText(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 } // namespace

@@ -2,12 +2,12 @@
 #include "printing/PrintGrid.h"
 #include "printing/PrintTable.h"
 #include "printing/frmFlexPrint.h"
+#include "support/PdfText.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,15 +48,6 @@ QStringList columnTexts(const FlexGrid &grid, int col, int from = 2)
     for (int r = from; r < grid.rows(); ++r)
         out << grid.textMatrix(r, col);
     return out;
-}
-
-QString pdfToText(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // presses on a cell where a user sees it: the title rows lie in the grid's fixed-rows view
@@ -424,7 +415,7 @@ TEST(PrintWorkbenchWindow, ListOfHundredRowsPrintsToPdf)
     bench.w->makeDoc();
     const int n = bench.w->vpOrder().pageCount();
     ASSERT_GE(n, 2);
-    const QString text = pdfToText(pdf);
+    const QString text = pdfText(pdf);
     ASSERT_FALSE(text.isEmpty()) << "pdftotext could not read the file";
     EXPECT_EQ(text.count(QStringLiteral("期刊交接清单")), n);
     EXPECT_EQ(text.count(QStringLiteral("刊名")), n);

@@ -2,12 +2,12 @@
 #include "platform/Codec.h"
 #include "platform/SpdGrid.h"
 #include "printing/frmNewPrint.h"
+#include "support/PdfText.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QPrintPreviewWidget>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,15 +41,6 @@ void fillCodeTable(SpdGrid &spd)
     for (int c = 0; c <= 4; ++c)
         spd.setColWidth(c, 600 + 300 * c);
     spd.setUnit(SpdUnit::Chars);
-}
-
-QString pdfTextOf(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 } // namespace
@@ -111,7 +102,7 @@ TEST(SimplePreview, PrintAllShowsThePreviewAndPrintsToPdf)
     const QString pdf = dir.filePath(QStringLiteral("codes.pdf"));
     ASSERT_EQ(again->vsp().pageCount(), 1);
     ASSERT_TRUE(again->vsp().printToPdf(pdf));
-    const QString text = pdfTextOf(pdf);
+    const QString text = pdfText(pdf);
     ASSERT_FALSE(text.isEmpty());
     EXPECT_TRUE(text.contains(QStringLiteral("装订商"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("平装")));
