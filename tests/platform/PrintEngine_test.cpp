@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -191,6 +192,15 @@ TEST(PrintEngine, PdfCarriesTitleCaptionsAndPageNumbers)
     EXPECT_TRUE(text.contains(QStringLiteral("100-14")));
     EXPECT_TRUE(text.contains(QStringLiteral("第 %1 页，共 %1 页").arg(n)));
     EXPECT_TRUE(text.contains(QStringLiteral("第 1 页，共 %1 页").arg(n)));
+    // the Chinese text is in the CJK font, embedded
+    const QStringList fonts = pdfFonts(pdf).split(QLatin1Char('\n'));
+    const auto cjk = std::find_if(fonts.begin(), fonts.end(),
+        [](const QString &line) { return line.startsWith(QStringLiteral("WenQuanYi")); });
+    ASSERT_NE(cjk, fonts.end()) << pdfFonts(pdf).toStdString();
+    // the columns end in: embedded, subset, unicode, object number, generation
+    const QStringList columns = cjk->simplified().split(QLatin1Char(' '));
+    ASSERT_GE(columns.size(), 6);
+    EXPECT_EQ(columns[columns.size() - 5], "yes") << cjk->toStdString();
     // an empty document prints nothing
     PrintEngine empty;
     EXPECT_FALSE(empty.printToPdf(dir.filePath(QStringLiteral("none.pdf"))));

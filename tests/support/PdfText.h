@@ -5,3 +5,6 @@
 
 // empty when the file cannot be read (or pdftotext is missing)
 QString pdfText(const QString &pdf);
+// the fonts table of pdffonts: one line per font with its name, type, encoding and
+// whether it is embedded
+QString pdfFonts(const QString &pdf);
