@@ -1,4 +1,5 @@
 #include "foundation/LibEnv.h"
+#include "platform/MessageBox.h"
 #include "printing/PrintGrid.h"
 #include "printing/PrintTable.h"
 #include "printing/frmFlexPrint.h"
@@ -425,4 +426,48 @@ TEST(PrintWorkbenchWindow, ListOfHundredRowsPrintsToPdf)
     EXPECT_TRUE(text.contains(QStringLiteral("第 %1 页，共 %1 页").arg(n)));
     if (qEnvironmentVariableIsSet("SERIALS_KEEP_PDF"))
         QFile::copy(pdf, qEnvironmentVariable("SERIALS_KEEP_PDF"));
+}
+
+TEST(PrintWorkbenchWindow, OpeningMessagesCaptionAndClosing)
+{
+    struct Case
+    {
+        int rows, cols;
+        bool warned;
+    };
+    for (const Case &c : { Case { 45, 46, true }, Case { 46, 46, false }, Case { 10, 45, false } }) {
+        fillPrintTable(c.rows, numberedCaptions(c.cols));
+        platform::MessageBoxAnswerer answers;
+        WorkbenchWindow bench(QString(), 1);
+        bench.w->grdOrder();
+        EXPECT_EQ(
+            answers.texts().contains(QStringLiteral("表格中的列数过多，建议在“数据”菜单中选择转置后再打印")),
+            c.warned)
+            << c.rows << "x" << c.cols;
+        // without a list name: the design caption alone and no template menu
+        EXPECT_EQ(bench.w->windowTitle(), "打印预览");
+        bool templates = false;
+        for (QAction *a : bench.w->menuBar()->actions())
+            templates |= a->text() == QStringLiteral("模板(&M)") && a->isVisible();
+        EXPECT_FALSE(templates);
+    }
+
+    fillPrintTable(3, numberedCaptions(3));
+    WorkbenchWindow bench(QStringLiteral("交接清单"), 0);
+    ASSERT_TRUE(bench.show());
+    EXPECT_EQ(bench.w->m_iAddOrder, 1);
+    // the preview shows the document in place of the page, and back
+    bench.w->togglePreview();
+    EXPECT_FALSE(bench.w->designView());
+    EXPECT_GT(bench.w->vpOrder().pageCount(), 0);
+    bench.w->togglePreview();
+    EXPECT_TRUE(bench.w->designView());
+    // closing resets the public fields; the window goes once the event loop runs
+    bench.w->close();
+    ASSERT_TRUE(bench.w);
+    EXPECT_EQ(bench.w->m_strApp, "");
+    EXPECT_EQ(bench.w->m_iAddOrder, 0);
+    EXPECT_EQ(bench.w->m_iSimplePrint, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(bench.w);
 }

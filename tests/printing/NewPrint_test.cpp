@@ -1,10 +1,12 @@
 #include "foundation/LibEnv.h"
 #include "platform/Codec.h"
+#include "platform/MessageBox.h"
 #include "platform/SpdGrid.h"
 #include "printing/frmNewPrint.h"
 #include "support/PdfText.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QPrintPreviewWidget>
@@ -188,4 +190,28 @@ TEST(SimplePreview, WorkListFormatting)
     once.setTextMatrix(1, 3, QStringLiteral("#aX#bY"));
     formatWorkListCells(once, QLatin1Char('#'), 1);
     EXPECT_EQ(once.textMatrix(1, 3), "$aX$bY");
+}
+
+TEST(SimplePreview, ExportAsksBeforeAddingToAFile)
+{
+    QTemporaryDir dir;
+    SpdGrid spd;
+    fillCodeTable(spd);
+    QPointer<frmNewPrint> w = new frmNewPrint;
+    w->Spd702Flex(spd, 1);
+    const QString path = dir.filePath(QStringLiteral("codes.txt"));
+    platform::MessageBoxAnswerer answers;
+    ASSERT_TRUE(w->exportText(path, true)); // a new file: no question
+    EXPECT_TRUE(answers.texts().isEmpty());
+    const qint64 size = QFileInfo(path).size();
+    answers.answerWith(platform::MsgButton::Cancel);
+    EXPECT_FALSE(w->exportText(path, true));
+    ASSERT_EQ(answers.shown().size(), 1); // "WCF011", the message table is not loaded here
+    EXPECT_EQ(answers.shown()[0].buttons, platform::MsgButtons::OkCancel);
+    EXPECT_EQ(QFileInfo(path).size(), size);
+    answers.answerWith(platform::MsgButton::Ok);
+    ASSERT_TRUE(w->exportText(path, true));
+    EXPECT_EQ(QFileInfo(path).size(), 2 * size); // appended, not replaced
+    EXPECT_FALSE(w->exportText(QString(), true));
+    w->close();
 }
