@@ -13,9 +13,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -139,6 +141,8 @@ void frmFlexPrint::load()
     m_area = new QWidget(this);
     layout->addWidget(m_area, 1);
 
+    // the page follows the inner area, which the layout sizes after the window
+    m_area->installEventFilter(this);
     m_frame = new QWidget(m_area);
     m_frame->setAutoFillBackground(true);
     QPalette pal = m_frame->palette();
@@ -155,6 +159,12 @@ void frmFlexPrint::load()
     title.setBold(true);
     m_info[0]->setFont(title);
     m_info[0]->setAlignment(Qt::AlignCenter);
+    m_txtAdd = new QLineEdit(m_frame);
+    m_txtAdd->hide();
+    m_txtAdd->installEventFilter(this);
+    m_frame->installEventFilter(this);
+    for (QLabel *label : m_info)
+        label->installEventFilter(this);
     m_grid = new FlexGrid(m_frame);
     m_lineScope = new QWidget(m_frame);
     m_lineScope->setAutoFillBackground(true);
@@ -261,6 +271,13 @@ void frmFlexPrint::buildMenus()
     });
     add(m_menuGrid, QStringLiteral("取消合并相同项"), [this] { m_grid->setMergeCol(m_iCurCol, false); });
 
+    m_menuLabel = new QMenu(QStringLiteral("文本操作"), this);
+    add(m_menuLabel, QStringLiteral("字体"), [this] { chooseBoxFont(); });
+    m_menuHide = add(m_menuLabel, QStringLiteral("隐藏"), [this] { toggleBoxHidden(); });
+    m_menuHide->setCheckable(true);
+    add(m_menuLabel, QStringLiteral("颜色"), [this] { chooseBoxColor(); });
+    add(m_menuLabel, QStringLiteral("删除"), [this] { deleteBox(); });
+
     m_menuDisplay = new QMenu(QStringLiteral("展现样式"), this);
     QMenu *cellAlign = m_menuDisplay->addMenu(QStringLiteral("对齐方式"));
     add(cellAlign, QStringLiteral("左对齐"), [this] { alignPrintCells(*m_grid, FlexAlign::LeftCenter); });
@@ -301,6 +318,45 @@ void frmFlexPrint::wireGrid()
 
 bool frmFlexPrint::eventFilter(QObject *object, QEvent *event)
 {
+    if (object == m_area && event->type() == QEvent::Resize && m_grid)
+        layoutPage();
+    if (object == m_frame && event->type() == QEvent::MouseButtonPress) {
+        const QPoint p = static_cast<QMouseEvent *>(event)->position().toPoint();
+        m_iClickX = tw(p.x());
+        m_iClickY = tw(p.y());
+    } else if (object == m_frame && event->type() == QEvent::MouseButtonDblClick) {
+        const QPoint p = static_cast<QMouseEvent *>(event)->position().toPoint();
+        m_iClickX = tw(p.x());
+        m_iClickY = tw(p.y());
+        m_iCurInfo = -1;
+        showInsertBox(QStringLiteral("在这里插入文本"), m_fntAdd,
+            QRect(px(m_iClickX), px(m_iClickY), px(2000), px(255)));
+        return true;
+    } else if (object == m_txtAdd && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            commitInsertBox();
+            return true;
+        }
+    } else if (auto *label = qobject_cast<QLabel *>(object)) {
+        const auto it = std::find(m_info.begin(), m_info.end(), label);
+        if (it != m_info.end()) {
+            const int index = int(it - m_info.begin());
+            if (event->type() == QEvent::MouseButtonDblClick) {
+                m_iCurInfo = index;
+                showInsertBox(label->text(), label->font(), label->geometry());
+                return true;
+            }
+            if (event->type() == QEvent::MouseButtonPress
+                && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+                m_iCurInfo = index;
+                m_menuHide->setChecked(!label->property("tag").toString().isEmpty());
+                m_menuLabel->popup(
+                    label->mapToGlobal(static_cast<QMouseEvent *>(event)->position().toPoint()));
+                return true;
+            }
+        }
+    }
     // a right press on the scrollable cells pops a menu up and leaves the selection alone,
     // so the display menu acts on what was selected
     if (m_grid && object == m_grid->viewport() && event->type() == QEvent::MouseButtonPress) {
@@ -314,6 +370,110 @@ bool frmFlexPrint::eventFilter(QObject *object, QEvent *event)
         }
     }
     return QDialog::eventFilter(object, event);
+}
+
+void frmFlexPrint::showInsertBox(const QString &text, const QFont &font, const QRect &rect)
+{
+    m_txtAdd->setText(text);
+    m_txtAdd->setFont(font);
+    m_txtAdd->setGeometry(rect);
+    m_txtAdd->show();
+    m_txtAdd->raise();
+    m_txtAdd->setFocus();
+}
+
+void frmFlexPrint::commitInsertBox()
+{
+    if (m_iLastInfo == 0)
+        m_iLastInfo = m_iFixedInfo - 1;
+    const QRect rect = m_txtAdd->geometry();
+    if (m_iCurInfo < 0) {
+        if (!m_txtAdd->text().trimmed().isEmpty()) {
+            auto *label = new QLabel(m_frame);
+            label->setFont(m_txtAdd->font());
+            label->setGeometry(rect);
+            label->setText(m_txtAdd->text());
+            label->setProperty("tag", QString());
+            label->installEventFilter(this);
+            label->show();
+            m_info.push_back(label);
+            m_iLastInfo = int(m_info.size()) - 1;
+        }
+    } else if (m_iCurInfo < int(m_info.size())) {
+        QLabel *label = m_info[size_t(m_iCurInfo)];
+        label->setGeometry(rect);
+        label->setText(m_txtAdd->text());
+        label->show();
+        m_iCurInfo = -1;
+    }
+    m_txtAdd->setCursorPosition(0);
+    m_txtAdd->hide();
+}
+
+QLabel *frmFlexPrint::currentBox() const
+{
+    return m_iCurInfo >= 0 && m_iCurInfo < int(m_info.size()) ? m_info[size_t(m_iCurInfo)] : nullptr;
+}
+
+void frmFlexPrint::chooseBoxFont()
+{
+    QLabel *box = currentBox();
+    if (!box)
+        return;
+    bool ok = false;
+    const QFont chosen
+        = QFontDialog::getFont(&ok, box->font(), this, QString(), QFontDialog::DontUseNativeDialog);
+    if (!ok)
+        return;
+    QFont f(chosen.family());
+    f.setPointSizeF(chosen.pointSizeF());
+    f.setBold(chosen.bold());
+    f.setItalic(chosen.italic());
+    box->setFont(f);
+}
+
+void frmFlexPrint::toggleBoxHidden()
+{
+    if (QLabel *box = currentBox())
+        box->setProperty("tag", m_menuHide->isChecked() ? QStringLiteral("Hide") : QString());
+}
+
+void frmFlexPrint::chooseBoxColor()
+{
+    QLabel *box = currentBox();
+    if (!box)
+        return;
+    const QColor chosen = QColorDialog::getColor(box->palette().color(QPalette::WindowText), this);
+    if (!chosen.isValid())
+        return;
+    QPalette pal = box->palette();
+    pal.setColor(QPalette::WindowText, chosen);
+    box->setPalette(pal);
+}
+
+void frmFlexPrint::deleteBox()
+{
+    if (!currentBox() || m_iCurInfo < m_iFixedInfo || m_info.size() <= size_t(m_iFixedInfo))
+        return deleteFixedBox();
+    for (size_t i = size_t(m_iCurInfo); i + 1 < m_info.size(); ++i) {
+        QLabel *to = m_info[i], *from = m_info[i + 1];
+        to->setPalette(from->palette());
+        to->setFont(from->font());
+        to->setGeometry(from->geometry());
+        to->setText(from->text());
+    }
+    delete m_info.back();
+    m_info.pop_back();
+    m_iLastInfo = int(m_info.size()) > m_iFixedInfo ? int(m_info.size()) - 1 : m_iFixedInfo - 1;
+    m_iCurInfo = -1;
+}
+
+void frmFlexPrint::deleteFixedBox()
+{
+    // the seven boxes of every page stay: deleting one of them empties it
+    if (QLabel *box = currentBox())
+        box->clear();
+    m_iCurInfo = -1;
 }
 
 void frmFlexPrint::showGridMenu(int row, int col, QPoint global)

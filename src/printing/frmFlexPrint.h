@@ -17,6 +17,7 @@ class QLabel;
 class QMenu;
 class QAction;
 class QMenuBar;
+class QLineEdit;
 class QPrintPreviewWidget;
 class QScrollBar;
 class frmFlexPrtStyle;
@@ -61,6 +62,9 @@ public:
     QMenu *menuGrid() const { return m_menuGrid; }
     QMenu *menuDisplay() const { return m_menuDisplay; }
     QMenu *menuInsert() const { return m_menuInsert; }
+    QMenu *menuLabel() const { return m_menuLabel; }
+    QWidget *page() const { return m_frame; }
+    int pageTextCount() const { return int(m_info.size()); }
     QMenuBar *menuBar() const { return m_menuBar; }
     int curCol() const { return m_iCurCol; }
     // the grid style dialog, made on first use and kept while the window is open
@@ -86,6 +90,14 @@ private:
     void wireGrid();
     void gridMouseDown(Qt::MouseButton button, QPoint pos);
     void showGridMenu(int row, int col, QPoint global);
+    void showInsertBox(const QString &text, const QFont &font, const QRect &rect);
+    void commitInsertBox();
+    QLabel *currentBox() const;
+    void chooseBoxFont();
+    void toggleBoxHidden();
+    void chooseBoxColor();
+    void deleteBox();
+    void deleteFixedBox();
     void cutColumn();
     void newMarcColumn();
     void editMarcColumn();
@@ -115,7 +127,10 @@ private:
     QScrollBar *m_vsb = nullptr, *m_hsb = nullptr;
     QWidget *m_lineScope = nullptr;
     PrintEngine m_engine;
-    QMenu *m_menuGrid = nullptr, *m_menuDisplay = nullptr, *m_menuInsert = nullptr;
+    QMenu *m_menuGrid = nullptr, *m_menuDisplay = nullptr, *m_menuInsert = nullptr, *m_menuLabel = nullptr;
+    QAction *m_menuHide = nullptr;
+    QLineEdit *m_txtAdd = nullptr;
+    int m_iClickX = 0, m_iClickY = 0;
     QAction *m_newMarcCol = nullptr, *m_menuCustom = nullptr;
     QPointer<frmFlexPrtStyle> m_style;
     QPointer<frmFlexPrtCustom> m_custom;

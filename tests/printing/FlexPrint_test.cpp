@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -470,4 +471,47 @@ TEST(PrintWorkbenchWindow, OpeningMessagesCaptionAndClosing)
     EXPECT_EQ(bench.w->m_iSimplePrint, 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(bench.w);
+}
+
+TEST(PrintWorkbenchWindow, PageTextsAddedOnThePage)
+{
+    fillPrintTable(3, numberedCaptions(3));
+    WorkbenchWindow bench(QStringLiteral("交接清单"));
+    ASSERT_TRUE(bench.show());
+    QWidget *page = bench.w->page();
+    const QPoint spot(10, page->height() - 30);
+    ASSERT_EQ(page->childAt(spot), nullptr);
+    QTest::mouseClick(page, Qt::LeftButton, {}, spot);
+    QTest::mouseDClick(page, Qt::LeftButton, {}, spot);
+    auto *insert = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(insert, nullptr);
+    EXPECT_EQ(insert->text(), "在这里插入文本");
+    QTest::keyClick(insert, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(insert, QStringLiteral("Checked by W."));
+    QTest::keyClick(insert, Qt::Key_Return);
+    EXPECT_FALSE(insert->isVisible());
+    ASSERT_EQ(bench.w->pageTextCount(), 8);
+    std::vector<PageText> texts = bench.w->pageTexts();
+    EXPECT_EQ(texts[7].text, "Checked by W.");
+    EXPECT_EQ(texts[7].rect.topLeft(), QPoint(10 * 15, spot.y() * 15));
+    // below the grid: it prints after it
+    EXPECT_GE(texts[7].rect.top(), bench.w->gridRectTwips().bottom());
+
+    // an empty text adds nothing
+    QTest::mouseDClick(page, Qt::LeftButton, {}, QPoint(20, spot.y() - 20));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(bench.w->pageTextCount(), 8);
+
+    // the box's menu hides it, and deletes it
+    QLabel *box = bench.w->lblInfo(7);
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box, Qt::RightButton, {}, QPoint(2, 2));
+    ASSERT_EQ(openPopup(), bench.w->menuLabel());
+    choose({ QStringLiteral("隐藏") });
+    EXPECT_TRUE(bench.w->pageTexts()[7].hidden);
+    QTest::mouseClick(box, Qt::RightButton, {}, QPoint(2, 2));
+    choose({ QStringLiteral("删除") });
+    EXPECT_EQ(bench.w->pageTextCount(), 7);
 }
