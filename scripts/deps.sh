@@ -8,7 +8,7 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     postgresql
     qt6-translations-l10n
-    fonts-wqy-microhei unicode-data bzip2 yaz
+    fonts-wqy-microhei unicode-data bzip2 yaz poppler-utils
     qtkeychain-qt6-dev
     xvfb xauth desktop-file-utils
 )

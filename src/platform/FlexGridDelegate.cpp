@@ -15,7 +15,19 @@ namespace {
 
 constexpr int kCellMargin = 2;
 
-Qt::Alignment qtAlignment(FlexAlign a, bool number)
+QIcon ellipsisIcon()
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(Qt::black);
+    p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("..."));
+    return QIcon(pm);
+}
+
+} // namespace
+
+Qt::Alignment flexQtAlignment(FlexAlign a, bool number)
 {
     switch (a) {
     case FlexAlign::LeftTop:
@@ -41,18 +53,6 @@ Qt::Alignment qtAlignment(FlexAlign a, bool number)
     }
     return (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
 }
-
-QIcon ellipsisIcon()
-{
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setPen(Qt::black);
-    p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("..."));
-    return QIcon(pm);
-}
-
-} // namespace
 
 FlexGridDelegate::FlexGridDelegate(FlexGrid *grid)
     : QStyledItemDelegate(grid)
@@ -165,7 +165,7 @@ void FlexGridDelegate::paint(
     if (!text.isEmpty()) {
         painter->setFont(m_grid->cellFont(row, col));
         const bool number = flexNumber(text, nullptr);
-        int flags = int(qtAlignment(m_grid->cellAlignment(row, col), number));
+        int flags = int(flexQtAlignment(m_grid->cellAlignment(row, col), number));
         if (m_grid->wordWrap())
             flags |= Qt::TextWordWrap;
         const FlexTextStyle style = m_grid->cellTextStyle(row, col);

@@ -3,9 +3,14 @@
 // check boxes, borders, grid lines) and makes its editors: a line edit with the
 // column's edit mask, a list for a column combo list, or a line edit with a "..." button.
 
+#include "platform/FlexGridModel.h"
+
 #include <QStyledItemDelegate>
 
 class FlexGrid;
+
+// how a cell of that alignment places its text; General: numbers right, other texts left
+Qt::Alignment flexQtAlignment(FlexAlign align, bool number);
 
 class FlexGridDelegate : public QStyledItemDelegate
 {

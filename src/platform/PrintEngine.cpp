@@ -1,0 +1,623 @@
+#include "platform/PrintEngine.h"
+
+#include "platform/FlexGrid.h"
+#include "platform/FlexGridDelegate.h"
+
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kTwipsPerPoint = 20.0;
+// room between a running header or footer and the printable area
+constexpr int kHeaderGap = 120;
+
+QPageSize::PageSizeId pageSizeId(int paper)
+{
+    switch (paper) {
+    case PrintPaperLetter:
+        return QPageSize::Letter;
+    case PrintPaperLegal:
+        return QPageSize::Legal;
+    case PrintPaperA3:
+        return QPageSize::A3;
+    case PrintPaperA5:
+        return QPageSize::A5;
+    case PrintPaperB5:
+        return QPageSize::B5;
+    default:
+        return QPageSize::A4;
+    }
+}
+
+int paperCode(QPageSize::PageSizeId id)
+{
+    switch (id) {
+    case QPageSize::Letter:
+        return PrintPaperLetter;
+    case QPageSize::Legal:
+        return PrintPaperLegal;
+    case QPageSize::A3:
+        return PrintPaperA3;
+    case QPageSize::A5:
+        return PrintPaperA5;
+    case QPageSize::B5:
+        return PrintPaperB5;
+    default:
+        return PrintPaperA4;
+    }
+}
+
+QString withPageNumber(const QString &text, int page)
+{
+    QString out = text;
+    return out.replace(QLatin1String("%d"), QString::number(page));
+}
+
+// A part of a grid slice: a merged range cut to the rows and columns on the page.
+struct SliceSpan
+{
+    int firstRow, lastRow, firstCol, lastCol; // indexes into the slice's lists
+};
+
+} // namespace
+
+PrintEngine::PrintEngine(QObject *parent)
+    : QObject(parent)
+    , m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    m_printer->setFullPage(true);
+    applyToPrinter(*m_printer);
+}
+
+PrintEngine::~PrintEngine() = default;
+
+void PrintEngine::setPaperSize(int paper)
+{
+    m_paper = paperCode(pageSizeId(paper));
+}
+
+void PrintEngine::setOrientation(int orientation)
+{
+    m_orientation = orientation == PrintLandscape ? PrintLandscape : PrintPortrait;
+}
+
+int PrintEngine::pageWidth() const
+{
+    const QSizeF mm = QPageSize(pageSizeId(m_paper)).size(QPageSize::Millimeter);
+    const double w = m_orientation == PrintLandscape ? mm.height() : mm.width();
+    return int(std::lround(w / 25.4 * 1440));
+}
+
+int PrintEngine::pageHeight() const
+{
+    const QSizeF mm = QPageSize(pageSizeId(m_paper)).size(QPageSize::Millimeter);
+    const double h = m_orientation == PrintLandscape ? mm.width() : mm.height();
+    return int(std::lround(h / 25.4 * 1440));
+}
+
+QString PrintEngine::pageSettingsText() const
+{
+    return QStringLiteral("%1;%2;%3;%4;%5;%6")
+        .arg(m_paper)
+        .arg(m_orientation)
+        .arg(m_marginLeft)
+        .arg(m_marginRight)
+        .arg(m_marginTop)
+        .arg(m_marginBottom);
+}
+
+bool PrintEngine::applyPageSettingsText(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(';'));
+    if (parts.size() != 6)
+        return false;
+    int v[6];
+    for (int i = 0; i < 6; ++i) {
+        bool ok = false;
+        v[i] = int(std::lround(parts[i].trimmed().toDouble(&ok)));
+        if (!ok || v[i] < 0)
+            return false;
+    }
+    setPaperSize(v[0]);
+    setOrientation(v[1]);
+    m_marginLeft = v[2];
+    m_marginRight = v[3];
+    m_marginTop = v[4];
+    m_marginBottom = v[5];
+    return true;
+}
+
+bool PrintEngine::setPrinterByName(const QString &deviceName)
+{
+    for (const QPrinterInfo &info : QPrinterInfo::availablePrinters()) {
+        if (info.printerName() == deviceName) {
+            m_printer->setPrinterName(deviceName);
+            return true;
+        }
+    }
+    m_printer->setPrinterName(QPrinterInfo::defaultPrinterName());
+    return false;
+}
+
+QString PrintEngine::printerName() const
+{
+    return m_printer->printerName();
+}
+
+void PrintEngine::applyToPrinter(QPrinter &printer) const
+{
+    const QPageLayout layout(QPageSize(pageSizeId(m_paper)),
+        m_orientation == PrintLandscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+        QMarginsF(m_marginLeft, m_marginTop, m_marginRight, m_marginBottom) / kTwipsPerPoint,
+        QPageLayout::Point);
+    printer.setPageLayout(layout);
+    // after the layout, which brings its own mode: our pages are drawn from the paper's corner
+    printer.setFullPage(true);
+    if (!m_docName.isEmpty())
+        printer.setDocName(m_docName);
+}
+
+void PrintEngine::readFromPrinter(const QPrinter &printer)
+{
+    const QPageLayout layout = printer.pageLayout();
+    m_paper = paperCode(layout.pageSize().id());
+    m_orientation = layout.orientation() == QPageLayout::Landscape ? PrintLandscape : PrintPortrait;
+    const QMarginsF m = layout.margins(QPageLayout::Point) * kTwipsPerPoint;
+    m_marginLeft = int(std::lround(m.left()));
+    m_marginRight = int(std::lround(m.right()));
+    m_marginTop = int(std::lround(m.top()));
+    m_marginBottom = int(std::lround(m.bottom()));
+}
+
+bool PrintEngine::printerSetupDialog(QWidget *parent)
+{
+    applyToPrinter(*m_printer);
+    QPrintDialog dialog(m_printer.get(), parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    readFromPrinter(*m_printer);
+    return true;
+}
+
+bool PrintEngine::pageSetupDialog(QWidget *parent)
+{
+    applyToPrinter(*m_printer);
+    QPageSetupDialog dialog(m_printer.get(), parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    readFromPrinter(*m_printer);
+    return true;
+}
+
+void PrintEngine::setCurrentXY(int x, int y)
+{
+    m_x = x;
+    m_y = y;
+    m_lineHeight = 0;
+}
+
+void PrintEngine::startDoc()
+{
+    m_pages.clear();
+    m_inDoc = true;
+    m_overlay = -1;
+    m_pages.emplace_back();
+    setCurrentXY(m_marginLeft, m_marginTop);
+}
+
+void PrintEngine::endDoc()
+{
+    if (!m_inDoc)
+        return;
+    m_inDoc = false;
+    emit docEnded();
+}
+
+void PrintEngine::killDoc()
+{
+    m_inDoc = false;
+    m_overlay = -1;
+    m_pages.clear();
+}
+
+void PrintEngine::newPage()
+{
+    if (m_overlay >= 0)
+        return;
+    m_pages.emplace_back();
+    setCurrentXY(m_marginLeft, m_marginTop);
+}
+
+PrintPage &PrintEngine::current()
+{
+    if (m_pages.empty())
+        m_pages.emplace_back();
+    if (m_overlay >= 0 && m_overlay < int(m_pages.size()))
+        return m_pages[size_t(m_overlay)];
+    return m_pages.back();
+}
+
+void PrintEngine::ensureRoom(int height)
+{
+    if (m_overlay < 0 && m_y + height > bottomLimit() && m_y > m_marginTop)
+        newPage();
+}
+
+QFont PrintEngine::twipsFont(const QFont &font)
+{
+    QFont f = font;
+    const double pt = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 0.75;
+    f.setPixelSize(std::max(1, int(std::lround(pt * kTwipsPerPoint))));
+    QStringList families = font.families();
+    if (families.isEmpty())
+        families << font.family();
+    families << QStringLiteral("WenQuanYi Micro Hei");
+    f.setFamilies(families);
+    return f;
+}
+
+int PrintEngine::textWidth(const QString &text, const QFont &font)
+{
+    return int(std::ceil(QFontMetricsF(twipsFont(font)).horizontalAdvance(text)));
+}
+
+int PrintEngine::lineHeight(const QFont &font)
+{
+    return int(std::ceil(QFontMetricsF(twipsFont(font)).height()));
+}
+
+void PrintEngine::printText(const QString &text, bool endParagraph)
+{
+    const QFont tf = twipsFont(m_font);
+    const int lh = lineHeight(m_font);
+    const int left = m_marginLeft;
+    const int right = pageWidth() - m_marginRight;
+    QString rest = text;
+    while (!rest.isEmpty()) {
+        const int room = std::max(0, right - m_x);
+        QTextLayout layout(rest, tf);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(room);
+        layout.endLayout();
+        int n = line.textLength();
+        // a line that cannot take even its first word starts afresh at the margin
+        if ((n <= 0 || line.naturalTextWidth() > room) && m_x > left) {
+            m_y += std::max(m_lineHeight, lh);
+            m_x = left;
+            m_lineHeight = 0;
+            continue;
+        }
+        if (n <= 0)
+            n = 1;
+        ensureRoom(lh);
+        const QString part = rest.left(n);
+        const int w = textWidth(part, m_font);
+        QRect rect(m_x, m_y, w, lh);
+        if (m_x == left && (m_align != PrintAlign::Left) && n == rest.size() && endParagraph)
+            rect = QRect(left, m_y, right - left, lh);
+        const int flags = (m_align == PrintAlign::Center && rect.width() > w         ? Qt::AlignHCenter
+                                  : m_align == PrintAlign::Right && rect.width() > w ? Qt::AlignRight
+                                                                                     : Qt::AlignLeft)
+            | Qt::AlignTop | Qt::TextSingleLine;
+        current().texts.push_back({ rect, part, m_font, m_color, flags });
+        m_lineHeight = std::max(m_lineHeight, lh);
+        rest = rest.mid(n);
+        if (rest.isEmpty()) {
+            m_x += w;
+        } else {
+            m_y += m_lineHeight;
+            m_x = left;
+            m_lineHeight = 0;
+        }
+    }
+    if (endParagraph) {
+        m_y += text.isEmpty() && m_lineHeight == 0 ? lh : m_lineHeight;
+        m_x = left;
+        m_lineHeight = 0;
+    }
+}
+
+void PrintEngine::paragraph(const QString &text)
+{
+    if (m_x > m_marginLeft) {
+        m_y += m_lineHeight;
+        m_x = m_marginLeft;
+        m_lineHeight = 0;
+    }
+    m_y += m_spaceBefore;
+    printText(text, true);
+    m_y += m_spaceAfter;
+}
+
+void PrintEngine::textBox(const QRect &twips, const QString &text, Qt::Alignment align, const QFont &font)
+{
+    current().texts.push_back({ twips, text, font, m_color, int(align) | Qt::TextWordWrap });
+}
+
+void PrintEngine::renderGrid(const FlexGrid &grid, bool fitWidth)
+{
+    if (m_x > m_marginLeft) {
+        m_y += m_lineHeight;
+        m_x = m_marginLeft;
+        m_lineHeight = 0;
+    }
+    std::vector<int> fixedRows, bodyRows, fixedCols, bodyCols;
+    for (int r = 0; r < grid.rows(); ++r)
+        if (!grid.rowHidden(r))
+            (r < grid.fixedRows() ? fixedRows : bodyRows).push_back(r);
+    std::vector<int> width(size_t(grid.cols()), 0);
+    long long total = 0;
+    for (int c = 0; c < grid.cols(); ++c) {
+        if (grid.colHidden(c))
+            continue;
+        (c < grid.fixedCols() ? fixedCols : bodyCols).push_back(c);
+        width[size_t(c)] = grid.colWidth(c);
+        total += width[size_t(c)];
+    }
+    if (fixedCols.empty() && bodyCols.empty())
+        return;
+    const int room = printableWidth();
+    if (fitWidth && total > 0)
+        for (int &w : width)
+            w = int(std::floor(double(w) * room / double(total)));
+
+    // the columns of each page across: the fixed ones, then as many as fit (one at least)
+    int fixedWidth = 0;
+    for (int c : fixedCols)
+        fixedWidth += width[size_t(c)];
+    std::vector<std::vector<int>> across;
+    for (size_t i = 0; i < bodyCols.size();) {
+        std::vector<int> cols = fixedCols;
+        int used = fixedWidth;
+        while (i < bodyCols.size()
+            && (cols.size() == fixedCols.size() || used + width[size_t(bodyCols[i])] <= room)) {
+            used += width[size_t(bodyCols[i])];
+            cols.push_back(bodyCols[i++]);
+        }
+        across.push_back(std::move(cols));
+    }
+    if (across.empty())
+        across.push_back(fixedCols);
+
+    int fixedHeight = 0;
+    for (int r : fixedRows)
+        fixedHeight += grid.rowHeight(r);
+
+    auto makeSlice = [&](const std::vector<int> &cols, size_t from, size_t to, int y) {
+        PrintGridSlice s;
+        s.grid = &grid;
+        s.x = m_marginLeft;
+        s.y = y;
+        s.cols = cols;
+        for (int c : cols)
+            s.widths.push_back(width[size_t(c)]);
+        s.rows = fixedRows;
+        s.rows.insert(s.rows.end(), bodyRows.begin() + long(from), bodyRows.begin() + long(to));
+        return s;
+    };
+
+    size_t next = 0;
+    do {
+        // room on this page for the caption rows and at least one row
+        const int firstBody = next < bodyRows.size() ? grid.rowHeight(bodyRows[next]) : 0;
+        if (m_y > m_marginTop && m_y + fixedHeight + firstBody > bottomLimit())
+            newPage();
+        const int startY = m_y;
+        int used = fixedHeight;
+        size_t end = next;
+        while (end < bodyRows.size()) {
+            const int h = grid.rowHeight(bodyRows[end]);
+            if (end > next && startY + used + h > bottomLimit())
+                break;
+            used += h;
+            ++end;
+        }
+        for (size_t a = 0; a < across.size(); ++a) {
+            if (a > 0)
+                newPage();
+            current().grids.push_back(makeSlice(across[a], next, end, a == 0 ? startY : m_marginTop));
+        }
+        m_y = (across.size() > 1 ? m_marginTop : startY) + used;
+        next = end;
+        if (next < bodyRows.size())
+            newPage();
+    } while (next < bodyRows.size());
+    m_x = m_marginLeft;
+    m_lineHeight = 0;
+}
+
+void PrintEngine::startOverlay(int page)
+{
+    if (page < 1 || page > pageCount())
+        return;
+    m_savedX = m_x;
+    m_savedY = m_y;
+    m_overlay = page - 1;
+}
+
+void PrintEngine::endOverlay()
+{
+    if (m_overlay < 0)
+        return;
+    m_overlay = -1;
+    m_x = m_savedX;
+    m_y = m_savedY;
+    m_lineHeight = 0;
+}
+
+void PrintEngine::headerFooter(QPainter &painter, int index) const
+{
+    const int left = m_marginLeft;
+    const int width = pageWidth() - m_marginLeft - m_marginRight;
+    auto three = [&](const QString &lcr, const QFont &font, const QColor &color, bool top) {
+        if (lcr.trimmed().isEmpty())
+            return;
+        const QStringList parts = lcr.split(QLatin1Char('|'));
+        const QFont tf = twipsFont(font);
+        const int h = lineHeight(font);
+        const int y
+            = top ? std::max(0, m_marginTop - kHeaderGap - h) : pageHeight() - m_marginBottom + kHeaderGap;
+        painter.setFont(tf);
+        painter.setPen(color);
+        const Qt::Alignment aligns[3] = { Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight };
+        for (int i = 0; i < 3 && i < parts.size(); ++i)
+            if (!parts[i].isEmpty())
+                painter.drawText(QRect(left, y, width, h), int(aligns[i] | Qt::AlignTop | Qt::TextSingleLine),
+                    withPageNumber(parts[i], index + 1));
+    };
+    three(m_header, m_headerFont, m_headerColor, true);
+    three(m_footer, m_footerFont, Qt::black, false);
+}
+
+namespace {
+
+void paintSlice(QPainter &painter, const PrintGridSlice &s)
+{
+    const FlexGrid &grid = *s.grid;
+    const FlexLook &look = grid.look();
+    const FlexGridModel &model = *grid.flexModel();
+    std::vector<int> xs(s.cols.size() + 1, s.x), ys(s.rows.size() + 1, s.y);
+    for (size_t i = 0; i < s.cols.size(); ++i)
+        xs[i + 1] = xs[i] + s.widths[i];
+    for (size_t i = 0; i < s.rows.size(); ++i)
+        ys[i + 1] = ys[i] + grid.rowHeight(s.rows[i]);
+    const bool merging = model.mergeActive();
+    // a merged range on the page is drawn once, from its first cell on the page
+    auto spanOf = [&](size_t ri, size_t ci) {
+        SliceSpan span { int(ri), int(ri), int(ci), int(ci) };
+        if (!merging)
+            return span;
+        const QRect m = model.mergedRange(s.rows[ri], s.cols[ci]);
+        if (m.width() <= 1 && m.height() <= 1)
+            return span;
+        auto inRows = [&](int r) { return r >= m.top() && r <= m.bottom(); };
+        auto inCols = [&](int c) { return c >= m.left() && c <= m.right(); };
+        while (span.firstRow > 0 && inRows(s.rows[size_t(span.firstRow - 1)]))
+            --span.firstRow;
+        while (span.lastRow + 1 < int(s.rows.size()) && inRows(s.rows[size_t(span.lastRow + 1)]))
+            ++span.lastRow;
+        while (span.firstCol > 0 && inCols(s.cols[size_t(span.firstCol - 1)]))
+            --span.firstCol;
+        while (span.lastCol + 1 < int(s.cols.size()) && inCols(s.cols[size_t(span.lastCol + 1)]))
+            ++span.lastCol;
+        return span;
+    };
+    const int pad = 45; // three pixels of the screen
+    for (size_t ri = 0; ri < s.rows.size(); ++ri) {
+        const int r = s.rows[ri];
+        for (size_t ci = 0; ci < s.cols.size(); ++ci) {
+            const int c = s.cols[ci];
+            const SliceSpan span = spanOf(ri, ci);
+            if (span.firstRow != int(ri) || span.firstCol != int(ci))
+                continue;
+            const QRect rect(xs[size_t(span.firstCol)], ys[size_t(span.firstRow)],
+                xs[size_t(span.lastCol + 1)] - xs[size_t(span.firstCol)],
+                ys[size_t(span.lastRow + 1)] - ys[size_t(span.firstRow)]);
+            const bool fixed = model.isFixed(r, c);
+            painter.fillRect(rect, grid.cellBackColor(r, c));
+            const FlexGridLines lines = fixed ? look.gridLinesFixed : look.gridLines;
+            if (lines != FlexGridLines::None) {
+                QPen pen(fixed ? look.gridColorFixed : look.gridColor);
+                pen.setWidth(std::max(1, look.gridLineWidth) * FlexGrid::kTwipsPerPixel);
+                painter.setPen(pen);
+                if (lines != FlexGridLines::Vertical)
+                    painter.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
+                if (lines != FlexGridLines::Horizontal)
+                    painter.drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
+                if (span.firstRow == 0 && lines != FlexGridLines::Vertical)
+                    painter.drawLine(rect.left(), rect.top(), rect.right(), rect.top());
+                if (span.firstCol == 0 && lines != FlexGridLines::Horizontal)
+                    painter.drawLine(rect.left(), rect.top(), rect.left(), rect.bottom());
+            }
+            const QString text = grid.displayText(r, c);
+            if (text.isEmpty())
+                continue;
+            double number = 0;
+            const bool isNumber = flexNumber(text, &number);
+            painter.setFont(PrintEngine::twipsFont(grid.cellFont(r, c)));
+            painter.setPen(grid.cellForeColor(r, c));
+            painter.drawText(rect.adjusted(pad, 0, -pad, 0),
+                int(flexQtAlignment(grid.cellAlignment(r, c), isNumber)) | Qt::TextWordWrap, text);
+        }
+    }
+}
+
+} // namespace
+
+void PrintEngine::paintPage(QPainter &painter, int index, double pixelsPerTwip) const
+{
+    if (index < 0 || index >= pageCount())
+        return;
+    painter.save();
+    painter.scale(pixelsPerTwip, pixelsPerTwip);
+    headerFooter(painter, index);
+    const PrintPage &p = m_pages[size_t(index)];
+    for (const PrintGridSlice &s : p.grids)
+        paintSlice(painter, s);
+    for (const PrintTextItem &t : p.texts) {
+        painter.setFont(twipsFont(t.font));
+        painter.setPen(t.color);
+        painter.drawText(t.rect, t.flags, t.text);
+    }
+    painter.restore();
+}
+
+void PrintEngine::paintTo(QPrinter &printer) const
+{
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return;
+    const double scale = printer.resolution() / 1440.0;
+    for (int i = 0; i < pageCount(); ++i) {
+        if (i > 0)
+            printer.newPage();
+        paintPage(painter, i, scale);
+    }
+    painter.end();
+}
+
+bool PrintEngine::printToPdf(const QString &path) const
+{
+    if (pageCount() == 0)
+        return false;
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setOutputFileName(path);
+    applyToPrinter(pdf);
+    paintTo(pdf);
+    return QFileInfo::exists(path);
+}
+
+bool PrintEngine::print(QWidget *parent, bool showDialog)
+{
+    if (pageCount() == 0)
+        return false;
+    applyToPrinter(*m_printer);
+    if (showDialog) {
+        QPrintDialog dialog(m_printer.get(), parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+    }
+    paintTo(*m_printer);
+    return true;
+}
+
+void PrintEngine::attachPreview(QPrintPreviewWidget *preview)
+{
+    connect(preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *printer) {
+        applyToPrinter(*printer);
+        paintTo(*printer);
+    });
+}

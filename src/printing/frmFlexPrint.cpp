@@ -1,0 +1,815 @@
+#include "printing/frmFlexPrint.h"
+
+#include "foundation/LibEnv.h"
+#include "foundation/Messages.h"
+#include "printing/PrintGrid.h"
+#include "printing/PrintMarcColumn.h"
+#include "printing/PrintSetup.h"
+#include "printing/PrintTable.h"
+#include "printing/frmFlexPrtCustom.h"
+#include "printing/frmFlexPrtNode.h"
+#include "printing/frmFlexPrtStyle.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPrintPreviewWidget>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kTwips = FlexGrid::kTwipsPerPixel;
+
+int px(int twips)
+{
+    return (twips + kTwips / 2) / kTwips;
+}
+
+int tw(int pixels)
+{
+    return pixels * kTwips;
+}
+
+// sizes of the page texts at load, twips
+constexpr QSize kInfoSize[7] = { { 9645, 825 }, { 4920, 495 }, { 4410, 525 }, { 4110, 540 }, { 5370, 555 },
+    { 4890, 660 }, { 9960, 660 } };
+
+struct WaitCursor
+{
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+QPointer<frmFlexPrint> g_workbench;
+
+// a list name becomes a file name only when it cannot leave the profile folder
+bool usableProfileName(const QString &app)
+{
+    return !app.trimmed().isEmpty() && app != QLatin1String(".") && app != QLatin1String("..")
+        && !app.contains(QLatin1Char('/')) && !app.contains(QLatin1Char('\\')) && !app.contains(QChar(0));
+}
+
+QString profileFolder(int which)
+{
+    return LIB_GetEnv(14).toString()
+        + (which == 1 ? QStringLiteral("打印配置1/") : QStringLiteral("打印配置2/"));
+}
+
+} // namespace
+
+frmFlexPrint::frmFlexPrint(QWidget *parent)
+    : QDialog(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("打印预览"));
+    resize(900, 700);
+}
+
+frmFlexPrint::~frmFlexPrint() = default;
+
+frmFlexPrint *frmFlexPrint::instance()
+{
+    if (!g_workbench)
+        g_workbench = new frmFlexPrint;
+    return g_workbench;
+}
+
+QLabel *frmFlexPrint::lblInfo(int index)
+{
+    ensureLoaded();
+    return index >= 0 && index < int(m_info.size()) ? m_info[size_t(index)] : nullptr;
+}
+
+FlexGrid *frmFlexPrint::grdOrder()
+{
+    ensureLoaded();
+    return m_grid;
+}
+
+PrintEngine &frmFlexPrint::vpOrder()
+{
+    ensureLoaded();
+    return m_engine;
+}
+
+void frmFlexPrint::ensureLoaded()
+{
+    if (!m_loaded) {
+        m_loaded = true;
+        load();
+    }
+}
+
+void frmFlexPrint::showEvent(QShowEvent *event)
+{
+    ensureLoaded();
+    QDialog::showEvent(event);
+    layoutPage();
+}
+
+void frmFlexPrint::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (m_loaded)
+        layoutPage();
+}
+
+void frmFlexPrint::load()
+{
+    m_iCurInfo = -1;
+    m_iFixedInfo = 7;
+    m_iLastInfo = 0;
+    m_iColItems = 0;
+    m_fntAdd = font();
+    m_blnDesignView = true;
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_menuBar = new QMenuBar(this);
+    layout->setMenuBar(m_menuBar);
+    m_area = new QWidget(this);
+    layout->addWidget(m_area, 1);
+
+    // the page follows the inner area, which the layout sizes after the window
+    m_area->installEventFilter(this);
+    m_frame = new QWidget(m_area);
+    m_frame->setAutoFillBackground(true);
+    QPalette pal = m_frame->palette();
+    pal.setColor(QPalette::Window, QColor(255, 255, 255));
+    m_frame->setPalette(pal);
+    for (int i = 0; i < 7; ++i) {
+        auto *label = new QLabel(m_frame);
+        label->resize(px(kInfoSize[i].width()), px(kInfoSize[i].height()));
+        label->setProperty("tag", QString());
+        m_info.push_back(label);
+    }
+    QFont title(QStringLiteral("黑体"));
+    title.setPointSizeF(14.25);
+    title.setBold(true);
+    m_info[0]->setFont(title);
+    m_info[0]->setAlignment(Qt::AlignCenter);
+    m_txtAdd = new QLineEdit(m_frame);
+    m_txtAdd->hide();
+    m_txtAdd->installEventFilter(this);
+    m_frame->installEventFilter(this);
+    for (QLabel *label : m_info)
+        label->installEventFilter(this);
+    m_grid = new FlexGrid(m_frame);
+    m_lineScope = new QWidget(m_frame);
+    m_lineScope->setAutoFillBackground(true);
+    pal.setColor(QPalette::Window, Qt::red);
+    m_lineScope->setPalette(pal);
+    m_preview = new QPrintPreviewWidget(m_engine.printer(), m_area);
+    m_preview->hide();
+    m_engine.attachPreview(m_preview);
+    m_vsb = new QScrollBar(Qt::Vertical, m_area);
+    m_hsb = new QScrollBar(Qt::Horizontal, m_area);
+    m_vsb->hide();
+    m_hsb->hide();
+    connect(m_hsb, &QScrollBar::valueChanged, this, [this](int v) { m_frame->move(-v, m_frame->y()); });
+
+    buildMenus();
+    if (m_iSimplePrint == 1)
+        m_newMarcCol->setVisible(false);
+    if (!m_strApp.isEmpty())
+        setWindowTitle(QStringLiteral("打印预览") + QStringLiteral("－") + m_strApp);
+    else
+        m_menuCustom->setVisible(false);
+    m_iAddOrder = 1;
+    {
+        WaitCursor wait;
+        ::initRawGrid(*m_grid, m_iAddOrder);
+    }
+    m_grid->setColWidth(0, serialColumnWidth(*m_grid));
+    m_grid->setScrollBars(FlexScrollBars::Both);
+    wireGrid();
+    m_engine.setMarginLeft(680);
+    m_engine.setMarginRight(680);
+    m_engine.setDocName(m_strApp);
+    if (g_lngPrintCols > g_lngPrintRows && g_lngPrintCols > 45)
+        LIB_MsgBox(QStringLiteral("I表格中的列数过多，建议在“数据”菜单中选择转置后再打印"));
+}
+
+void frmFlexPrint::buildMenus()
+{
+    auto add = [this](QMenu *menu, const QString &caption, auto fn) {
+        QAction *a = menu->addAction(caption);
+        connect(a, &QAction::triggered, this, fn);
+        return a;
+    };
+    auto addBar = [this](const QString &caption, auto fn) {
+        QAction *a = m_menuBar->addAction(caption);
+        connect(a, &QAction::triggered, this, fn);
+        return a;
+    };
+    addBar(QStringLiteral("打印机设置(&S)"), [this] {
+        if (m_engine.printerSetupDialog(this)) {
+            makeDoc();
+            layoutPage();
+        }
+    });
+    addBar(QStringLiteral("输出项设置(&C)"), [this] { editOutputItems(); });
+    addBar(QStringLiteral("页面设置(&A)"), [this] {
+        if (m_engine.pageSetupDialog(this)) {
+            makeDoc();
+            layoutPage();
+        }
+    });
+    addBar(QStringLiteral("打印(&P)"), [this] {
+        makeDoc();
+        if (m_engine.pageCount() > 0)
+            m_engine.print(this, true);
+        m_engine.killDoc();
+    });
+    addBar(QStringLiteral("打印预览(&V)"), [this] { togglePreview(); });
+    QMenu *data = m_menuBar->addMenu(QStringLiteral("数据"));
+    add(data, QStringLiteral("转置"), [this] { reload(true); });
+    add(data, QStringLiteral("取消转置"), [this] { reload(false); });
+    QMenu *custom = m_menuBar->addMenu(QStringLiteral("模板(&M)"));
+    m_menuCustom = custom->menuAction();
+    add(custom, QStringLiteral("保存用户设定"), [this] { saveProfile(); });
+    add(custom, QStringLiteral("按用户模板打印"), [this] { CustomPrint(); });
+
+    m_menuGrid = new QMenu(QStringLiteral("表格操作"), this);
+    add(m_menuGrid, QStringLiteral("升序"),
+        [this] { sortPrintColumn(*m_grid, m_iCurCol, true, m_iAddOrder); });
+    add(m_menuGrid, QStringLiteral("降序"),
+        [this] { sortPrintColumn(*m_grid, m_iCurCol, false, m_iAddOrder); });
+    QMenu *colAlign = m_menuGrid->addMenu(QStringLiteral("对齐方式"));
+    add(colAlign, QStringLiteral("左对齐"),
+        [this] { alignPrintColumn(*m_grid, m_iCurCol, FlexAlign::LeftCenter); });
+    add(colAlign, QStringLiteral("居中对齐"),
+        [this] { alignPrintColumn(*m_grid, m_iCurCol, FlexAlign::CenterCenter); });
+    add(colAlign, QStringLiteral("右对齐"),
+        [this] { alignPrintColumn(*m_grid, m_iCurCol, FlexAlign::RightCenter); });
+    m_menuInsert = m_menuGrid->addMenu(QStringLiteral("插入列"));
+    m_newMarcCol = add(m_menuInsert, QStringLiteral("新增Marc子字段"), [this] { newMarcColumn(); });
+    add(m_menuInsert, QStringLiteral("自定义列"), [this] { insertFreeColumn(*m_grid, m_iCurCol); });
+    add(m_menuGrid, QStringLiteral("删除列"), [this] { cutColumn(); });
+    add(m_menuGrid, QStringLiteral("重命名"), [this] {
+        m_grid->select(0, m_iCurCol);
+        m_grid->editCell();
+    });
+    add(m_menuGrid, QStringLiteral("选中列"), [this] {
+        m_grid->setHighlight(FlexHighlight::Always);
+        m_grid->select(2, m_iCurCol, m_grid->rows() - 1, m_iCurCol);
+    });
+    add(m_menuGrid, QStringLiteral("合并相同项"), [this] {
+        m_grid->setMergeCells(FlexMerge::Free);
+        m_grid->setMergeCol(m_iCurCol, true);
+    });
+    add(m_menuGrid, QStringLiteral("取消合并相同项"), [this] { m_grid->setMergeCol(m_iCurCol, false); });
+
+    m_menuLabel = new QMenu(QStringLiteral("文本操作"), this);
+    add(m_menuLabel, QStringLiteral("字体"), [this] { chooseBoxFont(); });
+    m_menuHide = add(m_menuLabel, QStringLiteral("隐藏"), [this] { toggleBoxHidden(); });
+    m_menuHide->setCheckable(true);
+    add(m_menuLabel, QStringLiteral("颜色"), [this] { chooseBoxColor(); });
+    add(m_menuLabel, QStringLiteral("删除"), [this] { deleteBox(); });
+
+    m_menuDisplay = new QMenu(QStringLiteral("展现样式"), this);
+    QMenu *cellAlign = m_menuDisplay->addMenu(QStringLiteral("对齐方式"));
+    add(cellAlign, QStringLiteral("左对齐"), [this] { alignPrintCells(*m_grid, FlexAlign::LeftCenter); });
+    add(cellAlign, QStringLiteral("居中对齐"), [this] { alignPrintCells(*m_grid, FlexAlign::CenterCenter); });
+    add(cellAlign, QStringLiteral("右对齐"), [this] { alignPrintCells(*m_grid, FlexAlign::RightCenter); });
+    QMenu *style = m_menuDisplay->addMenu(QStringLiteral("文本样式"));
+    add(style, QStringLiteral("平面"), [this] { setPrintTextStyle(*m_grid, FlexTextStyle::Flat); });
+    add(style, QStringLiteral("凸出"), [this] { setPrintTextStyle(*m_grid, FlexTextStyle::Raised); });
+    add(style, QStringLiteral("凹进"), [this] { setPrintTextStyle(*m_grid, FlexTextStyle::Inset); });
+    add(m_menuDisplay, QStringLiteral("字体"), [this] { chooseFont(); });
+    add(m_menuDisplay, QStringLiteral("颜色"), [this] { showStyle(0); });
+    add(m_menuDisplay, QStringLiteral("网格线"), [this] { showStyle(1); });
+}
+
+void frmFlexPrint::wireGrid()
+{
+    m_grid->viewport()->installEventFilter(this);
+    connect(m_grid, &FlexGrid::mouseDown, this,
+        [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos) { gridMouseDown(button, pos); });
+    connect(m_grid, &FlexGrid::mouseUp, this, [this] { m_inPress = false; });
+    connect(m_grid, &FlexGrid::selChanged, this, [this] {
+        // a press sets the highlight by its column; other selection changes switch it on
+        if (!m_inPress)
+            m_grid->setHighlight(FlexHighlight::Always);
+    });
+    connect(m_grid, &FlexGrid::beforeEdit, this,
+        [this](int row, int col, bool &cancel) { cancel = !printCellEditable(*m_grid, row, col); });
+    connect(m_grid, &FlexGrid::afterEdit, this, [this] { fitPrintColumns(*m_grid); });
+    connect(m_grid, &FlexGrid::dblClicked, this, [this] { editMarcColumn(); });
+    connect(m_grid, &FlexGrid::afterSort, this, [this](int col, FlexSort order) {
+        const bool descending = order == FlexSort::GenericDescending || order == FlexSort::NumericDescending
+            || order == FlexSort::StringDescending || order == FlexSort::StringNoCaseDescending;
+        m_grid->setColSort(col, descending ? FlexSort::GenericDescending : FlexSort::GenericAscending);
+        if (m_iAddOrder == 1)
+            numberSerialColumn(*m_grid, 1);
+    });
+}
+
+bool frmFlexPrint::eventFilter(QObject *object, QEvent *event)
+{
+    if (object == m_area && event->type() == QEvent::Resize && m_grid)
+        layoutPage();
+    if (object == m_frame && event->type() == QEvent::MouseButtonPress) {
+        const QPoint p = static_cast<QMouseEvent *>(event)->position().toPoint();
+        m_iClickX = tw(p.x());
+        m_iClickY = tw(p.y());
+    } else if (object == m_frame && event->type() == QEvent::MouseButtonDblClick) {
+        const QPoint p = static_cast<QMouseEvent *>(event)->position().toPoint();
+        m_iClickX = tw(p.x());
+        m_iClickY = tw(p.y());
+        m_iCurInfo = -1;
+        showInsertBox(QStringLiteral("在这里插入文本"), m_fntAdd,
+            QRect(px(m_iClickX), px(m_iClickY), px(2000), px(255)));
+        return true;
+    } else if (object == m_txtAdd && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            commitInsertBox();
+            return true;
+        }
+    } else if (auto *label = qobject_cast<QLabel *>(object)) {
+        const auto it = std::find(m_info.begin(), m_info.end(), label);
+        if (it != m_info.end()) {
+            const int index = int(it - m_info.begin());
+            if (event->type() == QEvent::MouseButtonDblClick) {
+                m_iCurInfo = index;
+                showInsertBox(label->text(), label->font(), label->geometry());
+                return true;
+            }
+            if (event->type() == QEvent::MouseButtonPress
+                && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+                m_iCurInfo = index;
+                m_menuHide->setChecked(!label->property("tag").toString().isEmpty());
+                m_menuLabel->popup(
+                    label->mapToGlobal(static_cast<QMouseEvent *>(event)->position().toPoint()));
+                return true;
+            }
+        }
+    }
+    // a right press on the scrollable cells pops a menu up and leaves the selection alone,
+    // so the display menu acts on what was selected
+    if (m_grid && object == m_grid->viewport() && event->type() == QEvent::MouseButtonPress) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::RightButton) {
+            const QPoint pos = mouse->position().toPoint();
+            const QModelIndex index = m_grid->indexAt(pos);
+            showGridMenu(index.isValid() ? index.row() : -1, index.isValid() ? index.column() : -1,
+                m_grid->viewport()->mapToGlobal(pos));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(object, event);
+}
+
+void frmFlexPrint::showInsertBox(const QString &text, const QFont &font, const QRect &rect)
+{
+    m_txtAdd->setText(text);
+    m_txtAdd->setFont(font);
+    m_txtAdd->setGeometry(rect);
+    m_txtAdd->show();
+    m_txtAdd->raise();
+    m_txtAdd->setFocus();
+}
+
+void frmFlexPrint::commitInsertBox()
+{
+    if (m_iLastInfo == 0)
+        m_iLastInfo = m_iFixedInfo - 1;
+    const QRect rect = m_txtAdd->geometry();
+    if (m_iCurInfo < 0) {
+        if (!m_txtAdd->text().trimmed().isEmpty()) {
+            auto *label = new QLabel(m_frame);
+            label->setFont(m_txtAdd->font());
+            label->setGeometry(rect);
+            label->setText(m_txtAdd->text());
+            label->setProperty("tag", QString());
+            label->installEventFilter(this);
+            label->show();
+            m_info.push_back(label);
+            m_iLastInfo = int(m_info.size()) - 1;
+        }
+    } else if (m_iCurInfo < int(m_info.size())) {
+        QLabel *label = m_info[size_t(m_iCurInfo)];
+        label->setGeometry(rect);
+        label->setText(m_txtAdd->text());
+        label->show();
+        m_iCurInfo = -1;
+    }
+    m_txtAdd->setCursorPosition(0);
+    m_txtAdd->hide();
+}
+
+QLabel *frmFlexPrint::currentBox() const
+{
+    return m_iCurInfo >= 0 && m_iCurInfo < int(m_info.size()) ? m_info[size_t(m_iCurInfo)] : nullptr;
+}
+
+void frmFlexPrint::chooseBoxFont()
+{
+    QLabel *box = currentBox();
+    if (!box)
+        return;
+    bool ok = false;
+    const QFont chosen
+        = QFontDialog::getFont(&ok, box->font(), this, QString(), QFontDialog::DontUseNativeDialog);
+    if (!ok)
+        return;
+    QFont f(chosen.family());
+    f.setPointSizeF(chosen.pointSizeF());
+    f.setBold(chosen.bold());
+    f.setItalic(chosen.italic());
+    box->setFont(f);
+}
+
+void frmFlexPrint::toggleBoxHidden()
+{
+    if (QLabel *box = currentBox())
+        box->setProperty("tag", m_menuHide->isChecked() ? QStringLiteral("Hide") : QString());
+}
+
+void frmFlexPrint::chooseBoxColor()
+{
+    QLabel *box = currentBox();
+    if (!box)
+        return;
+    const QColor chosen = QColorDialog::getColor(box->palette().color(QPalette::WindowText), this);
+    if (!chosen.isValid())
+        return;
+    QPalette pal = box->palette();
+    pal.setColor(QPalette::WindowText, chosen);
+    box->setPalette(pal);
+}
+
+void frmFlexPrint::deleteBox()
+{
+    if (!currentBox() || m_iCurInfo < m_iFixedInfo || m_info.size() <= size_t(m_iFixedInfo))
+        return deleteFixedBox();
+    for (size_t i = size_t(m_iCurInfo); i + 1 < m_info.size(); ++i) {
+        QLabel *to = m_info[i], *from = m_info[i + 1];
+        to->setPalette(from->palette());
+        to->setFont(from->font());
+        to->setGeometry(from->geometry());
+        to->setText(from->text());
+    }
+    delete m_info.back();
+    m_info.pop_back();
+    m_iLastInfo = int(m_info.size()) > m_iFixedInfo ? int(m_info.size()) - 1 : m_iFixedInfo - 1;
+    m_iCurInfo = -1;
+}
+
+void frmFlexPrint::deleteFixedBox()
+{
+    // the seven boxes of every page stay: deleting one of them empties it
+    if (QLabel *box = currentBox())
+        box->clear();
+    m_iCurInfo = -1;
+}
+
+void frmFlexPrint::showGridMenu(int row, int col, QPoint global)
+{
+    m_varMouseRow = row;
+    m_iCurCol = col;
+    QMenu *menu = col >= 1 && row == 0 ? m_menuGrid : m_menuDisplay;
+    menu->popup(global);
+}
+
+void frmFlexPrint::gridMouseDown(Qt::MouseButton button, QPoint pos)
+{
+    if (button == Qt::RightButton) {
+        showGridMenu(m_grid->mouseRow(), m_grid->mouseCol(), m_grid->viewport()->mapToGlobal(pos));
+        return;
+    }
+    m_varMouseRow = m_grid->mouseRow();
+    m_iCurCol = m_grid->mouseCol();
+    m_inPress = true;
+    m_grid->setHighlight(m_iCurCol == 0 ? FlexHighlight::Always : FlexHighlight::Never);
+}
+
+void frmFlexPrint::newMarcColumn()
+{
+    const int at = std::max(1, m_iCurCol);
+    m_grid->setCols(m_grid->cols() + 1);
+    const int last = m_grid->cols() - 1;
+    m_grid->setTextMatrix(0, last, QStringLiteral("新增Marc子字段"));
+    if (at < last)
+        m_grid->moveCol(last, at);
+    frmFlexPrtNode node(this);
+    node.showMarc = [this](int col) { subShowMarc(*m_grid, col); };
+    node.ShowNote(*m_grid, 1, at);
+    if (m_grid->textMatrix(1, at).isEmpty()) {
+        m_grid->moveCol(at, m_grid->cols() - 1);
+        m_grid->setCols(m_grid->cols() - 1);
+    }
+    finishColumnInsert(*m_grid);
+}
+
+void frmFlexPrint::editMarcColumn()
+{
+    const int row = m_grid->mouseRow(), col = m_grid->mouseCol();
+    if (row != 0 || col < 0)
+        return;
+    const QString key = printKey(*m_grid, col).trimmed();
+    if (!key.startsWith(QLatin1Char('$')))
+        return;
+    frmFlexPrtNode node(this);
+    node.txtCN()->setText(chineseFormatOf(key));
+    node.txtUS()->setText(usFormatOf(key));
+    node.showMarc = [this](int c) { subShowMarc(*m_grid, c); };
+    node.ShowNote(*m_grid, 0, col);
+}
+
+void frmFlexPrint::cutColumn()
+{
+    const QString key = cutPrintColumn(*m_grid, m_iCurCol);
+    if (key.isEmpty())
+        return;
+    // one item per cut column: a key cut again after a rebuild reuses its item
+    for (QAction *a : m_menuInsert->actions())
+        if (a->property("cutKey").toString() == key)
+            return;
+    m_iColItems = m_iColItems == 0 ? 2 : m_iColItems + 1;
+    QAction *item = m_menuInsert->addAction(key);
+    item->setProperty("cutKey", key);
+    connect(item, &QAction::triggered, this, [this, item] { reinsertColumn(item); });
+}
+
+void frmFlexPrint::reinsertColumn(QAction *item)
+{
+    reinsertPrintColumn(*m_grid, item->property("cutKey").toString(), m_iCurCol);
+    m_menuInsert->removeAction(item);
+    item->deleteLater();
+    m_iColItems = std::max(0, m_iColItems - 1);
+}
+
+frmFlexPrtCustom *frmFlexPrint::customDialog()
+{
+    if (!m_custom)
+        m_custom = new frmFlexPrtCustom(m_iSimplePrint, this);
+    return m_custom;
+}
+
+void frmFlexPrint::editOutputItems()
+{
+    m_iAddOrder = m_grid->colHidden(0) ? 0 : 1;
+    customDialog()->chkOrder()->setChecked(m_iAddOrder == 1);
+    const int addOrder = m_custom->editGrid(*m_grid);
+    if (addOrder >= 0) {
+        m_iAddOrder = addOrder;
+        layoutPage();
+    }
+}
+
+frmFlexPrtStyle *frmFlexPrint::styleDialog()
+{
+    if (!m_style)
+        m_style = new frmFlexPrtStyle(this);
+    return m_style;
+}
+
+void frmFlexPrint::showStyle(int mode)
+{
+    styleDialog()->iMode = mode;
+    m_style->showFor(*m_grid);
+}
+
+void frmFlexPrint::chooseFont()
+{
+    bool ok = false;
+    const QFont chosen
+        = QFontDialog::getFont(&ok, m_grid->font(), this, QString(), QFontDialog::DontUseNativeDialog);
+    if (!ok)
+        return;
+    QFont f(chosen.family());
+    f.setPointSizeF(chosen.pointSizeF());
+    f.setBold(chosen.bold());
+    f.setItalic(chosen.italic());
+    setPrintFont(*m_grid, f);
+}
+
+void frmFlexPrint::reload(bool transposed)
+{
+    WaitCursor wait;
+    if (transposed) {
+        m_iSimplePrint = 1;
+        ::initRawGridTransPos(*m_grid, m_iAddOrder);
+    } else {
+        ::initRawGrid(*m_grid, m_iAddOrder);
+    }
+    layoutPage();
+}
+
+void frmFlexPrint::initRawGrid(FlexGrid &grid)
+{
+    ::initRawGrid(grid, m_iAddOrder);
+}
+
+void frmFlexPrint::initRawGridTransPos(FlexGrid &grid)
+{
+    m_iSimplePrint = 1;
+    ::initRawGridTransPos(grid, m_iAddOrder);
+}
+
+void frmFlexPrint::ProperSize()
+{
+    ::ProperSize(*grdOrder());
+}
+
+void frmFlexPrint::layoutPage()
+{
+    if (!m_loaded || isMinimized() || !m_area)
+        return;
+    const int areaW = m_area->width(), areaH = m_area->height();
+    const int pageW = px(m_engine.pageWidth());
+    if (areaW > 0) {
+        m_frame->resize(pageW, m_frame->height());
+        m_frame->move(std::max(0, (areaW - pageW) / 2), 0);
+        m_preview->resize(areaW, m_preview->height());
+    }
+    if (areaH > 0) {
+        m_frame->resize(m_frame->width(), areaH);
+        m_preview->resize(m_preview->width(), areaH);
+    }
+    if (m_frame->width() > areaW && m_blnDesignView) {
+        const int bar = m_hsb->sizeHint().height();
+        m_hsb->setGeometry(0, areaH - bar, areaW, bar);
+        m_hsb->setRange(0, m_frame->width() - areaW + bar);
+        m_hsb->setSingleStep(bar);
+        m_hsb->setPageStep(std::max(1, areaW - bar));
+        m_frame->move(0, 0);
+        m_hsb->show();
+        m_hsb->raise();
+    } else {
+        m_hsb->hide();
+    }
+    QLabel *l0 = m_info[0], *l1 = m_info[1], *l2 = m_info[2], *l3 = m_info[3], *l4 = m_info[4],
+           *l5 = m_info[5], *l6 = m_info[6];
+    l0->move((m_frame->width() - l0->width()) / 2, px(300));
+    const int gridLeft = px(m_engine.marginLeft());
+    const int gridWidth = px(m_engine.printableWidth());
+    const int gridRight = gridLeft + gridWidth;
+    l1->move(gridLeft, l0->geometry().bottom() + 1 + px(225));
+    l2->move(l1->geometry().right() + 1 + px(225), l1->y());
+    if (l2->x() > gridRight)
+        l2->move(gridLeft, l1->geometry().bottom() + 1 + px(100));
+    const int gridTop = l1->geometry().bottom() + 1 + px(200 + m_engine.spaceBefore());
+    int gridHeight = m_grid->height();
+    if (areaH > 0)
+        gridHeight = std::max(
+            px(1000), areaH - l0->height() - l1->height() - l5->height() - l6->height() - px(2000));
+    m_grid->setGeometry(gridLeft, gridTop, gridWidth, gridHeight);
+    l3->move(gridLeft, m_grid->geometry().bottom() + 1 + px(200));
+    l4->move(l3->geometry().right() + 1 + px(225), l3->y());
+    if (l4->x() > gridRight)
+        l4->move(gridLeft, l3->geometry().bottom() + 1 + px(100));
+    l5->move(gridLeft, l3->geometry().bottom() + 1 + px(200));
+    l6->move(l5->x(), l5->geometry().bottom() + 1 + px(200));
+    hidePrintMarks(*m_grid);
+    m_grid->setColWidth(0, serialColumnWidth(*m_grid));
+    // the scope line: the right edge of the printable width
+    m_lineScope->setGeometry(gridLeft + px(m_engine.printableWidth()), 0, 1, m_frame->height());
+}
+
+std::vector<PageText> frmFlexPrint::pageTexts() const
+{
+    std::vector<PageText> out;
+    for (QLabel *l : m_info) {
+        PageText t;
+        t.text = l->text();
+        t.font = l->font();
+        t.color = l->palette().color(QPalette::WindowText);
+        t.rect = QRect(tw(l->x()), tw(l->y()), tw(l->width()), tw(l->height()));
+        t.hidden = !l->property("tag").toString().isEmpty();
+        out.push_back(t);
+    }
+    return out;
+}
+
+void frmFlexPrint::setPageTexts(const std::vector<PageText> &texts)
+{
+    for (size_t i = 0; i < texts.size() && i < m_info.size(); ++i) {
+        QLabel *l = m_info[i];
+        l->setText(texts[i].text);
+        l->setFont(texts[i].font);
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::WindowText, texts[i].color);
+        l->setPalette(pal);
+        l->setProperty("tag", texts[i].hidden ? QStringLiteral("Hide") : QString());
+    }
+}
+
+QRect frmFlexPrint::gridRectTwips() const
+{
+    const QRect g = m_grid->geometry();
+    return QRect(tw(g.x()), tw(g.y()), tw(g.width()), tw(g.height()));
+}
+
+void frmFlexPrint::makeDoc()
+{
+    ensureLoaded();
+    buildPrintDocument(m_engine, pageTexts(), *m_grid, gridRectTwips(), font());
+}
+
+bool frmFlexPrint::printToPdf(const QString &path)
+{
+    makeDoc();
+    const bool ok = m_engine.printToPdf(path);
+    m_engine.killDoc();
+    return ok;
+}
+
+void frmFlexPrint::togglePreview()
+{
+    ensureLoaded();
+    if (m_blnDesignView) {
+        m_blnDesignView = false;
+        makeDoc();
+        m_frame->hide();
+        m_preview->show();
+        m_preview->updatePreview();
+        m_hsb->hide();
+    } else {
+        m_blnDesignView = true;
+        m_preview->hide();
+        m_frame->show();
+        layoutPage();
+    }
+}
+
+QString frmFlexPrint::profileLayoutPath(const QString &app)
+{
+    return usableProfileName(app) ? profileFolder(1) + app : QString();
+}
+
+QString frmFlexPrint::profileSetupPath(const QString &app)
+{
+    return usableProfileName(app) ? profileFolder(2) + app : QString();
+}
+
+void frmFlexPrint::saveProfile()
+{
+    ensureLoaded();
+    const QString layout = profileLayoutPath(m_strApp);
+    const QString setupPath = profileSetupPath(m_strApp);
+    if (layout.isEmpty() || !QDir().mkpath(QFileInfo(layout).path()))
+        return;
+    m_grid->saveGrid(layout, FlexSaveKind::FormatOnly);
+    FlexGrid setup;
+    subReadGrid(setup, *m_grid);
+    subSaveTxtStyle(setup, pageTexts(), m_grid->colHidden(0) ? 0 : 1);
+    subSavePrtCustom(setup, m_engine);
+    if (!QDir().mkpath(QFileInfo(setupPath).path()))
+        return;
+    if (setup.saveGrid(setupPath, FlexSaveKind::Whole))
+        SaveGridText(setup, setupPath);
+}
+
+void frmFlexPrint::CustomPrint()
+{
+    ensureLoaded();
+    const QString layout = profileLayoutPath(m_strApp);
+    const QString setupPath = profileSetupPath(m_strApp);
+    if (layout.isEmpty())
+        return;
+    WaitCursor wait;
+    FlexGrid setup;
+    if (!setup.loadGrid(setupPath, FlexSaveKind::Whole))
+        return;
+    m_grid->loadGrid(layout, FlexSaveKind::FormatOnly);
+    LoadGridText(setup, setupPath);
+    m_iAddOrder = subDrawGrid(setup, *m_grid);
+    std::vector<PageText> texts = pageTexts();
+    subLoadTxtStyle(setup, texts);
+    setPageTexts(texts);
+    subLoadPrtCustom(setup, m_engine);
+    layoutPage();
+    fitPrintColumns(*m_grid);
+}
+
+void frmFlexPrint::closeEvent(QCloseEvent *event)
+{
+    unload();
+    QDialog::closeEvent(event);
+}
+
+void frmFlexPrint::unload()
+{
+    m_strApp.clear();
+    m_iAddOrder = 0;
+    m_iSimplePrint = 0;
+    m_engine.killDoc();
+    if (m_style)
+        m_style->deleteLater();
+    if (m_custom)
+        m_custom->deleteLater();
+}

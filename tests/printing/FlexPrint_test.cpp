@@ -1,0 +1,517 @@
+#include "foundation/LibEnv.h"
+#include "platform/MessageBox.h"
+#include "printing/PrintGrid.h"
+#include "printing/PrintTable.h"
+#include "printing/frmFlexPrint.h"
+#include "support/PdfText.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// captions given, values "r-c" unless a column's values are given
+void fillPrintTable(int rows, const QStringList &captions, const std::map<int, QStringList> &values = {})
+{
+    const int cols = int(captions.size());
+    g_varPrintData.redim(cols, rows);
+    g_lngPrintRows = rows;
+    g_lngPrintCols = cols;
+    for (int c = 1; c <= cols; ++c) {
+        g_varPrintData.set(c, 0, captions[c - 1]);
+        for (int r = 1; r <= rows; ++r) {
+            const auto v = values.find(c);
+            g_varPrintData.set(
+                c, r, v != values.end() ? v->second.value(r - 1) : QStringLiteral("%1-%2").arg(r).arg(c));
+        }
+    }
+    for (int r = 1; r <= rows; ++r)
+        g_varPrintData.set(0, r, 1000 + r);
+}
+
+QStringList numberedCaptions(int cols)
+{
+    QStringList out;
+    for (int c = 1; c <= cols; ++c)
+        out << QStringLiteral("列%1").arg(c);
+    return out;
+}
+
+QStringList columnTexts(const FlexGrid &grid, int col, int from = 2)
+{
+    QStringList out;
+    for (int r = from; r < grid.rows(); ++r)
+        out << grid.textMatrix(r, col);
+    return out;
+}
+
+// presses on a cell where a user sees it: the title rows lie in the grid's fixed-rows view
+void pressCell(FlexGrid &grid, int row, int col, Qt::MouseButton button)
+{
+    QTableView *view = row < grid.fixedRows() ? grid.fixedRowsView() : static_cast<QTableView *>(&grid);
+    const QRect rect = view->visualRect(grid.flexModel()->index(row, col));
+    ASSERT_TRUE(rect.isValid()) << row << "," << col;
+    QTest::mouseClick(view->viewport(), button, {}, rect.center());
+}
+
+// a press on the empty part of the grid under its last row
+void pressBelowRows(FlexGrid &grid, Qt::MouseButton button)
+{
+    const QRect last = grid.visualRect(grid.flexModel()->index(grid.rows() - 1, 1));
+    const QPoint at(last.center().x(), last.bottom() + 10);
+    ASSERT_LT(at.y(), grid.viewport()->height());
+    QTest::mouseClick(grid.viewport(), button, {}, at);
+}
+
+QMenu *openPopup()
+{
+    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+}
+
+QAction *actionOf(QMenu *menu, const QString &text)
+{
+    for (QAction *a : menu->actions())
+        if (a->text() == text)
+            return a;
+    return nullptr;
+}
+
+// clicks the items of the open pop-up menu one level after the other
+void choose(const QStringList &path)
+{
+    for (const QString &text : path) {
+        QMenu *menu = openPopup();
+        ASSERT_NE(menu, nullptr) << "no menu open for " << text.toStdString();
+        QAction *a = actionOf(menu, text);
+        ASSERT_NE(a, nullptr) << text.toStdString();
+        ASSERT_TRUE(a->isVisible() && a->isEnabled()) << text.toStdString();
+        const QPoint at = menu->actionGeometry(a).center();
+        QTest::mouseMove(menu, at);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+        if (QMenu *sub = a->menu()) {
+            ASSERT_TRUE(QTest::qWaitFor([sub] { return openPopup() == sub; }, 2000)) << text.toStdString();
+        }
+        QApplication::processEvents();
+    }
+}
+
+void chooseFromBar(frmFlexPrint &w, const QString &menuText, const QString &item)
+{
+    QMenuBar *bar = w.menuBar();
+    QAction *top = nullptr;
+    for (QAction *a : bar->actions())
+        if (a->text() == menuText)
+            top = a;
+    ASSERT_NE(top, nullptr) << menuText.toStdString();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+    choose({ item });
+}
+
+struct WorkbenchWindow
+{
+    QPointer<frmFlexPrint> w = new frmFlexPrint;
+    explicit WorkbenchWindow(const QString &app, int simplePrint = 1)
+    {
+        w->m_strApp = app;
+        w->m_iSimplePrint = simplePrint;
+    }
+    ~WorkbenchWindow()
+    {
+        if (w)
+            w->close();
+        QApplication::processEvents();
+    }
+    bool show()
+    {
+        w->show();
+        w->activateWindow();
+        return QTest::qWaitForWindowActive(w);
+    }
+};
+
+} // namespace
+
+TEST(PrintWorkbenchLoad, NormalOrientation)
+{
+    fillPrintTable(5, { QStringLiteral("价格"), QStringLiteral("刊名"), QStringLiteral("年价") });
+    FlexGrid grid;
+    initRawGrid(grid, 1);
+    ASSERT_EQ(grid.rows(), 7);
+    ASSERT_EQ(grid.cols(), 4);
+    EXPECT_EQ(grid.fixedRows(), 2);
+    EXPECT_EQ(grid.fixedCols(), 1);
+    EXPECT_EQ(grid.textMatrix(0, 0), "序号");
+    EXPECT_EQ(grid.textMatrix(0, 3), "年价");
+    EXPECT_EQ(printKey(grid, 3), "年价");
+    EXPECT_TRUE(grid.rowHidden(1));
+    EXPECT_EQ(grid.rowData(2).toInt(), 1001);
+    EXPECT_EQ(columnTexts(grid, 0), (QStringList { "1", "2", "3", "4", "5" }));
+    EXPECT_EQ(grid.cellBackColor(0, 2), QColor(224, 224, 224));
+    EXPECT_EQ(grid.cellAlignment(0, 1), FlexAlign::CenterCenter);
+    // "价" right-aligns from the second column on only
+    EXPECT_EQ(grid.cellAlignment(3, 1), FlexAlign::LeftCenter);
+    EXPECT_EQ(grid.cellAlignment(3, 2), FlexAlign::LeftCenter);
+    EXPECT_EQ(grid.cellAlignment(3, 3), FlexAlign::RightCenter);
+    EXPECT_EQ(grid.highlight(), FlexHighlight::Never);
+    EXPECT_EQ(grid.autoSizeMode(), FlexAutoSizeRowHeight); // up to 12 columns: stretched
+
+    // without serial numbers the column is emptied, hidden and marked
+    initRawGrid(grid, 0);
+    EXPECT_TRUE(grid.colHidden(0));
+    EXPECT_EQ(grid.colData(0).toString(), kHideMark);
+    EXPECT_EQ(grid.textMatrix(2, 0), "");
+    grid.setColHidden(0, false);
+    hidePrintMarks(grid);
+    EXPECT_TRUE(grid.colHidden(0));
+
+    // no data rows: the two fixed rows only
+    fillPrintTable(0, { QStringLiteral("刊名") });
+    initRawGrid(grid, 1);
+    EXPECT_EQ(grid.rows(), 2);
+}
+
+TEST(PrintWorkbenchLoad, SerialWidthAndFittingByCounts)
+{
+    struct Case
+    {
+        int rows, cols, serialWidth;
+        bool stretched;
+    };
+    for (const Case &c : { Case { 97, 11, 315, true }, Case { 98, 12, 400, false } }) {
+        fillPrintTable(c.rows, numberedCaptions(c.cols));
+        FlexGrid grid;
+        grid.resize(600, 400);
+        grid.setAutoSizeMode(FlexAutoSizeColWidth);
+        initRawGrid(grid, 1);
+        EXPECT_EQ(serialColumnWidth(grid), c.serialWidth) << c.rows;
+        EXPECT_EQ(grid.autoSizeMode() == FlexAutoSizeRowHeight, c.stretched) << c.cols;
+        if (c.stretched) {
+            int total = 0;
+            for (int col = 0; col < grid.cols(); ++col)
+                total += grid.colWidth(col);
+            EXPECT_NEAR(total, grid.pixelsToTwips(grid.width()), grid.cols());
+        }
+    }
+}
+
+TEST(PrintWorkbenchLoad, Transposed)
+{
+    fillPrintTable(5, { QStringLiteral("刊名"), QStringLiteral("ISSN"), QStringLiteral("定价") });
+    FlexGrid grid;
+    initRawGridTransPos(grid, 1);
+    ASSERT_EQ(grid.rows(), 4);
+    ASSERT_EQ(grid.cols(), 7);
+    EXPECT_EQ(columnTexts(grid, 1, 1), (QStringList { "刊名", "ISSN", "定价" }));
+    EXPECT_EQ(grid.textMatrix(0, 1), "刊名");
+    EXPECT_EQ(grid.textMatrix(0, 2), "1-1"); // titled with the record's first value
+    EXPECT_EQ(grid.textMatrix(3, 6), "5-3");
+    EXPECT_NE(grid.textMatrix(0, 0), "序号");
+}
+
+TEST(PrintWorkbenchEditing, SortCutAndInsertOnTheGrid)
+{
+    fillPrintTable(3, { QStringLiteral("刊名"), QStringLiteral("份数") },
+        { { 2, { QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("100") } } });
+    FlexGrid grid;
+    initRawGrid(grid, 1);
+    sortPrintColumn(grid, 2, true, 1);
+    EXPECT_EQ(columnTexts(grid, 2), (QStringList { "9", "10", "100" }));
+    EXPECT_EQ(columnTexts(grid, 0), (QStringList { "1", "2", "3" }));
+    EXPECT_EQ(columnTexts(grid, 1), (QStringList { "2-1", "1-1", "3-1" }));
+    sortPrintColumn(grid, 2, false, 1);
+    EXPECT_EQ(columnTexts(grid, 2), (QStringList { "100", "10", "9" }));
+
+    // a table column is hidden and moved last, a free one deleted
+    EXPECT_EQ(cutPrintColumn(grid, 1), "刊名");
+    EXPECT_EQ(grid.cols(), 3);
+    EXPECT_TRUE(grid.colHidden(2));
+    EXPECT_EQ(printKey(grid, 2), "刊名");
+    insertFreeColumn(grid, 1);
+    EXPECT_EQ(grid.textMatrix(0, 1), "自定义列");
+    EXPECT_EQ(printKey(grid, 1), "");
+    EXPECT_TRUE(printCellEditable(grid, 3, 1));
+    EXPECT_FALSE(printCellEditable(grid, 3, 2));
+    EXPECT_TRUE(printCellEditable(grid, 0, 2));
+    EXPECT_EQ(cutPrintColumn(grid, 1), "");
+    EXPECT_EQ(grid.cols(), 3);
+    EXPECT_EQ(printColumnByKey(grid, "自定义列"), -1);
+    EXPECT_TRUE(reinsertPrintColumn(grid, "刊名", 1));
+    EXPECT_FALSE(grid.colHidden(1));
+    EXPECT_EQ(printKey(grid, 1), "刊名");
+    EXPECT_FALSE(reinsertPrintColumn(grid, "未知", 1));
+
+    // cell alignment without the highlight leaves the serial column and the titles
+    alignPrintCells(grid, FlexAlign::CenterCenter);
+    EXPECT_EQ(grid.cellAlignment(2, 1), FlexAlign::CenterCenter);
+    EXPECT_EQ(grid.cellAlignment(0, 1), FlexAlign::CenterCenter);
+    EXPECT_NE(grid.cellAlignment(2, 0), FlexAlign::CenterCenter);
+}
+
+TEST(PrintWorkbenchWindow, PopUpMenusShapeTheGrid)
+{
+    fillPrintTable(3, { QStringLiteral("刊名"), QStringLiteral("ISSN"), QStringLiteral("份数") },
+        { { 3, { QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("100") } } });
+    WorkbenchWindow bench(QStringLiteral("交接清单"), 1);
+    FlexGrid &grid = *bench.w->grdOrder();
+    bench.w->lblInfo(0)->setText(QStringLiteral("交接清单"));
+    ASSERT_TRUE(bench.show());
+    EXPECT_EQ(bench.w->windowTitle(), "打印预览－交接清单");
+
+    // a title of column 1 or later: the column menu; elsewhere the display menu
+    pressCell(grid, 0, 0, Qt::RightButton);
+    EXPECT_EQ(openPopup(), bench.w->menuDisplay());
+    openPopup()->close();
+    pressCell(grid, 2, 2, Qt::RightButton);
+    EXPECT_EQ(openPopup(), bench.w->menuDisplay());
+    openPopup()->close();
+    pressBelowRows(grid, Qt::RightButton);
+    EXPECT_EQ(openPopup(), bench.w->menuDisplay());
+    openPopup()->close();
+
+    pressCell(grid, 0, 3, Qt::RightButton);
+    ASSERT_EQ(openPopup(), bench.w->menuGrid());
+    choose({ QStringLiteral("升序") });
+    EXPECT_EQ(columnTexts(grid, 3), (QStringList { "9", "10", "100" }));
+    EXPECT_EQ(columnTexts(grid, 0), (QStringList { "1", "2", "3" }));
+
+    // cut "刊名": hidden, and an item under "插入列" brings it back where clicked last
+    pressCell(grid, 0, 1, Qt::RightButton);
+    choose({ QStringLiteral("删除列") });
+    EXPECT_EQ(printKey(grid, 1), "ISSN");
+    const int cut = printColumnByKey(grid, QStringLiteral("刊名"));
+    EXPECT_TRUE(grid.colHidden(cut));
+    ASSERT_NE(actionOf(bench.w->menuInsert(), QStringLiteral("刊名")), nullptr);
+    pressCell(grid, 0, 2, Qt::RightButton);
+    choose({ QStringLiteral("插入列"), QStringLiteral("刊名") });
+    EXPECT_EQ(printKey(grid, 2), "刊名");
+    EXPECT_FALSE(grid.colHidden(2));
+    EXPECT_EQ(actionOf(bench.w->menuInsert(), QStringLiteral("刊名")), nullptr);
+    // the MARC-subfield item is hidden for a list without records
+    EXPECT_FALSE(actionOf(bench.w->menuInsert(), QStringLiteral("新增Marc子字段"))->isVisible());
+
+    // a free column: its cells take typing, table columns refuse it
+    pressCell(grid, 0, 1, Qt::RightButton);
+    choose({ QStringLiteral("插入列"), QStringLiteral("自定义列") });
+    EXPECT_EQ(grid.textMatrix(0, 1), "自定义列");
+    pressCell(grid, 2, 1, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), &grid);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("n"));
+    EXPECT_TRUE(grid.isEditing());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ote"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.textMatrix(2, 1), "note");
+    pressCell(grid, 3, 2, Qt::LeftButton);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+    EXPECT_FALSE(grid.isEditing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.textMatrix(3, 2), "1-2");
+
+    // "选中列" then "凸出" raises that column's data cells; after a plain click, the whole grid
+    pressCell(grid, 0, 4, Qt::RightButton);
+    choose({ QStringLiteral("选中列") });
+    pressCell(grid, 3, 4, Qt::RightButton); // leaves the selection as it is
+    choose({ QStringLiteral("文本样式"), QStringLiteral("凸出") });
+    EXPECT_EQ(grid.cellTextStyle(2, 4), FlexTextStyle::Raised);
+    EXPECT_EQ(grid.cellTextStyle(4, 4), FlexTextStyle::Raised);
+    EXPECT_EQ(grid.cellTextStyle(2, 3), FlexTextStyle::Flat);
+    pressCell(grid, 2, 3, Qt::LeftButton);
+    pressCell(grid, 2, 3, Qt::RightButton);
+    choose({ QStringLiteral("文本样式"), QStringLiteral("凹进") });
+    EXPECT_EQ(grid.look().textStyle, FlexTextStyle::Inset);
+
+    // "合并相同项" merges equal neighbours of the column
+    pressCell(grid, 0, 1, Qt::RightButton);
+    choose({ QStringLiteral("合并相同项") });
+    EXPECT_TRUE(grid.mergeCol(1));
+
+    // transposition through the data menu, and back
+    chooseFromBar(*bench.w, QStringLiteral("数据"), QStringLiteral("转置"));
+    EXPECT_EQ(grid.cols(), 5);
+    EXPECT_EQ(grid.rows(), 4);
+    EXPECT_EQ(bench.w->m_iSimplePrint, 1);
+    chooseFromBar(*bench.w, QStringLiteral("数据"), QStringLiteral("取消转置"));
+    EXPECT_EQ(grid.cols(), 4);
+    EXPECT_EQ(grid.textMatrix(0, 1), "刊名");
+    EXPECT_EQ(bench.w->m_iSimplePrint, 1);
+}
+
+TEST(PrintWorkbenchWindow, ProfileAppliedOnTheNextOpening)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    LIB_FillSysPath(home.path() + QLatin1Char('/'));
+    fillPrintTable(4, { QStringLiteral("刊名"), QStringLiteral("ISSN"), QStringLiteral("份数") },
+        { { 3, { QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("2") } } });
+    {
+        WorkbenchWindow bench(QStringLiteral("征订目录清单"));
+        FlexGrid &grid = *bench.w->grdOrder();
+        bench.w->lblInfo(0)->setText(QStringLiteral("征订目录"));
+        bench.w->lblInfo(3)->setProperty("tag", QStringLiteral("Hide"));
+        ASSERT_TRUE(bench.show());
+        pressCell(grid, 0, 2, Qt::RightButton);
+        choose({ QStringLiteral("删除列") });
+        pressCell(grid, 0, 2, Qt::RightButton); // now "份数"
+        choose({ QStringLiteral("降序") });
+        pressCell(grid, 0, 2, Qt::RightButton);
+        choose({ QStringLiteral("对齐方式"), QStringLiteral("居中对齐") });
+        grid.setTextMatrix(0, 1, QStringLiteral("期刊名称"));
+        bench.w->vpOrder().setOrientation(PrintLandscape);
+        chooseFromBar(*bench.w, QStringLiteral("模板(&M)"), QStringLiteral("保存用户设定"));
+    }
+    const QString setup = frmFlexPrint::profileSetupPath(QStringLiteral("征订目录清单"));
+    EXPECT_TRUE(QFileInfo::exists(frmFlexPrint::profileLayoutPath(QStringLiteral("征订目录清单"))));
+    EXPECT_TRUE(QFileInfo::exists(setup));
+    ASSERT_TRUE(QFileInfo::exists(setup + ".txt"));
+
+    // the next printing of the list has other rows
+    fillPrintTable(3, { QStringLiteral("刊名"), QStringLiteral("ISSN"), QStringLiteral("份数") },
+        { { 3, { QStringLiteral("5"), QStringLiteral("7"), QStringLiteral("6") } } });
+    WorkbenchWindow bench(QStringLiteral("征订目录清单"));
+    FlexGrid &grid = *bench.w->grdOrder();
+    ASSERT_TRUE(bench.show());
+    EXPECT_EQ(grid.cols(), 4);
+    chooseFromBar(*bench.w, QStringLiteral("模板(&M)"), QStringLiteral("按用户模板打印"));
+    ASSERT_EQ(grid.cols(), 3); // the cut column stays out
+    EXPECT_EQ(grid.textMatrix(0, 1), "期刊名称");
+    EXPECT_EQ(printKey(grid, 1), "刊名");
+    EXPECT_EQ(printKey(grid, 2), "份数");
+    EXPECT_EQ(columnTexts(grid, 2), (QStringList { "7", "6", "5" }));
+    EXPECT_EQ(columnTexts(grid, 0), (QStringList { "1", "2", "3" }));
+    EXPECT_EQ(grid.cellAlignment(2, 2), FlexAlign::CenterCenter);
+    EXPECT_EQ(bench.w->lblInfo(0)->text(), "征订目录");
+    EXPECT_EQ(bench.w->lblInfo(3)->property("tag").toString(), "Hide");
+    EXPECT_EQ(bench.w->vpOrder().orientation(), PrintLandscape);
+    EXPECT_EQ(bench.w->vpOrder().marginLeft(), 680);
+
+    // names that would leave the profile folder name no file
+    for (const char *bad : { "", "../x", "a/b", ".." })
+        EXPECT_TRUE(frmFlexPrint::profileSetupPath(QString::fromUtf8(bad)).isEmpty()) << bad;
+}
+
+TEST(PrintWorkbenchWindow, ListOfHundredRowsPrintsToPdf)
+{
+    QStringList captions = numberedCaptions(15);
+    captions[1] = QStringLiteral("刊名");
+    fillPrintTable(100, captions);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    WorkbenchWindow bench(QStringLiteral("交接清单"));
+    bench.w->lblInfo(0)->setText(QStringLiteral("期刊交接清单"));
+    bench.w->lblInfo(1)->setText(QStringLiteral("供应商：中国图书进出口总公司"));
+    bench.w->lblInfo(2)->setText(QStringLiteral("2026年度"));
+    bench.w->lblInfo(5)->setText(QStringLiteral("合计：100 种"));
+    bench.w->lblInfo(6)->setText(QStringLiteral("制表人：王明"));
+    ASSERT_TRUE(bench.show());
+    const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
+    ASSERT_TRUE(bench.w->printToPdf(pdf));
+    EXPECT_EQ(bench.w->vpOrder().pageCount(), 0); // the document is discarded
+    bench.w->makeDoc();
+    const int n = bench.w->vpOrder().pageCount();
+    ASSERT_GE(n, 2);
+    const QString text = pdfText(pdf);
+    ASSERT_FALSE(text.isEmpty()) << "pdftotext could not read the file";
+    EXPECT_EQ(text.count(QStringLiteral("期刊交接清单")), n);
+    EXPECT_EQ(text.count(QStringLiteral("刊名")), n);
+    EXPECT_TRUE(text.contains(QStringLiteral("供应商：中国图书进出口总公司")));
+    EXPECT_TRUE(text.contains(QStringLiteral("制表人：王明")));
+    EXPECT_TRUE(text.contains(QStringLiteral("100-15")));
+    EXPECT_TRUE(text.contains(QStringLiteral("第 %1 页，共 %1 页").arg(n)));
+    if (qEnvironmentVariableIsSet("SERIALS_KEEP_PDF"))
+        QFile::copy(pdf, qEnvironmentVariable("SERIALS_KEEP_PDF"));
+}
+
+TEST(PrintWorkbenchWindow, OpeningMessagesCaptionAndClosing)
+{
+    struct Case
+    {
+        int rows, cols;
+        bool warned;
+    };
+    for (const Case &c : { Case { 45, 46, true }, Case { 46, 46, false }, Case { 10, 45, false } }) {
+        fillPrintTable(c.rows, numberedCaptions(c.cols));
+        platform::MessageBoxAnswerer answers;
+        WorkbenchWindow bench(QString(), 1);
+        bench.w->grdOrder();
+        EXPECT_EQ(
+            answers.texts().contains(QStringLiteral("表格中的列数过多，建议在“数据”菜单中选择转置后再打印")),
+            c.warned)
+            << c.rows << "x" << c.cols;
+        // without a list name: the design caption alone and no template menu
+        EXPECT_EQ(bench.w->windowTitle(), "打印预览");
+        bool templates = false;
+        for (QAction *a : bench.w->menuBar()->actions())
+            templates |= a->text() == QStringLiteral("模板(&M)") && a->isVisible();
+        EXPECT_FALSE(templates);
+    }
+
+    fillPrintTable(3, numberedCaptions(3));
+    WorkbenchWindow bench(QStringLiteral("交接清单"), 0);
+    ASSERT_TRUE(bench.show());
+    EXPECT_EQ(bench.w->m_iAddOrder, 1);
+    // the preview shows the document in place of the page, and back
+    bench.w->togglePreview();
+    EXPECT_FALSE(bench.w->designView());
+    EXPECT_GT(bench.w->vpOrder().pageCount(), 0);
+    bench.w->togglePreview();
+    EXPECT_TRUE(bench.w->designView());
+    // closing resets the public fields; the window goes once the event loop runs
+    bench.w->close();
+    ASSERT_TRUE(bench.w);
+    EXPECT_EQ(bench.w->m_strApp, "");
+    EXPECT_EQ(bench.w->m_iAddOrder, 0);
+    EXPECT_EQ(bench.w->m_iSimplePrint, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(bench.w);
+}
+
+TEST(PrintWorkbenchWindow, PageTextsAddedOnThePage)
+{
+    fillPrintTable(3, numberedCaptions(3));
+    WorkbenchWindow bench(QStringLiteral("交接清单"));
+    ASSERT_TRUE(bench.show());
+    QWidget *page = bench.w->page();
+    const QPoint spot(10, page->height() - 30);
+    ASSERT_EQ(page->childAt(spot), nullptr);
+    QTest::mouseClick(page, Qt::LeftButton, {}, spot);
+    QTest::mouseDClick(page, Qt::LeftButton, {}, spot);
+    auto *insert = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(insert, nullptr);
+    EXPECT_EQ(insert->text(), "在这里插入文本");
+    QTest::keyClick(insert, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(insert, QStringLiteral("Checked by W."));
+    QTest::keyClick(insert, Qt::Key_Return);
+    EXPECT_FALSE(insert->isVisible());
+    ASSERT_EQ(bench.w->pageTextCount(), 8);
+    std::vector<PageText> texts = bench.w->pageTexts();
+    EXPECT_EQ(texts[7].text, "Checked by W.");
+    EXPECT_EQ(texts[7].rect.topLeft(), QPoint(10 * 15, spot.y() * 15));
+    // below the grid: it prints after it
+    EXPECT_GE(texts[7].rect.top(), bench.w->gridRectTwips().bottom());
+
+    // an empty text adds nothing
+    QTest::mouseDClick(page, Qt::LeftButton, {}, QPoint(20, spot.y() - 20));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(bench.w->pageTextCount(), 8);
+
+    // the box's menu hides it, and deletes it
+    QLabel *box = bench.w->lblInfo(7);
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box, Qt::RightButton, {}, QPoint(2, 2));
+    ASSERT_EQ(openPopup(), bench.w->menuLabel());
+    choose({ QStringLiteral("隐藏") });
+    EXPECT_TRUE(bench.w->pageTexts()[7].hidden);
+    QTest::mouseClick(box, Qt::RightButton, {}, QPoint(2, 2));
+    choose({ QStringLiteral("删除") });
+    EXPECT_EQ(bench.w->pageTextCount(), 7);
+}

@@ -1,0 +1,10 @@
+#pragma once
+// The text of a PDF file as the poppler tools read it back, laid out as on the page.
+
+#include <QString>
+
+// empty when the file cannot be read (or pdftotext is missing)
+QString pdfText(const QString &pdf);
+// the fonts table of pdffonts: one line per font with its name, type, encoding and
+// whether it is embedded
+QString pdfFonts(const QString &pdf);
