@@ -2,6 +2,7 @@
 
 #include "foundation/TextHelpers.h"
 #include "marc/MarcField.h"
+#include "marc/MarcStore.h"
 #include "platform/FlexGrid.h"
 
 namespace {
@@ -21,9 +22,10 @@ void setPrintRecordLoader(PrintRecordLoader loader)
 
 MarcRecord loadPrintRecord(const QVariant &recordNo)
 {
-    if (!recordLoader())
-        return {};
-    return recordLoader()(recordNo);
+    if (recordLoader())
+        return recordLoader()(recordNo);
+    const QString number = recordNo.toString().trimmed();
+    return number.isEmpty() ? MarcRecord() : GetMarcRecord(number);
 }
 
 int subCheckSubfield(const QString &text)

@@ -11,10 +11,11 @@
 
 class FlexGrid;
 
-// how a row's record is read: by the record number the row carries as its row data
+// how a row's record is read: by the record number the row carries as its row data; the
+// catalogue record of that number unless a loader is set
 using PrintRecordLoader = std::function<MarcRecord(const QVariant &recordNo)>;
 void setPrintRecordLoader(PrintRecordLoader loader);
-// an empty record (kind 0) when no loader is set or nothing is found
+// an empty record (kind 0) when nothing is found
 MarcRecord loadPrintRecord(const QVariant &recordNo);
 
 // 1 a designation of three digits and a small letter, 0 an empty text, -1 anything else
