@@ -1,6 +1,8 @@
 #include "CommandLine.h"
 #include "PasswordSwitch.h"
 
+#include "codetables/frmOptCode.h"
+
 #include "foundation/Startup.h"
 #include "platform/Pictures.h"
 
@@ -53,6 +55,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(LIB_ClientVersionText());
     QApplication::setWindowIcon(Pictures::appIcon());
     LIB_LoadQtTranslations();
+    LIB_RegisterCodeTableWindows();
     LIB_StartUp(command.login);
     return QApplication::exec();
 }

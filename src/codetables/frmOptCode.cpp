@@ -1,0 +1,354 @@
+#include "codetables/frmOptCode.h"
+
+#include "codetables/CodeTableEdit.h"
+#include "foundation/ErrorReport.h"
+#include "foundation/Messages.h"
+#include "platform/MessageBox.h"
+#include "platform/SpdGrid.h"
+#include "printing/frmNewPrint.h"
+#include "shell/CommandTable.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kPickedRow(127, 159, 255);
+
+QPushButton *button(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+} // namespace
+
+frmOptCode::frmOptCode(const CodeEditorSpec &spec, QWidget *parent)
+    : QWidget(parent)
+    , m_spec(spec)
+{
+    setObjectName(spec.window);
+    setWindowTitle(spec.caption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_grid = new SpdGrid(this);
+    m_grid->setObjectName(spec.grid);
+    m_grid->setOperationMode(SpdOpMode::Single);
+    auto *fraBack = new QGroupBox(this);
+    fraBack->setObjectName(QStringLiteral("fraBack"));
+    auto *form = new QGridLayout(fraBack);
+    const int perColumn
+        = spec.fields.size() > 2 ? int((spec.fields.size() + 1) / 2) : int(spec.fields.size());
+    for (int i = 0; i < spec.fields.size(); ++i) {
+        const CodeField &f = spec.fields[i];
+        auto *label = new QLabel(f.label, fraBack);
+        label->setObjectName(QStringLiteral("lblTitle"));
+        auto *box = new QLineEdit(fraBack);
+        box->setObjectName(f.control);
+        box->setMaxLength(f.maxLength);
+        label->setBuddy(box);
+        const int row = i % perColumn, col = (i / perColumn) * 3;
+        form->addWidget(label, row, col);
+        form->addWidget(box, row, col + 1);
+        m_fields.append(box);
+        if (f.enablesSave)
+            connect(box, &QLineEdit::textEdited, this, [this] { m_ok->setEnabled(true); });
+    }
+    if (!spec.flagColumn.isEmpty()) {
+        m_chk = new QCheckBox(QStringLiteral("使用标志"), fraBack);
+        m_chk->setObjectName(QStringLiteral("chkEnabled"));
+        form->addWidget(m_chk, 0, 2);
+        connect(m_chk, &QCheckBox::clicked, this, [this] { m_ok->setEnabled(true); });
+    }
+    m_new = button(QStringLiteral("cmdNew"), QStringLiteral("新增(&N)"), this);
+    m_delete = button(QStringLiteral("cmdDelete"), QStringLiteral("删除(&D)"), this);
+    m_ok = button(QStringLiteral("cmdOk"), QStringLiteral("保存(&S)"), this);
+    m_print = button(QStringLiteral("cmdPrint"), QStringLiteral("打印(&P)"), this);
+    m_exit = button(QStringLiteral("cmdExit"), QStringLiteral("退出(&E)"), this);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton *b : { m_new, m_delete, m_ok, m_print, m_exit })
+        buttons->addWidget(b);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_grid, 1);
+    layout->addWidget(fraBack);
+    layout->addLayout(buttons);
+
+    QWidget *previous = m_fields.first();
+    if (m_chk) {
+        setTabOrder(previous, m_chk);
+        previous = m_chk;
+    }
+    for (int i = 1; i < m_fields.size(); ++i) {
+        setTabOrder(previous, m_fields[i]);
+        previous = m_fields[i];
+    }
+
+    connect(m_new, &QPushButton::clicked, this, &frmOptCode::cmdNew_Click);
+    connect(m_ok, &QPushButton::clicked, this, &frmOptCode::cmdOk_Click);
+    connect(m_delete, &QPushButton::clicked, this, &frmOptCode::cmdDelete_Click);
+    connect(m_print, &QPushButton::clicked, this, &frmOptCode::cmdPrint_Click);
+    connect(m_exit, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_grid, &SpdGrid::clicked, this, [this](int, int row) {
+        if (row >= 1 && row <= m_grid->maxRows())
+            subShowRow(row);
+    });
+    connect(m_grid, &SpdGrid::keyUp, this, [this](int, Qt::KeyboardModifiers) {
+        const int row = m_grid->activeRow();
+        if (row >= 1 && row <= m_grid->maxRows())
+            subShowRow(row);
+    });
+
+    const int cols = int(spec.gridCaptions.size());
+    m_grid->setMaxCols(cols);
+    for (int c = 1; c <= cols; ++c)
+        m_grid->setText(c, 0, spec.gridCaptions[c - 1]);
+    if (m_chk)
+        m_grid->setCellType(flagGridCol(), -1, SpdCellType::Check);
+    m_grid->setLockedBlock(1, 1, cols, -1, true);
+    if (!Form_Load() && spec.closeOnLoadFailure)
+        m_failedLoad = true;
+}
+
+int frmOptCode::gridColOfField(int i) const
+{
+    return i + 1 + (m_chk && m_spec.flagFirst ? 1 : 0);
+}
+
+int frmOptCode::flagGridCol() const
+{
+    return m_spec.flagFirst ? 1 : int(m_spec.fields.size()) + 1;
+}
+
+bool frmOptCode::Form_Load()
+{
+    m_intMode = 0;
+    QStringList columns;
+    for (const CodeField &f : m_spec.fields)
+        columns << f.column;
+    if (m_chk)
+        columns << m_spec.flagColumn;
+    const QString sql = QStringLiteral("select %1 from %2 order by %3")
+                            .arg(columns.join(u','), m_spec.table, m_spec.fields.first().column);
+    DbResult loaded;
+    if (LIB_DB_Select(sql, loaded) != 0) {
+        LIB_ShowError();
+        return false;
+    }
+    m_varData = loaded;
+    const int n = m_varData.rowCount;
+    const int nFields = int(m_spec.fields.size());
+    m_grid->setMaxRows(n);
+    for (int r = 0; r < n; ++r) {
+        for (int i = 0; i < nFields; ++i)
+            m_grid->setText(gridColOfField(i), r + 1, m_varData.text(i, r));
+        if (m_chk)
+            m_grid->setValue(flagGridCol(), r + 1, m_varData.text(nFields, r) == QLatin1String("1") ? 1 : 0);
+    }
+    if (n == 0) {
+        if (!m_spec.emptyKeepsFields) {
+            for (QLineEdit *f : m_fields)
+                f->clear();
+            if (m_chk)
+                m_chk->setChecked(true);
+        }
+        m_fields.first()->setEnabled(m_spec.emptyKeepsCodeEnabled);
+        m_delete->setEnabled(false);
+        m_intMode = 0;
+        if (m_spec.emptyDisablesSave)
+            m_ok->setEnabled(false);
+    } else {
+        m_grid->setActiveCell(1, 1);
+        m_grid->clearSelection();
+        m_grid->setRowSelected(1, true);
+        subShowRow(1);
+        m_ok->setEnabled(false);
+    }
+    m_grid->setSelBackColor(kPickedRow);
+    return true;
+}
+
+void frmOptCode::subShowRow(int row)
+{
+    const int r = row - 1;
+    const int nFields = int(m_spec.fields.size());
+    for (int i = 0; i < nFields; ++i)
+        m_fields[i]->setText(m_varData.text(i, r));
+    if (m_chk)
+        m_chk->setChecked(m_varData.text(nFields, r) == QLatin1String("1"));
+    m_fields.first()->setEnabled(false);
+    m_delete->setEnabled(true);
+    m_intMode = 1;
+    m_ok->setEnabled(false);
+}
+
+void frmOptCode::subClearFields()
+{
+    for (QLineEdit *f : m_fields)
+        f->clear();
+    m_fields.first()->setEnabled(true);
+    focusTo(m_fields.first());
+    m_delete->setEnabled(false);
+    if (m_chk)
+        m_chk->setChecked(true);
+    m_intMode = 0;
+}
+
+void frmOptCode::focusTo(QWidget *w)
+{
+    if (w->isEnabled() && w->isVisible())
+        w->setFocus();
+}
+
+bool frmOptCode::fieldEmpty(int i) const
+{
+    return m_fields[i]->text().trimmed().isEmpty();
+}
+
+void frmOptCode::cmdNew_Click()
+{
+    subClearFields();
+    m_ok->setEnabled(true);
+    m_intMode = 0;
+}
+
+QStringList frmOptCode::callArgs() const
+{
+    QStringList args;
+    for (QLineEdit *f : m_fields)
+        args << f->text();
+    if (m_chk)
+        args << (m_chk->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    return args;
+}
+
+// The checks of Save in their order; false when one refused (told to the user).
+bool frmOptCode::checkSave()
+{
+    QLineEdit *code = m_fields.first();
+    QLineEdit *name = m_fields.value(1);
+    const QString keyColumn = m_spec.fields.first().column;
+    if (m_spec.nameUnique) {
+        DbResult same;
+        const QString nameColumn = m_spec.fields[1].column;
+        if (LIB_DB_Select(QStringLiteral("select %1 from %2 where %1=%3")
+                              .arg(nameColumn, m_spec.table, LIB_SqlStr(name->text())),
+                same)
+            != 0) {
+            LIB_ShowError();
+            return false;
+        }
+        const int active = m_grid->activeRow();
+        const bool renamed = m_intMode == 1 && active >= 1 && name->text() != m_varData.text(1, active - 1);
+        if ((m_intMode == 0 && same.rowCount > 0) || (renamed && same.rowCount == 1)) {
+            focusTo(name);
+            platform::showMessageBox(platform::MsgIcon::Critical, m_spec.nameRepeated, windowTitle());
+            return false;
+        }
+    }
+    if (m_intMode == 1) {
+        if (!m_spec.nameEmptyEdit.isEmpty() && fieldEmpty(1)) {
+            if (m_spec.nameEmptyEditFocus)
+                focusTo(name);
+            LIB_MsgBox(m_spec.nameEmptyEdit);
+            return false;
+        }
+        if (m_chk && !m_chk->isChecked()) {
+            for (const CodeReference &ref : m_spec.untickRefs) {
+                const int used = LIB_CodeReferenced(ref.table, ref.column, code->text());
+                if (used < 0) {
+                    LIB_ShowError();
+                    return false;
+                }
+                if (used == 1) {
+                    if (ref.message.size() > 7)
+                        platform::showMessageBox(platform::MsgIcon::Warning, ref.message, windowTitle());
+                    else
+                        LIB_MsgBox(ref.message);
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+    if (fieldEmpty(0)) {
+        focusTo(code);
+        LIB_MsgBox(m_spec.codeEmpty);
+        return false;
+    }
+    if (!m_spec.nameEmptyNew.isEmpty() && fieldEmpty(1)) {
+        focusTo(name);
+        LIB_MsgBox(m_spec.nameEmptyNew);
+        return false;
+    }
+    const int exists = LIB_CodeReferenced(m_spec.table, keyColumn, code->text());
+    if (exists < 0) {
+        LIB_ShowError();
+        return false;
+    }
+    if (exists == 1) {
+        focusTo(code);
+        LIB_MsgBox(m_spec.keyExists);
+        return false;
+    }
+    return true;
+}
+
+void frmOptCode::cmdOk_Click()
+{
+    if (!checkSave())
+        return;
+    const QString procedure
+        = (m_intMode == 0 ? QStringLiteral("insert_") : QStringLiteral("update01_")) + m_spec.table;
+    const QString call = LIB_CodeCallText(procedure, callArgs());
+    if (m_spec.clearBeforeWrite) {
+        for (QLineEdit *f : m_fields)
+            f->clear();
+        m_intMode = 0;
+    }
+    if (LIB_CodeWrite(call, 1) == 0)
+        Form_Load();
+}
+
+void frmOptCode::cmdDelete_Click()
+{
+    const int row = m_grid->activeRow();
+    if (m_grid->maxRows() < 1 || row < 1)
+        return;
+    const QString key = m_grid->text(gridColOfField(0), row);
+    for (const CodeReference &ref : m_spec.deleteRefs) {
+        const int used = LIB_CodeReferenced(ref.table, ref.column, key);
+        if (used < 0) {
+            LIB_ShowError();
+            return;
+        }
+        if (used == 1) {
+            LIB_MsgBox(ref.message);
+            return;
+        }
+    }
+    if (LIB_MsgBox(QStringLiteral("QCM003")) != 1)
+        return;
+    if (LIB_CodeWrite(LIB_CodeCallText(QStringLiteral("delete01_") + m_spec.table, { key }), 0) == 0)
+        Form_Load();
+}
+
+void frmOptCode::cmdPrint_Click()
+{
+    if (m_grid->maxRows() < 1)
+        return;
+    static QPointer<frmNewPrint> preview;
+    if (!preview)
+        preview = new frmNewPrint;
+    preview->Spd702Flex(*m_grid, 1);
+    preview->lblFooter()->setText(m_spec.footer + QString::number(m_grid->maxRows()) + QStringLiteral(" 个"));
+    preview->PrintAll(m_spec.header, QStringLiteral("||第 %d 页"), QString(), QString());
+}

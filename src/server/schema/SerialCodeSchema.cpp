@@ -1,0 +1,152 @@
+// The serials code tables (binders, book sizes, kinds of back-issue disposal, periodical
+// levels), the tables that refer to them, and their insert/update/delete procedures.
+// A code still referred to is refused by a named foreign key, a repeated code by the
+// table's named key, so the refusal reaches the user as the error reporter's message.
+
+#include "server/Catalog.h"
+
+namespace server {
+
+namespace {
+
+    constexpr int kSerialCodeStep = 4000;
+
+    struct EditedTable
+    {
+        const char *table;
+        QStringList columns; // in the argument order of insert and update; the key first
+    };
+
+    const QStringList kBinderColumns = { "bookbinder_code", "bookbinder_name", "bookbinder_short",
+        "bookbinder_addr", "bookbinder_post", "bookbinder_tele", "bookbinder_fax", "bookbinder_ftp",
+        "bookbinder_email", "bookbinder_acct_bank", "bookbinder_acct_no", "cont_wkr", "bookbinder_flag" };
+
+    QString placeholders(qsizetype n)
+    {
+        QStringList marks;
+        for (qsizetype i = 0; i < n; ++i)
+            marks << QStringLiteral("?");
+        return marks.join(u',');
+    }
+
+    QVariantList argsOf(const ProcContext &call, qsizetype n)
+    {
+        QVariantList values;
+        for (qsizetype i = 0; i < n; ++i)
+            values << (call.isNull(int(i)) ? QVariant(QMetaType(QMetaType::QString))
+                                           : QVariant(call.text(int(i))));
+        return values;
+    }
+
+    void addEditProcedures(Catalog &c, const QString &table, const QStringList &columns)
+    {
+        const qsizetype n = columns.size();
+        const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(table, columns.join(u','), placeholders(n));
+        QStringList sets;
+        for (qsizetype i = 1; i < n; ++i)
+            sets << columns[i] + QStringLiteral("=?");
+        const QString update
+            = QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(table, sets.join(u','), columns.first());
+        const QString remove = QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(table, columns.first());
+        c.procedure(
+            QStringLiteral("insert_") + table, int(n),
+            [insert, n](ProcContext &call) { return call.exec(insert, argsOf(call, n)); }, true);
+        c.procedure(
+            QStringLiteral("update01_") + table, int(n),
+            [update, n](ProcContext &call) {
+                QVariantList values = argsOf(call, n);
+                values.append(values.takeFirst());
+                return call.exec(update, values);
+            },
+            true);
+        c.procedure(
+            QStringLiteral("delete01_") + table, 1,
+            [remove](ProcContext &call) { return call.exec(remove, argsOf(call, 1)); }, true);
+    }
+
+    TableDef binderTable()
+    {
+        const int widths[] = { 3, 50, 10, 30, 10, 20, 20, 50, 50, 40, 40, 20, 1 };
+        TableDef t(QStringLiteral("bookbinder"));
+        for (qsizetype i = 0; i < kBinderColumns.size(); ++i) {
+            t.text(kBinderColumns[i], widths[i]);
+            if (i == 0)
+                t.notNull();
+        }
+        return t.primaryKey(QStringLiteral("PK_BOOKBINDER"), { kBinderColumns.first() });
+    }
+
+} // namespace
+
+void addSerialCodeSchema(Catalog &c)
+{
+    const QString binder = QStringLiteral("bookbinder_code");
+    const QString size = QStringLiteral("book_size_code");
+    const QString deal = QStringLiteral("peri_deal_code");
+    const QString level = QStringLiteral("level_code");
+    c.step(kSerialCodeStep, QStringLiteral("serials code tables"))
+        .table(binderTable())
+        .table(TableDef(QStringLiteral("book_size"))
+                   .text(size, 3)
+                   .notNull()
+                   .text(QStringLiteral("book_size_name"), 20)
+                   .text(QStringLiteral("code_use_flag"), 1)
+                   .defaultTo(QStringLiteral("'1'"))
+                   .primaryKey(QStringLiteral("PK_BOOK_SIZE"), { size }))
+        .table(TableDef(QStringLiteral("peri_deal_code"))
+                   .text(deal, 1)
+                   .notNull()
+                   .text(QStringLiteral("peri_deal_name"), 10)
+                   .primaryKey(QStringLiteral("PK_PERI_DEAL_CODE"), { deal }))
+        .table(TableDef(QStringLiteral("peri_level"))
+                   .text(level, 1)
+                   .notNull()
+                   .text(QStringLiteral("level_name"), 10)
+                   .primaryKey(QStringLiteral("PK_PERI_LEVEL"), { level }))
+        .table(TableDef(QStringLiteral("bind_price"))
+                   .text(binder, 3)
+                   .notNull()
+                   .text(size, 3)
+                   .notNull()
+                   .number(QStringLiteral("bind_price"), 12, 2)
+                   .primaryKey(QStringLiteral("PK_BIND_PRICE"), { binder, size })
+                   .foreignKey(
+                       QStringLiteral("BIND_PRICE_REF_BOOKBINDER"), { binder }, QStringLiteral("bookbinder"))
+                   .foreignKey(
+                       QStringLiteral("BIND_PRICE_REF_BOOK_SIZE"), { size }, QStringLiteral("book_size")))
+        .table(
+            TableDef(QStringLiteral("bind_batch_lst"))
+                .text(binder, 3)
+                .notNull()
+                .text(QStringLiteral("bind_batch_no"), 20)
+                .notNull()
+                .primaryKey(QStringLiteral("PK_BIND_BATCH_LST"), { binder, QStringLiteral("bind_batch_no") })
+                .foreignKey(QStringLiteral("BIND_BATCH_LST_REF_BOOKBINDER"), { binder },
+                    QStringLiteral("bookbinder")))
+        .table(TableDef(QStringLiteral("peri_fin_deal"))
+                   .text(QStringLiteral("marc_rec_no"), 10)
+                   .notNull()
+                   .text(deal, 1)
+                   .notNull()
+                   .foreignKey(QStringLiteral("PERI_FIN_DEAL_REF_DEAL_CODE"), { deal },
+                       QStringLiteral("peri_deal_code"))
+                   .index(QStringLiteral("IDX_PERI_FIN_DEAL_CODE"), { deal }))
+        .table(TableDef(QStringLiteral("kern_imp"))
+                   .text(level, 1)
+                   .notNull()
+                   .text(QStringLiteral("marc_rec_no"), 10)
+                   .notNull()
+                   .text(QStringLiteral("imp_remark"), 40)
+                   .primaryKey(QStringLiteral("PK_KERN_IMP"), { level, QStringLiteral("marc_rec_no") })
+                   .foreignKey(
+                       QStringLiteral("KERN_IMP_REF_PERI_LEVEL"), { level }, QStringLiteral("peri_level")));
+
+    addEditProcedures(c, QStringLiteral("bookbinder"), kBinderColumns);
+    addEditProcedures(c, QStringLiteral("book_size"),
+        { size, QStringLiteral("book_size_name"), QStringLiteral("code_use_flag") });
+    addEditProcedures(c, QStringLiteral("peri_deal_code"), { deal, QStringLiteral("peri_deal_name") });
+    addEditProcedures(c, QStringLiteral("peri_level"), { level, QStringLiteral("level_name") });
+}
+
+} // namespace server
