@@ -113,6 +113,9 @@ frmOptCode::frmOptCode(const CodeEditorSpec &spec, QWidget *parent)
         m_grid->setText(c, 0, spec.gridCaptions[c - 1]);
     if (m_chk)
         m_grid->setCellType(flagGridCol(), -1, SpdCellType::Check);
+    // Wide enough for a name in Chinese, which takes two columns a character.
+    for (int i = 0; i < spec.fields.size(); ++i)
+        m_grid->setColWidth(gridColOfField(i), qBound(8, spec.fields[i].maxLength * 2, 24));
     m_grid->setLockedBlock(1, 1, cols, -1, true);
     if (!Form_Load() && spec.closeOnLoadFailure)
         m_failedLoad = true;

@@ -1,0 +1,100 @@
+// Opens the four code-table editors with a few rows each on a new embedded database in
+// $SERIALS_HOME and saves each as a PNG file into the folder given as the first argument.
+// Run it under an X server (scripts/screenshot.sh).
+#include "codetables/frmOptCode.h"
+#include "foundation/LibDb.h"
+#include "foundation/Startup.h"
+#include "platform/MessageBox.h"
+#include "platform/Pictures.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+
+namespace {
+
+bool save(QWidget *w, const QString &file)
+{
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+    const bool ok = w->grab().save(file);
+    std::fprintf(stderr, "%s %s\n", ok ? "wrote" : "could not write", qPrintable(file));
+    return ok;
+}
+
+int fail(const char *what)
+{
+    std::fprintf(stderr, "screenshots: %s\n", what);
+    return 1;
+}
+
+const char *const kRows[] = {
+    "INSERT INTO bookbinder VALUES ('001', '北京新华装订厂', '新华', '北京市海淀区学院路 5 号', '100083', "
+    "'010-62345678', '010-62345679', 'ftp.xinhua.example', 'bind@xinhua.example', '工商银行海淀支行', "
+    "'0200 0045 1234', '王明', '1')",
+    "INSERT INTO bookbinder VALUES ('002', '华东\"精装\"工场', '华东', '上海市徐汇区 100%_号', '200030', "
+    "'021-64001234', ' ', ' ', ' ', ' ', ' ', '李红', '1')",
+    "INSERT INTO bookbinder VALUES ('003', 'O''Brien Bindery', 'OBB', 'Dublin', 'D02', ' ', ' ', ' ', ' ', ' "
+    "', ' ', "
+    "' ', '0')",
+    "INSERT INTO book_size VALUES ('16', '十六开', '1')",
+    "INSERT INTO book_size VALUES ('32', '三十二开', '1')",
+    "INSERT INTO book_size VALUES ('A4', 'A4 (210×297)', '0')",
+    "INSERT INTO peri_deal_code VALUES ('1', '剔旧报废')",
+    "INSERT INTO peri_deal_code VALUES ('2', '赠送')",
+    "INSERT INTO peri_deal_code VALUES ('3', '调拨_100%')",
+    "INSERT INTO peri_level VALUES ('A', '核心期刊')",
+    "INSERT INTO peri_level VALUES ('B', '重要期刊')",
+    "INSERT INTO peri_level VALUES ('C', '一般期刊')",
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("连续出版物"));
+    QApplication::setWindowIcon(Pictures::appIcon());
+    if (argc < 2 || qEnvironmentVariableIsEmpty("SERIALS_HOME"))
+        return fail("usage: SERIALS_HOME=<new folder> codetables_screenshots <output folder>");
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    const QString home = qEnvironmentVariable("SERIALS_HOME");
+    QDir().mkpath(home + QStringLiteral("/DAT"));
+    QFile ini(home + QStringLiteral("/telmos.ini"));
+    if (!ini.open(QIODevice::WriteOnly))
+        return fail("cannot write the settings file");
+    ini.write(
+        "[LIB-DATA]\nLIB_SERVER=SERIALS\n[SERIALS]\nDRIVER=QSQLITE\nDATABASE=DAT/serials.db\nDSN=serials\n");
+    ini.close();
+
+    platform::MessageBoxAnswerer answerer;
+    LIB_StartUp(QString());
+    for (const char *sql : kRows)
+        if (LIB_DB_Execute(QString::fromUtf8(sql)) != 0)
+            return fail("cannot add the rows of the screenshots");
+    const struct
+    {
+        const char *window;
+        int width, height;
+    } editors[] = {
+        { "frmOptBinder", 900, 560 },
+        { "frmOptBookSize", 460, 360 },
+        { "frmOptDealed", 460, 360 },
+        { "frmOptLevel", 460, 360 },
+    };
+    int failed = 0;
+    for (const auto &e : editors) {
+        auto *w = new frmOptCode(LIB_CodeEditorSpec(QString::fromLatin1(e.window)));
+        w->resize(e.width, e.height);
+        w->show();
+        if (!save(w, out.filePath(QString::fromLatin1(e.window) + QStringLiteral(".png"))))
+            ++failed;
+        w->close();
+    }
+    for (const QString &t : answerer.texts())
+        std::fprintf(stderr, "message: %s\n", qPrintable(t));
+    std::fflush(nullptr);
+    return failed == 0 ? 0 : 1;
+}
