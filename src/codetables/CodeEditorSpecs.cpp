@@ -1,3 +1,4 @@
+#include "codetables/frmOptBindPrice.h"
 #include "codetables/frmOptCode.h"
 #include "shell/CommandTable.h"
 
@@ -35,8 +36,7 @@ CodeEditorSpec binderSpec()
         { QStringLiteral("bind_batch_lst"), code, QStringLiteral("ESC107") } };
     s.deleteRefs = { { QStringLiteral("bind_price"), code, QStringLiteral("ESC107") },
         { QStringLiteral("bind_batch_lst"), code, QStringLiteral("ESC107") } };
-    s.footer = QStringLiteral("装订商总计： ");
-    s.header = QStringLiteral("|装订商");
+    s.printTitle = QStringLiteral("装订商");
     s.closeOnLoadFailure = false;
     return s;
 }
@@ -59,8 +59,7 @@ CodeEditorSpec bookSizeSpec()
     const QString code = QStringLiteral("book_size_code");
     s.untickRefs = { { QStringLiteral("bind_price"), code, QStringLiteral("ESC131") } };
     s.deleteRefs = { { QStringLiteral("bind_price"), code, QStringLiteral("ESC130") } };
-    s.footer = QStringLiteral("开本总计： ");
-    s.header = QStringLiteral("|开本");
+    s.printTitle = QStringLiteral("开本");
     s.emptyKeepsCodeEnabled = false;
     s.emptyKeepsFields = true;
     s.emptyDisablesSave = false;
@@ -84,8 +83,7 @@ CodeEditorSpec twoFieldSpec(const QString &window, const QString &caption, const
     s.nameEmptyEdit = QStringLiteral("ESC127");
     s.nameEmptyEditFocus = false;
     s.deleteRefs = { used };
-    s.footer = title + QStringLiteral("总计： ");
-    s.header = u'|' + title;
+    s.printTitle = title;
     s.clearBeforeWrite = true;
     s.emptyKeepsCodeEnabled = false;
     return s;
@@ -136,4 +134,5 @@ void LIB_RegisterCodeTableWindows()
             return w;
         });
     }
+    LIB_RegisterFeatureWindow(QStringLiteral("frmOptBindPrice"), [] { return new frmOptBindPrice; });
 }

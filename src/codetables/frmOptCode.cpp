@@ -5,7 +5,6 @@
 #include "foundation/Messages.h"
 #include "platform/MessageBox.h"
 #include "platform/SpdGrid.h"
-#include "printing/frmNewPrint.h"
 #include "shell/CommandTable.h"
 
 #include <QCheckBox>
@@ -15,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -346,12 +344,5 @@ void frmOptCode::cmdDelete_Click()
 
 void frmOptCode::cmdPrint_Click()
 {
-    if (m_grid->maxRows() < 1)
-        return;
-    static QPointer<frmNewPrint> preview;
-    if (!preview)
-        preview = new frmNewPrint;
-    preview->Spd702Flex(*m_grid, 1);
-    preview->lblFooter()->setText(m_spec.footer + QString::number(m_grid->maxRows()) + QStringLiteral(" 个"));
-    preview->PrintAll(m_spec.header, QStringLiteral("||第 %d 页"), QString(), QString());
+    LIB_PrintCodeGrid(*m_grid, m_spec.printTitle);
 }

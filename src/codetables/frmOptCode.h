@@ -44,7 +44,7 @@ struct CodeEditorSpec
     bool nameEmptyEditFocus = true;
     QVector<CodeReference> untickRefs; // refused untick of the in-use box
     QVector<CodeReference> deleteRefs;
-    QString footer, header;
+    QString printTitle; // the heading of the printed list
     bool closeOnLoadFailure = true;
     bool clearBeforeWrite = false; // a valid Save empties the fields before writing
     bool emptyKeepsCodeEnabled = true; // an empty list clears the fields with the code enabled
@@ -100,5 +100,5 @@ private:
 
 // The descriptions of the four editors, by window name.
 CodeEditorSpec LIB_CodeEditorSpec(const QString &window);
-// Makes the four editors available to the command dispatcher.
+// Makes the code-table editors available to the command dispatcher.
 void LIB_RegisterCodeTableWindows();

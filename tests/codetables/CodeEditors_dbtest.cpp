@@ -222,10 +222,10 @@ TEST_P(CodeEditorWindow, AddChangeRefuseDeleteAndPrintAsAUserDoes)
         preview->close();
     });
     click(w->cmdPrint());
-    EXPECT_EQ(footer, spec.footer + QStringLiteral("1 个"));
+    EXPECT_EQ(footer, spec.printTitle + QStringLiteral("总计： 1 个"));
     ASSERT_TRUE(printed);
     const QString text = pdfText(pdf);
-    EXPECT_TRUE(text.contains(spec.header.mid(1))) << text.toStdString();
+    EXPECT_TRUE(text.contains(spec.printTitle)) << text.toStdString();
     EXPECT_TRUE(text.contains(usedCode)) << text.toStdString();
 }
 

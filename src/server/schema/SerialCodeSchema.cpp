@@ -65,6 +65,35 @@ namespace {
             [remove](ProcContext &call) { return call.exec(remove, argsOf(call, 1)); }, true);
     }
 
+    // The book size comes before the binder in every call; the price is a number.
+    void addPriceProcedures(Catalog &c)
+    {
+        const QString where = QStringLiteral(" WHERE book_size_code=? AND bookbinder_code=?");
+        c.procedure(
+            QStringLiteral("insert_bind_price"), 3,
+            [](ProcContext &call) {
+                return call.exec(
+                    QStringLiteral("INSERT INTO bind_price (book_size_code, bookbinder_code, bind_price) "
+                                   "VALUES (?,?,?)"),
+                    { call.text(0), call.text(1), call.number(2) });
+            },
+            true);
+        c.procedure(
+            QStringLiteral("update01_bind_price"), 3,
+            [where](ProcContext &call) {
+                return call.exec(QStringLiteral("UPDATE bind_price SET bind_price=?") + where,
+                    { call.number(2), call.text(0), call.text(1) });
+            },
+            true);
+        c.procedure(
+            QStringLiteral("delete01_bind_price"), 2,
+            [where](ProcContext &call) {
+                return call.exec(
+                    QStringLiteral("DELETE FROM bind_price") + where, { call.text(0), call.text(1) });
+            },
+            true);
+    }
+
     TableDef binderTable()
     {
         const int widths[] = { 3, 50, 10, 30, 10, 20, 20, 50, 50, 40, 40, 20, 1 };
@@ -147,6 +176,7 @@ void addSerialCodeSchema(Catalog &c)
         { size, QStringLiteral("book_size_name"), QStringLiteral("code_use_flag") });
     addEditProcedures(c, QStringLiteral("peri_deal_code"), { deal, QStringLiteral("peri_deal_name") });
     addEditProcedures(c, QStringLiteral("peri_level"), { level, QStringLiteral("level_name") });
+    addPriceProcedures(c);
 }
 
 } // namespace server
