@@ -1,6 +1,7 @@
 #include "codetables/frmOptBindPrice.h"
 
 #include "codetables/CodeTableEdit.h"
+#include "codetables/EditorFrame.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Messages.h"
 #include "foundation/TextHelpers.h"
@@ -19,13 +20,6 @@ namespace {
 
 // Columns of m_varData: the names shown, the price, then the codes of the row.
 enum { kBinderName, kSizeName, kPrice, kBinderCode, kSizeCode };
-
-QPushButton *editorButton(const char *name, const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
 
 bool fillList(QComboBox *list, const QString &sql, DbResult &into)
 {
@@ -76,15 +70,12 @@ frmOptBindPrice::frmOptBindPrice(QWidget *parent)
     form->addRow(QStringLiteral("装订商："), m_binder);
     form->addRow(QStringLiteral("开本："), m_size);
     form->addRow(QStringLiteral("装订价格："), m_price);
-    m_new = editorButton("cmdNew", QStringLiteral("新增(&N)"), this);
-    m_delete = editorButton("cmdDelete", QStringLiteral("删除(&D)"), this);
-    m_ok = editorButton("cmdOk", QStringLiteral("保存(&S)"), this);
-    m_print = editorButton("cmdPrint", QStringLiteral("打印(&P)"), this);
-    m_exit = editorButton("cmdExit", QStringLiteral("退出(&E)"), this);
     auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton *b : { m_new, m_delete, m_ok, m_print, m_exit })
-        buttons->addWidget(b);
+    const EditorButtons b = LIB_EditorButtons(this, buttons);
+    m_new = b.cmdNew;
+    m_delete = b.cmdDelete;
+    m_ok = b.cmdOk;
+    m_print = b.cmdPrint;
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_grid, 1);
     layout->addWidget(fraBack);
@@ -102,20 +93,9 @@ frmOptBindPrice::frmOptBindPrice(QWidget *parent)
     m_grid->setLockedBlock(1, 1, 3, -1, true);
 
     connect(m_price, &QLineEdit::textEdited, this, [this] { m_ok->setEnabled(true); });
-    connect(m_new, &QPushButton::clicked, this, &frmOptBindPrice::cmdNew_Click);
-    connect(m_ok, &QPushButton::clicked, this, &frmOptBindPrice::cmdOk_Click);
-    connect(m_delete, &QPushButton::clicked, this, &frmOptBindPrice::cmdDelete_Click);
-    connect(m_print, &QPushButton::clicked, this, &frmOptBindPrice::cmdPrint_Click);
-    connect(m_exit, &QPushButton::clicked, this, &QWidget::close);
-    connect(m_grid, &SpdGrid::clicked, this, [this](int, int row) {
-        if (row >= 1 && row <= m_grid->maxRows())
-            subShowRow(row);
-    });
-    connect(m_grid, &SpdGrid::keyUp, this, [this](int, Qt::KeyboardModifiers) {
-        const int row = m_grid->activeRow();
-        if (row >= 1 && row <= m_grid->maxRows())
-            subShowRow(row);
-    });
+    LIB_WireEditor(this, b, m_grid,
+        { [this] { cmdNew_Click(); }, [this] { cmdOk_Click(); }, [this] { cmdDelete_Click(); },
+            [this] { cmdPrint_Click(); }, [this](int row) { subShowRow(row); } });
     Form_Load();
 }
 

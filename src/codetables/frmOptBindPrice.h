@@ -48,5 +48,5 @@ private:
     SpdGrid *m_grid;
     QComboBox *m_binder, *m_size;
     QLineEdit *m_price;
-    QPushButton *m_new, *m_delete, *m_ok, *m_print, *m_exit;
+    QPushButton *m_new, *m_delete, *m_ok, *m_print;
 };

@@ -1,6 +1,7 @@
 #include "codetables/frmOptCode.h"
 
 #include "codetables/CodeTableEdit.h"
+#include "codetables/EditorFrame.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/Messages.h"
 #include "platform/MessageBox.h"
@@ -20,13 +21,6 @@
 namespace {
 
 const QColor kPickedRow(127, 159, 255);
-
-QPushButton *button(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    return b;
-}
 
 } // namespace
 
@@ -66,15 +60,12 @@ frmOptCode::frmOptCode(const CodeEditorSpec &spec, QWidget *parent)
         form->addWidget(m_chk, 0, 2);
         connect(m_chk, &QCheckBox::clicked, this, [this] { m_ok->setEnabled(true); });
     }
-    m_new = button(QStringLiteral("cmdNew"), QStringLiteral("新增(&N)"), this);
-    m_delete = button(QStringLiteral("cmdDelete"), QStringLiteral("删除(&D)"), this);
-    m_ok = button(QStringLiteral("cmdOk"), QStringLiteral("保存(&S)"), this);
-    m_print = button(QStringLiteral("cmdPrint"), QStringLiteral("打印(&P)"), this);
-    m_exit = button(QStringLiteral("cmdExit"), QStringLiteral("退出(&E)"), this);
     auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton *b : { m_new, m_delete, m_ok, m_print, m_exit })
-        buttons->addWidget(b);
+    const EditorButtons b = LIB_EditorButtons(this, buttons);
+    m_new = b.cmdNew;
+    m_delete = b.cmdDelete;
+    m_ok = b.cmdOk;
+    m_print = b.cmdPrint;
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_grid, 1);
     layout->addWidget(fraBack);
@@ -90,20 +81,9 @@ frmOptCode::frmOptCode(const CodeEditorSpec &spec, QWidget *parent)
         previous = m_fields[i];
     }
 
-    connect(m_new, &QPushButton::clicked, this, &frmOptCode::cmdNew_Click);
-    connect(m_ok, &QPushButton::clicked, this, &frmOptCode::cmdOk_Click);
-    connect(m_delete, &QPushButton::clicked, this, &frmOptCode::cmdDelete_Click);
-    connect(m_print, &QPushButton::clicked, this, &frmOptCode::cmdPrint_Click);
-    connect(m_exit, &QPushButton::clicked, this, &QWidget::close);
-    connect(m_grid, &SpdGrid::clicked, this, [this](int, int row) {
-        if (row >= 1 && row <= m_grid->maxRows())
-            subShowRow(row);
-    });
-    connect(m_grid, &SpdGrid::keyUp, this, [this](int, Qt::KeyboardModifiers) {
-        const int row = m_grid->activeRow();
-        if (row >= 1 && row <= m_grid->maxRows())
-            subShowRow(row);
-    });
+    LIB_WireEditor(this, b, m_grid,
+        { [this] { cmdNew_Click(); }, [this] { cmdOk_Click(); }, [this] { cmdDelete_Click(); },
+            [this] { cmdPrint_Click(); }, [this](int row) { subShowRow(row); } });
 
     const int cols = int(spec.gridCaptions.size());
     m_grid->setMaxCols(cols);

@@ -65,7 +65,6 @@ public:
     QPushButton *cmdDelete() const { return m_delete; }
     QPushButton *cmdOk() const { return m_ok; }
     QPushButton *cmdPrint() const { return m_print; }
-    QPushButton *cmdExit() const { return m_exit; }
     int mode() const { return m_intMode; }
     // The first load failed and the editor closes rather than open.
     bool loadFailed() const { return m_failedLoad; }
@@ -95,7 +94,7 @@ private:
     SpdGrid *m_grid;
     QVector<QLineEdit *> m_fields;
     QCheckBox *m_chk = nullptr;
-    QPushButton *m_new, *m_delete, *m_ok, *m_print, *m_exit;
+    QPushButton *m_new, *m_delete, *m_ok, *m_print;
 };
 
 // The descriptions of the four editors, by window name.

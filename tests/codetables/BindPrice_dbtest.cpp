@@ -13,7 +13,12 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "EditorInput.h"
+
 namespace {
+
+using editorInput::click;
+using editorInput::type;
 
 class BindPriceEditor : public DbTest
 {
@@ -51,25 +56,7 @@ protected:
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     }
-    static void click(QWidget *c)
-    {
-        QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(6, c->height() / 2));
-        QCoreApplication::processEvents();
-    }
-    void typePrice(const QString &text)
-    {
-        click(w->txtBindPrice());
-        ASSERT_EQ(QApplication::focusWidget(), w->txtBindPrice());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
-        for (const QChar ch : text) {
-            if (ch.unicode() < 128)
-                QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
-            else
-                QTest::sendKeyEvent(
-                    QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(ch), {});
-        }
-    }
+    void typePrice(const QString &text) { type(w->txtBindPrice(), text); }
     // Picks a list entry with the keyboard as a user does: focus the list, Home, then Down.
     void pick(QComboBox *list, int index)
     {

@@ -14,7 +14,12 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "EditorInput.h"
+
 namespace {
+
+using editorInput::click;
+using editorInput::type;
 
 const QString kBinderInUse = QStringLiteral("该装订商已经使用，如要置为不使用请将装订价格相应记录删除。");
 
@@ -40,35 +45,7 @@ protected:
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     }
-    static void click(QWidget *c)
-    {
-        QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(6, c->height() / 2));
-        QCoreApplication::processEvents();
-    }
-    void clickRow(int row)
-    {
-        SpdGrid *g = w->grid();
-        QTest::mouseClick(
-            g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row - 1, 1)).center());
-        QCoreApplication::processEvents();
-    }
-    void type(QLineEdit *box, const QString &text)
-    {
-        click(box);
-        ASSERT_EQ(QApplication::focusWidget(), box);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
-        for (const QChar ch : text) {
-            if (ch.unicode() < 128) {
-                QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
-            } else {
-                QTest::sendKeyEvent(
-                    QTest::Press, QApplication::focusWidget(), Qt::Key_unknown, QString(ch), {});
-                QTest::sendKeyEvent(
-                    QTest::Release, QApplication::focusWidget(), Qt::Key_unknown, QString(ch), {});
-            }
-        }
-    }
+    void clickRow(int row) { editorInput::clickRow(w->grid(), row); }
     static int count(const QString &sql)
     {
         DbResult r;

@@ -19,7 +19,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include "EditorInput.h"
+
 namespace {
+
+using editorInput::click;
+using editorInput::type;
 
 // One editor's table under test: a code that other rows refer to, and the code and
 // name a user adds (quotes, "%", "_" and Chinese in the name).
@@ -85,18 +90,7 @@ protected:
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     }
-    static void click(QWidget *c)
-    {
-        QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(6, c->height() / 2));
-        QCoreApplication::processEvents();
-    }
-    void clickRow(int row)
-    {
-        SpdGrid *g = w->grid();
-        QTest::mouseClick(
-            g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row - 1, 0)).center());
-        QCoreApplication::processEvents();
-    }
+    void clickRow(int row) { editorInput::clickRow(w->grid(), row); }
     int gridRowOf(const QString &code) const
     {
         const int col = spec.flagFirst ? 2 : 1;
@@ -104,24 +98,6 @@ protected:
             if (w->grid()->text(col, r) == code)
                 return r;
         return -1;
-    }
-    // Clicks into a field and types over its text as a user does.
-    void type(QLineEdit *box, const QString &text)
-    {
-        click(box);
-        ASSERT_EQ(QApplication::focusWidget(), box);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
-        for (const QChar ch : text) {
-            if (ch.unicode() < 128) {
-                QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
-            } else {
-                QTest::sendKeyEvent(
-                    QTest::Press, QApplication::focusWidget(), Qt::Key_unknown, QString(ch), {});
-                QTest::sendKeyEvent(
-                    QTest::Release, QApplication::focusWidget(), Qt::Key_unknown, QString(ch), {});
-            }
-        }
     }
     QString stored(const QString &code, int fieldIndex) const
     {

@@ -1,0 +1,46 @@
+#pragma once
+// Clicks and typing into the editor windows as a user gives them.
+
+#include "platform/SpdGrid.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace editorInput {
+
+inline void click(QWidget *c)
+{
+    QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(6, c->height() / 2));
+    QCoreApplication::processEvents();
+}
+
+inline void clickRow(SpdGrid *g, int row)
+{
+    QTest::mouseClick(
+        g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row - 1, 1)).center());
+    QCoreApplication::processEvents();
+}
+
+// Clicks into the box and types over its text; characters beyond ASCII come as an input
+// method gives them, as a key event with the text only.
+inline void type(QLineEdit *box, const QString &text)
+{
+    click(box);
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    for (const QChar ch : text) {
+        if (ch.unicode() < 128) {
+            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        } else {
+            QTest::sendKeyEvent(QTest::Press, QApplication::focusWidget(), Qt::Key_unknown, QString(ch), {});
+            QTest::sendKeyEvent(
+                QTest::Release, QApplication::focusWidget(), Qt::Key_unknown, QString(ch), {});
+        }
+    }
+}
+
+} // namespace editorInput
