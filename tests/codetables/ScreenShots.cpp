@@ -1,6 +1,7 @@
-// Opens the four code-table editors with a few rows each on a new embedded database in
-// $SERIALS_HOME and saves each as a PNG file into the folder given as the first argument.
-// Run it under an X server (scripts/screenshot.sh).
+// Opens the four code-table editors and the binding-price editor with a few rows each on a new embedded
+// database in $SERIALS_HOME and saves each as a PNG file into the folder given as the first argument. Run it
+// under an X server (scripts/screenshot.sh).
+#include "codetables/frmOptBindPrice.h"
 #include "codetables/frmOptCode.h"
 #include "foundation/LibDb.h"
 #include "foundation/Startup.h"
@@ -48,6 +49,9 @@ const char *const kRows[] = {
     "INSERT INTO peri_level VALUES ('A', '核心期刊')",
     "INSERT INTO peri_level VALUES ('B', '重要期刊')",
     "INSERT INTO peri_level VALUES ('C', '一般期刊')",
+    "INSERT INTO bind_price VALUES ('001', '16', 12.5)",
+    "INSERT INTO bind_price VALUES ('001', '32', 9)",
+    "INSERT INTO bind_price VALUES ('002', '16', 15)",
 };
 
 } // namespace
@@ -93,6 +97,12 @@ int main(int argc, char **argv)
             ++failed;
         w->close();
     }
+    auto *prices = new frmOptBindPrice;
+    prices->resize(520, 380);
+    prices->show();
+    if (!save(prices, out.filePath(QStringLiteral("frmOptBindPrice.png"))))
+        ++failed;
+    prices->close();
     for (const QString &t : answerer.texts())
         std::fprintf(stderr, "message: %s\n", qPrintable(t));
     std::fflush(nullptr);
