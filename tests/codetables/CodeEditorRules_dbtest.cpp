@@ -5,6 +5,7 @@
 #include "foundation/SysPara.h"
 #include "platform/MessageBox.h"
 #include "platform/SpdGrid.h"
+#include "shell/CommandTable.h"
 #include "support/DbFixture.h"
 
 #include <QApplication>
@@ -221,6 +222,59 @@ TEST_F(CodeEditorRules, AFailedLoadKeepsTheBinderEditorOpenAndClosesTheOthers)
     frmOptCode level(LIB_CodeEditorSpec(QStringLiteral("frmOptLevel")));
     EXPECT_TRUE(level.loadFailed());
     EXPECT_EQ(answers.shown().size(), 1);
+}
+
+TEST_F(CodeEditorRules, ABookSizeMayHaveAnEmptyOrRepeatedNameButKeepsItsFlagWhilePriced)
+{
+    open("frmOptBookSize");
+    EXPECT_FALSE(w->field(0)->isEnabled());
+    EXPECT_FALSE(w->cmdDelete()->isEnabled());
+    EXPECT_EQ(w->mode(), 0);
+    for (const char *code : { "16", "32" }) {
+        click(w->cmdNew());
+        type(w->field(0), QString::fromLatin1(code));
+        click(w->cmdOk());
+        EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join(u'|').toStdString();
+    }
+    EXPECT_EQ(count(QStringLiteral(
+                  "select count(*) from book_size where book_size_name=' ' and code_use_flag='1'")),
+        2);
+
+    exec(QStringLiteral(
+        "insert into bookbinder (bookbinder_code, bookbinder_name, bookbinder_flag) values ('001', "
+        "'甲厂', '1')"));
+    exec(QStringLiteral(
+        "insert into bind_price (bookbinder_code, book_size_code, bind_price) values ('001', '16', 3)"));
+    clickRow(1);
+    ASSERT_EQ(w->field(0)->text(), QStringLiteral("16"));
+    click(w->chkEnabled());
+    click(w->cmdOk());
+    EXPECT_EQ(answers.texts(), QStringList { LIB_MsgShownText(QStringLiteral("ESC131")) });
+    answers.clear();
+    click(w->cmdDelete());
+    EXPECT_EQ(answers.texts(), QStringList { LIB_MsgShownText(QStringLiteral("ESC130")) });
+    EXPECT_EQ(count(QStringLiteral("select count(*) from book_size where code_use_flag='1'")), 2);
+}
+
+TEST_F(CodeEditorRules, TheDispatcherFindsTheEditorsAndNoneWhoseLoadFailed)
+{
+    const QStringList windows
+        = { "frmOptBinder", "frmOptBookSize", "frmOptDealed", "frmOptLevel", "frmOptBindPrice" };
+    LIB_RegisterCodeTableWindows();
+    for (const QString &name : windows)
+        EXPECT_TRUE(LIB_FeatureWindowBuilt(name)) << name.toStdString();
+    QWidget *level = LIB_LoadFeatureWindow(QStringLiteral("frmOptLevel"));
+    ASSERT_NE(qobject_cast<frmOptCode *>(level), nullptr);
+    EXPECT_EQ(level->windowTitle(), QStringLiteral("期刊级别管理"));
+    // the shared instance comes back while it is open
+    EXPECT_EQ(LIB_LoadFeatureWindow(QStringLiteral("frmOptLevel")), level);
+    level->close();
+    QCoreApplication::processEvents();
+    exec(QStringLiteral("drop table peri_fin_deal"));
+    exec(QStringLiteral("drop table peri_deal_code"));
+    EXPECT_EQ(LIB_LoadFeatureWindow(QStringLiteral("frmOptDealed")), nullptr);
+    for (const QString &name : windows)
+        LIB_RegisterFeatureWindow(name, nullptr);
 }
 
 } // namespace
