@@ -201,7 +201,9 @@ private:
         QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
         const zip_int64_t got = zip_fread(file, bytes.data(), st.size);
         zip_fclose(file);
-        if (got != zip_int64_t(st.size) || !doc.load_buffer(bytes.constData(), size_t(bytes.size()))) {
+        if (got != zip_int64_t(st.size)
+            || !doc.load_buffer(
+                bytes.constData(), size_t(bytes.size()), pugi::parse_default | pugi::parse_ws_pcdata)) {
             *error = QStringLiteral("无法读取 %1").arg(QString::fromUtf8(name));
             return false;
         }
