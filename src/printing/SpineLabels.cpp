@@ -3,8 +3,6 @@
 #include "platform/PrintEngine.h"
 
 #include <QFont>
-#include <QFontMetricsF>
-#include <QImage>
 
 #include <cmath>
 
@@ -55,21 +53,14 @@ QList<int> cellLabels(const QList<QStringList> &labels, const LabelParams &param
 
 namespace {
 
-    // text extents in twips
-    QSizeF measure(const QString &text, const QFont &font)
+    // text extents in twips, one line per line break
+    QSize measure(const QString &text, const QFont &font)
     {
-        static const QImage device = [] {
-            QImage image(1, 1, QImage::Format_RGB32);
-            image.setDotsPerMeterX(int(std::lround(1440.0 / 0.0254)));
-            image.setDotsPerMeterY(int(std::lround(1440.0 / 0.0254)));
-            return image;
-        }();
-        const QFontMetricsF metrics(font, &device);
-        qreal width = 0;
+        int width = 0;
         const QStringList lines = text.split(u'\n');
         for (const QString &line : lines)
-            width = std::max(width, metrics.horizontalAdvance(line));
-        return { width, metrics.height() * std::max<qsizetype>(1, lines.size()) };
+            width = std::max(width, PrintEngine::textWidth(line, font));
+        return { width, PrintEngine::lineHeight(font) * int(std::max<qsizetype>(1, lines.size())) };
     }
 
 } // namespace
@@ -101,7 +92,7 @@ QString layoutLabels(PrintEngine &engine, const LabelParams &params, const QList
             font.setPointSize(std::max(1, item.fontSize));
             font.setBold(item.bold);
             font.setItalic(item.italic);
-            QSizeF size = measure(text, font);
+            QSize size = measure(text, font);
             while (size.width() > sheet->cellWidth && font.pointSize() > 1) {
                 font.setPointSize(font.pointSize() - 1);
                 size = measure(text, font);
