@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <xlsxwriter.h>
 
 using namespace tableexport;
 
@@ -324,6 +325,54 @@ TEST_F(TableExportTest, FailingWriteKeepsAnExistingFile)
     EXPECT_FALSE(writeText(path("no/such/x.txt"), "", {}, table, TextEncoding::Utf8).isEmpty());
     EXPECT_FALSE(writeXml(path("no/such/x.xml"), table).isEmpty());
     EXPECT_TRUE(TableReader::open(file, nullptr));
+}
+
+} // namespace
+
+namespace {
+
+TEST(TableReaderCells, NumbersDatesAndBooleansReadAsText)
+{
+    QTemporaryDir dir;
+    const QByteArray file = QFile::encodeName(dir.filePath("typed.xlsx"));
+    lxw_workbook *book = workbook_new(file.constData());
+    lxw_worksheet *sheet = workbook_add_worksheet(book, "期刊");
+    workbook_add_worksheet(book, "second");
+    lxw_format *date = workbook_add_format(book);
+    format_set_num_format(date, "yyyy-mm-dd");
+    lxw_format *stamp = workbook_add_format(book);
+    format_set_num_format(stamp, "yyyy/mm/dd hh:mm");
+    lxw_format *money = workbook_add_format(book);
+    format_set_num_format(money, "\"d\"0.00");
+    worksheet_write_string(sheet, 0, 0, "号", nullptr);
+    worksheet_write_string(sheet, 0, 3, "日期", nullptr);
+    worksheet_write_number(sheet, 1, 0, 12, nullptr);
+    worksheet_write_number(sheet, 1, 1, 3.5, money);
+    worksheet_write_boolean(sheet, 1, 2, 1, nullptr);
+    lxw_datetime day = { 2024, 5, 6, 0, 0, 0 };
+    worksheet_write_datetime(sheet, 1, 3, &day, date);
+    lxw_datetime moment = { 1999, 12, 31, 13, 45, 0 };
+    worksheet_write_datetime(sheet, 2, 3, &moment, stamp);
+    worksheet_write_number(sheet, 3, 0, -0.25, nullptr);
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+
+    QString error;
+    auto reader = TableReader::open(dir.filePath("typed.xlsx"), &error);
+    ASSERT_TRUE(reader) << error.toStdString();
+    EXPECT_EQ(reader->sheetNames(), (QStringList { QStringLiteral("期刊"), QStringLiteral("second") }));
+    ASSERT_TRUE(reader->selectSheet(0, &error));
+    EXPECT_EQ(reader->rowCount(), 4);
+    EXPECT_EQ(reader->columnCount(), 4);
+    EXPECT_EQ(reader->cell(1, QStringLiteral("号")), QStringLiteral("12"));
+    EXPECT_EQ(reader->cell(1, 1), QStringLiteral("3.5")); // "d" in quotes is no day
+    EXPECT_EQ(reader->cell(1, 2), QStringLiteral("TRUE"));
+    EXPECT_EQ(reader->cell(1, QStringLiteral("日期")), QStringLiteral("2024-05-06"));
+    EXPECT_EQ(reader->cell(2, 3), QStringLiteral("1999-12-31 13:45:00"));
+    EXPECT_EQ(reader->cell(3, 0), QStringLiteral("-0.25"));
+    ASSERT_TRUE(reader->selectSheet(1, &error));
+    EXPECT_EQ(reader->rowCount(), 0);
+    EXPECT_FALSE(reader->selectSheet(2, &error));
+    EXPECT_FALSE(error.isEmpty());
 }
 
 } // namespace
