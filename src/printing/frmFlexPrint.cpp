@@ -2,10 +2,12 @@
 
 #include "foundation/LibEnv.h"
 #include "foundation/Messages.h"
+#include "printing/FlexPrintExport.h"
 #include "printing/PrintGrid.h"
 #include "printing/PrintMarcColumn.h"
 #include "printing/PrintSetup.h"
 #include "printing/PrintTable.h"
+#include "printing/frmExp2Table.h"
 #include "printing/frmFlexPrtCustom.h"
 #include "printing/frmFlexPrtNode.h"
 #include "printing/frmFlexPrtStyle.h"
@@ -15,6 +17,7 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QKeyEvent>
@@ -240,6 +243,12 @@ void frmFlexPrint::buildMenus()
     m_menuCustom = custom->menuAction();
     add(custom, QStringLiteral("保存用户设定"), [this] { saveProfile(); });
     add(custom, QStringLiteral("按用户模板打印"), [this] { CustomPrint(); });
+    QMenu *exportMenu = m_menuBar->addMenu(QStringLiteral("导出(&E)"));
+    add(exportMenu, QStringLiteral("导出文本文件"), [this] { exportToFile(ExportKind::Text); });
+    add(exportMenu, QStringLiteral("导出Access文件"), [this] { exportToFile(ExportKind::Database); });
+    add(exportMenu, QStringLiteral("导出Excel文件"), [this] { exportToFile(ExportKind::Excel); });
+    add(exportMenu, QStringLiteral("导出html文件"), [this] { exportToFile(ExportKind::Html); });
+    add(exportMenu, QStringLiteral("导出xml文件"), [this] { exportToFile(ExportKind::Xml); });
 
     m_menuGrid = new QMenu(QStringLiteral("表格操作"), this);
     add(m_menuGrid, QStringLiteral("升序"),
@@ -812,4 +821,77 @@ void frmFlexPrint::unload()
         m_style->deleteLater();
     if (m_custom)
         m_custom->deleteLater();
+}
+
+QString frmFlexPrint::chooseExportFile(const QString &title, const QString &filter, const QString &suffix)
+{
+    QFileDialog dialog(this, title, LIB_GetEnv(12).toString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+void frmFlexPrint::exportToFile(ExportKind kind)
+{
+    ensureLoaded();
+    QStringList texts;
+    for (int i = 0; i <= 6; ++i)
+        texts.append(lblInfo(i) ? lblInfo(i)->text() : QString());
+    QString path;
+    QString error;
+    switch (kind) {
+    case ExportKind::Text:
+        path = chooseExportFile(QStringLiteral("保存到文本文件"), QStringLiteral("文本文件 (*.txt)"), {});
+        if (path.isEmpty() || (QFileInfo::exists(path) && LIB_MsgBox(QStringLiteral("WCF011")) == 2))
+            return;
+        error = flexprintexport::exportText(*m_grid, texts, path);
+        if (error.isEmpty())
+            LIB_MsgBox(QStringLiteral("文件导出完毕！"));
+        break;
+    case ExportKind::Html:
+        path = chooseExportFile(
+            QStringLiteral("保存到html文件"), QStringLiteral("html文件 (*.html)"), QStringLiteral("html"));
+        if (path.isEmpty())
+            return;
+        error = flexprintexport::exportHtml(*m_grid, texts, path);
+        break;
+    case ExportKind::Xml:
+        path = chooseExportFile(
+            QStringLiteral("保存到xml文件"), QStringLiteral("xml文件 (*.xml)"), QStringLiteral("xml"));
+        if (path.isEmpty())
+            return;
+        error = flexprintexport::exportXml(*m_grid, path);
+        if (error.isEmpty())
+            LIB_MsgBox(QStringLiteral("文件导出完毕！"));
+        break;
+    case ExportKind::Excel: {
+        path = chooseExportFile(QStringLiteral("保存到Excel文件"),
+            QStringLiteral("Microsoft Excel文件 (*.xlsx *.xls)"), QStringLiteral("xlsx"));
+        if (path.isEmpty())
+            return;
+        const QString written = tableexport::xlsxFileName(path);
+        error = flexprintexport::exportExcel(*m_grid, texts[0], texts.mid(1, 6).join(u' '), path);
+        if (error.isEmpty())
+            LIB_MsgBox(written == path ? QStringLiteral("I导出到Excel完成！")
+                                       : QStringLiteral("I导出到Excel完成！文件已保存为 %1").arg(written));
+        break;
+    }
+    case ExportKind::Database: {
+        path = chooseExportFile(QStringLiteral("保存到数据库文件"), QStringLiteral("SQLite数据库文件 (*.db)"),
+            QStringLiteral("db"));
+        if (path.isEmpty())
+            return;
+        const bool existed = QFileInfo::exists(path);
+        frmExp2Table dialog(
+            path, existed, tableexport::tableFromGrid(*m_grid, flexprintexport::kDataRow, false), this);
+        dialog.exec();
+        return;
+    }
+    }
+    if (!error.isEmpty())
+        LIB_MsgBox(QStringLiteral("E") + error);
 }

@@ -83,7 +83,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *object, QEvent *event) override;
 
+    enum class ExportKind { Text, Database, Excel, Html, Xml };
+    void exportToFile(ExportKind kind);
+
 private:
+    QString chooseExportFile(const QString &title, const QString &filter, const QString &suffix);
     void ensureLoaded();
     void load();
     void buildMenus();

@@ -1,17 +1,21 @@
 #include "foundation/LibEnv.h"
+#include "platform/Codec.h"
 #include "platform/MessageBox.h"
+#include "platform/TableReader.h"
 #include "printing/PrintGrid.h"
 #include "printing/PrintTable.h"
 #include "printing/frmFlexPrint.h"
 #include "support/PdfText.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -515,3 +519,63 @@ TEST(PrintWorkbenchWindow, PageTextsAddedOnThePage)
     choose({ QStringLiteral("删除") });
     EXPECT_EQ(bench.w->pageTextCount(), 7);
 }
+
+namespace {
+
+// types the path into the save dialog once it is up, then Return
+void whenSaveDialogShown(const QString &path)
+{
+    QTimer::singleShot(20, [path] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isActiveWindow() || !dialog->isAncestorOf(QApplication::focusWidget())) {
+            whenSaveDialogShown(path);
+            return;
+        }
+        QTest::keyClicks(QApplication::focusWidget(), path);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+}
+
+TEST(PrintWorkbenchWindow, ExportMenuWritesExcelAndHtmlFiles)
+{
+    fillPrintTable(3, { QStringLiteral("刊名"), QStringLiteral("订户号") },
+        { { 1, { "人民<日报>", "读者", "a&b" } }, { 2, { "007", "", "0012" } } });
+    platform::MessageBoxAnswerer answers;
+    WorkbenchWindow bench(QStringLiteral("交接清单"), 1);
+    ASSERT_TRUE(bench.show());
+    bench.w->lblInfo(0)->setText(QStringLiteral("期刊交接清单"));
+    QTemporaryDir dir;
+
+    whenSaveDialogShown(dir.filePath(QStringLiteral("list.xls")));
+    chooseFromBar(*bench.w, QStringLiteral("导出(&E)"), QStringLiteral("导出Excel文件"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.texts().isEmpty(); }, 5000));
+    EXPECT_TRUE(answers.texts().constFirst().startsWith(QStringLiteral("导出到Excel完成！")))
+        << answers.texts().constFirst().toStdString();
+    EXPECT_TRUE(answers.texts().constFirst().contains(QStringLiteral("list.xlsx")));
+    QString error;
+    auto reader = TableReader::open(dir.filePath(QStringLiteral("list.xlsx")), &error);
+    ASSERT_TRUE(reader) << error.toStdString();
+    ASSERT_TRUE(reader->selectSheet(0, &error));
+    const int captions = 2;
+    const int col = reader->columnIndex(QStringLiteral("订户号"), captions);
+    ASSERT_GE(col, 0);
+    EXPECT_EQ(reader->cell(0, 1).trimmed(), QStringLiteral("期刊交接清单"));
+    EXPECT_EQ(reader->cell(captions + 1, col), QStringLiteral("007"));
+    EXPECT_EQ(reader->cell(captions + 2, col), QString());
+    EXPECT_EQ(reader->cell(captions + 3, QStringLiteral("刊名"), captions), QStringLiteral("a&b"));
+    EXPECT_EQ(bench.w->grdOrder()->rows(), 5);
+
+    answers.clear();
+    whenSaveDialogShown(dir.filePath(QStringLiteral("list")));
+    chooseFromBar(*bench.w, QStringLiteral("导出(&E)"), QStringLiteral("导出html文件"));
+    const QString html = dir.filePath(QStringLiteral("list.html"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(html); }, 5000));
+    QFile file(html);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString page = codec::fromGbk(file.readAll());
+    EXPECT_TRUE(page.contains(QStringLiteral("人民&lt;日报&gt;")));
+    EXPECT_TRUE(page.contains(QStringLiteral("a&amp;b")));
+    EXPECT_TRUE(answers.texts().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,361 @@
+#include "platform/TableExport.h"
+
+#include "platform/Codec.h"
+#include "platform/FlexGrid.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <QXmlStreamWriter>
+
+#include <sqlite3.h>
+#include <xlsxwriter.h>
+
+namespace tableexport {
+
+ExportTable tableFromGrid(const FlexGrid &grid, int startRow, bool skipFirstColumn)
+{
+    QList<int> cols;
+    for (int c = skipFirstColumn ? 1 : 0; c < grid.cols(); ++c)
+        if (!grid.colHidden(c))
+            cols.append(c);
+    ExportTable table;
+    if (grid.rows() > 0)
+        for (int c : cols)
+            table.captions.append(grid.textMatrix(0, c));
+    for (int r = startRow; r < grid.rows(); ++r) {
+        QStringList row;
+        row.reserve(cols.size());
+        for (int c : cols)
+            row.append(grid.textMatrix(r, c));
+        table.rows.append(row);
+    }
+    return table;
+}
+
+namespace {
+
+    QString saveBytes(const QString &path, const QByteArray &bytes)
+    {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return QStringLiteral("无法写入文件 %1：%2").arg(path, file.errorString());
+        if (file.write(bytes) != bytes.size() || !file.commit())
+            return QStringLiteral("无法写入文件 %1：%2").arg(path, file.errorString());
+        return {};
+    }
+
+    QString htmlEscaped(const QString &text)
+    {
+        QString out = text.toHtmlEscaped();
+        out.replace(QLatin1Char('\''), QStringLiteral("&#39;"));
+        return out;
+    }
+
+    void appendHtmlRow(QString &page, const QStringList &cells)
+    {
+        page += QStringLiteral(" <tr> ");
+        for (const QString &cell : cells)
+            page += QStringLiteral("<td class='c2'>") + htmlEscaped(cell) + QStringLiteral("</td>");
+        page += QStringLiteral("</tr>");
+    }
+
+} // namespace
+
+QString writeText(const QString &path, const QString &title, const QStringList &headings,
+    const ExportTable &table, TextEncoding encoding)
+{
+    const QString rule(81, QLatin1Char('='));
+    const QString eol = QStringLiteral("\r\n");
+    QString text;
+    text += title + eol + rule + eol;
+    for (const QString &line : headings)
+        text += line + eol;
+    text += rule + eol;
+    text += table.captions.join(QLatin1Char('|')) + eol;
+    for (const QStringList &row : table.rows)
+        text += row.join(QLatin1Char('|')) + eol;
+    return saveBytes(path, encoding == TextEncoding::Gbk ? codec::toGbk(text) : codec::toUtf8(text));
+}
+
+QString htmlPage(const QString &title, const QString &subtitle, const ExportTable &table)
+{
+    QString page = QStringLiteral(
+        "<html><head> <meta http-equiv=Content-Type content='text/html; charset=gb2312'>"
+        " <link href='style.css' rel='stylesheet' type='text/css'><STYLE>"
+        " body,td { font-family: 'Tahoma', 'Verdana', 'Arial'; font-size: 9pt; color: black; }"
+        " .c1 {background: #e8f0ff;} .c2 {background: #e8f0ff;} .c3 {background: #e8f0ff;}"
+        " </STYLE><title></title></head><body>");
+    page += QStringLiteral("<div align='center'><p><strong><font size='5'>") + htmlEscaped(title)
+        + QStringLiteral("</font></strong></p></div>");
+    page += QStringLiteral("<div align='center'><p><font size='3.5'>") + htmlEscaped(subtitle)
+        + QStringLiteral("</font></p></div>");
+    page += QStringLiteral("<table width='100%' border='1' cellpadding='0' cellspacing='2'>");
+    appendHtmlRow(page, table.captions);
+    for (const QStringList &row : table.rows)
+        appendHtmlRow(page, row);
+    page += QStringLiteral("</table><br></body></html>");
+    return page;
+}
+
+QString writeHtml(
+    const QString &path, const QString &title, const QString &subtitle, const ExportTable &table)
+{
+    return saveBytes(path,
+        codec::toGbk(htmlPage(title, subtitle, table).replace(QLatin1Char('\n'), QStringLiteral("\r\n"))));
+}
+
+QString writeXml(const QString &path, const ExportTable &table)
+{
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("aa"));
+    xml.writeStartElement(QStringLiteral("columns"));
+    for (const QString &caption : table.captions)
+        xml.writeTextElement(QStringLiteral("column"), caption);
+    xml.writeEndElement();
+    xml.writeStartElement(QStringLiteral("bb"));
+    for (const QStringList &row : table.rows) {
+        xml.writeStartElement(QStringLiteral("row"));
+        for (const QString &cell : row)
+            xml.writeTextElement(QStringLiteral("cell"), cell);
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return saveBytes(path, bytes);
+}
+
+QString xlsxFileName(const QString &typed)
+{
+    if (typed.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive))
+        return typed + QLatin1Char('x');
+    return typed;
+}
+
+namespace {
+
+    // Rows beyond this are streamed to the file as they are written.
+    constexpr qsizetype kStreamedRows = 20000;
+
+    QString xlsxError(lxw_error error)
+    {
+        return QStringLiteral("导出到Excel错误！%1").arg(QString::fromUtf8(lxw_strerror(error)));
+    }
+
+    lxw_error writeXlsxRow(lxw_worksheet *sheet, lxw_row_t row, const QStringList &cells)
+    {
+        for (qsizetype c = 0; c < cells.size(); ++c) {
+            if (cells[c].isEmpty())
+                continue;
+            const QByteArray utf8 = cells[c].toUtf8();
+            const lxw_error error
+                = worksheet_write_string(sheet, row, static_cast<lxw_col_t>(c), utf8.constData(), nullptr);
+            if (error != LXW_NO_ERROR)
+                return error;
+        }
+        return LXW_NO_ERROR;
+    }
+
+} // namespace
+
+QString writeXlsx(const QString &path, const QList<QStringList> &titleRows, const ExportTable &table)
+{
+    // written beside the target and renamed, so a failure leaves an existing file alone
+    const QString part = path + QStringLiteral(".part");
+    const QByteArray partName = QFile::encodeName(part);
+    lxw_workbook_options options {};
+    options.constant_memory = table.rows.size() > kStreamedRows ? LXW_TRUE : LXW_FALSE;
+    const QByteArray tmpDir = QFile::encodeName(QFileInfo(path).absolutePath());
+    options.tmpdir = const_cast<char *>(tmpDir.constData());
+    lxw_workbook *book = workbook_new_opt(partName.constData(), &options);
+    if (!book)
+        return QStringLiteral("导出到Excel错误！无法建立文件 %1").arg(path);
+    lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
+    lxw_error error = LXW_NO_ERROR;
+    lxw_row_t row = 0;
+    for (const QStringList &cells : titleRows)
+        if (error == LXW_NO_ERROR)
+            error = writeXlsxRow(sheet, row++, cells);
+    if (error == LXW_NO_ERROR)
+        error = writeXlsxRow(sheet, row++, table.captions);
+    for (const QStringList &cells : table.rows) {
+        if (error != LXW_NO_ERROR)
+            break;
+        error = writeXlsxRow(sheet, row++, cells);
+    }
+    const lxw_error closed = workbook_close(book);
+    if (error == LXW_NO_ERROR)
+        error = closed;
+    if (error != LXW_NO_ERROR) {
+        QFile::remove(part);
+        return xlsxError(error);
+    }
+    QFile::remove(path);
+    if (!QFile::rename(part, path)) {
+        QFile::remove(part);
+        return QStringLiteral("导出到Excel错误！无法写入文件 %1").arg(path);
+    }
+    return {};
+}
+
+QString fieldName(const QString &caption)
+{
+    QString name = caption;
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    name.remove(QLatin1Char(' '));
+    return name;
+}
+
+namespace {
+
+    QString quotedIdentifier(const QString &name)
+    {
+        QString quoted = name;
+        quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        return QLatin1Char('"') + quoted + QLatin1Char('"');
+    }
+
+    class SqliteFile
+    {
+    public:
+        explicit SqliteFile(const QString &path, int flags)
+        {
+            if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr) != SQLITE_OK)
+                m_error = message();
+        }
+        ~SqliteFile()
+        {
+            for (sqlite3_stmt *stmt : std::as_const(m_statements))
+                sqlite3_finalize(stmt);
+            sqlite3_close(m_db);
+        }
+        SqliteFile(const SqliteFile &) = delete;
+        SqliteFile &operator=(const SqliteFile &) = delete;
+
+        const QString &error() const { return m_error; }
+        QString message() const
+        {
+            return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
+        }
+        bool exec(const QString &sql)
+        {
+            if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+                return true;
+            m_error = message();
+            return false;
+        }
+        // one prepared statement per distinct text, kept for the file's lifetime
+        sqlite3_stmt *statement(const QString &sql)
+        {
+            auto it = m_statements.constFind(sql);
+            if (it != m_statements.constEnd()) {
+                sqlite3_reset(*it);
+                return *it;
+            }
+            sqlite3_stmt *stmt = nullptr;
+            const QByteArray utf8 = sql.toUtf8();
+            if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK) {
+                m_error = message();
+                return nullptr;
+            }
+            m_statements.insert(sql, stmt);
+            return stmt;
+        }
+        bool step(sqlite3_stmt *stmt)
+        {
+            const int rc = sqlite3_step(stmt);
+            if (rc == SQLITE_DONE || rc == SQLITE_ROW)
+                return true;
+            m_error = message();
+            return false;
+        }
+        void fail(const QString &error) { m_error = error; }
+
+    private:
+        sqlite3 *m_db = nullptr;
+        QString m_error;
+        QHash<QString, sqlite3_stmt *> m_statements;
+    };
+
+} // namespace
+
+QStringList sqliteTableNames(const QString &path, QString *error)
+{
+    QStringList names;
+    SqliteFile file(path, SQLITE_OPEN_READONLY);
+    sqlite3_stmt *stmt = file.error().isEmpty()
+        ? file.statement(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                        "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"))
+        : nullptr;
+    while (stmt && sqlite3_step(stmt) == SQLITE_ROW)
+        names.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0))));
+    if (error)
+        *error = file.error();
+    return names;
+}
+
+QString writeDbTable(const DbTableExport &target, const ExportTable &table)
+{
+    const QString tableName = target.tableName.trimmed().toUpper();
+    if (tableName.isEmpty())
+        return QStringLiteral("表名不能为空");
+    QStringList fields;
+    for (const QString &caption : table.captions)
+        fields.append(quotedIdentifier(fieldName(caption)));
+
+    SqliteFile file(target.fileName, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if (!file.error().isEmpty())
+        return file.error();
+    if (!file.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return file.error();
+    const QString quotedTable = quotedIdentifier(tableName);
+    bool ok = true;
+    if (target.createTable) {
+        QStringList defs;
+        for (const QString &field : std::as_const(fields))
+            defs.append(field + QStringLiteral(" TEXT"));
+        ok = file.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quotedTable, defs.join(u", ")));
+    }
+    const int total = int(table.rows.size());
+    for (int r = 0; ok && r < total; ++r) {
+        const QStringList &row = table.rows[r];
+        QStringList used;
+        QList<int> cols;
+        for (int c = 0; c < fields.size() && c < row.size(); ++c)
+            if (!row[c].isEmpty()) {
+                used.append(fields[c]);
+                cols.append(c);
+            }
+        if (!cols.isEmpty()) {
+            sqlite3_stmt *stmt
+                = file.statement(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                     .arg(quotedTable, used.join(u", "),
+                                         QStringList(cols.size(), QStringLiteral("?")).join(u", ")));
+            ok = stmt != nullptr;
+            for (int i = 0; ok && i < cols.size(); ++i) {
+                const QByteArray utf8 = row[cols[i]].toUtf8();
+                ok = sqlite3_bind_text(stmt, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT)
+                    == SQLITE_OK;
+                if (!ok)
+                    file.fail(file.message());
+            }
+            ok = ok && file.step(stmt);
+        }
+        if (ok && target.progress && !target.progress(r + 1, total)) {
+            file.fail(QStringLiteral("导出已取消"));
+            ok = false;
+        }
+    }
+    if (ok && file.exec(QStringLiteral("COMMIT")))
+        return {};
+    const QString error = file.error();
+    file.exec(QStringLiteral("ROLLBACK"));
+    return error;
+}
+
+} // namespace tableexport

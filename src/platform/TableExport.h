@@ -1,0 +1,67 @@
+#pragma once
+// Writers that save a table of texts (captions and rows, as a grid shows them) to
+// text, HTML, XML and .xlsx files and into a table of an SQLite database file.
+// Each returns an empty text on success, else the reason; a failing write leaves
+// an existing target as it was.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class FlexGrid;
+
+namespace tableexport {
+
+struct ExportTable
+{
+    QStringList captions;
+    QList<QStringList> rows; // each as long as captions
+};
+
+// The grid's visible columns (row 0 as captions) and its rows from startRow on.
+// Column 0 takes part unless skipFirstColumn.
+ExportTable tableFromGrid(const FlexGrid &grid, int startRow, bool skipFirstColumn);
+
+enum class TextEncoding { Gbk, Utf8 };
+
+// Title, rule line, heading lines, rule line, captions and rows joined by "|";
+// lines end with CR LF.
+QString writeText(const QString &path, const QString &title, const QStringList &headings,
+    const ExportTable &table, TextEncoding encoding);
+
+// The page as one text; every title and cell text is escaped.
+QString htmlPage(const QString &title, const QString &subtitle, const ExportTable &table);
+QString writeHtml(
+    const QString &path, const QString &title, const QString &subtitle, const ExportTable &table);
+
+// <aa> holding <columns> with one <column> per caption and <bb> with one <row> of
+// <cell> elements per row.
+QString writeXml(const QString &path, const ExportTable &table);
+
+// A name typed with the ".xls" ending gets ".xlsx"; any other name is kept.
+QString xlsxFileName(const QString &typed);
+// Title rows first (each a list of cells), then the captions, then the rows; every
+// cell is written as text, so "007" stays "007". Empty cells are left blank.
+QString writeXlsx(const QString &path, const QList<QStringList> &titleRows, const ExportTable &table);
+
+// A caption as a field name: "/" becomes "_", blanks are removed.
+QString fieldName(const QString &caption);
+// Names of the plain tables of an SQLite file; empty when it cannot be read.
+QStringList sqliteTableNames(const QString &path, QString *error = nullptr);
+
+struct DbTableExport
+{
+    QString fileName;
+    QString tableName; // trimmed and upper-cased by the export
+    bool createTable = true;
+    // called after each row with the rows done; returning false stops the export
+    std::function<bool(int done, int total)> progress;
+};
+// Writes every row into the table, the non-empty cells only; a row of empty cells
+// is skipped. Creation and rows go in one transaction: on any failure the file is
+// left as it was.
+QString writeDbTable(const DbTableExport &target, const ExportTable &table);
+
+} // namespace tableexport

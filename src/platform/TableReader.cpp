@@ -1,0 +1,361 @@
+#include "platform/TableReader.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <freexl.h>
+#include <pugixml.hpp>
+#include <zip.h>
+
+#include <cmath>
+
+QString TableReader::cell(int row, int col) const
+{
+    if (row < 0 || row >= m_rows.size() || col < 0 || col >= m_rows[row].size())
+        return {};
+    return m_rows[row][col];
+}
+
+int TableReader::columnIndex(const QString &name, int headerRow) const
+{
+    if (headerRow < 0 || headerRow >= m_rows.size())
+        return -1;
+    return int(m_rows[headerRow].indexOf(name));
+}
+
+QString TableReader::cell(int row, const QString &columnName, int headerRow) const
+{
+    const int col = columnIndex(columnName, headerRow);
+    return col < 0 ? QString() : cell(row, col);
+}
+
+void TableReader::setRows(QList<QStringList> rows)
+{
+    m_columns = 0;
+    for (const QStringList &row : rows)
+        m_columns = std::max(m_columns, int(row.size()));
+    m_rows = std::move(rows);
+}
+
+namespace {
+
+QString numberText(double value)
+{
+    return QString::number(value, 'g', 15);
+}
+
+// Excel's day count from 1899-12-30, the fraction being the time of day.
+QString dateText(double serial)
+{
+    const double days = std::floor(serial);
+    const QDate date = QDate(1899, 12, 30).addDays(qint64(days));
+    const int seconds = int(std::lround((serial - days) * 86400.0));
+    if (seconds == 0)
+        return date.toString(QStringLiteral("yyyy-MM-dd"));
+    return QDateTime(date, QTime(0, 0).addSecs(seconds)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+bool isDateFormatCode(const QString &code)
+{
+    // a format code with a day, month or year part outside quotes and brackets
+    bool quoted = false;
+    int bracket = 0;
+    for (QChar ch : code) {
+        if (ch == u'"')
+            quoted = !quoted;
+        else if (!quoted && ch == u'[')
+            ++bracket;
+        else if (!quoted && ch == u']')
+            bracket = std::max(0, bracket - 1);
+        else if (!quoted && bracket == 0 && QStringLiteral("dmyDMY").contains(ch))
+            return true;
+    }
+    return false;
+}
+
+// "AB12" -> column 27 (0-based); -1 when the reference carries no column
+int columnOfReference(const char *ref)
+{
+    int col = 0;
+    bool any = false;
+    for (; *ref >= 'A' && *ref <= 'Z'; ++ref) {
+        col = col * 26 + (*ref - 'A' + 1);
+        any = true;
+    }
+    return any ? col - 1 : -1;
+}
+
+QString textOfRun(const pugi::xml_node &node)
+{
+    // <si> and <is> hold either one <t> or rich-text runs <r><t>, phonetic runs <rPh> excepted
+    QString text;
+    for (const pugi::xml_node &child : node.children()) {
+        const std::string_view name = child.name();
+        if (name == "t")
+            text += QString::fromUtf8(child.text().get());
+        else if (name == "r")
+            text += QString::fromUtf8(child.child("t").text().get());
+    }
+    return text;
+}
+
+class XlsxReader final : public TableReader
+{
+public:
+    bool load(const QString &path, QString *error)
+    {
+        int code = 0;
+        m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+        if (!m_zip) {
+            zip_error_t ze;
+            zip_error_init_with_code(&ze, code);
+            *error
+                = QStringLiteral("无法打开文件 %1：%2").arg(path, QString::fromUtf8(zip_error_strerror(&ze)));
+            zip_error_fini(&ze);
+            return false;
+        }
+        pugi::xml_document book;
+        pugi::xml_document rels;
+        if (!parse("xl/workbook.xml", book, error) || !parse("xl/_rels/workbook.xml.rels", rels, error))
+            return false;
+        for (const pugi::xml_node &sheet : book.child("workbook").child("sheets").children("sheet")) {
+            const char *id = sheet.attribute("r:id").value();
+            const pugi::xml_node rel
+                = rels.child("Relationships").find_child_by_attribute("Relationship", "Id", id);
+            QString target = QString::fromUtf8(rel.attribute("Target").value());
+            if (target.startsWith(u'/'))
+                target.remove(0, 1);
+            else
+                target.prepend(QStringLiteral("xl/"));
+            m_names.append(QString::fromUtf8(sheet.attribute("name").value()));
+            m_parts.append(target.toUtf8());
+        }
+        pugi::xml_document strings;
+        if (has("xl/sharedStrings.xml")) {
+            if (!parse("xl/sharedStrings.xml", strings, error))
+                return false;
+            for (const pugi::xml_node &si : strings.child("sst").children("si"))
+                m_shared.append(textOfRun(si));
+        }
+        pugi::xml_document styles;
+        if (has("xl/styles.xml")) {
+            if (!parse("xl/styles.xml", styles, error))
+                return false;
+            readDateStyles(styles);
+        }
+        return true;
+    }
+
+    ~XlsxReader() override
+    {
+        if (m_zip)
+            zip_discard(m_zip);
+    }
+
+    QStringList sheetNames() const override { return m_names; }
+
+    bool selectSheet(int index, QString *error) override
+    {
+        if (index < 0 || index >= m_parts.size()) {
+            *error = QStringLiteral("没有第 %1 个工作表").arg(index + 1);
+            return false;
+        }
+        pugi::xml_document doc;
+        if (!parse(m_parts[index].constData(), doc, error))
+            return false;
+        QList<QStringList> rows;
+        for (const pugi::xml_node &row : doc.child("worksheet").child("sheetData").children("row")) {
+            const int r = row.attribute("r").as_int(int(rows.size()) + 1) - 1;
+            while (rows.size() <= r)
+                rows.append(QStringList());
+            QStringList &cells = rows[r];
+            for (const pugi::xml_node &c : row.children("c")) {
+                int col = columnOfReference(c.attribute("r").value());
+                if (col < 0)
+                    col = int(cells.size());
+                while (cells.size() <= col)
+                    cells.append(QString());
+                cells[col] = cellText(c);
+            }
+        }
+        setRows(std::move(rows));
+        return true;
+    }
+
+private:
+    bool has(const char *name) const { return zip_name_locate(m_zip, name, 0) >= 0; }
+
+    bool parse(const char *name, pugi::xml_document &doc, QString *error) const
+    {
+        zip_stat_t st;
+        zip_file_t *file = nullptr;
+        if (zip_stat(m_zip, name, 0, &st) == 0)
+            file = zip_fopen(m_zip, name, 0);
+        if (!file) {
+            *error = QStringLiteral("文件中缺少 %1").arg(QString::fromUtf8(name));
+            return false;
+        }
+        QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
+        const zip_int64_t got = zip_fread(file, bytes.data(), st.size);
+        zip_fclose(file);
+        if (got != zip_int64_t(st.size)
+            || !doc.load_buffer(
+                bytes.constData(), size_t(bytes.size()), pugi::parse_default | pugi::parse_ws_pcdata)) {
+            *error = QStringLiteral("无法读取 %1").arg(QString::fromUtf8(name));
+            return false;
+        }
+        return true;
+    }
+
+    void readDateStyles(const pugi::xml_document &styles)
+    {
+        const pugi::xml_node sheet = styles.child("styleSheet");
+        QSet<int> dateFormats;
+        for (int id = 14; id <= 22; ++id)
+            dateFormats.insert(id);
+        for (int id = 45; id <= 47; ++id)
+            dateFormats.insert(id);
+        for (const pugi::xml_node &fmt : sheet.child("numFmts").children("numFmt")) {
+            const int id = fmt.attribute("numFmtId").as_int();
+            if (isDateFormatCode(QString::fromUtf8(fmt.attribute("formatCode").value())))
+                dateFormats.insert(id);
+            else
+                dateFormats.remove(id);
+        }
+        for (const pugi::xml_node &xf : sheet.child("cellXfs").children("xf"))
+            m_dateStyle.append(dateFormats.contains(xf.attribute("numFmtId").as_int()));
+    }
+
+    QString cellText(const pugi::xml_node &c) const
+    {
+        const std::string_view type = c.attribute("t").value();
+        if (type == "inlineStr")
+            return textOfRun(c.child("is"));
+        const char *v = c.child("v").text().get();
+        if (type == "s") {
+            const int i = QByteArray(v).toInt();
+            return i >= 0 && i < m_shared.size() ? m_shared[i] : QString();
+        }
+        if (type == "str" || type == "e")
+            return QString::fromUtf8(v);
+        if (type == "b")
+            return QString::fromLatin1(v) == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        if (*v == '\0')
+            return {};
+        bool ok = false;
+        const double value = QByteArray(v).toDouble(&ok);
+        if (!ok)
+            return QString::fromUtf8(v);
+        const int style = c.attribute("s").as_int(0);
+        if (style >= 0 && style < m_dateStyle.size() && m_dateStyle[style])
+            return dateText(value);
+        return numberText(value);
+    }
+
+    zip_t *m_zip = nullptr;
+    QStringList m_names;
+    QList<QByteArray> m_parts;
+    QStringList m_shared;
+    QList<bool> m_dateStyle;
+};
+
+class XlsReader final : public TableReader
+{
+public:
+    ~XlsReader() override
+    {
+        if (m_handle)
+            freexl_close(m_handle);
+    }
+
+    bool load(const QString &path, QString *error)
+    {
+        if (freexl_open(QFile::encodeName(path).constData(), &m_handle) != FREEXL_OK) {
+            m_handle = nullptr;
+            *error = QStringLiteral("无法打开文件 %1").arg(path);
+            return false;
+        }
+        unsigned int count = 0;
+        freexl_get_info(m_handle, FREEXL_BIFF_SHEET_COUNT, &count);
+        for (unsigned short i = 0; i < count; ++i) {
+            const char *name = nullptr;
+            freexl_get_worksheet_name(m_handle, i, &name);
+            m_names.append(QString::fromUtf8(name ? name : ""));
+        }
+        return true;
+    }
+
+    QStringList sheetNames() const override { return m_names; }
+
+    bool selectSheet(int index, QString *error) override
+    {
+        unsigned int rowCount = 0;
+        unsigned short colCount = 0;
+        if (index < 0 || index >= m_names.size()
+            || freexl_select_active_worksheet(m_handle, static_cast<unsigned short>(index)) != FREEXL_OK
+            || freexl_worksheet_dimensions(m_handle, &rowCount, &colCount) != FREEXL_OK) {
+            *error = QStringLiteral("无法读取第 %1 个工作表").arg(index + 1);
+            return false;
+        }
+        QList<QStringList> rows;
+        rows.reserve(rowCount);
+        for (unsigned int r = 0; r < rowCount; ++r) {
+            QStringList cells;
+            for (unsigned short c = 0; c < colCount; ++c) {
+                FreeXL_CellValue value;
+                cells.append(
+                    freexl_get_cell_value(m_handle, r, c, &value) == FREEXL_OK ? cellText(value) : QString());
+            }
+            rows.append(cells);
+        }
+        setRows(std::move(rows));
+        return true;
+    }
+
+private:
+    static QString cellText(const FreeXL_CellValue &value)
+    {
+        switch (value.type) {
+        case FREEXL_CELL_INT:
+            return QString::number(value.value.int_value);
+        case FREEXL_CELL_DOUBLE:
+            return numberText(value.value.double_value);
+        case FREEXL_CELL_TEXT:
+        case FREEXL_CELL_SST_TEXT:
+        case FREEXL_CELL_DATE:
+        case FREEXL_CELL_DATETIME:
+        case FREEXL_CELL_TIME:
+            return QString::fromUtf8(value.value.text_value);
+        default:
+            return {};
+        }
+    }
+
+    const void *m_handle = nullptr;
+    QStringList m_names;
+};
+
+} // namespace
+
+std::unique_ptr<TableReader> TableReader::open(const QString &path, QString *error)
+{
+    QString ignored;
+    QString &why = error ? *error : ignored;
+    if (!QFileInfo::exists(path)) {
+        why = QStringLiteral("文件不存在：%1").arg(path);
+        return nullptr;
+    }
+    if (path.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive)) {
+        auto reader = std::make_unique<XlsReader>();
+        if (!reader->load(path, &why))
+            return nullptr;
+        return reader;
+    }
+    auto reader = std::make_unique<XlsxReader>();
+    if (!reader->load(path, &why))
+        return nullptr;
+    return reader;
+}

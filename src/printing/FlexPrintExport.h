@@ -1,0 +1,30 @@
+#pragma once
+// The workbench's file exports of its grid: data from row 2, row 0 as titles. Text,
+// HTML and XML leave out the sequence-number column and hidden columns; the Excel
+// workbook keeps every column's place, a hidden one empty. Each returns an empty
+// text on success, else the reason.
+
+#include "platform/TableExport.h"
+
+#include <QString>
+#include <QStringList>
+
+class FlexGrid;
+
+namespace flexprintexport {
+
+constexpr int kDataRow = 2;
+
+// texts: the page text boxes 0 (title) to 5
+QString exportText(const FlexGrid &grid, const QStringList &texts, const QString &path);
+QString exportHtml(const FlexGrid &grid, const QStringList &texts, const QString &path);
+QString exportXml(const FlexGrid &grid, const QString &path);
+
+// The title and info rows in front of the caption row: cell 1 holds the text, and
+// cell c + 1 a blank for each visible column c.
+QStringList excelTitleRow(const FlexGrid &grid, const QString &text);
+tableexport::ExportTable excelTable(const FlexGrid &grid);
+// path as written, ".xls" corrected to ".xlsx"
+QString exportExcel(const FlexGrid &grid, const QString &title, const QString &info, const QString &path);
+
+} // namespace flexprintexport

@@ -1,0 +1,87 @@
+#include "printing/frmBookMark.h"
+
+#include "foundation/Messages.h"
+#include "foundation/OperLog.h"
+#include "foundation/WindowHelpers.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrintPreviewWidget>
+#include <QPrinterInfo>
+#include <QSettings>
+#include <QVBoxLayout>
+
+frmBookMark::frmBookMark(QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("书标打印(按F1键打印,F2键逐页打印)"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_menuBar = new QMenuBar(this);
+    layout->setMenuBar(m_menuBar);
+    QMenu *setup = m_menuBar->addMenu(QStringLiteral("设置"));
+    connect(setup->addAction(QStringLiteral("页面设置")), &QAction::triggered, this, [this] {
+        m_engine.pageSetupDialog(this);
+        relayout();
+    });
+    connect(setup->addAction(QStringLiteral("打印机设置")), &QAction::triggered, this, [this] {
+        m_engine.printerSetupDialog(this);
+        relayout();
+    });
+    connect(setup->addAction(QStringLiteral("打印")), &QAction::triggered, this,
+        [this] { m_engine.print(this, true); });
+    m_preview = new QPrintPreviewWidget(m_engine.printer(), this);
+    layout->addWidget(m_preview);
+    m_engine.attachPreview(m_preview);
+    resize(900, 700);
+}
+
+bool frmBookMark::PrintPage()
+{
+    const QString error = spinelabels::layoutLabels(m_engine, m_params, m_labels, m_separator);
+    if (!error.isEmpty()) {
+        LIB_MsgBox(QStringLiteral("E") + error);
+        return false;
+    }
+    const int labels = int(m_labels.size());
+    LIB_AddWorkQty(QStringLiteral("210"), labels, labels * m_params.numPerItem, 0);
+    LIB_WriteOperLog(QStringLiteral("20010"), {}, {}, {}, {}, {}, QString::number(labels));
+    return true;
+}
+
+void frmBookMark::relayout()
+{
+    if (m_iMode != 0)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    PrintPage();
+    QApplication::restoreOverrideCursor();
+}
+
+void frmBookMark::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    LIB_CenterForm(this, 0);
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        LIB_MsgBox(QStringLiteral("E请确认是否正确安装了打印机。"));
+        return;
+    }
+    const QString printer = LIB_UserSettings()->value(QStringLiteral("Settings/BookMarkPrinter")).toString();
+    if (!printer.isEmpty())
+        m_engine.setPrinterByName(printer);
+    relayout();
+}
+
+void frmBookMark::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F1) {
+        m_engine.print(this, true);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

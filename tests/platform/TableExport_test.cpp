@@ -1,0 +1,378 @@
+#include "platform/Codec.h"
+#include "platform/FlexGrid.h"
+#include "platform/TableExport.h"
+#include "platform/TableReader.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+#include <xlsxwriter.h>
+
+using namespace tableexport;
+
+namespace {
+
+const QStringList kExportCaptions
+    = { QStringLiteral("序号"), QStringLiteral("刊名"), QStringLiteral("订户/号"), QStringLiteral("备 注") };
+
+// The workbench's layout: caption row, a second heading row, data from row 2; a
+// hidden column that must not be exported.
+void fillExportGrid(FlexGrid &grid)
+{
+    grid.setCols(5);
+    grid.setRows(6);
+    const QStringList captions = { QStringLiteral("序号"), QStringLiteral("刊名"), QStringLiteral("隐藏"),
+        QStringLiteral("订户/号"), QStringLiteral("备 注") };
+    for (int c = 0; c < 5; ++c)
+        grid.setTextMatrix(0, c, captions[c]);
+    grid.setColHidden(2, true);
+    const QList<QStringList> rows = {
+        { "1", "人民日报 \"周末\"", "x", "0012", "a < b & c" },
+        { "2", "It's 'quoted'", "x", "", "" },
+        { "3", "", "x", "000", "<tag>&amp;" },
+        { "4", "读者文摘", "x", "7", "" },
+    };
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < 5; ++c)
+            grid.setTextMatrix(r + 2, c, rows[r][c]);
+}
+
+ExportTable expectedTable()
+{
+    return { kExportCaptions,
+        { { "1", "人民日报 \"周末\"", "0012", "a < b & c" }, { "2", "It's 'quoted'", "", "" },
+            { "3", "", "000", "<tag>&amp;" }, { "4", "读者文摘", "7", "" } } };
+}
+
+class TableExportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        fillExportGrid(grid);
+        table = tableFromGrid(grid, 2, false);
+    }
+    QString path(const char *name) const { return dir.filePath(QString::fromUtf8(name)); }
+
+    QTemporaryDir dir;
+    FlexGrid grid;
+    ExportTable table;
+};
+
+TEST_F(TableExportTest, GridGivesVisibleColumnsFromTheStartRow)
+{
+    EXPECT_EQ(table.captions, expectedTable().captions);
+    EXPECT_EQ(table.rows, expectedTable().rows);
+    const ExportTable noSerial = tableFromGrid(grid, 2, true);
+    EXPECT_EQ(noSerial.captions.first(), QStringLiteral("刊名"));
+    EXPECT_EQ(noSerial.rows.size(), 4);
+}
+
+TEST_F(TableExportTest, TextReadsBackInBothEncodings)
+{
+    for (TextEncoding encoding : { TextEncoding::Gbk, TextEncoding::Utf8 }) {
+        ASSERT_EQ(writeText(path("out.txt"), QStringLiteral("期刊清单"), { QStringLiteral("第一行"), "" },
+                      table, encoding),
+            QString());
+        QFile file(path("out.txt"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const QString text = encoding == TextEncoding::Gbk ? codec::fromGbk(bytes) : codec::fromUtf8(bytes);
+        QStringList lines = text.split(QStringLiteral("\r\n"));
+        ASSERT_EQ(lines.takeLast(), QString());
+        ASSERT_EQ(lines.size(), 5 + 1 + 4);
+        EXPECT_EQ(lines[0], QStringLiteral("期刊清单"));
+        EXPECT_EQ(lines[1], QString(81, u'='));
+        EXPECT_EQ(lines[2], QStringLiteral("第一行"));
+        EXPECT_EQ(lines[4], QString(81, u'='));
+        EXPECT_EQ(lines[5].split(u'|'), table.captions);
+        for (int r = 0; r < 4; ++r)
+            EXPECT_EQ(lines[6 + r].split(u'|'), table.rows[r]) << r;
+    }
+}
+
+TEST_F(TableExportTest, XlsxReadsBackAsText)
+{
+    const QString file = path("out.xlsx");
+    const QList<QStringList> titles = { { "", "期刊清单" }, { "", "第一行 第二行" } };
+    ASSERT_EQ(writeXlsx(file, titles, table), QString());
+    QString error;
+    auto reader = TableReader::open(file, &error);
+    ASSERT_TRUE(reader) << error.toStdString();
+    ASSERT_EQ(reader->sheetNames().size(), 1);
+    ASSERT_TRUE(reader->selectSheet(0, &error)) << error.toStdString();
+    ASSERT_EQ(reader->rowCount(), 2 + 1 + 4);
+    EXPECT_EQ(reader->cell(0, 1), QStringLiteral("期刊清单"));
+    EXPECT_EQ(reader->cell(1, 1), QStringLiteral("第一行 第二行"));
+    for (int c = 0; c < table.captions.size(); ++c)
+        EXPECT_EQ(reader->cell(2, c), table.captions[c]);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(reader->cell(3 + r, c), table.rows[r][c]) << r << "," << c;
+    EXPECT_EQ(reader->cell(3, QStringLiteral("订户/号"), 2), QStringLiteral("0012"));
+    EXPECT_EQ(reader->columnIndex(QStringLiteral("没有"), 2), -1);
+    EXPECT_EQ(reader->cell(99, 0), QString());
+}
+
+TEST_F(TableExportTest, LargeXlsxIsStreamedAndReadsBack)
+{
+    ExportTable big { { "a", "b" }, {} };
+    for (int r = 0; r < 25000; ++r)
+        big.rows.append({ QStringLiteral("0%1").arg(r), r % 7 ? QStringLiteral("行%1").arg(r) : QString() });
+    const QString file = path("big.xlsx");
+    ASSERT_EQ(writeXlsx(file, {}, big), QString());
+    QString error;
+    auto reader = TableReader::open(file, &error);
+    ASSERT_TRUE(reader) << error.toStdString();
+    ASSERT_TRUE(reader->selectSheet(0, &error)) << error.toStdString();
+    ASSERT_EQ(reader->rowCount(), 25001);
+    for (int r : { 0, 1, 7, 24999 }) {
+        EXPECT_EQ(reader->cell(r + 1, 0), big.rows[r][0]);
+        EXPECT_EQ(reader->cell(r + 1, 1), big.rows[r][1]);
+    }
+}
+
+TEST(TableExportNames, XlsEndingIsCorrectedAndFieldNamesCleaned)
+{
+    EXPECT_EQ(xlsxFileName("/tmp/a.xls"), QStringLiteral("/tmp/a.xlsx"));
+    EXPECT_EQ(xlsxFileName("/tmp/a.XLS"), QStringLiteral("/tmp/a.XLSx"));
+    EXPECT_EQ(xlsxFileName("/tmp/a.xlsx"), QStringLiteral("/tmp/a.xlsx"));
+    EXPECT_EQ(xlsxFileName("/tmp/a"), QStringLiteral("/tmp/a"));
+    EXPECT_EQ(fieldName(QStringLiteral("订户 / 号 码")), QStringLiteral("订户_号码"));
+    EXPECT_EQ(fieldName(QStringLiteral("序号")), QStringLiteral("序号"));
+}
+
+TEST(TableReaderFiles, MissingOrBrokenFilesAreRefused)
+{
+    QTemporaryDir dir;
+    QString error;
+    EXPECT_FALSE(TableReader::open(dir.filePath("none.xlsx"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    QFile junk(dir.filePath("junk.xlsx"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a workbook");
+    junk.close();
+    error.clear();
+    EXPECT_FALSE(TableReader::open(junk.fileName(), &error));
+    EXPECT_FALSE(error.isEmpty());
+    error.clear();
+    QFile::copy(junk.fileName(), dir.filePath("junk.xls"));
+    EXPECT_FALSE(TableReader::open(dir.filePath("junk.xls"), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(TableExportTest, HtmlEscapesCellsAndParsesBack)
+{
+    ASSERT_EQ(
+        writeHtml(path("out.html"), QStringLiteral("<标题>"), QStringLiteral("a & b"), table), QString());
+    QFile file(path("out.html"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString page = codec::fromGbk(file.readAll());
+    EXPECT_FALSE(page.contains(QStringLiteral("<tag>")));
+    QTextDocument doc;
+    doc.setHtml(page);
+    EXPECT_TRUE(doc.toPlainText().contains(QStringLiteral("<标题>")));
+    EXPECT_TRUE(doc.toPlainText().contains(QStringLiteral("a & b")));
+    QTextTable *html = nullptr;
+    for (QTextBlock b = doc.begin(); b.isValid() && !html; b = b.next())
+        html = QTextCursor(b).currentTable();
+    ASSERT_TRUE(html);
+    ASSERT_EQ(html->rows(), 5);
+    ASSERT_EQ(html->columns(), 4);
+    auto cellText = [&](int r, int c) {
+        const QTextTableCell cell = html->cellAt(r, c);
+        QTextCursor cursor = cell.firstCursorPosition();
+        cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        return cursor.selectedText();
+    };
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(cellText(0, c), table.captions[c]);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(cellText(r + 1, c), table.rows[r][c]) << r << "," << c;
+}
+
+TEST_F(TableExportTest, XmlParsesBackUnderItsElementNames)
+{
+    ASSERT_EQ(writeXml(path("out.xml"), table), QString());
+    QFile file(path("out.xml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    QStringList captions;
+    QList<QStringList> rows;
+    QString root;
+    bool inRows = false;
+    while (!xml.atEnd()) {
+        if (!xml.readNext() || !xml.isStartElement())
+            continue;
+        if (root.isEmpty())
+            root = xml.name().toString();
+        else if (xml.name() == u"bb")
+            inRows = true;
+        else if (xml.name() == u"column")
+            captions.append(xml.readElementText());
+        else if (xml.name() == u"row" && inRows)
+            rows.append(QStringList());
+        else if (xml.name() == u"cell" && !rows.isEmpty())
+            rows.last().append(xml.readElementText());
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(root, QStringLiteral("aa"));
+    EXPECT_EQ(captions, table.captions);
+    EXPECT_EQ(rows, table.rows);
+}
+
+// Rows of the table, empty cells as NULL shown as "<null>".
+QList<QStringList> sqliteRows(const QString &file, const QString &sql)
+{
+    QList<QStringList> rows;
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            QStringList row;
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
+                row.append(text ? QString::fromUtf8(text) : QStringLiteral("<null>"));
+            }
+            rows.append(row);
+        }
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return rows;
+}
+
+void execSql(const QString &file, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+TEST_F(TableExportTest, DbTableHoldsTheRowsUnderCleanedNames)
+{
+    const QString file = path("out.db");
+    ASSERT_EQ(writeDbTable({ file, QStringLiteral("  orders "), true, {} }, table), QString());
+    EXPECT_EQ(sqliteTableNames(file), QStringList { QStringLiteral("ORDERS") });
+    const QList<QStringList> rows = sqliteRows(
+        file, QStringLiteral("SELECT \"序号\", \"刊名\", \"订户_号\", \"备注\" FROM ORDERS ORDER BY rowid"));
+    ASSERT_EQ(rows.size(), 4);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            const QString want = table.rows[r][c].isEmpty() ? QStringLiteral("<null>") : table.rows[r][c];
+            EXPECT_EQ(rows[r][c], want) << r << "," << c;
+        }
+}
+
+TEST_F(TableExportTest, DbTableQuotesNamesAndSkipsEmptyRows)
+{
+    const QString file = path("odd.db");
+    ExportTable odd { { "a]b", "c\"d", "x'); DROP TABLE t; --" },
+        { { "1", "2", "3" }, { "", "", "" }, { "", "'", "" } } };
+    ASSERT_EQ(writeDbTable({ file, QStringLiteral("t\"]x"), true, {} }, odd), QString());
+    EXPECT_EQ(sqliteTableNames(file), QStringList { QStringLiteral("T\"]X") });
+    EXPECT_EQ(sqliteRows(file, QStringLiteral("SELECT * FROM \"T\"\"]X\"")),
+        (QList<QStringList> { { "1", "2", "3" }, { "<null>", "'", "<null>" } }));
+}
+
+TEST_F(TableExportTest, FailureAtTheTenthRowLeavesTheFileAsItWas)
+{
+    ExportTable many { { "no", "name" }, {} };
+    for (int r = 1; r <= 15; ++r)
+        many.rows.append({ QString::number(r), QStringLiteral("名%1").arg(r) });
+
+    // a new table: stopped at the tenth row
+    const QString file = path("fail.db");
+    execSql(file, "CREATE TABLE KEEP (a TEXT); INSERT INTO KEEP VALUES ('x')");
+    int calls = 0;
+    DbTableExport target { file, QStringLiteral("NEWONE"), true, [&](int done, int) {
+                              ++calls;
+                              return done < 10;
+                          } };
+    EXPECT_FALSE(writeDbTable(target, many).isEmpty());
+    EXPECT_EQ(calls, 10);
+    EXPECT_EQ(sqliteTableNames(file), QStringList { QStringLiteral("KEEP") });
+
+    // an existing table whose constraint refuses the tenth row
+    execSql(file, "CREATE TABLE OLD (no TEXT, name TEXT CHECK (name <> '名10'))");
+    const QString error = writeDbTable({ file, QStringLiteral("old"), false, {} }, many);
+    EXPECT_TRUE(error.contains(QStringLiteral("CHECK"), Qt::CaseInsensitive)) << error.toStdString();
+    EXPECT_TRUE(sqliteRows(file, QStringLiteral("SELECT * FROM OLD")).isEmpty());
+
+    // creating a table that exists fails before any row
+    EXPECT_FALSE(writeDbTable({ file, QStringLiteral("keep"), true, {} }, many).isEmpty());
+    EXPECT_EQ(sqliteRows(file, QStringLiteral("SELECT * FROM KEEP")), (QList<QStringList> { { "x" } }));
+    EXPECT_FALSE(writeDbTable({ file, QStringLiteral("   "), true, {} }, many).isEmpty());
+}
+
+TEST_F(TableExportTest, FailingWriteKeepsAnExistingFile)
+{
+    const QString file = path("keep.xlsx");
+    ASSERT_EQ(writeXlsx(file, {}, table), QString());
+    const QString missing = path("no/such/dir/x.xlsx");
+    EXPECT_FALSE(writeXlsx(missing, {}, table).isEmpty());
+    EXPECT_FALSE(writeText(path("no/such/x.txt"), "", {}, table, TextEncoding::Utf8).isEmpty());
+    EXPECT_FALSE(writeXml(path("no/such/x.xml"), table).isEmpty());
+    EXPECT_TRUE(TableReader::open(file, nullptr));
+}
+
+} // namespace
+
+namespace {
+
+TEST(TableReaderCells, NumbersDatesAndBooleansReadAsText)
+{
+    QTemporaryDir dir;
+    const QByteArray file = QFile::encodeName(dir.filePath("typed.xlsx"));
+    lxw_workbook *book = workbook_new(file.constData());
+    lxw_worksheet *sheet = workbook_add_worksheet(book, "期刊");
+    workbook_add_worksheet(book, "second");
+    lxw_format *date = workbook_add_format(book);
+    format_set_num_format(date, "yyyy-mm-dd");
+    lxw_format *stamp = workbook_add_format(book);
+    format_set_num_format(stamp, "yyyy/mm/dd hh:mm");
+    lxw_format *money = workbook_add_format(book);
+    format_set_num_format(money, "\"d\"0.00");
+    worksheet_write_string(sheet, 0, 0, "号", nullptr);
+    worksheet_write_string(sheet, 0, 3, "日期", nullptr);
+    worksheet_write_number(sheet, 1, 0, 12, nullptr);
+    worksheet_write_number(sheet, 1, 1, 3.5, money);
+    worksheet_write_boolean(sheet, 1, 2, 1, nullptr);
+    lxw_datetime day = { 2024, 5, 6, 0, 0, 0 };
+    worksheet_write_datetime(sheet, 1, 3, &day, date);
+    lxw_datetime moment = { 1999, 12, 31, 13, 45, 0 };
+    worksheet_write_datetime(sheet, 2, 3, &moment, stamp);
+    worksheet_write_number(sheet, 3, 0, -0.25, nullptr);
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+
+    QString error;
+    auto reader = TableReader::open(dir.filePath("typed.xlsx"), &error);
+    ASSERT_TRUE(reader) << error.toStdString();
+    EXPECT_EQ(reader->sheetNames(), (QStringList { QStringLiteral("期刊"), QStringLiteral("second") }));
+    ASSERT_TRUE(reader->selectSheet(0, &error));
+    EXPECT_EQ(reader->rowCount(), 4);
+    EXPECT_EQ(reader->columnCount(), 4);
+    EXPECT_EQ(reader->cell(1, QStringLiteral("号")), QStringLiteral("12"));
+    EXPECT_EQ(reader->cell(1, 1), QStringLiteral("3.5")); // "d" in quotes is no day
+    EXPECT_EQ(reader->cell(1, 2), QStringLiteral("TRUE"));
+    EXPECT_EQ(reader->cell(1, QStringLiteral("日期")), QStringLiteral("2024-05-06"));
+    EXPECT_EQ(reader->cell(2, 3), QStringLiteral("1999-12-31 13:45:00"));
+    EXPECT_EQ(reader->cell(3, 0), QStringLiteral("-0.25"));
+    ASSERT_TRUE(reader->selectSheet(1, &error));
+    EXPECT_EQ(reader->rowCount(), 0);
+    EXPECT_FALSE(reader->selectSheet(2, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+} // namespace

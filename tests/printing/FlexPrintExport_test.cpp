@@ -1,0 +1,173 @@
+#include "platform/Codec.h"
+#include "platform/FlexGrid.h"
+#include "platform/MessageBox.h"
+#include "platform/TableReader.h"
+#include "printing/FlexPrintExport.h"
+#include "printing/frmExp2Table.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+namespace {
+
+// The workbench's layout: captions in row 0, a second heading row, data from row 2;
+// column 0 the sequence numbers, column 2 cut.
+void fillWorkbenchGrid(FlexGrid &grid)
+{
+    grid.setCols(4);
+    grid.setRows(4);
+    const QStringList captions = { "序号", "刊名", "删除的", "订户/号" };
+    for (int c = 0; c < 4; ++c) {
+        grid.setTextMatrix(0, c, captions[c]);
+        grid.setTextMatrix(1, c, captions[c]);
+    }
+    grid.setColHidden(2, true);
+    const QList<QStringList> rows
+        = { { "1", "人民日报", "x", "0012" }, { "2", "<读者> & \"文摘\"", "y", "" } };
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 4; ++c)
+            grid.setTextMatrix(2 + r, c, rows[r][c]);
+}
+
+TEST(FlexPrintExport, ExcelKeepsColumnPlacesUnderTwoTitleRows)
+{
+    FlexGrid grid;
+    fillWorkbenchGrid(grid);
+    EXPECT_EQ(flexprintexport::excelTitleRow(grid, "清单"), (QStringList { "", "清单 ", " ", "" }));
+    EXPECT_EQ(flexprintexport::excelTitleRow(grid, ""), (QStringList { "", " ", " ", "" }));
+    QTemporaryDir dir;
+    ASSERT_EQ(flexprintexport::exportExcel(grid, "清单", "第一 第二", dir.filePath("out.xls")), QString());
+    EXPECT_FALSE(QFile::exists(dir.filePath("out.xls")));
+    QString error;
+    auto reader = TableReader::open(dir.filePath("out.xlsx"), &error);
+    ASSERT_TRUE(reader) << error.toStdString();
+    ASSERT_TRUE(reader->selectSheet(0, &error));
+    const QList<QStringList> want
+        = { { "", "清单 ", " ", "" }, { "", "第一 第二 ", " ", "" }, { "序号", "刊名", "", "订户/号" },
+              { "1", "人民日报", "", "0012" }, { "2", "<读者> & \"文摘\"", "", "" } };
+    ASSERT_EQ(reader->rowCount(), want.size());
+    for (int r = 0; r < want.size(); ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(reader->cell(r, c), want[r][c]) << r << "," << c;
+    EXPECT_EQ(grid.rows(), 4);
+}
+
+TEST(FlexPrintExport, TextLeavesOutTheSequenceAndCutColumns)
+{
+    FlexGrid grid;
+    fillWorkbenchGrid(grid);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.txt");
+    ASSERT_EQ(
+        flexprintexport::exportText(grid, { "标题", "一", "二", "三", "四", "五", "六" }, path), QString());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const QList<QByteArray> got = bytes.split('\n');
+    ASSERT_EQ(got.size(), 12); // nine heading lines, two rows, and what follows the last CR LF
+    EXPECT_FALSE(bytes.contains(codec::toGbk(u"六"))); // box 6 is not written
+    EXPECT_EQ(got[0], codec::toGbk(u"标题\r"));
+    EXPECT_EQ(got[6], codec::toGbk(u"五\r"));
+    EXPECT_EQ(got[8], codec::toGbk(u"刊名|订户/号\r"));
+    EXPECT_EQ(got[9], codec::toGbk(u"人民日报|0012\r"));
+}
+
+QStringList tableRows(const QString &file, const char *sql)
+{
+    QStringList rows;
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK)
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            QStringList cells;
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
+                cells.append(t ? QString::fromUtf8(t) : QStringLiteral("-"));
+            }
+            rows.append(cells.join(u'|'));
+        }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return rows;
+}
+
+TEST(Exp2Table, NewFileTakesATypedNameTrimmedAndUpperCased)
+{
+    FlexGrid grid;
+    fillWorkbenchGrid(grid);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("new.db");
+    platform::MessageBoxAnswerer answers;
+    frmExp2Table dialog(file, false, tableexport::tableFromGrid(grid, 2, false));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_TRUE(dialog.optTable(0)->isChecked());
+    EXPECT_FALSE(dialog.optTable(1)->isEnabled());
+    EXPECT_FALSE(dialog.cmdOK()->isEnabled());
+    QTest::mouseClick(dialog.txtTable(), Qt::LeftButton);
+    QTest::keyClicks(QApplication::focusWidget(), "   ");
+    EXPECT_FALSE(dialog.cmdOK()->isEnabled());
+    QTest::keyClicks(QApplication::focusWidget(), "orders ");
+    ASSERT_TRUE(dialog.cmdOK()->isEnabled());
+    QTest::mouseClick(dialog.cmdOK(), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.tableName(), QStringLiteral("ORDERS"));
+    EXPECT_EQ(answers.texts(), QStringList { QStringLiteral("数据导出完毕!") });
+    EXPECT_EQ(tableRows(file, "SELECT \"序号\", \"刊名\", \"订户_号\" FROM ORDERS ORDER BY rowid"),
+        (QStringList { "1|人民日报|0012", "2|<读者> & \"文摘\"|-" }));
+    // the cut column is no field of the table
+    EXPECT_EQ(tableRows(file, "SELECT count(*) FROM pragma_table_info('ORDERS')"), QStringList { "3" });
+}
+
+TEST(Exp2Table, ExistingFileOffersItsTablesAndFillsOneFromTheList)
+{
+    FlexGrid grid;
+    fillWorkbenchGrid(grid);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("old.db");
+    sqlite3 *db = nullptr;
+    sqlite3_open(QFile::encodeName(file).constData(), &db);
+    sqlite3_exec(db, "CREATE TABLE T1 (\"序号\" TEXT, \"刊名\" TEXT, \"删除的\" TEXT, \"订户_号\" TEXT)",
+        nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    platform::MessageBoxAnswerer answers;
+    frmExp2Table dialog(file, true, tableexport::tableFromGrid(grid, 2, false));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_TRUE(dialog.optTable(1)->isChecked());
+    EXPECT_TRUE(dialog.txtTable()->isReadOnly());
+    ASSERT_EQ(dialog.lstTable()->count(), 1);
+    const QRect item = dialog.lstTable()->visualItemRect(dialog.lstTable()->item(0));
+    QTest::mouseClick(dialog.lstTable()->viewport(), Qt::LeftButton, {}, item.center());
+    EXPECT_EQ(dialog.txtTable()->text(), QStringLiteral("T1"));
+    QTest::mouseClick(dialog.cmdOK(), Qt::LeftButton);
+    EXPECT_EQ(tableRows(file, "SELECT count(*) FROM T1"), QStringList { "2" });
+
+    // a second export into a new table under an existing name fails and adds nothing
+    frmExp2Table again(file, true, tableexport::tableFromGrid(grid, 2, false));
+    again.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&again));
+    QTest::mouseClick(again.optTable(0), Qt::LeftButton);
+    EXPECT_FALSE(again.txtTable()->isReadOnly());
+    QTest::mouseClick(again.txtTable(), Qt::LeftButton);
+    QTest::keyClicks(QApplication::focusWidget(), "t1");
+    QTest::mouseClick(again.cmdOK(), Qt::LeftButton);
+    EXPECT_EQ(again.result(), QDialog::Rejected);
+    ASSERT_EQ(answers.texts().size(), 2);
+    EXPECT_TRUE(answers.texts()[1].startsWith(QStringLiteral("数据导出失败")))
+        << answers.texts()[1].toStdString();
+    EXPECT_EQ(tableRows(file, "SELECT count(*) FROM T1"), QStringList { "2" });
+}
+
+} // namespace
