@@ -132,10 +132,13 @@ namespace {
         return QSqlError(QStringLiteral("QPSQL: unable to run the statement"), msg, kind, state);
     }
 
+    const char *const kStatementSavepoint = "SAVEPOINT oo_stmt";
+    const char *const kStatementRelease = "RELEASE SAVEPOINT oo_stmt";
+
 } // namespace
 
-bool Database::pgRun(
-    const QString &sql, const QVariantList &values, ResultSet *rs, QSqlError *error, bool *timedOut)
+bool Database::pgRun(const QString &sql, const QVariantList &values, ResultSet *rs, QSqlError *error,
+    bool *timedOut, PgSavepoint *savepoint)
 {
     *timedOut = false;
     auto *conn = static_cast<PGconn *>(pgHandle());
@@ -172,9 +175,28 @@ bool Database::pgRun(
         formats.push_back(binary ? 1 : 0);
     }
     // The extended protocol runs exactly one statement, so a text cannot smuggle in a second.
-    if (!PQsendQueryParams(conn, text.constData(), int(params.size()), nullptr, params.data(), lengths.data(),
-            formats.data(), 0)) {
+    // In a savepoint, the savepoint, the statement and its release go out together and
+    // are answered together: one round trip instead of three.
+    const bool pipeline = savepoint != nullptr;
+    if (pipeline) {
+        savepoint->failedBefore = false;
+        if (!PQenterPipelineMode(conn)) {
+            *error = pgError(conn, nullptr);
+            return false;
+        }
+    }
+    const bool sent
+        = (!pipeline
+              || PQsendQueryParams(conn, kStatementSavepoint, 0, nullptr, nullptr, nullptr, nullptr, 0))
+        && PQsendQueryParams(conn, text.constData(), int(params.size()), nullptr, params.data(),
+            lengths.data(), formats.data(), 0)
+        && (!pipeline
+            || (PQsendQueryParams(conn, kStatementRelease, 0, nullptr, nullptr, nullptr, nullptr, 0)
+                && PQpipelineSync(conn)));
+    if (!sent) {
         *error = pgError(conn, nullptr);
+        if (pipeline)
+            PQexitPipelineMode(conn);
         return false;
     }
     // Waits for the whole answer, and no longer than the statement time-out plus a
@@ -183,6 +205,8 @@ bool Database::pgRun(
                                                      : QDeadlineTimer(QDeadlineTimer::Forever);
     PgResultPtr failed;
     PgResultPtr rows;
+    // In a pipeline: 0 the savepoint, 1 the statement, 2 the release; each ends with a null result.
+    int step = pipeline ? 0 : 1;
     while (true) {
         while (PQisBusy(conn)) {
             pollfd pfd { PQsocket(conn), POLLIN, 0 };
@@ -198,18 +222,30 @@ bool Database::pgRun(
                 break;
         }
         PgResultPtr r(PQgetResult(conn));
-        if (!r)
-            break;
+        if (!r) {
+            if (!pipeline || PQstatus(conn) == CONNECTION_BAD)
+                break;
+            ++step;
+            continue;
+        }
         const ExecStatusType st = PQresultStatus(r.get());
+        if (st == PGRES_PIPELINE_SYNC)
+            break;
         if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
-            if (st == PGRES_TUPLES_OK)
+            if (st == PGRES_TUPLES_OK && step == 1)
                 rows = std::move(r);
-        } else if (!failed) {
+        } else if (st == PGRES_PIPELINE_ABORTED) {
+            // a later part of a pipeline whose earlier part failed
+        } else if (!failed && step <= 1) {
             failed = std::move(r);
+            if (pipeline)
+                savepoint->failedBefore = step == 0;
         }
         if (PQstatus(conn) == CONNECTION_BAD)
             break;
     }
+    if (pipeline)
+        PQexitPipelineMode(conn);
     if (failed || PQstatus(conn) == CONNECTION_BAD) {
         *error = pgError(conn, failed.get());
         return false;
