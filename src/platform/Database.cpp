@@ -233,6 +233,7 @@ bool Database::openPostgres(const ConnectSettings &s)
 void Database::close()
 {
     m_prepared.clear();
+    m_pgPrepared.clear();
     if (m_db.isValid()) {
         m_db.close();
         m_db = QSqlDatabase();

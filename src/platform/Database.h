@@ -226,6 +226,9 @@ private:
         qsizetype valueCount = 0;
     };
     std::unordered_map<QString, Prepared> m_prepared;
+    // PostgreSQL: names of the statements compiled on the server, by their text.
+    QHash<QString, QByteArray> m_pgPrepared;
+    int m_pgPreparedSerial = 0;
 };
 
 } // namespace platform

@@ -123,6 +123,9 @@ TEST_F(DatabaseTest, FailingStatementInATransactionUndoesOnlyItself)
             "ORA-00001" },
         { "no such table", [&] { return db.execute("insert into t_none values (?)", { "x" }); },
             "ORA-00942" },
+        // once more: a statement that failed to compile is compiled anew
+        { "no such table again", [&] { return db.execute("insert into t_none values (?)", { "x" }); },
+            "ORA-00942" },
         { "a failing query", [&] { return db.openResultSet("select no_column from t_item") != nullptr; },
             "ORA-00904" },
     };
