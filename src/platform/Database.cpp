@@ -232,6 +232,8 @@ bool Database::openPostgres(const ConnectSettings &s)
 
 void Database::close()
 {
+    m_prepared.clear();
+    m_pgPrepared.clear();
     if (m_db.isValid()) {
         m_db.close();
         m_db = QSqlDatabase();
@@ -381,31 +383,51 @@ bool Database::runStatement(const QString &sql, const QVariantList &values)
 {
     if (m_engine == Engine::PostgreSQL) {
         const bool savepoint = m_transDepth > 0;
-        if (savepoint && !rawExec(QStringLiteral("SAVEPOINT oo_stmt")))
-            return m_lost ? false : failFrom(m_rawError);
+        PgSavepoint sp;
         QSqlError e;
         bool timedOut = false;
-        if (!pgRun(sql, values, nullptr, &e, &timedOut))
-            return timedOut ? failTimedOut() : failStatement(e, savepoint);
-        if (savepoint)
-            rawExec(QStringLiteral("RELEASE SAVEPOINT oo_stmt"));
+        if (!pgRun(sql, values, nullptr, &e, &timedOut, savepoint ? &sp : nullptr)) {
+            if (timedOut)
+                return failTimedOut();
+            return sp.failedBefore ? failFrom(e) : failStatement(e, savepoint);
+        }
         return true;
     }
-    QSqlQuery q(m_db);
-    bool ok = false;
     if (values.isEmpty()) {
-        ok = q.exec(sql);
-    } else if (q.prepare(sql)) {
-        for (const QVariant &v : values)
-            q.addBindValue(boundValue(v));
-        ok = q.exec();
-    }
-    if (!ok) {
-        const QSqlError e = q.lastError();
+        QSqlQuery q(m_db);
+        if (!q.exec(sql)) {
+            const QSqlError e = q.lastError();
+            q.clear();
+            return failStatement(e, false);
+        }
         q.clear();
+        return true;
+    }
+    // Statements with bound values come from server code with texts of their own, run
+    // again and again: each is compiled once per connection (the engine compiles it
+    // anew when the schema changes).
+    auto it = m_prepared.find(sql);
+    if (it != m_prepared.end() && it->second.valueCount != values.size()) {
+        m_prepared.erase(it);
+        it = m_prepared.end();
+    }
+    if (it == m_prepared.end()) {
+        if (m_prepared.size() >= kPreparedLimit)
+            m_prepared.clear();
+        QSqlQuery q(m_db);
+        if (!q.prepare(sql))
+            return failStatement(q.lastError(), false);
+        it = m_prepared.emplace(sql, Prepared { std::move(q), values.size() }).first;
+    }
+    QSqlQuery &q = it->second.query;
+    for (qsizetype k = 0; k < values.size(); ++k)
+        q.bindValue(int(k), boundValue(values[k]));
+    if (!q.exec()) {
+        const QSqlError e = q.lastError();
+        m_prepared.erase(it);
         return failStatement(e, false);
     }
-    q.clear();
+    q.finish();
     return true;
 }
 
@@ -464,22 +486,18 @@ std::unique_ptr<ResultSet> Database::openResultSet(const QString &text)
         return nullptr;
     }
     const bool savepoint = m_transDepth > 0;
-    if (savepoint && !rawExec(QStringLiteral("SAVEPOINT oo_stmt"))) {
-        if (!m_lost)
-            failFrom(m_rawError);
-        return nullptr;
-    }
+    PgSavepoint sp;
     QSqlError e;
     bool timedOut = false;
-    if (!pgRun(sql, {}, rs.get(), &e, &timedOut)) {
+    if (!pgRun(sql, {}, rs.get(), &e, &timedOut, savepoint ? &sp : nullptr)) {
         if (timedOut)
             failTimedOut();
+        else if (sp.failedBefore)
+            failFrom(e);
         else
             failStatement(e, savepoint);
         return nullptr;
     }
-    if (savepoint)
-        rawExec(QStringLiteral("RELEASE SAVEPOINT oo_stmt"));
     return rs;
 }
 

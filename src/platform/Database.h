@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 namespace platform {
 
@@ -184,8 +186,14 @@ private:
     // Runs one statement with the extended protocol (exactly one statement per call),
     // values bound to "?" in order; rows into rs when given. false with *error set,
     // or with *timedOut when the server did not answer in time.
-    bool pgRun(
-        const QString &sql, const QVariantList &values, ResultSet *rs, QSqlError *error, bool *timedOut);
+    // With savepoint, the statement runs in a savepoint of its own that is released
+    // after it; failedBefore tells when the savepoint itself failed.
+    struct PgSavepoint
+    {
+        bool failedBefore = false;
+    };
+    bool pgRun(const QString &sql, const QVariantList &values, ResultSet *rs, QSqlError *error,
+        bool *timedOut, PgSavepoint *savepoint = nullptr);
     void *pgHandle() const;
 
     QString m_name;
@@ -210,6 +218,17 @@ private:
         ParamDir dir;
     };
     QHash<QString, Param> m_params;
+    // SQLite: compiled statements with bound values, by their text.
+    static constexpr size_t kPreparedLimit = 200;
+    struct Prepared
+    {
+        QSqlQuery query;
+        qsizetype valueCount = 0;
+    };
+    std::unordered_map<QString, Prepared> m_prepared;
+    // PostgreSQL: names of the statements compiled on the server, by their text.
+    QHash<QString, QByteArray> m_pgPrepared;
+    int m_pgPreparedSerial = 0;
 };
 
 } // namespace platform

@@ -132,10 +132,13 @@ namespace {
         return QSqlError(QStringLiteral("QPSQL: unable to run the statement"), msg, kind, state);
     }
 
+    const char *const kStatementSavepoint = "SAVEPOINT oo_stmt";
+    const char *const kStatementRelease = "RELEASE SAVEPOINT oo_stmt";
+
 } // namespace
 
-bool Database::pgRun(
-    const QString &sql, const QVariantList &values, ResultSet *rs, QSqlError *error, bool *timedOut)
+bool Database::pgRun(const QString &sql, const QVariantList &values, ResultSet *rs, QSqlError *error,
+    bool *timedOut, PgSavepoint *savepoint)
 {
     *timedOut = false;
     auto *conn = static_cast<PGconn *>(pgHandle());
@@ -172,9 +175,55 @@ bool Database::pgRun(
         formats.push_back(binary ? 1 : 0);
     }
     // The extended protocol runs exactly one statement, so a text cannot smuggle in a second.
-    if (!PQsendQueryParams(conn, text.constData(), int(params.size()), nullptr, params.data(), lengths.data(),
-            formats.data(), 0)) {
+    // In a savepoint, the savepoint, the statement and its release go out together and
+    // are answered together: one round trip instead of three. A statement with bound
+    // values is kept compiled on the server under a name of its own, from its first run.
+    QByteArray name;
+    bool prepareNow = false;
+    if (!values.isEmpty()) {
+        if (auto it = m_pgPrepared.constFind(sql); it != m_pgPrepared.constEnd()) {
+            name = *it;
+        } else if (size_t(m_pgPrepared.size()) < kPreparedLimit) {
+            name = "oo_s" + QByteArray::number(++m_pgPreparedSerial);
+            prepareNow = true;
+        }
+    }
+    const bool pipeline = savepoint != nullptr || prepareNow;
+    if (savepoint)
+        savepoint->failedBefore = false;
+    if (pipeline && !PQenterPipelineMode(conn)) {
         *error = pgError(conn, nullptr);
+        return false;
+    }
+    // The parts in the order they are answered.
+    enum Part { SavepointPart, PreparePart, StatementPart, ReleasePart };
+    std::vector<Part> parts;
+    bool sent = true;
+    if (savepoint) {
+        parts.push_back(SavepointPart);
+        sent = PQsendQueryParams(conn, kStatementSavepoint, 0, nullptr, nullptr, nullptr, nullptr, 0);
+    }
+    if (sent && prepareNow) {
+        parts.push_back(PreparePart);
+        sent = PQsendPrepare(conn, name.constData(), text.constData(), int(params.size()), nullptr);
+    }
+    if (sent) {
+        parts.push_back(StatementPart);
+        sent = name.isEmpty() ? PQsendQueryParams(conn, text.constData(), int(params.size()), nullptr,
+                   params.data(), lengths.data(), formats.data(), 0)
+                              : PQsendQueryPrepared(conn, name.constData(), int(params.size()), params.data(),
+                                  lengths.data(), formats.data(), 0);
+    }
+    if (sent && savepoint) {
+        parts.push_back(ReleasePart);
+        sent = PQsendQueryParams(conn, kStatementRelease, 0, nullptr, nullptr, nullptr, nullptr, 0);
+    }
+    if (sent && pipeline)
+        sent = PQpipelineSync(conn);
+    if (!sent) {
+        *error = pgError(conn, nullptr);
+        if (pipeline)
+            PQexitPipelineMode(conn);
         return false;
     }
     // Waits for the whole answer, and no longer than the statement time-out plus a
@@ -183,6 +232,9 @@ bool Database::pgRun(
                                                      : QDeadlineTimer(QDeadlineTimer::Forever);
     PgResultPtr failed;
     PgResultPtr rows;
+    bool prepared = false;
+    // In a pipeline each part's results end with a null result, and the whole with a sync.
+    size_t at = 0;
     while (true) {
         while (PQisBusy(conn)) {
             pollfd pfd { PQsocket(conn), POLLIN, 0 };
@@ -198,18 +250,35 @@ bool Database::pgRun(
                 break;
         }
         PgResultPtr r(PQgetResult(conn));
-        if (!r)
-            break;
+        if (!r) {
+            if (!pipeline || PQstatus(conn) == CONNECTION_BAD)
+                break;
+            ++at;
+            continue;
+        }
         const ExecStatusType st = PQresultStatus(r.get());
+        if (st == PGRES_PIPELINE_SYNC)
+            break;
+        const Part part = at < parts.size() ? parts[at] : ReleasePart;
         if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
-            if (st == PGRES_TUPLES_OK)
+            if (part == PreparePart)
+                prepared = true;
+            if (st == PGRES_TUPLES_OK && part == StatementPart)
                 rows = std::move(r);
-        } else if (!failed) {
+        } else if (st == PGRES_PIPELINE_ABORTED) {
+            // a later part of a pipeline whose earlier part failed
+        } else if (!failed && part != ReleasePart) {
             failed = std::move(r);
+            if (savepoint)
+                savepoint->failedBefore = part == SavepointPart;
         }
         if (PQstatus(conn) == CONNECTION_BAD)
             break;
     }
+    if (prepared)
+        m_pgPrepared.insert(sql, name);
+    if (pipeline)
+        PQexitPipelineMode(conn);
     if (failed || PQstatus(conn) == CONNECTION_BAD) {
         *error = pgError(conn, failed.get());
         return false;

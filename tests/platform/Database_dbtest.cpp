@@ -7,6 +7,8 @@
 
 #include <QElapsedTimer>
 
+#include <functional>
+
 using server::TableDef;
 
 namespace {
@@ -92,6 +94,78 @@ TEST_F(DatabaseTest, DeclaredTextSizeIsReported)
     EXPECT_EQ(rs->field(0).size, 10);
     EXPECT_EQ(rs->field(1).size, 300);
     EXPECT_EQ(rs->field(1).type, platform::ftText);
+}
+
+// Inside a transaction a failing statement or query takes back itself alone: what ran
+// before it stays, the transaction goes on, and the same statement runs again.
+TEST_F(DatabaseTest, FailingStatementInATransactionUndoesOnlyItself)
+{
+    platform::Database &db = *g_objOraDB;
+    const QString insert = QStringLiteral("insert into t_item (code, title) values (?, ?)");
+    ASSERT_TRUE(db.beginTrans());
+    ASSERT_TRUE(db.execute(insert, { "C", "third" })) << db.lastError().toStdString();
+    struct Case
+    {
+        const char *what;
+        std::function<bool()> run;
+        const char *error;
+    };
+    const Case cases[] = {
+        { "a repeated key",
+            [&] {
+                return db.execute(insert, { "C", "other" });
+            },
+            "ORA-00001" },
+        { "a repeated title",
+            [&] {
+                return db.execute(insert, { "D", "first" });
+            },
+            "ORA-00001" },
+        { "no such table", [&] { return db.execute("insert into t_none values (?)", { "x" }); },
+            "ORA-00942" },
+        // once more: a statement that failed to compile is compiled anew
+        { "no such table again", [&] { return db.execute("insert into t_none values (?)", { "x" }); },
+            "ORA-00942" },
+        { "a failing query", [&] { return db.openResultSet("select no_column from t_item") != nullptr; },
+            "ORA-00904" },
+    };
+    for (const Case &c : cases) {
+        EXPECT_FALSE(c.run()) << c.what;
+        EXPECT_TRUE(db.lastError().startsWith(QLatin1String(c.error)))
+            << c.what << ": " << db.lastError().toStdString();
+        EXPECT_TRUE(db.inTransaction()) << c.what;
+        // the transaction is still usable and the good row is still there
+        auto rs = db.openResultSet("select count(*) from t_item where code = 'C'");
+        ASSERT_TRUE(rs) << c.what << ": " << db.lastError().toStdString();
+        EXPECT_EQ(rs->value(0, 0).toInt(), 1) << c.what;
+    }
+    ASSERT_TRUE(db.execute(insert, { "D", "fourth" })) << db.lastError().toStdString();
+    ASSERT_TRUE(db.commitTrans()) << db.lastError().toStdString();
+    auto rs = db.openResultSet("select code from t_item order by code");
+    ASSERT_TRUE(rs);
+    QStringList codes;
+    for (int r = 0; r < rs->rowCount(); ++r)
+        codes << rs->value(0, r).toString().trimmed();
+    EXPECT_EQ(codes, QStringList({ "A", "B", "C", "D" }));
+}
+
+// A statement run before runs again after its table was made anew, with the new columns.
+TEST_F(DatabaseTest, RepeatedStatementFollowsATableMadeAnew)
+{
+    platform::Database &db = *g_objOraDB;
+    const QString insert = QStringLiteral("insert into t_again (code, title) values (?, ?)");
+    ASSERT_TRUE(db.execute("create table t_again (code varchar(10), title varchar(20))"));
+    ASSERT_TRUE(db.execute(insert, { "A", "one" })) << db.lastError().toStdString();
+    ASSERT_TRUE(db.execute("drop table t_again"));
+    EXPECT_FALSE(db.execute(insert, { "B", "two" }));
+    ASSERT_TRUE(db.execute("create table t_again (title varchar(20), code varchar(10))"));
+    ASSERT_TRUE(db.execute(insert, { "C", "three" })) << db.lastError().toStdString();
+    auto rs = db.openResultSet("select code, title from t_again");
+    ASSERT_TRUE(rs);
+    ASSERT_EQ(rs->rowCount(), 1);
+    EXPECT_EQ(rs->value(0, 0).toString(), "C");
+    EXPECT_EQ(rs->value(1, 0).toString(), "three");
+    ASSERT_TRUE(db.execute("drop table t_again"));
 }
 
 TEST_F(DatabaseTest, RowLockedByAnotherSessionGives54)
