@@ -3,6 +3,7 @@
 
 #include "foundation/Startup.h"
 #include "platform/Pictures.h"
+#include "shell/frmCommonView.h"
 
 #include <QApplication>
 
@@ -53,6 +54,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(LIB_ClientVersionText());
     QApplication::setWindowIcon(Pictures::appIcon());
     LIB_LoadQtTranslations();
+    LIB_InstallAboutViewers();
     LIB_StartUp(command.login);
     return QApplication::exec();
 }

@@ -1,6 +1,7 @@
 #include "shell/frmCommonView.h"
 
 #include "foundation/LibEnv.h"
+#include "foundation/frmQKLogo.h"
 #include "platform/MessageBox.h"
 #include "shell/TextPrint.h"
 
@@ -88,4 +89,9 @@ void showAgreement(QWidget *parent)
         return;
     view.SetViewText(QString());
     view.exec();
+}
+
+void LIB_InstallAboutViewers()
+{
+    frmQKLogo::s_viewLicense = showAgreement;
 }

@@ -37,3 +37,5 @@ QString agreementFilePath();
 bool readTextFile(const QString &path, QString &text, QString &message);
 // Shows the agreement modally; a missing file gives a message and no window.
 void showAgreement(QWidget *parent);
+// Hands the login dialog's about face the viewers behind its links.
+void LIB_InstallAboutViewers();

@@ -1,8 +1,10 @@
+#include "foundation/frmQKLogo.h"
 #include "platform/MessageBox.h"
 #include "shell/TextPrint.h"
 #include "shell/frmCommonView.h"
 #include "support/PdfText.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QPrinter>
 #include <QPushButton>
@@ -140,6 +142,31 @@ TEST(AgreementView, MissingFileGivesAMessageAndNoWindow)
     ASSERT_EQ(answers.shown().size(), 1);
     EXPECT_TRUE(answers.shown()[0].text.contains(QStringLiteral("license.txt")))
         << answers.shown()[0].text.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST(AgreementView, TheAboutFacesLinkOpensTheAgreement)
+{
+    AgreementFolder folder("协议全文\n");
+    LIB_InstallAboutViewers();
+    frmQKLogo *logo = frmQKLogo::instance();
+    logo->SetMode(QStringLiteral("关于"));
+    logo->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(logo));
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        auto *view = qobject_cast<frmCommonView *>(QApplication::activeModalWidget());
+        if (!view)
+            return;
+        shown = view->rtxtLicense->toPlainText();
+        QTest::mouseClick(view->cmdOk, Qt::LeftButton);
+    });
+    QTest::mouseClick(logo->lblViewLicense, Qt::LeftButton);
+    EXPECT_EQ(shown, QStringLiteral("协议全文\n"));
+    logo->close();
 }
 
 } // namespace
