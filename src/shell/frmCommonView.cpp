@@ -4,6 +4,7 @@
 #include "foundation/frmQKLogo.h"
 #include "platform/MessageBox.h"
 #include "shell/TextPrint.h"
+#include "shell/frmLastUpdating.h"
 
 #include <QFile>
 #include <QHBoxLayout>

@@ -1,5 +1,10 @@
 #include "platform/Codec.h"
+#include "platform/FlexGrid.h"
+#include "platform/MessageBox.h"
 #include "shell/UpdateNotes.h"
+#include "shell/frmLastUpdating.h"
+
+#include <QAction>
 
 #include <QDir>
 #include <QFile>
@@ -111,6 +116,87 @@ TEST(UpdateNotesFolder, ReadsEveryFileOfTheFolderOnly)
     QList<UpdateNote> none;
     EXPECT_FALSE(LoadUpdatings(dir.filePath(QStringLiteral("missing")), kSig, none));
     EXPECT_TRUE(none.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+UpdateNote note(const char *release, const char *catalog, const char *subject)
+{
+    UpdateNote n;
+    n.releaseTime = QString::fromUtf8(release);
+    n.catalog = QString::fromUtf8(catalog);
+    n.subject = QString::fromUtf8(subject);
+    return n;
+}
+
+// The lines as "key" for headers and the subject for notes.
+QStringList shape(const QList<NoteLine> &lines, int subjectCol)
+{
+    QStringList out;
+    for (const NoteLine &l : lines)
+        out << (l.header ? u'[' + l.cells[0] + u']' : l.cells[subjectCol].section(u'\n', 0, 0));
+    return out;
+}
+
+TEST(UpdateNoteLines, GroupedLatestFirstAndFlatInReadingOrder)
+{
+    const QList<UpdateNote> notes { note("2024-05", "新增", "a"), note("2024-06", "修正", "b"),
+        note("2024-05", "修正", "c"), note("", "新增", "d") };
+    EXPECT_EQ(
+        shape(noteLines(notes, 0), 0), QStringList({ "[2024-05]", "c", "a", "[2024-06]", "b", "[]", "d" }));
+    EXPECT_EQ(shape(noteLines(notes, 1), 0), QStringList({ "[新增]", "d", "a", "[修正]", "c", "b" }));
+    EXPECT_EQ(shape(noteLines(notes, 2), 1), QStringList({ "a", "b", "c", "d" }));
+    EXPECT_EQ(noteLines(notes, 2)[0].cells[0], QStringLiteral("2024-05"));
+}
+
+TEST(UpdateNotesWindow, ListsTheFolderAndCollapsesAGroup)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("n.xml")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(notesXml(props(kSigned), kItem + kItem));
+    f.close();
+    frmLastUpdating w;
+    w.m_LoadPath = dir.path();
+    w.m_Signature = kSig;
+    w.Form_Load();
+    EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral(" - 最新更新")));
+    ASSERT_EQ(w.vsUpdating->rows(), 4);
+    EXPECT_EQ(w.vsUpdating->textMatrix(1, 1), QStringLiteral("2024-05"));
+    EXPECT_EQ(w.vsUpdating->textMatrix(2, 1), QStringLiteral("记到\n  说明"));
+    w.toggleGroup(1);
+    EXPECT_TRUE(w.vsUpdating->rowHidden(2));
+    EXPECT_TRUE(w.vsUpdating->rowHidden(3));
+    w.toggleGroup(1);
+    EXPECT_FALSE(w.vsUpdating->rowHidden(2));
+    w.mnuDisplayByGroup->trigger();
+    EXPECT_EQ(w.mode(), 2);
+    EXPECT_EQ(w.vsUpdating->rows(), 3);
+    w.mnuDisplayByGroup->trigger();
+    EXPECT_EQ(w.mode(), 0);
+
+    frmLastUpdating empty;
+    empty.m_LoadPath = dir.filePath(QStringLiteral("missing"));
+    empty.Form_Load();
+    EXPECT_EQ(empty.vsUpdating->rows(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(UpdateNotesWindow, NoNotesFileGivesAMessageAndNoWindow)
+{
+    QTemporaryDir dir;
+    const QByteArray saved = qgetenv("SERIALS_HOME");
+    qputenv("SERIALS_HOME", dir.path().toUtf8() + '/');
+    platform::MessageBoxAnswerer answers;
+    showUpdateNotes(nullptr);
+    qputenv("SERIALS_HOME", saved);
+    ASSERT_EQ(answers.shown().size(), 1);
+    EXPECT_TRUE(answers.shown()[0].text.contains(QStringLiteral("Update/连续出版物")));
 }
 
 } // namespace
