@@ -170,12 +170,17 @@ logquery::LogConditions LogWindowBase::frameConditions() const
     return c;
 }
 
-void LogWindowBase::showWaitCursor(bool on)
+bool LogWindowBase::selectRows(const QString &sql, DbResult &rows)
 {
-    if (on)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
+    g_strSQL = sql;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int rc = LIB_DB_Select(g_strSQL, rows);
+    QApplication::restoreOverrideCursor();
+    if (rc < 0) {
+        LIB_ShowError();
+        return false;
+    }
+    return true;
 }
 
 void LogWindowBase::printGrid(SpdGrid *grid, int lastCol)

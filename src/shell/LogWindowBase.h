@@ -46,7 +46,8 @@ protected:
     // The print table from the grid's columns 1..lastCol, the workbench's heading lines.
     void printGrid(SpdGrid *grid, int lastCol);
     QGridLayout *conditionLayout() const { return m_conditions; }
-    void showWaitCursor(bool on);
+    // Runs the statement (kept in g_strSQL) under the wait cursor; false, reported, on failure.
+    bool selectRows(const QString &sql, DbResult &rows);
 
 private:
     void cboType_Click();

@@ -154,15 +154,9 @@ void frmLogSearch::subInitLogGrid()
 void frmLogSearch::subSearchLog()
 {
     subInitLogGrid();
-    g_strSQL = logquery::logSearchSql(conditions());
     DbResult r;
-    showWaitCursor(true);
-    const int rc = LIB_DB_Select(g_strSQL, r);
-    showWaitCursor(false);
-    if (rc < 0) {
-        LIB_ShowError();
+    if (!selectRows(logquery::logSearchSql(conditions()), r))
         return;
-    }
     spdLog->setRedraw(false);
     spdLog->setMaxRows(r.rowCount);
     for (int i = 0; i < r.rowCount; ++i)

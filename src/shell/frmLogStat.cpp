@@ -47,15 +47,9 @@ void frmLogStat::subInitStatGrid()
 
 void frmLogStat::subStatLog()
 {
-    g_strSQL = logquery::logStatSql(frameConditions());
     DbResult r;
-    showWaitCursor(true);
-    const int rc = LIB_DB_Select(g_strSQL, r);
-    showWaitCursor(false);
-    if (rc < 0) {
-        LIB_ShowError();
+    if (!selectRows(logquery::logStatSql(frameConditions()), r))
         return;
-    }
     spdShow->setRedraw(false);
     spdShow->setMaxRows(r.rowCount);
     for (int i = 0; i < r.rowCount; ++i) {
