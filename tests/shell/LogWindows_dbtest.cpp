@@ -1,6 +1,8 @@
 #include "foundation/ErrorState.h"
 #include "foundation/LoginState.h"
 #include "platform/SpdGrid.h"
+#include "printing/PrintTable.h"
+#include "printing/frmFlexPrint.h"
 #include "shell/frmLogSearch.h"
 #include "shell/frmLogStat.h"
 #include "support/DbFixture.h"
@@ -9,8 +11,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -175,6 +179,43 @@ TEST_F(LogWindowsTest, CountsMatchTheRowsOfTheLog)
     typeDate(w.DTPicker1[1], QStringLiteral("2025-01-31"));
     click(w, "go");
     EXPECT_EQ(w.spdShow->maxRows(), 0);
+}
+
+TEST_F(LogWindowsTest, PrintingHandsTheListAndItsHeadingsToTheWorkbench)
+{
+    frmLogSearch w;
+    open(w, QStringLiteral("5"));
+    bool opened = false;
+    QTimer::singleShot(0, [&opened] { opened = QApplication::activeModalWidget() != nullptr; });
+    click(w, "print"); // no rows: nothing happens
+    QApplication::processEvents();
+    EXPECT_FALSE(opened);
+
+    march(w);
+    click(w, "go");
+    ASSERT_EQ(w.spdLog->maxRows(), 2);
+    QStringList headings;
+    QString firstCell;
+    QTimer::singleShot(0, [&] {
+        auto *p = qobject_cast<frmFlexPrint *>(QApplication::activeModalWidget());
+        if (!p)
+            return;
+        for (int i = 0; i < 7; ++i)
+            headings << p->lblInfo(i)->text();
+        firstCell = p->grdOrder()->textMatrix(1, 1);
+        p->close();
+    });
+    click(w, "print");
+    ASSERT_EQ(headings.size(), 7);
+    EXPECT_EQ(headings[0], QStringLiteral("日志查询"));
+    EXPECT_EQ(headings[1], QStringLiteral("统计时期: 2024-03-01到2024-03-31"));
+    EXPECT_TRUE(headings[2].startsWith(QStringLiteral("工作人员：0002")));
+    EXPECT_EQ(headings[3], QStringLiteral("业务类型：期刊"));
+    EXPECT_EQ(g_lngPrintRows, 2);
+    EXPECT_EQ(g_lngPrintCols, 12);
+    EXPECT_EQ(g_varPrintData.text(1, 0), QStringLiteral("操作日期"));
+    EXPECT_EQ(g_varPrintData.text(1, 1), QStringLiteral("2024-03-02 09:00:00"));
+    EXPECT_FALSE(firstCell.isEmpty());
 }
 
 } // namespace
