@@ -218,4 +218,41 @@ TEST_F(LogWindowsTest, PrintingHandsTheListAndItsHeadingsToTheWorkbench)
     EXPECT_FALSE(firstCell.isEmpty());
 }
 
+TEST_F(LogWindowsTest, ARowsRecordShowsItsBriefAndOnlyTenCharactersMakeARecordCondition)
+{
+    ASSERT_TRUE(
+        g_objOraDB->execute(QStringLiteral("INSERT INTO LOG_DETL (LOG_DATE,LOG_TIME,LOG_TYPE,WKR_NO,"
+                                           "MARC_REC_NO) VALUES ('2024-03-05','08:00:00','50008','0009',?)"),
+            { QStringLiteral("0000000009") }));
+    ASSERT_TRUE(g_objOraDB->execute(
+        QStringLiteral(
+            "INSERT INTO marc (marc_rec_no,m_call_no,m_title,m_author,m_isbn,m_publisher,m_pub_year) "
+            "VALUES (?,?,?,?,?,?,?)"),
+        { QStringLiteral("0000000009"), QStringLiteral("Z87"), QStringLiteral("期刊甲"),
+            QStringLiteral("某人"), QStringLiteral("1234-5678"), QStringLiteral("某社"),
+            QStringLiteral("2024") }));
+    frmLogSearch w;
+    open(w, QString());
+    march(w);
+    chooseEntry(w.cboTypeDetail, QStringLiteral("50008    增加目录条目"));
+    click(w, "go");
+    ASSERT_EQ(w.spdLog->maxRows(), 1);
+    // The search shows the details of its first row at once.
+    EXPECT_EQ(w.spdInfo->text(2, 1), QStringLiteral("Z87"));
+    EXPECT_EQ(w.spdInfo->text(2, 2), QStringLiteral("期刊甲"));
+    EXPECT_EQ(w.spdInfo->text(2, 6), QStringLiteral("2024"));
+    EXPECT_EQ(w.spdInfo->text(1, 1), QStringLiteral("索  书 号"));
+
+    // A record number of nine characters adds no condition.
+    w.txtMarc->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("000000009"));
+    click(w, "go");
+    EXPECT_EQ(w.spdLog->maxRows(), 1);
+    w.txtMarc->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
+    click(w, "go");
+    EXPECT_EQ(w.spdLog->maxRows(), 0);
+    EXPECT_EQ(w.spdInfo->text(2, 1), QString());
+}
+
 } // namespace
