@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHash>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QVBoxLayout>
 
@@ -55,6 +56,11 @@ frmLastUpdating::frmLastUpdating(QWidget *parent)
     mnuDisplayByCatalog = mnuPop->addAction(QStringLiteral("更新分类分组"));
     for (QAction *a : { mnuDisplayByGroup, mnuDisplayByIssueID, mnuDisplayByCatalog })
         a->setCheckable(true);
+    mnuPop->addSeparator();
+    mnuFontZoomIn = mnuPop->addAction(QStringLiteral("放大文本                ＋"));
+    mnuFontZoomOut = mnuPop->addAction(QStringLiteral("缩小文本                －"));
+    connect(mnuFontZoomIn, &QAction::triggered, this, [this] { zoom(true); });
+    connect(mnuFontZoomOut, &QAction::triggered, this, [this] { zoom(false); });
     connect(mnuDisplayByGroup, &QAction::triggered, this, [this] {
         mnuDisplayByIssueID->setEnabled(mnuDisplayByGroup->isChecked());
         mnuDisplayByCatalog->setEnabled(mnuDisplayByGroup->isChecked());
@@ -103,6 +109,10 @@ void frmLastUpdating::chooseMode()
 void frmLastUpdating::build(int mode)
 {
     m_mode = mode;
+    m_fontSize = 9;
+    QFont font = vsUpdating->font();
+    font.setPointSizeF(m_fontSize);
+    vsUpdating->setFont(font);
     const QList<NoteLine> lines = noteLines(m_notes, mode);
     const QStringList headings = mode == 2
         ? QStringList { QString(), QStringLiteral("发布"), QStringLiteral("内容"), QStringLiteral("分类"),
@@ -151,6 +161,29 @@ void frmLastUpdating::toggleGroup(int row)
     vsUpdating->setRow(row);
     for (int r = row + 1; r < m_headerRows.size() && !m_headerRows[r]; ++r)
         vsUpdating->setRowHidden(r, collapse);
+}
+
+void frmLastUpdating::zoom(bool larger)
+{
+    if (larger && m_fontSize < 15)
+        m_fontSize += 0.5;
+    else if (!larger && m_fontSize > 8)
+        m_fontSize -= 0.5;
+    else
+        return;
+    QFont font = vsUpdating->font();
+    font.setPointSizeF(m_fontSize);
+    vsUpdating->setFont(font);
+}
+
+void frmLastUpdating::keyPressEvent(QKeyEvent *event)
+{
+    if (event->text() == QStringLiteral("+"))
+        zoom(true);
+    else if (event->text() == QStringLiteral("-"))
+        zoom(false);
+    else
+        QDialog::keyPressEvent(event);
 }
 
 void showUpdateNotes(QWidget *parent)

@@ -35,12 +35,20 @@ public:
     QAction *mnuDisplayByGroup = nullptr;
     QAction *mnuDisplayByIssueID = nullptr;
     QAction *mnuDisplayByCatalog = nullptr;
+    QAction *mnuFontZoomIn = nullptr;
+    QAction *mnuFontZoomOut = nullptr;
 
     void Form_Load();
     int mode() const { return m_mode; }
     const QList<UpdateNote> &notes() const { return m_notes; }
     // Collapses or expands the group whose header is on the row.
     void toggleGroup(int row);
+    double fontSize() const { return m_fontSize; }
+    // Half a point larger up to 15 points, or smaller down to 8.
+    void zoom(bool larger);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void build(int mode);
@@ -49,6 +57,7 @@ private:
     QList<UpdateNote> m_notes;
     QList<bool> m_headerRows;
     int m_mode = 0;
+    double m_fontSize = 9;
 };
 
 // Shows the update notes of the program folder modally.

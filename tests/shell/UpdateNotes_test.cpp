@@ -177,6 +177,16 @@ TEST(UpdateNotesWindow, ListsTheFolderAndCollapsesAGroup)
     w.mnuDisplayByGroup->trigger();
     EXPECT_EQ(w.mode(), 0);
 
+    for (int i = 0; i < 14; ++i)
+        w.mnuFontZoomIn->trigger();
+    EXPECT_EQ(w.fontSize(), 15.0);
+    for (int i = 0; i < 20; ++i)
+        w.mnuFontZoomOut->trigger();
+    EXPECT_EQ(w.fontSize(), 8.0);
+    w.mnuDisplayByCatalog->trigger();
+    EXPECT_EQ(w.mode(), 1);
+    EXPECT_EQ(w.fontSize(), 9.0);
+
     frmLastUpdating empty;
     empty.m_LoadPath = dir.filePath(QStringLiteral("missing"));
     empty.Form_Load();
