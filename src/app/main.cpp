@@ -5,6 +5,7 @@
 
 #include "foundation/Startup.h"
 #include "platform/Pictures.h"
+#include "shell/frmCommonView.h"
 
 #include <QApplication>
 
@@ -56,6 +57,7 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(Pictures::appIcon());
     LIB_LoadQtTranslations();
     LIB_RegisterCodeTableWindows();
+    LIB_InstallAboutViewers();
     LIB_StartUp(command.login);
     return QApplication::exec();
 }

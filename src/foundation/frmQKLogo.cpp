@@ -201,6 +201,8 @@ frmQKLogo::frmQKLogo(QWidget *parent)
     connect(cmdSave, &QPushButton::clicked, this, &frmQKLogo::cmdSave_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmQKLogo::cmdCancel_Click);
     connect(lblWebPage, &LinkLabel::clicked, this, &frmQKLogo::lblWebPage_Click);
+    connect(lblViewLicense, &LinkLabel::clicked, this, &frmQKLogo::lblViewLicense_Click);
+    connect(lblViewUpdate, &LinkLabel::clicked, this, &frmQKLogo::lblViewUpdate_Click);
     connect(txtPwd, &QLineEdit::textChanged, this, [this] { cmdLogin->setDefault(true); });
     connect(txtPwdConfirm, &QLineEdit::textChanged, this, [this] { cmdSave->setDefault(true); });
     // Typed keys reach the combo box, which hands them to its line edit past any filter;
@@ -420,6 +422,32 @@ void frmQKLogo::lblExit_Click()
 void frmQKLogo::lblWebPage_Click()
 {
     QDesktopServices::openUrl(QUrl(lblWebPage->text()));
+}
+
+std::function<void(QWidget *)> frmQKLogo::s_viewLicense;
+std::function<void(QWidget *)> frmQKLogo::s_viewUpdates;
+
+namespace {
+// The about face closes when it loses the focus, but not to a viewer it opened itself.
+void showViewer(const std::function<void(QWidget *)> &viewer, QWidget *owner, bool &closeOnLostFocus)
+{
+    if (!viewer)
+        return;
+    const bool was = closeOnLostFocus;
+    closeOnLostFocus = false;
+    viewer(owner);
+    closeOnLostFocus = was;
+}
+}
+
+void frmQKLogo::lblViewLicense_Click()
+{
+    showViewer(s_viewLicense, this, m_blnCloseOnLostFocus);
+}
+
+void frmQKLogo::lblViewUpdate_Click()
+{
+    showViewer(s_viewUpdates, this, m_blnCloseOnLostFocus);
 }
 
 void frmQKLogo::unload()

@@ -5,7 +5,9 @@
 #include "foundation/WindowHelpers.h"
 
 #include <QDialog>
+
 #include <QPointer>
+#include <functional>
 
 class QComboBox;
 class QFrame;
@@ -25,6 +27,11 @@ public:
     // Set by the main window before a re-login: a completed login then neither opens the
     // main window nor does leaving end the program. Survives the window's unloading.
     static bool m_bReLogin;
+
+    // The viewers behind the links to the agreement and to the update notes; the shell,
+    // which holds them, sets them. Shown modally over this window.
+    static std::function<void(QWidget *owner)> s_viewLicense;
+    static std::function<void(QWidget *owner)> s_viewUpdates;
 
     void ShowLogoStatus(const QString &text);
     // "登录", "修改密码", "关于"; any other text gives the splash.
@@ -68,6 +75,8 @@ public slots:
     void cmdSave_Click();
     void cmdCancel_Click();
     void lblWebPage_Click();
+    void lblViewLicense_Click();
+    void lblViewUpdate_Click();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -16,6 +16,8 @@
 #include "shell/SiblingModules.h"
 #include "shell/SysOptions.h"
 #include "shell/WebPages.h"
+#include "shell/frmLogSearch.h"
+#include "shell/frmLogStat.h"
 #include "shell/frmOptSysParam.h"
 
 #include <QAction>
@@ -309,6 +311,10 @@ void frmMain::buildLayout()
     applyLayout(mainLayout());
     if (!LIB_FeatureWindowBuilt(QStringLiteral("frmOptSysParam")))
         LIB_RegisterFeatureWindow(QStringLiteral("frmOptSysParam"), [] { return new frmOptSysParam; });
+    if (!LIB_FeatureWindowBuilt(QStringLiteral("frmLogSearch")))
+        LIB_RegisterFeatureWindow(QStringLiteral("frmLogSearch"), [] { return new frmLogSearch; });
+    if (!LIB_FeatureWindowBuilt(QStringLiteral("frmLogStat")))
+        LIB_RegisterFeatureWindow(QStringLiteral("frmLogStat"), [] { return new frmLogStat; });
     showFeatureStates();
     {
         auto store = LIB_UserSettings();

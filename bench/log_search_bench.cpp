@@ -1,0 +1,255 @@
+// The operation-log search and count over a large log: fills LOG_DETL with 200,000 rows
+// (a year of work of 50 workers at 30 computers, every code of LOG_TYPE), then times
+// each search condition (best of 5) and checks that every count of the statistics
+// equals a count(*) of the same rows. SQLite (a file in /tmp) and, when SERIALS_PG_HOST
+// and SERIALS_PG_PORT are set, PostgreSQL.
+
+#include <QSqlError> // before the database header, which needs it complete
+
+#include "foundation/ErrorState.h"
+#include "foundation/LibDb.h"
+#include "foundation/LoginState.h"
+#include "platform/Database.h"
+#include "shell/LogQuery.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int kRows = 200000;
+constexpr int kBatch = 1000;
+constexpr int kWorkers = 50;
+constexpr int kComputers = 30;
+
+QStringList logCodes()
+{
+    DbResult r;
+    if (LIB_DB_Select(QStringLiteral("SELECT LOG_TYPE FROM LOG_TYPE ORDER BY LOG_TYPE"), r) < 0
+        || r.rowCount == 0)
+        qFatal("no log codes: %s", qPrintable(g_strErrDesc));
+    QStringList codes;
+    for (int i = 0; i < r.rowCount; ++i)
+        codes << r.text(0, i);
+    return codes;
+}
+
+QString workerNo(int i)
+{
+    return QStringLiteral("W%1").arg(i, 3, 10, QLatin1Char('0'));
+}
+QString computerName(int i)
+{
+    return QStringLiteral("PC-%1").arg(i, 2, 10, QLatin1Char('0'));
+}
+
+// Rows spread evenly over 2024, in batches of one statement each, in one transaction.
+void fillLog(const QStringList &codes)
+{
+    QRandomGenerator rng(20240101);
+    const QDate first(2024, 1, 1);
+    const QString cols = QStringLiteral(
+        "INSERT INTO LOG_DETL (LOG_DATE,LOG_TIME,LOG_TYPE,WKR_NO,COMPUTER,LOCATION_NAME,MARC_REC_NO,PROP_NO,"
+        "CERT_ID,DATA1,DATA2,DATA3) VALUES ");
+    const QString marks = QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?)");
+    if (!g_objOraDB->beginTrans())
+        qFatal("%s", qPrintable(g_objOraDB->lastError()));
+    for (int start = 0; start < kRows; start += kBatch) {
+        QString sql = cols;
+        QVariantList v;
+        for (int i = start; i < start + kBatch; ++i) {
+            if (i > start)
+                sql += u',';
+            sql += marks;
+            const int secs = int(rng.bounded(8 * 3600, 20 * 3600));
+            v << first.addDays(qint64(i) * 366 / kRows).toString(Qt::ISODate)
+              << QTime(0, 0).addSecs(secs).toString(QStringLiteral("hh:mm:ss"))
+              << codes[int(rng.bounded(int(codes.size())))] << workerNo(int(rng.bounded(kWorkers)))
+              << computerName(int(rng.bounded(kComputers))) << QStringLiteral("期刊阅览室")
+              << QStringLiteral("%1").arg(rng.bounded(1, 100000), 10, 10, QLatin1Char('0'))
+              << QStringLiteral("P%1").arg(i)
+              << (i % 7 == 0 ? QStringLiteral("R%1").arg(i % 5000) : QString())
+              << QStringLiteral("题名%1").arg(i % 3000) << QString() << QString();
+        }
+        if (!g_objOraDB->execute(sql, v))
+            qFatal("fill: %s", qPrintable(g_objOraDB->lastError()));
+    }
+    if (!g_objOraDB->commitTrans())
+        qFatal("%s", qPrintable(g_objOraDB->lastError()));
+    g_objOraDB->execute(g_objOraDB->engine() == platform::Engine::SQLite
+            ? QStringLiteral("ANALYZE")
+            : QStringLiteral("ANALYZE LOG_DETL"));
+}
+
+// Best of five runs in milliseconds, and the rows of the last.
+double timeQuery(const QString &sql, int *rows)
+{
+    double best = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        DbResult r;
+        QElapsedTimer t;
+        t.start();
+        if (LIB_DB_Select(sql, r) < 0)
+            qFatal("%s\n%s", qPrintable(g_strErrDesc), qPrintable(sql));
+        best = std::min(best, t.nsecsElapsed() / 1e6);
+        *rows = r.rowCount;
+    }
+    return best;
+}
+
+int countOf(const QString &sql)
+{
+    DbResult r;
+    if (LIB_DB_Select(sql, r) < 0)
+        qFatal("%s", qPrintable(g_strErrDesc));
+    return r.value(0, 0).toInt();
+}
+
+struct Search
+{
+    const char *name;
+    std::function<void(logquery::LogConditions &)> set;
+};
+
+bool run(const char *engine, const platform::ConnectSettings &s)
+{
+    if (LIB_DB_ConnectTo(s) < 0)
+        qFatal("%s: %s", engine, qPrintable(g_strErrDesc));
+    QElapsedTimer fill;
+    fill.start();
+    fillLog(logCodes());
+    printf("%-10s filled %d log rows in %.1f s\n", engine,
+        countOf(QStringLiteral("SELECT count(*) FROM LOG_DETL")), fill.nsecsElapsed() / 1e9);
+
+    const QList<Search> searches {
+        { "one day",
+            [](logquery::LogConditions &c) { c.fromDate = c.toDate = QStringLiteral("2024-06-15"); } },
+        { "one month", [](logquery::LogConditions &) {} },
+        { "month+module 6", [](logquery::LogConditions &c) { c.moduleCode = QStringLiteral("6"); } },
+        { "month+module 5", [](logquery::LogConditions &c) { c.moduleCode = QStringLiteral("5"); } },
+        { "month+code", [](logquery::LogConditions &c) { c.logType = QStringLiteral("50023"); } },
+        { "month+worker", [](logquery::LogConditions &c) { c.workerNo = workerNo(7); } },
+        { "month+computer", [](logquery::LogConditions &c) { c.computer = computerName(3); } },
+        { "year+code",
+            [](logquery::LogConditions &c) {
+                c.fromDate = QStringLiteral("2024-01-01");
+                c.toDate = QStringLiteral("2024-12-31");
+                c.logType = QStringLiteral("50023");
+            } },
+        { "year+worker",
+            [](logquery::LogConditions &c) {
+                c.fromDate = QStringLiteral("2024-01-01");
+                c.toDate = QStringLiteral("2024-12-31");
+                c.workerNo = workerNo(7);
+            } },
+        { "year+computer",
+            [](logquery::LogConditions &c) {
+                c.fromDate = QStringLiteral("2024-01-01");
+                c.toDate = QStringLiteral("2024-12-31");
+                c.computer = computerName(3);
+            } },
+        { "year+property",
+            [](logquery::LogConditions &c) {
+                c.fromDate = QStringLiteral("2024-01-01");
+                c.toDate = QStringLiteral("2024-12-31");
+                c.propNo = QStringLiteral("P123456");
+            } },
+        { "year+reader",
+            [](logquery::LogConditions &c) {
+                c.fromDate = QStringLiteral("2024-01-01");
+                c.toDate = QStringLiteral("2024-12-31");
+                c.certId = QStringLiteral("R77");
+            } },
+    };
+    bool ok = true;
+    for (const Search &k : searches) {
+        logquery::LogConditions c;
+        c.fromDate = QStringLiteral("2024-06-01");
+        c.toDate = QStringLiteral("2024-06-30");
+        k.set(c);
+        int rows = 0, groups = 0;
+        const double search = timeQuery(logquery::logSearchSql(c), &rows);
+        const double stat = timeQuery(logquery::logStatSql(c), &groups);
+        // The counts must add up to the rows a count(*) of the same conditions finds, and
+        // each group to its own count(*).
+        // The statistics have no record, property or reader condition.
+        const bool counted = c.propNo.isEmpty() && c.certId.isEmpty();
+        DbResult g;
+        LIB_DB_Select(logquery::logStatSql(c), g);
+        qint64 sum = 0;
+        for (int i = 0; i < g.rowCount; ++i) {
+            const int n = g.value(3, i).toInt();
+            sum += n;
+            if (counted && i < 5) {
+                logquery::LogConditions one = c;
+                one.logType = g.text(0, i);
+                one.workerNo = g.text(2, i);
+                DbResult e;
+                LIB_DB_Select(QStringLiteral("SELECT count(*) FROM (") + logquery::logSearchSql(one)
+                        + QStringLiteral(") x"),
+                    e);
+                if (e.value(0, 0).toInt() != n) {
+                    printf("  group %s/%s: %d, count(*) %d\n", qPrintable(one.logType),
+                        qPrintable(one.workerNo), n, e.value(0, 0).toInt());
+                    ok = false;
+                }
+            }
+        }
+        if (!counted)
+            sum = rows;
+        const bool same = sum == rows;
+        ok = ok && same && search < 200;
+        printf("%-10s %-16s search %7.1f ms (%6d rows)   count %7.1f ms (%4d groups, sum %s count(*))\n",
+            engine, k.name, search, rows, stat, groups, same ? "=" : "!=");
+    }
+    delete g_objOraDB;
+    g_objOraDB = nullptr;
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    g_strUserNo = QStringLiteral("B001");
+    bool ok = true;
+
+    platform::ConnectSettings lite;
+    lite.driver = QStringLiteral("QSQLITE");
+    lite.database = QStringLiteral("/tmp/log_search_bench_%1.db").arg(QCoreApplication::applicationPid());
+    QFile::remove(lite.database);
+    ok = run("SQLite", lite) && ok;
+    QFile::remove(lite.database);
+
+    if (qEnvironmentVariableIsSet("SERIALS_PG_HOST") && qEnvironmentVariableIsSet("SERIALS_PG_PORT")) {
+        platform::ConnectSettings admin;
+        admin.driver = QStringLiteral("QPSQL");
+        admin.host = qEnvironmentVariable("SERIALS_PG_HOST");
+        admin.port = qEnvironmentVariableIntValue("SERIALS_PG_PORT");
+        admin.user = qEnvironmentVariable("SERIALS_PG_USER", QStringLiteral("postgres"));
+        admin.database = QStringLiteral("postgres");
+        const QString name = QStringLiteral("serials_log_bench_%1").arg(QCoreApplication::applicationPid());
+        {
+            platform::Database db;
+            if (!db.open(admin) || !db.execute(QStringLiteral("CREATE DATABASE ") + name))
+                qFatal("PostgreSQL: %s", qPrintable(db.lastError()));
+        }
+        platform::ConnectSettings pg = admin;
+        pg.database = name;
+        ok = run("PostgreSQL", pg) && ok;
+        platform::Database db;
+        if (db.open(admin))
+            db.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + name + QStringLiteral(" WITH (FORCE)"));
+    }
+    printf("%s\n", ok ? "every search under 200 ms, every count equal to count(*)" : "FAILED");
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,66 @@
+// The catalogue of operation-log codes with the names the log viewers show, and the
+// indexes that keep a search of the log by each of its conditions fast on a large log.
+
+#include "server/Catalog.h"
+#include "server/schema/StartupRows.h"
+
+namespace server {
+
+namespace {
+
+    // Every code the client writes: code, name, captions of DATA1 to DATA3.
+    const QList<QStringList> &logTypeRows()
+    {
+        static const QList<QStringList> rows {
+            { "20010", "打印标签", "", "", "" },
+            { "50005", "增加征订目录", "", "", "" },
+            { "50006", "修改征订目录", "", "", "" },
+            { "50007", "删除征订目录", "", "", "" },
+            { "50008", "增加目录条目", "题名", "", "" },
+            { "50009", "修改目录条目", "题名", "", "" },
+            { "50010", "删除目录条目", "题名", "", "" },
+            { "50017", "增加订购", "题名", "订购期", "" },
+            { "50018", "修改订购", "题名", "订购期", "" },
+            { "50019", "删除订购", "题名", "", "" },
+            { "50022", "保存记到参数", "", "", "" },
+            { "50023", "记到", "题名", "刊期", "" },
+            { "50024", "撤销记到", "题名", "刊期", "" },
+            { "50025", "增加期次", "题名", "刊期", "" },
+            { "50026", "修改期次", "题名", "刊期", "" },
+            { "50027", "删除期次", "题名", "刊期", "" },
+            { "50028", "合并期次", "题名", "刊期", "" },
+            { "50029", "删除全部期次", "题名", "", "" },
+            { "50030", "移交", "题名", "", "" },
+            { "50031", "收回", "题名", "", "" },
+            { "60042", "进入/退出模块", "模块", "", "" },
+        };
+        return rows;
+    }
+
+} // namespace
+
+void addLogViewSchema(Catalog &c)
+{
+    const QString detl = QStringLiteral("LOG_DETL");
+    c.step(3100, QStringLiteral("operation-log codes: LOG_TYPE; indexes of LOG_DETL for the log search"))
+        .table(TableDef(QStringLiteral("LOG_TYPE"))
+                   .text(QStringLiteral("LOG_TYPE"), 5)
+                   .notNull()
+                   .text(QStringLiteral("LOG_NAME"), 100)
+                   .text(QStringLiteral("data_name1"), 40)
+                   .text(QStringLiteral("data_name2"), 40)
+                   .text(QStringLiteral("data_name3"), 40)
+                   .primaryKey(QStringLiteral("PK_LOG_TYPE"), { QStringLiteral("LOG_TYPE") }))
+        .index(detl, IndexDef { QStringLiteral("IDX_LOG_DETL_TYPE"), QStringList { "LOG_TYPE", "LOG_DATE" } })
+        .index(detl, IndexDef { QStringLiteral("IDX_LOG_DETL_WKR"), QStringList { "WKR_NO", "LOG_DATE" } })
+        .index(detl, IndexDef { QStringLiteral("IDX_LOG_DETL_COMP"), QStringList { "COMPUTER", "LOG_DATE" } })
+        .index(detl, IndexDef { QStringLiteral("IDX_LOG_DETL_MARC"), QStringList { "MARC_REC_NO" } })
+        .index(detl, IndexDef { QStringLiteral("IDX_LOG_DETL_PROP"), QStringList { "PROP_NO" } })
+        .index(detl, IndexDef { QStringLiteral("IDX_LOG_DETL_CERT"), QStringList { "CERT_ID" } })
+        .run([](platform::Database &db) {
+            return insertRows(db, QStringLiteral("LOG_TYPE"),
+                { "LOG_TYPE", "LOG_NAME", "data_name1", "data_name2", "data_name3" }, logTypeRows());
+        });
+}
+
+} // namespace server

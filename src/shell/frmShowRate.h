@@ -1,0 +1,34 @@
+#pragma once
+// The progress window of a long run: an animation, the count of items, the remaining
+// time, a progress bar and a Cancel button.
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+class frmShowRate : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmShowRate(QWidget *parent = nullptr);
+
+    QLabel *lblCount = nullptr;
+    QLabel *lblTitle = nullptr;
+    QLabel *lblRemain = nullptr;
+    QProgressBar *prgTime = nullptr;
+    QPushButton *cmdCancel = nullptr;
+
+    // Stops the animation (the window is about to go).
+    void stopAnimation();
+
+signals:
+    void CancelOper();
+
+private:
+    QLabel *m_anmMove = nullptr;
+    QTimer *m_frames = nullptr;
+    int m_frame = 0;
+};
