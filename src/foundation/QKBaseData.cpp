@@ -3,6 +3,7 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/LibEnv.h"
 #include "foundation/SysPara.h"
+#include "marc/MarcField.h"
 #include "platform/IniFile.h"
 
 QString g_strLibName;
@@ -170,4 +171,36 @@ QString strGetPublName(const QString &code)
 QString strGetPublCode(const QString &name)
 {
     return lookUp(g_varPublisher, 1, 0, name);
+}
+
+QString strGetSearchTag(const MarcRecord &rec, const QString &code)
+{
+    struct Path
+    {
+        const char *code, *cn, *other;
+    };
+    // An empty specification gives "" without reading the record.
+    static const Path paths[] = { { "S01", "200a", "245a" }, { "S02", "200f", "245c" },
+        { "S03", "011a", "022a" }, { "S04", "091a", "" }, { "S05", "040a", "030a" }, { "S06", "", "098a" },
+        { "S07", "210a", "260a" }, { "S08", "210c", "260b" }, { "S09", "210d", "260c" },
+        { "S10", "905d", "090a" }, { "S11", "092b", "092a" }, { "S12", "690a", "093a" } };
+    const bool cn = rec.MarcType.toString() == u"C";
+    QString spec;
+    for (const Path &p : paths)
+        if (code == QLatin1String(p.code))
+            spec = QLatin1String(cn ? p.cn : p.other);
+    if (spec.isEmpty())
+        return QString();
+    strResetMarcPos();
+    QString value = strGetSubfieldValue(rec, spec);
+    if (cn && code == u"S04") {
+        strResetMarcPos();
+        value += strGetSubfieldValue(rec, QStringLiteral("091b"));
+    } else if (cn && code == u"S01") {
+        strResetMarcPos();
+        const QString parallel = strGetSubfieldValue(rec, QStringLiteral("200i"));
+        if (!parallel.trimmed().isEmpty())
+            value += u',' + parallel;
+    }
+    return value;
 }

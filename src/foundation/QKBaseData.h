@@ -2,6 +2,7 @@
 // The serials module's code lists, search paths and price types, loaded once at start-up.
 
 #include "foundation/LibDb.h"
+#include "marc/MarcRecord.h"
 
 #include <QString>
 #include <QVariant>
@@ -39,3 +40,7 @@ QString strGetMoneyName(const QVariant &code);
 QString strGetLevelName(const QVariant &code);
 QString strGetPublName(const QString &code);
 QString strGetPublCode(const QString &name);
+
+// The record's value for a search-path code ("S01".."S12"); "" for other codes. Moves the
+// MARC library's field and subfield cursors.
+QString strGetSearchTag(const MarcRecord &rec, const QString &code);
