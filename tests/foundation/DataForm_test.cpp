@@ -1,3 +1,4 @@
+#include "ResultTables.h"
 #include "foundation/DataForm.h"
 #include "foundation/OrderRecords.h"
 
@@ -5,22 +6,7 @@
 
 namespace {
 
-DbResult resultOf(const QStringList &columns, const QList<QStringList> &rows)
-{
-    DbResult t;
-    t.rowCount = int(rows.size());
-    t.colCount = int(columns.size());
-    t.data.resize(t.colCount + 1);
-    for (auto &col : t.data)
-        col.resize(t.rowCount + 3);
-    for (int c = 0; c < t.colCount; ++c) {
-        t.data[c][0] = columns[c];
-        t.data[c][1] = int(dbText);
-        for (int r = 0; r < t.rowCount; ++r)
-            t.data[c][r + 2] = rows[r].value(c);
-    }
-    return t;
-}
+using foundationtest::textResult;
 
 // A small list document: its items keyed by the "Key" column, properties by field key.
 class ListDocument : public DataFormBase
@@ -138,7 +124,7 @@ TEST(DataFormDocument, DrivenThroughTheInterface)
     form.setReDraw(false);
     EXPECT_FALSE(form.ReDraw());
     EXPECT_EQ(form.State(), dfsSuspended);
-    form.InsertData(resultOf({ "AsordNo", "Title", "Key", "unknown" },
+    form.InsertData(textResult({ "AsordNo", "Title", "Key", "unknown" },
                         { { "A1", "甲", "P|2025|A1|1", "x" }, { "A2", "乙", "P|2025|A2|2", "y" },
                             { "A3", "丙", "P|2025|A3|3", "z" } }),
         false, 0);

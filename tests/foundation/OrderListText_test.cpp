@@ -1,3 +1,4 @@
+#include "ResultTables.h"
 #include "foundation/CodeTables.h"
 #include "foundation/OrderListText.h"
 #include "foundation/QKBaseData.h"
@@ -10,16 +11,7 @@ namespace {
 
 DbResult listOf(int columns, const QList<QStringList> &rows)
 {
-    DbResult t;
-    t.rowCount = int(rows.size());
-    t.colCount = columns;
-    t.data.resize(columns + 1);
-    for (auto &col : t.data)
-        col.resize(t.rowCount + 3);
-    for (int c = 0; c < columns; ++c)
-        for (int r = 0; r < t.rowCount; ++r)
-            t.data[c][r + 2] = rows[r].value(c);
-    return t;
+    return foundationtest::textResult({}, rows, columns);
 }
 
 class OrderListTextTest : public ::testing::Test
