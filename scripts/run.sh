@@ -8,6 +8,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/build.sh" app
 export SERIALS_HOME=${SERIALS_HOME:-$top/var}
 mkdir -p "$SERIALS_HOME"/{BIN,DOC,CFG,LOG,TMP,DAT}
+# The configuration files the program ships; a file a library has edited stays as it is.
+cp -rn "$top/cfg/." "$SERIALS_HOME/CFG/"
 if [ ! -f "$SERIALS_HOME/telmos.ini" ]; then
     cat > "$SERIALS_HOME/telmos.ini" <<INI
 [LIB-DATA]

@@ -35,6 +35,7 @@ struct DbResult
 
 extern QString g_strSQL; // the shared statement buffer
 extern int g_intRet; // the shared last return code
+extern DbResult g_varData; // the shared scratch result of a query
 extern platform::Database *g_objOraDB; // the database object of the session
 extern bool g_blnWideMarc; // wide-character MARC storage (set by the storage probe)
 extern bool g_blnMarcBrief; // the record header tables carry the brief columns

@@ -1,6 +1,8 @@
 #include "foundation/Startup.h"
 
+#include "foundation/AcqCodes.h"
 #include "foundation/LoginTicket.h"
+#include "foundation/QKBaseData.h"
 
 #include "foundation/ClientVersion.h"
 #include "foundation/CodeTables.h"
@@ -152,7 +154,8 @@ void LIB_StartUp(const QString &loginWord)
         // Then, in this order, each result in g_intRet, the first negative one fatal: the
         // acquisitions code lists, the MARC index parameters, the cataloguing base parameter
         // files and the serials base data.
-        const std::vector<std::function<int()>> dataLoaders = { intInitMarcIdxPara };
+        const std::vector<std::function<int()>> dataLoaders
+            = { intLoadCFCodes, intInitMarcIdxPara, intInitQKBaseData };
         for (const auto &load : dataLoaders) {
             g_intRet = load();
             if (g_intRet < 0)

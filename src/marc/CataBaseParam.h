@@ -52,3 +52,13 @@ extern FieldInfo g_udtFieldInfo[4][kFieldInfoSlots];
 extern int g_intFieldInfoCnt[4];
 extern FixFieldDef g_udtFixField[4][kFixFieldSlots];
 extern int g_intFixFieldCnt[4];
+
+// One line of a field-description file: tag, name, extra, the two flags, then optionally
+// the two indicator hints and the subfields (code, mandatory, repeatable, name), every
+// item followed by a comma. False, with what is wrong in `error`, for a line that stops
+// before its flags.
+bool LIB_ParseFieldInfoLine(const QString &line, FieldInfo &field, QString &error);
+// Reads a field-description file into the slots of a kind, one line a slot from slot 0;
+// false, with the file and line number in `error`, when it is missing, malformed or has
+// more lines than the kind has slots.
+bool LIB_LoadFieldInfoFile(const QString &path, int kind, QString &error);

@@ -175,6 +175,7 @@ TEST_F(CodeEditorRules, EmptyFieldsOfANewBinderAreStoredAsOneBlank)
 
 TEST_F(CodeEditorRules, AnEmptyLevelTableWantsNewBeforeACodeCanBeTyped)
 {
+    exec(QStringLiteral("delete from peri_level")); // a new database holds the default level
     open("frmOptLevel");
     EXPECT_FALSE(w->field(0)->isEnabled());
     EXPECT_FALSE(w->cmdDelete()->isEnabled());

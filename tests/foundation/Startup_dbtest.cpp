@@ -2,13 +2,17 @@
 
 #include "foundation/DailyLog.h"
 #include "foundation/LibEnv.h"
+#include "foundation/QKBaseData.h"
 #include "foundation/frmQKLogo.h"
 #include "platform/MessageBox.h"
 #include "support/DbFixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +84,25 @@ TEST_F(StartupFromSettings, ConnectsWithTheSettingsAndReachesLoginMode)
     EXPECT_EQ(g_strDBPwd, settings().password);
     ASSERT_TRUE(frmQKLogo::isLoaded());
     EXPECT_EQ(frmQKLogo::instance()->mode(), QStringLiteral("登录"));
+}
+
+TEST_F(StartupFromSettings, NewDatabaseLoadsTheSerialsListsQuickly)
+{
+    writeSettings(settings().password);
+    platform::MessageBoxAnswerer answerer;
+    g_varPublFreq = DbResult();
+    g_varPriceType[0][0] = QVariant();
+    QElapsedTimer clock;
+    clock.start();
+    LIB_StartUp(QString());
+    const qint64 ms = clock.elapsed();
+    EXPECT_TRUE(answerer.texts().isEmpty()) << answerer.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(exits.isEmpty());
+    EXPECT_EQ(frmQKLogo::instance()->mode(), QStringLiteral("登录"));
+    EXPECT_EQ(g_varPublFreq.rowCount, 18);
+    EXPECT_EQ(g_varPriceType[0][0].toInt(), 4);
+    std::printf("start-up to the login face: %lld ms\n", static_cast<long long>(ms));
+    EXPECT_LT(ms, 1000);
 }
 
 TEST_F(StartupFromSettings, VersionNewerThanTheClientEndsTheProgram)

@@ -4,6 +4,7 @@
 // table's named key, so the refusal reaches the user as the error reporter's message.
 
 #include "server/Catalog.h"
+#include "server/schema/StartupRows.h"
 
 namespace server {
 
@@ -169,7 +170,12 @@ void addSerialCodeSchema(Catalog &c)
                    .text(QStringLiteral("imp_remark"), 40)
                    .primaryKey(QStringLiteral("PK_KERN_IMP"), { level, QStringLiteral("marc_rec_no") })
                    .foreignKey(
-                       QStringLiteral("KERN_IMP_REF_PERI_LEVEL"), { level }, QStringLiteral("peri_level")));
+                       QStringLiteral("KERN_IMP_REF_PERI_LEVEL"), { level }, QStringLiteral("peri_level")))
+        // every title has a level from the first day
+        .run([](platform::Database &db) {
+            return insertRows(
+                db, QStringLiteral("peri_level"), { "level_code", "level_name" }, { { "0", "一般期刊" } });
+        });
 
     addEditProcedures(c, QStringLiteral("bookbinder"), kBinderColumns);
     addEditProcedures(c, QStringLiteral("book_size"),

@@ -1,0 +1,129 @@
+#include "foundation/AcqCodes.h"
+
+#include "foundation/ErrorReport.h"
+#include "foundation/LibEnv.h"
+#include "foundation/Messages.h"
+#include "platform/IniFile.h"
+
+FundType g_strFundType[11];
+DbResult g_varFundSrc, g_varAllFundSrc, g_varCFMoney, g_varMaxNumber;
+
+int LIB_ReadCfCfgFile(const QString &path)
+{
+    for (FundType &f : g_strFundType)
+        f = FundType();
+    platform::IniFile ini;
+    ini.load(path); // a missing file leaves every kind empty
+    for (int i = 0; i <= 10; ++i) {
+        const QString key = QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0'));
+        const QString value = ini.value(QStringLiteral("FUND_TYPE"), key);
+        if (value.isEmpty())
+            break;
+        const qsizetype colon = value.indexOf(u':');
+        if (colon < 0) {
+            LIB_MsgBox(
+                QStringLiteral("E配置文件 %1 的 [FUND_TYPE] %2 项应为“代码:名称”：%3").arg(path, key, value));
+            return -1;
+        }
+        g_strFundType[i] = FundType { value.left(colon), value.mid(colon + 1) };
+    }
+    return 0;
+}
+
+int intReadCfCfg()
+{
+    return LIB_ReadCfCfgFile(LIB_GetEnv(14).toString() + QStringLiteral("cf/cfCfg.ini"));
+}
+
+int intLoadCFCodes()
+{
+    return LIB_LoadCFCodesFrom(LIB_GetEnv(14).toString() + QStringLiteral("cf/cfCfg.ini"));
+}
+
+int LIB_LoadCFCodesFrom(const QString &cfgPath)
+{
+    if (LIB_ReadCfCfgFile(cfgPath) < 0)
+        return -1;
+    QString ordinary
+        = QStringLiteral("SELECT fund_src_code, fund_src_name FROM fund_src_code WHERE code_use_flag='1'");
+    for (int slot = 1; slot <= 3; ++slot)
+        if (!g_strFundType[slot].code.isEmpty())
+            ordinary += QStringLiteral(" AND fund_src_code<>") + LIB_SqlStr(g_strFundType[slot].code);
+    const struct
+    {
+        QString sql;
+        DbResult *into;
+    } lists[] = {
+        { ordinary, &g_varFundSrc },
+        { QStringLiteral("SELECT fund_src_code, fund_src_name FROM fund_src_code WHERE code_use_flag='1'"),
+            &g_varAllFundSrc },
+        { QStringLiteral("SELECT money_code, money_name FROM money_type ORDER BY money_code"),
+            &g_varCFMoney },
+        { QStringLiteral("SELECT class_type_code, class_type_name, prop_prefix, check_batch_prefix, "
+                         "batch_serial_width FROM max_number ORDER BY class_type_code"),
+            &g_varMaxNumber },
+    };
+    for (const auto &l : lists) {
+        g_strSQL = l.sql;
+        g_intRet = LIB_DB_Select(g_strSQL, *l.into);
+        if (g_intRet != 0)
+            return -1;
+    }
+    for (int r = 0; r < g_varMaxNumber.rowCount; ++r)
+        g_varMaxNumber.data[2][r + 2] = g_varMaxNumber.text(2, r).trimmed();
+    return 0;
+}
+
+QVariant intFindCodeRow(const DbResult &list, const QVariant &code)
+{
+    const QString wanted = code.toString();
+    for (int r = 0; r < list.rowCount; ++r)
+        if (list.text(0, r) == wanted)
+            return qint16(r);
+    return qint16(-1);
+}
+
+namespace {
+QString nameOf(const DbResult &list, const QString &code)
+{
+    const int r = intFindCodeRow(list, code).toInt();
+    return r < 0 ? code : list.text(1, r);
+}
+} // namespace
+
+QString strGetFundSrcName(const QString &code)
+{
+    return nameOf(g_varAllFundSrc, code);
+}
+QString strGetClassTypeName(const QString &code)
+{
+    return nameOf(g_varMaxNumber, code);
+}
+
+QString strGetPresObjTypeName(const QString &type)
+{
+    if (type == u"1")
+        return QStringLiteral("交换对象");
+    if (type == u"2")
+        return QStringLiteral("赠送并交换对象");
+    return QStringLiteral("赠送对象");
+}
+
+int strGetNewPresDocId(QString &docId)
+{
+    if (LIB_DB_BeginTrans() != 0) {
+        LIB_ShowError();
+        return -1;
+    }
+    g_strSQL = QStringLiteral("SELECT max(doc_id) FROM prsn_exch_detl");
+    if (LIB_DB_Select(g_strSQL, g_varData) != 0) {
+        LIB_ShowError();
+        LIB_DB_Rollback();
+        return -1;
+    }
+    const QString highest = g_varData.rowCount > 0 ? g_varData.text(0, 0).trimmed() : QString();
+    const qlonglong next = highest.isEmpty() ? 1 : highest.toLongLong() + 1;
+    LIB_DB_Commit();
+    docId = QStringLiteral("%1").arg(next, 10, 10, QLatin1Char('0'));
+    return 0;
+}

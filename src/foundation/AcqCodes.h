@@ -1,0 +1,31 @@
+#pragma once
+// Acquisitions code lists loaded at start-up: fund sources, currencies, property-number
+// classes, and the fund kinds of the acquisitions settings file.
+
+#include "foundation/LibDb.h"
+
+#include <QString>
+#include <QVariant>
+
+struct FundType
+{
+    QString code, name;
+};
+extern FundType g_strFundType[11];
+extern DbResult g_varFundSrc, g_varAllFundSrc, g_varCFMoney, g_varMaxNumber;
+
+// Reads the fund kinds from cf/cfCfg.ini under the configuration folder; 0, or -1 after a
+// message naming the file and the entry that cannot be read.
+int intReadCfCfg();
+int LIB_ReadCfCfgFile(const QString &path);
+int intLoadCFCodes();
+// The same with the settings file given.
+int LIB_LoadCFCodesFrom(const QString &cfgPath);
+
+QString strGetFundSrcName(const QString &code);
+QString strGetClassTypeName(const QString &code);
+// The row (from 0) whose column 0 is the code, or -1.
+QVariant intFindCodeRow(const DbResult &list, const QVariant &code);
+QString strGetPresObjTypeName(const QString &type);
+// The next gift or exchange document number, ten digits; 0, or -1 after a report.
+int strGetNewPresDocId(QString &docId);

@@ -1,0 +1,18 @@
+#pragma once
+// Property numbers drawn from the logged-in worker's section for a class: given-back
+// numbers of the pool first, then the next number of the section's range.
+
+#include <QString>
+
+// The serial drawn for the class, or "" after a message has been shown.
+QString strGetNewPropNo(const QString &classTypeCode);
+// Sets the date on which a pool number was last handed out ("0000-00-00": available now).
+int intUpdRecycleUseDate(const QString &classTypeCode, const QString &serial, const QString &useDate);
+// Puts a number into the pool of the worker's section for the class.
+int intRecyclePropNo(const QString &classTypeCode, const QString &serial, const QString &useDate);
+// Takes a number out of the pool once a stored copy carries it.
+int intDelRecycleNo(const QString &classTypeCode, const QString &serial);
+
+// The decimal serial one above the given one, at least as wide ("0099" -> "0100",
+// "999" -> "1000"); empty when the serial is not made of digits "0".."9".
+QString LIB_NextSerial(const QString &serial);

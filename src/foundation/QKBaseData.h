@@ -1,0 +1,46 @@
+#pragma once
+// The serials module's code lists, search paths and price types, loaded once at start-up.
+
+#include "foundation/LibDb.h"
+#include "marc/MarcRecord.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+struct SearchPathItem
+{
+    QString Code; // after the first colon
+    QString Caption; // before it
+    qint32 Spare = 0;
+};
+
+extern QString g_strLibName;
+extern DbResult g_varPublFreq, g_varMoneyType, g_varPeriLevel, g_varPublisher;
+extern SearchPathItem g_udtOrdSearchPath[11];
+extern int g_intOrdSearchPathCnt;
+extern SearchPathItem g_udtChkSearchPath[11];
+extern int g_intChkSearchPathCnt;
+extern QVector<SearchPathItem> g_udtDupStrategy;
+extern int g_intDupStrategyCnt;
+extern QStringList g_strDupKey;
+// [column][row]: (0,0) the count 4, then code (0,r) and caption (1,r) of rows 1..4.
+extern QVariant g_varPriceType[3][11];
+
+int intInitQKBaseData();
+// Reads QKINDEX.INI from the QK folder under the configuration folder; always 0.
+int intReadQKIndexIni();
+// The same from a given file.
+int LIB_ReadQKIndexFile(const QString &path);
+// "-1" reloads the publisher list; any other selector does nothing.
+int intLoadPublisher(const QString &selector);
+
+QString strGetFreqName(const QVariant &code);
+QString strGetMoneyName(const QVariant &code);
+QString strGetLevelName(const QVariant &code);
+QString strGetPublName(const QString &code);
+QString strGetPublCode(const QString &name);
+
+// The record's value for a search-path code ("S01".."S12"); "" for other codes. Moves the
+// MARC library's field and subfield cursors.
+QString strGetSearchTag(const MarcRecord &rec, const QString &code);

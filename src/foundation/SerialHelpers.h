@@ -1,0 +1,33 @@
+#pragma once
+// Conversions the serials windows share: scanned serial barcodes to ISSNs, Roman numerals,
+// issues per year of a frequency, subscription numbers, joined conditions, GUID keys.
+
+#include <QString>
+#include <QStringList>
+
+// The ISSN (eight characters, ten with a two-digit add-on) that an EAN-13 serial barcode
+// with prefix 977 carries; any other text comes back unchanged.
+QString strBarcodeToIssn(const QString &text);
+// The ISSN check character ("0".."9" or "X") of seven ISSN digits; empty when they are not
+// seven digits.
+QString LIB_IssnCheckChar(const QString &sevenDigits);
+
+// A volume or issue number in Roman numerals; 0 gives the empty text. Negative numbers have
+// none and throw std::out_of_range.
+QString strToRoman(int number);
+
+// Issues per year of a frequency name in the given year; unknown names count 1.
+double LIB_IssuesPerYear(const QString &freqName, int year);
+// Issues per year of a frequency name in the server's current year; the year argument is
+// accepted for the callers' sake and not read.
+double dblGetIssueCount(const QString &freqName, const QString &year = QString());
+
+// A subscription number "2-123" in its normal form "0002-0123"; other texts unchanged.
+QString strFormatYearNo(const QString &text);
+// The non-empty items joined by " <separator> "; the last item is taken trimmed.
+QString strJoinItems(const QStringList &items, const QString &separator);
+// The text before its last full-width "（"; the whole text without one.
+QString strCutParenthesis(const QString &text);
+
+// A new globally unique identifier: 32 upper-case hexadecimal digits, no separators.
+QString strNewGUID();

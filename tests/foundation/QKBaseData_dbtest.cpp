@@ -1,0 +1,130 @@
+#include "foundation/LibEnv.h"
+#include "foundation/QKBaseData.h"
+#include "foundation/SerialHelpers.h"
+#include "support/DbFixture.h"
+#include "support/TestData.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+class QKBaseDataTest : public DbTest
+{
+};
+
+TEST_F(QKBaseDataTest, NewDatabaseLoadsTheListsAndEveryFrequencyIsKnown)
+{
+    ASSERT_EQ(LIB_DB_Execute("INSERT INTO publish_busi (publ_code,publ_name) VALUES ('P1','甲出版社'),"
+                             "('P2','乙书店'),('P3','丙社')"),
+        0);
+    ASSERT_EQ(LIB_DB_Execute("INSERT INTO publish_sort (publ_code,oper_type,sequence) VALUES ('P1','1',2),"
+                             "('P2','1',1),('P3','2',0)"),
+        0);
+    ASSERT_EQ(intInitQKBaseData(), 0);
+    ASSERT_EQ(g_varPublFreq.rowCount, 18);
+    EXPECT_GE(g_varMoneyType.rowCount, 1);
+    EXPECT_GE(g_varPeriLevel.rowCount, 1);
+    EXPECT_EQ(strGetMoneyName("CNY"), "人民币");
+    // every frequency row's name is one the issue count knows: only the four
+    // "count 1" names may give 1
+    for (int r = 0; r < g_varPublFreq.rowCount; ++r) {
+        const QString name = g_varPublFreq.text(1, r);
+        const double n = LIB_IssuesPerYear(name, 2023);
+        if (QStringList { "年刊", "不详", "不定期", "其它" }.contains(name))
+            EXPECT_EQ(n, 1) << name.toStdString();
+        else
+            EXPECT_NE(n, 1) << name.toStdString();
+        EXPECT_EQ(
+            dblGetIssueCount(name, ""), LIB_IssuesPerYear(name, LIB_GetEnv(1).toString().left(4).toInt()));
+    }
+    EXPECT_EQ(strGetFreqName("f"), "月刊");
+    EXPECT_EQ(strGetFreqName("F"), "F");
+    EXPECT_EQ(strGetFreqName("x"), "x");
+    // the serials module's publishers only, in their display order
+    ASSERT_EQ(g_varPublisher.rowCount, 2);
+    EXPECT_EQ(g_varPublisher.text(0, 0), "P2");
+    EXPECT_EQ(g_varPublisher.colCount, 13);
+    EXPECT_EQ(strGetPublName("P1"), "甲出版社");
+    EXPECT_EQ(strGetPublCode("乙书店"), "P2");
+    EXPECT_EQ(strGetPublCode("无此社"), "无此社");
+    ASSERT_EQ(LIB_DB_Execute("DELETE FROM publish_sort"), 0);
+    EXPECT_EQ(intLoadPublisher("0"), 0);
+    EXPECT_EQ(g_varPublisher.rowCount, 2);
+    EXPECT_EQ(intLoadPublisher("-1"), 0);
+    EXPECT_EQ(g_varPublisher.rowCount, 0);
+
+    EXPECT_EQ(g_varPriceType[0][0].toInt(), 4);
+    EXPECT_EQ(g_varPriceType[0][3].toString(), "XXX3");
+    EXPECT_EQ(g_varPriceType[1][3].toString(), "出版频率");
+}
+
+TEST_F(QKBaseDataTest, AFailingSelectEndsTheLoad)
+{
+    ASSERT_EQ(LIB_DB_Execute("DROP TABLE peri_level"), 0);
+    EXPECT_EQ(intInitQKBaseData(), -1);
+}
+
+struct IniCase
+{
+    const char *what;
+    const char *text;
+    int ord, chk, dup;
+};
+
+TEST(QKIndexFile, SearchPathsAndStrategies)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString all;
+    for (int k = 1; k <= 12; ++k)
+        all += QStringLiteral("%1=途径%2:S%2\n").arg(k, 3, 10, QLatin1Char('0')).arg(k);
+    const QByteArray eleven = ("[期刊订购检索途径]\n" + all + "[期刊签到检索途径]\n" + all).toUtf8();
+    const IniCase cases[] = {
+        { "all eleven keys, the twelfth never read", eleven.constData(), 11, 11, 0 },
+        { "a gap ends the section", "[期刊订购检索途径]\n001=a:1\n002=b:2\n004=d:4\n", 2, 0, 0 },
+        { "strategies without a limit", "[查重策略]\n001=a:1\n002=b:2\n003=c:3\n", 0, 0, 3 },
+        { "a value without a colon stops the file",
+            "[期刊订购检索途径]\n001=a:1\n[期刊签到检索途径]\n001=x\n[查重策略]\n001=a:1\n", 1, 0, 0 },
+        { "no file", nullptr, 0, 0, 0 },
+    };
+    for (const auto &c : cases) {
+        g_intOrdSearchPathCnt = g_intChkSearchPathCnt = g_intDupStrategyCnt = 0;
+        g_udtDupStrategy.clear();
+        const QString path = dir.filePath("QKINDEX.INI");
+        QFile::remove(path);
+        if (c.text) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.text);
+        }
+        EXPECT_EQ(LIB_ReadQKIndexFile(path), 0) << c.what;
+        EXPECT_EQ(g_intOrdSearchPathCnt, c.ord) << c.what;
+        EXPECT_EQ(g_intChkSearchPathCnt, c.chk) << c.what;
+        EXPECT_EQ(g_intDupStrategyCnt, c.dup) << c.what;
+    }
+    // caption before the first colon, the rest (second colon included) is the code
+    QFile f(dir.filePath("QKINDEX.INI"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[期刊订购检索途径]\n001=题名:S01:x\n[查重策略]\n001=题名+出版者:S01,S08\n");
+    f.close();
+    LIB_ReadQKIndexFile(f.fileName());
+    EXPECT_EQ(g_udtOrdSearchPath[0].Caption, "题名");
+    EXPECT_EQ(g_udtOrdSearchPath[0].Code, "S01:x");
+    EXPECT_EQ(g_udtDupStrategy[0].Code, "S01,S08");
+    EXPECT_EQ(g_strDupKey.size(), 2);
+}
+
+TEST(QKIndexFile, ShippedFileReads)
+{
+    const QString shipped = testDataDir() + QStringLiteral("/../../cfg/QK/QKINDEX.INI");
+    ASSERT_TRUE(QFile::exists(shipped)) << shipped.toStdString();
+    g_intOrdSearchPathCnt = g_intChkSearchPathCnt = g_intDupStrategyCnt = 0;
+    LIB_ReadQKIndexFile(shipped);
+    EXPECT_EQ(g_intOrdSearchPathCnt, 9);
+    EXPECT_EQ(g_intChkSearchPathCnt, 6);
+    EXPECT_EQ(g_intDupStrategyCnt, 3);
+}
+
+} // namespace

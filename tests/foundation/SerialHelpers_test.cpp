@@ -1,0 +1,179 @@
+#include "foundation/SerialHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include <stdexcept>
+
+namespace {
+
+struct BarcodeCase
+{
+    const char *scan;
+    const char *issn;
+    const char *what;
+};
+
+TEST(SerialBarcode, ScansBecomeIssnsAndOtherTextPassesThrough)
+{
+    const BarcodeCase cases[] = {
+        { "9771234567003", "12345679", "977 barcode, check digit computed (sum 112)" },
+        { "977123456700305", "1234567905", "two-digit add-on appended" },
+        { "9770028083009", "00280836", "real serial, sum 82" },
+        { "9772434561006", "2434561X", "check character X (sum 122, remainder 1)" },
+        { "9770000006005", "0000006X", "sum 12: X" },
+        { "9772049363002", "20493630", "sum 121 = 11 x 11: check 0" },
+        { "9771234567999", "12345679", "EAN check digit and price digits not read" },
+        { "97712345670030512", "97712345670030512", "five-digit add-on: no serial barcode of the two forms" },
+        { "97712345670031", "97712345670031", "14 characters" },
+        { "977123456700", "977123456700", "12 digits" },
+        { "9781234567897", "9781234567897", "book EAN 978" },
+        { "1234-5679", "1234-5679", "ISSN typed with its hyphen" },
+        { "9771234A67003", "1234A67", "letter in the ISSN body: body alone" },
+        { "977ABCDEFGHIJ", "ABCDEFG", "letters only" },
+        { "", "", "empty" },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(strBarcodeToIssn(QString::fromUtf8(c.scan)), QString::fromUtf8(c.issn)) << c.what;
+}
+
+TEST(SerialBarcode, CheckCharacterCoversEveryRemainder)
+{
+    EXPECT_EQ(LIB_IssnCheckChar("2049363"), "0"); // remainder 0
+    EXPECT_EQ(LIB_IssnCheckChar("0000006"), "X"); // remainder 1
+    EXPECT_EQ(LIB_IssnCheckChar("0000005"), "1"); // remainder 10
+    EXPECT_EQ(LIB_IssnCheckChar("1234567"), "9");
+    EXPECT_EQ(LIB_IssnCheckChar("123456"), "");
+    EXPECT_EQ(LIB_IssnCheckChar("12345６7"), ""); // full-width digit is no digit
+}
+
+TEST(RomanNumerals, NumbersInTheLibrarysForm)
+{
+    const QString one = QStringLiteral("\u2160"), two = QStringLiteral("\u2161"),
+                  three = QStringLiteral("\u2162");
+    const struct
+    {
+        int n;
+        QString roman;
+    } cases[] = {
+        { 0, "" },
+        { 1, one },
+        { 2, two },
+        { 3, three },
+        { 4, "IV" },
+        { 7, "V" + two },
+        { 8, "V" + three },
+        { 9, "IX" },
+        { 10, "X" },
+        { 11, "X" + one },
+        { 14, "XIV" },
+        { 19, "XIX" },
+        { 20, "XX" },
+        { 40, "XL" },
+        { 45, "XLV" },
+        { 48, "XLV" + three },
+        { 49, one + "L" },
+        { 60, "LX" },
+        { 80, "LXXX" },
+        { 90, "XC" },
+        { 99, one + "C" },
+        { 400, "CD" },
+        { 499, one + "D" },
+        { 800, "DCCC" },
+        { 999, one + "M" },
+        { 1049, "MXLIX" },
+        { 1994, "MCMXCIV" },
+        { 2024, "MMXXIV" },
+        { 4000, "MMMM" },
+        { 10000, QString(10, u'M') },
+        { 20000, "" },
+        { 30000, "" },
+        { 25000, QString(5, u'M') },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(strToRoman(c.n), c.roman) << c.n;
+    EXPECT_THROW(strToRoman(-1), std::out_of_range);
+}
+
+TEST(IssueCount, EveryFrequencyName)
+{
+    const struct
+    {
+        const char *name;
+        double leap, common;
+    } cases[] = {
+        { "日刊", 366, 365 },
+        { "半周刊", 104, 104 },
+        { "周刊", 52, 52 },
+        { "双周刊", 26, 26 },
+        { "半月刊", 24, 24 },
+        { "月刊", 12, 12 },
+        { "双月刊", 6, 6 },
+        { "季刊", 4, 4 },
+        { "每年三次", 3, 3 },
+        { "半年刊", 2, 2 },
+        { "年刊", 1, 1 },
+        { "双年刊", 0.5, 0.5 },
+        { "三年刊", 0.67, 0.67 },
+        { "双日刊", 183, 182 },
+        { "旬刊", 36, 36 },
+        { "不详", 1, 1 },
+        { "不定期", 1, 1 },
+        { "其它", 1, 1 },
+        { "月刊 ", 1, 1 }, // names compare exactly
+        { "weekly", 1, 1 },
+        { "", 1, 1 },
+    };
+    for (const auto &c : cases) {
+        EXPECT_DOUBLE_EQ(LIB_IssuesPerYear(QString::fromUtf8(c.name), 2024), c.leap) << c.name;
+        EXPECT_DOUBLE_EQ(LIB_IssuesPerYear(QString::fromUtf8(c.name), 2023), c.common) << c.name;
+    }
+}
+
+TEST(SubscriptionNumber, NormalFormAndTextsLeftAlone)
+{
+    const struct
+    {
+        const char *in, *out;
+    } cases[] = {
+        { "2-123", "0002-0123" },
+        { "82-456", "0082-0456" },
+        { "1234-5", "1234-0005" },
+        { "12345-6", "12345-6" }, // dash at position 6
+        { "123456-7", "123456-7" }, // dash at position 7
+        { "-12", "-12" },
+        { "BJ-12", "BJ-0012" },
+        { "2-1-3", "0002-1-3" },
+        { "abc", "abc" },
+        { "", "" },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(strFormatYearNo(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST(JoinAndCut, ConditionsAndCaptions)
+{
+    EXPECT_EQ(strJoinItems({ "A", "", "C", "" }, " OR "), "A  OR  C");
+    EXPECT_EQ(strJoinItems({ " ", "", "" }, " OR "), "");
+    EXPECT_EQ(strJoinItems({ "a ", " b ", " c " }, "AND"), "a  AND  b  AND c");
+    EXPECT_EQ(strJoinItems({}, "AND"), "");
+    EXPECT_EQ(strCutParenthesis(QStringLiteral("订单（3）（12）")), QStringLiteral("订单（3）"));
+    EXPECT_EQ(strCutParenthesis(QStringLiteral("订单(3)")), QStringLiteral("订单(3)"));
+    EXPECT_EQ(strCutParenthesis(QString()), QString());
+}
+
+TEST(Guid, ThirtyTwoUpperHexDigitsAndUnique)
+{
+    QSet<QString> seen;
+    for (int i = 0; i < 2000; ++i) {
+        const QString g = strNewGUID();
+        ASSERT_EQ(g.size(), 32) << g.toStdString();
+        for (const QChar ch : g)
+            ASSERT_TRUE((ch >= u'0' && ch <= u'9') || (ch >= u'A' && ch <= u'F')) << g.toStdString();
+        seen.insert(g);
+    }
+    EXPECT_EQ(seen.size(), 2000);
+}
+
+} // namespace
