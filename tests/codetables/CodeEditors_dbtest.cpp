@@ -57,7 +57,8 @@ const EditorCase kEditorCases[] = {
         { "insert into peri_deal_code (peri_deal_code, peri_deal_name) values ('S', '出售')",
             "insert into peri_fin_deal (marc_rec_no, peri_deal_code) values ('0000000001', 'S')" } },
     { "frmOptLevel", "A", "'", "核心'%_刊", "一般_'%",
-        { "insert into peri_level (level_code, level_name) values ('A', '甲级')",
+        { "delete from peri_level", // a new database holds the default level
+            "insert into peri_level (level_code, level_name) values ('A', '甲级')",
             "insert into kern_imp (level_code, marc_rec_no) values ('A', '0000000001')" } },
 };
 

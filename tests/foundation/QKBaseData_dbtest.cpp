@@ -62,6 +62,7 @@ TEST_F(QKBaseDataTest, NewDatabaseLoadsTheListsAndEveryFrequencyIsKnown)
 
 TEST_F(QKBaseDataTest, AFailingSelectEndsTheLoad)
 {
+    ASSERT_EQ(LIB_DB_Execute("DROP TABLE kern_imp"), 0); // refers to the levels
     ASSERT_EQ(LIB_DB_Execute("DROP TABLE peri_level"), 0);
     EXPECT_EQ(intInitQKBaseData(), -1);
 }
