@@ -1,5 +1,6 @@
 #include "codetables/frmOptBindPrice.h"
 #include "codetables/frmOptCode.h"
+#include "codetables/frmOptFundSrc.h"
 #include "shell/CommandTable.h"
 
 namespace {
@@ -135,4 +136,5 @@ void LIB_RegisterCodeTableWindows()
         });
     }
     LIB_RegisterFeatureWindow(QStringLiteral("frmOptBindPrice"), [] { return new frmOptBindPrice; });
+    LIB_RegisterFeatureWindow(QStringLiteral("frmOptFundSrc"), [] { return new frmOptFundSrc; });
 }

@@ -40,23 +40,30 @@ int intLoadCFCodes()
     return LIB_LoadCFCodesFrom(LIB_GetEnv(14).toString() + QStringLiteral("cf/cfCfg.ini"));
 }
 
-int LIB_LoadCFCodesFrom(const QString &cfgPath)
+int LIB_LoadFundSrcLists()
 {
-    if (LIB_ReadCfCfgFile(cfgPath) < 0)
-        return -1;
     QString ordinary
         = QStringLiteral("SELECT fund_src_code, fund_src_name FROM fund_src_code WHERE code_use_flag='1'");
     for (int slot = 1; slot <= 3; ++slot)
         if (!g_strFundType[slot].code.isEmpty())
             ordinary += QStringLiteral(" AND fund_src_code<>") + LIB_SqlStr(g_strFundType[slot].code);
+    g_strSQL = ordinary;
+    if (LIB_DB_Select(g_strSQL, g_varFundSrc) != 0)
+        return -1;
+    g_strSQL
+        = QStringLiteral("SELECT fund_src_code, fund_src_name FROM fund_src_code WHERE code_use_flag='1'");
+    return LIB_DB_Select(g_strSQL, g_varAllFundSrc) != 0 ? -1 : 0;
+}
+
+int LIB_LoadCFCodesFrom(const QString &cfgPath)
+{
+    if (LIB_ReadCfCfgFile(cfgPath) < 0 || LIB_LoadFundSrcLists() != 0)
+        return -1;
     const struct
     {
         QString sql;
         DbResult *into;
     } lists[] = {
-        { ordinary, &g_varFundSrc },
-        { QStringLiteral("SELECT fund_src_code, fund_src_name FROM fund_src_code WHERE code_use_flag='1'"),
-            &g_varAllFundSrc },
         { QStringLiteral("SELECT money_code, money_name FROM money_type ORDER BY money_code"),
             &g_varCFMoney },
         { QStringLiteral("SELECT class_type_code, class_type_name, prop_prefix, check_batch_prefix, "

@@ -21,6 +21,9 @@ int LIB_ReadCfCfgFile(const QString &path);
 int intLoadCFCodes();
 // The same with the settings file given.
 int LIB_LoadCFCodesFrom(const QString &cfgPath);
+// The fund sources in use into g_varAllFundSrc and, without the fund kinds 1 to 3,
+// g_varFundSrc; 0, or -1 with the error pending and the list that failed as it was.
+int LIB_LoadFundSrcLists();
 
 QString strGetFundSrcName(const QString &code);
 QString strGetClassTypeName(const QString &code);

@@ -4,6 +4,7 @@
 // table's named key, so the refusal reaches the user as the error reporter's message.
 
 #include "server/Catalog.h"
+#include "server/schema/CodeEditProcedures.h"
 #include "server/schema/StartupRows.h"
 
 namespace server {
@@ -37,33 +38,6 @@ namespace {
             values << (call.isNull(int(i)) ? QVariant(QMetaType(QMetaType::QString))
                                            : QVariant(call.text(int(i))));
         return values;
-    }
-
-    void addEditProcedures(Catalog &c, const QString &table, const QStringList &columns)
-    {
-        const qsizetype n = columns.size();
-        const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                   .arg(table, columns.join(u','), placeholders(n));
-        QStringList sets;
-        for (qsizetype i = 1; i < n; ++i)
-            sets << columns[i] + QStringLiteral("=?");
-        const QString update
-            = QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(table, sets.join(u','), columns.first());
-        const QString remove = QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(table, columns.first());
-        c.procedure(
-            QStringLiteral("insert_") + table, int(n),
-            [insert, n](ProcContext &call) { return call.exec(insert, argsOf(call, n)); }, true);
-        c.procedure(
-            QStringLiteral("update01_") + table, int(n),
-            [update, n](ProcContext &call) {
-                QVariantList values = argsOf(call, n);
-                values.append(values.takeFirst());
-                return call.exec(update, values);
-            },
-            true);
-        c.procedure(
-            QStringLiteral("delete01_") + table, 1,
-            [remove](ProcContext &call) { return call.exec(remove, argsOf(call, 1)); }, true);
     }
 
     // The book size comes before the binder in every call; the price is a number.
@@ -108,6 +82,33 @@ namespace {
     }
 
 } // namespace
+
+void addCodeEditProcedures(Catalog &c, const QString &table, const QStringList &columns)
+{
+    const qsizetype n = columns.size();
+    const QString insert
+        = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(u','), placeholders(n));
+    QStringList sets;
+    for (qsizetype i = 1; i < n; ++i)
+        sets << columns[i] + QStringLiteral("=?");
+    const QString update
+        = QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(table, sets.join(u','), columns.first());
+    const QString remove = QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(table, columns.first());
+    c.procedure(
+        QStringLiteral("insert_") + table, int(n),
+        [insert, n](ProcContext &call) { return call.exec(insert, argsOf(call, n)); }, true);
+    c.procedure(
+        QStringLiteral("update01_") + table, int(n),
+        [update, n](ProcContext &call) {
+            QVariantList values = argsOf(call, n);
+            values.append(values.takeFirst());
+            return call.exec(update, values);
+        },
+        true);
+    c.procedure(
+        QStringLiteral("delete01_") + table, 1,
+        [remove](ProcContext &call) { return call.exec(remove, argsOf(call, 1)); }, true);
+}
 
 void addSerialCodeSchema(Catalog &c)
 {
@@ -177,11 +178,11 @@ void addSerialCodeSchema(Catalog &c)
                 db, QStringLiteral("peri_level"), { "level_code", "level_name" }, { { "0", "一般期刊" } });
         });
 
-    addEditProcedures(c, QStringLiteral("bookbinder"), kBinderColumns);
-    addEditProcedures(c, QStringLiteral("book_size"),
+    addCodeEditProcedures(c, QStringLiteral("bookbinder"), kBinderColumns);
+    addCodeEditProcedures(c, QStringLiteral("book_size"),
         { size, QStringLiteral("book_size_name"), QStringLiteral("code_use_flag") });
-    addEditProcedures(c, QStringLiteral("peri_deal_code"), { deal, QStringLiteral("peri_deal_name") });
-    addEditProcedures(c, QStringLiteral("peri_level"), { level, QStringLiteral("level_name") });
+    addCodeEditProcedures(c, QStringLiteral("peri_deal_code"), { deal, QStringLiteral("peri_deal_name") });
+    addCodeEditProcedures(c, QStringLiteral("peri_level"), { level, QStringLiteral("level_name") });
     addPriceProcedures(c);
 }
 
