@@ -259,8 +259,8 @@ TEST_F(CodeEditorRules, ABookSizeMayHaveAnEmptyOrRepeatedNameButKeepsItsFlagWhil
 
 TEST_F(CodeEditorRules, TheDispatcherFindsTheEditorsAndNoneWhoseLoadFailed)
 {
-    const QStringList windows
-        = { "frmOptBinder", "frmOptBookSize", "frmOptDealed", "frmOptLevel", "frmOptBindPrice" };
+    const QStringList windows = { "frmOptBinder", "frmOptBookSize", "frmOptDealed", "frmOptLevel",
+        "frmOptBindPrice", "frmOptFundSrc" };
     LIB_RegisterCodeTableWindows();
     for (const QString &name : windows)
         EXPECT_TRUE(LIB_FeatureWindowBuilt(name)) << name.toStdString();

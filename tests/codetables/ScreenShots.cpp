@@ -1,8 +1,9 @@
-// Opens the four code-table editors and the binding-price editor with a few rows each on a new embedded
-// database in $SERIALS_HOME and saves each as a PNG file into the folder given as the first argument. Run it
-// under an X server (scripts/screenshot.sh).
+// Opens the four code-table editors, the binding-price editor and the fund-source editor with a few rows each
+// on a new embedded database in $SERIALS_HOME and saves each as a PNG file into the folder given as the first
+// argument. Run it under an X server (scripts/screenshot.sh).
 #include "codetables/frmOptBindPrice.h"
 #include "codetables/frmOptCode.h"
+#include "codetables/frmOptFundSrc.h"
 #include "foundation/LibDb.h"
 #include "foundation/Startup.h"
 #include "platform/MessageBox.h"
@@ -52,6 +53,10 @@ const char *const kRows[] = {
     "INSERT INTO bind_price VALUES ('001', '16', 12.5)",
     "INSERT INTO bind_price VALUES ('001', '32', 9)",
     "INSERT INTO bind_price VALUES ('002', '16', 15)",
+    "INSERT INTO fund_src_code (fund_src_code, fund_src_name, code_use_flag, indep_flag, remark, resp_wkr) "
+    "VALUES ('02', '科研经费', '1', '1', '课题 \"甲\"', 'W001')",
+    "INSERT INTO fund_src_code (fund_src_code, fund_src_name, code_use_flag, indep_flag, remark, resp_wkr) "
+    "VALUES ('03', '赠刊_100%', '0', '0', ' ', 'W001')",
 };
 
 } // namespace
@@ -103,6 +108,12 @@ int main(int argc, char **argv)
     if (!save(prices, out.filePath(QStringLiteral("frmOptBindPrice.png"))))
         ++failed;
     prices->close();
+    auto *funds = new frmOptFundSrc;
+    funds->resize(640, 400);
+    funds->show();
+    if (!save(funds, out.filePath(QStringLiteral("frmOptFundSrc.png"))))
+        ++failed;
+    funds->close();
     for (const QString &t : answerer.texts())
         std::fprintf(stderr, "message: %s\n", qPrintable(t));
     std::fflush(nullptr);
