@@ -3,6 +3,7 @@
 #include "platform/SpdGrid.h"
 
 #include <QBoxLayout>
+#include <QGroupBox>
 #include <QPushButton>
 
 EditorButtons LIB_EditorButtons(QWidget *window, QBoxLayout *row)
@@ -41,4 +42,24 @@ void LIB_WireEditor(
         if (row >= 1 && row <= grid->maxRows())
             show(row);
     });
+}
+
+EditorFrame LIB_EditorFrame(
+    QWidget *window, const QString &name, const QString &caption, const QString &gridName)
+{
+    window->setObjectName(name);
+    window->setWindowTitle(caption);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    EditorFrame f;
+    f.grid = new SpdGrid(window);
+    f.grid->setObjectName(gridName);
+    f.fraBack = new QGroupBox(window);
+    f.fraBack->setObjectName(QStringLiteral("fraBack"));
+    auto *buttons = new QHBoxLayout;
+    f.buttons = LIB_EditorButtons(window, buttons);
+    auto *layout = new QVBoxLayout(window);
+    layout->addWidget(f.grid, 1);
+    layout->addWidget(f.fraBack);
+    layout->addLayout(buttons);
+    return f;
 }

@@ -53,13 +53,11 @@ QString LIB_BindPriceArgument(const QString &typed)
 frmOptBindPrice::frmOptBindPrice(QWidget *parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("frmOptBindPrice"));
-    setWindowTitle(QStringLiteral("装订价格管理"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    m_grid = new SpdGrid(this);
-    m_grid->setObjectName(QStringLiteral("spdBindPrice"));
-    auto *fraBack = new QGroupBox(this);
-    fraBack->setObjectName(QStringLiteral("fraBack"));
+    const EditorFrame frame = LIB_EditorFrame(this, QStringLiteral("frmOptBindPrice"),
+        QStringLiteral("装订价格管理"), QStringLiteral("spdBindPrice"));
+    m_grid = frame.grid;
+    QGroupBox *fraBack = frame.fraBack;
+    const EditorButtons &b = frame.buttons;
     auto *form = new QFormLayout(fraBack);
     m_binder = new QComboBox(fraBack);
     m_binder->setObjectName(QStringLiteral("cmbBinder"));
@@ -70,16 +68,10 @@ frmOptBindPrice::frmOptBindPrice(QWidget *parent)
     form->addRow(QStringLiteral("装订商："), m_binder);
     form->addRow(QStringLiteral("开本："), m_size);
     form->addRow(QStringLiteral("装订价格："), m_price);
-    auto *buttons = new QHBoxLayout;
-    const EditorButtons b = LIB_EditorButtons(this, buttons);
     m_new = b.cmdNew;
     m_delete = b.cmdDelete;
     m_ok = b.cmdOk;
     m_print = b.cmdPrint;
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_grid, 1);
-    layout->addWidget(fraBack);
-    layout->addLayout(buttons);
     setTabOrder(m_binder, m_size);
     setTabOrder(m_size, m_price);
 

@@ -28,14 +28,11 @@ frmOptCode::frmOptCode(const CodeEditorSpec &spec, QWidget *parent)
     : QWidget(parent)
     , m_spec(spec)
 {
-    setObjectName(spec.window);
-    setWindowTitle(spec.caption);
-    setAttribute(Qt::WA_DeleteOnClose);
-    m_grid = new SpdGrid(this);
-    m_grid->setObjectName(spec.grid);
+    const EditorFrame frame = LIB_EditorFrame(this, spec.window, spec.caption, spec.grid);
+    m_grid = frame.grid;
     m_grid->setOperationMode(SpdOpMode::Single);
-    auto *fraBack = new QGroupBox(this);
-    fraBack->setObjectName(QStringLiteral("fraBack"));
+    QGroupBox *fraBack = frame.fraBack;
+    const EditorButtons &b = frame.buttons;
     auto *form = new QGridLayout(fraBack);
     const int perColumn
         = spec.fields.size() > 2 ? int((spec.fields.size() + 1) / 2) : int(spec.fields.size());
@@ -60,16 +57,10 @@ frmOptCode::frmOptCode(const CodeEditorSpec &spec, QWidget *parent)
         form->addWidget(m_chk, 0, 2);
         connect(m_chk, &QCheckBox::clicked, this, [this] { m_ok->setEnabled(true); });
     }
-    auto *buttons = new QHBoxLayout;
-    const EditorButtons b = LIB_EditorButtons(this, buttons);
     m_new = b.cmdNew;
     m_delete = b.cmdDelete;
     m_ok = b.cmdOk;
     m_print = b.cmdPrint;
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_grid, 1);
-    layout->addWidget(fraBack);
-    layout->addLayout(buttons);
 
     QWidget *previous = m_fields.first();
     if (m_chk) {

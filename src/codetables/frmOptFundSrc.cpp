@@ -57,13 +57,11 @@ QStringList LIB_FundSrcCallArgs(
 frmOptFundSrc::frmOptFundSrc(QWidget *parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("frmOptFundSrc"));
-    setWindowTitle(QStringLiteral("经费项目管理"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    m_grid = new SpdGrid(this);
-    m_grid->setObjectName(QStringLiteral("spdFundSrc"));
-    auto *fraBack = new QGroupBox(this);
-    fraBack->setObjectName(QStringLiteral("fraBack"));
+    const EditorFrame frame = LIB_EditorFrame(
+        this, QStringLiteral("frmOptFundSrc"), QStringLiteral("经费项目管理"), QStringLiteral("spdFundSrc"));
+    m_grid = frame.grid;
+    QGroupBox *fraBack = frame.fraBack;
+    const EditorButtons &b = frame.buttons;
     auto *form = new QGridLayout(fraBack);
     m_code = addField(form, fraBack, 0, "txtFundSrcCode", QStringLiteral("经费代码："), 5);
     m_chk = new QCheckBox(QStringLiteral("使用标志"), fraBack);
@@ -71,16 +69,10 @@ frmOptFundSrc::frmOptFundSrc(QWidget *parent)
     form->addWidget(m_chk, 0, 2);
     m_name = addField(form, fraBack, 1, "txtFundSrcName", QStringLiteral("经费名称："), 50);
     m_remark = addField(form, fraBack, 2, "txtRemark", QStringLiteral("说明："), 255);
-    auto *buttons = new QHBoxLayout;
-    const EditorButtons b = LIB_EditorButtons(this, buttons);
     m_new = b.cmdNew;
     m_delete = b.cmdDelete;
     m_ok = b.cmdOk;
     m_print = b.cmdPrint;
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_grid, 1);
-    layout->addWidget(fraBack);
-    layout->addLayout(buttons);
     setTabOrder(m_code, m_chk);
     setTabOrder(m_chk, m_name);
     setTabOrder(m_name, m_remark);

@@ -2,10 +2,13 @@
 // Clicks and typing into the editor windows as a user gives them.
 
 #include "platform/SpdGrid.h"
+#include "printing/frmNewPrint.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +44,28 @@ inline void type(QLineEdit *box, const QString &text)
                 QTest::Release, QApplication::focusWidget(), Qt::Key_unknown, QString(ch), {});
         }
     }
+}
+
+struct Printed
+{
+    QString footer; // of the preview that opened
+    bool ok = false; // its document went to the file
+};
+
+// Clicks Print, and in the preview that opens prints the document to the PDF file and closes.
+inline Printed printToPdf(QWidget *printButton, const QString &pdf)
+{
+    Printed p;
+    QTimer::singleShot(0, [&] {
+        auto *preview = qobject_cast<frmNewPrint *>(QApplication::activeModalWidget());
+        if (!preview)
+            return;
+        p.footer = preview->lblFooter()->text();
+        p.ok = preview->vsp().printToPdf(pdf);
+        preview->close();
+    });
+    click(printButton);
+    return p;
 }
 
 } // namespace editorInput

@@ -259,19 +259,9 @@ TEST_F(FundSrcEditor, AddChangeRefuseDeleteAndPrintAsAUserDoes)
     // print the six rows to a PDF through the preview
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("funds.pdf"));
-    QString footer;
-    bool printed = false;
-    QTimer::singleShot(0, [&] {
-        auto *preview = qobject_cast<frmNewPrint *>(QApplication::activeModalWidget());
-        if (!preview)
-            return;
-        footer = preview->lblFooter()->text();
-        printed = preview->vsp().printToPdf(pdf);
-        preview->close();
-    });
-    click(w->cmdPrint());
-    EXPECT_EQ(footer, QStringLiteral("经费项目总计： 6 个"));
-    ASSERT_TRUE(printed);
+    const editorInput::Printed printed = editorInput::printToPdf(w->cmdPrint(), pdf);
+    EXPECT_EQ(printed.footer, QStringLiteral("经费项目总计： 6 个"));
+    ASSERT_TRUE(printed.ok);
     const QString text = pdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("经费项目"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("F6"))) << text.toStdString();
