@@ -40,3 +40,5 @@ EditorButtons LIB_EditorButtons(QWidget *window, QBoxLayout *row);
 // showing the grid's current row.
 void LIB_WireEditor(
     QWidget *window, const EditorButtons &buttons, SpdGrid *grid, const EditorActions &actions);
+// Makes the row the grid's active and only selected row.
+void LIB_PickGridRow(SpdGrid *grid, int row);

@@ -136,9 +136,7 @@ int frmOptBindPrice::intInitForm()
         m_grid->setText(3, r + 1, m_varData.text(kPrice, r));
     }
     if (m_varData.rowCount > 0) {
-        m_grid->setActiveCell(1, 1);
-        m_grid->clearSelection();
-        m_grid->setRowSelected(1, true);
+        LIB_PickGridRow(m_grid, 1);
         subShowRow(1);
     } else {
         m_binder->setEnabled(false);

@@ -138,9 +138,7 @@ bool frmOptCode::Form_Load()
         if (m_spec.emptyDisablesSave)
             m_ok->setEnabled(false);
     } else {
-        m_grid->setActiveCell(1, 1);
-        m_grid->clearSelection();
-        m_grid->setRowSelected(1, true);
+        LIB_PickGridRow(m_grid, 1);
         subShowRow(1);
         m_ok->setEnabled(false);
     }

@@ -123,9 +123,7 @@ void frmOptFundSrc::Form_Load()
         m_delete->setEnabled(false);
         m_ok->setEnabled(false);
     } else {
-        m_grid->setActiveCell(1, 1);
-        m_grid->clearSelection();
-        m_grid->setRowSelected(1, true);
+        LIB_PickGridRow(m_grid, 1);
         subShowRow(1);
     }
     m_grid->setSelBackColor(QColor(127, 159, 255));
