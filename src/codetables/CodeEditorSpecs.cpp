@@ -1,4 +1,5 @@
 #include "codetables/frmOptBindPrice.h"
+#include "codetables/frmOptLevelMan.h"
 #include "codetables/frmOptCode.h"
 #include "shell/CommandTable.h"
 
@@ -135,4 +136,12 @@ void LIB_RegisterCodeTableWindows()
         });
     }
     LIB_RegisterFeatureWindow(QStringLiteral("frmOptBindPrice"), [] { return new frmOptBindPrice; });
+    LIB_RegisterFeatureWindow(QStringLiteral("frmOptLevelMan"), []() -> QWidget * {
+        auto *w = new frmOptLevelMan;
+        if (w->loadFailed()) {
+            delete w;
+            return nullptr;
+        }
+        return w;
+    });
 }
