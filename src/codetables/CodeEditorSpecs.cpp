@@ -1,6 +1,6 @@
 #include "codetables/frmOptBindPrice.h"
-#include "codetables/frmOptLevelMan.h"
 #include "codetables/frmOptCode.h"
+#include "codetables/frmOptLevelMan.h"
 #include "shell/CommandTable.h"
 
 namespace {

@@ -96,7 +96,8 @@ int LIB_LevelHasTitle(const QString &level, const QString &recNo)
 
 int LIB_AddLevelTitle(const QString &level, const QString &recNo)
 {
-    return LIB_CodeWrite(LIB_CodeCallText(QStringLiteral("insert_kern_imp"), { level, recNo }) + QStringLiteral(",NULL"), 1);
+    return LIB_CodeWrite(
+        LIB_CodeCallText(QStringLiteral("insert_kern_imp"), { level, recNo }) + QStringLiteral(",NULL"), 1);
 }
 
 int LIB_RemoveLevelTitle(const QString &level, const QString &recNo)

@@ -181,8 +181,7 @@ void frmOptLevelMan::subLoadLevels()
 
 void frmOptLevelMan::subLoadLevelTitles(int index)
 {
-    m_strLevelCode
-        = index >= 0 && index < m_varLevels.rowCount ? m_varLevels.text(0, index) : QString();
+    m_strLevelCode = index >= 0 && index < m_varLevels.rowCount ? m_varLevels.text(0, index) : QString();
     DbResult titles;
     if (LIB_DB_Select(QStringLiteral("select kern_imp.marc_rec_no from kern_imp where kern_imp.level_code=%1")
                           .arg(LIB_SqlStr(m_strLevelCode)),
@@ -245,8 +244,8 @@ void frmOptLevelMan::cmdSearch_Click()
 void frmOptLevelMan::cmdAdd_Click()
 {
     if (m_level->currentRow() < 0 || m_strLevelCode.isEmpty()) {
-        platform::showMessageBox(platform::MsgIcon::Warning, QStringLiteral("请先设置期刊级别。"), windowTitle(),
-            platform::MsgButtons::Ok);
+        platform::showMessageBox(platform::MsgIcon::Warning, QStringLiteral("请先设置期刊级别。"),
+            windowTitle(), platform::MsgButtons::Ok);
         return;
     }
     const QStringList hits = recNosOf(m_varSearchHits);
