@@ -198,8 +198,11 @@ void frmOptLevelMan::subLoadLevelTitles(int index)
 
 void frmOptLevelMan::showPage(SpdGrid *grid, const QStringList &list, int first, int pageRows)
 {
+    // a grid taller than a page fills all the rows it shows
+    const int bottom = grid->rowAt(grid->viewport()->height() - 1);
+    const int shownLast = bottom < 0 ? grid->maxRows() : bottom + 1;
     grid->setRedraw(false);
-    const int last = std::min(grid->maxRows(), first + pageRows - 1);
+    const int last = std::min(grid->maxRows(), std::max(first + pageRows - 1, shownLast));
     for (int r = std::max(first, 1); r <= last; ++r) {
         if (grid->text(kColLoaded, r) != u'0')
             continue;

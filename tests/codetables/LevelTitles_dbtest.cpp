@@ -55,6 +55,7 @@ protected:
             { "0000000006", "C", "30", "A%B" },
             { "0000000007", "C", "19", "中文'题名" },
             { "0000000008", "C", "11", "A!B" },
+            { "0000000009", "C", "11", "" },
         };
         for (const auto &r : records) {
             ASSERT_EQ(
@@ -70,6 +71,11 @@ protected:
                 0)
                 << g_strErrDesc.toStdString();
         }
+        ASSERT_EQ(
+            LIB_DB_Execute(QStringLiteral("insert into marc_idx (marc_rec_no, marc_idx_grp, marc_idx_cont) "
+                                          "values ('0000000009', 'T2', '12345679')")),
+            0)
+            << g_strErrDesc.toStdString();
     }
     void TearDown() override
     {
@@ -175,6 +181,22 @@ TEST_F(LevelTitles, SearchTakesTheKeyAsAPrefixWithWildcardsLiteral)
         EXPECT_EQ(found, c.hits);
     }
     EXPECT_TRUE(answers.texts().isEmpty());
+
+    // a scanned serial barcode finds its ISSN on the ISSN path only; a typed ISSN is kept
+    const struct
+    {
+        int path;
+        const char *value;
+        int result;
+    } issn[] = { { 1, "9771234567003", 1 }, { 1, "12345679", 1 }, { 0, "9771234567003", 0 } };
+    for (const auto &c : issn) {
+        SCOPED_TRACE(c.value);
+        DbResult hits;
+        ASSERT_EQ(LIB_SeekLevelTitles(QString::fromLatin1(c.value), c.path, true, hits), c.result);
+        if (c.result == 1) {
+            EXPECT_EQ(hits.text(0, 0), QStringLiteral("0000000009"));
+        }
+    }
     DbResult kept;
     EXPECT_EQ(LIB_SeekLevelTitles(QString(), 0, true, kept), -1);
     EXPECT_EQ(answers.texts(), QStringList { LIB_MsgShownText(QStringLiteral("EQK001")) });
@@ -243,6 +265,54 @@ TEST_F(LevelTitles, TitlesTypedForAndClickedAreAddedOnceAndRemoved)
     EXPECT_EQ(w->spdLevelResult()->maxRows(), 0);
     EXPECT_FALSE(w->cmdDelete()->isEnabled());
     EXPECT_TRUE(assigned("0").isEmpty());
+}
+
+TEST_F(LevelTitles, OnlyRowsThatCameIntoViewAreFilled)
+{
+    for (int i = 0; i < 30; ++i) {
+        const QString no = QStringLiteral("00000001%1").arg(i, 2, 10, QChar(u'0'));
+        ASSERT_EQ(
+            LIB_DB_Execute(QStringLiteral("insert into marc (marc_rec_no, marc_type, doc_type_code) values "
+                                          "('%1', 'C', '11')")
+                               .arg(no)),
+            0);
+        ASSERT_EQ(
+            LIB_DB_Execute(QStringLiteral("insert into marc_idx (marc_rec_no, marc_idx_grp, marc_idx_cont) "
+                                          "values ('%1', 'T1', 'PAGE')")
+                               .arg(no)),
+            0);
+    }
+    open();
+    search(QStringLiteral("page"));
+    SpdGrid *hits = w->spdSearchResult();
+    ASSERT_EQ(hits->maxRows(), 30);
+    const auto lastShown = [hits] { return hits->rowAt(hits->viewport()->height() - 1) + 1; };
+    ASSERT_GT(lastShown(), 0);
+    ASSERT_LT(lastShown(), 30);
+    for (int r = 1; r <= 30; ++r)
+        EXPECT_EQ(
+            hits->text(12, r), r <= std::max(11, lastShown()) ? QStringLiteral("1") : QStringLiteral("0"))
+            << r;
+    clickRow(hits, 1);
+    ASSERT_EQ(QApplication::focusWidget(), hits);
+    for (int i = 1; i < 30; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCoreApplication::processEvents();
+    const int top = hits->topRow();
+    ASSERT_GT(top, 1);
+    const int pageEnd = std::max(top + 10, lastShown());
+    ASSERT_LT(pageEnd, 30);
+    for (int r = top; r <= 30; ++r) {
+        EXPECT_EQ(hits->text(12, r), r <= pageEnd ? QStringLiteral("1") : QStringLiteral("0")) << r;
+        EXPECT_EQ(hits->text(11, r).size(), r <= pageEnd ? 10 : 0) << r;
+    }
+
+    // Add takes every marked row, shown or not
+    click(w->cmdAll());
+    click(w->cmdAdd());
+    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join(u'|').toStdString();
+    EXPECT_EQ(assigned("0").size(), 30);
+    EXPECT_EQ(assigned("0").count(QString()), 0);
 }
 
 } // namespace
