@@ -7,14 +7,19 @@
 #include "platform/MessageBox.h"
 #include "platform/OneCellBox.h"
 #include "platform/SpdGrid.h"
+#include "printing/frmNewPrint.h"
 #include "support/DbFixture.h"
+#include "support/PdfText.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -259,6 +264,24 @@ TEST_F(LevelTitles, TitlesTypedForAndClickedAreAddedOnceAndRemoved)
     EXPECT_EQ(assigned("1"), four);
     EXPECT_EQ(gridNumbers(w->spdLevelResult()), four);
     EXPECT_EQ(w->spdLevelResult()->maxRows(), 4);
+
+    // print: the preview gets the level's titles and their count; its document goes to a PDF
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("levels.pdf"));
+    QString footer;
+    bool printed = false;
+    QTimer::singleShot(0, [&] {
+        auto *preview = qobject_cast<frmNewPrint *>(QApplication::activeModalWidget());
+        if (!preview)
+            return;
+        footer = preview->lblFooter()->text();
+        printed = preview->vsp().printToPdf(pdf);
+        preview->close();
+    });
+    click(w->cmdPrint());
+    EXPECT_EQ(footer, QStringLiteral("重要期刊总计： 4 个"));
+    ASSERT_TRUE(printed);
+    EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("重要期刊"))) << pdfText(pdf).toStdString();
 
     // the other level shows none of them
     pickLevel(0);
