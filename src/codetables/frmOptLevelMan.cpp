@@ -119,6 +119,7 @@ frmOptLevelMan::frmOptLevelMan(QWidget *parent)
     right->addWidget(m_levelGrid, 1);
     right->addWidget(fraBack);
     auto *layout = new QHBoxLayout(this);
+    m_level->setMaximumWidth(200);
     layout->addWidget(m_level);
     layout->addLayout(right, 1);
 

@@ -3,6 +3,7 @@
 // under an X server (scripts/screenshot.sh).
 #include "codetables/frmOptBindPrice.h"
 #include "codetables/frmOptCode.h"
+#include "codetables/frmOptLevelMan.h"
 #include "foundation/LibDb.h"
 #include "foundation/Startup.h"
 #include "platform/MessageBox.h"
@@ -52,6 +53,10 @@ const char *const kRows[] = {
     "INSERT INTO bind_price VALUES ('001', '16', 12.5)",
     "INSERT INTO bind_price VALUES ('001', '32', 9)",
     "INSERT INTO bind_price VALUES ('002', '16', 15)",
+    "INSERT INTO marc (marc_rec_no, marc_type, doc_type_code) VALUES ('0000000001', 'C', '11')",
+    "INSERT INTO marc (marc_rec_no, marc_type, doc_type_code) VALUES ('0000000002', 'C', '11')",
+    "INSERT INTO kern_imp (level_code, marc_rec_no) VALUES ('0', '0000000001')",
+    "INSERT INTO kern_imp (level_code, marc_rec_no) VALUES ('0', '0000000002')",
 };
 
 } // namespace
@@ -103,6 +108,12 @@ int main(int argc, char **argv)
     if (!save(prices, out.filePath(QStringLiteral("frmOptBindPrice.png"))))
         ++failed;
     prices->close();
+    auto *levels = new frmOptLevelMan;
+    levels->resize(1000, 620);
+    levels->show();
+    if (!save(levels, out.filePath(QStringLiteral("frmOptLevelMan.png"))))
+        ++failed;
+    levels->close();
     for (const QString &t : answerer.texts())
         std::fprintf(stderr, "message: %s\n", qPrintable(t));
     std::fflush(nullptr);
