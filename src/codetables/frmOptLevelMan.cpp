@@ -168,7 +168,6 @@ void frmOptLevelMan::subLoadLevels()
         != 0) {
         LIB_ShowError();
         m_loadFailed = true;
-        close();
         return;
     }
     m_level->clear();
