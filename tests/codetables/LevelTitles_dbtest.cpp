@@ -1,9 +1,13 @@
 #include "codetables/LevelTitles.h"
 #include "codetables/frmOptLevelMan.h"
 #include "foundation/ErrorState.h"
+#include "foundation/LoginState.h"
 #include "foundation/Messages.h"
 #include "foundation/QKBaseData.h"
 #include "foundation/SysPara.h"
+#include "marc/MarcIdxPara.h"
+#include "marc/MarcStore.h"
+#include "marc/MarcTestRecords.h"
 #include "platform/MessageBox.h"
 #include "platform/OneCellBox.h"
 #include "platform/SpdGrid.h"
@@ -288,6 +292,37 @@ TEST_F(LevelTitles, TitlesTypedForAndClickedAreAddedOnceAndRemoved)
     EXPECT_EQ(w->spdLevelResult()->maxRows(), 0);
     EXPECT_FALSE(w->cmdDelete()->isEnabled());
     EXPECT_TRUE(assigned("0").isEmpty());
+}
+
+TEST_F(LevelTitles, ATitleWithQuotesAndChineseIsShownAndReportedWhenAddedTwice)
+{
+    g_strUserNo = QStringLiteral("T001");
+    g_strCatalogLevel = QStringLiteral("2");
+    ASSERT_EQ(intInitMarcIdxPara(), 0) << g_strErrDesc.toStdString();
+    const QString title = QStringLiteral("中国\"图书馆'学报");
+    MarcRecord rec = marctest::recordOf(
+        { { "011", "  " + marctest::D + "a1000-0000" }, { "200", "1 " + marctest::D + "a" + title } }, "C");
+    rec.Kind = 0;
+    rec.DocType = "11";
+    rec.UseFlag = "1";
+    rec.RecNo = QStringLiteral("0000000099");
+    ASSERT_EQ(intSaveMarc(rec, 1), 0) << answers.texts().join(u'|').toStdString();
+    ASSERT_EQ(LIB_DB_Execute(QStringLiteral("insert into marc_idx (marc_rec_no, marc_idx_grp, marc_idx_cont) "
+                                            "values (%1, 'T1', %2)")
+                                 .arg(LIB_SqlStr(rec.RecNo), LIB_SqlStr(QStringLiteral("中国\"图书")))),
+        0);
+    open();
+    search(QStringLiteral("中国\""));
+    ASSERT_EQ(w->spdSearchResult()->maxRows(), 1);
+    EXPECT_EQ(w->spdSearchResult()->text(1, 1), title);
+    EXPECT_EQ(w->spdSearchResult()->text(2, 1), QStringLiteral("1000-0000"));
+    clickRow(w->spdSearchResult(), 1);
+    click(w->cmdAdd());
+    EXPECT_EQ(w->spdLevelResult()->text(1, 1), title);
+    click(w->cmdAdd());
+    EXPECT_EQ(answers.texts(),
+        QStringList { LIB_MsgShownText(QStringLiteral("ESC201<<") + title + QStringLiteral(">>")) });
+    EXPECT_EQ(assigned("0"), QStringList { rec.RecNo });
 }
 
 TEST_F(LevelTitles, OnlyRowsThatCameIntoViewAreFilled)
