@@ -188,19 +188,8 @@ TEST_P(CodeEditorWindow, AddChangeRefuseDeleteAndPrintAsAUserDoes)
     // print: the preview opens with the grid and the footer; its document goes to a PDF
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("codes.pdf"));
-    QString footer;
-    bool printed = false;
-    QTimer::singleShot(0, [&] {
-        auto *preview = qobject_cast<frmNewPrint *>(QApplication::activeModalWidget());
-        if (!preview)
-            return;
-        footer = preview->lblFooter()->text();
-        printed = preview->vsp().printToPdf(pdf);
-        preview->close();
-    });
-    click(w->cmdPrint());
-    EXPECT_EQ(footer, spec.printTitle + QStringLiteral("总计： 1 个"));
-    ASSERT_TRUE(printed);
+    ASSERT_EQ(editorInput::printThroughPreview(w->cmdPrint(), pdf),
+        spec.printTitle + QStringLiteral("总计： 1 个"));
     const QString text = pdfText(pdf);
     EXPECT_TRUE(text.contains(spec.printTitle)) << text.toStdString();
     EXPECT_TRUE(text.contains(usedCode)) << text.toStdString();

@@ -2,10 +2,14 @@
 // Clicks and typing into the editor windows as a user gives them.
 
 #include "platform/SpdGrid.h"
+#include "printing/frmNewPrint.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +45,24 @@ inline void type(QLineEdit *box, const QString &text)
                 QTest::Release, QApplication::focusWidget(), Qt::Key_unknown, QString(ch), {});
         }
     }
+}
+
+// Clicks the print button and, in the modal preview it opens, prints the document to the
+// PDF file and closes the preview. Returns the preview's footer label, empty when no
+// preview opened or its document could not be printed.
+inline QString printThroughPreview(QPushButton *print, const QString &pdf)
+{
+    QString footer;
+    QTimer::singleShot(0, [&] {
+        auto *preview = qobject_cast<frmNewPrint *>(QApplication::activeModalWidget());
+        if (!preview)
+            return;
+        if (preview->vsp().printToPdf(pdf))
+            footer = preview->lblFooter()->text();
+        preview->close();
+    });
+    click(print);
+    return footer;
 }
 
 } // namespace editorInput

@@ -272,19 +272,7 @@ TEST_F(LevelTitles, TitlesTypedForAndClickedAreAddedOnceAndRemoved)
     // print: the preview gets the level's titles and their count; its document goes to a PDF
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("levels.pdf"));
-    QString footer;
-    bool printed = false;
-    QTimer::singleShot(0, [&] {
-        auto *preview = qobject_cast<frmNewPrint *>(QApplication::activeModalWidget());
-        if (!preview)
-            return;
-        footer = preview->lblFooter()->text();
-        printed = preview->vsp().printToPdf(pdf);
-        preview->close();
-    });
-    click(w->cmdPrint());
-    EXPECT_EQ(footer, QStringLiteral("重要期刊总计： 4 个"));
-    ASSERT_TRUE(printed);
+    ASSERT_EQ(editorInput::printThroughPreview(w->cmdPrint(), pdf), QStringLiteral("重要期刊总计： 4 个"));
     EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("重要期刊"))) << pdfText(pdf).toStdString();
 
     // the other level shows none of them
