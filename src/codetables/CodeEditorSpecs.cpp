@@ -1,6 +1,7 @@
 #include "codetables/frmOptBindPrice.h"
 #include "codetables/frmOptCode.h"
 #include "codetables/frmOptFundSrc.h"
+#include "codetables/frmOptLevelMan.h"
 #include "shell/CommandTable.h"
 
 namespace {
@@ -122,19 +123,29 @@ CodeEditorSpec LIB_CodeEditorSpec(const QString &window)
         QStringLiteral("期刊级别"));
 }
 
+namespace {
+
+// The window, or nullptr (its failure pending) when its load failed.
+template <typename Form> QWidget *loadedOrNull(Form *w)
+{
+    if (w->loadFailed()) {
+        delete w;
+        return nullptr;
+    }
+    return w;
+}
+
+} // namespace
+
 void LIB_RegisterCodeTableWindows()
 {
     for (const char *name : { "frmOptBinder", "frmOptBookSize", "frmOptDealed", "frmOptLevel" }) {
         const QString window = QString::fromLatin1(name);
-        LIB_RegisterFeatureWindow(window, [window]() -> QWidget * {
-            auto *w = new frmOptCode(LIB_CodeEditorSpec(window));
-            if (w->loadFailed()) {
-                delete w;
-                return nullptr;
-            }
-            return w;
-        });
+        LIB_RegisterFeatureWindow(
+            window, [window] { return loadedOrNull(new frmOptCode(LIB_CodeEditorSpec(window))); });
     }
     LIB_RegisterFeatureWindow(QStringLiteral("frmOptBindPrice"), [] { return new frmOptBindPrice; });
     LIB_RegisterFeatureWindow(QStringLiteral("frmOptFundSrc"), [] { return new frmOptFundSrc; });
+    LIB_RegisterFeatureWindow(
+        QStringLiteral("frmOptLevelMan"), [] { return loadedOrNull(new frmOptLevelMan); });
 }

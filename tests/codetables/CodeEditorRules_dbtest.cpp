@@ -260,7 +260,7 @@ TEST_F(CodeEditorRules, ABookSizeMayHaveAnEmptyOrRepeatedNameButKeepsItsFlagWhil
 TEST_F(CodeEditorRules, TheDispatcherFindsTheEditorsAndNoneWhoseLoadFailed)
 {
     const QStringList windows = { "frmOptBinder", "frmOptBookSize", "frmOptDealed", "frmOptLevel",
-        "frmOptBindPrice", "frmOptFundSrc" };
+        "frmOptBindPrice", "frmOptFundSrc", "frmOptLevelMan" };
     LIB_RegisterCodeTableWindows();
     for (const QString &name : windows)
         EXPECT_TRUE(LIB_FeatureWindowBuilt(name)) << name.toStdString();
@@ -274,6 +274,14 @@ TEST_F(CodeEditorRules, TheDispatcherFindsTheEditorsAndNoneWhoseLoadFailed)
     exec(QStringLiteral("drop table peri_fin_deal"));
     exec(QStringLiteral("drop table peri_deal_code"));
     EXPECT_EQ(LIB_LoadFeatureWindow(QStringLiteral("frmOptDealed")), nullptr);
+    QWidget *titles = LIB_LoadFeatureWindow(QStringLiteral("frmOptLevelMan"));
+    ASSERT_NE(titles, nullptr);
+    EXPECT_EQ(titles->windowTitle(), QStringLiteral("重要期刊管理"));
+    titles->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    exec(QStringLiteral("drop table kern_imp"));
+    exec(QStringLiteral("drop table peri_level"));
+    EXPECT_EQ(LIB_LoadFeatureWindow(QStringLiteral("frmOptLevelMan")), nullptr);
     for (const QString &name : windows)
         LIB_RegisterFeatureWindow(name, nullptr);
 }

@@ -1,9 +1,10 @@
-// Opens the four code-table editors, the binding-price editor and the fund-source editor with a few rows each
-// on a new embedded database in $SERIALS_HOME and saves each as a PNG file into the folder given as the first
-// argument. Run it under an X server (scripts/screenshot.sh).
+// Opens the four code-table editors, the binding-price, fund-source and level-assignment windows with a few
+// rows each on a new embedded database in $SERIALS_HOME and saves each as a PNG file into the folder given as
+// the first argument. Run it under an X server (scripts/screenshot.sh).
 #include "codetables/frmOptBindPrice.h"
 #include "codetables/frmOptCode.h"
 #include "codetables/frmOptFundSrc.h"
+#include "codetables/frmOptLevelMan.h"
 #include "foundation/LibDb.h"
 #include "foundation/Startup.h"
 #include "platform/MessageBox.h"
@@ -57,6 +58,10 @@ const char *const kRows[] = {
     "VALUES ('02', '科研经费', '1', '1', '课题 \"甲\"', 'W001')",
     "INSERT INTO fund_src_code (fund_src_code, fund_src_name, code_use_flag, indep_flag, remark, resp_wkr) "
     "VALUES ('03', '赠刊_100%', '0', '0', ' ', 'W001')",
+    "INSERT INTO marc (marc_rec_no, marc_type, doc_type_code) VALUES ('0000000001', 'C', '11')",
+    "INSERT INTO marc (marc_rec_no, marc_type, doc_type_code) VALUES ('0000000002', 'C', '11')",
+    "INSERT INTO kern_imp (level_code, marc_rec_no) VALUES ('0', '0000000001')",
+    "INSERT INTO kern_imp (level_code, marc_rec_no) VALUES ('0', '0000000002')",
 };
 
 } // namespace
@@ -114,6 +119,12 @@ int main(int argc, char **argv)
     if (!save(funds, out.filePath(QStringLiteral("frmOptFundSrc.png"))))
         ++failed;
     funds->close();
+    auto *levels = new frmOptLevelMan;
+    levels->resize(1000, 620);
+    levels->show();
+    if (!save(levels, out.filePath(QStringLiteral("frmOptLevelMan.png"))))
+        ++failed;
+    levels->close();
     for (const QString &t : answerer.texts())
         std::fprintf(stderr, "message: %s\n", qPrintable(t));
     std::fflush(nullptr);

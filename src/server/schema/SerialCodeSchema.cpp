@@ -184,6 +184,22 @@ void addSerialCodeSchema(Catalog &c)
     addCodeEditProcedures(c, QStringLiteral("peri_deal_code"), { deal, QStringLiteral("peri_deal_name") });
     addCodeEditProcedures(c, QStringLiteral("peri_level"), { level, QStringLiteral("level_name") });
     addPriceProcedures(c);
+    c.procedure(
+        QStringLiteral("insert_kern_imp"), 3,
+        [](ProcContext &call) {
+            return call.exec(
+                QStringLiteral("INSERT INTO kern_imp (level_code, marc_rec_no, imp_remark) VALUES (?,?,?)"),
+                argsOf(call, 3));
+        },
+        true);
+    // an assignment is removed by its level and record together
+    c.procedure(
+        QStringLiteral("delete01_kern_imp"), 2,
+        [](ProcContext &call) {
+            return call.exec(QStringLiteral("DELETE FROM kern_imp WHERE level_code=? AND marc_rec_no=?"),
+                { call.text(0), call.text(1) });
+        },
+        true);
 }
 
 } // namespace server

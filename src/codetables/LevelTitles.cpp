@@ -1,0 +1,106 @@
+#include "codetables/LevelTitles.h"
+
+#include "codetables/CodeTableEdit.h"
+#include "foundation/CodeTables.h"
+#include "foundation/ErrorReport.h"
+#include "foundation/Messages.h"
+#include "foundation/QKBaseData.h"
+#include "foundation/SerialHelpers.h"
+#include "foundation/TextHelpers.h"
+#include "marc/MarcIdxPara.h"
+#include "marc/MarcStore.h"
+#include "marc/SearchKeys.h"
+#include "marc/WideText.h"
+
+QString LIB_LevelSearchKey(const QString &value, int width)
+{
+    QString key = strFoldDiacritics(LIB_NormalizeBlank(value.toUpper()));
+    const int fit = intCharPosByWidth(key, width);
+    if (fit <= key.size())
+        key.truncate(fit);
+    return key.trimmed();
+}
+
+QString LIB_LikePrefixPattern(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 1);
+    for (const QChar ch : text) {
+        if (ch == u'!' || ch == u'%' || ch == u'_')
+            out += u'!';
+        out += ch;
+    }
+    return out + u'%';
+}
+
+QString LIB_LevelSearchSql(const QString &group, const QString &key, bool chinese)
+{
+    return QStringLiteral("select distinct marc_idx.marc_rec_no from marc_idx, marc where "
+                          "marc.marc_rec_no=marc_idx.marc_rec_no and marc.doc_type_code>=%1 and "
+                          "marc.doc_type_code<%2 and marc_idx.marc_idx_grp=%3 and marc_idx.marc_idx_cont "
+                          "like %4 escape '!' and marc.marc_type%5%6")
+        .arg(LIB_SqlStr(QStringLiteral("10")), LIB_SqlStr(QStringLiteral("20")), LIB_SqlStr(group),
+            LIB_SqlStr(LIB_LikePrefixPattern(key)), chinese ? QStringLiteral("=") : QStringLiteral("<>"),
+            LIB_SqlStr(QStringLiteral("C")));
+}
+
+int LIB_SeekLevelTitles(const QString &value, int path, bool chinese, DbResult &hits)
+{
+    if (value.isEmpty()) {
+        LIB_MsgBox(QStringLiteral("EQK001"));
+        return -1;
+    }
+    if (path < 0 || path >= g_intOrdSearchPathCnt) {
+        LIB_MsgBox(QStringLiteral("请先选择检索途径。"));
+        return -1;
+    }
+    QString v = path == 1 ? strBarcodeToIssn(value) : value;
+    const QString group = g_udtOrdSearchPath[path].Code;
+    if (blnIdxGrpStopword(group))
+        v = strRemoveStopword(v);
+    if (v.trimmed().isEmpty()) {
+        LIB_MsgBox(QStringLiteral("EBM003"));
+        return -1;
+    }
+    const QString key = LIB_LevelSearchKey(v, g_intIdxKeyWidth);
+    DbResult found;
+    if (LIB_DB_Select(LIB_LevelSearchSql(group, key, chinese), found) != 0) {
+        LIB_ShowError();
+        return -1;
+    }
+    hits = found;
+    return hits.rowCount == 0 ? 0 : hits.rowCount == 1 ? 1 : 2;
+}
+
+QStringList LIB_LevelTitleRow(const QString &recNo)
+{
+    const MarcRecord rec = GetMarcRecord(recNo);
+    const bool cn = rec.MarcType == "C";
+    return { strGetSearchTag(rec, QStringLiteral("S01")), strGetSearchTag(rec, QStringLiteral("S03")),
+        strGetSearchTag(rec, cn ? QStringLiteral("S04") : QStringLiteral("S06")),
+        strGetSearchTag(rec, QStringLiteral("S08")), strGetSearchTag(rec, QStringLiteral("S07")),
+        strGetSearchTag(rec, QStringLiteral("S09")), QString(), strGetCountryName(rec.CountryCode),
+        strGetLangName(rec.LangCode), rec.DocType, recNo, QStringLiteral("1") };
+}
+
+int LIB_LevelHasTitle(const QString &level, const QString &recNo)
+{
+    DbResult r;
+    if (LIB_DB_Select(QStringLiteral("select count(*) from kern_imp where level_code=%1 and marc_rec_no=%2")
+                          .arg(LIB_SqlStr(level), LIB_SqlStr(recNo)),
+            r)
+        != 0)
+        return -1;
+    return r.value(0, 0).toInt() > 0 ? 1 : 0;
+}
+
+int LIB_AddLevelTitle(const QString &level, const QString &recNo)
+{
+    return LIB_CodeWrite(
+        LIB_CodeCallText(QStringLiteral("insert_kern_imp"), { level, recNo }) + QStringLiteral(",NULL"), 1);
+}
+
+int LIB_RemoveLevelTitle(const QString &level, const QString &recNo)
+{
+    return LIB_CodeWrite(LIB_CodeCallText(QStringLiteral("delete01_kern_imp"), { level, recNo }), 0);
+}

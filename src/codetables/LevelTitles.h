@@ -1,0 +1,30 @@
+#pragma once
+// What the level assignment of titles does with the database, as plain functions: the
+// catalogue search by an index of the record, the row shown for a title, and the writes
+// of an assignment.
+
+#include "foundation/LibDb.h"
+
+#include <QString>
+#include <QStringList>
+
+// The index key of a search value: upper case, blanks normalised, diacritics folded, cut to
+// `width` display columns (a double-width character counts 2), trimmed.
+QString LIB_LevelSearchKey(const QString &value, int width);
+// The LIKE pattern of keys that begin with the text: "!", "%" and "_" escaped with "!" so
+// they match themselves, then "%".
+QString LIB_LikePrefixPattern(const QString &text);
+// The record numbers of serial records with an index key of the group beginning with the
+// key; CNMARC records ("C") or the others.
+QString LIB_LevelSearchSql(const QString &group, const QString &key, bool chinese);
+// The search of the value on search path `path` into hits: -1 nothing searched (a message
+// shown) or the search failed (reported), 0 no hit, 1 one hit, 2 more.
+int LIB_SeekLevelTitles(const QString &value, int path, bool chinese, DbResult &hits);
+// The twelve grid columns of a title (index 0 is column 1), the loaded mark last.
+QStringList LIB_LevelTitleRow(const QString &recNo);
+// 1 when the title is at the level, 0 when not, -1 after a failed query (error pending).
+int LIB_LevelHasTitle(const QString &level, const QString &recNo);
+// One assignment added or removed in a transaction of its own: 0 done, -1 rolled back
+// and reported.
+int LIB_AddLevelTitle(const QString &level, const QString &recNo);
+int LIB_RemoveLevelTitle(const QString &level, const QString &recNo);
