@@ -30,7 +30,24 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
+
+// The font the worker picks, keeping only what prints: family, size, bold and italic.
+std::optional<QFont> askPrintFont(const QFont &current, QWidget *parent)
+{
+    bool ok = false;
+    const QFont chosen
+        = QFontDialog::getFont(&ok, current, parent, QString(), QFontDialog::DontUseNativeDialog);
+    if (!ok)
+        return std::nullopt;
+    QFont f(chosen.family());
+    f.setPointSizeF(chosen.pointSizeF());
+    f.setBold(chosen.bold());
+    f.setItalic(chosen.italic());
+    return f;
+}
 
 constexpr int kTwips = FlexGrid::kTwipsPerPixel;
 
@@ -429,16 +446,8 @@ void frmFlexPrint::chooseBoxFont()
     QLabel *box = currentBox();
     if (!box)
         return;
-    bool ok = false;
-    const QFont chosen
-        = QFontDialog::getFont(&ok, box->font(), this, QString(), QFontDialog::DontUseNativeDialog);
-    if (!ok)
-        return;
-    QFont f(chosen.family());
-    f.setPointSizeF(chosen.pointSizeF());
-    f.setBold(chosen.bold());
-    f.setItalic(chosen.italic());
-    box->setFont(f);
+    if (const std::optional<QFont> f = askPrintFont(box->font(), this))
+        box->setFont(*f);
 }
 
 void frmFlexPrint::toggleBoxHidden()
@@ -594,16 +603,8 @@ void frmFlexPrint::showStyle(int mode)
 
 void frmFlexPrint::chooseFont()
 {
-    bool ok = false;
-    const QFont chosen
-        = QFontDialog::getFont(&ok, m_grid->font(), this, QString(), QFontDialog::DontUseNativeDialog);
-    if (!ok)
-        return;
-    QFont f(chosen.family());
-    f.setPointSizeF(chosen.pointSizeF());
-    f.setBold(chosen.bold());
-    f.setItalic(chosen.italic());
-    setPrintFont(*m_grid, f);
+    if (const std::optional<QFont> f = askPrintFont(m_grid->font(), this))
+        setPrintFont(*m_grid, *f);
 }
 
 void frmFlexPrint::reload(bool transposed)
