@@ -187,18 +187,10 @@ TEST_F(PropNoTest, NonDigitSerialIsRefused)
 // SERIALS_PROPNO_COUNT numbers of class 01 as worker SERIALS_PROPNO_WKR and prints them.
 TEST(PropNoDrawer, DISABLED_DrawPropNumbers)
 {
-    platform::ConnectSettings s;
-    s.driver = qEnvironmentVariable("SERIALS_PROPNO_DRIVER");
-    s.database = qEnvironmentVariable("SERIALS_PROPNO_DATABASE");
-    s.host = qEnvironmentVariable("SERIALS_PROPNO_HOST");
-    s.port = qEnvironmentVariableIntValue("SERIALS_PROPNO_PORT");
-    s.user = qEnvironmentVariable("SERIALS_PROPNO_USER");
-    platform::Database db;
-    ASSERT_TRUE(db.open(s)) << db.lastError().toStdString();
-    server::attach(db);
-    db.setLockTimeout(60000);
+    const std::unique_ptr<platform::Database> db = openExportedSession();
+    ASSERT_NE(db, nullptr);
     platform::Database *old = g_objOraDB;
-    g_objOraDB = &db;
+    g_objOraDB = db.get();
     LoginState state = LIB_CurrentLoginState();
     state.userNo = qEnvironmentVariable("SERIALS_PROPNO_WKR");
     LoginStateScope scope(state);
@@ -221,11 +213,7 @@ TEST_F(PropNoTest, TwoProcessesDrawingAtOnceNeverShareANumber)
     for (const QString &g : givenBack)
         pool(g, "0000-00-00");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("SERIALS_PROPNO_DRIVER", settings().driver);
-    env.insert("SERIALS_PROPNO_DATABASE", settings().database);
-    env.insert("SERIALS_PROPNO_HOST", settings().host);
-    env.insert("SERIALS_PROPNO_PORT", QString::number(settings().port));
-    env.insert("SERIALS_PROPNO_USER", settings().user);
+    exportSessionSettings(env, settings());
     env.insert("SERIALS_PROPNO_COUNT", "200");
     env.remove("SERIALS_TEST_KIND");
     QProcess drawers[2];

@@ -458,21 +458,13 @@ TEST_F(MarcStoreTest, SaveFailingHalfWayLeavesNothingAndTheCallersTransactionOpe
 }
 
 // Run by NumbersDrawnByTwoProcessesAtOnceNeverRepeat in processes of its own: draws
-// SERIALS_DRAW_COUNT numbers on the database named by the environment and prints them.
+// SERIALS_DRAW_COUNT numbers on the exported session and prints them.
 TEST(MarcNumberDrawer, DISABLED_DrawNumbers)
 {
-    platform::ConnectSettings s;
-    s.driver = qEnvironmentVariable("SERIALS_DRAW_DRIVER");
-    s.database = qEnvironmentVariable("SERIALS_DRAW_DATABASE");
-    s.host = qEnvironmentVariable("SERIALS_DRAW_HOST");
-    s.port = qEnvironmentVariableIntValue("SERIALS_DRAW_PORT");
-    s.user = qEnvironmentVariable("SERIALS_DRAW_USER");
-    platform::Database db;
-    ASSERT_TRUE(db.open(s)) << db.lastError().toStdString();
-    server::attach(db);
-    db.setLockTimeout(60000);
+    const std::unique_ptr<platform::Database> db = openExportedSession();
+    ASSERT_NE(db, nullptr);
     platform::Database *old = g_objOraDB;
-    g_objOraDB = &db;
+    g_objOraDB = db.get();
     const int n = qEnvironmentVariableIntValue("SERIALS_DRAW_COUNT");
     QStringList numbers;
     for (int i = 0; i < n; ++i)
@@ -486,11 +478,7 @@ TEST_F(MarcStoreTest, NumbersDrawnByTwoProcessesAtOnceNeverRepeat)
     if (!onPostgres())
         GTEST_SKIP() << "concurrent sessions are a PostgreSQL matter";
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("SERIALS_DRAW_DRIVER", settings().driver);
-    env.insert("SERIALS_DRAW_DATABASE", settings().database);
-    env.insert("SERIALS_DRAW_HOST", settings().host);
-    env.insert("SERIALS_DRAW_PORT", QString::number(settings().port));
-    env.insert("SERIALS_DRAW_USER", settings().user);
+    exportSessionSettings(env, settings());
     env.insert("SERIALS_DRAW_COUNT", "500");
     env.remove("SERIALS_TEST_KIND");
     QProcess drawers[2];

@@ -264,3 +264,30 @@ platform::ConnectSettings DbTest::emptyDatabase()
         m_created << created;
     return s;
 }
+
+void exportSessionSettings(QProcessEnvironment &env, const platform::ConnectSettings &settings)
+{
+    env.insert(QStringLiteral("SERIALS_CHILD_DRIVER"), settings.driver);
+    env.insert(QStringLiteral("SERIALS_CHILD_DATABASE"), settings.database);
+    env.insert(QStringLiteral("SERIALS_CHILD_HOST"), settings.host);
+    env.insert(QStringLiteral("SERIALS_CHILD_PORT"), QString::number(settings.port));
+    env.insert(QStringLiteral("SERIALS_CHILD_USER"), settings.user);
+}
+
+std::unique_ptr<platform::Database> openExportedSession()
+{
+    platform::ConnectSettings s;
+    s.driver = qEnvironmentVariable("SERIALS_CHILD_DRIVER");
+    s.database = qEnvironmentVariable("SERIALS_CHILD_DATABASE");
+    s.host = qEnvironmentVariable("SERIALS_CHILD_HOST");
+    s.port = qEnvironmentVariableIntValue("SERIALS_CHILD_PORT");
+    s.user = qEnvironmentVariable("SERIALS_CHILD_USER");
+    auto db = std::make_unique<platform::Database>();
+    if (!db->open(s)) {
+        ADD_FAILURE() << db->lastError().toStdString();
+        return nullptr;
+    }
+    server::attach(*db);
+    db->setLockTimeout(60000);
+    return db;
+}

@@ -14,6 +14,8 @@
 #include "foundation/LibDb.h"
 #include "platform/Database.h"
 
+#include <QProcessEnvironment>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -37,3 +39,9 @@ private:
     platform::ConnectSettings m_settings;
     QStringList m_created; // databases (PostgreSQL) or files (SQLite) to drop
 };
+
+// A session of the test's database for a child process the test starts (two stations
+// drawing numbers at once): the parent puts its settings into the child's environment,
+// the child opens them with a long lock wait.
+void exportSessionSettings(QProcessEnvironment &env, const platform::ConnectSettings &settings);
+std::unique_ptr<platform::Database> openExportedSession();
