@@ -1,6 +1,7 @@
 // Opens the four code-table editors, the binding-price, fund-source and level-assignment windows with a few
 // rows each on a new embedded database in $SERIALS_HOME and saves each as a PNG file into the folder given as
 // the first argument. Run it under an X server (scripts/screenshot.sh).
+#include "../support/ScreenShotHome.h"
 #include "codetables/frmOptBindPrice.h"
 #include "codetables/frmOptCode.h"
 #include "codetables/frmOptFundSrc.h"
@@ -75,13 +76,8 @@ int main(int argc, char **argv)
         return fail("usage: SERIALS_HOME=<new folder> codetables_screenshots <output folder>");
     const QDir out(QString::fromLocal8Bit(argv[1]));
     const QString home = qEnvironmentVariable("SERIALS_HOME");
-    QDir().mkpath(home + QStringLiteral("/DAT"));
-    QFile ini(home + QStringLiteral("/telmos.ini"));
-    if (!ini.open(QIODevice::WriteOnly))
+    if (!LIB_WriteScreenShotHome(home))
         return fail("cannot write the settings file");
-    ini.write(
-        "[LIB-DATA]\nLIB_SERVER=SERIALS\n[SERIALS]\nDRIVER=QSQLITE\nDATABASE=DAT/serials.db\nDSN=serials\n");
-    ini.close();
 
     platform::MessageBoxAnswerer answerer;
     LIB_StartUp(QString());

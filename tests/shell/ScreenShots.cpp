@@ -1,6 +1,7 @@
 // Opens the login dialog and, after a login, the main window of a client started on a
 // new embedded database in $SERIALS_HOME, and saves each as a PNG file into the folder
 // given as the first argument. Run it under an X server (scripts/screenshot.sh).
+#include "../support/ScreenShotHome.h"
 #include "foundation/LibDb.h"
 #include "foundation/LibEnv.h"
 #include "foundation/Login.h"
@@ -115,13 +116,8 @@ int main(int argc, char **argv)
         return fail("usage: SERIALS_HOME=<new folder> shell_screenshots <output folder>");
     const QDir out(QString::fromLocal8Bit(argv[1]));
     const QString home = qEnvironmentVariable("SERIALS_HOME");
-    QDir().mkpath(home + QStringLiteral("/DAT"));
-    QFile ini(home + QStringLiteral("/telmos.ini"));
-    if (!ini.open(QIODevice::WriteOnly))
+    if (!LIB_WriteScreenShotHome(home))
         return fail("cannot write the settings file");
-    ini.write(
-        "[LIB-DATA]\nLIB_SERVER=SERIALS\n[SERIALS]\nDRIVER=QSQLITE\nDATABASE=DAT/serials.db\nDSN=serials\n");
-    ini.close();
 
     // Message boxes are answered with their default and written to standard error.
     platform::MessageBoxAnswerer answerer;
