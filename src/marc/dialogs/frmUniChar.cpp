@@ -110,6 +110,17 @@ bool frmUniChar::eventFilter(QObject *watched, QEvent *event)
     // before the line edit drops its selection on leaving
     if (watched == vsfCont && event->type() == QEvent::FocusOut)
         subEditEnded();
+    if (watched == vsfCont && event->type() == QEvent::FocusIn) {
+        // Coming in by Tab the line edit would select its whole text; the editor keeps its
+        // caret instead, where the dialog put it.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+            || reason == Qt::ShortcutFocusReason) {
+            QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+            QCoreApplication::sendEvent(vsfCont, &in);
+            return true;
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 
