@@ -170,7 +170,8 @@ QString LIB_ChoosePinyin(const QString &text, int index, const QStringList &read
     // box has not scrolled (the text shows from its start); farther right it keeps to the box.
     QLineEdit *sentence = dlg->txtSentence;
     sentence->setCursorPosition(index);
-    const int caretX = sentence->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+    const QRect caret = sentence->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const int caretX = caret.left() + caret.width() / 2; // the rectangle is centred on the caret line
     sentence->setCursorPosition(0);
     const QFontMetrics metrics(sentence->font());
     const int width = qMax(metrics.horizontalAdvance(text.mid(index, 1)), 1) + 2;
