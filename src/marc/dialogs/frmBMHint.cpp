@@ -67,7 +67,7 @@ frmBMHint::frmBMHint()
     tbStandard->setIconSize(QSize(16, 16));
     tbStandard->setFixedHeight(px(330));
     actHelp
-        = tbStandard->addAction(style()->standardIcon(QStyle::SP_DialogHelpButton), QStringLiteral("帮助"));
+        = tbStandard->addAction(style()->standardIcon(QStyle::SP_MessageBoxQuestion), QStringLiteral("帮助"));
     actHelp->setObjectName(QStringLiteral("Help"));
     actClose = tbStandard->addAction(
         style()->standardIcon(QStyle::SP_TitleBarCloseButton), QStringLiteral("关闭"));

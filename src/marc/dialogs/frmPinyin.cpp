@@ -173,10 +173,10 @@ QString LIB_ChoosePinyin(const QString &text, int index, const QStringList &read
     const QRect caret = sentence->inputMethodQuery(Qt::ImCursorRectangle).toRect();
     const int caretX = caret.left() + caret.width() / 2; // the rectangle is centred on the caret line
     sentence->setCursorPosition(0);
-    const QFontMetrics metrics(sentence->font());
-    const int width = qMax(metrics.horizontalAdvance(text.mid(index, 1)), 1) + 2;
-    const int left = qMin(caretX - 1, sentence->width() - width - 2);
-    dlg->txtOne->setGeometry(sentence->x() + left, sentence->y() + 2, width, sentence->height() - 4);
+    // wide enough for the character inside the box's own border and margins
+    const int width = QFontMetrics(sentence->font()).horizontalAdvance(text.mid(index, 1)) + 6;
+    const int left = qMin(caretX - 3, sentence->width() - width - 2);
+    dlg->txtOne->setGeometry(sentence->x() + qMax(left, 0), sentence->y() + 2, width, sentence->height() - 4);
     dlg->optPinYin[0]->setText(readings[0]);
     for (int i = 1; i < readings.size(); ++i) {
         QRadioButton *b = dlg->loadOptPinYin(i);
