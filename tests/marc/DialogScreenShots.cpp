@@ -1,6 +1,7 @@
 // Saves the worksheet's field hint box, special-character picker and pinyin chooser as PNG
 // files into the folder given as the first argument: frmBMHint.png, frmUniChar.png and
 // frmPinyin.png. Run it under an X server (scripts/screenshot.sh).
+#include "../support/ScreenShotSave.h"
 #include "foundation/WindowHelpers.h"
 #include "marc/CataBaseParam.h"
 #include "marc/dialogs/MarcDialogVars.h"
@@ -17,15 +18,6 @@
 #include <cstdio>
 
 namespace {
-
-bool save(QWidget *w, const QString &file)
-{
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents();
-    const bool ok = w->grab().save(file);
-    std::fprintf(stderr, "%s %s\n", ok ? "wrote" : "could not write", qPrintable(file));
-    return ok;
-}
 
 int fail(const char *what)
 {
@@ -61,7 +53,7 @@ int main(int argc, char **argv)
     }
     g_intFieldInfoCnt[0] = n;
     LIB_ToggleFieldHint(0, QStringLiteral("200"));
-    if (!save(frmBMHint::instance(), out.filePath(QStringLiteral("frmBMHint.png"))))
+    if (!LIB_SaveScreenShot(frmBMHint::instance(), out.filePath(QStringLiteral("frmBMHint.png"))))
         ++failed;
     frmBMHint::unload();
 
@@ -71,13 +63,13 @@ int main(int argc, char **argv)
     frmUniChar::iSelStart = 15;
     auto *picker = new frmUniChar;
     picker->show();
-    if (!save(picker, out.filePath(QStringLiteral("frmUniChar.png"))))
+    if (!LIB_SaveScreenShot(picker, out.filePath(QStringLiteral("frmUniChar.png"))))
         ++failed;
     delete picker;
 
     QTimer::singleShot(200, [&] {
         QWidget *chooser = QApplication::activeModalWidget();
-        if (!chooser || !save(chooser, out.filePath(QStringLiteral("frmPinyin.png"))))
+        if (!chooser || !LIB_SaveScreenShot(chooser, out.filePath(QStringLiteral("frmPinyin.png"))))
             ++failed;
         if (chooser)
             chooser->close();

@@ -2,6 +2,7 @@
 
 #include "foundation/WindowHelpers.h"
 #include "marc/dialogs/MarcDialogVars.h"
+#include "marc/dialogs/Twips.h"
 #include "marc/dialogs/WindowKeys.h"
 
 #include <QCloseEvent>
@@ -11,15 +12,6 @@
 #include <QRadioButton>
 
 QPointer<frmPinyin> frmPinyin::s_instance;
-
-namespace {
-
-int px(int twips)
-{
-    return (twips + 7) / 15;
-}
-
-} // namespace
 
 frmPinyin *frmPinyin::instance()
 {
@@ -43,7 +35,7 @@ frmPinyin::frmPinyin()
 {
     setObjectName(QStringLiteral("frmPinyin"));
     setWindowTitle(QStringLiteral("拼音选择"));
-    setFixedSize(px(8985), px(1320));
+    setFixedSize(twipsToPx(8985), twipsToPx(1320));
 
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixed.setFamilies({ QStringLiteral("WenQuanYi Micro Hei Mono"), fixed.family() });
@@ -52,7 +44,7 @@ frmPinyin::frmPinyin()
     txtSentence->setReadOnly(true);
     txtSentence->setFocusPolicy(Qt::NoFocus);
     txtSentence->setFont(fixed);
-    txtSentence->setGeometry(px(180), px(270), px(8610), px(360));
+    txtSentence->setGeometry(twipsToPx(180), twipsToPx(270), twipsToPx(8610), twipsToPx(360));
     txtOne = new QLineEdit(this);
     txtOne->setObjectName(QStringLiteral("txtOne"));
     txtOne->setReadOnly(true);
@@ -63,11 +55,11 @@ frmPinyin::frmPinyin()
     // the character in question stands out over the sentence
     txtOne->setStyleSheet(QStringLiteral(
         "QLineEdit { color: #c00000; background: #ffe680; border: 1px solid #c00000; padding: 0; }"));
-    txtOne->setGeometry(px(180), px(270), px(240), px(255));
+    txtOne->setGeometry(twipsToPx(180), twipsToPx(270), twipsToPx(240), twipsToPx(255));
 
     optPinYin.push_back(new QRadioButton(QStringLiteral("Pinyin"), this));
     optPinYin[0]->setObjectName(QStringLiteral("optPinYin_0"));
-    optPinYin[0]->setGeometry(px(195), px(855), px(990), px(315));
+    optPinYin[0]->setGeometry(twipsToPx(195), twipsToPx(855), twipsToPx(990), twipsToPx(315));
     connect(optPinYin[0], &QRadioButton::clicked, this, [this] { optPinYin_Click(0); });
 
     m_keys = new WindowKeys(this, [this](QKeyEvent *event) { return keyDown(event); });
@@ -115,6 +107,8 @@ void frmPinyin::optPinYin_Click(int index)
 
 void frmPinyin::selectReading(int index)
 {
+    if (index < 0 || index >= int(optPinYin.size()))
+        return;
     QRadioButton *b = optPinYin[size_t(index)];
     b->setChecked(true);
     b->setFocus(Qt::OtherFocusReason);

@@ -2,6 +2,7 @@
 
 #include "foundation/WindowHelpers.h"
 #include "marc/dialogs/MarcDialogVars.h"
+#include "marc/dialogs/Twips.h"
 #include "marc/dialogs/UniChar.h"
 #include "marc/dialogs/WindowKeys.h"
 #include "platform/FlexGrid.h"
@@ -16,11 +17,6 @@ namespace {
 
 constexpr int kClientWidthTwips = 8100;
 constexpr int kEditorHeightTwips = 600;
-
-int px(int twips)
-{
-    return (twips + 7) / 15;
-}
 
 } // namespace
 
@@ -85,7 +81,7 @@ void frmUniChar::subInitCharTable()
         for (int c = 1; c <= kUniCharCols; ++c)
             g.setTextMatrix(r, c, strUniCharCell(r, c));
     const int heightTwips = g.rowHeight(1) * kUniCharRows + 77;
-    g.setGeometry(0, 0, px(widthTwips), px(heightTwips));
+    g.setGeometry(0, 0, twipsToPx(widthTwips), twipsToPx(heightTwips));
 }
 
 void frmUniChar::subInitEditor()
@@ -97,12 +93,12 @@ void frmUniChar::subInitEditor()
     p.setColor(QPalette::Base, QColor(240, 251, 255));
     vsfCont->setPalette(p);
     const int top = vsfChar->geometry().bottom() + 1;
-    vsfCont->setGeometry(0, top, vsfChar->width(), px(kEditorHeightTwips));
-    const int buttonsTop = vsfCont->geometry().bottom() + 1 + px(50);
-    cmdOk->setGeometry(px(5880), buttonsTop, px(1005), px(330));
-    cmdCancel->setGeometry(px(6945), buttonsTop, px(1005), px(330));
+    vsfCont->setGeometry(0, top, vsfChar->width(), twipsToPx(kEditorHeightTwips));
+    const int buttonsTop = vsfCont->geometry().bottom() + 1 + twipsToPx(50);
+    cmdOk->setGeometry(twipsToPx(5880), buttonsTop, twipsToPx(1005), twipsToPx(330));
+    cmdCancel->setGeometry(twipsToPx(6945), buttonsTop, twipsToPx(1005), twipsToPx(330));
     // the outer height less the frame and caption the old dialog counted in it
-    setFixedSize(px(kClientWidthTwips), buttonsTop + px(920 - 400));
+    setFixedSize(twipsToPx(kClientWidthTwips), buttonsTop + twipsToPx(920 - 400));
 }
 
 bool frmUniChar::eventFilter(QObject *watched, QEvent *event)
