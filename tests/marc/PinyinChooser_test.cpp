@@ -56,6 +56,7 @@ using PinyinStep = std::variant<PinyinKey, ClickReading, CloseBox>;
 struct ChooserSeen
 {
     bool firstHadFocus = false;
+    bool closedByWorker = false;
     QString sentence, marked;
     QStringList captions;
     QList<QPoint> buttonPlaces;
@@ -106,6 +107,7 @@ QString choose(const QString &text, int index, const QStringList &readings,
                 if (b->isChecked())
                     s.selectedAfterSteps = b->text();
         }
+        s.closedByWorker = !dlg->isVisible();
         if (dlg->isVisible())
             dlg->done(QDialog::Rejected);
     });
@@ -149,6 +151,7 @@ TEST(PinyinChooser, HandsBackTheReadingTheWorkerChose)
         EXPECT_EQ(got, QString::fromUtf8(k.reading)) << k.what;
         EXPECT_EQ(g_strPinyin, got) << k.what;
         EXPECT_TRUE(seen.firstHadFocus) << k.what;
+        EXPECT_TRUE(seen.closedByWorker) << k.what;
         EXPECT_EQ(seen.captions, k.readings) << k.what;
         EXPECT_FALSE(frmPinyin::isLoaded()) << k.what;
     }

@@ -129,6 +129,7 @@ struct PickerRun
 {
     bool accepted = false;
     bool editorHadFocus = false;
+    bool closedByWorker = false;
     QString editorAtStart;
 };
 
@@ -149,6 +150,7 @@ PickerRun runPicker(const QString &text, int caret, const std::vector<Step> &ste
             for (const Step &s : steps)
                 doStep(dlg, s);
         }
+        run.closedByWorker = !dlg->isVisible();
         if (dlg->isVisible())
             dlg->reject();
     });
@@ -195,6 +197,7 @@ TEST(UniCharPicker, InsertsTheClickedCharactersAndTheDelimiterAtTheCaret)
         const QString text = QString::fromUtf8(k.text);
         const PickerRun run = runPicker(text, k.caret, k.steps);
         EXPECT_TRUE(run.editorHadFocus) << k.what;
+        EXPECT_TRUE(run.closedByWorker) << k.what;
         EXPECT_EQ(run.editorAtStart, text) << k.what;
         EXPECT_EQ(run.accepted, k.accepted) << k.what;
         EXPECT_EQ(g_strFixText, k.result) << k.what;

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <algorithm>
+
 QPointer<frmPinyin> frmPinyin::s_instance;
 
 frmPinyin *frmPinyin::instance()
@@ -61,6 +63,7 @@ frmPinyin::frmPinyin()
     optPinYin[0]->setObjectName(QStringLiteral("optPinYin_0"));
     optPinYin[0]->setGeometry(twipsToPx(195), twipsToPx(855), twipsToPx(990), twipsToPx(315));
     connect(optPinYin[0], &QRadioButton::clicked, this, [this] { optPinYin_Click(0); });
+    optPinYin[0]->installEventFilter(this);
 
     m_keys = new WindowKeys(this, [this](QKeyEvent *event) { return keyDown(event); });
     LIB_CenterForm(this, 0);
@@ -80,6 +83,7 @@ QRadioButton *frmPinyin::loadOptPinYin(int index)
         b->setGeometry(previous->geometry());
         b->hide();
         connect(b, &QRadioButton::clicked, this, [this, i] { optPinYin_Click(i); });
+        b->installEventFilter(this);
         optPinYin.push_back(b);
         previous = b;
     }
@@ -98,6 +102,17 @@ void frmPinyin::closeEvent(QCloseEvent *event)
     // the close box answers with the reading selected, like Enter
     accept();
     event->accept();
+}
+
+bool frmPinyin::eventFilter(QObject *watched, QEvent *event)
+{
+    // the first click of a double click has selected the button already
+    if (event->type() == QEvent::MouseButtonDblClick
+        && std::find(optPinYin.begin(), optPinYin.end(), watched) != optPinYin.end()) {
+        accept();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmPinyin::optPinYin_Click(int index)
