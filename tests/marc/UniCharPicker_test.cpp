@@ -154,8 +154,7 @@ PickerRun runPicker(const QString &text, int caret, const std::vector<Step> &ste
         if (dlg->isVisible())
             dlg->reject();
     });
-    frmUniChar dialog;
-    run.accepted = dialog.exec() == QDialog::Accepted;
+    run.accepted = LIB_ShowUniChar();
     return run;
 }
 

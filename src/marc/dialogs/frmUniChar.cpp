@@ -173,8 +173,8 @@ bool frmUniChar::keyDown(QKeyEvent *event)
     return false;
 }
 
-void LIB_ShowUniChar(QWidget *parent)
+bool LIB_ShowUniChar(QWidget *parent)
 {
     frmUniChar dialog(parent);
-    dialog.exec();
+    return dialog.exec() == QDialog::Accepted;
 }

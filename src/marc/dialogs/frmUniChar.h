@@ -44,5 +44,5 @@ private:
     WindowKeys *m_keys = nullptr;
 };
 
-// Shows the picker modally on g_strFixText and frmUniChar::iSelStart.
-void LIB_ShowUniChar(QWidget *parent = nullptr);
+// Shows the picker modally on g_strFixText and frmUniChar::iSelStart; true when OK closed it.
+bool LIB_ShowUniChar(QWidget *parent = nullptr);
