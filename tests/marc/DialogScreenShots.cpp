@@ -74,7 +74,8 @@ int main(int argc, char **argv)
         if (chooser)
             chooser->close();
     });
-    LIB_ChoosePinyin(QStringLiteral("中国银行股份有限公司行长报告"), 2, { "yin", "hang", "xing", "heng" });
+    // 行 (the fourth character) is the one with several readings.
+    LIB_ChoosePinyin(QStringLiteral("中国银行股份有限公司行长报告"), 3, { "hang", "xing", "heng" });
     std::fflush(nullptr);
     return failed == 0 ? 0 : 1;
 }
