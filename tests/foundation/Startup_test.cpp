@@ -8,6 +8,7 @@
 #include "foundation/frmQKLogo.h"
 #include "platform/Database.h"
 #include "platform/MessageBox.h"
+#include "support/ShippedConfig.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -233,6 +234,7 @@ struct StartupRun : ::testing::Test
     void SetUp() override
     {
         qputenv("SERIALS_HOME", home.path().toUtf8());
+        ASSERT_TRUE(layOutShippedCfg(home.path()));
         LIB_SetEndProcessHook([this](int code) { exits << code; });
     }
     void TearDown() override
