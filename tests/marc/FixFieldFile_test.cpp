@@ -1,6 +1,6 @@
 #include "marc/CataBaseParam.h"
 #include "platform/Codec.h"
-#include "support/TestData.h"
+#include "support/ShippedConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,6 @@
 namespace {
 
 const QChar kDelimiter(0x1F);
-
-QString shippedParamFile(const QString &name)
-{
-    return testDataDir() + QStringLiteral("/../../cfg/BM/BaseParam/") + name;
-}
 
 const FixFieldDef *fixFieldOf(int kind, const QString &tag)
 {
@@ -74,7 +69,7 @@ TEST(ShippedFixFields, CnMarcFieldsHaveTheirPositionsAndLengths)
 {
     QString error, faultFile;
     ASSERT_TRUE(LIB_LoadFixFieldFile(
-        shippedParamFile("BM_CN_FixField.ini"), QString(), 0, kDelimiter, error, faultFile))
+        shippedCfgPath("BM/BaseParam/BM_CN_FixField.ini"), QString(), 0, kDelimiter, error, faultFile))
         << error.toStdString();
     ASSERT_EQ(g_intFixFieldCnt[0], 5);
     expectFormsFit(0);
@@ -134,8 +129,8 @@ TEST(ShippedFixFields, CnMarcFieldsHaveTheirPositionsAndLengths)
 TEST(ShippedFixFields, Marc21TakesTheFourthFieldFromThe008File)
 {
     QString error, faultFile;
-    ASSERT_TRUE(LIB_LoadFixFieldFile(shippedParamFile("BM_US_FixField.ini"),
-        shippedParamFile("BM_US_008_FixField.ini"), 1, kDelimiter, error, faultFile))
+    ASSERT_TRUE(LIB_LoadFixFieldFile(shippedCfgPath("BM/BaseParam/BM_US_FixField.ini"),
+        shippedCfgPath("BM/BaseParam/BM_US_008_FixField.ini"), 1, kDelimiter, error, faultFile))
         << error.toStdString();
     ASSERT_EQ(g_intFixFieldCnt[1], 4);
     expectFormsFit(1);

@@ -1,16 +1,11 @@
 #include "marc/CataBaseParam.h"
-#include "support/TestData.h"
+#include "support/ShippedConfig.h"
 
 #include <gtest/gtest.h>
 
 #include <QSet>
 
 namespace {
-
-QString shippedFieldInfoFile(const QString &name)
-{
-    return testDataDir() + QStringLiteral("/../../cfg/BM/BaseParam/") + name;
-}
 
 const FieldInfo *describedField(int kind, const QString &tag)
 {
@@ -65,9 +60,9 @@ const ShippedField kShippedFields[] = {
 TEST(ShippedFieldInfo, SerialsFieldsAreDescribed)
 {
     QString error;
-    ASSERT_TRUE(LIB_LoadFieldInfoFile(shippedFieldInfoFile("BM_CN_FieldInfo.ini"), 0, error))
+    ASSERT_TRUE(LIB_LoadFieldInfoFile(shippedCfgPath("BM/BaseParam/BM_CN_FieldInfo.ini"), 0, error))
         << error.toStdString();
-    ASSERT_TRUE(LIB_LoadFieldInfoFile(shippedFieldInfoFile("BM_US_FieldInfo.ini"), 1, error))
+    ASSERT_TRUE(LIB_LoadFieldInfoFile(shippedCfgPath("BM/BaseParam/BM_US_FieldInfo.ini"), 1, error))
         << error.toStdString();
     for (int kind : { 0, 1 }) {
         EXPECT_GT(g_intFieldInfoCnt[kind], 100) << kind;
