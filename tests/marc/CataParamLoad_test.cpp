@@ -188,7 +188,7 @@ TEST(CataParamFolder, ShippedFilesLoadEveryTable)
     EXPECT_TRUE(faultFile.isEmpty());
     EXPECT_GT(g_intFieldInfoCnt[0], 0);
     EXPECT_GT(g_intFieldInfoCnt[1], 0);
-    EXPECT_EQ(g_intFixFieldCnt[0], 5);
+    EXPECT_EQ(g_intFixFieldCnt[0], 6);
     EXPECT_EQ(g_intFixFieldCnt[1], 4);
     EXPECT_EQ(g_udtFixField[1][3].Tag, "008");
     for (int kind : { 0, 1 })
