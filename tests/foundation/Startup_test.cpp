@@ -329,6 +329,45 @@ TEST_F(StartupOnSqlite, ReachesLoginModeAndHandsTheCommandLineToTheLogin)
     }
 }
 
+TEST_F(StartupOnSqlite, FaultyBaseParameterFileEndsTheStartUpNamingIt)
+{
+    QDir(home.path()).mkpath(QStringLiteral("LOG"));
+    const QString folder = home.filePath(QStringLiteral("CFG/BM/BaseParam/"));
+    struct Case
+    {
+        const char *name;
+        const char *file;
+        QByteArray text; // empty: the file is removed
+    };
+    const Case cases[] = {
+        { "missing field descriptions", "BM_CN_FieldInfo.ini", QByteArray() },
+        { "position without its width", "BM_US_FixField.ini",
+            "[FixField]\nField01=HDR\n[HDR]\nSubField=00\n[HDR00]\nField01=length\n" },
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(layOutShippedCfg(home.path()));
+        const QString path = folder + QLatin1String(c.file);
+        QFile::remove(path);
+        if (!c.text.isEmpty()) {
+            ASSERT_TRUE(writeFile(path, c.text));
+        }
+        QFile::remove(LIB_LogFileName(home.path() + QStringLiteral("/LOG/"), QDate::currentDate()));
+        answerer.clear();
+        exits.clear();
+        LIB_StartUp(QString());
+        EXPECT_EQ(exits, QList<int> { 1 }) << c.name;
+        ASSERT_FALSE(answerer.shown().isEmpty()) << c.name;
+        EXPECT_EQ(answerer.shown().last().text, QStringLiteral("系统启动失败，程序将退出。")) << c.name;
+        const QString log = todaysLog();
+        EXPECT_TRUE(log.contains(QStringLiteral("文件出错在") + path)) << c.name << log.toStdString();
+        ASSERT_TRUE(frmQKLogo::isLoaded()) << c.name;
+        EXPECT_NE(frmQKLogo::instance()->mode(), QStringLiteral("登录")) << c.name;
+        delete frmQKLogo::instance();
+        LIB_DB_Close();
+        QFile::remove(path); // the next case lays the shipped file out again
+    }
+}
+
 TEST_F(StartupOnSqlite, RefusesADatabaseItCannotUse)
 {
     const QString dat = home.filePath(QStringLiteral("DAT"));
