@@ -13,9 +13,12 @@ mkdir -p "$out"
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export SERIALS_HOME=$home
+# The shipped configuration files, laid out as scripts/run.sh lays them out.
+layout_cfg() { mkdir -p "$home/CFG" && cp -rn "$top/cfg/." "$home/CFG/"; }
+layout_cfg
 export QT_QPA_PLATFORM=xcb
 xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/shell/shell_screenshots" "$out"
 xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/platform/platform_screenshots" "$out"
-rm -rf "${home:?}"/* && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/codetables/codetables_screenshots" "$out"
+rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/codetables/codetables_screenshots" "$out"
 xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/marc/marc_dialog_screenshots" "$out"
 ls -l "$out"/*.png

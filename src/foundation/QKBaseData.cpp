@@ -27,18 +27,6 @@ QString lookUp(const DbResult &list, int from, int to, const QString &value)
     return value;
 }
 
-// Splits "caption:code" at its first colon; false for a value without one.
-bool splitEntry(const QString &value, SearchPathItem &item)
-{
-    const qsizetype colon = value.indexOf(u':');
-    if (colon < 0)
-        return false;
-    item.Caption = value.left(colon);
-    item.Code = value.mid(colon + 1);
-    item.Spare = 0;
-    return true;
-}
-
 QString entryKey(int k)
 {
     return QStringLiteral("%1").arg(k, 3, 10, QLatin1Char('0'));
@@ -53,7 +41,7 @@ bool readFixedList(
         const QString value = ini.value(section, entryKey(k));
         if (value.isEmpty())
             break;
-        if (!splitEntry(value, list[k - 1]))
+        if (!LIB_SplitSearchPathEntry(value, list[k - 1]))
             return false;
         ++read;
     }
@@ -76,6 +64,17 @@ void fillPriceTypes()
 
 } // namespace
 
+bool LIB_SplitSearchPathEntry(const QString &value, SearchPathItem &item)
+{
+    const qsizetype colon = value.indexOf(u':');
+    if (colon < 0)
+        return false;
+    item.Caption = value.left(colon);
+    item.Code = value.mid(colon + 1);
+    item.Spare = 0;
+    return true;
+}
+
 int LIB_ReadQKIndexFile(const QString &path)
 {
     platform::IniFile ini;
@@ -92,7 +91,7 @@ int LIB_ReadQKIndexFile(const QString &path)
             break;
         if (strategies.size() < k)
             strategies.resize(k);
-        if (!splitEntry(value, strategies[k - 1]))
+        if (!LIB_SplitSearchPathEntry(value, strategies[k - 1]))
             return 0;
     }
     g_udtDupStrategy = strategies;

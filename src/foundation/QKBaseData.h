@@ -28,6 +28,8 @@ extern QStringList g_strDupKey;
 extern QVariant g_varPriceType[3][11];
 
 int intInitQKBaseData();
+// Splits "caption:code" at its first colon into the item; false for a value without one.
+bool LIB_SplitSearchPathEntry(const QString &value, SearchPathItem &item);
 // Reads QKINDEX.INI from the QK folder under the configuration folder; always 0.
 int intReadQKIndexIni();
 // The same from a given file.

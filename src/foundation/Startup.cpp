@@ -16,6 +16,7 @@
 #include "foundation/TextHelpers.h"
 #include "foundation/frmQKLogo.h"
 #include "foundation/frmWaitMsg.h"
+#include "marc/CataBaseParam.h"
 #include "marc/MarcIdxPara.h"
 #include "platform/MessageBox.h"
 #include "server/VersionText.h"
@@ -154,8 +155,8 @@ void LIB_StartUp(const QString &loginWord)
         // Then, in this order, each result in g_intRet, the first negative one fatal: the
         // acquisitions code lists, the MARC index parameters, the cataloguing base parameter
         // files and the serials base data.
-        const std::vector<std::function<int()>> dataLoaders
-            = { intLoadCFCodes, intInitMarcIdxPara, intInitQKBaseData };
+        const std::vector<std::function<int()>> dataLoaders = { intLoadCFCodes, intInitMarcIdxPara,
+            [] { return intLoadCataBaseParam(1); }, intInitQKBaseData };
         for (const auto &load : dataLoaders) {
             g_intRet = load();
             if (g_intRet < 0)

@@ -4,8 +4,19 @@ FieldInfo g_udtFieldInfo[4][kFieldInfoSlots];
 int g_intFieldInfoCnt[4] = { 0, 0, 0, 0 };
 FixFieldDef g_udtFixField[4][kFixFieldSlots];
 int g_intFixFieldCnt[4] = { 0, 0, 0, 0 };
+SimpleMarcItem g_udtSimpleMarc[2][2][kSimpleMarcSlots];
+int g_intSimpleMarcCnt[2][2] = { { 0, 0 }, { 0, 0 } };
+QVector<AutoFieldRule> g_udtAutoField[4];
 
+#include "foundation/DailyLog.h"
+#include "foundation/ErrorReport.h"
+#include "foundation/ErrorState.h"
+#include "foundation/LibEnv.h"
+#include "foundation/OptionVars.h"
+#include "foundation/QKBaseData.h"
 #include "foundation/TextHelpers.h"
+#include "foundation/WindowHelpers.h"
+#include "marc/DiacriticTable.h"
 #include "platform/Codec.h"
 #include "platform/IniFile.h"
 
@@ -254,4 +265,201 @@ bool LIB_LoadFixFieldFile(const QString &listPath, const QString &laterPath, int
         g_intFixFieldCnt[kind] = i + 1;
     }
     return true;
+}
+
+namespace {
+
+QString threeDigitKey(int n)
+{
+    return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+}
+
+QString keyFault(const QString &path, const QString &section, const QString &key, const QString &why)
+{
+    return QStringLiteral("%1 [%2] %3: %4").arg(path, section, key, why);
+}
+
+// The whole number at the start of a value (blanks, a sign, digits); 0 when there is none.
+int leadingNumber(const QString &value)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*([+-]?\\d+)"));
+    const QRegularExpressionMatch m = number.match(value);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+} // namespace
+
+bool LIB_LoadSimpleMarcFile(const QString &path, QString &error)
+{
+    static const struct
+    {
+        const char16_t *section;
+        int kind, docClass;
+    } sheets[] = {
+        { u"CN图书简编目", 0, 0 },
+        { u"US图书简编目", 1, 0 },
+        { u"CN期刊简编目", 0, 1 },
+        { u"US期刊简编目", 1, 1 },
+    };
+    platform::IniFile ini;
+    ini.load(path);
+    for (const auto &sheet : sheets) {
+        const QString section = QString::fromUtf16(sheet.section);
+        int &count = g_intSimpleMarcCnt[sheet.kind][sheet.docClass];
+        count = 0;
+        for (int n = 0;; ++n) {
+            const QString key = twoDigitKey("Field", n + 1);
+            const QString row = ini.value(section, key);
+            if (row.isEmpty())
+                break;
+            if (n >= kSimpleMarcSlots) {
+                error
+                    = keyFault(path, section, key, QStringLiteral("more than %1 rows").arg(kSimpleMarcSlots));
+                return false;
+            }
+            const qsizetype colon = row.indexOf(u':');
+            if (colon < 0) {
+                error = keyFault(
+                    path, section, key, QStringLiteral("caption and subfield must be separated by \":\""));
+                return false;
+            }
+            SimpleMarcItem &item = g_udtSimpleMarc[sheet.kind][sheet.docClass][n];
+            item.Caption = row.left(colon);
+            item.Spec = row.mid(colon + 1).left(4).leftJustified(4, u' ');
+            count = n + 1;
+        }
+    }
+    return true;
+}
+
+bool LIB_LoadMarcDupStrategies(const QString &path, QString &error)
+{
+    const QString section = QStringLiteral("查重策略");
+    platform::IniFile ini;
+    ini.load(path);
+    int n = 0;
+    for (;; ++n) {
+        const QString key = threeDigitKey(n + 1);
+        const QString value = ini.value(section, key);
+        if (value.isEmpty())
+            break;
+        if (g_udtDupStrategy.size() <= n)
+            g_udtDupStrategy.resize(n + 1);
+        if (!LIB_SplitSearchPathEntry(value, g_udtDupStrategy[n])) {
+            error = keyFault(
+                path, section, key, QStringLiteral("caption and codes must be separated by \":\""));
+            return false;
+        }
+    }
+    g_intDupStrategyCnt = n;
+    g_strDupKey = QStringList();
+    for (int i = 0; i <= n; ++i)
+        g_strDupKey << QString();
+    return true;
+}
+
+bool LIB_LoadAutoFieldFile(const QString &path, QString &error)
+{
+    platform::IniFile ini;
+    ini.load(path);
+    const int maxNum = leadingNumber(ini.value(QStringLiteral("BASE"), QStringLiteral("MaxNum")));
+    if (maxNum < 0) {
+        error
+            = keyFault(path, QStringLiteral("BASE"), QStringLiteral("MaxNum"), QStringLiteral("is negative"));
+        return false;
+    }
+    for (QVector<AutoFieldRule> &rules : g_udtAutoField)
+        rules = QVector<AutoFieldRule>(maxNum + 1);
+    const QString sections[] = { QStringLiteral("CN MARC"), QStringLiteral("US MARC") };
+    for (int kind = 0; kind < 2; ++kind) {
+        for (int i = 0; i < maxNum; ++i) {
+            const QString key = threeDigitKey(i + 1);
+            const QString rule = ini.value(sections[kind], key);
+            if (rule.isEmpty())
+                break;
+            const qsizetype dash = rule.indexOf(u'-');
+            if (dash < 0) {
+                error = keyFault(path, sections[kind], key,
+                    QStringLiteral("source and targets must be separated by \"-\""));
+                return false;
+            }
+            AutoFieldRule &slot = g_udtAutoField[kind][i];
+            slot.Source = rule.left(dash);
+            slot.Mode = rule.mid(dash + 1, 1);
+            slot.Targets = rule.mid(dash + 2).trimmed();
+        }
+    }
+    return true;
+}
+
+bool LIB_SubIdRepFromStored(const QVariant &stored, int &code)
+{
+    if (!stored.isValid()) {
+        code = 31;
+        return true;
+    }
+    bool isNumber = false;
+    const int value = stored.toString().trimmed().toInt(&isNumber);
+    if (!isNumber || value < 0 || value > 0xFFFF)
+        return false;
+    code = value;
+    return true;
+}
+
+bool LIB_LoadCataBaseParamFiles(const QString &folder, int subIdRep, QString &error, QString &faultFile)
+{
+    const QString fieldInfo[]
+        = { QStringLiteral("BM_CN_FieldInfo.ini"), QStringLiteral("BM_US_FieldInfo.ini") };
+    for (int kind = 0; kind < 2; ++kind) {
+        faultFile = folder + fieldInfo[kind];
+        if (!LIB_LoadFieldInfoFile(faultFile, kind, error))
+            return false;
+    }
+    const QChar delimiter = QChar(char16_t(subIdRep));
+    if (!LIB_LoadFixFieldFile(
+            folder + QStringLiteral("BM_CN_FixField.ini"), QString(), 0, delimiter, error, faultFile))
+        return false;
+    if (!LIB_LoadFixFieldFile(folder + QStringLiteral("BM_US_FixField.ini"),
+            folder + QStringLiteral("BM_US_008_FixField.ini"), 1, delimiter, error, faultFile))
+        return false;
+    const std::pair<const char *, bool (*)(const QString &, QString &)> keyed[] = {
+        { "BM_SimpleMarc.ini", LIB_LoadSimpleMarcFile },
+        { "BM_MarcIDX.ini", LIB_LoadMarcDupStrategies },
+        { "BM_AutoField.ini", LIB_LoadAutoFieldFile },
+    };
+    for (const auto &[name, load] : keyed) {
+        faultFile = folder + QLatin1String(name);
+        if (!load(faultFile, error))
+            return false;
+    }
+    faultFile.clear();
+    return true;
+}
+
+int intLoadCataBaseParam(int mode)
+{
+    Q_UNUSED(mode); // 1, the bibliographic kinds, is the only load there is
+    QString error, faultFile;
+    bool loaded = false;
+    {
+        const auto store = LIB_UserSettings();
+        const QVariant stored = store->value(QStringLiteral("Settings/BM_SUBID_REP"));
+        if (LIB_SubIdRepFromStored(stored, g_intSubIdRep)) {
+            subFillDiacriticTable();
+            loaded = LIB_LoadCataBaseParamFiles(LIB_GetEnv(17).toString(), g_intSubIdRep, error, faultFile);
+        } else {
+            faultFile = store->fileName();
+            error = QStringLiteral("%1 [Settings] BM_SUBID_REP: \"%2\" is not a character code")
+                        .arg(faultFile, stored.toString());
+        }
+    }
+    if (loaded)
+        return 0;
+    LIB_ClearErrState();
+    LIB_SetRunError(5, error);
+    LIB_ShowError();
+    LIB_WriteLogFile(
+        QStringLiteral("系统初始化"), QStringLiteral("初始化编目数据参数出错，请请恢复cfg\\bm\\baseparam。"));
+    LIB_WriteLogFile(QStringLiteral("编目参数文件初始化错"), QStringLiteral("文件出错在") + faultFile);
+    return -1;
 }

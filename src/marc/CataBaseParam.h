@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
 
 struct SubfieldInfo
@@ -49,6 +50,22 @@ struct FixFieldDef
     QVector<QVector<FixCodeList>> PosCodes; // [part][position]
 };
 
+// One row of a simple worksheet: its label and the subfield it edits (tag and code, 4 characters).
+struct SimpleMarcItem
+{
+    QString Caption;
+    QString Spec;
+};
+
+// What the worksheet editors fill when a field is edited: from the values of Source into every
+// target of the comma-separated Targets; Mode "+" adds fields, anything else sets the subfield.
+struct AutoFieldRule
+{
+    QString Source;
+    QString Mode; // one character
+    QString Targets;
+};
+
 constexpr int kFieldInfoSlots = 301;
 constexpr int kFixFieldSlots = 21;
 constexpr int kFixPosSlots = 23;
@@ -58,6 +75,12 @@ extern FieldInfo g_udtFieldInfo[4][kFieldInfoSlots];
 extern int g_intFieldInfoCnt[4];
 extern FixFieldDef g_udtFixField[4][kFixFieldSlots];
 extern int g_intFixFieldCnt[4];
+constexpr int kSimpleMarcSlots = 61;
+// [MARC kind 0 CN, 1 US][document class 0 monographs, 1 serials][row]
+extern SimpleMarcItem g_udtSimpleMarc[2][2][kSimpleMarcSlots];
+extern int g_intSimpleMarcCnt[2][2];
+// Per kind, slots 0 .. MaxNum of BM_AutoField.ini; slots past the rules read stay empty.
+extern QVector<AutoFieldRule> g_udtAutoField[4];
 
 // One line of a field-description file: tag, name, extra, the two flags, then optionally
 // the two indicator hints and the subfields (code, mandatory, repeatable, name), every
@@ -76,3 +99,27 @@ bool LIB_LoadFieldInfoFile(const QString &path, int kind, QString &error);
 // malformed or a table is full; what was read before stays loaded.
 bool LIB_LoadFixFieldFile(const QString &listPath, const QString &laterPath, int kind, QChar subIdRep,
     QString &error, QString &faultFile);
+
+// The four simple worksheets of BM_SimpleMarc.ini; a missing file leaves them empty. False, with
+// file, section, key and fault in `error`, for a row without ":" or a 62nd row.
+bool LIB_LoadSimpleMarcFile(const QString &path, QString &error);
+// The duplicate-check strategies of section 查重策略 into g_udtDupStrategy, g_intDupStrategyCnt
+// and an empty g_strDupKey; false for a strategy without ":".
+bool LIB_LoadMarcDupStrategies(const QString &path, QString &error);
+// The automatic-field rules of the CN MARC and US MARC sections, MaxNum slots per kind; false
+// for a negative MaxNum or a rule without "-".
+bool LIB_LoadAutoFieldFile(const QString &path, QString &error);
+
+// The subfield-delimiter display code from what the per-user settings store holds (an invalid
+// QVariant when nothing is stored, which gives 31); false for a value that is not a number.
+bool LIB_SubIdRepFromStored(const QVariant &stored, int &code);
+
+// Every base-parameter file of the folder (a path that ends with a separator) for the
+// bibliographic kinds, in load order, with `subIdRep` as the delimiter display code. False at
+// the first fault, with the file being read in `faultFile` and what is wrong in `error`.
+bool LIB_LoadCataBaseParamFiles(const QString &folder, int subIdRep, QString &error, QString &faultFile);
+
+// The start-up load (mode 1, the bibliographic kinds): the delimiter display code from the
+// per-user settings, the diacritic table and the files of the base-parameter folder. 0, or -1
+// after reporting the fault and writing it to the daily log.
+int intLoadCataBaseParam(int mode = 1);

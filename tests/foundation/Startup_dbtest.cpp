@@ -6,6 +6,7 @@
 #include "foundation/frmQKLogo.h"
 #include "platform/MessageBox.h"
 #include "support/DbFixture.h"
+#include "support/ShippedConfig.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -30,6 +31,7 @@ protected:
     {
         DbTest::SetUp();
         qputenv("SERIALS_HOME", home.path().toUtf8());
+        ASSERT_TRUE(layOutShippedCfg(home.path()));
         LIB_SetEndProcessHook([this](int code) { exits << code; });
     }
     void TearDown() override

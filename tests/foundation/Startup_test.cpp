@@ -8,6 +8,7 @@
 #include "foundation/frmQKLogo.h"
 #include "platform/Database.h"
 #include "platform/MessageBox.h"
+#include "support/ShippedConfig.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -233,6 +234,7 @@ struct StartupRun : ::testing::Test
     void SetUp() override
     {
         qputenv("SERIALS_HOME", home.path().toUtf8());
+        ASSERT_TRUE(layOutShippedCfg(home.path()));
         LIB_SetEndProcessHook([this](int code) { exits << code; });
     }
     void TearDown() override
@@ -324,6 +326,45 @@ TEST_F(StartupOnSqlite, ReachesLoginModeAndHandsTheCommandLineToTheLogin)
         EXPECT_EQ(logo->cursor().shape(), Qt::ArrowCursor) << c.command << ": the hourglass stays";
         delete logo;
         LIB_DB_Close();
+    }
+}
+
+TEST_F(StartupOnSqlite, FaultyBaseParameterFileEndsTheStartUpNamingIt)
+{
+    QDir(home.path()).mkpath(QStringLiteral("LOG"));
+    const QString folder = home.filePath(QStringLiteral("CFG/BM/BaseParam/"));
+    struct Case
+    {
+        const char *name;
+        const char *file;
+        QByteArray text; // empty: the file is removed
+    };
+    const Case cases[] = {
+        { "missing field descriptions", "BM_CN_FieldInfo.ini", QByteArray() },
+        { "position without its width", "BM_US_FixField.ini",
+            "[FixField]\nField01=HDR\n[HDR]\nSubField=00\n[HDR00]\nField01=length\n" },
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(layOutShippedCfg(home.path()));
+        const QString path = folder + QLatin1String(c.file);
+        QFile::remove(path);
+        if (!c.text.isEmpty()) {
+            ASSERT_TRUE(writeFile(path, c.text));
+        }
+        QFile::remove(LIB_LogFileName(home.path() + QStringLiteral("/LOG/"), QDate::currentDate()));
+        answerer.clear();
+        exits.clear();
+        LIB_StartUp(QString());
+        EXPECT_EQ(exits, QList<int> { 1 }) << c.name;
+        ASSERT_FALSE(answerer.shown().isEmpty()) << c.name;
+        EXPECT_EQ(answerer.shown().last().text, QStringLiteral("系统启动失败，程序将退出。")) << c.name;
+        const QString log = todaysLog();
+        EXPECT_TRUE(log.contains(QStringLiteral("文件出错在") + path)) << c.name << log.toStdString();
+        ASSERT_TRUE(frmQKLogo::isLoaded()) << c.name;
+        EXPECT_NE(frmQKLogo::instance()->mode(), QStringLiteral("登录")) << c.name;
+        delete frmQKLogo::instance();
+        LIB_DB_Close();
+        QFile::remove(path); // the next case lays the shipped file out again
     }
 }
 

@@ -16,6 +16,7 @@
 #include "shell/frmMain.h"
 #include "support/DbFixture.h"
 #include "support/LoginWindows.h"
+#include "support/ShippedConfig.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -61,6 +62,7 @@ protected:
     {
         DbTest::SetUp();
         qputenv("SERIALS_HOME", home.path().toUtf8());
+        ASSERT_TRUE(layOutShippedCfg(home.path()));
         LIB_FillSysPath(LIB_ProgramFolder());
         LIB_SetEndProcessHook([this](int code) { exits << code; });
         const QString station = LIB_SqlStr(strGetComputerName().toUpper());

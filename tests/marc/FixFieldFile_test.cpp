@@ -1,6 +1,6 @@
 #include "marc/CataBaseParam.h"
 #include "platform/Codec.h"
-#include "support/TestData.h"
+#include "support/ShippedConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,6 @@
 namespace {
 
 const QChar kDelimiter(0x1F);
-
-QString shippedParamFile(const QString &name)
-{
-    return testDataDir() + QStringLiteral("/../../cfg/BM/BaseParam/") + name;
-}
 
 const FixFieldDef *fixFieldOf(int kind, const QString &tag)
 {
@@ -74,39 +69,28 @@ TEST(ShippedFixFields, CnMarcFieldsHaveTheirPositionsAndLengths)
 {
     QString error, faultFile;
     ASSERT_TRUE(LIB_LoadFixFieldFile(
-        shippedParamFile("BM_CN_FixField.ini"), QString(), 0, kDelimiter, error, faultFile))
+        shippedCfgPath("BM/BaseParam/BM_CN_FixField.ini"), QString(), 0, kDelimiter, error, faultFile))
         << error.toStdString();
-    ASSERT_EQ(g_intFixFieldCnt[0], 5);
+    ASSERT_EQ(g_intFixFieldCnt[0], 6);
     expectFormsFit(0);
 
     const struct
     {
         const char *tag;
-        const char *subField;
+        const char *subField; // "$" as written in the file
         int length;
     } fields[] = {
         { "HDR", "00", 24 },
-        { "100",
-            "\x1F"
-            "a",
-            36 },
-        { "105",
-            "\x1F"
-            "a",
-            13 },
-        { "106",
-            "\x1F"
-            "a",
-            1 },
-        { "110",
-            "\x1F"
-            "a",
-            11 },
+        { "100", "$a", 36 },
+        { "105", "$a", 13 },
+        { "106", "$a", 1 },
+        { "110", "$a", 11 },
+        { "135", "$a", 13 },
     };
     for (const auto &f : fields) {
         const FixFieldDef *def = fixFieldOf(0, QLatin1String(f.tag));
         ASSERT_NE(def, nullptr) << f.tag;
-        EXPECT_EQ(def->SubField, QLatin1String(f.subField)) << f.tag;
+        EXPECT_EQ(def->SubField, QString::fromLatin1(f.subField).replace(u'$', kDelimiter)) << f.tag;
         EXPECT_EQ(partLength(*def, 0), f.length) << f.tag;
         EXPECT_FALSE(def->WindowTitle.isEmpty()) << f.tag;
     }
@@ -134,8 +118,8 @@ TEST(ShippedFixFields, CnMarcFieldsHaveTheirPositionsAndLengths)
 TEST(ShippedFixFields, Marc21TakesTheFourthFieldFromThe008File)
 {
     QString error, faultFile;
-    ASSERT_TRUE(LIB_LoadFixFieldFile(shippedParamFile("BM_US_FixField.ini"),
-        shippedParamFile("BM_US_008_FixField.ini"), 1, kDelimiter, error, faultFile))
+    ASSERT_TRUE(LIB_LoadFixFieldFile(shippedCfgPath("BM/BaseParam/BM_US_FixField.ini"),
+        shippedCfgPath("BM/BaseParam/BM_US_008_FixField.ini"), 1, kDelimiter, error, faultFile))
         << error.toStdString();
     ASSERT_EQ(g_intFixFieldCnt[1], 4);
     expectFormsFit(1);

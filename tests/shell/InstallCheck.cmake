@@ -1,5 +1,5 @@
-# Installs the build into a fresh folder and checks that the program, its desktop entry
-# and its icon are there and that the entry names the installed program and icon.
+# Installs the build into a fresh folder and checks that the program, its desktop entry,
+# its icon and its configuration files are there and that the entry names the installed program and icon.
 #   cmake -DBUILD_DIR=<build> -DPREFIX=<folder> -P InstallCheck.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${PREFIX}")
@@ -12,7 +12,8 @@ endif()
 set(entry "${PREFIX}/share/applications/serials.desktop")
 foreach(f bin/serials share/applications/serials.desktop
         share/icons/hicolor/16x16/apps/serials.png share/icons/hicolor/48x48/apps/serials.png
-        share/icons/hicolor/256x256/apps/serials.png)
+        share/icons/hicolor/256x256/apps/serials.png
+        bin/CFG/QK/QKINDEX.INI bin/CFG/BM/BaseParam/BM_CN_FieldInfo.ini bin/CFG/BM/BaseParam/BM_US_008_FixField.ini)
     if(NOT EXISTS "${PREFIX}/${f}")
         message(FATAL_ERROR "not installed: ${f}")
     endif()
