@@ -160,4 +160,6 @@ void LIB_RegisterCodeTableWindows()
     LIB_RegisterFeatureWindow(QStringLiteral("frmOptFundSrc"), [] { return new frmOptFundSrc; });
     LIB_RegisterFeatureWindow(
         QStringLiteral("frmOptLevelMan"), [] { return loadedOrNull(new frmOptLevelMan); });
+    LIB_RegisterFeatureWindow(QStringLiteral("frmOptPriordMan"),
+        [] { return loadedOrNull(new frmOptLevelMan(LIB_ReaderTitlesSpec())); });
 }
