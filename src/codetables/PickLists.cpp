@@ -16,7 +16,7 @@ QString typeLiteral(const PickTable &t)
 
 QString LIB_PickLine(const QString &code, const QString &name)
 {
-    return (code.size() < 6 ? code.leftJustified(6, u' ') : code + u' ') + name;
+    return (code.size() <= 6 ? code.leftJustified(6, u' ') : code + u' ') + name;
 }
 
 QString LIB_PickSequence(int p)

@@ -15,7 +15,7 @@ struct PickTable
 };
 
 // The line of a list: the code filled with blanks to six characters, then the name; a
-// longer code is followed by one blank.
+// longer code is followed by one blank so that it stays apart from the name.
 QString LIB_PickLine(const QString &code, const QString &name);
 // The stored position of the entry at zero-based index p: "000", "001", .. "999", "1000".
 QString LIB_PickSequence(int p);

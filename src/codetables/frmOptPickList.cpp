@@ -150,8 +150,9 @@ void frmOptPickList::moveAcross(QListWidget *from, QListWidget *to, QPushButton 
     const QList<QListWidgetItem *> picked = from->selectedItems();
     if (picked.isEmpty())
         return;
+    // the buttons of the other moves keep their state: only this one's changes
+    const QSignalBlocker quietFrom(from), quietTo(to);
     QListWidgetItem *item = from->takeItem(from->row(picked.first()));
-    const QSignalBlocker keep(to);
     to->addItem(item);
     item->setSelected(false);
     from->clearSelection();
