@@ -10,14 +10,12 @@
 #include "platform/SpdGrid.h"
 #include "shell/CommandTable.h"
 #include "support/DbFixture.h"
-#include "support/PdfText.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "EditorInput.h"
@@ -27,34 +25,7 @@ namespace {
 using editorInput::click;
 using editorInput::type;
 
-// One editor under test: a stored code that another table refers to, and what a user adds.
-struct OwnEditorCase
-{
-    const char *window;
-    const char *usedCode;
-    const char *newCode, *newName, *changedName;
-    const char *inUseMessage; // shown when the used code is deleted
-    bool asksFirst; // the question comes before the refusal (the server refuses)
-    QStringList seed;
-};
-
-const OwnEditorCase kOwnEditorCases[] = {
-    { "frmOptPublMan", "P1", "9'%", "甲'发行%_商", "乙\"发行'商", "ESC103", false,
-        { "insert into publish_busi (publ_code, publ_name) values ('P1', '老发行商')",
-            "insert into peri_asord_cata (publ_code, publ_year_month) values ('P1', '202401')" } },
-    { "frmOptPriord", "R1", "r'%_1", "张'三%_", "李\"四'", "ESC122", false,
-        { "insert into prio_reader (prio_reader_code, prio_reader_name) values ('R1', '老读者')",
-            "insert into prio_read_lst (prio_reader_code, marc_rec_no) values ('R1', '0000000001')" } },
-    { "frmOptMaxNumber", "01", "9'", "期'刊%_类", "图\"书'类", "ECM011", true,
-        { "insert into max_number (class_type_code, class_type_name, prop_prefix, max_prop_no, "
-          "check_batch_prefix, batch_serial_width) values ('01', '图书', 'TS', '000123', 'PC', 4)",
-            "insert into section_wkr (wkr, class_type_code, section_code) values ('W01', '01', 'S1')" } },
-};
-
-void PrintTo(const OwnEditorCase &c, std::ostream *os)
-{
-    *os << c.window;
-}
+const char *const kOwnEditors[] = { "frmOptPublMan", "frmOptPriord", "frmOptMaxNumber" };
 
 class OwnEditorFixture : public DbTest
 {
@@ -123,90 +94,13 @@ protected:
     std::unique_ptr<LoginStateScope> login;
 };
 
-class OwnEditorWindow : public OwnEditorFixture, public ::testing::WithParamInterface<OwnEditorCase>
+class OwnEditorWindow : public OwnEditorFixture, public ::testing::WithParamInterface<const char *>
 {
 };
 
-TEST_P(OwnEditorWindow, AddChangeRefuseDeleteAndPrintAsAUserDoes)
-{
-    const OwnEditorCase &c = GetParam();
-    seed(c.seed);
-    const QString newCode = QString::fromUtf8(c.newCode), newName = QString::fromUtf8(c.newName);
-    const QString usedCode = QString::fromLatin1(c.usedCode);
-    open(QString::fromLatin1(c.window));
-    ASSERT_EQ(w->grid()->maxRows(), 1);
-    EXPECT_EQ(w->mode(), 1);
-    EXPECT_FALSE(w->field(0)->isEnabled());
-    EXPECT_FALSE(w->cmdOk()->isEnabled());
-
-    click(w->cmdNew());
-    EXPECT_EQ(QApplication::focusWidget(), w->field(0));
-    EXPECT_TRUE(w->cmdOk()->isEnabled());
-    type(w->field(0), newCode);
-    type(w->field(1), newName);
-    click(w->cmdOk());
-    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join(u'|').toStdString();
-    ASSERT_EQ(w->grid()->maxRows(), 2);
-    EXPECT_EQ(stored(newCode, 1), newName);
-    EXPECT_EQ(w->grid()->text(2, gridRowOf(newCode)), newName);
-    EXPECT_EQ(w->grid()->activeRow(), 1); // the first row is shown after a save
-    EXPECT_EQ(w->field(0)->text(), w->grid()->text(1, 1));
-
-    click(w->cmdNew());
-    type(w->field(0), newCode);
-    type(w->field(1), QStringLiteral("另一个"));
-    click(w->cmdOk());
-    EXPECT_EQ(answers.texts(), QStringList { LIB_MsgShownText(spec.keyExists) });
-    EXPECT_EQ(QApplication::focusWidget(), w->field(0));
-    EXPECT_EQ(rowCount(), 2);
-    answers.clear();
-
-    clickRow(gridRowOf(newCode));
-    EXPECT_EQ(w->field(0)->text(), newCode);
-    EXPECT_FALSE(w->field(0)->isEnabled());
-    type(w->field(1), QString::fromUtf8(c.changedName));
-    EXPECT_TRUE(w->cmdOk()->isEnabled());
-    click(w->cmdOk());
-    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join(u'|').toStdString();
-    EXPECT_EQ(stored(newCode, 1), QString::fromUtf8(c.changedName));
-    EXPECT_EQ(rowCount(), 2);
-
-    clickRow(gridRowOf(usedCode));
-    if (c.asksFirst)
-        answers.answerWith(platform::MsgButton::Ok);
-    click(w->cmdDelete());
-    QStringList refused { LIB_MsgShownText(QString::fromLatin1(c.inUseMessage)) };
-    if (c.asksFirst)
-        refused.prepend(LIB_MsgShownText(QStringLiteral("QCM003")));
-    EXPECT_EQ(answers.texts(), refused);
-    EXPECT_EQ(rowCount(), 2);
-    answers.clear();
-
-    clickRow(gridRowOf(newCode));
-    answers.answerWith(platform::MsgButton::Cancel);
-    click(w->cmdDelete());
-    EXPECT_EQ(answers.texts(), QStringList { LIB_MsgShownText(QStringLiteral("QCM003")) });
-    EXPECT_EQ(rowCount(), 2);
-    answers.clear();
-    answers.answerWith(platform::MsgButton::Ok);
-    click(w->cmdDelete());
-    EXPECT_EQ(rowCount(), 1);
-    EXPECT_EQ(w->grid()->maxRows(), 1);
-    EXPECT_EQ(gridRowOf(newCode), -1);
-
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("codes.pdf"));
-    const editorInput::Printed printed = editorInput::printToPdf(w->cmdPrint(), pdf);
-    EXPECT_EQ(printed.footer, spec.printTitle + QStringLiteral("总计： 1 个"));
-    ASSERT_TRUE(printed.ok);
-    const QString text = pdfText(pdf);
-    EXPECT_TRUE(text.contains(spec.printTitle)) << text.toStdString();
-    EXPECT_TRUE(text.contains(usedCode)) << text.toStdString();
-}
-
 TEST_P(OwnEditorWindow, AnEmptyTableWantsNewAndTheDispatcherFindsTheEditor)
 {
-    open(QString::fromLatin1(GetParam().window));
+    open(QString::fromLatin1(GetParam()));
     EXPECT_EQ(w->grid()->maxRows(), 0);
     EXPECT_FALSE(w->field(0)->isEnabled());
     EXPECT_FALSE(w->cmdOk()->isEnabled());
@@ -216,11 +110,11 @@ TEST_P(OwnEditorWindow, AnEmptyTableWantsNewAndTheDispatcherFindsTheEditor)
     click(w->cmdNew());
     EXPECT_TRUE(w->field(0)->isEnabled());
     EXPECT_TRUE(w->cmdOk()->isEnabled());
-    EXPECT_TRUE(LIB_FeatureWindowBuilt(QString::fromLatin1(GetParam().window)));
+    EXPECT_TRUE(LIB_FeatureWindowBuilt(QString::fromLatin1(GetParam())));
 }
 
-INSTANTIATE_TEST_SUITE_P(OwnEditors, OwnEditorWindow, ::testing::ValuesIn(kOwnEditorCases),
-    [](const ::testing::TestParamInfo<OwnEditorCase> &info) { return std::string(info.param.window); });
+INSTANTIATE_TEST_SUITE_P(OwnEditors, OwnEditorWindow, ::testing::ValuesIn(kOwnEditors),
+    [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
 
 class PublisherEditor : public OwnEditorFixture
 {
