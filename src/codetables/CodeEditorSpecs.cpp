@@ -146,8 +146,8 @@ template <typename Form> QWidget *loadedOrNull(Form *w)
 
 void LIB_RegisterCodeTableWindows()
 {
-    for (const char *name : { "frmOptBinder", "frmOptBookSize", "frmOptDealed", "frmOptLevel", "frmOptPublMan",
-             "frmOptPriord", "frmOptMaxNumber" }) {
+    for (const char *name : { "frmOptBinder", "frmOptBookSize", "frmOptDealed", "frmOptLevel",
+             "frmOptPublMan", "frmOptPriord", "frmOptMaxNumber" }) {
         const QString window = QString::fromLatin1(name);
         LIB_RegisterFeatureWindow(
             window, [window] { return loadedOrNull(new frmOptCode(LIB_CodeEditorSpec(window))); });

@@ -52,8 +52,8 @@ int LIB_SavePickList(const PickTable &t, const QStringList &codes)
         QStringList rows;
         const int last = std::min(int(codes.size()), first + kRowsPerInsert);
         for (int p = first; p < last; ++p)
-            rows << QStringLiteral("(%1,%2,%3)").arg(
-                LIB_SqlStr(codes[p]), typeLiteral(t), LIB_SqlStr(LIB_PickSequence(p)));
+            rows << QStringLiteral("(%1,%2,%3)")
+                        .arg(LIB_SqlStr(codes[p]), typeLiteral(t), LIB_SqlStr(LIB_PickSequence(p)));
         g_strSQL = head + rows.join(u',');
         if (LIB_DB_Execute(g_strSQL) != 0)
             return fail();

@@ -26,7 +26,8 @@ void addFields(CodeEditorSpec &s, const QString &prefix, std::initializer_list<F
     int i = 0;
     for (const FieldText &f : fields) {
         const QString label = QString::fromUtf8(f.label);
-        s.fields.append({ prefix + QString::number(i++), label, QString::fromLatin1(f.column), f.maxLength, true });
+        s.fields.append(
+            { prefix + QString::number(i++), label, QString::fromLatin1(f.column), f.maxLength, true });
         s.gridCaptions << label.chopped(1);
     }
 }
@@ -41,11 +42,11 @@ CodeEditorSpec LIB_PublisherEditorSpec()
     s.table = QStringLiteral("publish_busi");
     s.grid = QStringLiteral("spdPublisher");
     addFields(s, QStringLiteral("txtPublisher"),
-        { { "发行商代码：", "publ_code", 3 }, { "发行商名称：", "publ_name", 50 }, { "地址：", "publ_address", 50 },
-            { "邮编：", "publ_postcode", 10 }, { "电话：", "publ_tele", 20 }, { "传真：", "publ_fax", 20 },
-            { "FTP地址：", "publ_ftp", 50 }, { "WWW地址：", "url", 50 }, { "EMAIL：", "publ_email", 50 },
-            { "开户行：", "publ_acct_bank", 50 }, { "联系人：", "contact", 20 }, { "帐号：", "publ_acct_no", 40 } });
-    s.extraColumns = { QStringLiteral("publ_flag") };
+        { { "发行商代码：", "publ_code", 3 }, { "发行商名称：", "publ_name", 50 },
+            { "地址：", "publ_address", 50 }, { "邮编：", "publ_postcode", 10 },
+            { "电话：", "publ_tele", 20 }, { "传真：", "publ_fax", 20 }, { "FTP地址：", "publ_ftp", 50 },
+            { "WWW地址：", "url", 50 }, { "EMAIL：", "publ_email", 50 }, { "开户行：", "publ_acct_bank", 50 },
+            { "联系人：", "contact", 20 }, { "帐号：", "publ_acct_no", 40 } });
     s.trimValues = true;
     s.nameUnique = true;
     s.nameTestFirst = false;
@@ -78,8 +79,8 @@ CodeEditorSpec LIB_PriorityReaderEditorSpec()
     s.grid = QStringLiteral("spdSPrioReader");
     addFields(s, QStringLiteral("txtPrioReader"),
         { { "阅览者代码：", "prio_reader_code", 6 }, { "阅览者名称：", "prio_reader_name", 20 },
-            { "地址：", "prio_reader_addr", 30 }, { "邮编：", "postcode", 10 }, { "电话：", "prio_reader_tele", 20 },
-            { "EMAIL：", "prio_reader_email", 50 } });
+            { "地址：", "prio_reader_addr", 30 }, { "邮编：", "postcode", 10 },
+            { "电话：", "prio_reader_tele", 20 }, { "EMAIL：", "prio_reader_email", 50 } });
     s.codeEmpty = QStringLiteral("ESC120");
     s.nameEmptyNew = s.nameEmptyEdit = QStringLiteral("ESC128");
     s.keyExists = QStringLiteral("ESC121");
@@ -104,7 +105,8 @@ CodeEditorSpec LIB_CategoryEditorSpec()
     addFields(s, QStringLiteral("txtMax"),
         { { "财产帐代码：", "class_type_code", 2 }, { "财产帐名称：", "class_type_name", 20 },
             { "财产号前缀：", "prop_prefix", 10 }, { "当前财产最大号：", "max_prop_no", 20 },
-            { "批次流水号前缀：", "check_batch_prefix", 10 }, { "批次流水号长度：", "batch_serial_width", 6 } });
+            { "批次流水号前缀：", "check_batch_prefix", 10 },
+            { "批次流水号长度：", "batch_serial_width", 6 } });
     s.fields[3].hidden = true;
     s.fields[4].readOnly = s.fields[5].readOnly = true;
     s.extraColumns = { QStringLiteral("resp_wkr") };

@@ -290,8 +290,8 @@ void frmOptLevelMan::cmdSearch_Click()
 void frmOptLevelMan::cmdAdd_Click()
 {
     if (m_level->currentRow() < 0 || m_strLevelCode.isEmpty()) {
-        platform::showMessageBox(platform::MsgIcon::Warning, m_spec.noGroup,
-            windowTitle(), platform::MsgButtons::Ok);
+        platform::showMessageBox(
+            platform::MsgIcon::Warning, m_spec.noGroup, windowTitle(), platform::MsgButtons::Ok);
         return;
     }
     const QStringList hits = recNosOf(m_varSearchHits);

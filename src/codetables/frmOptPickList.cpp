@@ -38,7 +38,8 @@ PickListSpec LIB_PickListSpec(const QString &window)
         s.caption = QStringLiteral("发行商列表");
         s.useLabel = QStringLiteral("已使用发行商：");
         s.unuseLabel = QStringLiteral("未使用发行商：");
-        s.moveTips = { QStringLiteral("添加"), QStringLiteral("删除"), QStringLiteral("上移"), QStringLiteral("下移") };
+        s.moveTips = { QStringLiteral("添加"), QStringLiteral("删除"), QStringLiteral("上移"),
+            QStringLiteral("下移") };
         s.table = { QStringLiteral("publish_sort"), QStringLiteral("publ_code"), 1 };
         s.publishers = true;
         return s;

@@ -59,7 +59,9 @@ protected:
     QString highest() const
     {
         DbResult r;
-        EXPECT_EQ(LIB_DB_Select(QStringLiteral("select max_prop_no from max_number where class_type_code='01'"), r), 0);
+        EXPECT_EQ(
+            LIB_DB_Select(QStringLiteral("select max_prop_no from max_number where class_type_code='01'"), r),
+            0);
         return r.rowCount == 1 ? r.text(0, 0) : QString();
     }
     // A user renames the category and saves, the editor holding what it read before.
@@ -79,7 +81,8 @@ TEST_F(CategoryTwoSessions, ADrawingStationRaisesTheHighestNumberWhileTheEditorS
         GTEST_SKIP() << "concurrent sessions are a PostgreSQL matter";
     ASSERT_EQ(LIB_InitBaseData(), 0);
     for (const char *sql :
-        { "insert into max_number (class_type_code, class_type_name, prop_prefix, max_prop_no, check_batch_prefix, "
+        { "insert into max_number (class_type_code, class_type_name, prop_prefix, max_prop_no, "
+          "check_batch_prefix, "
           "batch_serial_width) values ('01', '图书', 'TS', '000100', 'PC', 4)",
             "insert into section_wkr (wkr, class_type_code, section_code) values ('W01', '01', 'S1')",
             "insert into section_max_number (section_code, min_prop_no, max_prop_no) values ('S1', '000200', "
@@ -100,7 +103,8 @@ TEST_F(CategoryTwoSessions, ADrawingStationRaisesTheHighestNumberWhileTheEditorS
     QProcess drawer;
     drawer.setProcessEnvironment(env);
     drawer.start(QCoreApplication::applicationFilePath(),
-        { "--gtest_also_run_disabled_tests", "--gtest_filter=CategoryDrawer.DISABLED_DrawWhileTheEditorSaves" });
+        { "--gtest_also_run_disabled_tests",
+            "--gtest_filter=CategoryDrawer.DISABLED_DrawWhileTheEditorSaves" });
     ASSERT_TRUE(drawer.waitForStarted());
 
     QStringList seen { highest() };
@@ -112,7 +116,8 @@ TEST_F(CategoryTwoSessions, ADrawingStationRaisesTheHighestNumberWhileTheEditorS
         const QString now = highest();
         if (serialBelow(loaded, now))
             ++savesWhileRaised;
-        EXPECT_FALSE(serialBelow(now, seen.last())) << now.toStdString() << " after " << seen.last().toStdString();
+        EXPECT_FALSE(serialBelow(now, seen.last()))
+            << now.toStdString() << " after " << seen.last().toStdString();
         seen << now;
         drawer.waitForFinished(5);
     }

@@ -184,7 +184,8 @@ TEST_P(CodeEditorWindow, AddChangeRefuseDeleteAndPrintAsAUserDoes)
     QStringList refused;
     if (c.serverRefusal) {
         answers.answerWith(platform::MsgButton::Ok);
-        refused << LIB_MsgShownText(QStringLiteral("QCM003")) << LIB_MsgShownText(QString::fromLatin1(c.serverRefusal));
+        refused << LIB_MsgShownText(QStringLiteral("QCM003"))
+                << LIB_MsgShownText(QString::fromLatin1(c.serverRefusal));
     } else {
         refused << LIB_MsgShownText(spec.deleteRefs.first().message);
     }
@@ -232,7 +233,8 @@ TEST_P(CodeEditorWindow, TheServerRefusesToDeleteACodeInUseInTheReportersWords)
     if (!spec.flagColumn.isEmpty())
         args << QStringLiteral("1");
     const QString insert = QStringLiteral("insert_") + spec.table;
-    EXPECT_EQ(LIB_CodeWrite(spec.callText ? spec.callText(insert, args) : LIB_CodeCallText(insert, args), 1), -1);
+    EXPECT_EQ(
+        LIB_CodeWrite(spec.callText ? spec.callText(insert, args) : LIB_CodeCallText(insert, args), 1), -1);
     EXPECT_EQ(answers.texts(), QStringList { LIB_MsgShownText(QStringLiteral("ECM010")) });
     EXPECT_EQ(rowCount(), 1);
 }

@@ -29,13 +29,15 @@ TEST(PickLine, CodeIsFilledToSixCharactersAndPositionsToThreeDigits)
     } lines[] = { { "L1", "甲馆", "L1    甲馆" }, { "", "无", "      无" }, { "ABCDEF", "x", "ABCDEFx" },
         { "ABCDEFGHIJ", "x", "ABCDEFGHIJ x" } };
     for (const auto &c : lines)
-        EXPECT_EQ(LIB_PickLine(QString::fromLatin1(c.code), QString::fromUtf8(c.name)), QString::fromUtf8(c.line))
+        EXPECT_EQ(
+            LIB_PickLine(QString::fromLatin1(c.code), QString::fromUtf8(c.name)), QString::fromUtf8(c.line))
             << c.code;
     const struct
     {
         int p;
         const char *sequence;
-    } positions[] = { { 0, "000" }, { 7, "007" }, { 42, "042" }, { 999, "999" }, { 1000, "1000" }, { 12345, "12345" } };
+    } positions[]
+        = { { 0, "000" }, { 7, "007" }, { 42, "042" }, { 999, "999" }, { 1000, "1000" }, { 12345, "12345" } };
     for (const auto &c : positions)
         EXPECT_EQ(LIB_PickSequence(c.p), QString::fromLatin1(c.sequence)) << c.p;
 }
@@ -106,9 +108,10 @@ protected:
     static QStringList rows(const char *table, const char *codeColumn, const char *type)
     {
         DbResult r;
-        EXPECT_EQ(LIB_DB_Select(QStringLiteral("select %1, sequence from %2 where oper_type='%3' order by sequence")
-                                    .arg(QLatin1String(codeColumn), QLatin1String(table), QLatin1String(type)),
-                      r),
+        EXPECT_EQ(
+            LIB_DB_Select(QStringLiteral("select %1, sequence from %2 where oper_type='%3' order by sequence")
+                              .arg(QLatin1String(codeColumn), QLatin1String(table), QLatin1String(type)),
+                r),
             0);
         QStringList out;
         for (int i = 0; i < r.rowCount; ++i)
@@ -168,7 +171,8 @@ TEST_F(PickListWindow, SubscribersAreChosenOrderedAndReadBackInTheirOrder)
     click(w->cmdOk());
     EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join(u'|').toStdString();
     EXPECT_TRUE(closed());
-    EXPECT_EQ(rows("location_sort", "location", "4"), QStringList({ "L9:000", "L2:001", "L1:002", "L3:003" }));
+    EXPECT_EQ(
+        rows("location_sort", "location", "4"), QStringList({ "L9:000", "L2:001", "L1:002", "L3:003" }));
     EXPECT_EQ(rows("location_sort", "location", "3"), QStringList { "L1:000" });
     // the module's subscriber list, in the order chosen; a code without a location is not offered
     EXPECT_EQ(codes(g_varLocations), QStringList({ "L2", "L1", "L3" }));
@@ -270,9 +274,10 @@ TEST_F(PickListWindow, ALongListIsWrittenWithWidePositionsInOneTransaction)
     ASSERT_EQ(LIB_SavePickList(subscribers, many), 0);
     RecordProperty("save_1200_ms", int(clock.elapsed()));
     DbResult r;
-    ASSERT_EQ(LIB_DB_Select(QStringLiteral("select location, sequence from location_sort where oper_type='4' and "
-                                           "location in ('C0000', 'C0999', 'C1000', 'C1199')"),
-                  r),
+    ASSERT_EQ(
+        LIB_DB_Select(QStringLiteral("select location, sequence from location_sort where oper_type='4' and "
+                                     "location in ('C0000', 'C0999', 'C1000', 'C1199')"),
+            r),
         0);
     QStringList got;
     for (int i = 0; i < r.rowCount; ++i)

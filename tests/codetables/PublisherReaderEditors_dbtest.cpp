@@ -44,9 +44,9 @@ protected:
         if (w)
             w->close();
         QCoreApplication::processEvents();
-        for (const char *name : { "frmOptBinder", "frmOptBookSize", "frmOptDealed", "frmOptLevel", "frmOptPublMan",
-                 "frmOptPriord", "frmOptMaxNumber", "frmOptLocaSort", "frmOptPublSort", "frmOptBindPrice",
-                 "frmOptFundSrc", "frmOptLevelMan", "frmOptPriordMan" })
+        for (const char *name : { "frmOptBinder", "frmOptBookSize", "frmOptDealed", "frmOptLevel",
+                 "frmOptPublMan", "frmOptPriord", "frmOptMaxNumber", "frmOptLocaSort", "frmOptPublSort",
+                 "frmOptBindPrice", "frmOptFundSrc", "frmOptLevelMan", "frmOptPriordMan" })
             LIB_RegisterFeatureWindow(QString::fromLatin1(name), nullptr);
         login.reset();
         DbTest::TearDown();
@@ -74,13 +74,17 @@ protected:
     // The stored value as the server holds it, blanks kept; NULL as an empty text.
     QString stored(const QString &code, const QString &column) const
     {
-        auto rs = g_objOraDB->openResultSet(QStringLiteral("select %1 from %2 where %3=%4")
-                                                .arg(column, spec.table, spec.fields[0].column, LIB_SqlStr(code)));
+        auto rs = g_objOraDB->openResultSet(
+            QStringLiteral("select %1 from %2 where %3=%4")
+                .arg(column, spec.table, spec.fields[0].column, LIB_SqlStr(code)));
         if (!rs || rs->rowCount() != 1)
             return QStringLiteral("<no row>");
         return rs->value(0, 0).toString();
     }
-    QString stored(const QString &code, int fieldIndex) const { return stored(code, spec.fields[fieldIndex].column); }
+    QString stored(const QString &code, int fieldIndex) const
+    {
+        return stored(code, spec.fields[fieldIndex].column);
+    }
     int rowCount() const
     {
         DbResult r;
@@ -191,7 +195,9 @@ TEST_F(PublisherEditor, EachReferringTableKeepsThePublisher)
     open(QStringLiteral("frmOptPublMan"));
     for (const auto &row : tables) {
         const char *t = row[0];
-        ASSERT_EQ(LIB_DB_Execute(QStringLiteral("insert into %1 (%2").arg(QLatin1String(t), QLatin1String(row[1]))), 0)
+        ASSERT_EQ(
+            LIB_DB_Execute(QStringLiteral("insert into %1 (%2").arg(QLatin1String(t), QLatin1String(row[1]))),
+            0)
             << g_strErrDesc.toStdString();
         clickRow(gridRowOf(QStringLiteral("P1")));
         click(w->cmdDelete());
@@ -243,7 +249,8 @@ TEST_F(ReaderEditor, CodesAreKeptAsTypedAndNamesMayRepeat)
         type(w->field(0), QString::fromUtf8(c.code));
         type(w->field(1), QString::fromUtf8(c.name));
         click(w->cmdOk());
-        EXPECT_EQ(answers.texts(), QStringList { LIB_MsgShownText(QString::fromLatin1(c.message)) }) << c.code;
+        EXPECT_EQ(answers.texts(), QStringList { LIB_MsgShownText(QString::fromLatin1(c.message)) })
+            << c.code;
         answers.clear();
     }
     EXPECT_EQ(rowCount(), 2);
@@ -267,7 +274,8 @@ TEST_F(ReaderEditor, ANoticeSentToTheReaderKeepsItToo)
 TEST_F(ReaderEditor, DownFromAClickedRowShowsTheNextRow)
 {
     for (int i = 1; i <= 6; ++i)
-        seed({ QStringLiteral("insert into prio_reader (prio_reader_code, prio_reader_name) values ('R%1', '读者%1')")
+        seed({ QStringLiteral(
+            "insert into prio_reader (prio_reader_code, prio_reader_name) values ('R%1', '读者%1')")
                    .arg(i) });
     open(QStringLiteral("frmOptPriord"));
     clickRow(5);
@@ -288,7 +296,8 @@ protected:
     {
         OwnEditorFixture::SetUp();
         seed({ "insert into max_number (class_type_code, class_type_name, prop_prefix, max_prop_no, "
-               "check_batch_prefix, batch_serial_width, resp_wkr) values ('01', '图书', ' TS ', '000123', 'PC', 4, "
+               "check_batch_prefix, batch_serial_width, resp_wkr) values ('01', '图书', ' TS ', '000123', "
+               "'PC', 4, "
                "'W09')",
             "insert into section_wkr (wkr, class_type_code, section_code) values ('W01', '01', 'S1')",
             "insert into section_max_number (section_code, min_prop_no, max_prop_no) values ('S1', '000200', "
@@ -333,7 +342,8 @@ TEST_F(CategoryEditor, TheHiddenAndLockedBoxesGoBackAsLoadedAndTheWorkerIsRecord
     const struct
     {
         const char *code, *name, *message;
-    } refused[] = { { " ", "类", "E请输入财产帐代码" }, { "77", " ", "E请输入财产帐名称" }, { "01", "类", "E代码重复！" } };
+    } refused[] = { { " ", "类", "E请输入财产帐代码" }, { "77", " ", "E请输入财产帐名称" },
+        { "01", "类", "E代码重复！" } };
     for (const auto &c : refused) {
         click(w->cmdNew());
         type(w->field(0), QString::fromUtf8(c.code));
@@ -384,12 +394,16 @@ TEST_F(CategoryEditor, TheHighestNumberComparesAsASerial)
     const struct
     {
         const char *stored, *sent, *kept;
-    } cases[] = { { "000123", "000122", "000123" }, { "000123", "000124", "000124" }, { "999", "1000", "1000" },
-        { "1000", "999", "1000" }, { "", "000001", "000001" }, { "000005", " ", "000005" } };
+    } cases[]
+        = { { "000123", "000122", "000123" }, { "000123", "000124", "000124" }, { "999", "1000", "1000" },
+              { "1000", "999", "1000" }, { "", "000001", "000001" }, { "000005", " ", "000005" } };
     spec = LIB_CodeEditorSpec(QStringLiteral("frmOptMaxNumber"));
     for (const auto &c : cases) {
-        ASSERT_EQ(LIB_DB_Execute(QStringLiteral("update max_number set max_prop_no=%1").arg(LIB_SqlStr(c.stored))), 0);
-        g_strSQL = QStringLiteral("update02_max_number '01','图书','TS',%1,'PC',4,'W01'").arg(LIB_SqlStr(c.sent));
+        ASSERT_EQ(
+            LIB_DB_Execute(QStringLiteral("update max_number set max_prop_no=%1").arg(LIB_SqlStr(c.stored))),
+            0);
+        g_strSQL
+            = QStringLiteral("update02_max_number '01','图书','TS',%1,'PC',4,'W01'").arg(LIB_SqlStr(c.sent));
         ASSERT_EQ(LIB_DB_CallProc(g_strSQL, 1), 0) << g_strErrDesc.toStdString();
         EXPECT_EQ(maxNumber().trimmed(), QString::fromLatin1(c.kept)) << c.stored << " " << c.sent;
     }
@@ -405,7 +419,8 @@ TEST_F(CategoryEditor, OpeningAsksForTheRightOfThePropertyNumberSettings)
     g_varRight = none;
     QWidget owner;
     EXPECT_EQ(LIB_OpenCategoryEditor(&owner), nullptr);
-    EXPECT_EQ(answers.texts(), QStringList { LIB_MsgShownText(QStringLiteral("ECM504") + kCategoryEditorRight) });
+    EXPECT_EQ(
+        answers.texts(), QStringList { LIB_MsgShownText(QStringLiteral("ECM504") + kCategoryEditorRight) });
     DbResult granted = none;
     granted.rowCount = 1;
     granted.data[0].append(kCategoryEditorRight);

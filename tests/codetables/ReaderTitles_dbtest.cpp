@@ -40,10 +40,12 @@ protected:
         const char *records[][3] = { { "0000000001", "C", "ABC" }, { "0000000002", "C", "ABD" },
             { "0000000003", "U", "ABE" }, { "0000000004", "C", "ABF" } };
         for (const auto &r : records)
-            exec({ QStringLiteral("insert into marc (marc_rec_no, marc_type, doc_type_code) values ('%1', '%2', '11')")
+            exec({ QStringLiteral(
+                       "insert into marc (marc_rec_no, marc_type, doc_type_code) values ('%1', '%2', '11')")
                        .arg(QLatin1String(r[0]), QLatin1String(r[1])),
-                QStringLiteral("insert into marc_idx (marc_rec_no, marc_idx_grp, marc_idx_cont) values ('%1', 'T1', "
-                               "'%2')")
+                QStringLiteral(
+                    "insert into marc_idx (marc_rec_no, marc_idx_grp, marc_idx_cont) values ('%1', 'T1', "
+                    "'%2')")
                     .arg(QLatin1String(r[0]), QLatin1String(r[2])) });
     }
     void TearDown() override
@@ -73,7 +75,8 @@ protected:
     void pickReader(int row)
     {
         QListWidget *list = w->lstPrioReader();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+        QTest::mouseClick(
+            list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
         QCoreApplication::processEvents();
     }
     void search(const QString &value)
@@ -85,10 +88,11 @@ protected:
     static QStringList assigned(const char *reader)
     {
         DbResult r;
-        EXPECT_EQ(LIB_DB_Select(QStringLiteral("select marc_rec_no from prio_read_lst where prio_reader_code='%1' "
-                                               "order by marc_rec_no")
-                                    .arg(QLatin1String(reader)),
-                      r),
+        EXPECT_EQ(
+            LIB_DB_Select(QStringLiteral("select marc_rec_no from prio_read_lst where prio_reader_code='%1' "
+                                         "order by marc_rec_no")
+                              .arg(QLatin1String(reader)),
+                r),
             0);
         QStringList out;
         for (int i = 0; i < r.rowCount; ++i)
@@ -192,9 +196,9 @@ TEST_F(ReaderTitlesWindow, TheDispatcherBuildsTheWindowAndNotWithoutItsReaders)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     exec({ "drop table prio_read_lst", "drop table m_prio_read_noti", "drop table prio_reader" });
     EXPECT_EQ(LIB_LoadFeatureWindow(QStringLiteral("frmOptPriordMan")), nullptr);
-    for (const char *name : { "frmOptBinder", "frmOptBookSize", "frmOptDealed", "frmOptLevel", "frmOptPublMan",
-             "frmOptPriord", "frmOptMaxNumber", "frmOptLocaSort", "frmOptPublSort", "frmOptBindPrice",
-             "frmOptFundSrc", "frmOptLevelMan", "frmOptPriordMan" })
+    for (const char *name : { "frmOptBinder", "frmOptBookSize", "frmOptDealed", "frmOptLevel",
+             "frmOptPublMan", "frmOptPriord", "frmOptMaxNumber", "frmOptLocaSort", "frmOptPublSort",
+             "frmOptBindPrice", "frmOptFundSrc", "frmOptLevelMan", "frmOptPriordMan" })
         LIB_RegisterFeatureWindow(QString::fromLatin1(name), nullptr);
 }
 

@@ -18,11 +18,12 @@ namespace {
     const QString kClass = QStringLiteral("class_type_code");
 
     // The publisher's columns in the order of the editor's first twelve arguments.
-    const QStringList kPublisherColumns = { "publ_code", "publ_name", "publ_address", "publ_postcode",
-        "publ_tele", "publ_fax", "publ_ftp", "url", "publ_email", "publ_acct_bank", "contact", "publ_acct_no" };
+    const QStringList kPublisherColumns
+        = { "publ_code", "publ_name", "publ_address", "publ_postcode", "publ_tele", "publ_fax", "publ_ftp",
+              "url", "publ_email", "publ_acct_bank", "contact", "publ_acct_no" };
 
-    const QStringList kReaderColumns = { "prio_reader_code", "prio_reader_name", "prio_reader_addr", "postcode",
-        "prio_reader_tele", "prio_reader_email" };
+    const QStringList kReaderColumns = { "prio_reader_code", "prio_reader_name", "prio_reader_addr",
+        "postcode", "prio_reader_tele", "prio_reader_email" };
 
     QVariantList textsOf(const ProcContext &call, int from, int to)
     {
@@ -90,7 +91,8 @@ namespace {
         c.procedure(
             QStringLiteral("delete01_publish_busi"), 1,
             [](ProcContext &call) {
-                return call.exec(QStringLiteral("DELETE FROM publish_busi WHERE publ_code=?"), { call.text(0) });
+                return call.exec(
+                    QStringLiteral("DELETE FROM publish_busi WHERE publ_code=?"), { call.text(0) });
             },
             true);
     }
@@ -148,13 +150,15 @@ namespace {
         c.procedure(QStringLiteral("DELETE01_MAX_NUMBER"), 1, [](ProcContext &call) {
             const QString code = call.text(0);
             for (const char *table : { "section_wkr", "RECYCLE_SECTION" }) {
-                auto used = call.query(QStringLiteral("SELECT count(*) FROM %1 WHERE CLASS_TYPE_CODE='%2'")
-                                           .arg(QString::fromLatin1(table), QString(code).replace(u'\'', QLatin1String("''"))));
+                auto used = call.query(
+                    QStringLiteral("SELECT count(*) FROM %1 WHERE CLASS_TYPE_CODE='%2'")
+                        .arg(QString::fromLatin1(table), QString(code).replace(u'\'', QLatin1String("''"))));
                 if (!used)
                     return false;
                 if (used->value(0, 0).toInt() > 0)
                     return call.fail(2292,
-                        QStringLiteral("integrity constraint (MAX_NUMBER_IN_%1) violated - child record found")
+                        QStringLiteral(
+                            "integrity constraint (MAX_NUMBER_IN_%1) violated - child record found")
                             .arg(QString::fromLatin1(table).toUpper()));
             }
             return call.exec(QStringLiteral("DELETE FROM max_number WHERE class_type_code=?"), { code });
@@ -165,8 +169,9 @@ namespace {
             [](ProcContext &call) {
                 QVariantList values = fourTimes(call.text(1));
                 values << call.text(0);
-                return call.exec(QStringLiteral("UPDATE max_number SET max_prop_no=%1 WHERE class_type_code=?")
-                                     .arg(raisedSerial(QStringLiteral("max_prop_no"))),
+                return call.exec(
+                    QStringLiteral("UPDATE max_number SET max_prop_no=%1 WHERE class_type_code=?")
+                        .arg(raisedSerial(QStringLiteral("max_prop_no"))),
                     values);
             },
             true);
@@ -195,7 +200,8 @@ void addPublisherReaderSchema(Catalog &c)
                    .text(QStringLiteral("remark"), 100)
                    .text(QStringLiteral("resp_wkr"), 20)
                    .primaryKey(QStringLiteral("PK_ASORD_CATA"), { kPubl, QStringLiteral("publ_year_month") }))
-        .table(publisherReference("peri_ord_lst", "FK_PERI_ORD_LST_PUBLISHER", { QStringLiteral("peri_ord_year") }))
+        .table(publisherReference(
+            "peri_ord_lst", "FK_PERI_ORD_LST_PUBLISHER", { QStringLiteral("peri_ord_year") }))
         .table(publisherReference("asord_cata", "FK_BOOK_ASORD_CATA_PUBLISHER"))
         .table(publisherReference("order_record", "FK_ORDER_RECORD_PUBLISHER"))
         .table(readers)
@@ -205,7 +211,9 @@ void addPublisherReaderSchema(Catalog &c)
                    .text(kRecNo, 10)
                    .notNull()
                    .primaryKey(QStringLiteral("PK_PRIO_READ_LST"), { kReader, kRecNo })
-                   .foreignKey(QStringLiteral("FK_PRIO_LST_PRIO_RDR"), { kReader }, QStringLiteral("prio_reader")))
+                   .index(QStringLiteral("IDX_PRIO_READ_LST_REC"), { kRecNo })
+                   .foreignKey(
+                       QStringLiteral("FK_PRIO_LST_PRIO_RDR"), { kReader }, QStringLiteral("prio_reader")))
         .table(TableDef(QStringLiteral("m_prio_read_noti"))
                    .text(QStringLiteral("peri_id"), 10)
                    .notNull()
@@ -213,7 +221,8 @@ void addPublisherReaderSchema(Catalog &c)
                    .text(kReader, 6)
                    .notNull()
                    .text(QStringLiteral("send_noti_date"), 10)
-                   .foreignKey(QStringLiteral("FK_PRIO_NOTI_PRIO_RDR"), { kReader }, QStringLiteral("prio_reader"))
+                   .foreignKey(
+                       QStringLiteral("FK_PRIO_NOTI_PRIO_RDR"), { kReader }, QStringLiteral("prio_reader"))
                    .index(QStringLiteral("IDX_PRIO_NOTI_READER"), { kReader })
                    .index(QStringLiteral("IDX_PRIO_NOTI_PERI"), { QStringLiteral("peri_id") }))
         .index(QStringLiteral("section_wkr"), { QStringLiteral("IDX_SECTION_WKR_CLASS"), { kClass } });
