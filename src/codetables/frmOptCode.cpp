@@ -3,6 +3,7 @@
 #include "codetables/CodeTableEdit.h"
 #include "codetables/EditorFrame.h"
 #include "foundation/ErrorReport.h"
+#include "foundation/ErrorState.h"
 #include "foundation/Messages.h"
 #include "platform/Database.h"
 #include "platform/MessageBox.h"
@@ -250,10 +251,13 @@ bool frmOptCode::nameIsFree()
 // False when the trimmed name has more characters than the name column holds (told).
 bool frmOptCode::nameFitsColumn()
 {
-    auto rs = g_objOraDB ? g_objOraDB->openResultSet(
-                  QStringLiteral("SELECT %1 FROM %2 WHERE 1=0").arg(m_spec.fields[1].column, m_spec.table))
-                         : nullptr;
+    // the declared size comes with the result set, so no row needs to be read
+    const QString sql
+        = QStringLiteral("SELECT %1 FROM %2 WHERE 1=0").arg(m_spec.fields[1].column, m_spec.table);
+    auto rs = g_objOraDB ? g_objOraDB->openResultSet(sql) : nullptr;
     if (!rs || rs->fieldCount() < 1) {
+        LIB_SetErrState(errQuery, LIB_DB_GetOraErrNo(), g_objOraDB ? g_objOraDB->lastError() : QString(),
+            QStringLiteral("cmdOK_Click"), sql);
         LIB_ShowError();
         return false;
     }

@@ -8,6 +8,7 @@
 #include "foundation/SysPara.h"
 #include "platform/MessageBox.h"
 #include "platform/SpdGrid.h"
+#include "server/Schema.h"
 #include "shell/CommandTable.h"
 #include "support/DbFixture.h"
 
@@ -259,6 +260,30 @@ TEST_F(ReaderEditor, CodesAreKeptAsTypedAndNamesMayRepeat)
     click(w->cmdOk());
     EXPECT_EQ(answers.texts(), QStringList { LIB_MsgShownText(QStringLiteral("ESC128")) });
     EXPECT_EQ(QApplication::focusWidget(), w->field(1));
+}
+
+TEST_F(ReaderEditor, ANewNameLongerThanTheServersNameColumnIsRefused)
+{
+    // a server whose name column is narrower than the box
+    seed({ "drop table m_prio_read_noti", "drop table prio_read_lst", "drop table prio_reader" });
+    server::TableDef narrow(QStringLiteral("prio_reader"));
+    narrow.text(QStringLiteral("prio_reader_code"), 6).notNull().text(QStringLiteral("prio_reader_name"), 4);
+    for (const char *c : { "prio_reader_addr", "postcode", "prio_reader_tele", "prio_reader_email" })
+        narrow.text(QString::fromLatin1(c), 50);
+    ASSERT_TRUE(server::createTable(*g_objOraDB,
+        narrow.primaryKey(QStringLiteral("PK_PRIO_READER"), { QStringLiteral("prio_reader_code") })));
+    open(QStringLiteral("frmOptPriord"));
+    click(w->cmdNew());
+    type(w->field(0), QStringLiteral("R1"));
+    type(w->field(1), QStringLiteral(" 五个字名字 "));
+    click(w->cmdOk());
+    EXPECT_EQ(answers.texts(), QStringList { LIB_MsgShownText(QStringLiteral("E阅览者名称最大长度为4位")) });
+    EXPECT_EQ(rowCount(), 0);
+    answers.clear();
+    type(w->field(1), QStringLiteral("四字名称"));
+    click(w->cmdOk());
+    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join(u'|').toStdString();
+    EXPECT_EQ(rowCount(), 1);
 }
 
 TEST_F(ReaderEditor, ANoticeSentToTheReaderKeepsItToo)
