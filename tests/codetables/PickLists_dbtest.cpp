@@ -272,7 +272,9 @@ TEST_F(PickListWindow, ALongListIsWrittenWithWidePositionsInOneTransaction)
     QElapsedTimer clock;
     clock.start();
     ASSERT_EQ(LIB_SavePickList(subscribers, many), 0);
-    RecordProperty("save_1200_ms", int(clock.elapsed()));
+    const int ms = int(clock.elapsed());
+    printf("1200 subscribers saved in %d ms\n", ms);
+    RecordProperty("save_1200_ms", ms);
     DbResult r;
     ASSERT_EQ(
         LIB_DB_Select(QStringLiteral("select location, sequence from location_sort where oper_type='4' and "
