@@ -45,10 +45,7 @@ protected:
         if (w)
             w->close();
         QCoreApplication::processEvents();
-        for (const char *name : { "frmOptBinder", "frmOptBookSize", "frmOptDealed", "frmOptLevel",
-                 "frmOptPublMan", "frmOptPriord", "frmOptMaxNumber", "frmOptLocaSort", "frmOptPublSort",
-                 "frmOptBindPrice", "frmOptFundSrc", "frmOptLevelMan", "frmOptPriordMan" })
-            LIB_RegisterFeatureWindow(QString::fromLatin1(name), nullptr);
+        editorInput::forgetCodeTableWindows();
         login.reset();
         DbTest::TearDown();
     }
