@@ -2,6 +2,7 @@
 #include "codetables/frmOptPickList.h"
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorState.h"
+#include "foundation/LoginState.h"
 #include "foundation/Messages.h"
 #include "foundation/QKBaseData.h"
 #include "foundation/SysPara.h"
@@ -176,6 +177,26 @@ TEST_F(PickListWindow, SubscribersAreChosenOrderedAndReadBackInTheirOrder)
     EXPECT_EQ(rows("location_sort", "location", "3"), QStringList { "L1:000" });
     // the module's subscriber list, in the order chosen; a code without a location is not offered
     EXPECT_EQ(codes(g_varLocations), QStringList({ "L2", "L1", "L3" }));
+}
+
+TEST_F(PickListWindow, AWorkerOfABranchGetsHisSubscribersInTheChosenOrder)
+{
+    exec({ "update sys_comm_para set sys_para_value='1' where sys_para_code='47'",
+        "insert into lib_worker (wkr_no, password) values ('W01', 'x')",
+        "insert into user_location (wkr_no, location) values ('W01', 'L1')",
+        "insert into user_location (wkr_no, location) values ('W01', 'L3')" });
+    ASSERT_EQ(LIB_InitBaseData(), 0);
+    LoginState s = LIB_CurrentLoginState();
+    s.userNo = QStringLiteral("W01");
+    LoginStateScope login(s);
+    open("frmOptLocaSort");
+    doubleClick(w->lstUnuse(), 0);
+    doubleClick(w->lstUnuse(), 0);
+    EXPECT_EQ(lines(w->lstUse()), QStringList({ "L2    B馆", "L9    L9", "L3    A馆", "L1    C馆" }));
+    click(w->cmdOk());
+    EXPECT_TRUE(closed());
+    EXPECT_EQ(codes(g_varLocations), QStringList({ "L3", "L1" }));
+    EXPECT_EQ(strGetLocaName(QStringLiteral("L3")), QStringLiteral("A馆"));
 }
 
 TEST_F(PickListWindow, AnEntryTakenOutGoesLastAndCancelWritesNothing)
