@@ -2,6 +2,7 @@
 #include "codetables/frmOptCode.h"
 #include "codetables/frmOptFundSrc.h"
 #include "codetables/frmOptLevelMan.h"
+#include "codetables/frmOptPickList.h"
 #include "shell/CommandTable.h"
 
 namespace {
@@ -99,6 +100,12 @@ CodeEditorSpec LIB_CodeEditorSpec(const QString &window)
         return binderSpec();
     if (window == QLatin1String("frmOptBookSize"))
         return bookSizeSpec();
+    if (window == QLatin1String("frmOptPublMan"))
+        return LIB_PublisherEditorSpec();
+    if (window == QLatin1String("frmOptPriord"))
+        return LIB_PriorityReaderEditorSpec();
+    if (window == QLatin1String("frmOptMaxNumber"))
+        return LIB_CategoryEditorSpec();
     if (window == QLatin1String("frmOptDealed")) {
         CodeEditorSpec s = twoFieldSpec(window, QStringLiteral("过刊处理方式管理"),
             QStringLiteral("peri_deal_code"), QStringLiteral("spdDeal"),
@@ -139,13 +146,20 @@ template <typename Form> QWidget *loadedOrNull(Form *w)
 
 void LIB_RegisterCodeTableWindows()
 {
-    for (const char *name : { "frmOptBinder", "frmOptBookSize", "frmOptDealed", "frmOptLevel" }) {
+    for (const char *name : { "frmOptBinder", "frmOptBookSize", "frmOptDealed", "frmOptLevel",
+             "frmOptPublMan", "frmOptPriord", "frmOptMaxNumber" }) {
         const QString window = QString::fromLatin1(name);
         LIB_RegisterFeatureWindow(
             window, [window] { return loadedOrNull(new frmOptCode(LIB_CodeEditorSpec(window))); });
+    }
+    for (const char *name : { "frmOptLocaSort", "frmOptPublSort" }) {
+        const QString window = QString::fromLatin1(name);
+        LIB_RegisterFeatureWindow(window, [window] { return new frmOptPickList(LIB_PickListSpec(window)); });
     }
     LIB_RegisterFeatureWindow(QStringLiteral("frmOptBindPrice"), [] { return new frmOptBindPrice; });
     LIB_RegisterFeatureWindow(QStringLiteral("frmOptFundSrc"), [] { return new frmOptFundSrc; });
     LIB_RegisterFeatureWindow(
         QStringLiteral("frmOptLevelMan"), [] { return loadedOrNull(new frmOptLevelMan); });
+    LIB_RegisterFeatureWindow(QStringLiteral("frmOptPriordMan"),
+        [] { return loadedOrNull(new frmOptLevelMan(LIB_ReaderTitlesSpec())); });
 }

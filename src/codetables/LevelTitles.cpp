@@ -83,24 +83,24 @@ QStringList LIB_LevelTitleRow(const QString &recNo)
         strGetLangName(rec.LangCode), rec.DocType, recNo, QStringLiteral("1") };
 }
 
-int LIB_LevelHasTitle(const QString &level, const QString &recNo)
+int LIB_TitleAssigned(const TitleTable &t, const QString &group, const QString &recNo)
 {
     DbResult r;
-    if (LIB_DB_Select(QStringLiteral("select count(*) from kern_imp where level_code=%1 and marc_rec_no=%2")
-                          .arg(LIB_SqlStr(level), LIB_SqlStr(recNo)),
+    if (LIB_DB_Select(QStringLiteral("select count(*) from %1 where %2=%3 and marc_rec_no=%4")
+                          .arg(t.table, t.groupColumn, LIB_SqlStr(group), LIB_SqlStr(recNo)),
             r)
         != 0)
         return -1;
     return r.value(0, 0).toInt() > 0 ? 1 : 0;
 }
 
-int LIB_AddLevelTitle(const QString &level, const QString &recNo)
+int LIB_AssignTitle(const TitleTable &t, const QString &group, const QString &recNo)
 {
     return LIB_CodeWrite(
-        LIB_CodeCallText(QStringLiteral("insert_kern_imp"), { level, recNo }) + QStringLiteral(",NULL"), 1);
+        LIB_CodeCallText(QStringLiteral("insert_") + t.table, { group, recNo }) + t.insertSuffix, 1);
 }
 
-int LIB_RemoveLevelTitle(const QString &level, const QString &recNo)
+int LIB_UnassignTitle(const TitleTable &t, const QString &group, const QString &recNo)
 {
-    return LIB_CodeWrite(LIB_CodeCallText(QStringLiteral("delete01_kern_imp"), { level, recNo }), 0);
+    return LIB_CodeWrite(LIB_CodeCallText(QStringLiteral("delete01_") + t.table, { group, recNo }), 0);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// What the level assignment of titles does with the database, as plain functions: the
-// catalogue search by an index of the record, the row shown for a title, and the writes
-// of an assignment.
+// What the assignment of titles to levels and to priority readers does with the database,
+// as plain functions: the catalogue search by an index of the record, the row shown for a
+// title, and the writes of an assignment.
 
 #include "foundation/LibDb.h"
 
@@ -22,9 +22,16 @@ QString LIB_LevelSearchSql(const QString &group, const QString &key, bool chines
 int LIB_SeekLevelTitles(const QString &value, int path, bool chinese, DbResult &hits);
 // The twelve grid columns of a title (index 0 is column 1), the loaded mark last.
 QStringList LIB_LevelTitleRow(const QString &recNo);
-// 1 when the title is at the level, 0 when not, -1 after a failed query (error pending).
-int LIB_LevelHasTitle(const QString &level, const QString &recNo);
+// Where the titles of a group (a level, a priority reader) are kept: the rows of `table`
+// with the group's code in `groupColumn`, written through insert_<table> (group, record,
+// then `insertSuffix`) and delete01_<table> (group, record).
+struct TitleTable
+{
+    QString table, groupColumn, insertSuffix;
+};
+// 1 when the title is in the group, 0 when not, -1 after a failed query (error pending).
+int LIB_TitleAssigned(const TitleTable &t, const QString &group, const QString &recNo);
 // One assignment added or removed in a transaction of its own: 0 done, -1 rolled back
 // and reported.
-int LIB_AddLevelTitle(const QString &level, const QString &recNo);
-int LIB_RemoveLevelTitle(const QString &level, const QString &recNo);
+int LIB_AssignTitle(const TitleTable &t, const QString &group, const QString &recNo);
+int LIB_UnassignTitle(const TitleTable &t, const QString &group, const QString &recNo);

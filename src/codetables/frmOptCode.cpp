@@ -3,7 +3,9 @@
 #include "codetables/CodeTableEdit.h"
 #include "codetables/EditorFrame.h"
 #include "foundation/ErrorReport.h"
+#include "foundation/ErrorState.h"
 #include "foundation/Messages.h"
+#include "platform/Database.h"
 #include "platform/MessageBox.h"
 #include "platform/SpdGrid.h"
 #include "shell/CommandTable.h"
@@ -50,6 +52,10 @@ frmOptCode::frmOptCode(const CodeEditorSpec &spec, QWidget *parent)
         m_fields.append(box);
         if (f.enablesSave)
             connect(box, &QLineEdit::textEdited, this, [this] { m_ok->setEnabled(true); });
+        label->setVisible(!f.hidden);
+        box->setVisible(!f.hidden);
+        if (f.readOnly)
+            box->setEnabled(false);
     }
     if (!spec.flagColumn.isEmpty()) {
         m_chk = new QCheckBox(QStringLiteral("使用标志"), fraBack);
@@ -85,6 +91,8 @@ frmOptCode::frmOptCode(const CodeEditorSpec &spec, QWidget *parent)
     // Wide enough for a name in Chinese, which takes two columns a character.
     for (int i = 0; i < spec.fields.size(); ++i)
         m_grid->setColWidth(gridColOfField(i), qBound(8, spec.fields[i].maxLength * 2, 24));
+    for (int j = 0; j < spec.extraColumns.size(); ++j)
+        m_grid->setColWidth(gridColOfExtra(j), 10);
     m_grid->setLockedBlock(1, 1, cols, -1, true);
     if (!Form_Load() && spec.closeOnLoadFailure)
         m_failedLoad = true;
@@ -93,6 +101,11 @@ frmOptCode::frmOptCode(const CodeEditorSpec &spec, QWidget *parent)
 int frmOptCode::gridColOfField(int i) const
 {
     return i + 1 + (m_chk && m_spec.flagFirst ? 1 : 0);
+}
+
+int frmOptCode::gridColOfExtra(int j) const
+{
+    return int(m_spec.fields.size()) + (m_chk ? 1 : 0) + j + 1;
 }
 
 int frmOptCode::flagGridCol() const
@@ -108,6 +121,7 @@ bool frmOptCode::Form_Load()
         columns << f.column;
     if (m_chk)
         columns << m_spec.flagColumn;
+    columns << m_spec.extraColumns;
     const QString sql = QStringLiteral("select %1 from %2 order by %3")
                             .arg(columns.join(u','), m_spec.table, m_spec.fields.first().column);
     DbResult loaded;
@@ -124,6 +138,9 @@ bool frmOptCode::Form_Load()
             m_grid->setText(gridColOfField(i), r + 1, m_varData.text(i, r));
         if (m_chk)
             m_grid->setValue(flagGridCol(), r + 1, m_varData.text(nFields, r) == QLatin1String("1") ? 1 : 0);
+        const int firstExtra = nFields + (m_chk ? 1 : 0);
+        for (int j = 0; j < m_spec.extraColumns.size(); ++j)
+            m_grid->setText(gridColOfExtra(j), r + 1, m_varData.text(firstExtra + j, r));
     }
     if (n == 0) {
         if (!m_spec.emptyKeepsFields) {
@@ -143,6 +160,8 @@ bool frmOptCode::Form_Load()
         m_ok->setEnabled(false);
     }
     m_grid->setSelBackColor(kPickedRow);
+    if (m_spec.afterLoad)
+        m_spec.afterLoad();
     return true;
 }
 
@@ -183,6 +202,12 @@ bool frmOptCode::fieldEmpty(int i) const
     return m_fields[i]->text().trimmed().isEmpty();
 }
 
+QString frmOptCode::boxText(int i) const
+{
+    const QString t = m_fields[i]->text();
+    return m_spec.trimValues ? t.trimmed() : t;
+}
+
 void frmOptCode::cmdNew_Click()
 {
     subClearFields();
@@ -193,11 +218,55 @@ void frmOptCode::cmdNew_Click()
 QStringList frmOptCode::callArgs() const
 {
     QStringList args;
-    for (QLineEdit *f : m_fields)
-        args << f->text();
+    for (int i = 0; i < m_fields.size(); ++i)
+        args << boxText(i);
     if (m_chk)
         args << (m_chk->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     return args;
+}
+
+// The name test: false when another row has the name (told to the user). In edit mode an
+// unchanged name passes although the query finds the row itself.
+bool frmOptCode::nameIsFree()
+{
+    DbResult same;
+    const QString nameColumn = m_spec.fields[1].column;
+    if (LIB_DB_Select(QStringLiteral("select %1 from %2 where %1=%3")
+                          .arg(nameColumn, m_spec.table, LIB_SqlStr(boxText(1))),
+            same)
+        != 0) {
+        LIB_ShowError();
+        return false;
+    }
+    const int active = m_grid->activeRow();
+    const bool renamed = m_intMode == 1 && active >= 1 && boxText(1) != m_varData.text(1, active - 1);
+    if ((m_intMode == 0 && same.rowCount > 0) || (renamed && same.rowCount > 0)) {
+        focusTo(m_fields[1]);
+        platform::showMessageBox(platform::MsgIcon::Critical, m_spec.nameRepeated, windowTitle());
+        return false;
+    }
+    return true;
+}
+
+// False when the trimmed name has more characters than the name column holds (told).
+bool frmOptCode::nameFitsColumn()
+{
+    // the declared size comes with the result set, so no row needs to be read
+    const QString sql
+        = QStringLiteral("SELECT %1 FROM %2 WHERE 1=0").arg(m_spec.fields[1].column, m_spec.table);
+    auto rs = g_objOraDB ? g_objOraDB->openResultSet(sql) : nullptr;
+    if (!rs || rs->fieldCount() < 1) {
+        LIB_SetErrState(errQuery, LIB_DB_GetOraErrNo(), g_objOraDB ? g_objOraDB->lastError() : QString(),
+            QStringLiteral("cmdOK_Click"), sql);
+        LIB_ShowError();
+        return false;
+    }
+    const int size = rs->field(0).size;
+    if (size > 0 && m_fields[1]->text().trimmed().size() > size) {
+        LIB_MsgBox(m_spec.nameTooLong + QString::number(size) + m_spec.nameTooLongUnit);
+        return false;
+    }
+    return true;
 }
 
 // The checks of Save in their order; false when one refused (told to the user).
@@ -206,24 +275,9 @@ bool frmOptCode::checkSave()
     QLineEdit *code = m_fields.first();
     QLineEdit *name = m_fields.value(1);
     const QString keyColumn = m_spec.fields.first().column;
-    if (m_spec.nameUnique) {
-        DbResult same;
-        const QString nameColumn = m_spec.fields[1].column;
-        if (LIB_DB_Select(QStringLiteral("select %1 from %2 where %1=%3")
-                              .arg(nameColumn, m_spec.table, LIB_SqlStr(name->text())),
-                same)
-            != 0) {
-            LIB_ShowError();
-            return false;
-        }
-        const int active = m_grid->activeRow();
-        const bool renamed = m_intMode == 1 && active >= 1 && name->text() != m_varData.text(1, active - 1);
-        if ((m_intMode == 0 && same.rowCount > 0) || (renamed && same.rowCount == 1)) {
-            focusTo(name);
-            platform::showMessageBox(platform::MsgIcon::Critical, m_spec.nameRepeated, windowTitle());
-            return false;
-        }
-    }
+    const bool nameLater = m_spec.nameUnique && !m_spec.nameTestFirst;
+    if (m_spec.nameUnique && m_spec.nameTestFirst && !nameIsFree())
+        return false;
     if (m_intMode == 1) {
         if (!m_spec.nameEmptyEdit.isEmpty() && fieldEmpty(1)) {
             if (m_spec.nameEmptyEditFocus)
@@ -231,6 +285,8 @@ bool frmOptCode::checkSave()
             LIB_MsgBox(m_spec.nameEmptyEdit);
             return false;
         }
+        if (nameLater && !nameIsFree())
+            return false;
         if (m_chk && !m_chk->isChecked()) {
             for (const CodeReference &ref : m_spec.untickRefs) {
                 const int used = LIB_CodeReferenced(ref.table, ref.column, code->text());
@@ -259,7 +315,9 @@ bool frmOptCode::checkSave()
         LIB_MsgBox(m_spec.nameEmptyNew);
         return false;
     }
-    const int exists = LIB_CodeReferenced(m_spec.table, keyColumn, code->text());
+    if (nameLater && !nameIsFree())
+        return false;
+    const int exists = LIB_CodeReferenced(m_spec.table, keyColumn, boxText(0));
     if (exists < 0) {
         LIB_ShowError();
         return false;
@@ -269,23 +327,30 @@ bool frmOptCode::checkSave()
         LIB_MsgBox(m_spec.keyExists);
         return false;
     }
-    return true;
+    return m_spec.nameTooLong.isEmpty() || nameFitsColumn();
 }
 
 void frmOptCode::cmdOk_Click()
 {
     if (!checkSave())
         return;
-    const QString procedure
-        = (m_intMode == 0 ? QStringLiteral("insert_") : QStringLiteral("update01_")) + m_spec.table;
-    const QString call = LIB_CodeCallText(procedure, callArgs());
+    const bool adding = m_intMode == 0;
+    const QString given = adding ? m_spec.insertProc : m_spec.updateProc;
+    const QString procedure = !given.isEmpty()
+        ? given
+        : (adding ? QStringLiteral("insert_") : QStringLiteral("update01_")) + m_spec.table;
+    const QString call
+        = m_spec.callText ? m_spec.callText(procedure, callArgs()) : LIB_CodeCallText(procedure, callArgs());
     if (m_spec.clearBeforeWrite) {
         for (QLineEdit *f : m_fields)
             f->clear();
         m_intMode = 0;
     }
-    if (LIB_CodeWrite(call, 1) == 0)
-        Form_Load();
+    if (LIB_CodeWrite(call, adding ? m_spec.insertEmptyFlag : m_spec.updateEmptyFlag) != 0)
+        return;
+    Form_Load();
+    if (m_spec.afterSave)
+        m_spec.afterSave();
 }
 
 void frmOptCode::cmdDelete_Click()
@@ -307,7 +372,9 @@ void frmOptCode::cmdDelete_Click()
     }
     if (LIB_MsgBox(QStringLiteral("QCM003")) != 1)
         return;
-    if (LIB_CodeWrite(LIB_CodeCallText(QStringLiteral("delete01_") + m_spec.table, { key }), 0) == 0)
+    const QString procedure
+        = m_spec.deleteProc.isEmpty() ? QStringLiteral("delete01_") + m_spec.table : m_spec.deleteProc;
+    if (LIB_CodeWrite(LIB_CodeCallText(procedure, { key }), 0) == 0)
         Form_Load();
 }
 

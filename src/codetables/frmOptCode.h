@@ -8,6 +8,8 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
+
 #include "foundation/LibDb.h"
 
 class QCheckBox;
@@ -22,6 +24,8 @@ struct CodeField
     QString column;
     int maxLength = 0;
     bool enablesSave = true; // typing in it enables Save
+    bool hidden = false; // the box and its label are not shown; its value goes back as loaded
+    bool readOnly = false; // shown, never enabled
 };
 
 struct CodeReference
@@ -50,6 +54,17 @@ struct CodeEditorSpec
     bool emptyKeepsCodeEnabled = true; // an empty list clears the fields with the code enabled
     bool emptyKeepsFields = false; // an empty list leaves the fields as they were
     bool emptyDisablesSave = true;
+    QStringList extraColumns; // read with the list and shown after the fields, never edited
+    bool trimValues = false; // the tests and the written values use the trimmed texts
+    bool nameTestFirst = true; // else the repeated name is tested after the empty fields
+    // A new row's name longer than the name column is refused with this text and the size.
+    QString nameTooLong, nameTooLongUnit;
+    QString insertProc, updateProc, deleteProc; // empty: insert_, update01_, delete01_ + table
+    int insertEmptyFlag = 1, updateEmptyFlag = 1;
+    // The call text of a save from the procedure and the box texts; empty: all quoted.
+    std::function<QString(const QString &procedure, const QStringList &values)> callText;
+    std::function<void()> afterLoad; // after every successful list load
+    std::function<void()> afterSave; // after a successful save and its list load
 };
 
 class frmOptCode : public QWidget
@@ -84,6 +99,10 @@ private:
     void subClearFields();
     void focusTo(QWidget *w);
     bool fieldEmpty(int i) const;
+    QString boxText(int i) const;
+    int gridColOfExtra(int j) const;
+    bool nameIsFree();
+    bool nameFitsColumn();
     QStringList callArgs() const;
     bool checkSave();
 
@@ -97,7 +116,16 @@ private:
     QPushButton *m_new, *m_delete, *m_ok, *m_print;
 };
 
-// The descriptions of the four editors, by window name.
+// The descriptions of the editors, by window name.
 CodeEditorSpec LIB_CodeEditorSpec(const QString &window);
+// frmOptPublMan, frmOptPriord and frmOptMaxNumber.
+CodeEditorSpec LIB_PublisherEditorSpec();
+CodeEditorSpec LIB_PriorityReaderEditorSpec();
+CodeEditorSpec LIB_CategoryEditorSpec();
+// The right that opening the property-account category editor asks for.
+extern const QString kCategoryEditorRight;
+// Shows the category editor's one instance, owned by the window that opens it, once the
+// worker holds the right; nullptr when the right is missing (told) or the load failed.
+QWidget *LIB_OpenCategoryEditor(QWidget *owner);
 // Makes the code-table editors available to the command dispatcher.
 void LIB_RegisterCodeTableWindows();

@@ -22,7 +22,6 @@
 namespace {
 
 enum { kColTitle = 1, kColRecNo = 11, kColLoaded = 12, kCols = 12 };
-const int kSearchPage = 11;
 const int kLevelPage = 15;
 
 QStringList recNosOf(const DbResult &hits)
@@ -34,7 +33,7 @@ QStringList recNosOf(const DbResult &hits)
     return out;
 }
 
-void initTitleGrid(SpdGrid *grid, SpdOpMode mode)
+void initTitleGrid(SpdGrid *grid, SpdOpMode mode, const QString &caption3, const QString &caption4)
 {
     static const char *const captions[kCols] = { "刊名", "ISSN", "统一刊号/原版刊号", "出版社", "出版地",
         "出版年", "出版频率<H>", "国别", "语种", "期刊种类<H>", "MARC_NO<H>", "标志<H>" };
@@ -44,6 +43,10 @@ void initTitleGrid(SpdGrid *grid, SpdOpMode mode)
         grid->setText(c, 0, QString::fromUtf8(captions[c - 1]));
         grid->setColWidth(c, widths[c - 1]);
     }
+    if (!caption3.isEmpty())
+        grid->setText(3, 0, caption3);
+    if (!caption4.isEmpty())
+        grid->setText(4, 0, caption4);
     for (int c : { 7, 10, 11, 12 })
         grid->setColHidden(c, true);
     grid->setMaxRows(0);
@@ -71,15 +74,57 @@ QPushButton *button(QWidget *parent, const char *name, const char *text, QBoxLay
 
 } // namespace
 
-frmOptLevelMan::frmOptLevelMan(QWidget *parent)
-    : QWidget(parent)
+TitleGroupSpec LIB_LevelTitlesSpec()
 {
-    setObjectName(QStringLiteral("frmOptLevelMan"));
-    setWindowTitle(QStringLiteral("重要期刊管理"));
+    TitleGroupSpec s;
+    s.window = QStringLiteral("frmOptLevelMan");
+    s.caption = QStringLiteral("重要期刊管理");
+    s.groupList = QStringLiteral("lstLevel");
+    s.titlesGrid = QStringLiteral("spdLevelResult");
+    s.groupSql = QStringLiteral(
+        "select peri_level.level_code, peri_level.level_name from peri_level order by peri_level.level_code");
+    s.titles = { QStringLiteral("kern_imp"), QStringLiteral("level_code"), QStringLiteral(",NULL") };
+    s.alreadyThere = QStringLiteral("ESC201");
+    s.noGroup = QStringLiteral("请先设置期刊级别。");
+    s.noSelection = QStringLiteral("请先选择要删除的期刊。");
+    s.printTitle = QStringLiteral("重要期刊");
+    s.searchPage = 11;
+    return s;
+}
+
+TitleGroupSpec LIB_ReaderTitlesSpec()
+{
+    TitleGroupSpec s;
+    s.window = QStringLiteral("frmOptPriordMan");
+    s.caption = QStringLiteral("优先阅览管理");
+    s.groupList = QStringLiteral("lstPrioReader");
+    s.titlesGrid = QStringLiteral("spdPriorResult");
+    s.groupSql = QStringLiteral("select prio_reader.prio_reader_code, prio_reader.prio_reader_name from "
+                                "prio_reader order by prio_reader.prio_reader_code");
+    s.titles = { QStringLiteral("prio_read_lst"), QStringLiteral("prio_reader_code"), QString() };
+    s.caption3 = QStringLiteral("统一号/原版刊号");
+    s.caption4 = QStringLiteral("出版者");
+    s.alreadyThere = QStringLiteral("ESC202");
+    s.noGroup = QStringLiteral("请先设置优先阅览者。");
+    s.printTitle = QStringLiteral("优先阅览");
+    return s;
+}
+
+frmOptLevelMan::frmOptLevelMan(QWidget *parent)
+    : frmOptLevelMan(LIB_LevelTitlesSpec(), parent)
+{
+}
+
+frmOptLevelMan::frmOptLevelMan(const TitleGroupSpec &spec, QWidget *parent)
+    : QWidget(parent)
+    , m_spec(spec)
+{
+    setObjectName(spec.window);
+    setWindowTitle(spec.caption);
     setAttribute(Qt::WA_DeleteOnClose);
 
     m_level = new QListWidget(this);
-    m_level->setObjectName(QStringLiteral("lstLevel"));
+    m_level->setObjectName(spec.groupList);
     m_path = new QComboBox(this);
     m_path->setObjectName(QStringLiteral("cmbNo"));
     m_value = new OneCellBox(this);
@@ -91,7 +136,7 @@ frmOptLevelMan::frmOptLevelMan(QWidget *parent)
     m_hitsGrid = new SpdGrid(this);
     m_hitsGrid->setObjectName(QStringLiteral("spdSearchResult"));
     m_levelGrid = new SpdGrid(this);
-    m_levelGrid->setObjectName(QStringLiteral("spdLevelResult"));
+    m_levelGrid->setObjectName(spec.titlesGrid);
 
     auto *searchRow = new QHBoxLayout;
     searchRow->addWidget(m_path);
@@ -154,18 +199,15 @@ frmOptLevelMan::frmOptLevelMan(QWidget *parent)
     m_chinese->setChecked(true);
     for (QPushButton *b : { m_all, m_unAll, m_add, m_delete })
         b->setEnabled(false);
-    initTitleGrid(m_hitsGrid, SpdOpMode::Multi);
-    initTitleGrid(m_levelGrid, SpdOpMode::Single);
+    initTitleGrid(m_hitsGrid, SpdOpMode::Multi, QString(), QString());
+    initTitleGrid(m_levelGrid, SpdOpMode::Single, spec.caption3, spec.caption4);
     subLoadLevels();
     LIB_InitFlexGrid(m_value);
 }
 
 void frmOptLevelMan::subLoadLevels()
 {
-    if (LIB_DB_Select(QStringLiteral("select peri_level.level_code, peri_level.level_name from peri_level "
-                                     "order by peri_level.level_code"),
-            m_varLevels)
-        != 0) {
+    if (LIB_DB_Select(m_spec.groupSql, m_varLevels) != 0) {
         LIB_ShowError();
         m_loadFailed = true;
         return;
@@ -183,8 +225,9 @@ void frmOptLevelMan::subLoadLevelTitles(int index)
 {
     m_strLevelCode = index >= 0 && index < m_varLevels.rowCount ? m_varLevels.text(0, index) : QString();
     DbResult titles;
-    if (LIB_DB_Select(QStringLiteral("select kern_imp.marc_rec_no from kern_imp where kern_imp.level_code=%1")
-                          .arg(LIB_SqlStr(m_strLevelCode)),
+    const TitleTable &t = m_spec.titles;
+    if (LIB_DB_Select(QStringLiteral("select %1.marc_rec_no from %1 where %1.%2=%3")
+                          .arg(t.table, t.groupColumn, LIB_SqlStr(m_strLevelCode)),
             titles)
         != 0) {
         LIB_ShowError();
@@ -220,7 +263,7 @@ void frmOptLevelMan::subLevelShowPage(int intStartLine)
 
 void frmOptLevelMan::subSearchShowPage(int intStartLine)
 {
-    showPage(m_hitsGrid, recNosOf(m_varSearchHits), intStartLine, kSearchPage);
+    showPage(m_hitsGrid, recNosOf(m_varSearchHits), intStartLine, m_spec.searchPage);
 }
 
 int frmOptLevelMan::intSSeek_Marc(const QString &value)
@@ -247,8 +290,8 @@ void frmOptLevelMan::cmdSearch_Click()
 void frmOptLevelMan::cmdAdd_Click()
 {
     if (m_level->currentRow() < 0 || m_strLevelCode.isEmpty()) {
-        platform::showMessageBox(platform::MsgIcon::Warning, QStringLiteral("请先设置期刊级别。"),
-            windowTitle(), platform::MsgButtons::Ok);
+        platform::showMessageBox(
+            platform::MsgIcon::Warning, m_spec.noGroup, windowTitle(), platform::MsgButtons::Ok);
         return;
     }
     const QStringList hits = recNosOf(m_varSearchHits);
@@ -259,16 +302,16 @@ void frmOptLevelMan::cmdAdd_Click()
         showPage(m_hitsGrid, hits, r, 1);
         const QString title = m_hitsGrid->text(kColTitle, r);
         const QString recNo = m_hitsGrid->text(kColRecNo, r);
-        const int there = LIB_LevelHasTitle(m_strLevelCode, recNo);
+        const int there = LIB_TitleAssigned(m_spec.titles, m_strLevelCode, recNo);
         if (there < 0) {
             LIB_ShowError();
             return;
         }
         if (there > 0) {
-            LIB_MsgBox(QStringLiteral("ESC201<<") + title + QStringLiteral(">>"));
+            LIB_MsgBox(m_spec.alreadyThere + QStringLiteral("<<") + title + QStringLiteral(">>"));
             continue;
         }
-        if (LIB_AddLevelTitle(m_strLevelCode, recNo) != 0)
+        if (LIB_AssignTitle(m_spec.titles, m_strLevelCode, recNo) != 0)
             return;
     }
     subLoadLevelTitles(m_level->currentRow());
@@ -278,13 +321,14 @@ void frmOptLevelMan::cmdDelete_Click()
 {
     const int row = m_levelGrid->activeRow();
     if (row < 1 || row > m_levelGrid->maxRows() || !m_levelGrid->isRowSelected(row)) {
-        LIB_MsgBox(QStringLiteral("请先选择要删除的期刊。"));
+        if (!m_spec.noSelection.isEmpty())
+            LIB_MsgBox(m_spec.noSelection);
         return;
     }
     m_strMarcNo = m_varLevelTitles.value(row - 1);
     if (LIB_MsgBox(QStringLiteral("QCM003")) != 1)
         return;
-    if (LIB_RemoveLevelTitle(m_strLevelCode, m_strMarcNo) != 0)
+    if (LIB_UnassignTitle(m_spec.titles, m_strLevelCode, m_strMarcNo) != 0)
         return;
     m_levelGrid->deleteRows(row, 1);
     m_levelGrid->setMaxRows(m_levelGrid->maxRows() - 1);
@@ -297,5 +341,5 @@ void frmOptLevelMan::cmdPrint_Click()
     if (m_levelGrid->maxRows() < 1)
         return;
     showPage(m_levelGrid, m_varLevelTitles, 1, m_levelGrid->maxRows());
-    LIB_PrintCodeGrid(*m_levelGrid, QStringLiteral("重要期刊"));
+    LIB_PrintCodeGrid(*m_levelGrid, m_spec.printTitle);
 }

@@ -1,7 +1,9 @@
 #pragma once
-// Titles assigned to periodical levels: pick a level, search the catalogue by an index of
-// the record, add marked hits to the level or remove one of its titles.
+// Titles assigned to a group (a periodical level, a priority reader): pick the group,
+// search the catalogue by an index of the record, add marked hits to the group or remove
+// one of its titles. frmOptLevelMan and frmOptPriordMan are this window with their group.
 
+#include "codetables/LevelTitles.h"
 #include "foundation/LibDb.h"
 
 #include <QWidget>
@@ -13,14 +15,32 @@ class QPushButton;
 class QRadioButton;
 class SpdGrid;
 
+struct TitleGroupSpec
+{
+    QString window, caption, groupList, titlesGrid;
+    QString groupSql; // code and name of every group, by code
+    TitleTable titles;
+    QString caption3, caption4; // of the title grid's columns 3 and 4
+    QString alreadyThere; // message code of a title the group holds already
+    QString noGroup; // Add with no group chosen
+    QString noSelection; // Delete with no title chosen; empty: nothing happens
+    QString printTitle;
+    int searchPage = 15; // rows a page of hits fills
+};
+
+TitleGroupSpec LIB_LevelTitlesSpec();
+TitleGroupSpec LIB_ReaderTitlesSpec();
+
 class frmOptLevelMan : public QWidget
 {
     Q_OBJECT
 public:
     explicit frmOptLevelMan(QWidget *parent = nullptr);
+    explicit frmOptLevelMan(const TitleGroupSpec &spec, QWidget *parent = nullptr);
 
     bool loadFailed() const { return m_loadFailed; }
     QListWidget *lstLevel() const { return m_level; }
+    QListWidget *lstPrioReader() const { return m_level; }
     QComboBox *cmbNo() const { return m_path; }
     OneCellBox *txtNoValue() const { return m_value; }
     QRadioButton *optChinese() const { return m_chinese; }
@@ -33,6 +53,7 @@ public:
     QPushButton *cmdPrint() const { return m_print; }
     SpdGrid *spdSearchResult() const { return m_hitsGrid; }
     SpdGrid *spdLevelResult() const { return m_levelGrid; }
+    SpdGrid *spdPriorResult() const { return m_levelGrid; }
     QString levelCode() const { return m_strLevelCode; }
 
     int intSSeek_Marc(const QString &value);
@@ -48,6 +69,7 @@ private:
     void cmdPrint_Click();
     void showPage(SpdGrid *grid, const QStringList &list, int first, int pageRows);
 
+    TitleGroupSpec m_spec;
     bool m_loadFailed = false;
     DbResult m_varLevels, m_varSearchHits;
     QStringList m_varLevelTitles;

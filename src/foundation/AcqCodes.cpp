@@ -66,9 +66,6 @@ int LIB_LoadCFCodesFrom(const QString &cfgPath)
     } lists[] = {
         { QStringLiteral("SELECT money_code, money_name FROM money_type ORDER BY money_code"),
             &g_varCFMoney },
-        { QStringLiteral("SELECT class_type_code, class_type_name, prop_prefix, check_batch_prefix, "
-                         "batch_serial_width FROM max_number ORDER BY class_type_code"),
-            &g_varMaxNumber },
     };
     for (const auto &l : lists) {
         g_strSQL = l.sql;
@@ -76,8 +73,20 @@ int LIB_LoadCFCodesFrom(const QString &cfgPath)
         if (g_intRet != 0)
             return -1;
     }
-    for (int r = 0; r < g_varMaxNumber.rowCount; ++r)
-        g_varMaxNumber.data[2][r + 2] = g_varMaxNumber.text(2, r).trimmed();
+    return LIB_LoadMaxNumberList();
+}
+
+int LIB_LoadMaxNumberList()
+{
+    g_strSQL = QStringLiteral("SELECT class_type_code, class_type_name, prop_prefix, check_batch_prefix, "
+                              "batch_serial_width FROM max_number ORDER BY class_type_code");
+    DbResult list;
+    g_intRet = LIB_DB_Select(g_strSQL, list);
+    if (g_intRet != 0)
+        return -1;
+    for (int r = 0; r < list.rowCount; ++r)
+        list.data[2][r + 2] = list.text(2, r).trimmed();
+    g_varMaxNumber = list;
     return 0;
 }
 

@@ -24,6 +24,9 @@ int LIB_LoadCFCodesFrom(const QString &cfgPath);
 // The fund sources in use into g_varAllFundSrc and, without the fund kinds 1 to 3,
 // g_varFundSrc; 0, or -1 with the error pending and the list that failed as it was.
 int LIB_LoadFundSrcLists();
+// The property-account categories into g_varMaxNumber, prefixes trimmed; 0, or -1 with the
+// error pending and the list as it was.
+int LIB_LoadMaxNumberList();
 
 QString strGetFundSrcName(const QString &code);
 QString strGetClassTypeName(const QString &code);

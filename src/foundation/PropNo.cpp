@@ -127,6 +127,11 @@ QString strGetNewPropNo(const QString &classTypeCode)
         LIB_DB_Rollback();
         return QString();
     }
+    // The category keeps the highest number handed out, which its editor never lowers.
+    g_strSQL = QStringLiteral("UPDATE_MAX_PROP_NO %1,%2").arg(LIB_SqlStr(classTypeCode), LIB_SqlStr(serial));
+    g_intRet = LIB_DB_CallProc(g_strSQL, 0);
+    if (g_intRet != 0)
+        return failDraw();
     if (LIB_DB_Commit() != 0)
         return failDraw();
     return serial;

@@ -36,6 +36,9 @@ struct EditorCase
     const char *newName;
     const char *changedName;
     QStringList seed; // statements that add the used code and a row referring to it
+    // The editor asks before the delete of a used code and the server refuses it with this
+    // message; none: the editor refuses it with the message of its first reference.
+    const char *serverRefusal = nullptr;
 };
 
 const EditorCase kEditorCases[] = {
@@ -60,6 +63,17 @@ const EditorCase kEditorCases[] = {
         { "delete from peri_level", // a new database holds the default level
             "insert into peri_level (level_code, level_name) values ('A', '甲级')",
             "insert into kern_imp (level_code, marc_rec_no) values ('A', '0000000001')" } },
+    { "frmOptPublMan", "P1", "9'%", "甲'发行%_商", "乙\"发行'商",
+        { "insert into publish_busi (publ_code, publ_name) values ('P1', '老发行商')",
+            "insert into peri_asord_cata (publ_code, publ_year_month) values ('P1', '202401')" } },
+    { "frmOptPriord", "R1", "r'%_1", "张'三%_", "李\"四'",
+        { "insert into prio_reader (prio_reader_code, prio_reader_name) values ('R1', '老读者')",
+            "insert into prio_read_lst (prio_reader_code, marc_rec_no) values ('R1', '0000000001')" } },
+    { "frmOptMaxNumber", "01", "9'", "期'刊%_类", "图\"书'类",
+        { "insert into max_number (class_type_code, class_type_name, prop_prefix, max_prop_no, "
+          "check_batch_prefix, batch_serial_width) values ('01', '图书', 'TS', '000123', 'PC', 4)",
+            "insert into section_wkr (wkr, class_type_code, section_code) values ('W01', '01', 'S1')" },
+        "ECM011" },
 };
 
 void PrintTo(const EditorCase &c, std::ostream *os)
@@ -165,10 +179,18 @@ TEST_P(CodeEditorWindow, AddChangeRefuseDeleteAndPrintAsAUserDoes)
     EXPECT_EQ(stored(newCode, 1), QString::fromUtf8(c.changedName));
     EXPECT_EQ(rowCount(), 2);
 
-    // a code still referred to is not deleted, and no question is asked
+    // a code still referred to is not deleted; the editor that tests it asks no question
     clickRow(gridRowOf(usedCode));
+    QStringList refused;
+    if (c.serverRefusal) {
+        answers.answerWith(platform::MsgButton::Ok);
+        refused << LIB_MsgShownText(QStringLiteral("QCM003"))
+                << LIB_MsgShownText(QString::fromLatin1(c.serverRefusal));
+    } else {
+        refused << LIB_MsgShownText(spec.deleteRefs.first().message);
+    }
     click(w->cmdDelete());
-    EXPECT_EQ(answers.texts(), QStringList { LIB_MsgShownText(spec.deleteRefs.first().message) });
+    EXPECT_EQ(answers.texts(), refused);
     EXPECT_EQ(rowCount(), 2);
     answers.clear();
 
@@ -210,7 +232,9 @@ TEST_P(CodeEditorWindow, TheServerRefusesToDeleteACodeInUseInTheReportersWords)
         args << QStringLiteral("x");
     if (!spec.flagColumn.isEmpty())
         args << QStringLiteral("1");
-    EXPECT_EQ(LIB_CodeWrite(LIB_CodeCallText(QStringLiteral("insert_") + spec.table, args), 1), -1);
+    const QString insert = QStringLiteral("insert_") + spec.table;
+    EXPECT_EQ(
+        LIB_CodeWrite(spec.callText ? spec.callText(insert, args) : LIB_CodeCallText(insert, args), 1), -1);
     EXPECT_EQ(answers.texts(), QStringList { LIB_MsgShownText(QStringLiteral("ECM010")) });
     EXPECT_EQ(rowCount(), 1);
 }

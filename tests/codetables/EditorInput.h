@@ -3,6 +3,7 @@
 
 #include "platform/SpdGrid.h"
 #include "printing/frmNewPrint.h"
+#include "shell/CommandTable.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -67,6 +68,15 @@ inline Printed printToPdf(QWidget *printButton, const QString &pdf)
     });
     click(printButton);
     return p;
+}
+
+// Takes back what LIB_RegisterCodeTableWindows made available.
+inline void forgetCodeTableWindows()
+{
+    for (const char *name : { "frmOptBinder", "frmOptBookSize", "frmOptDealed", "frmOptLevel",
+             "frmOptPublMan", "frmOptPriord", "frmOptMaxNumber", "frmOptLocaSort", "frmOptPublSort",
+             "frmOptBindPrice", "frmOptFundSrc", "frmOptLevelMan", "frmOptPriordMan" })
+        LIB_RegisterFeatureWindow(QString::fromLatin1(name), nullptr);
 }
 
 } // namespace editorInput

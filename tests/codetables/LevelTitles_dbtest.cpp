@@ -1,4 +1,5 @@
 #include "codetables/LevelTitles.h"
+#include "codetables/frmOptCode.h"
 #include "codetables/frmOptLevelMan.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LoginState.h"
@@ -12,6 +13,7 @@
 #include "platform/OneCellBox.h"
 #include "platform/SpdGrid.h"
 #include "printing/frmNewPrint.h"
+#include "shell/CommandTable.h"
 #include "support/DbFixture.h"
 #include "support/PdfText.h"
 
@@ -94,9 +96,9 @@ protected:
         g_intOrdSearchPathCnt = 0;
         DbTest::TearDown();
     }
-    void open()
+    void open(const TitleGroupSpec &spec = LIB_LevelTitlesSpec())
     {
-        w = new frmOptLevelMan;
+        w = new frmOptLevelMan(spec);
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     }
@@ -121,13 +123,14 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
-    static QStringList assigned(const char *level)
+    static QStringList assigned(const char *level) { return assignedIn("kern_imp", "level_code", level); }
+    static QStringList assignedIn(const char *table, const char *groupColumn, const char *group)
     {
         DbResult r;
-        EXPECT_EQ(LIB_DB_Select(QStringLiteral("select marc_rec_no from kern_imp where level_code='%1' "
-                                               "order by marc_rec_no")
-                                    .arg(QLatin1String(level)),
-                      r),
+        EXPECT_EQ(
+            LIB_DB_Select(QStringLiteral("select marc_rec_no from %1 where %2='%3' order by marc_rec_no")
+                              .arg(QLatin1String(table), QLatin1String(groupColumn), QLatin1String(group)),
+                r),
             0);
         QStringList out;
         for (int i = 0; i < r.rowCount; ++i)
@@ -361,6 +364,113 @@ TEST_F(LevelTitles, OnlyRowsThatCameIntoViewAreFilled)
     EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join(u'|').toStdString();
     EXPECT_EQ(assigned("0").size(), 30);
     EXPECT_EQ(assigned("0").count(QString()), 0);
+}
+
+// The same window keeps the titles of the priority readers.
+class ReaderTitles : public LevelTitles
+{
+protected:
+    void readers()
+    {
+        for (const char *sql :
+            { "insert into prio_reader (prio_reader_code, prio_reader_name) values ('R1', '张三')",
+                "insert into prio_reader (prio_reader_code, prio_reader_name) values ('R2', '李四')",
+                "insert into prio_read_lst (prio_reader_code, marc_rec_no) values ('R2', '0000000004')" })
+            ASSERT_EQ(LIB_DB_Execute(QString::fromUtf8(sql)), 0) << g_strErrDesc.toStdString();
+    }
+    static QStringList assigned(const char *reader)
+    {
+        return assignedIn("prio_read_lst", "prio_reader_code", reader);
+    }
+};
+
+TEST_F(ReaderTitles, TitlesFoundAndClickedAreAssignedOnceAndRemoved)
+{
+    readers();
+    open(LIB_ReaderTitlesSpec());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("优先阅览管理"));
+    ASSERT_EQ(w->lstPrioReader()->count(), 2);
+    EXPECT_EQ(w->lstPrioReader()->item(1)->text(), QStringLiteral("李四"));
+    EXPECT_EQ(w->levelCode(), QStringLiteral("R1"));
+    EXPECT_EQ(w->spdPriorResult()->text(3, 0), QStringLiteral("统一号/原版刊号"));
+    EXPECT_EQ(w->spdPriorResult()->text(4, 0), QStringLiteral("出版者"));
+    EXPECT_EQ(w->spdSearchResult()->text(4, 0), QStringLiteral("出版社"));
+    EXPECT_FALSE(w->cmdDelete()->isEnabled());
+
+    search(QStringLiteral("a%"));
+    ASSERT_EQ(w->spdSearchResult()->maxRows(), 1);
+    clickRow(w->spdSearchResult(), 1);
+    click(w->cmdAdd());
+    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join(u'|').toStdString();
+    EXPECT_EQ(assigned("R1"), QStringList { "0000000001" });
+    EXPECT_TRUE(w->cmdDelete()->isEnabled());
+
+    // the title assigned already is told once and kept once; the other reader keeps its own
+    search(QStringLiteral("A"));
+    ASSERT_EQ(w->spdSearchResult()->maxRows(), 5);
+    click(w->cmdAll());
+    click(w->cmdAdd());
+    EXPECT_EQ(answers.texts(), QStringList { LIB_MsgShownText(QStringLiteral("ESC202<<>>")) });
+    answers.clear();
+    const QStringList five { "0000000001", "0000000002", "0000000003", "0000000004", "0000000008" };
+    EXPECT_EQ(assigned("R1"), five);
+    EXPECT_EQ(gridNumbers(w->spdPriorResult()), five);
+    EXPECT_EQ(assigned("R2"), QStringList { "0000000004" });
+
+    // Delete with no title chosen does nothing
+    w->spdPriorResult()->clearSelection();
+    click(w->cmdDelete());
+    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join(u'|').toStdString();
+    EXPECT_EQ(assigned("R1").size(), 5);
+
+    clickRow(w->spdPriorResult(), 2);
+    const QString removed = w->spdPriorResult()->text(11, 2);
+    answers.answerWith(platform::MsgButton::Ok);
+    click(w->cmdDelete());
+    EXPECT_EQ(answers.texts(), QStringList { LIB_MsgShownText(QStringLiteral("QCM003")) });
+    QStringList four = five;
+    four.removeOne(removed);
+    EXPECT_EQ(assigned("R1"), four);
+    EXPECT_EQ(gridNumbers(w->spdPriorResult()), four);
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("readers.pdf"));
+    const editorInput::Printed printed = editorInput::printToPdf(w->cmdPrint(), pdf);
+    ASSERT_TRUE(printed.ok);
+    EXPECT_EQ(printed.footer, QStringLiteral("优先阅览总计： 4 个"));
+    EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("优先阅览"))) << pdfText(pdf).toStdString();
+
+    QListWidget *list = w->lstPrioReader();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->levelCode(), QStringLiteral("R2"));
+    EXPECT_EQ(gridNumbers(w->spdPriorResult()), QStringList { "0000000004" });
+}
+
+TEST_F(ReaderTitles, WithoutReadersAddAsksForOneFirst)
+{
+    open(LIB_ReaderTitlesSpec());
+    EXPECT_EQ(w->lstPrioReader()->count(), 0);
+    search(QStringLiteral("A"));
+    click(w->cmdAll());
+    click(w->cmdAdd());
+    EXPECT_EQ(answers.texts(), QStringList { QStringLiteral("请先设置优先阅览者。") });
+    EXPECT_EQ(assigned("R1").size(), 0);
+}
+
+TEST_F(ReaderTitles, TheDispatcherBuildsTheWindowAndNotWithoutItsReaders)
+{
+    LIB_RegisterCodeTableWindows();
+    QWidget *titles = LIB_LoadFeatureWindow(QStringLiteral("frmOptPriordMan"));
+    ASSERT_NE(titles, nullptr);
+    EXPECT_EQ(titles->objectName(), QStringLiteral("frmOptPriordMan"));
+    titles->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const char *sql :
+        { "drop table prio_read_lst", "drop table m_prio_read_noti", "drop table prio_reader" })
+        ASSERT_EQ(LIB_DB_Execute(QString::fromLatin1(sql)), 0) << g_strErrDesc.toStdString();
+    EXPECT_EQ(LIB_LoadFeatureWindow(QStringLiteral("frmOptPriordMan")), nullptr);
+    editorInput::forgetCodeTableWindows();
 }
 
 } // namespace

@@ -1,11 +1,12 @@
-// Opens the four code-table editors, the binding-price, fund-source and level-assignment windows with a few
-// rows each on a new embedded database in $SERIALS_HOME and saves each as a PNG file into the folder given as
-// the first argument. Run it under an X server (scripts/screenshot.sh).
+// Opens the code-table editors, the binding-price, fund-source, pick-list and title-assignment windows with a
+// few rows each on a new embedded database in $SERIALS_HOME and saves each as a PNG file into the folder
+// given as the first argument. Run it under an X server (scripts/screenshot.sh).
 #include "../support/ScreenShotHome.h"
 #include "codetables/frmOptBindPrice.h"
 #include "codetables/frmOptCode.h"
 #include "codetables/frmOptFundSrc.h"
 #include "codetables/frmOptLevelMan.h"
+#include "codetables/frmOptPickList.h"
 #include "foundation/LibDb.h"
 #include "foundation/Startup.h"
 #include "platform/MessageBox.h"
@@ -63,6 +64,22 @@ const char *const kRows[] = {
     "INSERT INTO marc (marc_rec_no, marc_type, doc_type_code) VALUES ('0000000002', 'C', '11')",
     "INSERT INTO kern_imp (level_code, marc_rec_no) VALUES ('0', '0000000001')",
     "INSERT INTO kern_imp (level_code, marc_rec_no) VALUES ('0', '0000000002')",
+    "INSERT INTO publish_busi (publ_code, publ_name, publ_address, publ_tele, contact) VALUES ('101', "
+    "'中国图书进出口总公司', '北京市朝阳区工体东路 16 号', '010-65086688', '张力')",
+    "INSERT INTO publish_busi (publ_code, publ_name, publ_address, publ_tele, contact) VALUES ('102', "
+    "'邮局\"报刊\"发行局', '上海市 100%_号', ' ', '李红')",
+    "INSERT INTO publish_busi (publ_code, publ_name) VALUES ('103', 'O''Reilly Media')",
+    "INSERT INTO publish_sort (publ_code, oper_type, sequence) VALUES ('102', '1', 0)",
+    "INSERT INTO publish_sort (publ_code, oper_type, sequence) VALUES ('101', '1', 1)",
+    "INSERT INTO prio_reader (prio_reader_code, prio_reader_name, prio_reader_addr, postcode, "
+    "prio_reader_tele, "
+    "prio_reader_email) VALUES ('R001', '馆长室', '图书馆 3 楼', '100871', '62751234', 'boss@lib.example')",
+    "INSERT INTO prio_reader (prio_reader_code, prio_reader_name) VALUES ('R002', '采编部\"甲\"')",
+    "INSERT INTO prio_read_lst (prio_reader_code, marc_rec_no) VALUES ('R001', '0000000001')",
+    "INSERT INTO max_number (class_type_code, class_type_name, prop_prefix, max_prop_no, check_batch_prefix, "
+    "batch_serial_width, resp_wkr) VALUES ('01', '中文期刊', 'ZQ', '000123', 'PC', 4, 'W001')",
+    "INSERT INTO max_number (class_type_code, class_type_name, prop_prefix, max_prop_no, check_batch_prefix, "
+    "batch_serial_width, resp_wkr) VALUES ('02', '外文_期刊%', 'WQ', ' ', ' ', 0, 'W001')",
 };
 
 } // namespace
@@ -93,6 +110,9 @@ int main(int argc, char **argv)
         { "frmOptBookSize", 460, 360 },
         { "frmOptDealed", 460, 360 },
         { "frmOptLevel", 460, 360 },
+        { "frmOptPublMan", 900, 560 },
+        { "frmOptPriord", 700, 420 },
+        { "frmOptMaxNumber", 760, 420 },
     };
     int failed = 0;
     for (const auto &e : editors) {
@@ -121,6 +141,20 @@ int main(int argc, char **argv)
     if (!save(levels, out.filePath(QStringLiteral("frmOptLevelMan.png"))))
         ++failed;
     levels->close();
+    auto *readers = new frmOptLevelMan(LIB_ReaderTitlesSpec());
+    readers->resize(1000, 620);
+    readers->show();
+    if (!save(readers, out.filePath(QStringLiteral("frmOptPriordMan.png"))))
+        ++failed;
+    readers->close();
+    for (const char *name : { "frmOptLocaSort", "frmOptPublSort" }) {
+        auto *picks = new frmOptPickList(LIB_PickListSpec(QString::fromLatin1(name)));
+        picks->resize(560, 380);
+        picks->show();
+        if (!save(picks, out.filePath(QString::fromLatin1(name) + QStringLiteral(".png"))))
+            ++failed;
+        picks->close();
+    }
     for (const QString &t : answerer.texts())
         std::fprintf(stderr, "message: %s\n", qPrintable(t));
     std::fflush(nullptr);
