@@ -29,23 +29,31 @@ QString askSaveFileName(QWidget *parent, const QString &title, const QString &fi
     return dialog.selectedFiles().constFirst();
 }
 
-bool takeDbFile(QWidget *parent, bool createNew)
+FileStep takeDbFile(QWidget *parent, bool createNew)
 {
     const QString path = askSaveFileName(
         parent, QStringLiteral("保存结果集"), QStringLiteral("SQLite数据库文件 (*.db)"), QStringLiteral("db"))
                              .trimmed();
     if (path.isEmpty())
-        return false;
+        return FileStep::StayOpen;
     if (createNew) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const QString error = tableexport::createDbFile(path);
         QApplication::restoreOverrideCursor();
         if (!error.isEmpty()) {
             LIB_MsgBox(QStringLiteral("E") + error);
-            return true;
+            return FileStep::Failed;
         }
     }
     g_udtExport.strFileName = path;
     g_udtExport.strTableName.clear();
-    return true;
+    return FileStep::Done;
+}
+
+void finishFileStep(QDialog *dialog, FileStep step)
+{
+    if (step == FileStep::Done)
+        dialog->accept();
+    else if (step == FileStep::Failed)
+        dialog->reject();
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 
+class QDialog;
 class QWidget;
 
 constexpr int kExportFieldMax = 51;
@@ -40,7 +41,9 @@ extern ExportHandOver g_udtExport;
 QString askSaveFileName(QWidget *parent, const QString &title, const QString &filter, const QString &suffix,
     const QString &folder = QString());
 
+enum class FileStep { StayOpen, Done, Failed };
 // The database step of the file dialogs: asks for the file, creates it when createNew,
-// and stores its name. False when no name was given (the dialog stays open); a failure
-// is shown and counts as done (the dialog closes).
-bool takeDbFile(QWidget *parent, bool createNew);
+// and stores its name. StayOpen when no name was given; Failed after the failure is shown.
+FileStep takeDbFile(QWidget *parent, bool createNew);
+// Closes a file dialog by the outcome of its step.
+void finishFileStep(QDialog *dialog, FileStep step);

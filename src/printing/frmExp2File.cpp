@@ -21,8 +21,7 @@ frmExp2File::frmExp2File(QWidget *parent)
 void frmExp2File::cmdOK_Click()
 {
     if (!optFile(2)->isChecked()) {
-        if (takeDbFile(this, optFile(0)->isChecked()))
-            accept();
+        finishFileStep(this, takeDbFile(this, optFile(0)->isChecked()));
         return;
     }
     const QString path = askSaveFileName(this, QStringLiteral("保存结果集到文本文件"),

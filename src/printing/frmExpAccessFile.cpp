@@ -17,6 +17,5 @@ frmExpAccessFile::frmExpAccessFile(QWidget *parent)
 
 void frmExpAccessFile::cmdOK_Click()
 {
-    if (takeDbFile(this, optFile(0)->isChecked()))
-        accept();
+    finishFileStep(this, takeDbFile(this, optFile(0)->isChecked()));
 }
