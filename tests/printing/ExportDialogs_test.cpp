@@ -8,6 +8,7 @@
 #include "printing/frmExpAccessTable.h"
 #include "printing/frmExpTable.h"
 #include "printing/frmExportField.h"
+#include "support/SqliteFileRows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,33 +29,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-// rows of a statement on an SQLite file, cells joined by "|", NULL as "-"
-QStringList dbRows(const QString &file, const char *sql)
-{
-    QStringList rows;
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr)
-        != SQLITE_OK) {
-        sqlite3_close(db);
-        return { QStringLiteral("cannot open") };
-    }
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK)
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            QStringList cells;
-            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-                const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
-                cells.append(t ? QString::fromUtf8(t) : QStringLiteral("-"));
-            }
-            rows.append(cells.join(u'|'));
-        }
-    else
-        rows.append(QString::fromUtf8(sqlite3_errmsg(db)));
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return rows;
-}
 
 void makeDb(const QString &file, const QStringList &statements)
 {
@@ -124,11 +98,11 @@ TEST(ExportDbFiles, NewFilesAndTablesOfTextFields)
     const QString file = dir.filePath("new.db");
     EXPECT_EQ(tableexport::createDbFile(file), QString());
     EXPECT_GT(QFileInfo(file).size(), 0);
-    EXPECT_EQ(dbRows(file, "SELECT count(*) FROM sqlite_master"), QStringList { "0" });
+    EXPECT_EQ(sqliteFileLines(file, "SELECT count(*) FROM sqlite_master"), QStringList { "0" });
     // an existing file is never made anew
     makeDb(file, { "CREATE TABLE keep (a TEXT)" });
     EXPECT_FALSE(tableexport::createDbFile(file).isEmpty());
-    EXPECT_EQ(dbRows(file, "SELECT name FROM sqlite_master"), QStringList { "keep" });
+    EXPECT_EQ(sqliteFileLines(file, "SELECT name FROM sqlite_master"), QStringList { "keep" });
 
     struct Case
     {
@@ -150,9 +124,9 @@ TEST(ExportDbFiles, NewFilesAndTablesOfTextFields)
         const QString error = tableexport::createDbTable(file, k.table, k.fields);
         EXPECT_EQ(error.isEmpty(), k.made) << k.what << ": " << error.toStdString();
     }
-    EXPECT_EQ(dbRows(file, "SELECT name FROM sqlite_master ORDER BY rowid"),
+    EXPECT_EQ(sqliteFileLines(file, "SELECT name FROM sqlite_master ORDER BY rowid"),
         (QStringList { "keep", "T1", "A\"]B" }));
-    EXPECT_EQ(dbRows(file, "SELECT name, type FROM pragma_table_info('T1')"),
+    EXPECT_EQ(sqliteFileLines(file, "SELECT name, type FROM pragma_table_info('T1')"),
         (QStringList { "订户/号 a|TEXT", "x]\"y|TEXT", "序号|TEXT" }));
     // a file that is not there is not made by a table
     EXPECT_FALSE(tableexport::createDbTable(dir.filePath("none.db"), "T", { "a" }).isEmpty());
@@ -227,7 +201,8 @@ TEST(ExportFileDialogs, ANewFileIsMadeAtOnceAnExistingOneOnlyNamed)
             EXPECT_EQ(fileText(path).toUtf8(), before) << k.what << ": the file is only named";
         }
         if (k.option == 0 && k.result == QDialog::Accepted) {
-            EXPECT_EQ(dbRows(path, "SELECT count(*) FROM sqlite_master"), QStringList { "0" }) << k.what;
+            EXPECT_EQ(sqliteFileLines(path, "SELECT count(*) FROM sqlite_master"), QStringList { "0" })
+                << k.what;
         }
     }
 }
@@ -257,9 +232,9 @@ TEST(ExportTableDialogs, ATableListedOrMadeUnderItsName)
         QTest::mouseClick(w.cmdOK(), Qt::LeftButton);
         EXPECT_EQ(w.result(), QDialog::Accepted);
         EXPECT_EQ(g_udtExport.strTableName, QStringLiteral("NEW ONE"));
-        EXPECT_EQ(dbRows(file, "SELECT name FROM pragma_table_info('NEW ONE')"),
+        EXPECT_EQ(sqliteFileLines(file, "SELECT name FROM pragma_table_info('NEW ONE')"),
             (QStringList { "订户/号 a", "刊名" }));
-        EXPECT_EQ(dbRows(file, "SELECT count(*) FROM \"NEW ONE\""), QStringList { "0" });
+        EXPECT_EQ(sqliteFileLines(file, "SELECT count(*) FROM \"NEW ONE\""), QStringList { "0" });
     }
     // frmExpAccessTable: an existing table as listed
     {
@@ -330,9 +305,9 @@ TEST(ExportTableDialogs, ATableListedOrMadeUnderItsName)
         QTest::mouseClick(w.cmdOK(), Qt::LeftButton);
         EXPECT_EQ(w.result(), QDialog::Accepted);
         EXPECT_EQ(g_udtExport.strTableName, QStringLiteral("LIST"));
-        EXPECT_EQ(dbRows(fresh, "SELECT name FROM pragma_table_info('LIST')"),
+        EXPECT_EQ(sqliteFileLines(fresh, "SELECT name FROM pragma_table_info('LIST')"),
             (QStringList { "订户/号 a", "刊名" }));
-        EXPECT_EQ(dbRows(fresh, "SELECT count(*) FROM LIST"), QStringList { "0" });
+        EXPECT_EQ(sqliteFileLines(fresh, "SELECT count(*) FROM LIST"), QStringList { "0" });
     }
     EXPECT_EQ(answers.shown().size(), 0);
 
