@@ -334,6 +334,12 @@ TEST_F(UpdateNotesLook, GroupLinesCarryTheirPictureColoursAndRule)
     EXPECT_EQ(g->cellAlignment(note, 1), FlexAlign::LeftTop);
     EXPECT_FALSE(g->cellFontBold(note, 1));
 
+    // the pointer is a hand over group lines only
+    QTest::mouseMove(g->viewport(), at(june, 2));
+    EXPECT_EQ(g->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(g->viewport(), at(note, 2));
+    EXPECT_EQ(g->viewport()->cursor().shape(), Qt::ArrowCursor);
+
     // the latest note of a group stands first
     EXPECT_EQ(lineOf(QStringLiteral("丙")), june + 1);
     EXPECT_EQ(lineOf(QStringLiteral("甲")), june + 2);
