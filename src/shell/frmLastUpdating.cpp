@@ -317,14 +317,11 @@ void frmLastUpdating::keyPressEvent(QKeyEvent *event)
         QDialog::keyPressEvent(event);
 }
 
-void frmLastUpdating::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    layOut();
-}
-
 bool frmLastUpdating::eventFilter(QObject *object, QEvent *event)
 {
+    // the content column takes what the others leave of the grid's width
+    if (object == vsUpdating->viewport() && event->type() == QEvent::Resize)
+        layOut();
     if (object == vsUpdating->viewport() && event->type() == QEvent::MouseMove) {
         const QPoint pos = static_cast<QMouseEvent *>(event)->position().toPoint();
         const int row = vsUpdating->indexAt(pos).row();
