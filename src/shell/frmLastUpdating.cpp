@@ -168,10 +168,11 @@ void frmLastUpdating::build(int mode)
     vsUpdating->setFrameShadow(QFrame::Plain);
     vsUpdating->setGridLines(FlexGridLines::None);
     vsUpdating->setWordWrap(true);
-    vsUpdating->setFixedCols(0);
-    vsUpdating->setFixedRows(1);
+    // the rows first: a grid holds no more fixed rows than rows
     vsUpdating->setCols(cols);
     vsUpdating->setRows(int(lines.size()) + 1);
+    vsUpdating->setFixedCols(0);
+    vsUpdating->setFixedRows(1);
     vsUpdating->setMergeCells(FlexMerge::Free);
     for (int c = 0; c < cols; ++c) {
         vsUpdating->setColHidden(c, false);

@@ -309,6 +309,9 @@ TEST_F(UpdateNotesLook, GroupLinesCarryTheirPictureColoursAndRule)
 {
     FlexGrid *g = w.vsUpdating;
     EXPECT_EQ(g->cellPicture(0, 0), QStringLiteral("Popup"));
+    // the heading row stays in place as the notes scroll, from the first opening on
+    EXPECT_EQ(g->fixedRows(), 1);
+    EXPECT_EQ(g->fixedCols(), 0);
     EXPECT_EQ(g->look().backSel, QColor(49, 106, 197));
     EXPECT_EQ(g->look().foreSel, QColor(Qt::white));
     EXPECT_EQ(g->look().back, QColor(Qt::white));
