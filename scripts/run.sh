@@ -10,6 +10,7 @@ export SERIALS_HOME=${SERIALS_HOME:-$top/var}
 mkdir -p "$SERIALS_HOME"/{BIN,DOC,CFG,LOG,TMP,DAT}
 # The configuration files the program ships; a file a library has edited stays as it is.
 cp -rn "$top/cfg/." "$SERIALS_HOME/CFG/"
+cp -n "$top/dist/license.txt" "$SERIALS_HOME/license.txt"
 if [ ! -f "$SERIALS_HOME/telmos.ini" ]; then
     cat > "$SERIALS_HOME/telmos.ini" <<INI
 [LIB-DATA]

@@ -459,6 +459,17 @@ void FlexGrid::setCellBorder(int r1, int c1, int r2, int c2, const FlexBorder &b
     m_model->forRange(r1, c1, r2, c2, [&border](FlexCellFormat &f) { f.border = border; });
 }
 
+QString FlexGrid::cellPicture(int row, int col) const
+{
+    const FlexCellFormat *f = m_model->format(row, col);
+    return f ? f->picture : QString();
+}
+
+void FlexGrid::setCellPicture(int r1, int c1, int r2, int c2, const QString &key)
+{
+    m_model->forRange(r1, c1, r2, c2, [&key](FlexCellFormat &f) { f.picture = key; });
+}
+
 void FlexGrid::clearCellFormat(int r1, int c1, int r2, int c2)
 {
     m_model->forRange(r1, c1, r2, c2, [](FlexCellFormat &f) { f.clearLook(); });

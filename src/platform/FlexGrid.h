@@ -88,7 +88,10 @@ public:
     void setCellTextStyle(int r1, int c1, int r2, int c2, FlexTextStyle style);
     FlexBorder cellBorder(int row, int col) const;
     void setCellBorder(int r1, int c1, int r2, int c2, const FlexBorder &border);
-    // drops colours, fonts, alignment, text style and borders; texts, data and checks stay
+    // a picture of the picture store by its key, left in the cell before the text; "" none
+    QString cellPicture(int row, int col) const;
+    void setCellPicture(int r1, int c1, int r2, int c2, const QString &key);
+    // drops colours, fonts, alignment, text style, borders and pictures; texts, data and checks stay
     void clearCellFormat(int r1, int c1, int r2, int c2);
 
     const FlexLook &look() const { return m_model->look(); }

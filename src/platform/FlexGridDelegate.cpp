@@ -1,6 +1,7 @@
 #include "platform/FlexGridDelegate.h"
 
 #include "platform/FlexGrid.h"
+#include "platform/Pictures.h"
 
 #include <QAction>
 #include <QApplication>
@@ -159,6 +160,13 @@ void FlexGridDelegate::paint(
             = QStyle::State_Enabled | (f->checked == FlexChecked ? QStyle::State_On : QStyle::State_Off);
         QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, option.widget);
         textRect.setLeft(box.rect.right() + kCellMargin);
+    }
+
+    if (f && !f->picture.isEmpty()) {
+        const int side = std::min(16, textRect.height());
+        const QRect at(textRect.left(), textRect.top() + (textRect.height() - side) / 2, side, side);
+        painter->drawPixmap(at, Pictures::pixmap(f->picture, side));
+        textRect.setLeft(at.right() + 1 + kCellMargin);
     }
 
     const QString text = model->displayText(row, col);

@@ -228,6 +228,8 @@ QJsonObject formatToJson(int col, const FlexCellFormat &f)
         o[QStringLiteral("border")] = QJsonArray { colorText(f.border->color), f.border->left, f.border->top,
             f.border->right, f.border->bottom };
     }
+    if (!f.picture.isEmpty())
+        o[QStringLiteral("picture")] = f.picture;
     return o;
 }
 
@@ -268,6 +270,7 @@ void formatFromJson(const QJsonValue &j, FlexRow &row, int cols)
         }
         f.border = border;
     }
+    f.picture = o.value(QStringLiteral("picture")).toString();
 }
 
 QJsonObject rowToJson(const FlexRow &r, int cols)

@@ -15,12 +15,13 @@ void FlexCellFormat::clearLook()
     align.reset();
     style.reset();
     border.reset();
+    picture.clear();
 }
 
 bool FlexCellFormat::empty() const
 {
     return !data.isValid() && checked == FlexNoCheckbox && !back && !fore && !font && !bold && !align
-        && !style && !border;
+        && !style && !border && picture.isEmpty();
 }
 
 FlexRow FlexRow::clone() const

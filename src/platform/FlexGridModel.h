@@ -66,6 +66,7 @@ struct FlexCellFormat
     std::optional<FlexAlign> align;
     std::optional<FlexTextStyle> style;
     std::optional<FlexBorder> border;
+    QString picture; // a key of the picture store, drawn at the cell's left
     // the look only; cell data and check state are contents
     void clearLook();
     bool empty() const;

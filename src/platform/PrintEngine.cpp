@@ -14,6 +14,7 @@
 #include <QPrinterInfo>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -138,21 +139,40 @@ bool PrintEngine::applyPageSettingsText(const QString &text)
     return true;
 }
 
+namespace {
+PrinterListOverride *g_printerList = nullptr;
+} // namespace
+
+PrinterListOverride::PrinterListOverride(QStringList names)
+    : m_names(std::move(names))
+    , m_previous(g_printerList)
+{
+    g_printerList = this;
+}
+
+PrinterListOverride::~PrinterListOverride()
+{
+    g_printerList = m_previous;
+}
+
+QStringList PrintEngine::installedPrinters()
+{
+    return g_printerList ? g_printerList->m_names : QPrinterInfo::availablePrinterNames();
+}
+
 bool PrintEngine::setPrinterByName(const QString &deviceName)
 {
-    for (const QPrinterInfo &info : QPrinterInfo::availablePrinters()) {
-        if (info.printerName() == deviceName) {
-            m_printer->setPrinterName(deviceName);
-            return true;
-        }
-    }
-    m_printer->setPrinterName(QPrinterInfo::defaultPrinterName());
-    return false;
+    const bool found = installedPrinters().contains(deviceName);
+    m_deviceName = found ? deviceName : QPrinterInfo::defaultPrinterName();
+    // a name of a test's list is no device of this machine: the printer stays as it is
+    if (!QPrinterInfo::printerInfo(m_deviceName).isNull())
+        m_printer->setPrinterName(m_deviceName);
+    return found;
 }
 
 QString PrintEngine::printerName() const
 {
-    return m_printer->printerName();
+    return m_deviceName.isEmpty() ? m_printer->printerName() : m_deviceName;
 }
 
 void PrintEngine::applyToPrinter(QPrinter &printer) const
@@ -574,14 +594,18 @@ void PrintEngine::paintPage(QPainter &painter, int index, double pixelsPerTwip) 
     painter.restore();
 }
 
-void PrintEngine::paintTo(QPrinter &printer) const
+void PrintEngine::paintTo(QPrinter &printer, int fromPage, int toPage) const
 {
+    const int first = std::max(fromPage, 1) - 1;
+    const int last = toPage < 0 ? pageCount() - 1 : std::min(toPage, pageCount()) - 1;
+    if (first > last)
+        return;
     QPainter painter;
     if (!painter.begin(&printer))
         return;
     const double scale = printer.resolution() / 1440.0;
-    for (int i = 0; i < pageCount(); ++i) {
-        if (i > 0)
+    for (int i = first; i <= last; ++i) {
+        if (i > first)
             printer.newPage();
         paintPage(painter, i, scale);
     }
@@ -611,6 +635,15 @@ bool PrintEngine::print(QWidget *parent, bool showDialog)
             return false;
     }
     paintTo(*m_printer);
+    return true;
+}
+
+bool PrintEngine::printPages(int fromPage, int toPage)
+{
+    if (fromPage < 1 || fromPage > toPage || toPage > pageCount())
+        return false;
+    applyToPrinter(*m_printer);
+    paintTo(*m_printer, fromPage, toPage);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -84,7 +85,10 @@ public:
     QString pageSettingsText() const;
     bool applyPageSettingsText(const QString &text);
 
-    // the printer the engine prints on; an exact device name, else the default printer
+    // the device names of the installed printers, or the list of a PrinterListOverride
+    static QStringList installedPrinters();
+    // the printer the engine prints on: the first installed one of exactly that device
+    // name, else the default printer
     bool setPrinterByName(const QString &deviceName);
     QString printerName() const;
     QPrinter *printer() const { return m_printer.get(); }
@@ -144,10 +148,13 @@ public:
 
     // drawing
     void paintPage(QPainter &painter, int index, double pixelsPerTwip) const;
-    void paintTo(QPrinter &printer) const;
+    // pages fromPage..toPage (1-based; toPage -1: to the last)
+    void paintTo(QPrinter &printer, int fromPage = 1, int toPage = -1) const;
     bool printToPdf(const QString &path) const;
     // the print dialog first when asked; false when cancelled or nothing to print
     bool print(QWidget *parent, bool showDialog);
+    // pages fromPage..toPage alone, without a dialog; false when the range holds no page
+    bool printPages(int fromPage, int toPage);
     void attachPreview(QPrintPreviewWidget *preview);
 
     // a font whose pixel size is its point size in twips: measured and drawn the same on
@@ -168,6 +175,7 @@ private:
     void headerFooter(QPainter &painter, int index) const;
 
     std::unique_ptr<QPrinter> m_printer;
+    QString m_deviceName; // chosen by name, also when the printer list is a test's
     int m_paper = PrintPaperA4;
     int m_orientation = PrintPortrait;
     int m_marginLeft = 1440, m_marginRight = 1440, m_marginTop = 1440, m_marginBottom = 1440;
@@ -185,4 +193,20 @@ private:
     int m_overlay = -1;
     int m_savedX = 0, m_savedY = 0;
     std::vector<PrintPage> m_pages;
+};
+
+// Puts a list of printer names in place of the installed printers for its lifetime (the
+// most recent one counts), so that choosing a printer by name runs without printers.
+class PrinterListOverride
+{
+public:
+    explicit PrinterListOverride(QStringList names);
+    ~PrinterListOverride();
+    PrinterListOverride(const PrinterListOverride &) = delete;
+    PrinterListOverride &operator=(const PrinterListOverride &) = delete;
+
+private:
+    friend class PrintEngine;
+    QStringList m_names;
+    PrinterListOverride *m_previous = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <QSet>
 #include <QXmlStreamWriter>
 
 #include <sqlite3.h>
@@ -282,7 +283,55 @@ namespace {
         QHash<QString, sqlite3_stmt *> m_statements;
     };
 
+    QString createTableSql(const QString &tableName, const QStringList &fieldNames)
+    {
+        QStringList defs;
+        for (const QString &field : fieldNames)
+            defs.append(quotedIdentifier(field) + QStringLiteral(" TEXT"));
+        return QStringLiteral("CREATE TABLE %1 (%2)").arg(quotedIdentifier(tableName), defs.join(u", "));
+    }
+
 } // namespace
+
+QString createDbFile(const QString &path)
+{
+    if (QFileInfo::exists(path))
+        return QStringLiteral("文件已存在：%1").arg(path);
+    QString error;
+    {
+        SqliteFile file(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        // an empty database is only written once something is stored: its header is
+        if (!file.error().isEmpty() || !file.exec(QStringLiteral("VACUUM")))
+            error = file.error();
+    }
+    if (!error.isEmpty())
+        QFile::remove(path);
+    return error;
+}
+
+QString createDbTable(const QString &fileName, const QString &tableName, const QStringList &fieldNames)
+{
+    if (tableName.isEmpty())
+        return QStringLiteral("表名不能为空");
+    if (fieldNames.isEmpty())
+        return QStringLiteral("没有导出的字段");
+    QSet<QString> seen;
+    for (const QString &field : fieldNames) {
+        if (field.isEmpty())
+            return QStringLiteral("字段名不能为空");
+        // SQLite compares names without regard to ASCII letter case
+        const QString key = field.toLower();
+        if (seen.contains(key))
+            return QStringLiteral("字段名重复：%1").arg(field);
+        seen.insert(key);
+    }
+    if (!QFileInfo::exists(fileName))
+        return QStringLiteral("文件不存在：%1").arg(fileName);
+    SqliteFile file(fileName, SQLITE_OPEN_READWRITE);
+    if (!file.error().isEmpty() || !file.exec(createTableSql(tableName, fieldNames)))
+        return file.error();
+    return {};
+}
 
 QStringList sqliteTableNames(const QString &path, QString *error)
 {
@@ -304,9 +353,11 @@ QString writeDbTable(const DbTableExport &target, const ExportTable &table)
     const QString tableName = target.tableName.trimmed().toUpper();
     if (tableName.isEmpty())
         return QStringLiteral("表名不能为空");
-    QStringList fields;
-    for (const QString &caption : table.captions)
-        fields.append(quotedIdentifier(fieldName(caption)));
+    QStringList names, fields;
+    for (const QString &caption : table.captions) {
+        names.append(fieldName(caption));
+        fields.append(quotedIdentifier(names.last()));
+    }
 
     SqliteFile file(target.fileName, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     if (!file.error().isEmpty())
@@ -315,12 +366,8 @@ QString writeDbTable(const DbTableExport &target, const ExportTable &table)
         return file.error();
     const QString quotedTable = quotedIdentifier(tableName);
     bool ok = true;
-    if (target.createTable) {
-        QStringList defs;
-        for (const QString &field : std::as_const(fields))
-            defs.append(field + QStringLiteral(" TEXT"));
-        ok = file.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quotedTable, defs.join(u", ")));
-    }
+    if (target.createTable)
+        ok = file.exec(createTableSql(tableName, names));
     const int total = int(table.rows.size());
     for (int r = 0; ok && r < total; ++r) {
         const QStringList &row = table.rows[r];

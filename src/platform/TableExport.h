@@ -48,6 +48,11 @@ QString writeXlsx(const QString &path, const QList<QStringList> &titleRows, cons
 
 // A caption as a field name: "/" becomes "_", blanks are removed.
 QString fieldName(const QString &caption);
+// A new, empty SQLite database file; refused when a file of that name is there.
+QString createDbFile(const QString &path);
+// A new table of text fields under exactly these names (quoted: a caption with "]" or a
+// quote stays one name); an empty or repeated name is refused and nothing is made.
+QString createDbTable(const QString &fileName, const QString &tableName, const QStringList &fieldNames);
 // Names of the plain tables of an SQLite file; empty when it cannot be read.
 QStringList sqliteTableNames(const QString &path, QString *error = nullptr);
 

@@ -3,14 +3,14 @@
 #include "foundation/Messages.h"
 #include "foundation/OperLog.h"
 #include "foundation/WindowHelpers.h"
+#include "platform/MessageBox.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrintPreviewWidget>
-#include <QPrinterInfo>
 #include <QSettings>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 frmBookMark::frmBookMark(QWidget *parent)
@@ -35,7 +35,13 @@ frmBookMark::frmBookMark(QWidget *parent)
     m_preview = new QPrintPreviewWidget(m_engine.printer(), this);
     layout->addWidget(m_preview);
     m_engine.attachPreview(m_preview);
+    connect(&m_engine, &PrintEngine::docEnded, m_preview, &QPrintPreviewWidget::updatePreview);
     resize(900, 700);
+    // F1 and F2 act whichever control has the focus
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+        [this] { m_engine.print(this, true); });
+    connect(new QShortcut(QKeySequence(Qt::Key_F2), this), &QShortcut::activated, this,
+        [this] { printPageByPage(); });
 }
 
 bool frmBookMark::PrintPage()
@@ -67,7 +73,7 @@ void frmBookMark::showEvent(QShowEvent *event)
         return;
     m_loaded = true;
     LIB_CenterForm(this, 0);
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
+    if (PrintEngine::installedPrinters().isEmpty()) {
         LIB_MsgBox(QStringLiteral("E请确认是否正确安装了打印机。"));
         return;
     }
@@ -77,11 +83,23 @@ void frmBookMark::showEvent(QShowEvent *event)
     relayout();
 }
 
-void frmBookMark::keyPressEvent(QKeyEvent *event)
+int frmBookMark::printPageByPage()
 {
-    if (event->key() == Qt::Key_F1) {
-        m_engine.print(this, true);
-        return;
+    int printed = 0;
+    for (int page = 1; page <= m_engine.pageCount(); ++page) {
+        m_preview->setCurrentPage(page);
+        if (platform::showMessageBox(platform::MsgIcon::Information,
+                QStringLiteral("请放好纸张后点击确定开始打印！"), windowTitle(),
+                platform::MsgButtons::OkCancel, platform::MsgButton::Ok)
+            != platform::MsgButton::Ok)
+            break;
+        if (m_engine.printPages(page, page))
+            ++printed;
     }
-    QDialog::keyPressEvent(event);
+    return printed;
+}
+
+int frmBookMark::previewPage() const
+{
+    return m_preview->currentPage();
 }

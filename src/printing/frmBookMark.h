@@ -1,7 +1,7 @@
 #pragma once
 // Spine-label printing: the labels laid out on label sheets in a preview, printed on
 // the label printer remembered by name. Fill m_labels and m_params, set m_iMode 0 and
-// show the window; F1 prints.
+// show the window; F1 prints, F2 prints page by page.
 
 #include "platform/PrintEngine.h"
 #include "printing/SpineLabels.h"
@@ -26,10 +26,12 @@ public:
     // lays the labels out into a new document; false after a message
     bool PrintPage();
     PrintEngine &vspBookMark() { return m_engine; }
+    // each page shown and, after the paper prompt, printed alone; the pages printed
+    int printPageByPage();
+    int previewPage() const; // 1-based
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void relayout();

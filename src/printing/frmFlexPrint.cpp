@@ -2,6 +2,7 @@
 
 #include "foundation/LibEnv.h"
 #include "foundation/Messages.h"
+#include "printing/ExportHandOver.h"
 #include "printing/FlexPrintExport.h"
 #include "printing/PrintGrid.h"
 #include "printing/PrintMarcColumn.h"
@@ -17,7 +18,6 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QKeyEvent>
@@ -826,14 +826,7 @@ void frmFlexPrint::unload()
 
 QString frmFlexPrint::chooseExportFile(const QString &title, const QString &filter, const QString &suffix)
 {
-    QFileDialog dialog(this, title, LIB_GetEnv(12).toString(), filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setDefaultSuffix(suffix);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    return askSaveFileName(this, title, filter, suffix, LIB_GetEnv(12).toString());
 }
 
 void frmFlexPrint::exportToFile(ExportKind kind)

@@ -37,6 +37,7 @@ public:
     QAction *mnuDisplayByCatalog = nullptr;
     QAction *mnuFontZoomIn = nullptr;
     QAction *mnuFontZoomOut = nullptr;
+    QAction *mnnViewInExplorer = nullptr;
 
     void Form_Load();
     int mode() const { return m_mode; }
@@ -46,18 +47,30 @@ public:
     double fontSize() const { return m_fontSize; }
     // Half a point larger up to 15 points, or smaller down to 8.
     void zoom(bool larger);
+    // the current note's file in the desktop's handler of files, its file column current
+    void viewInExplorer();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
     void build(int mode);
     void chooseMode();
+    void layOut();
+    void fitToNotes(int col);
+    int contentCol() const;
+    bool isNoteLine(int row) const;
+    void headingClicked(int col);
+    void moveColumn(int from, int to);
 
     QList<UpdateNote> m_notes;
     QList<bool> m_headerRows;
     int m_mode = 0;
     double m_fontSize = 9;
+    int m_pressedHeading = -1;
+    int m_sortCol = -1;
+    bool m_sortAscending = true;
 };
 
 // Shows the update notes of the program folder modally.

@@ -47,6 +47,7 @@ void makeRichGrid(FlexGrid &grid)
     grid.setCellAlignment(1, 1, 1, 1, FlexAlign::CenterCenter);
     grid.setCellTextStyle(2, 2, 2, 2, FlexTextStyle::Inset);
     grid.setCellBorder(1, 1, 1, 1, FlexBorder { QColor(0, 128, 0), 0, 0, 0, 2 });
+    grid.setCellPicture(2, 0, 2, 1, QStringLiteral("Minus"));
     grid.setBackColorFixed(QColor(224, 224, 224));
     grid.setGridLines(FlexGridLines::Horizontal);
     grid.setGridColor(QColor(1, 2, 3));
@@ -76,7 +77,8 @@ QString describe(const FlexGrid &grid)
             s << " [" << grid.textMatrix(r, c) << "] " << d.typeName() << ":" << d.toString() << " "
               << grid.checked(r, c) << grid.cellBackColor(r, c).name() << grid.cellForeColor(r, c).name()
               << grid.cellFont(r, c).toString() << grid.cellFontBold(r, c) << int(grid.cellAlignment(r, c))
-              << int(grid.cellTextStyle(r, c)) << b.color.name() << b.bottom << "\n";
+              << int(grid.cellTextStyle(r, c)) << b.color.name() << b.bottom << grid.cellPicture(r, c)
+              << "\n";
         }
     }
     return out;

@@ -2,6 +2,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/TableExport.h"
 #include "platform/TableReader.h"
+#include "support/SqliteFileRows.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -233,23 +234,7 @@ TEST_F(TableExportTest, XmlParsesBackUnderItsElementNames)
 // Rows of the table, empty cells as NULL shown as "<null>".
 QList<QStringList> sqliteRows(const QString &file, const QString &sql)
 {
-    QList<QStringList> rows;
-    sqlite3 *db = nullptr;
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
-        && sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            QStringList row;
-            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
-                row.append(text ? QString::fromUtf8(text) : QStringLiteral("<null>"));
-            }
-            rows.append(row);
-        }
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return rows;
+    return sqliteFileRows(file, sql, QStringLiteral("<null>"));
 }
 
 void execSql(const QString &file, const char *sql)

@@ -1,7 +1,6 @@
 #include "platform/MessageBox.h"
 #include "printing/frmBookMark.h"
 
-#include <QPrinterInfo>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -10,8 +9,7 @@ namespace {
 
 TEST(BookMarkWindow, OpensEmptyWithoutAPrinterAndRefusesTooSmallPaper)
 {
-    if (!QPrinterInfo::availablePrinters().isEmpty())
-        GTEST_SKIP() << "a printer is installed here";
+    PrinterListOverride noPrinters({});
     platform::MessageBoxAnswerer answers;
     frmBookMark window;
     window.m_labels = { { "期刊", "Z1 2" } };

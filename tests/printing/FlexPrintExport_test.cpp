@@ -4,6 +4,7 @@
 #include "platform/TableReader.h"
 #include "printing/FlexPrintExport.h"
 #include "printing/frmExp2Table.h"
+#include "support/SqliteFileRows.h"
 
 #include <QApplication>
 #include <QFile>
@@ -82,26 +83,6 @@ TEST(FlexPrintExport, TextLeavesOutTheSequenceAndCutColumns)
     EXPECT_EQ(got[9], codec::toGbk(u"人民日报|0012\r"));
 }
 
-QStringList tableRows(const QString &file, const char *sql)
-{
-    QStringList rows;
-    sqlite3 *db = nullptr;
-    sqlite3_stmt *stmt = nullptr;
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK)
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            QStringList cells;
-            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-                const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
-                cells.append(t ? QString::fromUtf8(t) : QStringLiteral("-"));
-            }
-            rows.append(cells.join(u'|'));
-        }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return rows;
-}
-
 TEST(Exp2Table, NewFileTakesATypedNameTrimmedAndUpperCased)
 {
     FlexGrid grid;
@@ -124,10 +105,10 @@ TEST(Exp2Table, NewFileTakesATypedNameTrimmedAndUpperCased)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.tableName(), QStringLiteral("ORDERS"));
     EXPECT_EQ(answers.texts(), QStringList { QStringLiteral("数据导出完毕!") });
-    EXPECT_EQ(tableRows(file, "SELECT \"序号\", \"刊名\", \"订户_号\" FROM ORDERS ORDER BY rowid"),
+    EXPECT_EQ(sqliteFileLines(file, "SELECT \"序号\", \"刊名\", \"订户_号\" FROM ORDERS ORDER BY rowid"),
         (QStringList { "1|人民日报|0012", "2|<读者> & \"文摘\"|-" }));
     // the cut column is no field of the table
-    EXPECT_EQ(tableRows(file, "SELECT count(*) FROM pragma_table_info('ORDERS')"), QStringList { "3" });
+    EXPECT_EQ(sqliteFileLines(file, "SELECT count(*) FROM pragma_table_info('ORDERS')"), QStringList { "3" });
 }
 
 TEST(Exp2Table, ExistingFileOffersItsTablesAndFillsOneFromTheList)
@@ -152,7 +133,7 @@ TEST(Exp2Table, ExistingFileOffersItsTablesAndFillsOneFromTheList)
     QTest::mouseClick(dialog.lstTable()->viewport(), Qt::LeftButton, {}, item.center());
     EXPECT_EQ(dialog.txtTable()->text(), QStringLiteral("T1"));
     QTest::mouseClick(dialog.cmdOK(), Qt::LeftButton);
-    EXPECT_EQ(tableRows(file, "SELECT count(*) FROM T1"), QStringList { "2" });
+    EXPECT_EQ(sqliteFileLines(file, "SELECT count(*) FROM T1"), QStringList { "2" });
 
     // a second export into a new table under an existing name fails and adds nothing
     frmExp2Table again(file, true, tableexport::tableFromGrid(grid, 2, false));
@@ -167,7 +148,7 @@ TEST(Exp2Table, ExistingFileOffersItsTablesAndFillsOneFromTheList)
     ASSERT_EQ(answers.texts().size(), 2);
     EXPECT_TRUE(answers.texts()[1].startsWith(QStringLiteral("数据导出失败")))
         << answers.texts()[1].toStdString();
-    EXPECT_EQ(tableRows(file, "SELECT count(*) FROM T1"), QStringList { "2" });
+    EXPECT_EQ(sqliteFileLines(file, "SELECT count(*) FROM T1"), QStringList { "2" });
 }
 
 } // namespace

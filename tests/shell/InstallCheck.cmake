@@ -1,5 +1,6 @@
 # Installs the build into a fresh folder and checks that the program, its desktop entry,
-# its icon and its configuration files are there and that the entry names the installed program and icon.
+# its icon, its configuration files and the agreement text are there, that the entry names
+# the installed program and icon, and that an edited agreement text is kept.
 #   cmake -DBUILD_DIR=<build> -DPREFIX=<folder> -P InstallCheck.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${PREFIX}")
@@ -12,7 +13,7 @@ endif()
 set(entry "${PREFIX}/share/applications/serials.desktop")
 foreach(f bin/serials share/applications/serials.desktop
         share/icons/hicolor/16x16/apps/serials.png share/icons/hicolor/48x48/apps/serials.png
-        share/icons/hicolor/256x256/apps/serials.png
+        share/icons/hicolor/256x256/apps/serials.png bin/license.txt
         bin/CFG/QK/QKINDEX.INI bin/CFG/BM/BaseParam/BM_CN_FieldInfo.ini bin/CFG/BM/BaseParam/BM_US_008_FixField.ini)
     if(NOT EXISTS "${PREFIX}/${f}")
         message(FATAL_ERROR "not installed: ${f}")
@@ -34,5 +35,18 @@ if(VALIDATE)
     if(NOT rc EQUAL 0)
         message(FATAL_ERROR "desktop-file-validate refused the entry")
     endif()
+endif()
+# The agreement a library has edited survives a second install.
+file(READ "${PREFIX}/bin/license.txt" agreement)
+string(FIND "${agreement}" "最终用户许可协议" at)
+if(at EQUAL -1)
+    message(FATAL_ERROR "the installed license.txt is not the agreement")
+endif()
+file(WRITE "${PREFIX}/bin/license.txt" "edited by the library\n")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+    RESULT_VARIABLE rc OUTPUT_QUIET)
+file(READ "${PREFIX}/bin/license.txt" agreement)
+if(NOT rc EQUAL 0 OR NOT agreement STREQUAL "edited by the library\n")
+    message(FATAL_ERROR "a second install replaced the edited license.txt")
 endif()
 file(REMOVE_RECURSE "${PREFIX}")

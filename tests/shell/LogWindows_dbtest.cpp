@@ -1,5 +1,7 @@
+#include "foundation/CodeTables.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LoginState.h"
+#include "platform/MessageBox.h"
 #include "platform/SpdGrid.h"
 #include "printing/PrintTable.h"
 #include "printing/frmFlexPrint.h"
@@ -153,6 +155,75 @@ TEST_F(LogWindowsTest, WithoutAModuleEveryWorkerAndAccountIsOfferedAndReadersSho
     EXPECT_FALSE(w.txtData[0]->isReadOnly());
     EXPECT_EQ(w.lblData[2]->text(), QStringLiteral("事务内容三"));
     EXPECT_TRUE(w.txtData[2]->isReadOnly());
+}
+
+TEST_F(LogWindowsTest, AReadersDetailsComeFromTheCardChosenFirstAndOnlyWithTheRight)
+{
+    ASSERT_TRUE(g_objOraDB->execute(
+        QStringLiteral("INSERT INTO reader (cert_id,name,redr_type_code,dept,code01,r_dep_id) VALUES "
+                       "('C77','张三','01','化学系','2021级','01')")));
+    // Cards order by their flag, then the latest first: the first of them is shown.
+    const char *cards[][3] = {
+        { "B100", "1", "2024-06-01" },
+        { "B101", "0", "2022-01-01" },
+        { "B102", "0", "2023-09-01" },
+    };
+    for (const auto &c : cards)
+        ASSERT_TRUE(
+            g_objOraDB->execute(QStringLiteral("INSERT INTO reader_cert (redr_cert_id,cert_id,cert_flag,"
+                                               "oper_date) VALUES (?,'C77',?,?)"),
+                { c[0], c[1], c[2] }));
+    // The names of the reader's type and department come from the code tables loaded at start.
+    ASSERT_EQ(intLoadCodeTables(), 0);
+    platform::MessageBoxAnswerer answers;
+    struct Case
+    {
+        bool right;
+        QStringList shown; // column 4, rows 1 to 7
+    };
+    const Case cases[] = {
+        { true, { "张三", "C77", "B102", "普通读者", "化学系", "2021级", "期刊部" } },
+        { false, { "", "", "", "", "", "", "" } },
+    };
+    for (const Case &k : cases) {
+        setRights(k.right ? QStringList { frmLogSearch::kReaderDataRight } : QStringList {});
+        frmLogSearch w;
+        open(w, QString());
+        march(w);
+        chooseEntry(w.cboWkr, QStringLiteral("0001    甲"));
+        click(w, "go");
+        ASSERT_EQ(w.spdLog->maxRows(), 1);
+        QStringList shown;
+        for (int r = 1; r <= 7; ++r)
+            shown << w.spdInfo->text(4, r);
+        EXPECT_EQ(shown, k.shown) << "right " << k.right;
+        EXPECT_EQ(w.spdInfo->text(3, 1), QStringLiteral("姓      名"));
+    }
+    EXPECT_EQ(answers.texts(), QStringList());
+}
+
+TEST_F(LogWindowsTest, ARowWithAPropertyNumberShowsTheHoldingsRecordNotTheRowsOwn)
+{
+    ASSERT_TRUE(g_objOraDB->execute(
+        QStringLiteral("INSERT INTO LOG_DETL (LOG_DATE,LOG_TIME,LOG_TYPE,WKR_NO,MARC_REC_NO,PROP_NO) "
+                       "VALUES ('2024-03-06','08:00:00','50030','0009','0000000001','P000123')")));
+    ASSERT_TRUE(g_objOraDB->execute(QStringLiteral(
+        "INSERT INTO INDI_ACCT (PROP_NO,CALL_NO,MARC_REC_NO) VALUES ('P000123','Z99/2','0000000009')")));
+    for (const char *rec : { "0000000001", "0000000009" })
+        ASSERT_TRUE(g_objOraDB->execute(
+            QStringLiteral(
+                "INSERT INTO marc (marc_rec_no,m_call_no,m_title,m_pub_year) VALUES (?,?,?,'2024')"),
+            { rec, QStringLiteral("M-") + QString::fromLatin1(rec), QStringLiteral("题名") + rec }));
+    platform::MessageBoxAnswerer answers;
+    frmLogSearch w;
+    open(w, QString());
+    march(w);
+    chooseEntry(w.cboTypeDetail, QStringLiteral("50030    移交"));
+    click(w, "go");
+    ASSERT_EQ(w.spdLog->maxRows(), 1);
+    EXPECT_EQ(w.spdInfo->text(2, 1), QStringLiteral("Z99/2"));
+    EXPECT_EQ(w.spdInfo->text(2, 2), QStringLiteral("题名0000000009"));
+    EXPECT_EQ(answers.texts(), QStringList());
 }
 
 TEST_F(LogWindowsTest, CountsMatchTheRowsOfTheLog)
