@@ -1,0 +1,4 @@
+#include "marc/dialogs/MarcDialogVars.h"
+
+QString g_strFixTag;
+QString g_strFixText;
