@@ -74,6 +74,17 @@ inline void clickAt(QWidget *w, QPoint at = QPoint())
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at.isNull() ? w->rect().center() : at);
 }
 
+// Presses a button's access key on the focused widget and waits for the click it starts.
+inline bool accessKey(QPushButton *button, Qt::Key key)
+{
+    int clicks = 0;
+    const auto connection = QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+    const bool clicked = QTest::qWaitFor([&clicks] { return clicks > 0; }, 2000);
+    QObject::disconnect(connection);
+    return clicked;
+}
+
 inline QPoint lineCentre(QListWidget *list, int line)
 {
     list->scrollToItem(list->item(line));
@@ -134,6 +145,8 @@ inline bool run(FixFieldInputBase &dlg, std::initializer_list<Step> steps, std::
                 }
                 clickAt(dlg.cmdSelect);
             } else {
+                // a double click: the press and release of the first click come before it
+                clickAt(dlg.lstEntry->viewport(), lineCentre(dlg.lstEntry, s.n));
                 QTest::mouseDClick(
                     dlg.lstEntry->viewport(), Qt::LeftButton, Qt::NoModifier, lineCentre(dlg.lstEntry, s.n));
             }
