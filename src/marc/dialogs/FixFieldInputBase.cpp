@@ -50,14 +50,15 @@ FixFieldInputBase::FixFieldInputBase(const QString &designCaption, int rows, int
     txtFieldContent->setFont(fixed);
     lblPointer = new QLabel(QStringLiteral(">"), this);
     lblPointer->setObjectName(QStringLiteral("lblPointer"));
+    // created in the order the Tab key goes through them
+    for (int k = 0; k < rows; ++k)
+        addRow();
     lstEntry = new QListWidget(this);
     lstEntry->setObjectName(QStringLiteral("lstEntry"));
     cmdOk = button(this, "cmdOk");
     cmdCancel = button(this, "cmdCancel");
     cmdSubField = button(this, "cmdSubField");
     cmdSelect = button(this, "cmdSelect");
-    for (int k = 0; k < rows; ++k)
-        addRow();
 
     connect(txtFieldContent, &QLineEdit::textChanged, this, [this] {
         if (m_blnLoaded)
