@@ -3,12 +3,16 @@
 // always on the focused widget or the control a user would click.
 
 #include "marc/dialogs/FixFieldInputBase.h"
+#include "marc/dialogs/MarcDialogVars.h"
+#include "platform/MessageBox.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <string>
@@ -170,6 +174,29 @@ inline bool run(FixFieldInputBase &dlg, std::initializer_list<Step> steps, std::
         }
     }
     return true;
+}
+
+// One row of a table of edits: the steps, then OK, the text expected back and how many
+// messages were shown on the way.
+struct EditCase
+{
+    const char *what;
+    std::initializer_list<Step> steps;
+    QString expected;
+    int messages = 0;
+};
+
+// Does the steps of an edit on an open editor, clicks OK and checks what it hands back.
+inline void confirmEdit(
+    FixFieldInputBase &dlg, const EditCase &k, const platform::MessageBoxAnswerer &answerer)
+{
+    std::string what;
+    ASSERT_TRUE(run(dlg, k.steps, what)) << k.what << ": " << what;
+    clickAt(dlg.cmdOk);
+    EXPECT_FALSE(dlg.isVisible()) << k.what;
+    EXPECT_EQ(dlg.result(), QDialog::Accepted) << k.what;
+    EXPECT_EQ(g_strFixText, k.expected) << k.what;
+    EXPECT_EQ(answerer.shown().size(), k.messages) << k.what;
 }
 
 } // namespace fixuser

@@ -9,6 +9,7 @@
 #include "marc/dialogs/frmUSFixFieldInput.h"
 #include "marcdialogs/FixFieldDefs.h"
 #include "platform/Pictures.h"
+#include "support/ScreenShotHome.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,15 +20,6 @@
 #include <cstdio>
 
 namespace {
-
-bool save(QWidget *w, const QString &file)
-{
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents();
-    const bool ok = w->grab().save(file);
-    std::fprintf(stderr, "%s %s\n", ok ? "wrote" : "could not write", qPrintable(file));
-    return ok;
-}
 
 // Shows the editor, clicks position `box` and highlights line `line` of its value list.
 bool shoot(FixFieldInputBase &dlg, int box, int line, const QString &file)
@@ -41,7 +33,7 @@ bool shoot(FixFieldInputBase &dlg, int box, int line, const QString &file)
         QTest::mouseClick(dlg.lstEntry->viewport(), Qt::LeftButton, Qt::NoModifier,
             dlg.lstEntry->visualItemRect(dlg.lstEntry->item(line)).center());
     }
-    const bool ok = save(&dlg, file);
+    const bool ok = LIB_SaveScreenShot(&dlg, file);
     dlg.close();
     return ok;
 }

@@ -76,50 +76,38 @@ private:
 
 TEST_F(CNFixFieldEditor, Field100OfASerialEditedPositionByPosition)
 {
-    struct Case
-    {
-        const char *what;
-        std::initializer_list<Step> steps;
-        const char *expected;
-        int messages = 0;
-    };
-    const Case cases[] = {
-        { "OK without a change", {}, kSerial100 },
+    const EditCase cases[] = {
+        { "OK without a change", {}, delimited(kSerial100) },
         { "date entered typed over", { click(0), replace("20261217") },
-            "^a20261217a2005    km y0chiy0110    ea" },
+            delimited("^a20261217a2005    km y0chiy0110    ea") },
         { "publication ceased, picked from the list", { click(0), down(), pick(1) },
-            "^a20050101b2005    km y0chiy0110    ea" },
+            delimited("^a20050101b2005    km y0chiy0110    ea") },
         { "dates typed, moving with Enter", { click(2), replace("1998"), key(Qt::Key_Return), type("2026") },
-            "^a20050101a19982026km y0chiy0110    ea" },
+            delimited("^a20050101a19982026km y0chiy0110    ea") },
         { "language by double click", { click(0), down(7), doublePick(1) },
-            "^a20050101a2005    km y0engy0110    ea" },
+            delimited("^a20050101a2005    km y0engy0110    ea") },
         { "a target-audience code comes in at the right", { click(4), pick(7) },
-            "^a20050101a2005    m uy0chiy0110    ea" },
+            delimited("^a20050101a2005    m uy0chiy0110    ea") },
         { "modified record by Up from the script of title",
             { click(11), key(Qt::Key_Up), key(Qt::Key_Up), key(Qt::Key_Up), key(Qt::Key_Up), key(Qt::Key_Up),
                 pick(1) },
-            "^a20050101a2005    km y1chiy0110    ea" },
+            delimited("^a20050101a2005    km y1chiy0110    ea") },
         { "character sets of two codes typed", { click(9), replace("5001") },
-            "^a20050101a2005    km y0chiy5001    ea" },
+            delimited("^a20050101a2005    km y0chiy5001    ea") },
         { "a free position keeps typed blanks", { click(10), replace("1 2") },
-            "^a20050101a2005    km y0chiy01101 2 ea" },
+            delimited("^a20050101a2005    km y0chiy01101 2 ea") },
         { "a short value is filled up with blanks", { click(10), replace("12"), click(11) },
-            "^a20050101a2005    km y0chiy011012  ea" },
-        { "an unknown language is refused", { click(7), replace("xyz"), key(Qt::Key_Down) }, kSerial100, 1 },
+            delimited("^a20050101a2005    km y0chiy011012  ea") },
+        { "an unknown language is refused", { click(7), replace("xyz"), key(Qt::Key_Down) },
+            delimited(kSerial100), 1 },
         { "a wrong publication-date type is refused, then a right one taken",
             { click(1), replace("q"), key(Qt::Key_Down), click(1), replace("c"), key(Qt::Key_Down) },
-            "^a20050101c2005    km y0chiy0110    ea", 1 },
+            delimited("^a20050101c2005    km y0chiy0110    ea"), 1 },
     };
-    for (const Case &k : cases) {
+    for (const EditCase &k : cases) {
         answerer.clear();
         ASSERT_TRUE(open("100", delimited(kSerial100))) << k.what;
-        std::string what;
-        ASSERT_TRUE(run(*dlg, k.steps, what)) << k.what << ": " << what;
-        clickAt(dlg->cmdOk);
-        EXPECT_FALSE(dlg->isVisible()) << k.what;
-        EXPECT_EQ(dlg->result(), QDialog::Accepted) << k.what;
-        EXPECT_EQ(g_strFixText, delimited(k.expected)) << k.what;
-        EXPECT_EQ(answerer.shown().size(), k.messages) << k.what;
+        confirmEdit(*dlg, k, answerer);
     }
 }
 

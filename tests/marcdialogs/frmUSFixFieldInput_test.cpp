@@ -59,14 +59,7 @@ protected:
 
 TEST_F(USFixFieldEditor, Field008OfASerialEditedPositionByPosition)
 {
-    struct Case
-    {
-        const char *what;
-        std::initializer_list<Step> steps;
-        const char *expected;
-        int messages = 0;
-    };
-    const Case cases[] = {
+    const EditCase cases[] = {
         { "OK without a change", {}, kSerial008 },
         { "date entered typed over", { click(0), replace("261217") },
             "261217c19759999cc mr p       0   a0chi d" },
@@ -88,18 +81,12 @@ TEST_F(USFixFieldEditor, Field008OfASerialEditedPositionByPosition)
         { "a wrong frequency is refused, the list's one taken",
             { click(5), replace("y"), click(5), pick(13) }, "850101c19759999cc qr p       0   a0chi d", 1 },
     };
-    for (const Case &k : cases) {
+    for (const EditCase &k : cases) {
         answerer.clear();
         ASSERT_TRUE(open("008", QString::fromLatin1(kSerial008), "as")) << k.what;
         EXPECT_EQ(dlg->m_intCurSub, 3) << k.what;
         EXPECT_EQ(dlg->lblDocType->text(), QStringLiteral("连续性资源")) << k.what;
-        std::string what;
-        ASSERT_TRUE(run(*dlg, k.steps, what)) << k.what << ": " << what;
-        clickAt(dlg->cmdOk);
-        EXPECT_FALSE(dlg->isVisible()) << k.what;
-        EXPECT_EQ(dlg->result(), QDialog::Accepted) << k.what;
-        EXPECT_EQ(g_strFixText, QString::fromLatin1(k.expected)) << k.what;
-        EXPECT_EQ(answerer.shown().size(), k.messages) << k.what;
+        confirmEdit(*dlg, k, answerer);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "marc/dialogs/FixFieldInputBase.h"
 
+#include "foundation/WindowHelpers.h"
 #include "marc/dialogs/FixFieldText.h"
 #include "marc/dialogs/MarcDialogVars.h"
 #include "platform/MessageBox.h"
@@ -107,11 +108,42 @@ void FixFieldInputBase::findDefinition()
     m_intFieldNo = LIB_FindFixField(iMarcType, g_strFixTag);
 }
 
-void FixFieldInputBase::setButtonCaptions()
+void FixFieldInputBase::Form_Load()
 {
+    m_blnLoaded = false;
     cmdOk->setText(QStringLiteral("确定(&O)"));
     cmdCancel->setText(QStringLiteral("取消(&C)"));
     cmdSelect->setText(QStringLiteral("选择(&L)"));
+    findDefinition();
+    m_strText = g_strFixText;
+    txtFieldContent->setText(g_strFixText);
+    if (m_intFieldNo >= 0)
+        setWindowTitle(def().WindowTitle);
+    cutText();
+    m_intCurSub = 0;
+    placeControls();
+    subShowFrames(0);
+    const int first = firstGroup();
+    if (first >= 0 && first < m_intSubCount) {
+        m_intCurSub = first;
+        subShowFrames(first);
+    }
+    LIB_CenterForm(this, 0);
+    m_blnLoaded = true;
+}
+
+void FixFieldInputBase::txtFieldContent_Change()
+{
+    findDefinition();
+    if (m_intFieldNo >= 0)
+        setWindowTitle(def().WindowTitle);
+    g_strFixText = txtFieldContent->text();
+    m_strText = g_strFixText;
+    cutText();
+    m_intCurSub = groupAfterRecut();
+    if (m_intCurSub >= m_intSubCount)
+        m_intCurSub = 0;
+    subShowFrames(m_intCurSub);
 }
 
 void FixFieldInputBase::setVisible(bool visible)

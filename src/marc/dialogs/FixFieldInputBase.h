@@ -63,11 +63,16 @@ protected:
     void rebuildCurrentGroup();
     // Places the controls for the largest group of the definition.
     void placeControls();
-    void setButtonCaptions();
 
-    virtual void Form_Load() = 0;
+    void Form_Load();
+    void txtFieldContent_Change();
+    // Fills m_strSubText and m_intSubCount from m_strText.
+    virtual void cutText() = 0;
     virtual void subShowFrames(int g) = 0;
-    virtual void txtFieldContent_Change() = 0;
+    // At load, after group 0 is shown: the group to open at, or -1 to stay.
+    virtual int firstGroup() const { return -1; }
+    // The group shown after the whole text was cut again.
+    virtual int groupAfterRecut() const = 0;
     // The part of a group's text before its first position.
     virtual QString groupHead(int g) const = 0;
     // The text handed back while working (after an apply or leaving a box).

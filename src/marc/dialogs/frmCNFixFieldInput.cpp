@@ -1,12 +1,10 @@
 #include "marc/dialogs/frmCNFixFieldInput.h"
 
 #include "foundation/OptionVars.h"
-#include "foundation/WindowHelpers.h"
 #include "marc/dialogs/FixFieldText.h"
 #include "marc/dialogs/MarcDialogVars.h"
 
 #include <QFontDatabase>
-#include <QLineEdit>
 #include <QPushButton>
 
 frmCNFixFieldInput::frmCNFixFieldInput(QWidget *parent)
@@ -28,40 +26,11 @@ void frmCNFixFieldInput::cutText()
     cmdSubField->setVisible(m_intSubCount > 1);
 }
 
-void frmCNFixFieldInput::Form_Load()
-{
-    m_blnLoaded = false;
-    setButtonCaptions();
-    findDefinition();
-    m_strText = g_strFixText;
-    txtFieldContent->setText(g_strFixText);
-    if (m_intFieldNo >= 0)
-        setWindowTitle(def().WindowTitle);
-    cutText();
-    m_intCurSub = 0;
-    placeControls();
-    subShowFrames(0);
-    LIB_CenterForm(this, 0);
-    m_blnLoaded = true;
-}
-
 void frmCNFixFieldInput::subShowFrames(int g)
 {
     cmdSubField->setText(QStringLiteral("$") + def().SubField.mid(2 * g + 1, 1));
     const QString group = m_strSubText.value(g);
     fillRows(g, isLeader() ? group : group.mid(2));
-}
-
-void frmCNFixFieldInput::txtFieldContent_Change()
-{
-    findDefinition();
-    if (m_intFieldNo >= 0)
-        setWindowTitle(def().WindowTitle);
-    g_strFixText = txtFieldContent->text();
-    m_strText = g_strFixText;
-    cutText();
-    m_intCurSub = 0;
-    subShowFrames(0);
 }
 
 QString frmCNFixFieldInput::groupHead(int g) const

@@ -11,14 +11,13 @@ public:
     explicit frmCNFixFieldInput(QWidget *parent = nullptr);
 
 protected:
-    void Form_Load() override;
+    void cutText() override;
     void subShowFrames(int g) override;
-    void txtFieldContent_Change() override;
+    int groupAfterRecut() const override { return 0; }
     QString groupHead(int g) const override;
     QString workingText() const override;
     QString finalText() const override;
 
 private:
     bool isLeader() const;
-    void cutText();
 };

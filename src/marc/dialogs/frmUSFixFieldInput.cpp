@@ -1,6 +1,5 @@
 #include "marc/dialogs/frmUSFixFieldInput.h"
 
-#include "foundation/WindowHelpers.h"
 #include "marc/dialogs/FixFieldText.h"
 #include "marc/dialogs/MarcDialogVars.h"
 
@@ -41,33 +40,13 @@ void frmUSFixFieldInput::cutText()
     cmdSubField->setVisible(m_intSubCount > 1);
 }
 
-void frmUSFixFieldInput::openAt(int g)
+int frmUSFixFieldInput::firstGroup() const
 {
-    if (g < 0 || g >= m_intSubCount)
-        return;
-    m_intCurSub = g;
-    subShowFrames(g);
-}
-
-void frmUSFixFieldInput::Form_Load()
-{
-    m_blnLoaded = false;
-    setButtonCaptions();
-    findDefinition();
-    m_strText = g_strFixText;
-    txtFieldContent->setText(g_strFixText);
-    if (m_intFieldNo >= 0)
-        setWindowTitle(def().WindowTitle);
-    cutText();
-    m_intCurSub = 0;
-    placeControls();
-    subShowFrames(0);
     if (g_strFixTag == QStringLiteral("008"))
-        openAt(LIB_US008MaterialType(strRecType));
-    else if (g_strFixTag == QStringLiteral("007"))
-        openAt(LIB_US007MaterialType(g_strFixText));
-    LIB_CenterForm(this, 0);
-    m_blnLoaded = true;
+        return LIB_US008MaterialType(strRecType);
+    if (g_strFixTag == QStringLiteral("007"))
+        return LIB_US007MaterialType(g_strFixText);
+    return -1;
 }
 
 void frmUSFixFieldInput::subShowFrames(int g)
@@ -79,19 +58,6 @@ void frmUSFixFieldInput::subShowFrames(int g)
         txtFieldContent->setText(text);
     txtFieldContent->setCursorPosition(caret);
     fillRows(g, text);
-}
-
-void frmUSFixFieldInput::txtFieldContent_Change()
-{
-    findDefinition();
-    g_strFixText = txtFieldContent->text();
-    m_strText = g_strFixText;
-    if (m_intFieldNo >= 0)
-        setWindowTitle(def().WindowTitle);
-    cutText();
-    if (m_intCurSub >= m_intSubCount)
-        m_intCurSub = 0;
-    subShowFrames(m_intCurSub);
 }
 
 QString frmUSFixFieldInput::groupHead(int) const

@@ -20,17 +20,13 @@ public:
     QLabel *lblDocType = nullptr;
 
 protected:
-    void Form_Load() override;
+    void cutText() override;
     void subShowFrames(int g) override;
-    void txtFieldContent_Change() override;
+    int firstGroup() const override;
+    int groupAfterRecut() const override { return m_intCurSub; }
     QString groupHead(int g) const override;
     QString workingText() const override;
     QString finalText() const override;
     int extraLineHeight() const override;
     void placeExtraLine(int top, int left, int width) override;
-
-private:
-    void cutText();
-    // Makes material type g current and shows it, when the definition has it.
-    void openAt(int g);
 };
