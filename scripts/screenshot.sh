@@ -17,5 +17,5 @@ export QT_QPA_PLATFORM=xcb
 xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/shell/shell_screenshots" "$out"
 xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/platform/platform_screenshots" "$out"
 rm -rf "${home:?}"/* && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/codetables/codetables_screenshots" "$out"
-xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/marcdialogs/marcdialogs_screenshots" "$out"
+xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/marcdialogs/marcdialogs_screenshots" "$out" "$top/cfg/BM/BaseParam"
 ls -l "$out"/*.png

@@ -1,10 +1,12 @@
 #pragma once
-// Fixed-field definitions in the layouts of the real ones, built in code: the CN MARC
-// leader and field 100, a two-subfield field, the MARC 21 leader, field 008 with its seven
-// material types (books and continuing resources position by position) and field 007 with
-// its twelve categories of material, each of its own length.
+// Fixed-field definitions: the shipped definition files loaded, and small ones built in code
+// in the layouts of the real ones (the CN MARC leader and field 100, fields of two subfields
+// and of codes shorter than their position, the MARC 21 leader, field 008 with its seven
+// material types and field 007 with its twelve categories of material, each of its own length).
 
 #include "marc/CataBaseParam.h"
+
+#include <QChar>
 
 #include <QString>
 #include <QStringList>
@@ -74,6 +76,18 @@ inline void clearKind(int kind)
     g_intFixFieldCnt[kind] = 0;
 }
 
+// After the definitions of kind 0: a field of two subfields, a and b, and one whose position is
+// longer than its codes.
+inline void addSmallCN(int subIdRep)
+{
+    const QString delimiter = QChar(char16_t(subIdRep));
+    FixFieldDef &two = addDef(0, "191", "191 测试字段");
+    addGroup(two, delimiter + u'a', QStringLiteral("甲"), { { "甲一", 2, "aa bb cc" }, { "甲二", 1 } });
+    addGroup(two, delimiter + u'b', QStringLiteral("乙"), { { "乙一", 3 } });
+    addGroup(addDef(0, "192", "192 测试字段"), delimiter + u'a', QStringLiteral("丙"),
+        { { "丙一", 3, "x y z xyz" } });
+}
+
 // The CN MARC definitions; group codes use the delimiter display character `subIdRep` as the
 // loader leaves it.
 inline void fillCN(int subIdRep)
@@ -93,10 +107,25 @@ inline void fillCN(int subIdRep)
             { "编目语种代码", 3, "chi eng jpn rus ger fre" }, { "音译代码", 1, "a b c y" },
             { "字符集", 4, "01 02 03 10 11 50" }, { "补充字符集", 4 },
             { "题名文字代码", 2, "ba ca da ea fa ha #" } });
-    // a small field of two subfields, a and b
-    FixFieldDef &two = addDef(0, "191", "191 测试字段");
-    addGroup(two, delimiter + u'a', QStringLiteral("甲"), { { "甲一", 2, "aa bb cc" }, { "甲二", 1 } });
-    addGroup(two, delimiter + u'b', QStringLiteral("乙"), { { "乙一", 3 } });
+    addSmallCN(subIdRep);
+}
+
+// Loads the shipped definition files of the CN MARC and MARC 21 bibliographic kinds from
+// `folder`, with the delimiter display character `subIdRep`; false, with the fault in `error`.
+inline bool loadShipped(const QString &folder, int subIdRep, QString &error)
+{
+    clearKind(0);
+    clearKind(1);
+    QString faultFile;
+    const QChar delimiter { char16_t(subIdRep) };
+    if (!LIB_LoadFixFieldFile(
+            folder + QStringLiteral("/BM_CN_FixField.ini"), QString(), 0, delimiter, error, faultFile)
+        || !LIB_LoadFixFieldFile(folder + QStringLiteral("/BM_US_FixField.ini"),
+            folder + QStringLiteral("/BM_US_008_FixField.ini"), 1, delimiter, error, faultFile)) {
+        error = faultFile + QStringLiteral(": ") + error;
+        return false;
+    }
+    return g_intFixFieldCnt[0] > 0 && g_intFixFieldCnt[1] > 0;
 }
 
 inline constexpr Pos kDateEntered { "入档日期", 6 };

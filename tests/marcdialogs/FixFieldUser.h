@@ -5,6 +5,7 @@
 #include "marc/dialogs/FixFieldInputBase.h"
 #include "marc/dialogs/MarcDialogVars.h"
 #include "platform/MessageBox.h"
+#include "support/TestData.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -76,6 +77,12 @@ inline Step clickContent(int at)
 inline void clickAt(QWidget *w, QPoint at = QPoint())
 {
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at.isNull() ? w->rect().center() : at);
+}
+
+// The folder of the shipped cataloguing parameter files.
+inline QString shippedParamFolder()
+{
+    return testDataDir() + QStringLiteral("/../../cfg/BM/BaseParam");
 }
 
 // Presses a button's access key on the focused widget and waits for the click it starts.

@@ -1,7 +1,7 @@
-// Opens the CN MARC fixed-field editor on field 100 of a serial and the MARC 21 one on field
-// 008 of a serial, each with a position with a value list chosen, and saves each as a PNG
-// file into the folder given as the first argument. Run it under an X server
-// (scripts/screenshot.sh).
+// Loads the fixed-field definition files of the folder given as the second argument, opens the
+// CN MARC fixed-field editor on field 100 of a serial and the MARC 21 one on field 008 of a
+// serial, each with a position with a value list chosen, and saves each as a PNG file into the
+// folder given as the first argument. Run it under an X server (scripts/screenshot.sh).
 #include "foundation/OptionVars.h"
 #include "foundation/WindowHelpers.h"
 #include "marc/dialogs/MarcDialogVars.h"
@@ -46,22 +46,25 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("连续出版物"));
     QApplication::setWindowIcon(Pictures::appIcon());
     LIB_UseCjkFont();
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: marcdialogs_screenshots <output folder>\n");
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: marcdialogs_screenshots <output folder> <definition folder>\n");
         return 1;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
     // the delimiter shown as "$", one of the option's choices
     g_intSubIdRep = '$';
-    fixdefs::fillCN(g_intSubIdRep);
-    fixdefs::fillUS();
+    QString error;
+    if (!fixdefs::loadShipped(QString::fromLocal8Bit(argv[2]), g_intSubIdRep, error)) {
+        std::fprintf(stderr, "screenshots: %s\n", qPrintable(error));
+        return 1;
+    }
     int failed = 0;
 
     g_strFixTag = QStringLiteral("100");
     g_strFixText = QStringLiteral("$a20050101a2005    km y0chiy0110    ea");
     frmCNFixFieldInput cn;
     cn.iMarcType = 0;
-    if (!shoot(cn, 7, 0, out.filePath(QStringLiteral("frmCNFixFieldInput.png"))))
+    if (!shoot(cn, 9, 1, out.filePath(QStringLiteral("frmCNFixFieldInput.png"))))
         ++failed;
 
     g_strFixTag = QStringLiteral("008");

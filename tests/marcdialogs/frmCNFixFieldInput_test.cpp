@@ -34,12 +34,15 @@ protected:
     {
         m_savedSubIdRep = g_intSubIdRep;
         g_intSubIdRep = 31;
-        fixdefs::fillCN(31);
+        QString error;
+        ASSERT_TRUE(fixdefs::loadShipped(shippedParamFolder(), 31, error)) << error.toStdString();
+        fixdefs::addSmallCN(31);
     }
     void TearDown() override
     {
         dlg.reset();
         fixdefs::clearKind(0);
+        fixdefs::clearKind(1);
         g_intSubIdRep = m_savedSubIdRep;
         g_strFixTag.clear();
         g_strFixText.clear();
@@ -84,25 +87,27 @@ TEST_F(CNFixFieldEditor, Field100OfASerialEditedPositionByPosition)
             delimited("^a20050101b2005    km y0chiy0110    ea") },
         { "dates typed, moving with Enter", { click(2), replace("1998"), key(Qt::Key_Return), type("2026") },
             delimited("^a20050101a19982026km y0chiy0110    ea") },
-        { "language by double click", { click(0), down(7), doublePick(1) },
+        { "language by double click", { click(0), down(9), doublePick(1) },
             delimited("^a20050101a2005    km y0engy0110    ea") },
-        { "a target-audience code comes in at the right", { click(4), pick(7) },
-            delimited("^a20050101a2005    m uy0chiy0110    ea") },
+        { "a third reader group picked", { click(6), pick(8) },
+            delimited("^a20050101a2005    kmuy0chiy0110    ea") },
         { "modified record by Up from the script of title",
-            { click(11), key(Qt::Key_Up), key(Qt::Key_Up), key(Qt::Key_Up), key(Qt::Key_Up), key(Qt::Key_Up),
-                pick(1) },
+            { click(15), key(Qt::Key_Up), key(Qt::Key_Up), key(Qt::Key_Up), key(Qt::Key_Up), key(Qt::Key_Up),
+                key(Qt::Key_Up), key(Qt::Key_Up), pick(1) },
             delimited("^a20050101a2005    km y1chiy0110    ea") },
-        { "character sets of two codes typed", { click(9), replace("5001") },
-            delimited("^a20050101a2005    km y0chiy5001    ea") },
-        { "a free position keeps typed blanks", { click(10), replace("1 2") },
-            delimited("^a20050101a2005    km y0chiy01101 2 ea") },
-        { "a short value is filled up with blanks", { click(10), replace("12"), click(11) },
-            delimited("^a20050101a2005    km y0chiy011012  ea") },
-        { "an unknown language is refused", { click(7), replace("xyz"), key(Qt::Key_Down) },
+        { "a character set typed", { click(11), replace("50") },
+            delimited("^a20050101a2005    km y0chiy5010    ea") },
+        { "a free position keeps typed blanks", { click(13), replace(" 1") },
+            delimited("^a20050101a2005    km y0chiy0110 1  ea") },
+        { "a short value is filled up with blanks", { click(14), replace("9"), click(15) },
+            delimited("^a20050101a2005    km y0chiy0110  9 ea") },
+        { "an unknown language is refused", { click(9), replace("xyz"), key(Qt::Key_Down) },
             delimited(kSerial100), 1 },
         { "a wrong publication-date type is refused, then a right one taken",
             { click(1), replace("q"), key(Qt::Key_Down), click(1), replace("c"), key(Qt::Key_Down) },
             delimited("^a20050101c2005    km y0chiy0110    ea"), 1 },
+        { "a script of title not in the list is refused", { click(15), replace("xx"), click(0) },
+            delimited(kSerial100), 1 },
     };
     for (const EditCase &k : cases) {
         answerer.clear();
@@ -115,16 +120,16 @@ TEST_F(CNFixFieldEditor, ARefusedValueSaysWhyAndLeavesTheTextAsItWas)
 {
     ASSERT_TRUE(open("100", delimited(kSerial100)));
     std::string what;
-    ASSERT_TRUE(run(*dlg, { click(7), replace("xyz"), key(Qt::Key_Down) }, what)) << what;
+    ASSERT_TRUE(run(*dlg, { click(9), replace("xyz"), key(Qt::Key_Down) }, what)) << what;
     ASSERT_EQ(answerer.shown().size(), 1);
     EXPECT_TRUE(answerer.shown()[0].text.contains(QStringLiteral("xyz")));
     EXPECT_TRUE(answerer.shown()[0].text.contains(QStringLiteral("编目语种代码")));
     EXPECT_EQ(answerer.shown()[0].icon, platform::MsgIcon::Warning);
-    EXPECT_EQ(dlg->txtFrame[7]->text(), QStringLiteral("chi"));
+    EXPECT_EQ(dlg->txtFrame[9]->text(), QStringLiteral("chi"));
     EXPECT_EQ(dlg->txtFieldContent->text(), delimited(kSerial100));
     EXPECT_EQ(g_strFixText, delimited(kSerial100));
     // OK by its access key, straight from a box holding a refused value
-    ASSERT_TRUE(run(*dlg, { click(5), replace("9") }, what)) << what;
+    ASSERT_TRUE(run(*dlg, { click(7), replace("9") }, what)) << what;
     ASSERT_TRUE(accessKey(dlg->cmdOk, Qt::Key_O));
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_EQ(answerer.shown().size(), 2);
@@ -155,7 +160,7 @@ TEST_F(CNFixFieldEditor, TheCloseBoxLeavesTheTextAsLastWritten)
     EXPECT_EQ(g_strFixText, delimited("^a2005")) << "nothing written yet";
     ASSERT_TRUE(open("100", delimited(kSerial100)));
     std::string what;
-    ASSERT_TRUE(run(*dlg, { click(6), pick(1), click(7) }, what)) << what;
+    ASSERT_TRUE(run(*dlg, { click(8), pick(1), click(9) }, what)) << what;
     dlg->close();
     EXPECT_EQ(g_strFixText, delimited("^a20050101a2005    km y1chiy0110    ea"));
 }
@@ -171,7 +176,7 @@ TEST_F(CNFixFieldEditor, TheLeaderIsOneGroupOfItsExactLength)
              Case { "exact", "01234nas  2200265   450 ", "01234nas  2200265   450 " } }) {
         ASSERT_TRUE(open("HDR", QString::fromLatin1(k.given))) << k.what;
         EXPECT_FALSE(dlg->cmdSubField->isVisible()) << k.what;
-        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("CN MARC 头标区")) << k.what;
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("CNMARC固定字段：头标区")) << k.what;
         EXPECT_EQ(boxTexts().join(QString()), QString::fromLatin1(k.expected)) << k.what;
         clickAt(dlg->cmdOk);
         EXPECT_EQ(g_strFixText, QString::fromLatin1(k.expected)) << k.what;
@@ -179,7 +184,7 @@ TEST_F(CNFixFieldEditor, TheLeaderIsOneGroupOfItsExactLength)
     // a leader edited: record status and bibliographic level
     ASSERT_TRUE(open("HDR", QStringLiteral("00000nam  2200000   450 ")));
     std::string what;
-    ASSERT_TRUE(run(*dlg, { click(1), pick(0), click(3), pick(3) }, what)) << what;
+    ASSERT_TRUE(run(*dlg, { click(1), pick(0), click(3), pick(4) }, what)) << what;
     clickAt(dlg->cmdOk);
     EXPECT_EQ(g_strFixText, QStringLiteral("00000cas  2200000   450 "));
 }
@@ -194,8 +199,8 @@ TEST_F(CNFixFieldEditor, DownAndEnterWrapToTheFirstPositionAndUpToTheLast)
         int to;
     };
     for (const Case &k :
-        { Case { 11, Qt::Key_Down, 0 }, Case { 11, Qt::Key_Return, 0 }, Case { 11, Qt::Key_Enter, 0 },
-            Case { 0, Qt::Key_Up, 11 }, Case { 4, Qt::Key_Down, 5 }, Case { 4, Qt::Key_Up, 3 } }) {
+        { Case { 15, Qt::Key_Down, 0 }, Case { 15, Qt::Key_Return, 0 }, Case { 15, Qt::Key_Enter, 0 },
+            Case { 0, Qt::Key_Up, 15 }, Case { 4, Qt::Key_Down, 5 }, Case { 4, Qt::Key_Up, 3 } }) {
         clickAt(dlg->txtFrame[k.from]);
         const QString before = dlg->txtFrame[k.from]->text();
         QTest::keyClick(QApplication::focusWidget(), k.key);
@@ -211,23 +216,43 @@ TEST_F(CNFixFieldEditor, DownAndEnterWrapToTheFirstPositionAndUpToTheLast)
 TEST_F(CNFixFieldEditor, EachPositionShowsItsOwnValueList)
 {
     ASSERT_TRUE(open("100", delimited(kSerial100)));
-    clickAt(dlg->txtFrame[7]);
+    clickAt(dlg->txtFrame[9]);
     ASSERT_EQ(dlg->lstEntry->count(), 6);
-    EXPECT_EQ(dlg->lstEntry->item(1)->text(), QStringLiteral("eng  代码 eng"));
+    EXPECT_EQ(dlg->lstEntry->item(1)->text(), QStringLiteral("eng  英语"));
     EXPECT_EQ(dlg->lstEntry->currentRow(), 0);
     EXPECT_FALSE(dlg->cmdSelect->isEnabled()) << "enabled once the user highlights an entry";
     clickAt(dlg->lstEntry->viewport(), lineCentre(dlg->lstEntry, 0));
     EXPECT_TRUE(dlg->cmdSelect->isEnabled());
-    // a position without a list: nothing listed, applying changes nothing
+    // a position without a list: nothing listed, nothing to apply
     clickAt(dlg->txtFrame[0]);
     EXPECT_EQ(dlg->lstEntry->count(), 0);
     EXPECT_FALSE(dlg->cmdSelect->isEnabled());
-    // "#" of a list, as the definition files' "_" is loaded, is applied as it is listed
-    clickAt(dlg->txtFrame[11]);
-    ASSERT_EQ(dlg->lstEntry->item(6)->text().left(1), QStringLiteral("#"));
+    // the definition file's "__" is listed and applied as "##"
+    clickAt(dlg->txtFrame[12]);
+    ASSERT_GT(dlg->lstEntry->count(), 0);
+    EXPECT_EQ(dlg->lstEntry->item(0)->text(), QStringLiteral("##  未使用"));
     std::string what;
-    ASSERT_TRUE(run(*dlg, { pick(6) }, what)) << what;
-    EXPECT_EQ(dlg->txtFrame[11]->text(), QStringLiteral("a#"));
+    ASSERT_TRUE(run(*dlg, { pick(0) }, what)) << what;
+    EXPECT_EQ(dlg->txtFrame[12]->text(), QStringLiteral("##"));
+    EXPECT_EQ(g_strFixText, delimited("^a20050101a2005    km y0chiy01##    ea"));
+}
+
+TEST_F(CNFixFieldEditor, ACodeShorterThanItsPositionComesInAtTheRight)
+{
+    ASSERT_TRUE(open("192", delimited("^aabc")));
+    std::string what;
+    ASSERT_TRUE(run(*dlg, { click(0), pick(0) }, what)) << what;
+    EXPECT_EQ(dlg->txtFrame[0]->text(), QStringLiteral("bcx"));
+    ASSERT_TRUE(run(*dlg, { pick(2) }, what)) << what;
+    EXPECT_EQ(dlg->txtFrame[0]->text(), QStringLiteral("cxz"));
+    ASSERT_TRUE(run(*dlg, { pick(3) }, what)) << what;
+    EXPECT_EQ(dlg->txtFrame[0]->text(), QStringLiteral("xyz"));
+    EXPECT_EQ(g_strFixText, delimited("^axyz"));
+    // typed, several codes that follow one another are taken
+    ASSERT_TRUE(run(*dlg, { click(0), replace("zyx"), clickContent(0) }, what)) << what;
+    EXPECT_TRUE(answerer.shown().isEmpty());
+    clickAt(dlg->cmdOk);
+    EXPECT_EQ(g_strFixText, delimited("^azyx"));
 }
 
 TEST_F(CNFixFieldEditor, TwoSubfieldsAreShownInTurnAndBothHandedBack)
@@ -323,9 +348,9 @@ TEST_F(CNFixFieldEditor, ReopenedItStartsAfreshFromTheHandOver)
     g_strFixText = delimited(kSerial100);
     dlg->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
-    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("100 通用处理数据"));
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("CNMARC固定字段：100 通用处理数据"));
     EXPECT_EQ(dlg->m_intCurSub, 0);
-    EXPECT_EQ(boxTexts().size(), 12);
+    EXPECT_EQ(boxTexts().size(), 16);
     EXPECT_EQ(dlg->cmdOk->text(), QStringLiteral("确定(&O)"));
     EXPECT_EQ(dlg->cmdCancel->text(), QStringLiteral("取消(&C)"));
     EXPECT_EQ(dlg->cmdSelect->text(), QStringLiteral("选择(&L)"));

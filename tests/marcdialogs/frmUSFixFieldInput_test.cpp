@@ -25,10 +25,15 @@ const char *const kSerial008 = "850101c19759999cc mr p       0   a0chi d";
 class USFixFieldEditor : public ::testing::Test
 {
 protected:
-    void SetUp() override { fixdefs::fillUS(); }
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(fixdefs::loadShipped(shippedParamFolder(), 31, error)) << error.toStdString();
+    }
     void TearDown() override
     {
         dlg.reset();
+        fixdefs::clearKind(0);
         fixdefs::clearKind(1);
         g_strFixTag.clear();
         g_strFixText.clear();
@@ -69,7 +74,7 @@ TEST_F(USFixFieldEditor, Field008OfASerialEditedPositionByPosition)
             "850101c19759999cc qr p       0   a0chi d" },
         { "regularity unknown, by Down and a double click", { click(4), down(2), doublePick(3) },
             "850101c19759999cc mx p       0   a0chi d" },
-        { "a newspaper", { click(8), pick(7) }, "850101c19759999cc mr n       0   a0chi d" },
+        { "a newspaper", { click(8), pick(4) }, "850101c19759999cc mr n       0   a0chi d" },
         { "form of item", { click(10), pick(8) }, "850101c19759999cc mr p r     0   a0chi d" },
         { "two contents codes come in at the right", { click(12), pick(1), pick(2) },
             "850101c19759999cc mr p    ab 0   a0chi d" },
@@ -102,10 +107,11 @@ TEST_F(USFixFieldEditor, OpensAtTheMaterialTypeOfTheRecordOrCategory)
         { Case { "008", kSerial008, "as", 3, "连续性资源" }, Case { "008", kSerial008, "am", 0, "图书" },
             Case { "008", kSerial008, "ai", 0, "图书" }, Case { "008", kSerial008, "e", 6, "地图" },
             Case { "008", kSerial008, "", 0, "图书" }, Case { "008", kSerial008, "m", 1, "计算机文件" },
-            Case { "007", "vf#cbahou", "as", 10, "类别 v" }, Case { "007", "f", "", 8, "类别 t" },
-            Case { "007", "o", "", 8, "类别 t" }, Case { "007", "r", "", 8, "类别 t" },
-            Case { "007", "", "", 8, "类别 t" }, Case { "007", "cr#una---uuuuu", "", 0, "类别 c" },
-            Case { "HDR", "01234cas a2200277 a 4500", "as", 0, "头标" } }) {
+            Case { "007", "vf#cbahou", "as", 10, "录像" }, Case { "007", "f", "", 8, "文本" },
+            Case { "007", "o", "", 8, "文本" }, Case { "007", "r", "", 8, "文本" },
+            Case { "007", "", "", 8, "文本" }, Case { "007", "cr#una---uuuuu", "", 0, "电子资源" },
+            Case { "007", "hd#afb---baca", "", 4, "缩微品" },
+            Case { "HDR", "01234cas a2200277 a 4500", "as", 0, "头标区" } }) {
         ASSERT_TRUE(open(k.tag, QString::fromLatin1(k.text), k.recType)) << k.tag << " " << k.text;
         EXPECT_EQ(dlg->m_intCurSub, k.type) << k.tag << " " << k.text << " " << k.recType;
         EXPECT_EQ(dlg->lblDocType->text(), QString::fromUtf8(k.title))
@@ -219,7 +225,7 @@ TEST_F(USFixFieldEditor, TheSwitchButtonOnlyForMoreThanOneMaterialType)
 TEST_F(USFixFieldEditor, TheLeaderIsAFieldLikeAnyOther)
 {
     ASSERT_TRUE(open("HDR", QStringLiteral("01234nam a2200277 a 4500")));
-    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("MARC 21 头标"));
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("MARC 21固定字段：头标区"));
     std::string what;
     ASSERT_TRUE(run(*dlg, { click(3), pick(6) }, what)) << what;
     clickAt(dlg->cmdOk);
