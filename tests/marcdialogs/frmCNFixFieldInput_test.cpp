@@ -160,7 +160,8 @@ TEST_F(CNFixFieldEditor, TheCloseBoxLeavesTheTextAsLastWritten)
     EXPECT_EQ(g_strFixText, delimited("^a2005")) << "nothing written yet";
     ASSERT_TRUE(open("100", delimited(kSerial100)));
     std::string what;
-    ASSERT_TRUE(run(*dlg, { click(8), pick(1), click(9) }, what)) << what;
+    // a value typed but not yet left is not written by the closing
+    ASSERT_TRUE(run(*dlg, { click(8), pick(1), click(9), replace("eng") }, what)) << what;
     dlg->close();
     EXPECT_EQ(g_strFixText, delimited("^a20050101a2005    km y1chiy0110    ea"));
 }

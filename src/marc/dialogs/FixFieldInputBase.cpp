@@ -352,15 +352,19 @@ void FixFieldInputBase::cmdOk_Click()
         rebuildCurrentGroup();
         g_strFixText = finalText();
     }
-    m_closing = true;
     accept();
 }
 
 void FixFieldInputBase::cmdCancel_Click()
 {
     g_strFixText = QString();
-    m_closing = true;
     reject();
+}
+
+void FixFieldInputBase::done(int result)
+{
+    m_closing = true;
+    QDialog::done(result);
 }
 
 bool FixFieldInputBase::eventFilter(QObject *watched, QEvent *event)

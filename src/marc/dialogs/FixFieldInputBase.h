@@ -50,6 +50,8 @@ public:
     void cmdCancel_Click();
 
     void setVisible(bool visible) override;
+    // Closing by any way: a box losing the focus to the closing writes nothing.
+    void done(int result) override;
 
 protected:
     FixFieldInputBase(const QString &designCaption, int rows, int listWidth, QWidget *parent);
