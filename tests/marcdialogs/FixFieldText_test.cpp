@@ -191,6 +191,14 @@ TEST(FixFieldCodes, ATypedValueMustBeCodesOfThePositionsList)
              Case { "01 10 50", "0120", false },
              Case { "01 10 50", "011", false },
              Case { "0 1 |", "|", true },
+             Case { "cc# xxu", "cc ", true },
+             Case { "cc# xxu", "cc#", true },
+             Case { "cc# xxu", "c  ", false },
+             Case { "cc# xxu", "xxu", true },
+             Case { "## 01 50", "  ", true },
+             Case { "## 01 50", "01  ", true },
+             Case { "## 01 50", "  01", true },
+             Case { "## 01 50", " 1", false },
          }) {
         const FixCodeList list = fixdefs::codeList(k.codes);
         EXPECT_EQ(LIB_FixValueAllowed(list, QString::fromUtf8(k.value)), k.allowed)

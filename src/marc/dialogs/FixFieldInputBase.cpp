@@ -321,7 +321,10 @@ void FixFieldInputBase::txtFrame_LostFocus(int k)
     if (k < 0 || k >= LIB_FixPosCount(def(), m_intCurSub) || k >= txtFrame.size())
         return;
     QLineEdit *box = txtFrame[k];
-    if (m_typed[k] && !LIB_FixValueAllowed(LIB_FixPosCodes(def(), m_intCurSub, k), box->text())) {
+    const int length = LIB_FixPosLen(def(), m_intCurSub, k);
+    if (m_typed[k]
+        && !LIB_FixValueAllowed(
+            LIB_FixPosCodes(def(), m_intCurSub, k), box->text().leftJustified(length, u' '))) {
         const QString typed = box->text();
         box->setText(m_shownValue[k]);
         m_typed[k] = false;
@@ -332,7 +335,6 @@ void FixFieldInputBase::txtFrame_LostFocus(int k)
         return;
     }
     m_typed[k] = false;
-    const int length = LIB_FixPosLen(def(), m_intCurSub, k);
     if (box->text().size() < length)
         box->setText(box->text().leftJustified(length, u' '));
     m_shownValue[k] = box->text();
