@@ -20,15 +20,6 @@
 
 namespace {
 
-bool save(QWidget *w, const QString &file)
-{
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents();
-    const bool ok = w->grab().save(file);
-    std::fprintf(stderr, "%s %s\n", ok ? "wrote" : "could not write", qPrintable(file));
-    return ok;
-}
-
 int fail(const char *what)
 {
     std::fprintf(stderr, "screenshots: %s\n", what);
@@ -119,39 +110,39 @@ int main(int argc, char **argv)
         auto *w = new frmOptCode(LIB_CodeEditorSpec(QString::fromLatin1(e.window)));
         w->resize(e.width, e.height);
         w->show();
-        if (!save(w, out.filePath(QString::fromLatin1(e.window) + QStringLiteral(".png"))))
+        if (!LIB_SaveScreenShot(w, out.filePath(QString::fromLatin1(e.window) + QStringLiteral(".png"))))
             ++failed;
         w->close();
     }
     auto *prices = new frmOptBindPrice;
     prices->resize(520, 380);
     prices->show();
-    if (!save(prices, out.filePath(QStringLiteral("frmOptBindPrice.png"))))
+    if (!LIB_SaveScreenShot(prices, out.filePath(QStringLiteral("frmOptBindPrice.png"))))
         ++failed;
     prices->close();
     auto *funds = new frmOptFundSrc;
     funds->resize(640, 400);
     funds->show();
-    if (!save(funds, out.filePath(QStringLiteral("frmOptFundSrc.png"))))
+    if (!LIB_SaveScreenShot(funds, out.filePath(QStringLiteral("frmOptFundSrc.png"))))
         ++failed;
     funds->close();
     auto *levels = new frmOptLevelMan;
     levels->resize(1000, 620);
     levels->show();
-    if (!save(levels, out.filePath(QStringLiteral("frmOptLevelMan.png"))))
+    if (!LIB_SaveScreenShot(levels, out.filePath(QStringLiteral("frmOptLevelMan.png"))))
         ++failed;
     levels->close();
     auto *readers = new frmOptLevelMan(LIB_ReaderTitlesSpec());
     readers->resize(1000, 620);
     readers->show();
-    if (!save(readers, out.filePath(QStringLiteral("frmOptPriordMan.png"))))
+    if (!LIB_SaveScreenShot(readers, out.filePath(QStringLiteral("frmOptPriordMan.png"))))
         ++failed;
     readers->close();
     for (const char *name : { "frmOptLocaSort", "frmOptPublSort" }) {
         auto *picks = new frmOptPickList(LIB_PickListSpec(QString::fromLatin1(name)));
         picks->resize(560, 380);
         picks->show();
-        if (!save(picks, out.filePath(QString::fromLatin1(name) + QStringLiteral(".png"))))
+        if (!LIB_SaveScreenShot(picks, out.filePath(QString::fromLatin1(name) + QStringLiteral(".png"))))
             ++failed;
         picks->close();
     }

@@ -1,10 +1,15 @@
 #pragma once
 // The program folder of a screenshot program: SERIALS_HOME with a settings file for a new
-// embedded database in it.
+// embedded database in it; and the saving of a window's picture.
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPixmap>
 #include <QString>
+#include <QWidget>
+
+#include <cstdio>
 
 inline bool LIB_WriteScreenShotHome(const QString &home)
 {
@@ -15,4 +20,14 @@ inline bool LIB_WriteScreenShotHome(const QString &home)
     return ini.write("[LIB-DATA]\nLIB_SERVER=SERIALS\n[SERIALS]\nDRIVER=QSQLITE\nDATABASE=DAT/"
                      "serials.db\nDSN=serials\n")
         > 0;
+}
+
+// Saves the window as drawn once the events waiting have been handled; says what it wrote.
+inline bool LIB_SaveScreenShot(QWidget *w, const QString &file)
+{
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+    const bool ok = w->grab().save(file);
+    std::fprintf(stderr, "%s %s\n", ok ? "wrote" : "could not write", qPrintable(file));
+    return ok;
 }

@@ -1,4 +1,5 @@
 #include "marc/dialogs/MarcDialogVars.h"
 
+QString g_strFixTag;
 QString g_strFixText;
 QString g_strPinyin;
