@@ -1,7 +1,6 @@
 // Saves the worksheet's field hint box, special-character picker and pinyin chooser as PNG
 // files into the folder given as the first argument: frmBMHint.png, frmUniChar.png and
 // frmPinyin.png. Run it under an X server (scripts/screenshot.sh).
-#include "support/ScreenShotHome.h"
 #include "foundation/WindowHelpers.h"
 #include "marc/CataBaseParam.h"
 #include "marc/dialogs/MarcDialogVars.h"
@@ -10,6 +9,7 @@
 #include "marc/dialogs/frmUniChar.h"
 #include "platform/OneCellBox.h"
 #include "platform/Pictures.h"
+#include "support/ScreenShotHome.h"
 
 #include <QApplication>
 #include <QDir>
