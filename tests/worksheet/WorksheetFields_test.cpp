@@ -40,8 +40,9 @@ protected:
     }
 
     DisplayDelimiter delimiter { '$' };
-    FieldDescriptions descriptions { { "100", "通用处理数据" }, { "200", "题名与责任说明", "1题名有检索意义", "_" },
-        { "225", "丛编", "2非规范形式", "_" }, { "606", "论题名称主题", "0", "_" }, { "701", "个人名称", "_", "1" } };
+    FieldDescriptions descriptions { { "100", "通用处理数据" },
+        { "200", "题名与责任说明", "1题名有检索意义", "_" }, { "225", "丛编", "2非规范形式", "_" },
+        { "606", "论题名称主题", "0", "_" }, { "701", "个人名称", "_", "1" } };
     MarcWorksheet ws { WorksheetHost::CataList };
 };
 
@@ -131,10 +132,8 @@ TEST_F(WorksheetFields, InsertedFieldGoesAfterEveryRowWithTheSameOrALowerTag)
     } cases[] = {
         { "000", 2 }, // never above the leader
         { "001", 3 }, // after the field of the same tag
-        { "010", 4 },
-        { "606", 9 }, // last among its repeats
-        { "607", 9 },
-        { "999", 10 }, // at the end
+        { "010", 4 }, { "606", 9 }, // last among its repeats
+        { "607", 9 }, { "999", 10 }, // at the end
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.tag);
@@ -149,7 +148,8 @@ TEST_F(WorksheetFields, InsertedFieldGoesAfterEveryRowWithTheSameOrALowerTag)
         EXPECT_EQ(ws.vsfBM->textMatrix(row, 0), strGetFieldName(QString::fromLatin1(c.tag), ws.m_udtMarc));
     }
     SetUp();
-    EXPECT_EQ(ws.vsfBM->textMatrix(ws.intInsertGridField(MakeField("606", "", "")), 0), QStringLiteral("论题名称主题"));
+    EXPECT_EQ(ws.vsfBM->textMatrix(ws.intInsertGridField(MakeField("606", "", "")), 0),
+        QStringLiteral("论题名称主题"));
 }
 
 TEST_F(WorksheetFields, BlankRowIsNeverAGreaterTag)

@@ -12,7 +12,14 @@
 #include <QStringList>
 
 #include <initializer_list>
+#include <ostream>
 #include <utility>
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace wstest {
 
@@ -23,8 +30,8 @@ inline QString stored(const char *text)
 }
 
 // A record from "tag" / "text" pairs (indicators included for data fields, "$" delimiters).
-inline MarcRecord record(std::initializer_list<std::pair<const char *, const char *>> fields,
-    const char *marcType = "C")
+inline MarcRecord record(
+    std::initializer_list<std::pair<const char *, const char *>> fields, const char *marcType = "C")
 {
     marctest::FieldList list;
     for (const auto &[tag, text] : fields)

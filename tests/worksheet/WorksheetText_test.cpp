@@ -90,7 +90,8 @@ TEST(WorksheetInfoLine, OrderAndCatalogueForms)
         QStringLiteral("[ MARC 类型:CN ] [ 文献类型:11 ] [ 状态:已编 ] [ 版本:2026-01-02 ] [ 工号:07   ]"));
     rec.MarcType = "X";
     rec.UseFlag = "9";
-    EXPECT_TRUE(strWorksheetInfoLine(rec, true).startsWith(QStringLiteral("[MARC 类型：] [文献类型：11] [状态：]")));
+    EXPECT_TRUE(
+        strWorksheetInfoLine(rec, true).startsWith(QStringLiteral("[MARC 类型：] [文献类型：11] [状态：]")));
 }
 
 struct LangCase

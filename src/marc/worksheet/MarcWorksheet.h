@@ -15,6 +15,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <QWidget>
 
@@ -129,4 +130,5 @@ private:
     int m_intSeekRow = 1;
     int m_intSeekPos = 1;
     QVector<WorksheetSimpleRow> m_simpleRows; // the template the simple view shows
+    QStringList m_simpleShown; // the value each of its rows showed
 };

@@ -249,11 +249,13 @@ void MarcWorksheet::subShowSimpleMarc(const MarcRecord &rec)
     vsfBM->setRows(int(m_simpleRows.size()) + 1);
     const QString delimiter = strDelimiter();
     const QString stored { QChar(kSubfieldDelimiter) };
+    m_simpleShown.clear();
     for (int i = 1; i <= m_simpleRows.size(); ++i) {
         const WorksheetSimpleRow &t = m_simpleRows[i - 1];
         vsfBM->setTextMatrix(i, kColName, QStringLiteral("[简]") + t.Label);
         strResetMarcPos();
-        vsfBM->setTextMatrix(i, kColData, replaced(strGetSubfieldValue(rec, t.Field), stored, delimiter));
+        m_simpleShown << replaced(strGetSubfieldValue(rec, t.Field), stored, delimiter);
+        vsfBM->setTextMatrix(i, kColData, m_simpleShown.back());
     }
     strResetMarcPos();
     subGridAutoSize();
@@ -280,10 +282,12 @@ void MarcWorksheet::subSimpleToMarc(MarcRecord &rec)
         const QString cell = strGetGridData(i);
         const QString &spec = m_simpleRows[i - 1].Field;
         // a value cleared here is taken out of the record
-        if (cell.trimmed().isEmpty())
-            removeSimpleValue(rec, spec);
-        else
+        if (cell.trimmed().isEmpty()) {
+            if (!m_simpleShown.value(i - 1).trimmed().isEmpty())
+                removeSimpleValue(rec, spec);
+        } else {
             setSimpleValue(rec, spec, replaced(cell, delimiter, stored));
+        }
     }
     intSortFields(rec);
 }
