@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of the login dialog, of the main window after a login, of the main window with a
 # pane and two documents tiled side by side, taken from a client started on a new embedded
-# database in a temporary program folder, of the platform's controls, and of the code-table editors.
+# database in a temporary program folder, of the platform's controls, of the MARC worksheet
+# and of the code-table editors.
 #   scripts/screenshot.sh [output folder]   (default: build/screenshots)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,5 +16,6 @@ export SERIALS_HOME=$home
 export QT_QPA_PLATFORM=xcb
 xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/shell/shell_screenshots" "$out"
 xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/platform/platform_screenshots" "$out"
+xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/worksheet/worksheet_screenshots" "$out"
 rm -rf "${home:?}"/* && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/codetables/codetables_screenshots" "$out"
 ls -l "$out"/*.png

@@ -94,15 +94,16 @@ TEST_F(WorksheetTyping, TypedSerialGivesItsRecordWithTheRightDirectory)
         typeField(QString::fromLatin1(tag), QString::fromLatin1(ind), QString::fromUtf8(data));
     }
     EXPECT_EQ(rows(ws[0]),
-        (QStringList { "011||$a1005-1805$dCNY5.00", "100||$a20230515a19819999km y0chiy50      ea", "101|0|$achi",
-            "200|1|$a读者$Adu zhe$f读者出版集团有限公司主办", "207||$a1981年第1期-",
+        (QStringList { "011||$a1005-1805$dCNY5.00", "100||$a20230515a19819999km y0chiy50      ea",
+            "101|0|$achi", "200|1|$a读者$Adu zhe$f读者出版集团有限公司主办", "207||$a1981年第1期-",
             "210||$a兰州$c读者出版集团有限公司$d1981-", "326||$a半月刊" }));
     MarcRecord rec = ws->m_udtMarc;
     ws->intGridToMarc(rec, 1);
     const marctest::FieldList expected = { { "011", stored("  $a1005-1805$dCNY5.00") },
         { "100", stored("  $a20230515a19819999km y0chiy50      ea") }, { "101", stored("0 $achi") },
-        { "200", stored("1 $a读者$Adu zhe$f读者出版集团有限公司主办") }, { "207", stored("  $a1981年第1期-") },
-        { "210", stored("  $a兰州$c读者出版集团有限公司$d1981-") }, { "326", stored("  $a半月刊") } };
+        { "200", stored("1 $a读者$Adu zhe$f读者出版集团有限公司主办") },
+        { "207", stored("  $a1981年第1期-") }, { "210", stored("  $a兰州$c读者出版集团有限公司$d1981-") },
+        { "326", stored("  $a半月刊") } };
     EXPECT_EQ(strMarcToIso(rec), marctest::isoText(expected, "nas0 22", "   450 "));
     // the 200 counts each of its fourteen Chinese characters twice: 2 + 2 + 4 + 2 + 6 + 2 + 24 + 1
     EXPECT_EQ(rec.Directory[3].Length, 43);

@@ -124,6 +124,7 @@ private:
     // The one place where keys typed into the cell editor are handled.
     void onKeyPressEdit(int row, int col, int &ch);
     void stampControlFields(MarcRecord &rec);
+    void paintNameColumn(int firstRow, int lastRow);
     QString authorityFlagItem(const MarcRecord &rec) const;
 
     WorksheetHost m_host;

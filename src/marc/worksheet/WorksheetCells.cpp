@@ -117,6 +117,12 @@ void MarcWorksheet::subSetGridColor()
         vsfBM->setCellBackColor(kLeaderRow, kColTag, vsfBM->rows() - 1, kColData, color);
 }
 
+void MarcWorksheet::paintNameColumn(int firstRow, int lastRow)
+{
+    if (firstRow <= lastRow)
+        vsfBM->setCellBackColor(firstRow, kColName, lastRow, kColName, QColor(228, 228, 228));
+}
+
 int MarcWorksheet::intRemoveGridRow(int row)
 {
     vsfBM->select(0, 0);

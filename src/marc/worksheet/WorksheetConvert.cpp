@@ -98,7 +98,9 @@ void MarcWorksheet::subInitMarcGrid()
     vsfBM->setCols(4);
     vsfBM->setRows(1);
     vsfBM->setFixedRows(1);
-    vsfBM->setFixedCols(1);
+    // the name column is drawn like a heading but is no fixed column: fixed columns are
+    // drawn by a view of their own, whose rows do not follow the fitted heights
+    vsfBM->setFixedCols(0);
     vsfBM->setRowHidden(0, true);
     vsfBM->setColWidth(kColName, kNameTwips);
     vsfBM->setColWidth(kColTag, kTagTwips);
@@ -120,29 +122,33 @@ void MarcWorksheet::subInitMarcGrid()
 
 void MarcWorksheet::subMarcToGrid(const MarcRecord &rec)
 {
-    // drawn once, whatever the host: a long record would otherwise be drawn row by row
-    FlexRedrawGuard noDraw(vsfBM);
-    const QString delimiter = strDelimiter();
-    const QString stored { QChar(kSubfieldDelimiter) };
-    vsfBM->setRows(1);
-    vsfBM->setRows(rec.FieldCount + 2);
-    vsfBM->setTextMatrix(kLeaderRow, kColName, strGetFieldName(QStringLiteral("HDR"), rec));
-    vsfBM->setTextMatrix(kLeaderRow, kColData, rec.Leader);
-    strResetMarcPos();
-    for (int i = 1; i <= rec.FieldCount && i <= rec.Directory.size(); ++i) {
-        const QString tag = rec.Directory[i - 1].Tag.toString();
-        const QString text = replaced(strGetField(rec, tag), stored, delimiter);
-        const int row = i + 1;
-        vsfBM->setTextMatrix(row, kColName, strGetFieldName(tag, rec));
-        vsfBM->setTextMatrix(row, kColTag, tag);
-        if (blnIsWorksheetControlTag(tag)) {
-            vsfBM->setTextMatrix(row, kColData, text);
-        } else {
-            vsfBM->setTextMatrix(row, kColInd, text.left(2));
-            vsfBM->setTextMatrix(row, kColData, text.mid(2));
+    {
+        // drawn once, whatever the host: a long record would otherwise be drawn row by row
+        FlexRedrawGuard noDraw(vsfBM);
+        const QString delimiter = strDelimiter();
+        const QString stored { QChar(kSubfieldDelimiter) };
+        vsfBM->setRows(1);
+        vsfBM->setRows(rec.FieldCount + 2);
+        vsfBM->setTextMatrix(kLeaderRow, kColName, strGetFieldName(QStringLiteral("HDR"), rec));
+        vsfBM->setTextMatrix(kLeaderRow, kColData, rec.Leader);
+        strResetMarcPos();
+        for (int i = 1; i <= rec.FieldCount && i <= rec.Directory.size(); ++i) {
+            const QString tag = rec.Directory[i - 1].Tag.toString();
+            const QString text = replaced(strGetField(rec, tag), stored, delimiter);
+            const int row = i + 1;
+            vsfBM->setTextMatrix(row, kColName, strGetFieldName(tag, rec));
+            vsfBM->setTextMatrix(row, kColTag, tag);
+            if (blnIsWorksheetControlTag(tag)) {
+                vsfBM->setTextMatrix(row, kColData, text);
+            } else {
+                vsfBM->setTextMatrix(row, kColInd, text.left(2));
+                vsfBM->setTextMatrix(row, kColData, text.mid(2));
+            }
         }
+        subSetGridColor();
+        paintNameColumn(kLeaderRow, vsfBM->rows() - 1);
     }
-    subSetGridColor();
+    // sizes once the views know every row
     vsfBM->setAutoSizeMode(FlexAutoSizeColWidth);
     vsfBM->autoSize(kColName, kColInd);
     vsfBM->setAutoSizeMode(FlexAutoSizeRowHeight);
@@ -250,6 +256,7 @@ void MarcWorksheet::subShowSimpleMarc(const MarcRecord &rec)
     const QString delimiter = strDelimiter();
     const QString stored { QChar(kSubfieldDelimiter) };
     m_simpleShown.clear();
+    paintNameColumn(1, vsfBM->rows() - 1);
     for (int i = 1; i <= m_simpleRows.size(); ++i) {
         const WorksheetSimpleRow &t = m_simpleRows[i - 1];
         vsfBM->setTextMatrix(i, kColName, QStringLiteral("[简]") + t.Label);

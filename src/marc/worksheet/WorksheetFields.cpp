@@ -105,6 +105,7 @@ int MarcWorksheet::intInsertGridField(const MarcField &field)
     while (row < n && !(strGetGridTag(row) > tag))
         ++row;
     vsfBM->addItem(QString(), row < n ? row : -1);
+    paintNameColumn(row, row);
     vsfBM->setTextMatrix(row, kColName, strGetFieldName(tag, m_udtMarc));
     vsfBM->setTextMatrix(row, kColTag, tag);
     vsfBM->setTextMatrix(row, kColInd, field.Indicators);
@@ -118,6 +119,7 @@ int MarcWorksheet::MARC_EDIT_InsertFieldBlank()
 {
     const int row = qMax(vsfBM->row(), kLeaderRow) + 1;
     vsfBM->addItem(QString(), row < vsfBM->rows() ? row : -1);
+    paintNameColumn(row, row);
     vsfBM->select(row, kColTag);
     vsfBM->editCell();
     if (vsfBM->isEditing()) {
