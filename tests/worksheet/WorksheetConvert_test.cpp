@@ -15,6 +15,7 @@ using namespace wstest;
 
 struct FileRecords
 {
+    const char *name;
     const char *file;
     IsoEncoding encoding;
 };
