@@ -61,16 +61,10 @@ TEST_P(WorksheetFiles, TakenBackWithoutEditsGiveTheSameBytes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Worksheet, WorksheetFiles,
-    ::testing::Values(FileRecords { "cnmarc-serials-gbk.iso", IsoEncoding::Gbk },
-        FileRecords { "cnmarc-serials-utf8.iso", IsoEncoding::Utf8 },
-        FileRecords { "marc.dat", IsoEncoding::Gbk }),
-    [](const auto &info) {
-        std::string name = info.param.file;
-        for (char &ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+    ::testing::Values(FileRecords { "CnSerialsGbk", "cnmarc-serials-gbk.iso", IsoEncoding::Gbk },
+        FileRecords { "CnSerialsUtf8", "cnmarc-serials-utf8.iso", IsoEncoding::Utf8 },
+        FileRecords { "Marc21WithDiacritics", "marc.dat", IsoEncoding::Gbk }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 class WorksheetConvert : public ::testing::Test
 {

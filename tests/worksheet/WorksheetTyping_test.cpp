@@ -123,6 +123,27 @@ TEST_F(WorksheetTyping, ReadOnlyWorksheetDropsWhatIsTyped)
     EXPECT_EQ(ws->strGetGridData(2), QStringLiteral("$a读者"));
 }
 
+TEST_F(WorksheetTyping, OpenEditorTextIsCommittedUnlessEmpty)
+{
+    ws->subInsertNewField("200a", "读者");
+    ws->vsfBM->select(2, 3);
+    key(Qt::Key_F2);
+    ASSERT_TRUE(ws->vsfBM->isEditing());
+    key(Qt::Key_End);
+    type("$f主办");
+    ws->subCommitCellEdit(); // what a conversion does before it reads the rows
+    EXPECT_EQ(ws->strGetGridData(2), QStringLiteral("$a读者$f主办"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    key(Qt::Key_Delete);
+    ASSERT_TRUE(ws->vsfBM->isEditing());
+    EXPECT_EQ(ws->vsfBM->editText(), QString());
+    ws->subCommitCellEdit();
+    EXPECT_EQ(ws->strGetGridData(2), QStringLiteral("$a读者$f主办"));
+    MarcRecord rec = ws->m_udtMarc;
+    ws->intGridToMarc(rec, 1);
+    EXPECT_EQ(fields(rec), QStringList { "200|  $a读者$f主办" });
+}
+
 TEST_F(WorksheetTyping, NameColumnIsNeverTypedInto)
 {
     ws->subInsertNewField("200a", "读者");
