@@ -18,6 +18,7 @@ struct FileRecords
     const char *name;
     const char *file;
     IsoEncoding encoding;
+    bool narrowToo; // GBK holds every character: the narrow storage keeps the record too
 };
 
 class WorksheetFiles : public ::testing::TestWithParam<FileRecords>
@@ -33,6 +34,8 @@ TEST_P(WorksheetFiles, TakenBackWithoutEditsGiveTheSameBytes)
     ASSERT_FALSE(file.isEmpty());
     const IsoEncoding other = c.encoding == IsoEncoding::Gbk ? IsoEncoding::Utf8 : IsoEncoding::Gbk;
     for (const bool wide : { false, true }) {
+        if (!wide && !c.narrowToo)
+            continue;
         SCOPED_TRACE(wide ? "wide" : "narrow");
         marctest::WideMode mode(wide);
         MarcWorksheet ws(WorksheetHost::CataList);
@@ -61,9 +64,10 @@ TEST_P(WorksheetFiles, TakenBackWithoutEditsGiveTheSameBytes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Worksheet, WorksheetFiles,
-    ::testing::Values(FileRecords { "CnSerialsGbk", "cnmarc-serials-gbk.iso", IsoEncoding::Gbk },
-        FileRecords { "CnSerialsUtf8", "cnmarc-serials-utf8.iso", IsoEncoding::Utf8 },
-        FileRecords { "Marc21WithDiacritics", "marc.dat", IsoEncoding::Gbk }),
+    ::testing::Values(FileRecords { "CnSerialsGbk", "cnmarc-serials-gbk.iso", IsoEncoding::Gbk, true },
+        FileRecords { "CnSerialsUtf8", "cnmarc-serials-utf8.iso", IsoEncoding::Utf8, true },
+        FileRecords { "Marc21", "marc.dat", IsoEncoding::Gbk, true },
+        FileRecords { "Marc21WithDiacritics", "utf8_with_leader_flag.dat", IsoEncoding::Utf8, false }),
     [](const auto &info) { return std::string(info.param.name); });
 
 class WorksheetConvert : public ::testing::Test

@@ -49,11 +49,26 @@ protected:
     QString oldUser;
 };
 
-TEST_F(WorksheetStamp, SerialsTakenBackWithStampsGiveTheFileBytesOnceThe005IsTheSame)
+TEST_F(WorksheetStamp, RecordsTakenBackWithStampsGiveTheSameBytesOnceThe005IsTheSame)
 {
-    for (const auto &[file, encoding] : { std::pair { "cnmarc-serials-gbk.iso", IsoEncoding::Gbk },
-             std::pair { "cnmarc-serials-utf8.iso", IsoEncoding::Utf8 } }) {
-        SCOPED_TRACE(file);
+    const struct
+    {
+        const char *file;
+        IsoEncoding encoding;
+        const char *marcType;
+        bool wide; // the combining accents have no GBK code: only the wide storage keeps them
+        int records;
+        const char *lang, *country;
+    } cases[] = {
+        { "cnmarc-serials-gbk.iso", IsoEncoding::Gbk, "C", false, 3, "chi", "CN" },
+        { "cnmarc-serials-utf8.iso", IsoEncoding::Utf8, "C", true, 3, "chi", "CN" },
+        { "utf8_with_leader_flag.dat", IsoEncoding::Utf8, "U", true, 1, "eng", "US" }, // 008 place "pau"
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const char *file = c.file;
+        const IsoEncoding encoding = c.encoding;
+        marctest::WideMode mode(c.wide);
         const QByteArray bytes = marctest::readTestFile(QString::fromLatin1(file));
         IsoRecordSplitter split(bytes);
         QByteArrayView one;
@@ -62,7 +77,7 @@ TEST_F(WorksheetStamp, SerialsTakenBackWithStampsGiveTheFileBytesOnceThe005IsThe
         MarcWorksheet ws(WorksheetHost::CataList);
         while (split.next(one, offset)) {
             MarcRecord rec;
-            rec.MarcType = "C";
+            rec.MarcType = c.marcType;
             ASSERT_EQ(intIsoBytesToMarc(one, encoding, rec), 0);
             rec.RecNo = field(rec, "001"); // a stored record keeps its number
             ws.m_udtMarc = rec;
@@ -74,7 +89,9 @@ TEST_F(WorksheetStamp, SerialsTakenBackWithStampsGiveTheFileBytesOnceThe005IsThe
             const QString stamp = field(back, "005");
             EXPECT_TRUE(stampedNow(stamp, before, after)) << stamp.toStdString();
             EXPECT_EQ(field(back, "001"), rec.RecNo);
-            EXPECT_EQ(field(back, "100"), field(rec, "100")); // a stored record keeps its date entered
+            // a stored record keeps its date entered
+            EXPECT_EQ(field(back, "100"), field(rec, "100"));
+            EXPECT_EQ(field(back, "008"), field(rec, "008"));
             EXPECT_EQ(back.CataDate.toString(), LIB_GetEnv(1).toString());
             EXPECT_EQ(back.CataOper.toString(), QStringLiteral("07  "));
             // with the original's 005 set to the same stamp, nothing else differs
@@ -87,11 +104,11 @@ TEST_F(WorksheetStamp, SerialsTakenBackWithStampsGiveTheFileBytesOnceThe005IsThe
             EXPECT_EQ(baMarcToIsoBytes(back, IsoEncoding::Gbk), baMarcToIsoBytes(rec, IsoEncoding::Gbk));
             EXPECT_EQ(baMarcToIsoBytes(back, IsoEncoding::Utf8), baMarcToIsoBytes(rec, IsoEncoding::Utf8));
             EXPECT_EQ(back.Leader.mid(5, 7), QString::fromLatin1(one.sliced(5, 7)));
-            EXPECT_EQ(back.LangCode.toString(), "chi");
-            EXPECT_EQ(back.CountryCode.toString(), "CN");
+            EXPECT_EQ(back.LangCode.toString(), QString::fromLatin1(c.lang));
+            EXPECT_EQ(back.CountryCode.toString(), QString::fromLatin1(c.country));
             ++n;
         }
-        EXPECT_EQ(n, 3);
+        EXPECT_EQ(n, c.records);
     }
 }
 
