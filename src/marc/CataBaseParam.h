@@ -25,6 +25,7 @@ struct FieldInfo
     QVector<SubfieldInfo> Subfields;
 };
 
+// Code and Text hold the Count codes read, each "_" of the file turned into "#".
 struct FixCodeList
 {
     QString Name;
@@ -33,6 +34,9 @@ struct FixCodeList
     QStringList Text;
 };
 
+// One coded field. Its parts (two characters of SubField each) are the subfields that follow one
+// another (CN MARC) or the alternative layouts by material type (MARC 21). The per-position
+// lists of a part hold the PosCount(part) positions read.
 struct FixFieldDef
 {
     QString Tag; // three characters, blank-padded
@@ -47,6 +51,8 @@ struct FixFieldDef
 
 constexpr int kFieldInfoSlots = 301;
 constexpr int kFixFieldSlots = 21;
+constexpr int kFixPosSlots = 23;
+constexpr int kFixCodeSlots = 101;
 
 extern FieldInfo g_udtFieldInfo[4][kFieldInfoSlots];
 extern int g_intFieldInfoCnt[4];
@@ -62,3 +68,11 @@ bool LIB_ParseFieldInfoLine(const QString &line, FieldInfo &field, QString &erro
 // false, with the file and line number in `error`, when it is missing, malformed or has
 // more lines than the kind has slots.
 bool LIB_LoadFieldInfoFile(const QString &path, int kind, QString &error);
+
+// Reads the fixed-field definitions of a kind: the list in section "FixField" of listPath, and
+// every definition from listPath, or from laterPath for the fourth one on when laterPath is
+// given. Every "$" of a loaded SubField becomes subIdRep. A missing file reads as empty. False,
+// with the file in `faultFile` and the section, key and fault in `error`, when a definition is
+// malformed or a table is full; what was read before stays loaded.
+bool LIB_LoadFixFieldFile(const QString &listPath, const QString &laterPath, int kind, QChar subIdRep,
+    QString &error, QString &faultFile);
