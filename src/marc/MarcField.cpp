@@ -337,8 +337,10 @@ int intSetSubfield(MarcRecord &rec, const QString &spec, const QString &value)
 
 int intDeleteFieldAt(MarcRecord &rec, int index)
 {
-    if (index < 0 || index >= entryCount(rec))
+    if (index < 0 || index >= entryCount(rec)) {
+        LIB_SetRunError(5, QStringLiteral("MARC record has no field %1 to delete").arg(index));
         return -1;
+    }
     const MarcDirEntry &e = rec.Directory[index];
     const qint32 len = e.Length;
     const qsizetype from = marcdata::dataIndex(rec, e.Start);
