@@ -205,6 +205,57 @@ TEST_F(WorksheetConvert, ViewSwitchCarriesEditsBothWays)
     EXPECT_EQ(ws.strGetGridData(4), QStringLiteral("$a读者(改)$Adu zhe$f读者出版集团"));
 }
 
+TEST_F(WorksheetConvert, WhoSetsTheSimpleViewsMode)
+{
+    const struct
+    {
+        WorksheetHost host;
+        int modeAfter;
+    } cases[]
+        = { { WorksheetHost::CataList, 2 }, { WorksheetHost::OrdList, 2 }, { WorksheetHost::NewCheck, 1 } };
+    for (const auto &c : cases) {
+        MarcWorksheet sheet(c.host);
+        sheet.m_simpleTemplate = serialTemplate;
+        sheet.m_udtMarc = serial();
+        sheet.subMarcToGrid(sheet.m_udtMarc);
+        sheet.m_iMarcKind = 0;
+        sheet.m_iDocClass = 1;
+        sheet.m_MarcMode = 1;
+        sheet.subShowSimpleMarc(sheet.m_udtMarc);
+        EXPECT_EQ(sheet.m_MarcMode, c.modeAfter) << int(c.host);
+        EXPECT_EQ(sheet.strGetGridData(1), QStringLiteral("读者"));
+    }
+    // the catalogue list works kind and class out anew only for a new record
+    MarcWorksheet sheet(WorksheetHost::CataList);
+    sheet.m_simpleTemplate = serialTemplate;
+    sheet.m_udtMarc = serial();
+    sheet.m_iDocClass = 0; // a monograph template: none in this set
+    sheet.subShowSimpleMarc(sheet.m_udtMarc);
+    EXPECT_EQ(sheet.vsfBM->rows(), 1);
+    sheet.m_blnMarcNew = true;
+    sheet.subShowSimpleMarc(sheet.m_udtMarc);
+    EXPECT_EQ(sheet.vsfBM->rows(), 8);
+}
+
+TEST_F(WorksheetConvert, OrderListSetUpFollowsTheLock)
+{
+    MarcWorksheet order(WorksheetHost::OrdList);
+    EXPECT_EQ(order.m_MarcMode, 1);
+    order.m_blnLocked = true;
+    order.subInitMarcGrid();
+    EXPECT_EQ(order.m_MarcMode, 0);
+    EXPECT_EQ(order.vsfBM->colWidth(0), 2000);
+    EXPECT_EQ(order.vsfBM->colWidth(1), 480);
+    EXPECT_EQ(order.vsfBM->colWidth(2), 360);
+    EXPECT_EQ(order.vsfBM->colEditMask(1), "999");
+    EXPECT_EQ(order.vsfBM->colEditMask(2), "a9");
+    MarcWorksheet catalogue(WorksheetHost::CataList);
+    catalogue.m_MarcMode = 0;
+    catalogue.m_blnLocked = true; // only the order list has a lock
+    catalogue.subInitMarcGrid();
+    EXPECT_EQ(catalogue.m_MarcMode, 0);
+}
+
 TEST_F(WorksheetConvert, AuthorityRecordsKeepTheFullWorksheet)
 {
     ws.m_simpleTemplate = serialTemplate;

@@ -230,4 +230,27 @@ TEST_F(WorksheetStamp, RecordShownByItsNumberIsLoadedByItsKind)
     EXPECT_EQ(ws.m_iDocClass, 1);
 }
 
+TEST_F(WorksheetStamp, CatalogueListShowsTheEntryOfAListRow)
+{
+    MarcRecord entry = record({ { "200", "1 $a中国图书馆学报" } });
+    entry.Kind = 1;
+    ASSERT_EQ(intSaveMarc(entry, 0), 0);
+    MarcWorksheet ws(WorksheetHost::CataList);
+    int layouts = 0;
+    QObject::connect(&ws, &MarcWorksheet::layoutRequested, [&layouts] { ++layouts; });
+    ws.m_listRecordNo = [&entry](int row) { return row == 3 ? entry.RecNo : QString(); };
+    ws.subRefreshMarcDisplay(2); // a row without an entry: nothing happens
+    EXPECT_EQ(ws.vsfBM->rows(), 1);
+    ws.blnIsCompare = true; // a comparison list shows no record
+    ws.subRefreshMarcDisplay(3);
+    EXPECT_EQ(ws.vsfBM->rows(), 1);
+    ws.blnIsCompare = false;
+    ws.subRefreshMarcDisplay(3);
+    EXPECT_EQ(ws.m_udtMarc.RecNo, entry.RecNo);
+    EXPECT_EQ(ws.m_udtMarc.Kind, 1);
+    EXPECT_EQ(ws.strGetGridData(ws.intFindTagRow("200")), stored("$a中国图书馆学报"));
+    EXPECT_EQ(ws.vsfBM->cellBackColor(2, 3), QColor(255, 255, 255));
+    EXPECT_EQ(layouts, 1);
+}
+
 } // namespace
