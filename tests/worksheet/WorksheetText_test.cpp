@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Worksheet, SubfieldSet,
 
 TEST(WorksheetStamps, DateEnteredAndThe005StampComeFromTheServerTime)
 {
-    EXPECT_EQ(strEnteredOnFile(QStringLiteral("2026-03-09 08:07:06").remove(u' ')), "20260309");
+    EXPECT_EQ(strEnteredOnFile(QStringLiteral("2026-03-0908:07:06")), "20260309");
     EXPECT_EQ(str005Stamp(QStringLiteral("2026-03-0908:07:06")), "20260309080700.0");
     EXPECT_EQ(str005Stamp(QStringLiteral("1999-12-3123:59:59")), "19991231235900.0");
     EXPECT_EQ(str005Stamp(QStringLiteral("2026-03-0908:07:06")).size(), 16);
