@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Pictures of the login dialog, of the main window after a login, of the main window with a
 # pane and two documents tiled side by side, taken from a client started on a new embedded
-# database in a temporary program folder, of the platform's controls, of the code-table editors, of
-# the fixed-field editors, and of the MARC worksheet's field hint box, special-character picker and
-# pinyin chooser.
+# database in a temporary program folder, of the platform's controls, of the MARC worksheet, of
+# the code-table editors, of the fixed-field editors, and of the worksheet's field hint box,
+# special-character picker and pinyin chooser.
 #   scripts/screenshot.sh [output folder]   (default: build/screenshots)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,6 +20,7 @@ layout_cfg
 export QT_QPA_PLATFORM=xcb
 xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/shell/shell_screenshots" "$out"
 xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/platform/platform_screenshots" "$out"
+xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/worksheet/worksheet_screenshots" "$out"
 rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/codetables/codetables_screenshots" "$out"
 xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/marcdialogs/marcdialogs_screenshots" "$out" "$top/cfg/BM/BaseParam"
 xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/marcdialogs/marc_dialog_screenshots" "$out"

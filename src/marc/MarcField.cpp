@@ -335,26 +335,35 @@ int intSetSubfield(MarcRecord &rec, const QString &spec, const QString &value)
     return replaceStored(rec, i, text);
 }
 
+int intDeleteFieldAt(MarcRecord &rec, int index)
+{
+    if (index < 0 || index >= entryCount(rec)) {
+        LIB_SetRunError(5, QStringLiteral("MARC record has no field %1 to delete").arg(index));
+        return -1;
+    }
+    const MarcDirEntry &e = rec.Directory[index];
+    const qint32 len = e.Length;
+    const qsizetype from = marcdata::dataIndex(rec, e.Start);
+    const qsizetype to = marcdata::dataIndex(rec, qint64(e.Start) + len);
+    rec.Data.remove(from, to - from);
+    marcdata::dataChanged(rec);
+    rec.Directory.remove(index);
+    rec.FieldCount = qMax(rec.FieldCount - 1, 0);
+    for (int k = index; k < entryCount(rec); ++k)
+        rec.Directory[k].Start -= len;
+    marcdata::setLeaderNumber(rec, 0, marcdata::leaderNumber(rec, 0) - len - 12);
+    marcdata::setLeaderNumber(rec, 12, 12 * rec.FieldCount + 25);
+    return 0;
+}
+
 int intDeleteField(MarcRecord &rec, const QString &tag)
 {
     int i = 0;
     while (i < entryCount(rec)) {
-        MarcDirEntry &e = rec.Directory[i];
-        if (!tagIs(e, tag)) {
+        if (tagIs(rec.Directory[i], tag))
+            intDeleteFieldAt(rec, i);
+        else
             ++i;
-            continue;
-        }
-        const qint32 len = e.Length;
-        const qsizetype from = marcdata::dataIndex(rec, e.Start);
-        const qsizetype to = marcdata::dataIndex(rec, qint64(e.Start) + len);
-        rec.Data.remove(from, to - from);
-        marcdata::dataChanged(rec);
-        rec.Directory.remove(i);
-        rec.FieldCount = qMax(rec.FieldCount - 1, 0);
-        for (int k = i; k < entryCount(rec); ++k)
-            rec.Directory[k].Start -= len;
-        marcdata::setLeaderNumber(rec, 0, marcdata::leaderNumber(rec, 0) - len - 12);
-        marcdata::setLeaderNumber(rec, 12, 12 * rec.FieldCount + 25);
     }
     return 0;
 }

@@ -33,5 +33,7 @@ int intAddField(MarcRecord &rec, const MarcField &field);
 int intReplaceField(MarcRecord &rec, int index, const MarcField &field);
 int intSetSubfield(MarcRecord &rec, const QString &spec, const QString &value);
 int intDeleteField(MarcRecord &rec, const QString &tag);
+// 0; -1 and the record unchanged for an index outside the directory.
+int intDeleteFieldAt(MarcRecord &rec, int index);
 int intSortFields(MarcRecord &rec);
 int intMove001First(MarcRecord &rec);

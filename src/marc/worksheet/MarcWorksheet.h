@@ -1,0 +1,135 @@
+#pragma once
+// The MARC worksheet: one record shown field by field in a grid, with its info line above.
+//
+// Grid rows: 0 a hidden heading row, 1 the leader, 2.. the fields in directory order.
+// Columns: 0 the field name, 1 tag, 2 indicators, 3 data. Data cells show subfields with
+// the display delimiter (the character g_intSubIdRep). Control tags are those that sort
+// before "009" ("003" included); their rows have no indicators.
+//
+// The catalogue list, the order list and the check-in window each embed one and tell it
+// which of them it serves; what differs between them is decided here from that.
+// The record behind the grid is m_udtMarc; the grid is the working copy, taken back only
+// by intGridToMarc (full view) or subSimpleToMarc (simple view).
+
+#include "marc/MarcRecord.h"
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <QWidget>
+
+#include <functional>
+
+class FlexGrid;
+class QLineEdit;
+
+enum class WorksheetHost { CataList, OrdList, NewCheck };
+
+// One row of a simple-view template: a label and a field specification ("200a", "001").
+struct WorksheetSimpleRow
+{
+    QString Label;
+    QString Field;
+};
+
+class MarcWorksheet : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kColName = 0;
+    static constexpr int kColTag = 1;
+    static constexpr int kColInd = 2;
+    static constexpr int kColData = 3;
+    static constexpr int kLeaderRow = 1;
+
+    explicit MarcWorksheet(WorksheetHost host, QWidget *parent = nullptr);
+
+    WorksheetHost host() const { return m_host; }
+    FlexGrid *vsfBM = nullptr;
+    QLineEdit *txtMarcInfo = nullptr;
+
+    MarcRecord m_udtMarc;
+    int m_MarcMode = 1; // 0 read-only, 1 full worksheet, 2 simple view
+    int m_iMarcKind = 0;
+    int m_iDocClass = 0;
+
+    // What the hosts tell the worksheet about themselves.
+    bool m_blnLocked = false; // order list: the document is locked
+    bool m_blnMarcNew = false; // catalogue list: a new record is being edited
+    bool blnIsCompare = false; // catalogue list: a comparison list shows no records
+    // The simple-view template of a MARC kind and document class.
+    std::function<QVector<WorksheetSimpleRow>(int kind, int docClass)> m_simpleTemplate;
+    // Catalogue list: the subscription-catalogue record number of a list row, "" when the
+    // list has no such row.
+    std::function<QString(int row)> m_listRecordNo;
+
+    // --- layout and cell access ---------------------------------------------
+    QString strDelimiter() const;
+    QColor baseColor() const;
+    static QColor markColor();
+    void subGridAutoSize();
+    bool blnIsRowMarked(int row) const;
+    void subMarkRow(int row);
+    void subUnmarkRow(int row);
+    QString strGetGridTag(int row) const;
+    QString strGetGridInd(int row) const;
+    QString strGetGridData(int row) const;
+    void subCommitCellEdit();
+    int intFindTagRow(const QString &tag) const;
+    void subSetGridIndicators(int row, const QString &text);
+    void subSetGridData(int row, const QString &text);
+    void subSetGridColor();
+    int intRemoveGridRow(int row);
+
+    // --- field and subfield operations ---------------------------------------
+    void subResetGridSeek();
+    QString strGetSubField(const QString &spec);
+    QString MARC_EDIT_FindSubFieldInField(int row, const QString &code);
+    void subSetSubField(const QString &spec, const QString &value);
+    void subInsertNewField(const QString &spec, const QString &value);
+    int intInsertGridField(const MarcField &field);
+    int MARC_EDIT_InsertFieldBlank();
+    int MARC_EDIT_DeleteFields(const QString &tag);
+    int seekRow() const { return m_intSeekRow; }
+    int seekPos() const { return m_intSeekPos; }
+
+    // --- record assembly ------------------------------------------------------
+    QString strBuildMarcData(MarcRecord &rec);
+    QString strBuildMarcDirectory(MarcRecord &rec);
+    QString strBuildMarcLeader(MarcRecord &rec);
+    void subSetMarcLangCountry(MarcRecord &rec);
+
+    // --- grid and record --------------------------------------------------------
+    void subInitMarcGrid();
+    void subMarcToGrid(const MarcRecord &rec);
+    // noStamp 0: the stamping conversion before a save; 1: only carry the grid over.
+    int intGridToMarc(MarcRecord &rec, int noStamp);
+    int subShowMarcInfo(const MarcRecord &rec);
+    void subShowSimpleMarc(const MarcRecord &rec);
+    // Outside the simple view (an authority record has none) it carries the full grid over.
+    void subSimpleToMarc(MarcRecord &rec);
+    bool blnSimpleShown() const;
+    void MARC_BROWSE_ShowMarcPage(const QString &strMarcNo);
+    void subSimpleBM(bool blnSimple);
+    void subRefreshMarcDisplay(int iRow);
+    int intSelectLeaderData();
+
+signals:
+    // The catalogue list lays itself out again after a record is shown.
+    void layoutRequested();
+
+private:
+    void onBeforeEdit(int row, int col, bool &cancel);
+    // The one place where keys typed into the cell editor are handled.
+    void onKeyPressEdit(int row, int col, int &ch);
+    void stampControlFields(MarcRecord &rec);
+    void paintNameColumn(int firstRow, int lastRow);
+    QString authorityFlagItem(const MarcRecord &rec) const;
+
+    WorksheetHost m_host;
+    int m_intSeekRow = 1;
+    int m_intSeekPos = 1;
+    QVector<WorksheetSimpleRow> m_simpleRows; // the template the simple view shows
+    QStringList m_simpleShown; // the value each of its rows showed
+};

@@ -1,0 +1,150 @@
+// The worksheet's grid, its colours and row marks, and single-cell access.
+
+#include "marc/worksheet/MarcWorksheet.h"
+
+#include "foundation/OptionVars.h"
+#include "marc/worksheet/WorksheetText.h"
+#include "platform/FlexGrid.h"
+
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+MarcWorksheet::MarcWorksheet(WorksheetHost host, QWidget *parent)
+    : QWidget(parent)
+    , m_host(host)
+{
+    txtMarcInfo = new QLineEdit(this);
+    txtMarcInfo->setObjectName(QStringLiteral("txtMarcInfo"));
+    txtMarcInfo->setReadOnly(true);
+    txtMarcInfo->setFocusPolicy(Qt::NoFocus);
+    vsfBM = new FlexGrid(this);
+    vsfBM->setObjectName(QStringLiteral("vsfBM"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(txtMarcInfo);
+    layout->addWidget(vsfBM, 1);
+    connect(vsfBM, &FlexGrid::beforeEdit, this, &MarcWorksheet::onBeforeEdit);
+    connect(vsfBM, &FlexGrid::keyPressEdit, this, &MarcWorksheet::onKeyPressEdit);
+    subInitMarcGrid();
+}
+
+QString MarcWorksheet::strDelimiter() const
+{
+    return QString(QChar(char16_t(g_intSubIdRep)));
+}
+
+QColor MarcWorksheet::baseColor() const
+{
+    return m_udtMarc.Kind == 1 ? QColor(255, 255, 255) : QColor(240, 251, 255);
+}
+
+QColor MarcWorksheet::markColor()
+{
+    return QColor(255, 225, 225);
+}
+
+void MarcWorksheet::subGridAutoSize()
+{
+    vsfBM->autoSize(kColData);
+}
+
+bool MarcWorksheet::blnIsRowMarked(int row) const
+{
+    if (row < 0 || row >= vsfBM->rows())
+        return false;
+    return vsfBM->cellBackColor(row, kColTag) == markColor();
+}
+
+void MarcWorksheet::subMarkRow(int row)
+{
+    vsfBM->setCellBackColor(row, kColTag, row, kColData, markColor());
+}
+
+void MarcWorksheet::subUnmarkRow(int row)
+{
+    vsfBM->setCellBackColor(row, kColTag, row, kColData, baseColor());
+}
+
+QString MarcWorksheet::strGetGridTag(int row) const
+{
+    return vsfBM->textMatrix(row, kColTag);
+}
+
+QString MarcWorksheet::strGetGridInd(int row) const
+{
+    return vsfBM->textMatrix(row, kColInd);
+}
+
+QString MarcWorksheet::strGetGridData(int row) const
+{
+    return vsfBM->textMatrix(row, kColData);
+}
+
+void MarcWorksheet::subCommitCellEdit()
+{
+    if (!vsfBM->isEditing())
+        return;
+    const QString text = vsfBM->editText();
+    if (!text.isEmpty())
+        vsfBM->setText(text);
+}
+
+int MarcWorksheet::intFindTagRow(const QString &tag) const
+{
+    const int n = vsfBM->rows();
+    for (int r = kLeaderRow; r < n; ++r)
+        if (strGetGridTag(r) == tag)
+            return r;
+    return n;
+}
+
+void MarcWorksheet::subSetGridIndicators(int row, const QString &text)
+{
+    vsfBM->setTextMatrix(row, kColInd, text);
+}
+
+void MarcWorksheet::subSetGridData(int row, const QString &text)
+{
+    vsfBM->setTextMatrix(row, kColData, text);
+}
+
+void MarcWorksheet::subSetGridColor()
+{
+    const QColor color = baseColor();
+    vsfBM->setBackColor(color);
+    if (vsfBM->rows() > kLeaderRow)
+        vsfBM->setCellBackColor(kLeaderRow, kColTag, vsfBM->rows() - 1, kColData, color);
+}
+
+void MarcWorksheet::paintNameColumn(int firstRow, int lastRow)
+{
+    if (firstRow <= lastRow)
+        vsfBM->setCellBackColor(firstRow, kColName, lastRow, kColName, QColor(228, 228, 228));
+}
+
+int MarcWorksheet::intRemoveGridRow(int row)
+{
+    vsfBM->select(0, 0);
+    vsfBM->removeItem(row);
+    return 0;
+}
+
+int MarcWorksheet::intSelectLeaderData()
+{
+    vsfBM->select(kLeaderRow, kColData);
+    return 0;
+}
+
+void MarcWorksheet::onBeforeEdit(int row, int col, bool &cancel)
+{
+    // names and the hidden heading are never typed into
+    if (row < kLeaderRow || col == kColName)
+        cancel = true;
+}
+
+void MarcWorksheet::onKeyPressEdit(int, int, int &ch)
+{
+    if (m_MarcMode == 0)
+        ch = 0;
+}

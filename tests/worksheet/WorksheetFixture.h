@@ -1,0 +1,101 @@
+#pragma once
+// Helpers of the worksheet tests: records written with "$" for the subfield delimiter,
+// the worksheet's rows read back as "tag|ind|data" lines, and guards for the option and
+// field descriptions a worksheet reads.
+
+#include "foundation/OptionVars.h"
+#include "marc/CataBaseParam.h"
+#include "marc/MarcTestRecords.h"
+#include "marc/worksheet/MarcWorksheet.h"
+#include "platform/FlexGrid.h"
+
+#include <QStringList>
+
+#include <initializer_list>
+#include <ostream>
+#include <utility>
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace wstest {
+
+// "$" written for the subfield delimiter.
+inline QString stored(const char *text)
+{
+    return QString::fromUtf8(text).replace(u'$', QChar(kSubfieldDelimiter));
+}
+
+// A record from "tag" / "text" pairs (indicators included for data fields, "$" delimiters).
+inline MarcRecord record(
+    std::initializer_list<std::pair<const char *, const char *>> fields, const char *marcType = "C")
+{
+    marctest::FieldList list;
+    for (const auto &[tag, text] : fields)
+        list.emplace_back(QString::fromLatin1(tag), stored(text));
+    return marctest::recordOf(list, marcType);
+}
+
+// Rows 2.. of the worksheet as "tag|ind|data", the display delimiter shown as "$".
+inline QStringList rows(const MarcWorksheet &ws)
+{
+    QStringList out;
+    const QChar shown { char16_t(g_intSubIdRep) };
+    for (int r = 2; r < ws.vsfBM->rows(); ++r)
+        out << ws.strGetGridTag(r) + u'|' + ws.strGetGridInd(r) + u'|'
+                + QString(ws.strGetGridData(r)).replace(shown, u'$');
+    return out;
+}
+
+// The fields of a record as "tag|text" with "$" delimiters, in directory order.
+inline QStringList fields(const MarcRecord &rec)
+{
+    QStringList out;
+    for (int i = 0; i < rec.FieldCount; ++i)
+        out << rec.Directory[i].Tag.toString() + u'|'
+                + marcdata::fieldText(rec, i).replace(QChar(kSubfieldDelimiter), u'$');
+    return out;
+}
+
+// Sets the display delimiter for the life of the object.
+struct DisplayDelimiter
+{
+    int old;
+    explicit DisplayDelimiter(int code)
+        : old(g_intSubIdRep)
+    {
+        g_intSubIdRep = code;
+    }
+    ~DisplayDelimiter() { g_intSubIdRep = old; }
+};
+
+// Field descriptions of CN MARC for the life of the object: tag, name, indicator hints.
+struct FieldDescriptions
+{
+    FieldDescriptions(std::initializer_list<std::initializer_list<const char *>> infos)
+    {
+        int i = 0;
+        for (const auto &info : infos) {
+            const auto *it = info.begin();
+            FieldInfo &f = g_udtFieldInfo[0][i++];
+            f.Tag = QString::fromLatin1(it[0]);
+            f.Name = QString::fromUtf8(it[1]);
+            if (info.size() > 2)
+                f.IndText[0] = QString::fromUtf8(it[2]);
+            if (info.size() > 3)
+                f.IndText[1] = QString::fromUtf8(it[3]);
+        }
+        g_intFieldInfoCnt[0] = i;
+    }
+    ~FieldDescriptions()
+    {
+        for (auto &info : g_udtFieldInfo[0])
+            info = FieldInfo();
+        g_intFieldInfoCnt[0] = 0;
+    }
+};
+
+} // namespace wstest
