@@ -13,7 +13,10 @@ home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export SERIALS_HOME=$home
 export QT_QPA_PLATFORM=xcb
+# The shipped configuration files, as scripts/run.sh installs them.
+shipped() { mkdir -p "$home/CFG" && cp -rn "$top/cfg/." "$home/CFG/"; }
+shipped
 xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/shell/shell_screenshots" "$out"
 xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/platform/platform_screenshots" "$out"
-rm -rf "${home:?}"/* && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/codetables/codetables_screenshots" "$out"
+rm -rf "${home:?}"/* && shipped && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/codetables/codetables_screenshots" "$out"
 ls -l "$out"/*.png

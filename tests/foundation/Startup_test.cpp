@@ -8,6 +8,7 @@
 #include "foundation/frmQKLogo.h"
 #include "platform/Database.h"
 #include "platform/MessageBox.h"
+#include "support/TestData.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -284,6 +285,7 @@ struct StartupOnSqlite : StartupRun
     {
         StartupRun::SetUp();
         QDir(home.path()).mkpath(QStringLiteral("DAT"));
+        ASSERT_TRUE(installShippedCfg(home.path()));
         QFile f(home.filePath(QStringLiteral("telmos.ini")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("[LIB-DATA]\nLIB_SERVER=SERIALS\n[SERIALS]\nDRIVER=QSQLITE\nDATABASE=DAT/"

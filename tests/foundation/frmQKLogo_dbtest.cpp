@@ -16,6 +16,7 @@
 #include "shell/frmMain.h"
 #include "support/DbFixture.h"
 #include "support/LoginWindows.h"
+#include "support/TestData.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -62,6 +63,7 @@ protected:
         DbTest::SetUp();
         qputenv("SERIALS_HOME", home.path().toUtf8());
         LIB_FillSysPath(LIB_ProgramFolder());
+        ASSERT_TRUE(installShippedCfg(home.path()));
         LIB_SetEndProcessHook([this](int code) { exits << code; });
         const QString station = LIB_SqlStr(strGetComputerName().toUpper());
         const QStringList rows = {

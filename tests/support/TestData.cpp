@@ -1,6 +1,9 @@
 #include "support/TestData.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -25,4 +28,25 @@ QByteArray readTestData(const QString &relative)
         return QByteArray();
     }
     return f.readAll();
+}
+
+QString shippedCfgDir()
+{
+    return QStringLiteral(SERIALS_CFG_DIR);
+}
+
+bool installShippedCfg(const QString &programFolder)
+{
+    const QDir from(shippedCfgDir());
+    const QDir to(programFolder + QStringLiteral("/CFG"));
+    QDirIterator it(from.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString relative = from.relativeFilePath(it.next());
+        const QString target = to.filePath(relative);
+        if (QFile::exists(target))
+            continue;
+        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(it.filePath(), target))
+            return false;
+    }
+    return true;
 }

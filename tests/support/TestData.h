@@ -13,3 +13,9 @@ QString testDataPath(const QString &relative);
 // The bytes of a data file; a missing or unreadable file fails the current test
 // with its full path and gives an empty array.
 QByteArray readTestData(const QString &relative);
+
+// The configuration files the program ships (cfg/ of the checkout), without a trailing slash.
+QString shippedCfgDir();
+// Copies the shipped configuration files into CFG/ of a program folder as an installation
+// does, keeping files already there; false when one cannot be copied.
+bool installShippedCfg(const QString &programFolder);
