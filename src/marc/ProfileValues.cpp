@@ -1,5 +1,6 @@
 #include "marc/ProfileValues.h"
 
+#include "foundation/TextHelpers.h"
 #include "platform/Codec.h"
 
 #include <QLocale>
@@ -76,37 +77,7 @@ double leadingNumber(const QString &text)
         }
         return v;
     }
-    qsizetype i = 0;
-    const qsizetype n = t.size();
-    if (i < n && (t.at(i) == QLatin1Char('+') || t.at(i) == QLatin1Char('-')))
-        ++i;
-    qsizetype digits = 0;
-    while (i < n && t.at(i).isDigit() && t.at(i).unicode() < 128) {
-        ++i;
-        ++digits;
-    }
-    if (i < n && t.at(i) == QLatin1Char('.')) {
-        ++i;
-        while (i < n && t.at(i).isDigit() && t.at(i).unicode() < 128) {
-            ++i;
-            ++digits;
-        }
-    }
-    if (digits == 0)
-        return 0;
-    qsizetype end = i;
-    if (i < n && (t.at(i) == QLatin1Char('e') || t.at(i) == QLatin1Char('E'))) {
-        qsizetype j = i + 1;
-        if (j < n && (t.at(j) == QLatin1Char('+') || t.at(j) == QLatin1Char('-')))
-            ++j;
-        const qsizetype expStart = j;
-        while (j < n && t.at(j).isDigit() && t.at(j).unicode() < 128)
-            ++j;
-        if (j > expStart)
-            end = j;
-    }
-    const double v = QLocale::c().toDouble(t.left(end));
-    return std::isfinite(v) ? v : 0;
+    return LIB_Val(t);
 }
 
 std::optional<qint16> toInt16(double value)
