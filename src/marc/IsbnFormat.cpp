@@ -21,11 +21,11 @@ constexpr std::array kGroup1 = { PublisherRange { 5500, 8699, 5 }, PublisherRang
 // Group 7 by its one leading digit 0..9.
 constexpr std::array kGroup7 = { 2, 3, 3, 3, 4, 4, 4, 4, 5, 6 };
 
-// The value of the leading digits of the piece; 0 when it does not begin with a digit.
-int leadingNumber(const QString &piece)
+// The value of the leading digits of the text; 0 when it does not begin with a digit.
+int leadingNumber(const QString &text)
 {
     int v = 0;
-    for (const QChar c : piece) {
+    for (const QChar c : text) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             break;
         v = v * 10 + (c.unicode() - '0');
