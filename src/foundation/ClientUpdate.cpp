@@ -16,11 +16,11 @@
 #include <QSaveFile>
 #include <QSettings>
 
-#include <cmath>
-
+// The whole number before the first ".": rounding the leading decimal would make
+// PostgreSQL 16.6 a 17 and SQLite 3.50 a 4.
 int intVersionMajor(const QString &versionText)
 {
-    return int(std::nearbyint(LIB_Val(versionText)));
+    return int(LIB_Val(versionText.section(QLatin1Char('.'), 0, 0)));
 }
 
 int intGetOraVersion()

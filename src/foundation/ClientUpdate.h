@@ -4,10 +4,9 @@
 
 #include <QString>
 
-// The server's major version from the engine's own version query: the leading number of its
-// version text, rounded halves to even ("11.2.0" gives 11); 0 when the query fails.
+// The server's major version from the engine's own version query; 0 when the query fails.
 int intGetOraVersion();
-// The leading number of a version text, rounded halves to even ("10.5" gives 10).
+// The whole number that a version text begins with ("11.2.0.1.0" gives 11, "10.5" gives 10).
 int intVersionMajor(const QString &versionText);
 
 // The updater hand-over file's lines: the update service address, the version the server

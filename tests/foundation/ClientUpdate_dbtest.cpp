@@ -26,8 +26,8 @@ TEST(ClientUpdateText, VersionNumbersAndHandOverLines)
     {
         const char *text;
         int major;
-    } versions[] = { { "11.2.0.1.0", 11 }, { "10.5", 10 }, { "11.5", 12 }, { "3.45.1", 3 },
-        { "16.4 (Debian 16.4-1)", 16 }, { "", 0 }, { "beta", 0 } };
+    } versions[] = { { "11.2.0.1.0", 11 }, { "10.5", 10 }, { "11.5", 11 }, { "3.45.1", 3 }, { "3.50.4", 3 },
+        { "16.6 (Debian 16.6-1)", 16 }, { "17devel", 17 }, { "", 0 }, { "beta", 0 } };
     for (const auto &v : versions)
         EXPECT_EQ(intVersionMajor(QString::fromLatin1(v.text)), v.major) << v.text;
 
