@@ -24,7 +24,9 @@
 
 namespace {
 
-constexpr int kRecords = 10000;
+const int kRecords = qEnvironmentVariableIntValue("SERIALS_BENCH_RECORDS") > 0
+    ? qEnvironmentVariableIntValue("SERIALS_BENCH_RECORDS")
+    : 10000;
 
 std::vector<MarcRecord> sampleRecords()
 {

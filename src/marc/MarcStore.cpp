@@ -55,13 +55,13 @@ QString headerSelect(int kind)
     case 0:
         return QStringLiteral(" SELECT marc_type, doc_type_code, lang_code, country_code, marc_use_flag, "
                               "cata_oper, cata_date ,create_oper,create_date,opac_flag,catalog_level "
-                              " FROM marc WHERE marc_rec_no=");
+                              " FROM marc WHERE marc_rec_no=?");
     case 1:
         return QStringLiteral(" SELECT marc_type, doc_type_code, lang_code, country_code  "
-                              " FROM asord_marc WHERE asord_marc_rec_no=");
+                              " FROM asord_marc WHERE asord_marc_rec_no=?");
     default:
         return QStringLiteral(" SELECT marc_type, doc_type_code, lang_code, country_code, marc_use_flag, "
-                              "cata_oper, cata_date  FROM au_marc WHERE au_marc_rec_no=");
+                              "cata_oper, cata_date  FROM au_marc WHERE au_marc_rec_no=?");
     }
 }
 
@@ -91,8 +91,8 @@ bool readStoredText(int kind, const QString &recNo, QString *text)
     const QString p = QString::fromLatin1(f.piece);
     g_strSQL = QStringLiteral("SELECT ") + p + QStringLiteral("01,") + p + QStringLiteral("02,") + p
         + QStringLiteral("03 FROM ") + QLatin1String(f.data) + QStringLiteral(" WHERE ")
-        + QLatin1String(f.key) + u'=' + LIB_SqlStr(recNo) + QStringLiteral(" ORDER BY data_serial");
-    auto rs = g_objOraDB ? g_objOraDB->openResultSet(g_strSQL) : nullptr;
+        + QLatin1String(f.key) + QStringLiteral("=? ORDER BY data_serial");
+    auto rs = g_objOraDB ? g_objOraDB->openResultSet(g_strSQL, { recNo }) : nullptr;
     if (!rs)
         return false;
     text->clear();
@@ -124,8 +124,8 @@ MarcRecord loadRecord(int kind, const QString &recNo)
 {
     MarcRecord empty;
     DbResult h;
-    g_strSQL = headerSelect(kind) + LIB_SqlStr(recNo);
-    if (LIB_DB_Select(g_strSQL, h) < 0) {
+    g_strSQL = headerSelect(kind);
+    if (LIB_DB_Select(g_strSQL, { recNo }, h) < 0) {
         if (kind == 2)
             LIB_ShowError();
         return empty;
@@ -258,9 +258,13 @@ bool writeRecord(MarcRecord &rec, bool update, int briefFlag, const QString &yea
     return intBuildMarcIndex(rec) >= 0 && intUpdateMarcBrief(rec, briefFlag, yearText) >= 0;
 }
 
-QString briefSet(const MarcRecord &rec, const char *column, int item, int width)
+void briefSet(
+    const MarcRecord &rec, const char *column, int item, int width, QString &set, QVariantList &values)
 {
-    return QLatin1String(column) + u'=' + LIB_SqlStr(strTruncWidth(strGetBriefItem(rec, item), width));
+    if (!values.isEmpty())
+        set += u',';
+    set += QLatin1String(column) + QStringLiteral("=?");
+    values << strTruncWidth(strGetBriefItem(rec, item), width);
 }
 
 } // namespace
@@ -331,16 +335,15 @@ QString strGetNewMarcNo(int kind)
         LIB_ShowError();
         return QString();
     }
+    // The procedure draws with one statement: atomic by itself, and inside a transaction
+    // the caller began it is part of that transaction.
     const QString name = QStringLiteral("MARCNO");
-    QString number;
-    const bool drawn = g_objOraDB->atomically([&] {
-        g_strSQL = QStringLiteral("Begin ") + QLatin1String(kProc[kind]) + QStringLiteral("(:MARCNO); end;");
-        g_objOraDB->addParameter(name, 0, platform::ParamDir::Output);
-        g_intRet = LIB_DB_Execute(g_strSQL);
-        number = g_objOraDB->parameterValue(name).toString();
-        g_objOraDB->removeParameter(name);
-        return g_intRet >= 0 && !number.isEmpty();
-    });
+    g_strSQL = QStringLiteral("Begin ") + QLatin1String(kProc[kind]) + QStringLiteral("(:MARCNO); end;");
+    g_objOraDB->addParameter(name, 0, platform::ParamDir::Output);
+    g_intRet = LIB_DB_Execute(g_strSQL);
+    const QString number = g_objOraDB->parameterValue(name).toString();
+    g_objOraDB->removeParameter(name);
+    const bool drawn = g_intRet >= 0 && !number.isEmpty();
     if (!drawn) {
         if (g_intRet >= 0)
             LIB_SetRunError(5, QStringLiteral("the server gave no record number"));
@@ -355,14 +358,20 @@ int intUpdateMarcBrief(const MarcRecord &rec, int flag, const QString &yearText)
     if (!g_blnMarcBrief)
         return 0;
     const int kind = rec.Kind;
-    QStringList set;
+    QString set;
+    QVariantList values;
     if (kind == 2) {
-        set << briefSet(rec, "m_classno", 13, 40) << briefSet(rec, "m_heading", 10, 80)
-            << briefSet(rec, "m_see", 11, 40) << briefSet(rec, "m_seealso", 12, 40);
+        briefSet(rec, "m_classno", 13, 40, set, values);
+        briefSet(rec, "m_heading", 10, 80, set, values);
+        briefSet(rec, "m_see", 11, 40, set, values);
+        briefSet(rec, "m_seealso", 12, 40, set, values);
     } else {
-        set << briefSet(rec, "m_call_no", kind == 0 ? 4 : 7, 40) << briefSet(rec, "m_title", 0, 100)
-            << briefSet(rec, "m_author", 1, 100) << briefSet(rec, "m_publisher", 3, 100)
-            << briefSet(rec, "m_pub_year", 8, 20) << briefSet(rec, "m_isbn", 2, 40);
+        briefSet(rec, "m_call_no", kind == 0 ? 4 : 7, 40, set, values);
+        briefSet(rec, "m_title", 0, 100, set, values);
+        briefSet(rec, "m_author", 1, 100, set, values);
+        briefSet(rec, "m_publisher", 3, 100, set, values);
+        briefSet(rec, "m_pub_year", 8, 20, set, values);
+        briefSet(rec, "m_isbn", 2, 40, set, values);
     }
     QString year = yearText;
     if (year.isEmpty() && flag == 0 && kind != 2) {
@@ -370,13 +379,16 @@ int intUpdateMarcBrief(const MarcRecord &rec, int flag, const QString &yearText)
         if (!item.contains(QStringLiteral("不")) && !item.startsWith(u'n'))
             year = strExtractYear(item);
     }
-    QString sql = QStringLiteral("UPDATE ") + QLatin1String(kStore[kind].header) + QStringLiteral(" set ")
-        + set.join(u',');
-    if (!year.isEmpty() && kind == 0)
-        sql += QStringLiteral(",pub_year=") + LIB_SqlStr(year);
-    sql += QStringLiteral(" WHERE ") + QLatin1String(kStore[kind].key) + u'=' + LIB_SqlStr(rec.RecNo);
+    QString sql
+        = QStringLiteral("UPDATE ") + QLatin1String(kStore[kind].header) + QStringLiteral(" set ") + set;
+    if (!year.isEmpty() && kind == 0) {
+        sql += QStringLiteral(",pub_year=?");
+        values << year;
+    }
+    sql += QStringLiteral(" WHERE ") + QLatin1String(kStore[kind].key) + QStringLiteral("=?");
+    values << rec.RecNo;
     g_strSQL = sql;
-    g_intRet = LIB_DB_Execute(g_strSQL);
+    g_intRet = LIB_DB_Execute(g_strSQL, values);
     if (g_intRet < 0) {
         LIB_ShowError();
         return -1;

@@ -233,6 +233,8 @@ bool Database::openPostgres(const ConnectSettings &s)
 void Database::close()
 {
     m_prepared.clear();
+    m_preparedQueries.clear();
+    m_controlStatements.clear();
     m_pgPrepared.clear();
     if (m_db.isValid()) {
         m_db.close();
@@ -298,11 +300,7 @@ bool Database::rawExec(const QString &sql)
         }
         return false;
     }
-    QSqlQuery q(m_db);
-    if (q.exec(sql))
-        return true;
-    m_rawError = q.lastError();
-    return false;
+    return sqliteControl(sql);
 }
 
 QString Database::engineSql(const QString &sql) const
@@ -354,11 +352,18 @@ bool Database::execute(const QString &text)
 
 bool Database::execute(const QString &sql, const QVariantList &values)
 {
+    return execute(sql, values, nullptr);
+}
+
+bool Database::execute(const QString &sql, const QVariantList &values, QVariant *returned)
+{
+    if (returned)
+        *returned = QVariant();
     if (m_blockDepth == 0)
         m_lastSent = sql.trimmed();
     if (!m_open || m_lost)
         return failLost();
-    return runStatement(sql.trimmed(), values);
+    return runStatement(sql.trimmed(), values, returned);
 }
 
 // Records a failed statement and, inside a PostgreSQL transaction, undoes only that
@@ -379,18 +384,21 @@ QVariant boundValue(const QVariant &v)
     return empty ? QVariant(QMetaType::fromType<QString>()) : v;
 }
 
-bool Database::runStatement(const QString &sql, const QVariantList &values)
+bool Database::runStatement(const QString &sql, const QVariantList &values, QVariant *returned)
 {
     if (m_engine == Engine::PostgreSQL) {
         const bool savepoint = m_transDepth > 0;
         PgSavepoint sp;
         QSqlError e;
         bool timedOut = false;
-        if (!pgRun(sql, values, nullptr, &e, &timedOut, savepoint ? &sp : nullptr)) {
+        ResultSet rs;
+        if (!pgRun(sql, values, returned ? &rs : nullptr, &e, &timedOut, savepoint ? &sp : nullptr)) {
             if (timedOut)
                 return failTimedOut();
             return sp.failedBefore ? failFrom(e) : failStatement(e, savepoint);
         }
+        if (returned && rs.rowCount() > 0 && rs.fieldCount() > 0)
+            *returned = rs.value(0, 0);
         return true;
     }
     if (values.isEmpty()) {
@@ -427,6 +435,8 @@ bool Database::runStatement(const QString &sql, const QVariantList &values)
         m_prepared.erase(it);
         return failStatement(e, false);
     }
+    if (returned && q.next())
+        *returned = q.value(0);
     q.finish();
     return true;
 }
@@ -464,24 +474,37 @@ int fieldTypeCode(const QMetaType &t)
 
 std::unique_ptr<ResultSet> Database::openResultSet(const QString &text)
 {
+    return runQuery(text, {});
+}
+
+std::unique_ptr<ResultSet> Database::openResultSet(const QString &text, const QVariantList &values)
+{
+    return runQuery(text, values);
+}
+
+std::unique_ptr<ResultSet> Database::runQuery(const QString &text, const QVariantList &values)
+{
     if (m_blockDepth == 0)
         m_lastSent = text.trimmed();
     if (!m_open || m_lost) {
         failLost();
         return nullptr;
     }
-    const QString sql = engineSql(text.trimmed());
+    // Bound values come with texts of their own: no literal to turn into NULL, and each
+    // text is checked once, when it is first compiled.
+    const bool bound = !values.isEmpty();
+    const QString sql = bound ? text.trimmed() : engineSql(text.trimmed());
     auto rs = std::make_unique<ResultSet>();
     if (m_engine == Engine::SQLite) {
         QSqlError e;
-        if (!sqliteQuery(sql, *rs, &e)) {
+        if (!(bound ? sqliteBoundQuery(sql, values, *rs, &e) : sqliteQuery(sql, *rs, &e))) {
             failFrom(e);
             return nullptr;
         }
         return rs;
     }
     // Refused before it is sent: a statement that is no query.
-    if (!isQueryText(sql)) {
+    if (!(bound && m_pgPrepared.contains(sql)) && !isQueryText(sql)) {
         failFrom(notAQueryError());
         return nullptr;
     }
@@ -489,7 +512,7 @@ std::unique_ptr<ResultSet> Database::openResultSet(const QString &text)
     PgSavepoint sp;
     QSqlError e;
     bool timedOut = false;
-    if (!pgRun(sql, {}, rs.get(), &e, &timedOut, savepoint ? &sp : nullptr)) {
+    if (!pgRun(sql, values, rs.get(), &e, &timedOut, savepoint ? &sp : nullptr)) {
         if (timedOut)
             failTimedOut();
         else if (sp.failedBefore)

@@ -120,8 +120,14 @@ public:
     // A statement with "?" placeholders and their values, in order (server code
     // writes caller texts this way); a null or empty text is bound as NULL.
     bool execute(const QString &sql, const QVariantList &values);
+    // The same, whose RETURNING clause gives a value: *returned is the first column
+    // of its first row (invalid when it gave no row).
+    bool execute(const QString &sql, const QVariantList &values, QVariant *returned);
     // A query fetched whole; nullptr on failure.
     std::unique_ptr<ResultSet> openResultSet(const QString &sql);
+    // A query with "?" placeholders and their values, in order, compiled once per
+    // connection (loaders run the same query for record after record).
+    std::unique_ptr<ResultSet> openResultSet(const QString &sql, const QVariantList &values);
 
     // Explicit transaction on the connection; nested begins are ignored.
     bool beginTrans();
@@ -170,7 +176,8 @@ public:
     QString engineSql(const QString &sql) const;
 
 private:
-    bool runStatement(const QString &sql, const QVariantList &values = {});
+    bool runStatement(const QString &sql, const QVariantList &values = {}, QVariant *returned = nullptr);
+    std::unique_ptr<ResultSet> runQuery(const QString &sql, const QVariantList &values);
     // An internal statement (transaction control); its error is kept in m_rawError.
     bool rawExec(const QString &sql);
     bool failFrom(const QSqlError &error);
@@ -183,6 +190,14 @@ private:
     bool openSqlite(const ConnectSettings &s);
     bool openPostgres(const ConnectSettings &s);
     bool sqliteQuery(const QString &sql, ResultSet &rs, QSqlError *error);
+    // A query with bound values through the compiled statement kept for its text.
+    bool sqliteBoundQuery(const QString &sql, const QVariantList &values, ResultSet &rs, QSqlError *error);
+    // Transaction control on SQLite through statements compiled once.
+    bool sqliteControl(const QString &sql);
+    // The rows of a compiled query into rs, whose fields are described; columns of no
+    // declared type are typed from their values, or from the expression when all are NULL.
+    bool sqliteRows(
+        void *stmt, const QString &sql, const QVector<bool> &declared, ResultSet &rs, QSqlError *error);
     // Runs one statement with the extended protocol (exactly one statement per call),
     // values bound to "?" in order; rows into rs when given. false with *error set,
     // or with *timedOut when the server did not answer in time.
@@ -226,6 +241,16 @@ private:
         qsizetype valueCount = 0;
     };
     std::unordered_map<QString, Prepared> m_prepared;
+    // SQLite: compiled queries with bound values and the fields they give; compiled
+    // transaction-control statements.
+    struct PreparedQuery
+    {
+        std::shared_ptr<void> stmt; // sqlite3_stmt
+        QVector<FieldInfo> fields;
+        QVector<bool> declared;
+    };
+    std::unordered_map<QString, PreparedQuery> m_preparedQueries;
+    std::unordered_map<QString, std::shared_ptr<void>> m_controlStatements;
     // PostgreSQL: names of the statements compiled on the server, by their text.
     QHash<QString, QByteArray> m_pgPrepared;
     int m_pgPreparedSerial = 0;

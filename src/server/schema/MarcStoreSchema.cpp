@@ -262,22 +262,20 @@ namespace {
             texts(call, { 0, 1, 2, 3 }));
     }
 
-    // One counter row per family, raised and read inside the caller's transaction: the
-    // row lock (PostgreSQL) or the writer lock (SQLite) keeps a second drawer waiting
-    // until the first has committed, so no number is handed out twice.
+    // One counter row per family, raised and read by one statement inside the caller's
+    // transaction: the row lock (PostgreSQL) or the writer lock (SQLite) keeps a second
+    // drawer waiting until the first has committed, so no number is handed out twice.
     bool drawNumber(ProcContext &call, int family)
     {
-        const QVariantList key { family };
-        if (!call.exec(
-                QStringLiteral("UPDATE marc_no_counter SET last_no=last_no+1 WHERE marc_family=?"), key))
+        QVariant drawn;
+        if (!call.db.execute(
+                QStringLiteral(
+                    "UPDATE marc_no_counter SET last_no=last_no+1 WHERE marc_family=? RETURNING last_no"),
+                { family }, &drawn))
             return false;
-        auto rs = call.query(
-            QStringLiteral("SELECT last_no FROM marc_no_counter WHERE marc_family=%1").arg(family));
-        if (!rs)
-            return false;
-        if (rs->rowCount() < 1)
+        if (!drawn.isValid() || drawn.isNull())
             return call.fail(20103, QStringLiteral("no record-number counter for family %1").arg(family));
-        call.setOutput(0, QString::number(rs->value(0, 0).toLongLong()));
+        call.setOutput(0, QString::number(drawn.toLongLong()));
         return true;
     }
 
@@ -454,7 +452,8 @@ void addMarcStoreSchema(Catalog &c)
             textNames[k], 5, [&f](ProcContext &call) { return insertText(call, f); }, true);
         c.procedure(
             idxNames[k], 4, [&f](ProcContext &call) { return insertIdx(call, f); }, true);
-        c.procedure(numberNames[k], 1, [k](ProcContext &call) { return drawNumber(call, k); });
+        c.procedure(
+            numberNames[k], 1, [k](ProcContext &call) { return drawNumber(call, k); }, true);
     }
 }
 
