@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -27,6 +28,7 @@ namespace {
 const int kRecords = qEnvironmentVariableIntValue("SERIALS_BENCH_RECORDS") > 0
     ? qEnvironmentVariableIntValue("SERIALS_BENCH_RECORDS")
     : 10000;
+constexpr size_t kImportBatch = 100;
 
 std::vector<MarcRecord> sampleRecords()
 {
@@ -78,6 +80,7 @@ void run(const char *engine, const platform::ConnectSettings &s, const std::vect
         qFatal("%s: %s", engine, qPrintable(g_strErrDesc));
     if (intInitMarcIdxPara() < 0)
         qFatal("index parameters: %s", qPrintable(g_strErrDesc));
+    // Each save in a transaction of its own, as a cataloguer saves.
     std::vector<MarcRecord> saved = records;
     QElapsedTimer t;
     t.start();
@@ -85,15 +88,30 @@ void run(const char *engine, const platform::ConnectSettings &s, const std::vect
         if (intSaveMarc(rec, 0) < 0)
             qFatal("save: %s", qPrintable(g_strErrDesc));
     const double saveSec = t.nsecsElapsed() / 1e9;
+    // An import: the same records again, kImportBatch saves per transaction.
+    std::vector<MarcRecord> imported = records;
+    t.restart();
+    for (size_t i = 0; i < imported.size(); i += kImportBatch) {
+        if (LIB_DB_BeginTrans() < 0)
+            qFatal("begin: %s", qPrintable(g_strErrDesc));
+        for (size_t k = i; k < std::min(imported.size(), i + kImportBatch); ++k)
+            if (intSaveMarc(imported[k], 0) < 0)
+                qFatal("import: %s", qPrintable(g_strErrDesc));
+        if (LIB_DB_Commit() < 0)
+            qFatal("commit: %s", qPrintable(g_strErrDesc));
+    }
+    const double importSec = t.nsecsElapsed() / 1e9;
     t.restart();
     qint64 fields = 0;
     for (const MarcRecord &rec : saved)
         fields += GetMarcRecord(rec.RecNo).FieldCount;
     const double loadSec = t.nsecsElapsed() / 1e9;
-    const double textRows = countOf(QStringLiteral("SELECT count(*) FROM marc_data")) / double(kRecords);
-    const double keyRows = countOf(QStringLiteral("SELECT count(*) FROM marc_idx")) / double(kRecords);
-    printf("%-10s save %8.0f records/s (%.2f s)   load %8.0f records/s (%.2f s, %lld fields)\n", engine,
-        kRecords / saveSec, saveSec, kRecords / loadSec, loadSec, static_cast<long long>(fields));
+    const double textRows = countOf(QStringLiteral("SELECT count(*) FROM marc_data")) / double(2 * kRecords);
+    const double keyRows = countOf(QStringLiteral("SELECT count(*) FROM marc_idx")) / double(2 * kRecords);
+    printf("%-10s save %8.0f records/s (%.2f s)   import %8.0f records/s (%.2f s, %zu per transaction)   "
+           "load %8.0f records/s (%.2f s, %lld fields)\n",
+        engine, kRecords / saveSec, saveSec, kRecords / importSec, importSec, kImportBatch,
+        kRecords / loadSec, loadSec, static_cast<long long>(fields));
     printf(
         "%-10s per save: 1 numbering + 1 header call + %.2f text-row calls + %.2f index-row calls + 1 brief "
         "update, in one transaction (2 per load: header and text rows)\n",

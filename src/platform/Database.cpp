@@ -232,6 +232,7 @@ bool Database::openPostgres(const ConnectSettings &s)
 
 void Database::close()
 {
+    m_pgDeferred.clear();
     m_prepared.clear();
     m_preparedQueries.clear();
     m_controlStatements.clear();
@@ -372,10 +373,30 @@ bool Database::failStatement(const QSqlError &error, bool savepoint)
 {
     failFrom(error);
     if (savepoint && !m_lost) {
-        rawExec(QStringLiteral("ROLLBACK TO SAVEPOINT oo_stmt"));
-        rawExec(QStringLiteral("RELEASE SAVEPOINT oo_stmt"));
+        control("ROLLBACK TO SAVEPOINT oo_stmt");
+        control("RELEASE SAVEPOINT oo_stmt");
     }
     return false;
+}
+
+// On PostgreSQL transaction control waits and goes out with the next statement, in the
+// same round trip; what reaches the server is in the same order either way.
+bool Database::control(const char *sql)
+{
+    if (m_engine == Engine::PostgreSQL) {
+        m_pgDeferred.append(QByteArray(sql));
+        return true;
+    }
+    return rawExec(QString::fromLatin1(sql));
+}
+
+// Drops the last waiting control statement when it is this one; false when it is not.
+bool Database::dropDeferred(const char *sql)
+{
+    if (m_engine != Engine::PostgreSQL || m_pgDeferred.isEmpty() || m_pgDeferred.last() != sql)
+        return false;
+    m_pgDeferred.removeLast();
+    return true;
 }
 
 QVariant boundValue(const QVariant &v)
@@ -534,7 +555,7 @@ bool Database::beginTrans()
     if (m_engine == Engine::SQLite)
         ok = rawExec(QStringLiteral("BEGIN IMMEDIATE")) || rawExec(QStringLiteral("BEGIN"));
     else
-        ok = rawExec(QStringLiteral("BEGIN"));
+        ok = control("BEGIN");
     if (!ok)
         return m_lost ? false : failFrom(m_rawError);
     m_transDepth = 1;
@@ -548,6 +569,11 @@ bool Database::commitTrans()
     m_transDepth = 0;
     if (!m_open || m_lost)
         return failLost();
+    // A transaction that never reached the server has nothing to commit.
+    if (!m_pgDeferred.isEmpty() && m_pgDeferred.first() == "BEGIN") {
+        m_pgDeferred.clear();
+        return true;
+    }
     if (!rawExec(QStringLiteral("COMMIT"))) {
         if (m_lost)
             return false;
@@ -565,7 +591,9 @@ bool Database::rollbackTrans()
     if (m_transDepth == 0)
         return true;
     m_transDepth = 0;
-    if (m_lost || !m_open)
+    const bool reached = m_pgDeferred.isEmpty() || m_pgDeferred.first() != "BEGIN";
+    m_pgDeferred.clear();
+    if (m_lost || !m_open || !reached)
         return true;
     return rawExec(QStringLiteral("ROLLBACK"));
 }
@@ -575,16 +603,19 @@ bool Database::atomically(const std::function<bool()> &fn)
     if (!m_open || m_lost)
         return failLost();
     if (m_transDepth > 0) {
-        if (!rawExec(QStringLiteral("SAVEPOINT oo_block")))
+        if (!control("SAVEPOINT oo_block"))
             return m_lost ? false : failFrom(m_rawError);
         ++m_transDepth;
         const bool ok = fn();
         --m_transDepth;
         if (m_lost)
             return false;
+        // A block that sent nothing leaves no savepoint to undo or release.
+        if (dropDeferred("SAVEPOINT oo_block"))
+            return ok;
         if (!ok)
-            rawExec(QStringLiteral("ROLLBACK TO SAVEPOINT oo_block"));
-        rawExec(QStringLiteral("RELEASE SAVEPOINT oo_block"));
+            control("ROLLBACK TO SAVEPOINT oo_block");
+        control("RELEASE SAVEPOINT oo_block");
         return ok;
     }
     if (!beginTrans())

@@ -180,6 +180,9 @@ private:
     std::unique_ptr<ResultSet> runQuery(const QString &sql, const QVariantList &values);
     // An internal statement (transaction control); its error is kept in m_rawError.
     bool rawExec(const QString &sql);
+    // Transaction control: at once on SQLite, with the next statement on PostgreSQL.
+    bool control(const char *sql);
+    bool dropDeferred(const char *sql);
     bool failFrom(const QSqlError &error);
     bool failStatement(const QSqlError &error, bool savepoint);
     bool failLost();
@@ -253,6 +256,8 @@ private:
     std::unordered_map<QString, std::shared_ptr<void>> m_controlStatements;
     // PostgreSQL: names of the statements compiled on the server, by their text.
     QHash<QString, QByteArray> m_pgPrepared;
+    // PostgreSQL: transaction control sent ahead of the next statement, in its round trip.
+    QList<QByteArray> m_pgDeferred;
     int m_pgPreparedSerial = 0;
 };
 

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include <poll.h>
@@ -188,7 +189,8 @@ bool Database::pgRun(const QString &sql, const QVariantList &values, ResultSet *
             prepareNow = true;
         }
     }
-    const bool pipeline = savepoint != nullptr || prepareNow;
+    const QList<QByteArray> deferred = std::exchange(m_pgDeferred, {});
+    const bool pipeline = savepoint != nullptr || prepareNow || !deferred.isEmpty();
     if (savepoint)
         savepoint->failedBefore = false;
     if (pipeline && !PQenterPipelineMode(conn)) {
@@ -196,10 +198,16 @@ bool Database::pgRun(const QString &sql, const QVariantList &values, ResultSet *
         return false;
     }
     // The parts in the order they are answered.
-    enum Part { SavepointPart, PreparePart, StatementPart, ReleasePart };
+    enum Part { DeferredPart, SavepointPart, PreparePart, StatementPart, ReleasePart };
     std::vector<Part> parts;
     bool sent = true;
-    if (savepoint) {
+    for (const QByteArray &d : deferred) {
+        if (!sent)
+            break;
+        parts.push_back(DeferredPart);
+        sent = PQsendQueryParams(conn, d.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    }
+    if (sent && savepoint) {
         parts.push_back(SavepointPart);
         sent = PQsendQueryParams(conn, kStatementSavepoint, 0, nullptr, nullptr, nullptr, nullptr, 0);
     }
@@ -270,7 +278,7 @@ bool Database::pgRun(const QString &sql, const QVariantList &values, ResultSet *
         } else if (!failed && part != ReleasePart) {
             failed = std::move(r);
             if (savepoint)
-                savepoint->failedBefore = part == SavepointPart;
+                savepoint->failedBefore = part == SavepointPart || part == DeferredPart;
         }
         if (PQstatus(conn) == CONNECTION_BAD)
             break;

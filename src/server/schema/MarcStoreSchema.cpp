@@ -6,6 +6,9 @@
 #include "server/Catalog.h"
 #include "server/schema/StartupRows.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 namespace server {
 
 namespace {
@@ -262,6 +265,67 @@ namespace {
             texts(call, { 0, 1, 2, 3 }));
     }
 
+    // The index rows of a record in one statement. The rows come as one text: a row is
+    // group, code and key joined by 0x1F, rows are joined by 0x1E (neither can stand in
+    // a key, which is cut from subfield text); an empty value is stored as NULL.
+    bool insertIdxRows(ProcContext &call, const Family &f)
+    {
+        const QString packed = call.text(1);
+        if (packed.isEmpty())
+            return true;
+        const QList<QStringView> rows = QStringView(packed).split(QChar(0x1E));
+        const QString head = QStringLiteral("INSERT INTO ") + f.idx + u'(' + f.key + u',' + f.grp + u','
+            + f.code + u',' + f.cont + QStringLiteral(") ");
+        QVariantList values = texts(call, { 0 });
+        if (call.db.engine() == platform::Engine::SQLite) {
+            QJsonArray all;
+            for (QStringView row : rows) {
+                const QList<QStringView> parts = row.split(QChar(0x1F));
+                if (parts.size() != 3)
+                    return call.fail(20104, QStringLiteral("an index row needs a group, a code and a key"));
+                QJsonArray one;
+                for (QStringView p : parts)
+                    one.append(p.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(p.toString()));
+                all.append(one);
+            }
+            values << QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact));
+            return call.exec(head
+                    + QStringLiteral("SELECT ?, json_extract(value,'$[0]'), json_extract(value,'$[1]'), "
+                                     "json_extract(value,'$[2]') FROM json_each(?) ORDER BY key"),
+                values);
+        }
+        // PostgreSQL: three arrays, each element quoted with its quotes and backslashes escaped.
+        QString arrays[3];
+        for (QString &a : arrays)
+            a = u'{';
+        for (QStringView row : rows) {
+            const QList<QStringView> parts = row.split(QChar(0x1F));
+            if (parts.size() != 3)
+                return call.fail(20104, QStringLiteral("an index row needs a group, a code and a key"));
+            for (int k = 0; k < 3; ++k) {
+                if (arrays[k].size() > 1)
+                    arrays[k] += u',';
+                if (parts[k].isEmpty()) {
+                    arrays[k] += QStringLiteral("NULL");
+                    continue;
+                }
+                arrays[k] += u'"';
+                for (QChar c : parts[k]) {
+                    if (c == u'"' || c == u'\\')
+                        arrays[k] += u'\\';
+                    arrays[k] += c;
+                }
+                arrays[k] += u'"';
+            }
+        }
+        for (QString &a : arrays)
+            values << (a + u'}');
+        return call.exec(head
+                + QStringLiteral("SELECT ?, g, c, k FROM unnest(?::varchar[], ?::varchar[], ?::varchar[]) "
+                                 "WITH ORDINALITY AS t(g, c, k, n) ORDER BY n"),
+            values);
+    }
+
     // One counter row per family, raised and read by one statement inside the caller's
     // transaction: the row lock (PostgreSQL) or the writer lock (SQLite) keeps a second
     // drawer waiting until the first has committed, so no number is handed out twice.
@@ -442,6 +506,8 @@ void addMarcStoreSchema(Catalog &c)
     const QString wholeNames[3] = { "BM_DeleteWholeMarc", "BM_DeleteWholeAsordMarc", "BM_DeleteWholeAUMarc" };
     const QString textNames[3] = { "insert_marc_data", "insert_asord_marc_data", "insert_AU_marc_data" };
     const QString idxNames[3] = { "INSERT_MARC_IDX", "INSERT_asord_MARC_IDX", "INSERT_AU_MARC_IDX" };
+    const QString idxRowsNames[3]
+        = { "INSERT_MARC_IDX_ROWS", "INSERT_asord_MARC_IDX_ROWS", "INSERT_AU_MARC_IDX_ROWS" };
     const QString numberNames[3]
         = { "SP_reg_marc_number", "SP_reg_asord_marc_number", "SP_reg_au_marc_number" };
     for (int k = 0; k < 3; ++k) {
@@ -452,6 +518,8 @@ void addMarcStoreSchema(Catalog &c)
             textNames[k], 5, [&f](ProcContext &call) { return insertText(call, f); }, true);
         c.procedure(
             idxNames[k], 4, [&f](ProcContext &call) { return insertIdx(call, f); }, true);
+        c.procedure(
+            idxRowsNames[k], 2, [&f](ProcContext &call) { return insertIdxRows(call, f); }, true);
         c.procedure(
             numberNames[k], 1, [k](ProcContext &call) { return drawNumber(call, k); }, true);
     }
