@@ -121,20 +121,15 @@ void addKeyRows(QVector<KeyRow> &rows, const IdxGroup &g, const QString &spec, c
     }
 }
 
-// The rows as the many-rows procedure takes them; false when a value holds a separator.
-bool packKeyRows(const QVector<KeyRow> &rows, QString *packed)
+// The rows as the many-rows procedure takes them: every value as its length, a colon
+// and the value itself, so that a value may hold any character.
+QString packKeyRows(const QVector<KeyRow> &rows)
 {
-    const QChar unit(0x1F);
-    const QChar row(0x1E);
-    for (const KeyRow &r : rows) {
+    QString packed;
+    for (const KeyRow &r : rows)
         for (const QString *v : { &r.group, &r.code, &r.key })
-            if (v->contains(unit) || v->contains(row))
-                return false;
-        if (!packed->isEmpty())
-            packed->append(row);
-        packed->append(r.group + unit + r.code + unit + r.key);
-    }
-    return true;
+            packed += QString::number(v->size()) + u':' + *v;
+    return packed;
 }
 
 // The key rows of a record: all in one call, and when that call fails for another
@@ -144,17 +139,14 @@ int writeKeyRows(const MarcRecord &rec, const QVector<KeyRow> &rows)
 {
     if (rows.isEmpty())
         return 0;
-    QString packed;
-    if (packKeyRows(rows, &packed)) {
-        g_strSQL = QLatin1String(kIdxRowsProc[rec.Kind]) + u' ' + LIB_SqlStr(rec.RecNo) + u','
-            + LIB_SqlStr(packed);
-        g_intRet = LIB_DB_CallProc(g_strSQL, 0);
-        if (g_intRet >= 0)
-            return 0;
-        if (tablespaceFull()) {
-            LIB_ShowError();
-            return -1;
-        }
+    g_strSQL = QLatin1String(kIdxRowsProc[rec.Kind]) + u' ' + LIB_SqlStr(rec.RecNo) + u','
+        + LIB_SqlStr(packKeyRows(rows));
+    g_intRet = LIB_DB_CallProc(g_strSQL, 0);
+    if (g_intRet >= 0)
+        return 0;
+    if (tablespaceFull()) {
+        LIB_ShowError();
+        return -1;
     }
     for (const KeyRow &r : rows) {
         g_strSQL = QLatin1String(kIdxProc[rec.Kind]) + u' ' + LIB_SqlStr(rec.RecNo) + u','

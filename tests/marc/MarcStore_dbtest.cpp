@@ -438,15 +438,23 @@ private:
     QVector<server::Procedure> m_saved;
 };
 
+// Values as the many-rows procedure takes them: length, colon, value.
+QString packed(const QStringList &values)
+{
+    QString out;
+    for (const QString &v : values)
+        out += QString::number(v.size()) + ':' + v;
+    return out;
+}
+
 TEST_F(MarcStoreTest, IndexRowsOfARecordGoInOneCallWithEveryValueAsGiven)
 {
-    const QChar unit(0x1F);
-    const QStringList values = { "O'BRIEN", "SAY \"HI\"", "BACK\\SLASH", "{A,B}", "NULL", "中国 期刊", "É" };
-    QString packed;
-    for (int i = 0; i < values.size(); ++i)
-        packed += (i ? QString(QChar(0x1E)) : QString()) + "0" + QString::number(i) + unit
-            + (i == 4 ? QString() : QStringLiteral("200a")) + unit + values[i];
-    ASSERT_EQ(LIB_DB_CallProc("INSERT_MARC_IDX_ROWS '0000000700'," + LIB_SqlStr(packed)), 0)
+    const QStringList keys = { "O'BRIEN", "SAY \"HI\"", "BACK\\SLASH", "{A,B}", "NULL", "中国 期刊", "12:3",
+        QString("END") + QChar(0x1E), QString(QChar(0x1F)) + "A" };
+    QStringList values;
+    for (int i = 0; i < keys.size(); ++i)
+        values << "0" + QString::number(i) << (i == 4 ? QString() : QStringLiteral("200a")) << keys[i];
+    ASSERT_EQ(LIB_DB_CallProc("INSERT_MARC_IDX_ROWS '0000000700'," + LIB_SqlStr(packed(values))), 0)
         << g_strErrDesc.toStdString();
     DbResult r;
     ASSERT_EQ(LIB_DB_Select("SELECT marc_idx_grp, marc_data_code, marc_idx_cont, "
@@ -454,17 +462,20 @@ TEST_F(MarcStoreTest, IndexRowsOfARecordGoInOneCallWithEveryValueAsGiven)
                             "WHERE marc_rec_no='0000000700' ORDER BY marc_idx_grp",
                   r),
         0);
-    ASSERT_EQ(r.rowCount, values.size());
-    for (int i = 0; i < values.size(); ++i) {
-        SCOPED_TRACE(values[i].toStdString());
+    ASSERT_EQ(r.rowCount, keys.size());
+    for (int i = 0; i < keys.size(); ++i) {
+        SCOPED_TRACE(keys[i].toStdString());
         EXPECT_EQ(r.text(0, i), "0" + QString::number(i));
         EXPECT_EQ(r.value(3, i).toInt(), i == 4 ? 1 : 0);
         EXPECT_EQ(r.text(1, i), i == 4 ? QString() : QStringLiteral("200a"));
-        EXPECT_EQ(r.text(2, i), values[i]);
+        EXPECT_EQ(r.text(2, i), keys[i]);
     }
-    // A row short of a value is refused whole.
-    EXPECT_EQ(
-        LIB_DB_CallProc("INSERT_MARC_IDX_ROWS '0000000701'," + LIB_SqlStr("01" + QString(unit) + "X")), -1);
+    // Rows short of a value, or a length past the end, are refused whole.
+    for (const QString &bad : { packed({ "01", "200a" }), QString("2:01") + "4:200a" + "9:KEY",
+             QString("x:01") + "4:200a" + "3:KEY" }) {
+        SCOPED_TRACE(bad.toStdString());
+        EXPECT_EQ(LIB_DB_CallProc("INSERT_MARC_IDX_ROWS '0000000701'," + LIB_SqlStr(bad)), -1);
+    }
     EXPECT_EQ(count("SELECT count(*) FROM marc_idx WHERE marc_rec_no='0000000701'"), 0);
     EXPECT_EQ(LIB_DB_CallProc("INSERT_MARC_IDX_ROWS '0000000702',''"), 0);
 }

@@ -265,27 +265,40 @@ namespace {
             texts(call, { 0, 1, 2, 3 }));
     }
 
-    // The index rows of a record in one statement. The rows come as one text: a row is
-    // group, code and key joined by 0x1F, rows are joined by 0x1E (neither can stand in
-    // a key, which is cut from subfield text); an empty value is stored as NULL.
+    // Values packed as the client sends them: each as its length, a colon and itself.
+    bool unpackValues(QStringView packed, QList<QStringView> *values)
+    {
+        for (qsizetype at = 0; at < packed.size();) {
+            const qsizetype colon = packed.indexOf(u':', at);
+            bool ok = false;
+            const qsizetype length = colon > at ? packed.sliced(at, colon - at).toLongLong(&ok) : -1;
+            if (!ok || length < 0 || length > packed.size() - colon - 1)
+                return false;
+            values->append(packed.sliced(colon + 1, length));
+            at = colon + 1 + length;
+        }
+        return values->size() % 3 == 0;
+    }
+
+    // The index rows of a record in one statement: group, code and key of each row in
+    // turn; an empty value is stored as NULL.
     bool insertIdxRows(ProcContext &call, const Family &f)
     {
         const QString packed = call.text(1);
-        if (packed.isEmpty())
+        QList<QStringView> v;
+        if (!unpackValues(packed, &v))
+            return call.fail(20104, QStringLiteral("the index rows are not group, code and key each"));
+        if (v.isEmpty())
             return true;
-        const QList<QStringView> rows = QStringView(packed).split(QChar(0x1E));
         const QString head = QStringLiteral("INSERT INTO ") + f.idx + u'(' + f.key + u',' + f.grp + u','
             + f.code + u',' + f.cont + QStringLiteral(") ");
         QVariantList values = texts(call, { 0 });
         if (call.db.engine() == platform::Engine::SQLite) {
             QJsonArray all;
-            for (QStringView row : rows) {
-                const QList<QStringView> parts = row.split(QChar(0x1F));
-                if (parts.size() != 3)
-                    return call.fail(20104, QStringLiteral("an index row needs a group, a code and a key"));
+            for (qsizetype r = 0; r < v.size(); r += 3) {
                 QJsonArray one;
-                for (QStringView p : parts)
-                    one.append(p.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(p.toString()));
+                for (qsizetype k = r; k < r + 3; ++k)
+                    one.append(v[k].isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(v[k].toString()));
                 all.append(one);
             }
             values << QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact));
@@ -298,25 +311,21 @@ namespace {
         QString arrays[3];
         for (QString &a : arrays)
             a = u'{';
-        for (QStringView row : rows) {
-            const QList<QStringView> parts = row.split(QChar(0x1F));
-            if (parts.size() != 3)
-                return call.fail(20104, QStringLiteral("an index row needs a group, a code and a key"));
-            for (int k = 0; k < 3; ++k) {
-                if (arrays[k].size() > 1)
-                    arrays[k] += u',';
-                if (parts[k].isEmpty()) {
-                    arrays[k] += QStringLiteral("NULL");
-                    continue;
-                }
-                arrays[k] += u'"';
-                for (QChar c : parts[k]) {
-                    if (c == u'"' || c == u'\\')
-                        arrays[k] += u'\\';
-                    arrays[k] += c;
-                }
-                arrays[k] += u'"';
+        for (qsizetype i = 0; i < v.size(); ++i) {
+            QString &a = arrays[i % 3];
+            if (a.size() > 1)
+                a += u',';
+            if (v[i].isEmpty()) {
+                a += QStringLiteral("NULL");
+                continue;
             }
+            a += u'"';
+            for (QChar c : v[i]) {
+                if (c == u'"' || c == u'\\')
+                    a += u'\\';
+                a += c;
+            }
+            a += u'"';
         }
         for (QString &a : arrays)
             values << (a + u'}');
