@@ -182,6 +182,9 @@ bool Database::openSqlite(const ConnectSettings &s)
     sqlite3_busy_timeout(h, m_lockTimeout);
     rawExec(QStringLiteral("PRAGMA journal_mode=WAL"));
     rawExec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    // Pages written again and again between checkpoints (index pages) are copied into
+    // the database once per checkpoint: fewer checkpoints, less writing.
+    rawExec(QStringLiteral("PRAGMA wal_autocheckpoint=10000"));
     // LIKE compares letter case as the server engines do.
     rawExec(QStringLiteral("PRAGMA case_sensitive_like=ON"));
     m_version = sqlite3_libversion_number() / 1000000;
@@ -232,6 +235,7 @@ bool Database::openPostgres(const ConnectSettings &s)
 
 void Database::close()
 {
+    m_engineCalls = 0;
     m_pgDeferred.clear();
     m_prepared.clear();
     m_preparedQueries.clear();
@@ -422,6 +426,7 @@ bool Database::runStatement(const QString &sql, const QVariantList &values, QVar
             *returned = rs.value(0, 0);
         return true;
     }
+    ++m_engineCalls;
     if (values.isEmpty()) {
         QSqlQuery q(m_db);
         if (!q.exec(sql)) {
@@ -517,6 +522,7 @@ std::unique_ptr<ResultSet> Database::runQuery(const QString &text, const QVarian
     const QString sql = bound ? text.trimmed() : engineSql(text.trimmed());
     auto rs = std::make_unique<ResultSet>();
     if (m_engine == Engine::SQLite) {
+        ++m_engineCalls;
         QSqlError e;
         if (!(bound ? sqliteBoundQuery(sql, values, *rs, &e) : sqliteQuery(sql, *rs, &e))) {
             failFrom(e);

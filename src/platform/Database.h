@@ -167,6 +167,10 @@ public:
 
     ConstraintRegistry &constraints() { return m_constraints; }
 
+    // Statements handed to the engine since the connection opened (on PostgreSQL,
+    // round trips: statements sent together count once); for benchmarks.
+    qint64 engineCalls() const { return m_engineCalls; }
+
     // Runs the body "name(args)" of an anonymous block; installed by the server.
     using BlockRunner = std::function<bool(Database &, const QString &body)>;
     void setBlockRunner(BlockRunner runner) { m_blockRunner = std::move(runner); }
@@ -224,6 +228,7 @@ private:
     int m_lockTimeout = 2000;
     int m_statementTimeout = 300000;
     int m_blockDepth = 0;
+    qint64 m_engineCalls = 0;
     QString m_lastSent;
     QSqlError m_rawError;
     QString m_lastServerError;

@@ -142,6 +142,7 @@ bool Database::pgRun(const QString &sql, const QVariantList &values, ResultSet *
     bool *timedOut, PgSavepoint *savepoint)
 {
     *timedOut = false;
+    ++m_engineCalls;
     auto *conn = static_cast<PGconn *>(pgHandle());
     if (!conn) {
         *error = QSqlError(

@@ -366,6 +366,7 @@ bool Database::sqliteControl(const QString &sql)
         }
         it = m_controlStatements.emplace(sql, sharedStatement(std::move(stmt))).first;
     }
+    ++m_engineCalls;
     const std::shared_ptr<void> held = it->second;
     auto *stmt = static_cast<sqlite3_stmt *>(held.get());
     int rc;
