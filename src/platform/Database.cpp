@@ -825,6 +825,10 @@ QString Database::mapPostgresError(const QSqlError &error)
     }
     if (state == QLatin1String("53100"))
         return oraText(1653, QStringLiteral("unable to extend table (%1)").arg(msg));
+    // A statement given more or fewer values than it takes is refused with a protocol
+    // state, on a connection that goes on.
+    if (state == QLatin1String("08P01") && PQstatus(static_cast<PGconn *>(pgHandle())) == CONNECTION_OK)
+        return oraText(1008, QStringLiteral("not all variables bound (%1)").arg(msg));
     const bool connectionState
         = state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"));
     auto *conn = static_cast<PGconn *>(pgHandle());

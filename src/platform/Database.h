@@ -201,10 +201,9 @@ private:
     bool sqliteBoundQuery(const QString &sql, const QVariantList &values, ResultSet &rs, QSqlError *error);
     // Transaction control on SQLite through statements compiled once.
     bool sqliteControl(const QString &sql);
-    // The rows of a compiled query into rs, whose fields are described; columns of no
-    // declared type are typed from their values, or from the expression when all are NULL.
-    bool sqliteRows(
-        void *stmt, const QString &sql, const QVector<bool> &declared, ResultSet &rs, QSqlError *error);
+    // The fields and rows of a compiled query into rs; columns of no declared type are
+    // typed from their values, or from the expression when all are NULL.
+    bool sqliteRows(void *stmt, const QString &sql, ResultSet &rs, QSqlError *error);
     // Runs one statement with the extended protocol (exactly one statement per call),
     // values bound to "?" in order; rows into rs when given. false with *error set,
     // or with *timedOut when the server did not answer in time.
@@ -249,15 +248,9 @@ private:
         qsizetype valueCount = 0;
     };
     std::unordered_map<QString, Prepared> m_prepared;
-    // SQLite: compiled queries with bound values and the fields they give; compiled
-    // transaction-control statements.
-    struct PreparedQuery
-    {
-        std::shared_ptr<void> stmt; // sqlite3_stmt
-        QVector<FieldInfo> fields;
-        QVector<bool> declared;
-    };
-    std::unordered_map<QString, PreparedQuery> m_preparedQueries;
+    // SQLite: compiled queries with bound values, and compiled transaction-control
+    // statements (sqlite3_stmt).
+    std::unordered_map<QString, std::shared_ptr<void>> m_preparedQueries;
     std::unordered_map<QString, std::shared_ptr<void>> m_controlStatements;
     // PostgreSQL: names of the statements compiled on the server, by their text.
     QHash<QString, QByteArray> m_pgPrepared;

@@ -290,6 +290,18 @@ bool Database::pgRun(const QString &sql, const QVariantList &values, ResultSet *
         PQexitPipelineMode(conn);
     if (failed || PQstatus(conn) == CONNECTION_BAD) {
         *error = pgError(conn, failed.get());
+        // A statement kept compiled from before its table was made anew gives other
+        // columns now: it is compiled again and run once more, after its failure is undone.
+        if (failed && !prepareNow && !name.isEmpty() && error->nativeErrorCode() == QLatin1String("0A000")
+            && PQstatus(conn) == CONNECTION_OK) {
+            m_pgPrepared.remove(sql);
+            if (savepoint) {
+                m_pgDeferred.append("ROLLBACK TO SAVEPOINT oo_stmt");
+                m_pgDeferred.append("RELEASE SAVEPOINT oo_stmt");
+            }
+            m_pgDeferred.append("DEALLOCATE " + name);
+            return pgRun(sql, values, rs, error, timedOut, savepoint);
+        }
         return false;
     }
     if (rs) {

@@ -11,9 +11,9 @@
 #include <QSqlError>
 #include <QTime>
 
-#include <QRegularExpression>
-
 #include <sqlite3.h>
+
+#include <cstring>
 
 namespace platform {
 
@@ -231,23 +231,56 @@ namespace {
         return QString();
     }
 
+    // The query compiled; nullptr with *error set when it cannot be, or is no query.
+    StmtPtr compileQuery(sqlite3 *h, const QString &sql, QSqlError *error)
+    {
+        if (!h) {
+            *error = QSqlError(
+                QStringLiteral("not connected"), QStringLiteral("not connected"), QSqlError::ConnectionError);
+            return nullptr;
+        }
+        bool trailing = false;
+        StmtPtr stmt = prepareOne(h, sql, &trailing);
+        if (!stmt) {
+            *error = sqliteError(h);
+            return nullptr;
+        }
+        // A query changes nothing: anything else is refused before it runs.
+        if (trailing || !sqlite3_stmt_readonly(stmt.get()) || sqlite3_column_count(stmt.get()) == 0) {
+            *error = notAQueryError();
+            return nullptr;
+        }
+        return stmt;
+    }
+
+    // The size of a declared type such as "VARCHAR(40)"; 0 when it has none.
+    int declaredSize(const char *decl)
+    {
+        const char *p = std::strchr(decl, '(');
+        if (!p)
+            return 0;
+        ++p;
+        while (*p == ' ' || *p == '\t')
+            ++p;
+        int size = 0;
+        for (; *p >= '0' && *p <= '9' && size < 100000000; ++p)
+            size = size * 10 + (*p - '0');
+        return size;
+    }
+
     void describeFields(sqlite3_stmt *stmt, QVector<FieldInfo> &fields, QVector<bool> &declared)
     {
         const int n = sqlite3_column_count(stmt);
         fields.resize(n);
         declared.fill(false, n);
-        static const QRegularExpression size(QStringLiteral("\\(\\s*(\\d+)"));
         for (int c = 0; c < n; ++c) {
             FieldInfo &f = fields[c];
             f.name = QString::fromUtf16(static_cast<const char16_t *>(sqlite3_column_name16(stmt, c)));
             const char *decl = sqlite3_column_decltype(stmt, c);
             if (decl) {
-                const QString d = QString::fromUtf8(decl);
                 declared[c] = true;
-                f.type = fieldTypeCode(declaredType(d));
-                const QRegularExpressionMatch m = size.match(d);
-                if (m.hasMatch())
-                    f.size = m.captured(1).toInt();
+                f.type = fieldTypeCode(declaredType(QString::fromUtf8(decl)));
+                f.size = declaredSize(decl);
             }
         }
     }
@@ -307,33 +340,16 @@ namespace {
 bool Database::sqliteBoundQuery(
     const QString &sql, const QVariantList &values, ResultSet &rs, QSqlError *error)
 {
-    auto *h = static_cast<sqlite3 *>(sqliteHandle());
-    if (!h) {
-        *error = QSqlError(
-            QStringLiteral("not connected"), QStringLiteral("not connected"), QSqlError::ConnectionError);
-        return false;
-    }
     auto it = m_preparedQueries.find(sql);
     if (it == m_preparedQueries.end()) {
-        bool trailing = false;
-        StmtPtr stmt = prepareOne(h, sql, &trailing);
-        if (!stmt) {
-            *error = sqliteError(h);
+        StmtPtr stmt = compileQuery(static_cast<sqlite3 *>(sqliteHandle()), sql, error);
+        if (!stmt)
             return false;
-        }
-        if (trailing || !sqlite3_stmt_readonly(stmt.get()) || sqlite3_column_count(stmt.get()) == 0) {
-            *error = notAQueryError();
-            return false;
-        }
         if (m_preparedQueries.size() >= kPreparedLimit)
             m_preparedQueries.clear();
-        PreparedQuery q;
-        describeFields(stmt.get(), q.fields, q.declared);
-        q.stmt = sharedStatement(std::move(stmt));
-        it = m_preparedQueries.emplace(sql, std::move(q)).first;
+        it = m_preparedQueries.emplace(sql, sharedStatement(std::move(stmt))).first;
     }
-    const PreparedQuery &q = it->second;
-    auto *stmt = static_cast<sqlite3_stmt *>(q.stmt.get());
+    auto *stmt = static_cast<sqlite3_stmt *>(it->second.get());
     if (!bindValues(stmt, values)) {
         sqlite3_clear_bindings(stmt);
         *error = QSqlError(QStringLiteral("Unable to bind the values"),
@@ -343,8 +359,7 @@ bool Database::sqliteBoundQuery(
             QSqlError::StatementError, QStringLiteral("25"));
         return false;
     }
-    rs.m_fields = q.fields;
-    const bool ok = sqliteRows(stmt, sql, q.declared, rs, error);
+    const bool ok = sqliteRows(stmt, sql, rs, error);
     sqlite3_clear_bindings(stmt);
     return ok;
 }
@@ -382,39 +397,26 @@ bool Database::sqliteControl(const QString &sql)
 
 bool Database::sqliteQuery(const QString &sql, ResultSet &rs, QSqlError *error)
 {
-    auto *h = static_cast<sqlite3 *>(sqliteHandle());
-    if (!h) {
-        *error = QSqlError(
-            QStringLiteral("not connected"), QStringLiteral("not connected"), QSqlError::ConnectionError);
+    StmtPtr stmt = compileQuery(static_cast<sqlite3 *>(sqliteHandle()), sql, error);
+    if (!stmt)
         return false;
-    }
-    bool trailing = false;
-    StmtPtr stmt = prepareOne(h, sql, &trailing);
-    if (!stmt) {
-        *error = sqliteError(h);
-        return false;
-    }
-    // A query changes nothing: anything else is refused before it runs.
-    if (trailing || !sqlite3_stmt_readonly(stmt.get()) || sqlite3_column_count(stmt.get()) == 0) {
-        *error = notAQueryError();
-        return false;
-    }
-    QVector<bool> declared;
-    describeFields(stmt.get(), rs.m_fields, declared);
-    return sqliteRows(stmt.get(), sql, declared, rs, error);
+    return sqliteRows(stmt.get(), sql, rs, error);
 }
 
-bool Database::sqliteRows(
-    void *handle, const QString &sql, const QVector<bool> &declared, ResultSet &rs, QSqlError *error)
+bool Database::sqliteRows(void *handle, const QString &sql, ResultSet &rs, QSqlError *error)
 {
     auto *h = static_cast<sqlite3 *>(sqliteHandle());
     auto *stmt = static_cast<sqlite3_stmt *>(handle);
+    // Described after the first step: a kept statement that the engine compiled again
+    // for a changed schema gives the columns it has now.
+    int rc = sqlite3_step(stmt);
+    QVector<bool> declared;
+    describeFields(stmt, rs.m_fields, declared);
     const int n = int(rs.m_fields.size());
     rs.m_columns.resize(n);
     int rows = 0;
-    int rc;
     QVector<int> firstType(n, SQLITE_NULL);
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
         for (int c = 0; c < n; ++c) {
             QVariant v = sqliteValue(stmt, c);
             if (firstType[c] == SQLITE_NULL)
