@@ -136,7 +136,8 @@ bool parseStoredText(QString text, MarcRecord &rec)
 MarcRecord loadRecord(int kind, const QString &recNo)
 {
     MarcRecord empty;
-    g_strSQL = loadSelect(kind);
+    static const QString kLoadSelect[3] = { loadSelect(0), loadSelect(1), loadSelect(2) };
+    g_strSQL = kLoadSelect[kind];
     auto rs = g_objOraDB ? g_objOraDB->openResultSet(g_strSQL, { recNo }) : nullptr;
     if (!rs) {
         LIB_SetErrState(errQuery, LIB_DB_GetOraErrNo(),
