@@ -149,7 +149,6 @@ bool Database::pgRun(const QString &sql, const QVariantList &values, ResultSet *
             QStringLiteral("not connected"), QStringLiteral("not connected"), QSqlError::ConnectionError);
         return false;
     }
-    const QByteArray text = (values.isEmpty() ? sql : numberPlaceholders(sql)).toUtf8();
     QList<QByteArray> store;
     std::vector<const char *> params;
     std::vector<int> lengths;
@@ -190,6 +189,10 @@ bool Database::pgRun(const QString &sql, const QVariantList &values, ResultSet *
             prepareNow = true;
         }
     }
+    // The text goes out only with a statement not yet kept on the server.
+    const QByteArray text = name.isEmpty() || prepareNow
+        ? (values.isEmpty() ? sql : numberPlaceholders(sql)).toUtf8()
+        : QByteArray();
     const QList<QByteArray> deferred = std::exchange(m_pgDeferred, {});
     const bool pipeline = savepoint != nullptr || prepareNow || !deferred.isEmpty();
     if (savepoint)
