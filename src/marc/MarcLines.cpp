@@ -43,7 +43,7 @@ void putField(LineWriter &w, QStringView tag, QStringView field)
 {
     w.put(tag);
     w.put(u' ');
-    if (tag.startsWith(QLatin1String("00"))) {
+    if (tag.size() >= 2 && tag[0] == u'0' && tag[1] == u'0') {
         w.put(field);
         return;
     }

@@ -71,8 +71,13 @@ QByteArray encodeText(QStringView text, IsoEncoding encoding)
 
 bool allAscii(const char *p, qsizetype n)
 {
-    // Eight bytes at a time: whole files of records pass through here.
+    // Many bytes at a time: whole files of records pass through here.
     qsizetype i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16)
+        if (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i))) != 0)
+            return false;
+#endif
     for (; i + 8 <= n; i += 8) {
         quint64 w;
         std::memcpy(&w, p + i, 8);
@@ -94,7 +99,10 @@ qsizetype countByte(const char *p, qint64 n, char c)
     const __m128i wanted = _mm_set1_epi8(c);
     for (; i + 16 <= n; i += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-        found += __builtin_popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted))));
+        // Matches are rare (one a field): clear them bit by bit.
+        for (unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted))); mask != 0;
+             mask &= mask - 1)
+            ++found;
     }
 #endif
     for (; i < n; ++i)
