@@ -271,6 +271,40 @@ int intSaveCataEntry(
     return 0;
 }
 
+int intDeleteCataEntries(const QVector<CataEntry> &entries)
+{
+    LIB_DB_BeginTrans();
+    for (const CataEntry &e : entries) {
+        if (!callOrRollback(callText(QStringLiteral("delete01_peri_asord_detl"),
+                { quoted(e.publCode), quoted(e.yearBatch), quoted(e.asordNo) })))
+            return -1;
+        DbResult used;
+        g_strSQL = QStringLiteral("select count(*) from peri_asord_detl where asord_marc_rec_no=")
+            + quoted(e.recNo);
+        if (LIB_DB_Select(g_strSQL, used) != 0) {
+            LIB_DB_Rollback();
+            LIB_ShowError();
+            return -1;
+        }
+        if (used.value(0, 0).toInt() == 0
+            && !callOrRollback(callText(QStringLiteral("BM_DeleteWholeAsordMarc"), { quoted(e.recNo) })))
+            return -1;
+        if (LIB_WriteOperLog(QStringLiteral("50010"), QString(), QString(), QString(),
+                strGetPublName(e.publCode), e.yearBatch, e.asordNo)
+            != 0) {
+            LIB_DB_Rollback();
+            LIB_ShowError();
+            return -1;
+        }
+    }
+    if (LIB_DB_Commit() != 0) {
+        LIB_DB_Rollback();
+        LIB_ShowError();
+        return -1;
+    }
+    return 0;
+}
+
 int intValidCataHeader(const QString &yearBatchText, QString &deadline)
 {
     if (yearBatchText.size() != 7)

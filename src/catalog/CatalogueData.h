@@ -7,6 +7,7 @@
 #include "marc/MarcRecord.h"
 
 #include <QString>
+#include <QVector>
 
 // --- tree nodes ---------------------------------------------------------------------
 
@@ -72,6 +73,11 @@ int intValidCataEntry(const CataEntry &e, bool newEntry);
 // A record without a number must have been given one. 0 saved; -1 rolled back and reported.
 int intSaveCataEntry(
     MarcRecord &rec, const CataEntry &e, bool newEntry, bool newRecord, const QString &prevAsordNo);
+
+// The entries (each with its record number in recNo) in one transaction: each row, its
+// record when no entry uses it any more, and an operation-log row. 0 deleted; -1 rolled
+// back and reported.
+int intDeleteCataEntries(const QVector<CataEntry> &entries);
 
 // --- headers written --------------------------------------------------------------------
 
