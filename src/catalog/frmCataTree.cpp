@@ -244,7 +244,7 @@ void frmCataTree::subNewCata()
     QTreeWidgetItem *publ = selectedNode();
     if (!publ || publ->parent())
         return;
-    frmCataNewCata dlg(this);
+    frmCataNewCata dlg(window());
     dlg.m_strPublcode = keyOf(publ).mid(1);
     dlg.intLoadMode = 0;
     dlg.m_strAsordCataNo.clear();
@@ -272,7 +272,7 @@ void frmCataTree::subEditCata()
     QTreeWidgetItem *node = selectedNode();
     if (!node || !node->parent())
         return;
-    frmCataNewCata dlg(this);
+    frmCataNewCata dlg(window());
     dlg.m_strPublcode = publCodeOf(node);
     dlg.intLoadMode = 1;
     dlg.m_strAsordCataNo = strYearBatchOfNode(node->text(0));
