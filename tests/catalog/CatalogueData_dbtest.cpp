@@ -381,6 +381,57 @@ TEST_F(CatalogueEntries, DeletingACatalogueTakesItsEntriesAndRecordsAndNothingEl
     EXPECT_TRUE(logCodes().contains(QStringLiteral("50007|邮局发行|200401|")));
 }
 
+TEST_F(CatalogueEntries, DeletedEntriesTakeTheirRecordUnlessAnotherEntryUsesIt)
+{
+    const QString sole = saveNew(QStringLiteral("P1"), QStringLiteral("200401"), QStringLiteral("A1"),
+        QStringLiteral("刊一"), QStringLiteral("1111-1111"));
+    const QString shared = saveNew(QStringLiteral("P1"), QStringLiteral("200401"), QStringLiteral("A2"),
+        QStringLiteral("刊二"), QStringLiteral("2222-2222"));
+    // the second entry pasted into another catalogue points to the same record
+    exec(QStringLiteral(
+        "insert into peri_asord_detl (publ_code, publ_year_month, asord_no, asord_marc_rec_no) "
+        "values ('P1', '200501', 'A2', '%1')")
+             .arg(shared));
+    auto entry = [](const QString &no, const QString &rec) {
+        CataEntry e = entryOf(QStringLiteral("P1"), QStringLiteral("200401"), no);
+        e.recNo = rec;
+        return e;
+    };
+    // a failure on the second entry takes the first one back too
+    const QString before = snapshot();
+    {
+        MessageBoxAnswerer boxes;
+        struct Restore
+        {
+            server::Procedure p;
+            ~Restore() { server::Catalog::instance().procedure(p.name, p.argCount, p.fn, p.oneStatement); }
+        } restore { *server::Catalog::instance().findProcedure(QStringLiteral("BM_DeleteWholeAsordMarc")) };
+        server::Catalog::instance().procedure(QStringLiteral("BM_DeleteWholeAsordMarc"), 1,
+            [](server::ProcContext &call) { return call.fail(54, QStringLiteral("resource busy")); });
+        EXPECT_EQ(
+            intDeleteCataEntries({ entry(QStringLiteral("A2"), shared), entry(QStringLiteral("A1"), sole) }),
+            -1);
+        EXPECT_EQ(boxes.texts(), QStringList { LIB_MsgShownText(QStringLiteral("E该记录已经被锁定!")) });
+    }
+    EXPECT_EQ(snapshot(), before);
+    ASSERT_EQ(
+        intDeleteCataEntries({ entry(QStringLiteral("A1"), sole), entry(QStringLiteral("A2"), shared) }), 0)
+        << g_strErrDesc.toStdString();
+    EXPECT_EQ(
+        count(QStringLiteral("select count(*) from peri_asord_detl where publ_year_month='200401'")), 0);
+    EXPECT_EQ(
+        count(QStringLiteral("select count(*) from asord_marc where asord_marc_rec_no='%1'").arg(sole)), 0);
+    EXPECT_EQ(
+        count(QStringLiteral("select count(*) from asord_marc_idx where asord_marc_rec_no='%1'").arg(sole)),
+        0);
+    EXPECT_EQ(
+        count(QStringLiteral("select count(*) from asord_marc where asord_marc_rec_no='%1'").arg(shared)), 1);
+    EXPECT_EQ(logCodes().filter(QStringLiteral("50010|")),
+        (QStringList { "50010|邮局发行|200401|A1", "50010|邮局发行|200401|A2" }));
+    EXPECT_EQ(
+        count(QStringLiteral("select count(*) from wkr_job_qty where job_type='501'")), 1); // the saves' only
+}
+
 TEST_F(CatalogueEntries, TitleSearchByIndexNumberDistributorAndYear)
 {
     saveNew(QStringLiteral("P1"), QStringLiteral("200401"), QStringLiteral("AB12"),
