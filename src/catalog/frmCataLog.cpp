@@ -124,7 +124,7 @@ frmCataLog::frmCataLog(QWidget *parent)
 
     m_tree = new frmCataTree(this);
     DockPane *pane = addPane(QStringLiteral("dwCataTree"), QStringLiteral("征订目录"), m_tree);
-    dockPane(pane, DockSide::Left, 3600);
+    dockPane(pane, DockSide::Left, 4800);
     setDocumentsTabbed(true);
     m_frmCurCataList = ShowListForm(kResultList, QStringLiteral("征订明细"));
     m_intSpdPos = m_intMaxRows = 0;
@@ -163,6 +163,7 @@ frmCataList *frmCataLog::ShowListForm(const QString &key, const QString &caption
     if (!doc) {
         auto *list = new frmCataList(this);
         doc = addDocument(key, caption, list, key != kResultList);
+        maximize(doc);
         return list;
     }
     activate(doc);

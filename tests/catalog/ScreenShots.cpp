@@ -8,6 +8,7 @@
 #include "catalog/frmCataLog.h"
 #include "catalog/frmCataTree.h"
 #include "foundation/LibDb.h"
+#include "foundation/LoginState.h"
 #include "foundation/QKBaseData.h"
 #include "foundation/Startup.h"
 #include "marc/MarcField.h"
@@ -54,13 +55,15 @@ const struct
     { "80-4", "图书馆杂志", "1000-4254", "上海图书馆", "f", 216 },
 };
 
-MarcRecord recordOf(const char *title, const char *issn, const char *publisher)
+MarcRecord recordOf(const QString &recNo, const char *title, const char *issn, const char *publisher)
 {
     MarcRecord rec;
     rec.MarcType = "C";
     rec.DocType = "11";
     rec.Kind = 1;
     rec.Leader = "00000nas0 2200000   450 ";
+    rec.RecNo = recNo;
+    intAddField(rec, MakeField(QStringLiteral("001"), QString(), recNo));
     intAddField(rec,
         MakeField(QStringLiteral("011"), QStringLiteral("  "),
             QStringLiteral("\x1f"
@@ -101,12 +104,11 @@ int main(int argc, char **argv)
     for (const char *sql : kRows)
         if (LIB_DB_Execute(QString::fromUtf8(sql)) != 0)
             return fail("cannot add the rows of the screenshots");
+    g_strUserNo = QStringLiteral("SUPR");
     if (intLoadPublisher(QStringLiteral("-1")) != 0)
         return fail("cannot load the distributors");
     for (const auto &e : kEntries) {
-        MarcRecord rec = recordOf(e.title, e.issn, e.publisher);
-        rec.RecNo = strGetNewMarcNo(1).rightJustified(10, u'0');
-        intAddField(rec, MakeField(QStringLiteral("001"), QString(), rec.RecNo));
+        MarcRecord rec = recordOf(strGetNewMarcNo(1).rightJustified(10, u'0'), e.title, e.issn, e.publisher);
         CataEntry entry;
         entry.publCode = QStringLiteral("102");
         entry.yearBatch = QStringLiteral("202501");
@@ -115,10 +117,17 @@ int main(int argc, char **argv)
         entry.freqCode = QString::fromLatin1(e.freq);
         entry.carrierCode = QStringLiteral("1");
         entry.yearPrice = e.yearPrice;
-        if (intSaveCataEntry(rec, entry, true, true, QString()) != 0)
+        if (intSaveCataEntry(rec, entry, true, true, QString()) != 0) {
+            std::fprintf(stderr, "%s\n", qPrintable(answerer.texts().join(u'|')));
             return fail("cannot save an entry");
+        }
     }
 
+    // the search paths by index group, as the window searches them
+    g_udtChkSearchPath[0] = { QStringLiteral("02"), QStringLiteral("题名"), 0 };
+    g_udtChkSearchPath[1] = { QStringLiteral("05"), QStringLiteral("ISSN"), 0 };
+    g_udtChkSearchPath[2] = { QStringLiteral("99"), QStringLiteral("订购号"), 0 };
+    g_intChkSearchPathCnt = 3;
     auto *w = new frmCataLog;
     w->resize(1240, 760);
     w->show();
