@@ -62,6 +62,24 @@ bool callOrRollback(const QString &call)
     return false;
 }
 
+// Rolls back and reports after a failure of the transaction's last steps.
+int rolledBack()
+{
+    LIB_DB_Rollback();
+    LIB_ShowError();
+    return -1;
+}
+
+// The operation-log row of the action (the distributor by name), then the commit.
+int logAndCommit(
+    const QString &code, const QString &publCode, const QString &batch, const QString &no = QString())
+{
+    if (LIB_WriteOperLog(code, QString(), QString(), QString(), strGetPublName(publCode), batch, no) != 0
+        || LIB_DB_Commit() != 0)
+        return rolledBack();
+    return 0;
+}
+
 } // namespace
 
 QString strCataNodeText(const QString &yearBatch)
@@ -254,21 +272,10 @@ int intSaveCataEntry(
     saved.recNo = rec.RecNo;
     if (!callOrRollback(LIB_InsertAsordDetlCall(saved)))
         return -1;
-    if (LIB_AddWorkQty(QStringLiteral("501"), 1, 1, 0) != 0
-        || LIB_WriteOperLog(newEntry ? QStringLiteral("50008") : QStringLiteral("50009"), QString(),
-               QString(), QString(), strGetPublName(e.publCode), e.yearBatch,
-               newEntry ? e.asordNo : prevAsordNo)
-            != 0) {
-        LIB_DB_Rollback();
-        LIB_ShowError();
-        return -1;
-    }
-    if (LIB_DB_Commit() != 0) {
-        LIB_DB_Rollback();
-        LIB_ShowError();
-        return -1;
-    }
-    return 0;
+    if (LIB_AddWorkQty(QStringLiteral("501"), 1, 1, 0) != 0)
+        return rolledBack();
+    return logAndCommit(newEntry ? QStringLiteral("50008") : QStringLiteral("50009"), e.publCode, e.yearBatch,
+        newEntry ? e.asordNo : prevAsordNo);
 }
 
 int intDeleteCataEntries(const QVector<CataEntry> &entries)
@@ -281,28 +288,17 @@ int intDeleteCataEntries(const QVector<CataEntry> &entries)
         DbResult used;
         g_strSQL = QStringLiteral("select count(*) from peri_asord_detl where asord_marc_rec_no=")
             + quoted(e.recNo);
-        if (LIB_DB_Select(g_strSQL, used) != 0) {
-            LIB_DB_Rollback();
-            LIB_ShowError();
-            return -1;
-        }
+        if (LIB_DB_Select(g_strSQL, used) != 0)
+            return rolledBack();
         if (used.value(0, 0).toInt() == 0
             && !callOrRollback(callText(QStringLiteral("BM_DeleteWholeAsordMarc"), { quoted(e.recNo) })))
             return -1;
         if (LIB_WriteOperLog(QStringLiteral("50010"), QString(), QString(), QString(),
                 strGetPublName(e.publCode), e.yearBatch, e.asordNo)
-            != 0) {
-            LIB_DB_Rollback();
-            LIB_ShowError();
-            return -1;
-        }
+            != 0)
+            return rolledBack();
     }
-    if (LIB_DB_Commit() != 0) {
-        LIB_DB_Rollback();
-        LIB_ShowError();
-        return -1;
-    }
-    return 0;
+    return LIB_DB_Commit() == 0 ? 0 : rolledBack();
 }
 
 int intValidCataHeader(const QString &yearBatchText, QString &deadline)
@@ -365,15 +361,7 @@ int intSaveCataHeader(bool newCata, const QString &publCode, const QString &oldB
     LIB_DB_BeginTrans();
     if (!callOrRollback(call))
         return -1;
-    if (LIB_WriteOperLog(newCata ? QStringLiteral("50005") : QStringLiteral("50006"), QString(), QString(),
-            QString(), strGetPublName(publCode), newBatch)
-            != 0
-        || LIB_DB_Commit() != 0) {
-        LIB_DB_Rollback();
-        LIB_ShowError();
-        return -1;
-    }
-    return 0;
+    return logAndCommit(newCata ? QStringLiteral("50005") : QStringLiteral("50006"), publCode, newBatch);
 }
 
 int intDeleteCatalogue(const QString &publCode, const QString &yearBatch)
@@ -385,15 +373,7 @@ int intDeleteCatalogue(const QString &publCode, const QString &yearBatch)
     if (!callOrRollback(callText(QStringLiteral("delete01_asord_marc"),
             { quoted(publCode + yearBatch), quoted(QStringLiteral("2")) })))
         return -1;
-    if (LIB_WriteOperLog(
-            QStringLiteral("50007"), QString(), QString(), QString(), strGetPublName(publCode), yearBatch)
-            != 0
-        || LIB_DB_Commit() != 0) {
-        LIB_DB_Rollback();
-        LIB_ShowError();
-        return -1;
-    }
-    return 0;
+    return logAndCommit(QStringLiteral("50007"), publCode, yearBatch);
 }
 
 QString strCataSearchKey(const QString &text, int pos, const QString &group)
