@@ -283,3 +283,116 @@ TEST_F(CatalogueWindow, CommandStatesInEachWindowMode)
 }
 
 } // namespace
+
+namespace {
+
+class CatalogueWindowRows : public CatalogueWindow
+{
+protected:
+    void SetUp() override
+    {
+        CatalogueWindow::SetUp();
+        exec(QStringLiteral(
+            "insert into peri_asord_cata (publ_code, publ_year_month, asord_end_date, remark) values "
+            "('P1', '202401', '2023-11-30', '甲')"));
+        for (const char *no : { "A1", "A2", "A3" })
+            saveNew(QStringLiteral("P1"), QStringLiteral("202401"), QString::fromLatin1(no),
+                QStringLiteral("刊") + QString::fromLatin1(no), QStringLiteral("1111-1111"));
+        clickTreeTool(tree()->cmdRefresh);
+        clickNode(node(QStringLiteral("PP1")));
+        clickNode(node(QStringLiteral("APP1202401")));
+    }
+    void typePosition(const QString &text)
+    {
+        QLineEdit *box = w->command(QStringLiteral("edtDataSet"))->lineEdit();
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        typeText(text);
+        key(Qt::Key_Return);
+    }
+};
+
+TEST_F(CatalogueWindowRows, MovingThroughTheListByToolAndPositionBox)
+{
+    MessageBoxAnswerer boxes;
+    EXPECT_EQ(position(), QStringLiteral("1/3"));
+    clickTool("cmdPrevious"); // on the first row: nothing moves
+    EXPECT_EQ(position(), QStringLiteral("1/3"));
+    clickTool("cmdLast");
+    EXPECT_EQ(position(), QStringLiteral("3/3"));
+    clickTool("cmdNext"); // on the last row
+    EXPECT_EQ(position(), QStringLiteral("3/3"));
+    EXPECT_EQ(list()->spdAsordInfo->text(1, 1), QStringLiteral("A3"));
+    typePosition(QStringLiteral("2"));
+    EXPECT_EQ(position(), QStringLiteral("2/3"));
+    EXPECT_EQ(list()->spdBookInfo->activeRow(), 2);
+    EXPECT_EQ(list()->spdAsordInfo->text(1, 1), QStringLiteral("A2"));
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    typePosition(QStringLiteral("zwei"));
+    EXPECT_EQ(boxes.texts(), QStringList { LIB_MsgShownText(QStringLiteral("E定位输入数字错误")) });
+    EXPECT_EQ(list()->spdBookInfo->activeRow(), 2);
+    // a row outside the list goes to row 1
+    typePosition(QStringLiteral("9"));
+    EXPECT_EQ(list()->spdBookInfo->activeRow(), 1);
+}
+
+TEST_F(CatalogueWindowRows, ChangedEntrySavedUnderANewNumberWithItsPricesCoupled)
+{
+    MessageBoxAnswerer boxes;
+    clickRow(2);
+    // a monthly title: the unit price makes the yearly price
+    const int monthly = intFindCodeRow(g_varPublFreq, QStringLiteral("f")).toInt();
+    ASSERT_GE(monthly, 0);
+    list()->spdAsordInfo->setListIndex(3, 1, monthly);
+    typeEntryCell(6, QStringLiteral("2.5"));
+    EXPECT_DOUBLE_EQ(dblCellNumber(list()->spdAsordInfo->text(7, 1)), 30);
+    typeEntryCell(9, QStringLiteral("24"));
+    EXPECT_DOUBLE_EQ(dblCellNumber(list()->spdAsordInfo->text(8, 1)), 2);
+    typeEntryCell(1, QStringLiteral(" b7 "));
+    clickTool("cmdSave");
+    EXPECT_EQ(boxes.texts(), QStringList { LIB_MsgShownText(QStringLiteral("ICM002")) });
+    EXPECT_EQ(list()->spdBookInfo->text(3, 2), QStringLiteral("B7"));
+    EXPECT_EQ(list()->spdBookInfo->text(11, 2), QStringLiteral("月刊"));
+    EXPECT_EQ(list()->spdBookInfo->text(12, 2), QStringLiteral("30"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from peri_asord_detl where asord_no='A2'")), 0);
+    EXPECT_EQ(count(QStringLiteral(
+                  "select count(*) from peri_asord_detl where asord_no='B7' and peri_price=2.5 and "
+                  "peri_year_price=30 and fore_total_price=24 and publ_freq='f'")),
+        1);
+    // a new entry starts with the frequency saved last
+    w->command(folder.filePath(kTemplate))->trigger();
+    settle();
+    EXPECT_EQ(list()->spdAsordInfo->listIndex(3, 1), monthly);
+    EXPECT_TRUE(list()->spdAsordInfo->text(1, 1).isEmpty());
+}
+
+TEST_F(CatalogueWindowRows, AnEditedCatalogueMovesWithItsEntriesAndACancelChangesNothing)
+{
+    MessageBoxAnswerer boxes;
+    answerHeaderDialog(QStringLiteral("2024-09"), QStringLiteral("2024-01-15"), QStringLiteral("改"), false);
+    clickTreeTool(tree()->cmdEdit);
+    EXPECT_EQ(
+        count(QStringLiteral("select count(*) from peri_asord_cata where publ_year_month='202401'")), 1);
+    QString seen;
+    QTimer::singleShot(0, [&seen] {
+        if (auto *dlg = dynamic_cast<frmCataNewCata *>(QApplication::activeModalWidget()))
+            seen = dlg->txtCataNo->text() + u'|' + dlg->txtAsordEndDate->text() + u'|'
+                + dlg->txtRemark->text();
+    });
+    answerHeaderDialog(QStringLiteral("2024-09"), QStringLiteral("2024-01-15"), QStringLiteral("改"));
+    clickTreeTool(tree()->cmdEdit);
+    EXPECT_EQ(seen, QStringLiteral("2024-01|2023-11-30|甲"));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(
+        count(QStringLiteral("select count(*) from peri_asord_detl where publ_year_month='202409'")), 3);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from asord_marc where input_batch_no='P1202409'")), 3);
+    // the distributor is reloaded from the headers and shows the moved catalogue
+    EXPECT_EQ(tree()->selectedNode(), node(QStringLiteral("PP1")));
+    EXPECT_EQ(node(QStringLiteral("PP1"))->text(0), QStringLiteral("[1]邮局发行"));
+    ASSERT_NE(node(QStringLiteral("APP1202409")), nullptr);
+    EXPECT_EQ(node(QStringLiteral("APP1202401")), nullptr);
+    EXPECT_EQ(list()->spdBookInfo->maxRows(), 0);
+}
+
+} // namespace
