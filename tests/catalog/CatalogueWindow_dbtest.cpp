@@ -2,6 +2,7 @@
 
 #include "foundation/Messages.h"
 #include "server/Catalog.h"
+#include "shell/CommandTable.h"
 
 namespace {
 
@@ -393,6 +394,31 @@ TEST_F(CatalogueWindowRows, AnEditedCatalogueMovesWithItsEntriesAndACancelChange
     ASSERT_NE(node(QStringLiteral("APP1202409")), nullptr);
     EXPECT_EQ(node(QStringLiteral("APP1202401")), nullptr);
     EXPECT_EQ(list()->spdBookInfo->maxRows(), 0);
+}
+
+} // namespace
+
+namespace {
+
+class CatalogueFeature : public CatalogueDb
+{
+};
+
+TEST_F(CatalogueFeature, TheMainWindowsDispatcherFindsTheCatalogueWindow)
+{
+    EXPECT_FALSE(LIB_FeatureWindowBuilt(QStringLiteral("frmCataLog")));
+    LIB_RegisterCatalogWindow();
+    struct Forget
+    {
+        ~Forget() { LIB_RegisterFeatureWindow(QStringLiteral("frmCataLog"), nullptr); }
+    } forget;
+    ASSERT_TRUE(LIB_FeatureWindowBuilt(QStringLiteral("frmCataLog")));
+    QPointer<QWidget> w = LIB_LoadFeatureWindow(QStringLiteral("frmCataLog"));
+    ASSERT_NE(dynamic_cast<frmCataLog *>(w.data()), nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("征订组织"));
+    // the one shared instance
+    EXPECT_EQ(LIB_LoadFeatureWindow(QStringLiteral("frmCataLog")), w.data());
+    delete w.data();
 }
 
 } // namespace
