@@ -378,7 +378,7 @@ int intDeleteCatalogue(const QString &publCode, const QString &yearBatch)
 
 QString strCataSearchKey(const QString &text, int pos, const QString &group)
 {
-    QString v = pos == 1 ? strBarcodeToIssn(text) : text;
+    QString v = pos == 1 ? LIB_IssnSearchText(text) : text;
     if (blnIdxGrpStopword(group))
         v = strRemoveStopword(v);
     if (v.trimmed().isEmpty())

@@ -441,7 +441,7 @@ TEST_F(CatalogueEntries, TitleSearchByIndexNumberDistributorAndYear)
     saveNew(QStringLiteral("P2"), QStringLiteral("200401"), QStringLiteral("AB12"),
         QStringLiteral("图书情报工作"), QStringLiteral("0252-3116"));
     saveNew(QStringLiteral("P2"), QStringLiteral("200401"), QStringLiteral("Z9"), QStringLiteral("外文期刊"),
-        QStringLiteral("12345679"));
+        QStringLiteral("1234-5679"));
     const QString any = QStringLiteral("<不定>");
     const struct
     {
@@ -456,8 +456,9 @@ TEST_F(CatalogueEntries, TitleSearchByIndexNumberDistributorAndYear)
         { any, QStringLiteral("2005"), 0, QStringLiteral("中国"), 1, { "P1:200501:C3" } },
         { QStringLiteral("P2"), any, 0, QStringLiteral("中国"), 0, {} },
         { any, any, 1, QStringLiteral("0252"), 1, { "P2:200401:AB12" } },
-        // a scanned barcode is searched as the eight characters of its ISSN
+        // a scanned barcode is searched as its ISSN, written as records write it
         { any, any, 1, QStringLiteral("9771234567003"), 1, { "P2:200401:Z9" } },
+        { any, any, 1, QStringLiteral("977123456700305"), 1, { "P2:200401:Z9" } },
         { any, any, 0, QStringLiteral("9771234567003"), 0, {} },
         { any, any, 2, QStringLiteral("ab12"), 1, { "P1:200401:AB12", "P2:200401:AB12" } },
         { any, any, 2, QStringLiteral("AB1"), 0, {} }, // exact, not a prefix
