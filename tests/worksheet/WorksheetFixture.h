@@ -98,4 +98,31 @@ struct FieldDescriptions
     }
 };
 
+// One simple-view template (MARC kind, document class) for the life of the object; the
+// others are empty meanwhile.
+struct SimpleTemplate
+{
+    SimpleTemplate(int kind, int docClass, std::initializer_list<std::pair<const char *, const char *>> items)
+    {
+        clear();
+        int i = 0;
+        for (const auto &[label, spec] : items)
+            g_udtSimpleMarc[kind][docClass][i++] = { QString::fromUtf8(label), QString::fromLatin1(spec) };
+        g_intSimpleMarcCnt[kind][docClass] = i;
+    }
+    SimpleTemplate(const SimpleTemplate &) = delete;
+    SimpleTemplate &operator=(const SimpleTemplate &) = delete;
+    ~SimpleTemplate() { clear(); }
+    static void clear()
+    {
+        for (auto &kind : g_udtSimpleMarc)
+            for (auto &sheet : kind)
+                for (auto &item : sheet)
+                    item = SimpleMarcItem();
+        for (auto &kind : g_intSimpleMarcCnt)
+            for (int &n : kind)
+                n = 0;
+    }
+};
+
 } // namespace wstest

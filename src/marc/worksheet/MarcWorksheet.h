@@ -58,8 +58,6 @@ public:
     bool m_blnLocked = false; // order list: the document is locked
     bool m_blnMarcNew = false; // catalogue list: a new record is being edited
     bool blnIsCompare = false; // catalogue list: a comparison list shows no records
-    // The simple-view template of a MARC kind and document class.
-    std::function<QVector<WorksheetSimpleRow>(int kind, int docClass)> m_simpleTemplate;
     // Catalogue list: the subscription-catalogue record number of a list row, "" when the
     // list has no such row.
     std::function<QString(int row)> m_listRecordNo;
