@@ -1,5 +1,6 @@
 #include "foundation/LibDb.h"
 
+#include "foundation/ClientUpdate.h"
 #include "foundation/ErrorState.h"
 #include "marc/MarcStore.h"
 #include "platform/Database.h"
@@ -68,7 +69,7 @@ int LIB_DB_ConnectTo(const platform::ConnectSettings &settings)
     g_objOraDB = db.release();
     subProbeMarcStorage();
     g_blnUseClsGrp = true;
-    g_intOraVersion = g_objOraDB->serverVersion();
+    g_intOraVersion = intGetOraVersion();
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "foundation/Startup.h"
 
 #include "foundation/AcqCodes.h"
+#include "foundation/ClientUpdate.h"
 #include "foundation/LoginTicket.h"
 #include "foundation/QKBaseData.h"
 
@@ -17,6 +18,7 @@
 #include "foundation/frmQKLogo.h"
 #include "foundation/frmWaitMsg.h"
 #include "marc/CataBaseParam.h"
+#include "marc/CardParam.h"
 #include "marc/MarcIdxPara.h"
 #include "platform/MessageBox.h"
 #include "server/VersionText.h"
@@ -163,7 +165,8 @@ void LIB_StartUp(const QString &loginWord)
                 return fatalEnd();
         }
 
-        // The updater starts here; its result does not matter.
+        // The updater's result does not matter.
+        LIB_AutoUpdate();
 
         if (LIB_ClientVersionText() != LIB_GetSysPara(99).toString()) {
             platform::showMessageBox(platform::MsgIcon::Critical,
@@ -171,7 +174,9 @@ void LIB_StartUp(const QString &loginWord)
             return LIB_EndApp(kStartFailed);
         }
 
-        // Catalogue-card and spine-label parameters load here; a failure ends with kInitFailed.
+        // A compose-parameter file that cannot be read throws, to the fatal handler.
+        if (intLoadComposeParam() < 0)
+            return endWithBox(kInitFailed);
 
         logo->ShowLogoStatus(QStringLiteral("用户登录"));
         logo->SetMode(QStringLiteral("登录"));

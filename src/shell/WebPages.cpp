@@ -6,16 +6,18 @@
 #include "foundation/WindowHelpers.h"
 #include "foundation/clsMD5Chi.h"
 #include "marc/WideText.h"
+#include "shell/SecretStore.h"
 
 #include <QDesktopServices>
+#include <QProcess>
 #include <QSettings>
 #include <QUrlQuery>
 
 namespace {
 
-std::function<void(const QUrl &)> &webPageHook()
+std::function<void(const QString &)> &webPageHook()
 {
-    static std::function<void(const QUrl &)> hook;
+    static std::function<void(const QString &)> hook;
     return hook;
 }
 
@@ -51,33 +53,45 @@ QUrl LIB_OnlineManualUrl(const QString &serviceBase, const QString &userNo)
         + QString::fromLatin1(QUrl::toPercentEncoding(userNo)));
 }
 
-QUrl LIB_CloudPortalUrl(const QString &portalPage, const QString &clientText, const QString &libraryName,
-    const QString &serverDate)
+QString LIB_CloudPortalAddress(const QString &portalPage, const QString &clientText,
+    const QString &libraryName, const QString &serverDate)
 {
     const QString name = withoutLibraryWord(libraryName);
     QString date = serverDate;
     date.remove(QLatin1Char('-'));
     const QString crc = LIB_Md5Text(clientText + name + date).mid(3, 7).toLower();
-    return QUrl(portalPage + strUrlEncodeUtf8(name) + QStringLiteral("&crc=") + crc);
+    return portalPage + strUrlEncodeUtf8(name) + QStringLiteral("&crc=") + crc;
 }
 
 void LIB_OpenCloud()
 {
     const QString page
         = onlineSetting("CloudPage", QStringLiteral("https://cloud.example.com/visit.action?name="));
-    const QString client = onlineSetting("CloudClient", QStringLiteral("serials-client-0001"));
-    LIB_OpenWebPage(LIB_CloudPortalUrl(page, client, LIB_GetSysPara(1).toString(), LIB_GetEnv(1).toString()));
+    // The client text signs the address; without it the portal could not check it.
+    const std::optional<QString> client = LIB_SecretStore().read(QString::fromLatin1(kCloudClientSecret));
+    if (!client || client->isEmpty())
+        return;
+    LIB_OpenWebAddress(
+        LIB_CloudPortalAddress(page, *client, LIB_GetSysPara(1).toString(), LIB_GetEnv(1).toString()));
 }
 
 void LIB_OpenWebPage(const QUrl &url)
 {
     if (webPageHook())
-        webPageHook()(url);
+        webPageHook()(url.toString(QUrl::FullyEncoded));
     else
         QDesktopServices::openUrl(url);
 }
 
-void LIB_SetWebPageHook(std::function<void(const QUrl &)> hook)
+void LIB_OpenWebAddress(const QString &address)
+{
+    if (webPageHook())
+        webPageHook()(address);
+    else // the desktop's opener, given the address as its one argument
+        QProcess::startDetached(QStringLiteral("xdg-open"), { address });
+}
+
+void LIB_SetWebPageHook(std::function<void(const QString &)> hook)
 {
     webPageHook() = std::move(hook);
 }

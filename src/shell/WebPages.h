@@ -11,12 +11,19 @@ QUrl LIB_UpdatePageUrl();
 QUrl LIB_HomePageUrl();
 // The manual's login page for a worker; it carries the worker number and nothing secret.
 QUrl LIB_OnlineManualUrl(const QString &serviceBase, const QString &userNo);
-// The cloud portal of the library named by system parameter 1, for the server's date.
-QUrl LIB_CloudPortalUrl(const QString &portalPage, const QString &clientText, const QString &libraryName,
-    const QString &serverDate);
+// The cloud portal's address for the library named by system parameter 1 and the server's
+// date, as text: every byte of the name stays percent-encoded, letters too, which a QUrl
+// would decode.
+QString LIB_CloudPortalAddress(const QString &portalPage, const QString &clientText,
+    const QString &libraryName, const QString &serverDate);
+// Opens the portal; the client text that signs its address is the deployment's secret,
+// kept in the secret store under kCloudClientSecret. Without it nothing opens.
 void LIB_OpenCloud();
+inline constexpr const char *kCloudClientSecret = "CloudClient";
 
 // Opens an address in the desktop's browser, without waiting; nothing is reported when it fails.
 void LIB_OpenWebPage(const QUrl &url);
-// Tests see the addresses instead of a browser opening.
-void LIB_SetWebPageHook(std::function<void(const QUrl &)> hook);
+// The same for an address whose text must reach the browser exactly as written.
+void LIB_OpenWebAddress(const QString &address);
+// Tests see the addresses, as text, instead of a browser opening.
+void LIB_SetWebPageHook(std::function<void(const QString &)> hook);

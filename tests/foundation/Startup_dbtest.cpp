@@ -3,7 +3,10 @@
 #include "foundation/DailyLog.h"
 #include "foundation/LibEnv.h"
 #include "foundation/QKBaseData.h"
+#include "foundation/SysPara.h"
 #include "foundation/frmQKLogo.h"
+#include "marc/CardParam.h"
+#include "marc/LabelParam.h"
 #include "platform/MessageBox.h"
 #include "support/DbFixture.h"
 #include "support/ShippedConfig.h"
@@ -33,6 +36,8 @@ protected:
         qputenv("SERIALS_HOME", home.path().toUtf8());
         ASSERT_TRUE(layOutShippedCfg(home.path()));
         LIB_SetEndProcessHook([this](int code) { exits << code; });
+        g_udtCardParam = CardParam();
+        g_udtLabelParam = LabelParam();
     }
     void TearDown() override
     {
@@ -58,6 +63,16 @@ protected:
         EXPECT_TRUE(answerer.texts().isEmpty()) << answerer.texts().join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(exits.isEmpty());
         EXPECT_EQ(frmQKLogo::instance()->mode(), QStringLiteral("登录"));
+    }
+    QByteArray handOver() const
+    {
+        QFile f(home.filePath(QStringLiteral("CFG/Update/ver.ini")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    QString todaysLog() const
+    {
+        QFile f(LIB_LogFileName(home.path() + QStringLiteral("/LOG/"), QDate::currentDate()));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
     void writeSettings(const QString &password)
     {
@@ -86,6 +101,64 @@ TEST_F(StartupFromSettings, ConnectsWithTheSettingsAndReachesLoginMode)
     EXPECT_EQ(g_strDBPwd, settings().password);
     ASSERT_TRUE(frmQKLogo::isLoaded());
     EXPECT_EQ(frmQKLogo::instance()->mode(), QStringLiteral("登录"));
+}
+
+TEST_F(StartupFromSettings, CompleteStartUpRunsEveryLoaderUpToTheLogin)
+{
+    writeSettings(settings().password);
+    platform::MessageBoxAnswerer answerer;
+    g_varPublFreq = DbResult();
+    g_intOraVersion = 0;
+    LIB_StartUp(QString());
+    EXPECT_TRUE(answerer.texts().isEmpty()) << answerer.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(exits.isEmpty());
+    EXPECT_EQ(frmQKLogo::instance()->mode(), QStringLiteral("登录"));
+    EXPECT_GT(g_intOraVersion, 0);
+    EXPECT_EQ(g_varPublFreq.rowCount, 18);
+    EXPECT_EQ(handOver(),
+        QStringLiteral("[sys]\r\nurl=%1/cloud\r\nlocVer=%2\r\nerror=0\r\n")
+            .arg(LIB_GetSysPara(2).toString(), LIB_ClientVersionText())
+            .toUtf8());
+    // the three files the shipped compose-parameter file names
+    EXPECT_EQ(g_udtCardParam.Name[0], QStringLiteral("主要款目卡"));
+    EXPECT_EQ(g_udtCardParagraphs[1].size(), 3);
+    EXPECT_EQ(g_udtLabelParam.PrintItem[1].FontSize, 12);
+}
+
+TEST_F(StartupFromSettings, CardParameterFaultsEndTheStartUpBeforeTheLogin)
+{
+    writeSettings(settings().password);
+    const QString base = home.filePath(QStringLiteral("CFG/BM/CardParam/BM_CardBase.ini"));
+    const QString compose = home.filePath(QStringLiteral("CFG/BM/CardParam/BM_ComposeParam"));
+    QDir(home.path()).mkpath(QStringLiteral("LOG"));
+    {
+        QFile f(base);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray text = f.readAll();
+        f.close();
+        text.replace("YornIndex=1", "YornIndex=yes");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+    {
+        platform::MessageBoxAnswerer answerer;
+        LIB_StartUp(QString());
+        EXPECT_EQ(answerer.texts(), QStringList { QStringLiteral("系统初始化出错，启动失败！") });
+        EXPECT_EQ(exits, QList<int> { 1 });
+        EXPECT_NE(frmQKLogo::instance()->mode(), QStringLiteral("登录"));
+        EXPECT_TRUE(todaysLog().contains(QStringLiteral("初始化卡片基本参数出错")));
+    }
+    exits.clear();
+    delete frmQKLogo::instance();
+    // a compose-parameter file that names fewer than three files ends through the fatal handler
+    QFile f(compose);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("BM_CardBase.ini\n");
+    f.close();
+    platform::MessageBoxAnswerer answerer;
+    LIB_StartUp(QString());
+    EXPECT_EQ(answerer.texts(), QStringList { QStringLiteral("系统启动失败，程序将退出。") });
+    EXPECT_EQ(exits, QList<int> { 1 });
 }
 
 TEST_F(StartupFromSettings, NewDatabaseLoadsTheSerialsListsQuickly)
@@ -121,6 +194,9 @@ TEST_F(StartupFromSettings, VersionNewerThanTheClientEndsTheProgram)
     EXPECT_EQ(answerer.shown().first().icon, platform::MsgIcon::Critical);
     EXPECT_EQ(exits, QList<int> { 1 });
     EXPECT_NE(frmQKLogo::instance()->mode(), QStringLiteral("登录"));
+    // The updater's hand-over comes before the check, the card parameters after it.
+    EXPECT_TRUE(handOver().contains("locVer=999.0.0\r\n")) << handOver().constData();
+    EXPECT_TRUE(g_udtCardParam.Name[0].isEmpty());
 }
 
 TEST_F(StartupFromSettings, OlderDeclaredVersionIsUpgradedAndStartUpGoesOn)

@@ -286,6 +286,7 @@ struct StartupOnSqlite : StartupRun
     {
         StartupRun::SetUp();
         QDir(home.path()).mkpath(QStringLiteral("DAT"));
+        ASSERT_TRUE(layOutShippedCfg(home.path()));
         QFile f(home.filePath(QStringLiteral("telmos.ini")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("[LIB-DATA]\nLIB_SERVER=SERIALS\n[SERIALS]\nDRIVER=QSQLITE\nDATABASE=DAT/"

@@ -97,6 +97,8 @@ TEST_F(CNFixFieldEditor, Field100OfASerialEditedPositionByPosition)
             delimited("^a20050101a2005    km y1chiy0110    ea") },
         { "a character set typed", { click(11), replace("50") },
             delimited("^a20050101a2005    km y0chiy5010    ea") },
+        { "GB 2312 typed as a character set", { click(11), replace("10") },
+            delimited("^a20050101a2005    km y0chiy1010    ea") },
         { "a free position keeps typed blanks", { click(13), replace(" 1") },
             delimited("^a20050101a2005    km y0chiy0110 1  ea") },
         { "a short value is filled up with blanks", { click(14), replace("9"), click(15) },

@@ -91,7 +91,7 @@ protected:
                 }
                 return new CountingWindow(name, &loads[name]);
             });
-        LIB_SetWebPageHook([this](const QUrl &u) { pages << u; });
+        LIB_SetWebPageHook([this](const QString &u) { pages << QUrl(u); });
         boxes = std::make_unique<platform::MessageBoxAnswerer>();
     }
     void TearDown() override

@@ -1,6 +1,7 @@
 # Installs the build into a fresh folder and checks that the program, its desktop entry,
 # its icon, its configuration files and the agreement text are there, that the entry names
-# the installed program and icon, and that an edited agreement text is kept.
+# the installed program and icon, and that installing again keeps an edited configuration file
+# and an edited agreement text.
 #   cmake -DBUILD_DIR=<build> -DPREFIX=<folder> -P InstallCheck.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${PREFIX}")
@@ -48,5 +49,24 @@ execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${
 file(READ "${PREFIX}/bin/license.txt" agreement)
 if(NOT rc EQUAL 0 OR NOT agreement STREQUAL "edited by the library\n")
     message(FATAL_ERROR "a second install replaced the edited license.txt")
+endif()
+# The shipped configuration files go under CFG/ beside the program; a library's edited file is
+# kept when the program is installed again.
+foreach(f QK/QKINDEX.INI cf/cfCfg.ini BM/CardParam/BM_ComposeParam BM/CardParam/BM_CardBase.ini
+        BM/CardParam/BM_CardField.ini BM/CardParam/BM_Label.ini)
+    if(NOT EXISTS "${PREFIX}/bin/CFG/${f}")
+        message(FATAL_ERROR "configuration file not installed: CFG/${f}")
+    endif()
+endforeach()
+set(edited "${PREFIX}/bin/CFG/BM/CardParam/BM_Label.ini")
+file(WRITE "${edited}" "[BaseParam]\nWidth=62.5\n")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+    RESULT_VARIABLE rc OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the second cmake --install failed: ${rc}")
+endif()
+file(READ "${edited}" kept)
+if(NOT kept STREQUAL "[BaseParam]\nWidth=62.5\n")
+    message(FATAL_ERROR "installing again overwrote an edited configuration file")
 endif()
 file(REMOVE_RECURSE "${PREFIX}")

@@ -2,6 +2,7 @@
 // stored keys read back at the next start, and the mail password kept in the secret store.
 #include "shell/frmOptSysParam.h"
 
+#include "FakeSecrets.h"
 #include "foundation/Messages.h"
 #include "foundation/OptionVars.h"
 #include "foundation/WindowHelpers.h"
@@ -26,39 +27,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class FakeSecrets : public SecretStore
-{
-public:
-    explicit FakeSecrets(QHash<QString, QString> *kept, bool running)
-        : m_kept(kept)
-        , m_running(running)
-    {
-    }
-    bool available() override { return m_running; }
-    bool write(const QString &key, const QString &secret) override
-    {
-        if (!m_running)
-            return false;
-        m_kept->insert(key, secret);
-        return true;
-    }
-    std::optional<QString> read(const QString &key) override
-    {
-        if (!m_running || !m_kept->contains(key))
-            return std::nullopt;
-        return m_kept->value(key);
-    }
-    bool remove(const QString &key) override
-    {
-        m_kept->remove(key);
-        return m_running;
-    }
-
-private:
-    QHash<QString, QString> *m_kept;
-    bool m_running;
-};
 
 class OptionsDialog : public DbTest
 {

@@ -9,7 +9,7 @@
 
 QString shippedCfgPath(const QString &relative)
 {
-    return testDataDir() + QStringLiteral("/../../cfg/") + relative;
+    return QStringLiteral(SERIALS_CFG_DIR "/") + relative;
 }
 
 bool layOutShippedCfg(const QString &programFolder)
