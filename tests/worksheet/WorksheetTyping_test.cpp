@@ -62,12 +62,13 @@ protected:
         key(Qt::Key_Return);
         key(Qt::Key_Right);
         ASSERT_EQ(ws->vsfBM->col(), 2);
-        if (!ind.isEmpty()) {
-            type(ind);
-            key(Qt::Key_Return);
-        }
+        // a cell that becomes current opens for typing
+        ASSERT_TRUE(ws->vsfBM->isEditing());
+        type(ind);
+        key(Qt::Key_Return);
         key(Qt::Key_Right);
         ASSERT_EQ(ws->vsfBM->col(), 3);
+        ASSERT_TRUE(ws->vsfBM->isEditing());
         type(data);
         key(Qt::Key_Return);
         ASSERT_FALSE(ws->vsfBM->isEditing());

@@ -90,6 +90,7 @@ public:
     int MARC_EDIT_InsertFieldBlank();
     int MARC_EDIT_DeleteFields(const QString &tag);
     int seekRow() const { return m_intSeekRow; }
+    void setSeekRow(int row) { m_intSeekRow = row; }
     int seekPos() const { return m_intSeekPos; }
 
     // --- record assembly ------------------------------------------------------

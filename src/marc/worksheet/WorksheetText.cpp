@@ -194,3 +194,24 @@ bool blnFieldDefaults(int kind, const QString &tag, QChar delimiter, QString &in
         data = QString(delimiter) + u'a';
     return true;
 }
+
+QString strIsbnPublisherPrefix(const QString &isbn)
+{
+    const qsizetype first = isbn.indexOf(u'-');
+    const qsizetype second = first < 0 ? -1 : isbn.indexOf(u'-', first + 1);
+    return second < 0 ? isbn : isbn.left(second);
+}
+
+QStringList strRotatedSubjects(const QString &subject)
+{
+    QStringList out;
+    if (!subject.contains(u'-'))
+        return out;
+    const QStringList parts = subject.split(u'-');
+    for (qsizetype k = 1; k < parts.size(); ++k) {
+        QStringList others = parts;
+        others.removeAt(k);
+        out << parts[k] + u'-' + others.join(u'-');
+    }
+    return out;
+}

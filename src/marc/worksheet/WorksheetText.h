@@ -6,6 +6,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 
 // Tags sorting before "009", "003" and the empty tag included.
 bool blnIsWorksheetControlTag(const QString &tag);
@@ -48,9 +49,16 @@ QString strTwinCode(const QString &text, QChar delimiter, int selStart);
 // selLength characters): replaces the twin's text where the cell has one, else inserts the
 // twin right after the selection. False, the text unchanged, when no letter code stands
 // before the selection. `caret` ends after the pinyin.
-bool blnPutPinyinTwin(QString &text, QChar delimiter, int selStart, int selLength, const QString &pinyin,
-    int &caret);
+bool blnPutPinyinTwin(
+    QString &text, QChar delimiter, int selStart, int selLength, const QString &pinyin, int &caret);
 // The indicators and data a new field of the tag starts with, from the kind's field
 // description: the two default indicators, the mandatory subfield codes (delimiter and
 // code each), else "a" for a tag above "009". False, nothing set, without a description.
 bool blnFieldDefaults(int kind, const QString &tag, QChar delimiter, QString &indicators, QString &data);
+
+// The look-up key of an ISBN's publisher: the text before its second hyphen, the whole
+// ISBN when it has fewer than two.
+QString strIsbnPublisherPrefix(const QString &isbn);
+// For a subject "A-B-C", each further part moved to the front: "B-A-C", "C-A-B"; nothing
+// for a subject without "-".
+QStringList strRotatedSubjects(const QString &subject);
