@@ -139,7 +139,7 @@ TEST(WorksheetEditText, NewFieldDefaultsFromItsDescription)
     } cases[] = {
         { "200", true, "1 ", "$a$f" }, // the mandatory subfields in order
         { "300", true, "  ", "$a" }, // none mandatory above 009
-        { "005", true, "  ", "" }, // a control field stays empty
+        { "005", true, "", "" }, // no indicator hints, and a control field's data stays empty
         { "999", false, "", "" },
     };
     for (const auto &c : cases) {

@@ -153,6 +153,8 @@ private:
     void subPinyinIntoTwin();
     // A dialog opened from a key runs after the key's handling has returned.
     void later(void (MarcWorksheet::*step)());
+    // The worksheet has the focus again, on the cell the dialog was opened from.
+    void backFromDialog(int row, int col);
     void stampControlFields(MarcRecord &rec);
     void paintNameColumn(int firstRow, int lastRow);
     QString authorityFlagItem(const MarcRecord &rec) const;

@@ -37,6 +37,13 @@ void MarcWorksheet::later(void (MarcWorksheet::*step)())
     QMetaObject::invokeMethod(this, step, Qt::QueuedConnection);
 }
 
+void MarcWorksheet::backFromDialog(int row, int col)
+{
+    window()->activateWindow();
+    vsfBM->setFocus();
+    vsfBM->select(row, col);
+}
+
 bool MarcWorksheet::blnEditRefused(int row, int col, bool clicked) const
 {
     if (row == kLeaderRow)
@@ -280,7 +287,7 @@ void MarcWorksheet::subFixFieldDialog()
     }
     if (row >= vsfBM->rows())
         return;
-    vsfBM->select(row, col);
+    backFromDialog(row, col);
     if (!g_strFixText.isEmpty())
         vsfBM->setTextMatrix(row, col, g_strFixText);
     vsfBM->editCell();
@@ -300,7 +307,7 @@ void MarcWorksheet::subSpecialCharDialog()
     LIB_ShowUniChar(window());
     if (row >= vsfBM->rows())
         return;
-    vsfBM->select(row, col);
+    backFromDialog(row, col);
     vsfBM->setTextMatrix(row, col, g_strFixText);
     vsfBM->editCell();
     if (vsfBM->isEditing()) {
@@ -328,7 +335,7 @@ void MarcWorksheet::subPinyinIntoTwin()
     const QString pinyin = strGetPinyin(selected).trimmed();
     if (row >= vsfBM->rows())
         return;
-    vsfBM->select(row, col);
+    backFromDialog(row, col);
     int caret = 0;
     if (!blnPutPinyinTwin(text, strDelimiter().at(0), start, length, pinyin, caret))
         return;

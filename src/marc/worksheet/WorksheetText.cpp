@@ -180,11 +180,8 @@ bool blnFieldDefaults(int kind, const QString &tag, QChar delimiter, QString &in
     if (i < 0)
         return false;
     const FieldInfo &info = g_udtFieldInfo[kind][i];
-    auto firstOf = [](const QString &definition) {
-        const QChar c = definition.isEmpty() ? QChar(u' ') : definition.at(0);
-        return c == u'_' ? QChar(u' ') : c;
-    };
-    indicators = QString(firstOf(info.IndText[0])) + firstOf(info.IndText[1]);
+    indicators = info.IndText[0].left(1) + info.IndText[1].left(1);
+    indicators.replace(u'_', u' ');
     data.clear();
     const int count = qMin(info.SubCount, int(info.Subfields.size()));
     for (int s = 0; s < count; ++s)
