@@ -56,7 +56,9 @@ template <class T> void whenModal(std::function<void(T *)> work, bool *seen)
         timer->stop();
         timer->deleteLater();
         *seen = true;
-        if (QTest::qWaitForWindowActive(dlg))
+        // the keys of the work go to the focused widget: wait until it is the dialog's
+        if (QTest::qWaitForWindowActive(dlg)
+            && QTest::qWaitFor([dlg] { return dlg->isAncestorOf(QApplication::focusWidget()); }, 2000))
             work(dlg);
         if (dlg->isVisible())
             dlg->reject();

@@ -151,6 +151,7 @@ private:
     void subFixFieldDialog();
     void subSpecialCharDialog();
     void subPinyinIntoTwin();
+    void subCompleteCurrentField();
     // A dialog opened from a key runs after the key's handling has returned.
     void later(void (MarcWorksheet::*step)());
     // The worksheet has the focus again, on the cell the dialog was opened from.

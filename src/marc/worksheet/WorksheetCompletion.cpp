@@ -114,7 +114,14 @@ void MarcWorksheet::subFill410From225()
     const QString series = strGetSubField(QStringLiteral("225"));
     if (series.isEmpty())
         return;
-    subSetSubField(QStringLiteral("4101"), QStringLiteral("2001 ") + series);
+    // the embedded field holds delimiters of its own: a 410 there already is rewritten whole,
+    // or the subfields after its "$1" would stay beside the new ones
+    const QString linked = QStringLiteral("2001 ") + series;
+    const int row = intFindTagRow(QStringLiteral("410"));
+    if (row < vsfBM->rows())
+        subSetGridData(row, strDelimiter() + u'1' + linked);
+    else
+        subSetSubField(QStringLiteral("4101"), linked);
 }
 
 void MarcWorksheet::subRotate606()

@@ -212,8 +212,7 @@ void MarcWorksheet::onKeyDownEdit(int row, int col, int &key, Qt::KeyboardModifi
     case Qt::Key_F3:
         if (col == kColData) {
             key = 0;
-            subCommitCellEdit();
-            subAutoFillField(g_strFixTag, row - 1);
+            later(&MarcWorksheet::subCompleteCurrentField);
         }
         break;
     case Qt::Key_F2:
@@ -344,5 +343,19 @@ void MarcWorksheet::subPinyinIntoTwin()
     if (vsfBM->isEditing()) {
         vsfBM->setEditText(text);
         vsfBM->setEditSelStart(caret);
+    }
+}
+
+void MarcWorksheet::subCompleteCurrentField()
+{
+    const int row = vsfBM->row(), col = vsfBM->col();
+    if (row <= kLeaderRow || col != kColData)
+        return;
+    subCommitCellEdit();
+    subAutoFillField(strGetGridTag(row), row - 1);
+    // a message or the publisher picker may have taken the focus
+    if (row < vsfBM->rows() && !window()->isActiveWindow()) {
+        backFromDialog(row, col);
+        startEditAt(col);
     }
 }
