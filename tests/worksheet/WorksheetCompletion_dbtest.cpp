@@ -26,28 +26,6 @@ namespace {
 
 using namespace wstest;
 
-// Works on the next modal dialog of type T once it is active; rejected when left open.
-template <class T> void whenModal(std::function<void(T *)> work, int *seen)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, work, seen] {
-        auto *dlg = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!dlg)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        ++*seen;
-        // the keys of the work go to the focused widget: wait until it is the dialog's
-        if (QTest::qWaitForWindowActive(dlg)
-            && QTest::qWaitFor([dlg] { return dlg->isAncestorOf(QApplication::focusWidget()); }, 2000))
-            work(dlg);
-        if (dlg->isVisible())
-            dlg->reject();
-    });
-    timer->start();
-}
-
 class WorksheetCompletion : public DbTest
 {
 protected:
@@ -55,21 +33,8 @@ protected:
     {
         DbTest::SetUp();
         ASSERT_EQ(LIB_InitBaseData(), 0);
-        window.resize(1000, 560);
-        auto *layout = new QVBoxLayout(&window);
-        ws = new MarcWorksheet(WorksheetHost::CataList, &window);
-        layout->addWidget(ws);
-        MarcRecord rec;
-        rec.MarcType = "C";
-        rec.DocType = "11";
-        rec.Leader = "00000nas0 2200000   450 ";
-        ws->m_udtMarc = rec;
-        ws->subMarcToGrid(rec);
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-        ws->vsfBM->setFocus();
-        QCoreApplication::processEvents();
+        ws = openNewSerial(window);
+        ASSERT_NE(ws, nullptr);
     }
     void TearDown() override
     {

@@ -43,29 +43,6 @@ void clearCataParams()
     SimpleTemplate::clear();
 }
 
-// Works on the next modal dialog of type T once it is active; the dialog is rejected
-// when the work leaves it open, so that a failing case cannot hang the run.
-template <class T> void whenModal(std::function<void(T *)> work, bool *seen)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, work, seen] {
-        auto *dlg = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!dlg)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        *seen = true;
-        // the keys of the work go to the focused widget: wait until it is the dialog's
-        if (QTest::qWaitForWindowActive(dlg)
-            && QTest::qWaitFor([dlg] { return dlg->isAncestorOf(QApplication::focusWidget()); }, 2000))
-            work(dlg);
-        if (dlg->isVisible())
-            dlg->reject();
-    });
-    timer->start();
-}
-
 class WorksheetEditing : public ::testing::Test
 {
 protected:
@@ -76,23 +53,8 @@ protected:
         ASSERT_TRUE(LIB_LoadCataBaseParamFiles(
             shippedCfgPath(QStringLiteral("BM/BaseParam/")), '$', error, faultFile))
             << faultFile.toStdString() << ": " << error.toStdString();
-        window.resize(1000, 560);
-        auto *layout = new QVBoxLayout(&window);
-        ws = new MarcWorksheet(WorksheetHost::CataList, &window);
-        layout->addWidget(ws);
-        MarcRecord rec;
-        rec.MarcType = "C";
-        rec.DocType = "11";
-        rec.Leader = "00000nas0 2200000   450 ";
-        ws->m_udtMarc = rec;
-        ws->subMarcToGrid(rec);
-        ws->m_iMarcKind = 0;
-        ws->m_iDocClass = 1;
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-        ws->vsfBM->setFocus();
-        QCoreApplication::processEvents();
+        ws = openNewSerial(window);
+        ASSERT_NE(ws, nullptr);
         ASSERT_EQ(QApplication::focusWidget(), ws->vsfBM);
         // a dialog that nothing in the test works on is closed, and counted
         QObject::connect(&strayGuard, &QTimer::timeout, [this] {
@@ -186,7 +148,7 @@ TEST_F(WorksheetEditing, NewSerialTypedWithDialogsHintsAndDefaults)
     // 100 is a fixed field: a key in its data cell opens the fixed-field editor
     newField("100");
     toData();
-    bool seen = false;
+    int seen = 0;
     whenModal<frmCNFixFieldInput>(
         [](frmCNFixFieldInput *dlg) {
             EXPECT_EQ(dlg->iMarcType, 0);
@@ -201,7 +163,7 @@ TEST_F(WorksheetEditing, NewSerialTypedWithDialogsHintsAndDefaults)
         },
         &seen);
     key(Qt::Key_X);
-    ASSERT_TRUE(seen);
+    ASSERT_EQ(seen, 1);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     const QString field100 = ws->strGetGridData(3);
     EXPECT_TRUE(field100.startsWith(QStringLiteral("$a20230515"))) << field100.toStdString();
@@ -216,7 +178,7 @@ TEST_F(WorksheetEditing, NewSerialTypedWithDialogsHintsAndDefaults)
     toData();
     key(Qt::Key_A, Qt::ControlModifier);
     type(QStringLiteral("\\aCaf"));
-    seen = false;
+    seen = 0;
     whenModal<frmUniChar>(
         [](frmUniChar *dlg) {
             FlexGrid *g = dlg->vsfChar;
@@ -227,7 +189,7 @@ TEST_F(WorksheetEditing, NewSerialTypedWithDialogsHintsAndDefaults)
         },
         &seen);
     key(Qt::Key_F8);
-    ASSERT_TRUE(seen);
+    ASSERT_EQ(seen, 1);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     ASSERT_TRUE(ws->vsfBM->isEditing());
     EXPECT_EQ(ws->vsfBM->editText(), QStringLiteral("$aCafé"));
@@ -271,15 +233,15 @@ TEST_F(WorksheetEditing, ACancelledFixedFieldDialogLeavesTheCell)
     ws->subInsertNewField("100a", "20230515a19819999km y0chiy50      ea");
     clickCell(2, 3);
     ASSERT_TRUE(ws->vsfBM->isEditing());
-    bool seen = false;
+    int seen = 0;
     whenModal<frmCNFixFieldInput>(
         [](frmCNFixFieldInput *dlg) { QTest::mouseClick(dlg->cmdCancel, Qt::LeftButton); }, &seen);
     key(Qt::Key_Delete);
-    ASSERT_TRUE(seen);
+    ASSERT_EQ(seen, 1);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     EXPECT_EQ(ws->strGetGridData(2), QStringLiteral("$a20230515a19819999km y0chiy50      ea"));
     // Up and Down move on without a dialog
-    seen = false;
+    seen = 0;
     key(Qt::Key_Up);
     EXPECT_EQ(ws->vsfBM->row(), 1);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
