@@ -410,4 +410,24 @@ TEST_F(WorksheetEditing, WhichCellsOpenWhenTheyBecomeCurrent)
     EXPECT_TRUE(ws->vsfBM->isEditing());
 }
 
+TEST_F(WorksheetEditing, TheRowGrowsWithTheTextTyped)
+{
+    ws->subInsertNewField("300a", "x");
+    ws->vsfBM->setExtendLastCol(false);
+    ws->vsfBM->setColWidth(3, 1500); // ten bytes a line
+    clickCell(2, 3);
+    ASSERT_TRUE(ws->vsfBM->isEditing());
+    key(Qt::Key_End);
+    type(QStringLiteral("abcdefghijklmnopqrstuv")); // 25 characters with "$ax"
+    EXPECT_EQ(ws->vsfBM->rowHeight(2), 765);
+    for (int i = 0; i < 10; ++i)
+        key(Qt::Key_Backspace);
+    EXPECT_EQ(ws->vsfBM->rowHeight(2), 525);
+    type(QStringLiteral("\\b")); // the delimiter typed by a backslash counts as well
+    EXPECT_EQ(ws->vsfBM->editText(), QStringLiteral("$axabcdefghijkl$b"));
+    EXPECT_EQ(ws->vsfBM->rowHeight(2), 525);
+    type(QStringLiteral("中文"));
+    EXPECT_EQ(ws->vsfBM->rowHeight(2), 765);
+}
+
 } // namespace
