@@ -430,4 +430,22 @@ TEST_F(WorksheetEditing, TheRowGrowsWithTheTextTyped)
     EXPECT_EQ(ws->vsfBM->rowHeight(2), 765);
 }
 
+TEST_F(WorksheetEditing, SimpleViewOpensItsValuesAsTheyBecomeCurrent)
+{
+    const SimpleTemplate simple(0, 1, { { "题名", "200a" }, { "出版者", "210c" } });
+    ws->subInsertNewField("200a", "读者");
+    ws->subSimpleBM(true);
+    ASSERT_EQ(ws->m_MarcMode, 2);
+    ws->vsfBM->select(2, 0);
+    key(Qt::Key_Right);
+    ASSERT_EQ(ws->vsfBM->col(), 3);
+    ASSERT_TRUE(ws->vsfBM->isEditing());
+    EXPECT_EQ(ws->vsfBM->editSelLength(), 0);
+    type(QStringLiteral("读者出版集团\\")); // no delimiter in the simple view: the backslash stays
+    key(Qt::Key_Up);
+    EXPECT_EQ(ws->vsfBM->row(), 1);
+    EXPECT_TRUE(ws->vsfBM->isEditing());
+    EXPECT_EQ(ws->strGetGridData(2), QStringLiteral("读者出版集团\\"));
+}
+
 } // namespace
