@@ -200,8 +200,10 @@ TEST_F(WorksheetEditing, NewSerialTypedWithDialogsHintsAndDefaults)
     ASSERT_TRUE(frmBMHint::isLoaded());
     EXPECT_TRUE(frmBMHint::instance()->isVisible());
     EXPECT_EQ(frmBMHint::instance()->field(), QStringLiteral("200"));
-    window.activateWindow();
+    // typing goes on in the cell
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(ws->vsfBM->isEditing());
+    EXPECT_EQ(QApplication::focusWidget(), ws->vsfBM->editorWidget());
     key(Qt::Key_Return);
     EXPECT_EQ(ws->strGetGridData(4), QStringLiteral("$aCafé du livre$f读者出版集团"));
 

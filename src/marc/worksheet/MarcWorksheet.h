@@ -152,6 +152,7 @@ private:
     void subSpecialCharDialog();
     void subPinyinIntoTwin();
     void subCompleteCurrentField();
+    void subToggleHintKeepTyping(int row, int col);
     // A dialog opened from a key runs after the key's handling has returned.
     void later(void (MarcWorksheet::*step)());
     // The worksheet has the focus again, on the cell the dialog was opened from.

@@ -16,6 +16,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QWindow>
+
+#include <memory>
 
 namespace {
 
@@ -206,7 +209,7 @@ void MarcWorksheet::onKeyDownEdit(int row, int col, int &key, Qt::KeyboardModifi
     case Qt::Key_F1:
         if (vsfBM->isVisible()) {
             key = 0;
-            LIB_ToggleFieldHint(m_iMarcKind, g_strFixTag);
+            subToggleHintKeepTyping(row, col);
         }
         break;
     case Qt::Key_F3:
@@ -358,4 +361,25 @@ void MarcWorksheet::subCompleteCurrentField()
         backFromDialog(row, col);
         startEditAt(col);
     }
+}
+
+void MarcWorksheet::subToggleHintKeepTyping(int row, int col)
+{
+    const int caret = vsfBM->editSelStart();
+    frmBMHint::instance()->setAttribute(Qt::WA_ShowWithoutActivating);
+    // where the window system activates the box anyway, the worksheet takes the focus back
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = connect(
+        qApp, &QGuiApplication::focusWindowChanged, this, [this, once, row, col, caret](QWindow *w) {
+            disconnect(*once);
+            if (!frmBMHint::isLoaded() || w != frmBMHint::instance()->windowHandle())
+                return;
+            window()->activateWindow();
+            vsfBM->setFocus();
+            if (!vsfBM->isEditing() && vsfBM->row() == row && vsfBM->col() == col) {
+                vsfBM->editCell();
+                vsfBM->setEditSelStart(caret);
+            }
+        });
+    LIB_ToggleFieldHint(m_iMarcKind, g_strFixTag);
 }
