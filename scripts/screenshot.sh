@@ -3,7 +3,7 @@
 # pane and two documents tiled side by side, taken from a client started on a new embedded
 # database in a temporary program folder, of the platform's controls, of the MARC worksheet, of
 # the code-table editors, of the fixed-field editors, and of the worksheet's field hint box,
-# special-character picker and pinyin chooser.
+# special-character picker and pinyin chooser, and of the catalogue window.
 #   scripts/screenshot.sh [output folder]   (default: build/screenshots)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,4 +24,5 @@ xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/worksheet/workshee
 rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/codetables/codetables_screenshots" "$out"
 xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/marcdialogs/marcdialogs_screenshots" "$out" "$top/cfg/BM/BaseParam"
 xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/marcdialogs/marc_dialog_screenshots" "$out"
+rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/catalog/catalog_screenshots" "$out"
 ls -l "$out"/*.png

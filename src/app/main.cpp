@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 #include "PasswordSwitch.h"
 
+#include "catalog/frmCataLog.h"
 #include "codetables/frmOptCode.h"
 
 #include "foundation/Startup.h"
@@ -57,6 +58,7 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(Pictures::appIcon());
     LIB_LoadQtTranslations();
     LIB_RegisterCodeTableWindows();
+    LIB_RegisterCatalogWindow();
     LIB_InstallAboutViewers();
     LIB_StartUp(command.login);
     return QApplication::exec();
