@@ -4,6 +4,7 @@
 #include "codetables/frmOptCode.h"
 
 #include "foundation/Startup.h"
+#include "import/frmCataMarcTransFormat.h"
 #include "platform/Pictures.h"
 #include "shell/frmCommonView.h"
 
@@ -57,6 +58,7 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(Pictures::appIcon());
     LIB_LoadQtTranslations();
     LIB_RegisterCodeTableWindows();
+    LIB_RegisterImportWindows();
     LIB_InstallAboutViewers();
     LIB_StartUp(command.login);
     return QApplication::exec();

@@ -14,7 +14,11 @@
 
 #include <functional>
 
+#include "ImportInput.h"
+
 namespace {
+
+using importInput::clickOn;
 
 // Runs the user's steps once the chooser is up and active; records whether it came up.
 struct ChooserSteps
@@ -24,21 +28,14 @@ struct ChooserSteps
 
     void when(std::function<void(frmCataMarcTableList *)> steps)
     {
-        QTimer::singleShot(0, [this, steps] {
-            auto *d = qobject_cast<frmCataMarcTableList *>(QApplication::activeModalWidget());
-            if (!d || !QTest::qWaitForWindowActive(d))
-                return;
-            shown = true;
-            dialog = d;
-            steps(d);
-        });
+        importInput::whenShown<frmCataMarcTableList>(
+            [this, steps](frmCataMarcTableList *d) {
+                dialog = d;
+                steps(d);
+            },
+            &shown);
     }
 };
-
-void clickOn(QWidget *w)
-{
-    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-}
 
 QPoint centreOfRow(QListWidget *list, int row)
 {
