@@ -398,7 +398,8 @@ void frmCataMarcTransFormat::deleteRow()
     const int r = m_grid->activeRow();
     if (r >= 1 && r <= m_grid->maxRows()) {
         m_grid->setRedraw(false);
-        m_grid->deleteRows(r);
+        m_grid->deleteRows(r); // keeps the row count: the last row is the emptied one
+        m_grid->setMaxRows(m_grid->maxRows() - 1);
         m_grid->setRedraw(true);
     }
     m_rowDel->setEnabled(m_grid->maxRows() > 0);

@@ -93,6 +93,8 @@ protected:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         });
         clickOn(w->cmdNew());
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
     }
     void chooseFile(const QString &path, std::function<void(frmCataMarcTableList *)> chooser = {})
     {
@@ -103,6 +105,9 @@ protected:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         });
         clickOn(w->cmdChooseFile());
+        // the window has the focus back once the dialogs are gone, as on a desktop
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
     }
 
     QString dbfSample()
