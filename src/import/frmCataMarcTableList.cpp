@@ -53,6 +53,13 @@ void frmCataMarcTableList::choose(bool cancel)
     hide();
 }
 
+void frmCataMarcTableList::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    // the arrow keys move in the list at once, also when the dialog comes back
+    m_list->setFocus();
+}
+
 void frmCataMarcTableList::closeEvent(QCloseEvent *e)
 {
     blnCancel = true;

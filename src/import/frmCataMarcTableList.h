@@ -27,6 +27,7 @@ public:
     bool closedByTitleBar() const { return m_dropAfterUse; }
 
 protected:
+    void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
 

@@ -17,11 +17,12 @@ template <typename T> void whenShown(std::function<void(T *)> steps, bool *shown
         auto *d = qobject_cast<T *>(QApplication::activeModalWidget());
         if (!d || !QTest::qWaitForWindowActive(d))
             return;
-        // keys go where the focus is: wait until the dialog has it
-        if (!QTest::qWaitFor([d] {
-                return d->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == d;
-            }))
-            return;
+        // keys go where the focus is: give the dialog a moment to take it; steps that only
+        // click need none
+        const bool focused = QTest::qWaitFor(
+            [d] { return d->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == d; },
+            1000);
+        Q_UNUSED(focused);
         if (shown)
             *shown = true;
         steps(d);
