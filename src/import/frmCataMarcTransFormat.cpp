@@ -3,6 +3,7 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/Messages.h"
 #include "foundation/QKBaseData.h"
+#include "import/frmCataMarcMarcTrans.h"
 #include "import/frmCataMarcTableList.h"
 #include "platform/SpdGrid.h"
 #include "shell/CommandTable.h"

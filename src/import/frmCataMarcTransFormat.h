@@ -79,5 +79,6 @@ private:
     bool m_filling = false;
 };
 
-// Puts the editor's window under its right with the command dispatcher.
+// Puts the format editor and the ISO 2709 import window under their rights with the
+// command dispatcher.
 void LIB_RegisterImportWindows();
