@@ -2,7 +2,8 @@
 # Pictures of the login dialog, of the main window after a login, of the main window with a
 # pane and two documents tiled side by side, taken from a client started on a new embedded
 # database in a temporary program folder, of the platform's controls, of the code-table editors, and of
-# the MARC worksheet's field hint box, special-character picker and pinyin chooser.
+# the MARC worksheet's field hint box, special-character picker and pinyin chooser, and of the
+# import format editor and the ISO 2709 import window.
 #   scripts/screenshot.sh [output folder]   (default: build/screenshots)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,4 +19,6 @@ xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/shell/shell_screen
 xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/platform/platform_screenshots" "$out"
 rm -rf "${home:?}"/* && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/codetables/codetables_screenshots" "$out"
 xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/marc/marc_dialog_screenshots" "$out"
+rm -rf "${home:?}"/* && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/import/import_screenshots" "$out" \
+    "$top/tests/data/marc/cnmarc-serials-gbk.iso"
 ls -l "$out"/*.png

@@ -180,9 +180,16 @@ void frmCataMarcMarcTrans::cmdSearch_Click()
     if (path.trimmed().isEmpty())
         return;
     const int filter = int(kEncodingFilters.indexOf(dialog.selectedNameFilter()));
-    m_encoding = filter == 1 ? IsoFileEncoding::Utf16
-        : filter == 2        ? IsoFileEncoding::Utf8
-                             : IsoFileEncoding::Gbk;
+    subOpenFile(path,
+        filter == 1       ? IsoFileEncoding::Utf16
+            : filter == 2 ? IsoFileEncoding::Utf8
+                          : IsoFileEncoding::Gbk);
+}
+
+void frmCataMarcMarcTrans::subOpenFile(const QString &path, IsoFileEncoding encoding)
+{
+    m_file->setText(QDir::toNativeSeparators(path));
+    m_encoding = encoding;
     m_strFileName = path;
     m_convert->setEnabled(bool(conversion()));
     if (!conversion())

@@ -65,6 +65,8 @@ public:
     QPushButton *cmdCancel() const { return m_cancel; }
 
     void cmdSearch_Click();
+    // Reads and shows the file chosen in the open dialog, with the encoding of its filter.
+    void subOpenFile(const QString &path, IsoFileEncoding encoding);
     void chkShowList_Click();
 
 private:

@@ -169,6 +169,8 @@ frmCataMarcTransFormat::frmCataMarcTransFormat(QWidget *parent)
     m_grid->setCellType(kFmtConvert, -1, SpdCellType::Check);
     m_grid->setColWidth(kFmtSourceName, 14);
     m_grid->setColWidth(kFmtDescription, 16);
+    m_grid->setColWidth(kFmtTag, 13);
+    m_grid->setColWidth(kFmtSubfield, 15);
     m_grid->setColWidth(kFmtEntryValue, 10);
     m_grid->setOperationMode(SpdOpMode::Normal);
 
