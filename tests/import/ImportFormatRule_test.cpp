@@ -1,6 +1,7 @@
 // The rule on field 092 that every stored import format keeps.
 
 #include "import/ImportFormat.h"
+#include "import/frmCataMarcTransFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,44 @@ TEST(ImportFormatRule, LastRowOfField092NamesTheSubfieldOfTheMarcKind)
     };
     for (const auto &c : cases)
         EXPECT_EQ(strCheckFormat092(c.rows, c.cnMarc), c.message) << c.what;
+}
+
+} // namespace
+
+namespace {
+
+TEST(ImportFormatRule, RowChecksOfASaveInRowOrder)
+{
+    auto row = [](const char *source, const char *width, const char *tag, const char *sub, int entry = 0,
+                   bool convert = true) {
+        return FormatEditRow { QString::fromUtf8(source), {}, QString::fromLatin1(width),
+            QString::fromLatin1(tag), QString::fromLatin1(sub), entry, convert };
+    };
+    const struct
+    {
+        const char *what;
+        QChar kind;
+        QVector<FormatEditRow> rows;
+        const char *message;
+    } cases[] = {
+        { "a table file row needs its source name", kFormatTableFile, { row("", "", "200", "a") }, "EQK673" },
+        { "text files do not", kFormatDelimitedText, { row("", "", "200", "a") }, "" },
+        { "a tag of two digits", kFormatTableFile, { row("A", "", "20", "a") }, "EQK674" },
+        { "a tag of four", kFormatTableFile, { row("A", "", "2000", "a") }, "EQK674" },
+        { "no subfield", kFormatTableFile, { row("A", "", "200", "") }, "EQK675" },
+        { "a blank subfield", kFormatTableFile, { row("A", "", "200", " ") }, "EQK675" },
+        { "a row not taken passes with anything", kFormatTableFile, { row("A", "", "x", "", 0, false) }, "" },
+        { "an entry value passes with anything", kFormatTableFile, { row("A", "", "", "", 3) }, "" },
+        { "fixed width needs a width", kFormatFixedText, { row("", "", "200", "a") }, "ECF007" },
+        { "a width below 1", kFormatFixedText, { row("", "0.5", "200", "a") }, "ECF007" },
+        { "a width of 0", kFormatFixedText, { row("", "0", "200", "a") }, "ECF007" },
+        { "a width of 1", kFormatFixedText, { row("", "1", "200", "a") }, "" },
+        { "other kinds ignore the width", kFormatDelimitedText, { row("", "0", "200", "a") }, "" },
+        { "the first failing row speaks", kFormatTableFile,
+            { row("A", "", "200", ""), row("", "", "200", "a") }, "EQK675" },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(strCheckFormatRows(c.kind, c.rows), QString::fromLatin1(c.message)) << c.what;
 }
 
 } // namespace
