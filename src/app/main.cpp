@@ -5,6 +5,7 @@
 #include "codetables/frmOptCode.h"
 
 #include "foundation/Startup.h"
+#include "import/frmCataMarcTransFormat.h"
 #include "platform/Pictures.h"
 #include "shell/frmCommonView.h"
 
@@ -59,6 +60,7 @@ int main(int argc, char **argv)
     LIB_LoadQtTranslations();
     LIB_RegisterCodeTableWindows();
     LIB_RegisterCatalogWindow();
+    LIB_RegisterImportWindows();
     LIB_InstallAboutViewers();
     LIB_StartUp(command.login);
     return QApplication::exec();
