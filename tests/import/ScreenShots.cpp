@@ -3,12 +3,12 @@
 // $SERIALS_HOME, and saves each as a PNG file into the folder given as the first
 // argument. Run it under an X server (scripts/screenshot.sh).
 #include "../support/ScreenShotHome.h"
-#include "../support/ScreenShotSave.h"
 #include "foundation/Startup.h"
 #include "import/frmCataMarcMarcTrans.h"
 #include "import/frmCataMarcTransFormat.h"
 #include "platform/MessageBox.h"
 #include "platform/Pictures.h"
+#include "support/ScreenShotHome.h"
 
 #include <QApplication>
 #include <QCheckBox>
