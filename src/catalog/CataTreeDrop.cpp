@@ -2,6 +2,7 @@
 
 #include "catalog/CatalogueData.h"
 #include "catalog/CatalogueTools.h"
+#include "catalog/frmCataList.h"
 #include "catalog/frmCataLog.h"
 #include "catalog/frmCataTree.h"
 
@@ -49,8 +50,9 @@ bool CataTreeDrop::dragOver(QTreeWidgetItem *node)
         return false;
     }
     if (key == tree->strCurrentNode) {
-        const DockDocument *active = m_owner->activeDocument();
-        return !(active && active->key() == QLatin1String("ASORD_RESULT_LIST"));
+        // the window follows its active document in m_frmCurCataList, also while the tree has the focus
+        const DockDocument *result = m_owner->findDocument(QStringLiteral("ASORD_RESULT_LIST"));
+        return !(result && result->hostedWindow() == static_cast<QWidget *>(m_owner->m_frmCurCataList));
     }
     return key.startsWith(u'A');
 }

@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSettings>
 #include <QTreeWidget>
 
@@ -170,6 +171,10 @@ frmCataList *frmCataLog::ShowListForm(const QString &key, const QString &caption
     DockDocument *doc = key.isEmpty() ? nullptr : findDocument(key);
     if (!doc) {
         auto *list = new frmCataList(this);
+        connect(list->spdBookInfo, &SpdGrid::rightClicked, this, [this](int, int, QPoint at) {
+            if (QMenu *m = menu(QStringLiteral("mnuContextMenu")))
+                m->popup(at);
+        });
         doc = addDocument(key, caption, list, key != kResultList);
         maximize(doc);
         return list;
