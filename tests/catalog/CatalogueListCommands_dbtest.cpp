@@ -48,20 +48,9 @@ protected:
         clickNode(node(QStringLiteral("APP1202401")));
         ASSERT_EQ(list()->spdBookInfo->maxRows(), 4);
     }
-    // "no:record" of each entry of a catalogue.
     QStringList entries(const char *publ, const char *batch)
     {
-        DbResult r;
-        EXPECT_EQ(
-            LIB_DB_Select(QStringLiteral("select asord_no, asord_marc_rec_no from peri_asord_detl where "
-                                         "publ_code='%1' and publ_year_month='%2' order by asord_no")
-                              .arg(QString::fromLatin1(publ), QString::fromLatin1(batch)),
-                r),
-            0);
-        QStringList out;
-        for (int i = 0; i < r.rowCount; ++i)
-            out << r.text(0, i) + u':' + r.text(1, i);
-        return out;
+        return entriesOf(QString::fromLatin1(publ), QString::fromLatin1(batch));
     }
     QStringList listed() const
     {
@@ -138,17 +127,8 @@ TEST_F(CatalogueListCommands, AFailedPasteLeavesBothCataloguesAsTheyWere)
     MessageBoxAnswerer boxes;
     const QStringList source = entries("P1", "202401");
     // the second of the three inserts is refused by the server
-    if (onPostgres()) {
-        exec(QStringLiteral("create function t_refuse() returns trigger language plpgsql as $$ begin "
-                            "if new.asord_no = 'A2' and new.publ_year_month = '202402' then raise exception "
-                            "'refused'; end if; return new; end $$"));
-        exec(QStringLiteral("create trigger t_refuse before insert on peri_asord_detl for each row execute "
-                            "function t_refuse()"));
-    } else {
-        exec(QStringLiteral(
-            "create trigger t_refuse before insert on peri_asord_detl when new.asord_no = 'A2' and "
-            "new.publ_year_month = '202402' begin select raise(abort, 'refused'); end"));
-    }
+    refuseOnServer(
+        QStringLiteral("insert"), QStringLiteral("new.asord_no = 'A2' and new.publ_year_month = '202402'"));
     pickRows({ 1, 2, 3 });
     clickTool("cmdListCut");
     clickNode(node(QStringLiteral("APP1202402")));

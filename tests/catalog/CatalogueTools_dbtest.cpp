@@ -34,21 +34,7 @@ protected:
                 QStringLiteral("insert into peri_asord_cata (publ_code, publ_year_month) values ('%1', '%2')")
                     .arg(p, b));
     }
-    // "no:record" of every entry of a catalogue, by number.
-    QStringList entries(const QString &publ, const QString &batch)
-    {
-        DbResult r;
-        EXPECT_EQ(
-            LIB_DB_Select(QStringLiteral("select asord_no, asord_marc_rec_no from peri_asord_detl where "
-                                         "publ_code='%1' and publ_year_month='%2' order by asord_no")
-                              .arg(publ, batch),
-                r),
-            0);
-        QStringList out;
-        for (int i = 0; i < r.rowCount; ++i)
-            out << r.text(0, i) + u':' + r.text(1, i);
-        return out;
-    }
+    QStringList entries(const QString &publ, const QString &batch) { return entriesOf(publ, batch); }
     // An entry without a record of its own, written straight into the table.
     void rawEntry(const QString &publ, const QString &batch, const QString &no, const QString &remark,
         const QString &price, const QString &yearPrice, const QString &freq = QStringLiteral("NULL"))
@@ -57,22 +43,6 @@ protected:
             "insert into peri_asord_detl (publ_code, publ_year_month, asord_no, asord_marc_rec_no, "
             "remark, peri_price, peri_year_price, publ_freq) values ('%1','%2','%3','R%3',%4,%5,%6,%7)")
                  .arg(publ, batch, no, remark, price, yearPrice, freq));
-    }
-    // An insert or update of peri_asord_detl whose new row meets the condition fails on the server.
-    void refuse(const QString &event, const QString &condition)
-    {
-        if (onPostgres()) {
-            exec(QStringLiteral("create function t_refuse() returns trigger language plpgsql as $$ begin "
-                                "if %1 then raise exception 'refused'; end if; return new; end $$")
-                     .arg(condition));
-            exec(QStringLiteral("create trigger t_refuse before %1 on peri_asord_detl for each row execute "
-                                "function t_refuse()")
-                     .arg(event));
-        } else {
-            exec(QStringLiteral("create trigger t_refuse before %1 on peri_asord_detl when %2 "
-                                "begin select raise(abort, 'refused'); end")
-                     .arg(event, condition));
-        }
     }
     QString recordCount(const QString &recNo)
     {
@@ -146,7 +116,7 @@ TEST_F(CatalogueTools, AFailureHalfWayThroughAPasteLeavesBothCataloguesAsTheyWer
     rawEntry(
         kP2, kB1, QStringLiteral("C1"), QStringLiteral("NULL"), QStringLiteral("1"), QStringLiteral("12"));
     const QStringList source = entries(kP1, kB1), target = entries(kP2, kB1);
-    refuse(QStringLiteral("insert"), QStringLiteral("new.asord_no = 'B2'"));
+    refuseOnServer(QStringLiteral("insert"), QStringLiteral("new.asord_no = 'B2'"));
     for (bool move : { false, true }) {
         MessageBoxAnswerer boxes;
         // one number per statement: B1 is in, B2 fails
@@ -282,7 +252,7 @@ TEST_F(CatalogueTools, FrequencyWriteThatFailsChangesNothingOfItsRemark)
     rawEntry(
         kP1, kB1, QStringLiteral("1"), QStringLiteral("'月'"), QStringLiteral("NULL"), QStringLiteral("120"));
     // the frequency is written, then the price step is refused: the frequency goes back too
-    refuse(QStringLiteral("update"), QStringLiteral("new.peri_price is not null"));
+    refuseOnServer(QStringLiteral("update"), QStringLiteral("new.peri_price is not null"));
     EXPECT_EQ(intSetRemarkFrequency(kP1, kB1, QStringLiteral("月"), QStringLiteral("f"), 12), -1);
     EXPECT_EQ(count(QStringLiteral(
                   "select count(*) from peri_asord_detl where publ_freq is null and peri_price is null")),
