@@ -242,7 +242,7 @@ int intFindCellText(const std::function<QString(int col, int row)> &cell, int ro
     const int step = down ? 1 : -1;
     const QString upper = value.toUpper();
     for (int r = begin + step; r >= 1 && r <= rows; r += step)
-        for (int c = 0; c <= lastCol; ++c) {
+        for (int c = 1; c <= lastCol; ++c) {
             const QString t = cell(c, r);
             const bool hit = !whole ? t.contains(value, Qt::CaseInsensitive)
                 : caseFold          ? t.toUpper() == upper

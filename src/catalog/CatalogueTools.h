@@ -67,7 +67,7 @@ QStringList cataPrintHeadings(
 
 // --- find -------------------------------------------------------------------------------------
 
-// The first row after begin (down) or before it (up) with a cell of columns 0..lastCol that
+// The first row after begin (down) or before it (up) with a cell of columns 1..lastCol that
 // matches value: whole cells exactly (capitalised both when caseFold), else containing it
 // without regard to case. -1 when none.
 int intFindCellText(const std::function<QString(int col, int row)> &cell, int rows, int lastCol,

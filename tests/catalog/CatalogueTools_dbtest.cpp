@@ -368,7 +368,7 @@ TEST_F(CatalogueTools, PrintTableCompletedFromTheEntriesRows)
 
 TEST(CataFindText, RowsFromTheStartInEitherDirection)
 {
-    // column 0 is the row heading, column 12 a hidden column
+    // column 0 holds the row headings, row 0 the column headings
     const QStringList table[] = {
         { "", "刊名", "征订号" }, // headings: never searched
         { "1", "Nature Physics", "A1" },
@@ -392,7 +392,7 @@ TEST(CataFindText, RowsFromTheStartInEitherDirection)
         { "Science", true, false, false, 4, -1 }, // down from the last row
         { "刊名", true, false, false, 0, 3 }, // a heading text found only in a row
         { "B1", false, false, false, 5, 4 }, { "Physics", true, true, false, 0, -1 },
-        { "3", true, true, false, 0, 3 }, // the row number column counts
+        { "3", true, true, false, 0, -1 }, // the row headings are no cells of the list
     };
     for (const auto &c : cases)
         EXPECT_EQ(
