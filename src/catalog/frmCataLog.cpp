@@ -1,17 +1,24 @@
 #include "catalog/frmCataLog.h"
 
+#include "catalog/CataTreeDrop.h"
 #include "catalog/CatalogueData.h"
+#include "catalog/CatalogueTools.h"
+#include "catalog/frmCataFindText.h"
+#include "catalog/frmCataFmtFreq.h"
 #include "catalog/frmCataList.h"
 #include "catalog/frmCataTree.h"
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/LibEnv.h"
 #include "foundation/Messages.h"
+#include "foundation/OperLog.h"
 #include "foundation/QKBaseData.h"
 #include "foundation/WindowHelpers.h"
 #include "marc/worksheet/MarcWorksheet.h"
 #include "platform/MessageBox.h"
 #include "platform/SpdGrid.h"
+#include "printing/PrintTable.h"
+#include "printing/frmFlexPrint.h"
 #include "shell/CommandTable.h"
 
 #include <QApplication>
@@ -20,6 +27,7 @@
 #include <QDir>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSettings>
 #include <QTreeWidget>
 
@@ -123,6 +131,7 @@ frmCataLog::frmCataLog(QWidget *parent)
     connect(this, &DockFrame::toolKeyDown, this, [this](DockCommand *c, int k) { onToolKey(c, k); });
 
     m_tree = new frmCataTree(this);
+    m_drop = new CataTreeDrop(this);
     DockPane *pane = addPane(QStringLiteral("dwCataTree"), QStringLiteral("征订目录"), m_tree);
     dockPane(pane, DockSide::Left, 4800);
     setDocumentsTabbed(true);
@@ -162,6 +171,10 @@ frmCataList *frmCataLog::ShowListForm(const QString &key, const QString &caption
     DockDocument *doc = key.isEmpty() ? nullptr : findDocument(key);
     if (!doc) {
         auto *list = new frmCataList(this);
+        connect(list->spdBookInfo, &SpdGrid::rightClicked, this, [this](int, int, QPoint at) {
+            if (QMenu *m = menu(QStringLiteral("mnuContextMenu")))
+                m->popup(at);
+        });
         doc = addDocument(key, caption, list, key != kResultList);
         maximize(doc);
         return list;
@@ -420,6 +433,129 @@ void frmCataLog::deleteEntries()
     subLocate(m_intSpdPos, 0);
 }
 
+void frmCataLog::subCopy()
+{
+    if (DockDocument *active = activeDocument())
+        if (auto *list = dynamic_cast<frmCataList *>(active->hostedWindow()))
+            m_frmCurCataList = list;
+    SpdGrid *g = m_frmCurCataList->spdBookInfo;
+    QList<int> rows = g->selectedRows();
+    if (rows.isEmpty() && g->operationMode() == SpdOpMode::Single && g->activeRow() >= 1
+        && g->activeRow() <= g->maxRows())
+        rows << g->activeRow();
+    if (rows.isEmpty())
+        return;
+    g_strCopyCata.numbers.clear();
+    for (int row : rows) {
+        g_strCopyCata.publCode = strGetPublCode(g->text(1, row));
+        g_strCopyCata.yearBatch = g->text(2, row);
+        g_strCopyCata.numbers << g->text(3, row);
+    }
+    m_blnCopied = true;
+}
+
+void frmCataLog::subPaste()
+{
+    m_frmCurCataList = ShowListForm(kResultList, QStringLiteral("征订明细"));
+    if (!m_blnCopied)
+        return;
+    QTreeWidgetItem *node = m_tree->selectedNode();
+    if (!node || !frmCataTree::keyOf(node).startsWith(u'A'))
+        return;
+    const QString publ = frmCataTree::keyOf(node->parent()).mid(1);
+    const QString batch = strYearBatchOfNode(node->text(0));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int carried = intPasteCataEntries(g_strCopyCata, publ, batch, !m_blnCopyMode);
+    QApplication::restoreOverrideCursor();
+    if (carried < 0)
+        return;
+    if (m_tree->intGetAsordDetl(publ, batch) == 0)
+        m_tree->subShowSpread();
+}
+
+void frmCataLog::subPrint()
+{
+    SpdGrid *g = m_frmCurCataList->spdBookInfo;
+    QVector<CataListRow> rows;
+    rows.reserve(g->maxRows());
+    for (int r = 1; r <= g->maxRows(); ++r) {
+        CataListRow row;
+        for (int c = 1; c <= 9; ++c)
+            row << g->text(c, r);
+        rows << row;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int filled = intFillCataPrintTable(rows);
+    QApplication::restoreOverrideCursor();
+    if (filled != 0)
+        return;
+    frmFlexPrint *p = frmFlexPrint::instance();
+    p->m_iSimplePrint = 1;
+    p->m_strApp = QStringLiteral("征订目录清单");
+    const QStringList lines = cataPrintHeadings(rows, LIB_GetEnv(1).toString(), LIB_GetEnv(4).toString());
+    for (int i = 0; i < 7; ++i)
+        p->lblInfo(i)->setText(lines[i]);
+    p->exec();
+}
+
+frmCataFindText *frmCataLog::findDialog()
+{
+    if (!m_findText) {
+        m_findText = new frmCataFindText(this);
+        m_findText->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    return m_findText;
+}
+
+bool frmCataLog::currentCatalogue(QString &publCode, QString &yearBatch) const
+{
+    const SpdGrid *g = m_frmCurCataList->spdBookInfo;
+    const int row = g->activeRow();
+    if (row < 1 || row > g->maxRows())
+        return false;
+    publCode = strGetPublCode(g->text(1, row));
+    yearBatch = g->text(2, row);
+    return true;
+}
+
+void frmCataLog::subStandard()
+{
+    if (platform::showMessageBox(platform::MsgIcon::Question, QStringLiteral("是否确认规范征订号"),
+            windowTitle(), platform::MsgButtons::YesNo)
+        != platform::MsgButton::Yes)
+        return;
+    QString publ, batch;
+    if (!currentCatalogue(publ, batch))
+        return;
+    intStandardAsordNo(publ, batch);
+    if (m_tree->intGetAsordDetl(publ, batch) == 0)
+        m_tree->subShowSpread();
+    if (isChecked("cmdMultiSelect")) {
+        m_frmCurCataList->spdBookInfo->setOperationMode(SpdOpMode::Extended);
+        subButtonControl(32);
+        if (isChecked("cmdSelectAll"))
+            m_frmCurCataList->spdBookInfo->selectAllRows(true);
+    }
+}
+
+void frmCataLog::subShowFmtFreq()
+{
+    QString publ, batch;
+    if (!currentCatalogue(publ, batch))
+        return;
+    frmCataFmtFreq dlg(this, this);
+    dlg.strPublCode = publ;
+    dlg.strYear = batch;
+    dlg.load();
+    dlg.exec();
+}
+
+void frmCataLog::subBatchOrder()
+{
+    // the batch-ordering dialog belongs to batch ordering, which this program does not have yet
+    LIB_CheckRight(QStringLiteral("5042"));
+}
+
 void frmCataLog::dispatch(DockCommand *c)
 {
     if (c->group() == QLatin1String("NewTemple")) {
@@ -463,6 +599,24 @@ void frmCataLog::dispatch(DockCommand *c)
         const QString publ = p <= 0 ? kAny : g_varPublisher.text(0, p - 1);
         subSearch(publ, m_find->cmbYear->currentText(), m_find->cmbNo->currentIndex(),
             command(QStringLiteral("edtSearch"))->toolText().trimmed());
+    } else if (key == QLatin1String("cmdListCut") || key == QLatin1String("cmdListCopy")) {
+        m_blnCopyMode = key == QLatin1String("cmdListCopy");
+        subCopy();
+    } else if (key == QLatin1String("cmdListPaste")) {
+        subPaste();
+    } else if (key == QLatin1String("cmdStandard")) {
+        subStandard();
+    } else if (key == QLatin1String("cmdFmtFreq")) {
+        subShowFmtFreq();
+    } else if (key == QLatin1String("cmdBatchOrder")) {
+        subBatchOrder();
+    } else if (key == QLatin1String("cmdPrint")) {
+        subPrint();
+    } else if (key == QLatin1String("cmdFind")) {
+        frmCataFindText *f = findDialog();
+        f->show();
+        f->raise();
+        f->activateWindow();
     } else if (key == QLatin1String("cmdCopyText")) {
         SpdGrid *g = list->spdBookInfo;
         QApplication::clipboard()->clear();

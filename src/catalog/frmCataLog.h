@@ -8,6 +8,8 @@
 
 #include <QPointer>
 
+class CataTreeDrop;
+class frmCataFindText;
 class frmCataList;
 class frmCataTree;
 class QComboBox;
@@ -35,6 +37,9 @@ public:
     DbResult m_varSearchResult;
     int m_intSpdPos = 0;
     int m_intMaxRows = 0;
+    // The copy buffer has been filled; the next paste copies (true) or moves (false).
+    bool m_blnCopied = false;
+    bool m_blnCopyMode = false;
 
     frmCataTree *tree() const { return m_tree; }
     frmCataFind *searchBar() const { return m_find; }
@@ -50,6 +55,15 @@ public:
     // Starts a new entry from a worksheet template.
     void subNewMarc(const QString &templatePath);
     void showPosition();
+    // The selected rows of the active list into the copy buffer.
+    void subCopy();
+    // The copy buffer into the catalogue selected in the tree.
+    void subPaste();
+    // The current list through the print workbench.
+    void subPrint();
+    // The find dialog, one instance for the window's life.
+    frmCataFindText *findDialog();
+    CataTreeDrop *treeDrop() const { return m_drop; }
     bool isChecked(const char *key) const;
 
     void dispatch(DockCommand *command);
@@ -62,11 +76,18 @@ private:
     void switchMultiSelect();
     void switchSelectAll();
     void deleteEntries();
+    // The catalogue of the active title row; false without one.
+    bool currentCatalogue(QString &publCode, QString &yearBatch) const;
+    void subStandard();
+    void subShowFmtFreq();
+    void subBatchOrder();
     void onDocumentActivated(DockDocument *doc);
     void onToolKey(DockCommand *command, int keyCode);
 
     frmCataTree *m_tree = nullptr;
     frmCataFind *m_find = nullptr;
+    CataTreeDrop *m_drop = nullptr;
+    QPointer<frmCataFindText> m_findText;
     QVector<CataCommandState> m_saved;
 };
 

@@ -27,6 +27,21 @@ inline int count(const QString &sql)
     return r.value(0, 0).toInt();
 }
 
+// "no:record" of each entry of a catalogue, by subscription number.
+inline QStringList entriesOf(const QString &publ, const QString &batch)
+{
+    DbResult r;
+    EXPECT_EQ(LIB_DB_Select(QStringLiteral("select asord_no, asord_marc_rec_no from peri_asord_detl where "
+                                           "publ_code='%1' and publ_year_month='%2' order by asord_no")
+                                .arg(publ, batch),
+                  r),
+        0);
+    QStringList out;
+    for (int i = 0; i < r.rowCount; ++i)
+        out << r.text(0, i) + u':' + r.text(1, i);
+    return out;
+}
+
 // Two distributors of the module's pick list, in the order P2, P1; P3 is not in the list.
 inline void addDistributors()
 {
@@ -87,6 +102,23 @@ protected:
         addDistributors();
         ASSERT_EQ(intInitQKBaseData(), 0) << g_strErrDesc.toStdString();
         setSearchPaths();
+    }
+
+    // An insert or update of peri_asord_detl whose new row meets the condition fails on the server.
+    static void refuseOnServer(const QString &event, const QString &condition)
+    {
+        if (onPostgres()) {
+            exec(QStringLiteral("create function t_refuse() returns trigger language plpgsql as $$ begin "
+                                "if %1 then raise exception 'refused'; end if; return new; end $$")
+                     .arg(condition));
+            exec(QStringLiteral("create trigger t_refuse before %1 on peri_asord_detl for each row execute "
+                                "function t_refuse()")
+                     .arg(event));
+        } else {
+            exec(QStringLiteral("create trigger t_refuse before %1 on peri_asord_detl when %2 "
+                                "begin select raise(abort, 'refused'); end")
+                     .arg(event, condition));
+        }
     }
 
     // A new entry with a new record, saved as the window saves it; its record number.

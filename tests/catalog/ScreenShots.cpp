@@ -4,6 +4,8 @@
 // an entry and a title search's result. Run it under an X server (scripts/screenshot.sh).
 #include "../support/ScreenShotHome.h"
 #include "catalog/CatalogueData.h"
+#include "catalog/frmCataFindText.h"
+#include "catalog/frmCataFmtFreq.h"
 #include "catalog/frmCataList.h"
 #include "catalog/frmCataLog.h"
 #include "catalog/frmCataTree.h"
@@ -15,9 +17,14 @@
 #include "marc/MarcStore.h"
 #include "platform/MessageBox.h"
 #include "platform/Pictures.h"
+#include "printing/frmFlexPrint.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QProcess>
+#include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -151,6 +158,42 @@ int main(int argc, char **argv)
     w->dispatch(w->command(QStringLiteral("cmdSearch")));
     if (!LIB_SaveScreenShot(w, out.filePath(QStringLiteral("frmCataLog_search.png"))))
         ++failed;
+    tree->strCurrentNode.clear();
+    tree->nodeClick(cata);
+    {
+        frmCataFmtFreq freq(w, w);
+        freq.strPublCode = QStringLiteral("102");
+        freq.strYear = QStringLiteral("202501");
+        freq.load();
+        freq.show();
+        if (freq.spdFormat->rowCount() > 0)
+            static_cast<QComboBox *>(freq.spdFormat->cellWidget(0, 3))->setCurrentIndex(5);
+        if (!LIB_SaveScreenShot(&freq, out.filePath(QStringLiteral("frmCataFmtFreq.png"))))
+            ++failed;
+    }
+    frmCataFindText *find = w->findDialog();
+    find->cmbValue->setEditText(QStringLiteral("图书"));
+    find->show();
+    if (!LIB_SaveScreenShot(find, out.filePath(QStringLiteral("frmCataFindText.png"))))
+        ++failed;
+    find->hide();
+    // the list as the print workbench prints it, its first page as a picture
+    const QString pdf = out.filePath(QStringLiteral("frmCataLog_print.pdf"));
+    bool printed = false;
+    QTimer::singleShot(0, [&] {
+        if (auto *p = qobject_cast<frmFlexPrint *>(QApplication::activeModalWidget())) {
+            printed = p->printToPdf(pdf);
+            p->close();
+        }
+    });
+    w->dispatch(w->command(QStringLiteral("cmdPrint")));
+    if (!printed
+        || QProcess::execute(QStringLiteral("pdftoppm"),
+               { QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-png"),
+                   QStringLiteral("-singlefile"), pdf, out.filePath(QStringLiteral("frmCataLog_print")) })
+            != 0)
+        ++failed;
+    QFile::remove(pdf);
     delete w;
     return failed;
 }
