@@ -1,0 +1,267 @@
+// Random-mutation fuzzing of the cataloguing and card parameter readers, meant for the
+// sanitizer build: each round mutates one shipped file (bit flips, byte edits, cut and copied
+// runs, separators and extreme numbers put in), writes it into a scratch folder and loads it.
+// A memory fault or undefined behaviour ends the run in the sanitizer's report; a load that
+// throws or takes longer than ten seconds is reported here with the input kept in the folder.
+//
+//   param_fuzz <reader> <seconds> [random seed]
+//
+// reader: fieldinfo, cnfix, usfix, us008, simple, dupcheck, autofield, cardbase, cardfield,
+// label, or all (each reader in turn for the given seconds). Seeds come from cfg/ of the
+// checkout. Built on its own with the sanitizers:
+//   cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSERIALS_SANITIZE=ON
+//         -DSERIALS_BUILD_TESTS=OFF -DSERIALS_BUILD_BENCH=ON
+//   cmake --build build/fuzz --target param_fuzz
+//   ASAN_OPTIONS=max_allocation_size_mb=512:allocator_may_return_null=0 build/fuzz/bench/param_fuzz all 60
+
+#include "marc/CardParam.h"
+#include "marc/CataBaseParam.h"
+#include "marc/LabelParam.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <random>
+
+namespace {
+
+struct Reader
+{
+    const char *name;
+    const char *seed; // relative to cfg/
+    // Loads the mutated file at `path`; `folder` holds the unmutated companions.
+    std::function<void(const QString &path, const QString &folder)> load;
+};
+
+QString cfgPath(const char *relative)
+{
+    return QStringLiteral(SERIALS_CFG_DIR "/") + QLatin1String(relative);
+}
+
+const char *const kBase = "BM/BaseParam/";
+
+const std::vector<Reader> &readers()
+{
+    static const std::vector<Reader> all = {
+        { "fieldinfo", "BM/BaseParam/BM_CN_FieldInfo.ini",
+            [](const QString &p, const QString &) {
+                QString e;
+                LIB_LoadFieldInfoFile(p, 0, e);
+            } },
+        { "cnfix", "BM/BaseParam/BM_CN_FixField.ini",
+            [](const QString &p, const QString &) {
+                QString e, f;
+                LIB_LoadFixFieldFile(p, QString(), 0, QChar(31), e, f);
+            } },
+        { "usfix", "BM/BaseParam/BM_US_FixField.ini",
+            [](const QString &p, const QString &folder) {
+                QString e, f;
+                LIB_LoadFixFieldFile(p, folder + "/BM_US_008_FixField.ini", 1, QChar(u'$'), e, f);
+            } },
+        { "us008", "BM/BaseParam/BM_US_008_FixField.ini",
+            [](const QString &p, const QString &folder) {
+                QString e, f;
+                LIB_LoadFixFieldFile(folder + "/BM_US_FixField.ini", p, 1, QChar(u'$'), e, f);
+            } },
+        { "simple", "BM/BaseParam/BM_SimpleMarc.ini",
+            [](const QString &p, const QString &) {
+                QString e;
+                LIB_LoadSimpleMarcFile(p, e);
+            } },
+        { "dupcheck", "BM/BaseParam/BM_MarcIDX.ini",
+            [](const QString &p, const QString &) {
+                QString e;
+                LIB_LoadMarcDupStrategies(p, e);
+            } },
+        { "autofield", "BM/BaseParam/BM_AutoField.ini",
+            [](const QString &p, const QString &) {
+                QString e;
+                LIB_LoadAutoFieldFile(p, e);
+            } },
+        { "cardbase", "BM/CardParam/BM_CardBase.ini",
+            [](const QString &p, const QString &) { intLoadCardBaseParam(p); } },
+        { "cardfield", "BM/CardParam/BM_CardField.ini",
+            [](const QString &p, const QString &) { intLoadCardFieldParam(p); } },
+        { "label", "BM/CardParam/BM_Label.ini",
+            [](const QString &p, const QString &) { intLoadLabelParam(p); } },
+    };
+    return all;
+}
+
+const QByteArray kTokens[] = { ",", ",,", "|", "||||", "=", "[", "]", "\n", "\r\n", "\r", "$", "_", "-", ":",
+    ";", "\"", "0", "1", "-1", "99", "100", "101", "255", "256", "32767", "32768", "-32769", "65535",
+    "2147483647", "-2147483648", "4294967296", "99999999999999999999", "1e308", "-1e308", "nan", "inf", "&H",
+    "&HFFFF", "&O777", ".5", "2.5", "Field01", "Field24", "Field99", "Entry1", "Entry102",
+    "SubField=", "MaxNum=", "paragraph=", "sectionnum=", "fieldnum=", "font=", "\xef\xbb\xbf", "\x81",
+    "\xfe\xfe", "\xc0\x80", "\xed\xa0\x80", "\xf0\x9f\x98\x80", QByteArray(300, 'x'), QByteArray(1, '\0') };
+
+class Mutator
+{
+public:
+    explicit Mutator(quint32 seed)
+        : m_rng(seed)
+    {
+    }
+
+    QByteArray mutate(QByteArray data)
+    {
+        const int steps = 1 + pick(8);
+        for (int s = 0; s < steps; ++s)
+            step(data);
+        return data;
+    }
+
+private:
+    int pick(qsizetype n) { return n <= 0 ? 0 : int(m_rng() % quint64(n)); }
+
+    void step(QByteArray &d)
+    {
+        const qsizetype size = d.size();
+        switch (pick(9)) {
+        case 0: // flip one bit
+            if (size > 0)
+                d[pick(size)] ^= char(1 << pick(8));
+            break;
+        case 1: // set a random byte
+            if (size > 0)
+                d[pick(size)] = char(pick(256));
+            break;
+        case 2: // insert a random byte
+            d.insert(pick(size + 1), char(pick(256)));
+            break;
+        case 3: // delete a run
+            if (size > 0) {
+                const qsizetype at = pick(size);
+                d.remove(at, 1 + pick(qMin<qsizetype>(size - at, 64)));
+            }
+            break;
+        case 4: // copy a run elsewhere
+            if (size > 0) {
+                const qsizetype at = pick(size);
+                const QByteArray run = d.mid(at, 1 + pick(qMin<qsizetype>(size - at, 256)));
+                d.insert(pick(size + 1), run);
+            }
+            break;
+        case 5: // put a token in
+        case 6: {
+            const QByteArray &t = kTokens[pick(std::size(kTokens))];
+            d.insert(pick(size + 1), t);
+            break;
+        }
+        case 7: { // replace the number at a random place by a token
+            if (size == 0)
+                break;
+            qsizetype at = pick(size);
+            while (at < size && !(d[at] >= '0' && d[at] <= '9'))
+                ++at;
+            qsizetype end = at;
+            while (end < size && d[end] >= '0' && d[end] <= '9')
+                ++end;
+            d.replace(at, end - at, kTokens[16 + pick(25)]);
+            break;
+        }
+        default: { // cut the line at a random place
+            if (size == 0)
+                break;
+            const qsizetype at = pick(size);
+            const qsizetype nl = d.indexOf('\n', at);
+            d.remove(at, (nl < 0 ? size : nl) - at);
+            break;
+        }
+        }
+    }
+
+    std::mt19937 m_rng;
+};
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// Rounds of one reader for `seconds`; false after a finding.
+bool fuzz(const Reader &r, double seconds, quint32 seed, const QString &folder)
+{
+    QFile seedFile(cfgPath(r.seed));
+    if (!seedFile.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "%s: cannot read\n", qPrintable(seedFile.fileName()));
+        return false;
+    }
+    const QByteArray original = seedFile.readAll();
+    const QString input = folder + QStringLiteral("/input-") + QLatin1String(r.name);
+    Mutator m(seed);
+    QElapsedTimer total;
+    total.start();
+    qint64 rounds = 0, slowest = 0;
+    while (total.elapsed() < qint64(seconds * 1000)) {
+        const QByteArray bytes = m.mutate(original);
+        if (!writeFile(input, bytes)) {
+            std::fprintf(stderr, "%s: cannot write\n", qPrintable(input));
+            return false;
+        }
+        QElapsedTimer one;
+        one.start();
+        try {
+            r.load(input, folder);
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "%s: threw %s; input kept in %s\n", r.name, e.what(), qPrintable(input));
+            return false;
+        }
+        const qint64 ms = one.elapsed();
+        slowest = qMax(slowest, ms);
+        if (ms > 10000) {
+            std::fprintf(stderr, "%s: one load took %lld ms; input kept in %s\n", r.name,
+                static_cast<long long>(ms), qPrintable(input));
+            return false;
+        }
+        ++rounds;
+    }
+    std::printf("%-10s %8lld rounds in %.0f s, slowest load %lld ms\n", r.name,
+        static_cast<long long>(rounds), seconds, static_cast<long long>(slowest));
+    std::fflush(stdout);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s <reader|all> <seconds> [random seed]\n", argv[0]);
+        return 2;
+    }
+    const QString which = QString::fromLocal8Bit(argv[1]);
+    const double seconds = QString::fromLocal8Bit(argv[2]).toDouble();
+    const quint32 seed = argc > 3 ? QString::fromLocal8Bit(argv[3]).toUInt() : std::random_device()();
+
+    QTemporaryDir scratch;
+    scratch.setAutoRemove(false); // a finding keeps its input
+    const QString folder = scratch.path();
+    for (const char *companion : { "BM_US_FixField.ini", "BM_US_008_FixField.ini" })
+        QFile::copy(cfgPath(kBase) + QLatin1String(companion), folder + u'/' + QLatin1String(companion));
+    QDir::setCurrent(folder); // the daily log of a failed load goes here
+    std::printf("seed %u, scratch folder %s\n", seed, qPrintable(folder));
+
+    bool known = false;
+    for (const Reader &r : readers()) {
+        if (which != QLatin1String("all") && which != QLatin1String(r.name))
+            continue;
+        known = true;
+        if (!fuzz(r, seconds, seed, folder))
+            return 1;
+    }
+    if (!known) {
+        std::fprintf(stderr, "unknown reader %s\n", argv[1]);
+        return 2;
+    }
+    QDir(folder).removeRecursively();
+    return 0;
+}
