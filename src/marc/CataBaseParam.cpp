@@ -162,6 +162,9 @@ bool readCodeList(
     return true;
 }
 
+// A position lies within one field, and a field holds at most 9999 characters.
+constexpr int kFixPosWidthMax = 9999;
+
 // Reads the positions of one part into slot `part` of the definition.
 bool readPart(
     const platform::IniFile &ini, const QString &section, FixFieldDef &def, int part, FixReadFault &fault)
@@ -184,8 +187,9 @@ bool readPart(
         }
         bool isNumber = false;
         const int width = line.mid(first + 1, second - first - 1).trimmed().toInt(&isNumber);
-        if (!isNumber || width < 0) {
-            fault = { section, key, QStringLiteral("the width is not a whole number") };
+        if (!isNumber || width < 0 || width > kFixPosWidthMax) {
+            fault = { section, key,
+                QStringLiteral("the width is not a whole number from 0 to %1").arg(kFixPosWidthMax) };
             return false;
         }
         FixCodeList codes;
