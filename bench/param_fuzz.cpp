@@ -1,7 +1,8 @@
 // Random-mutation fuzzing of the cataloguing and card parameter readers, meant for the
 // sanitizer build: each round mutates one shipped file (bit flips, byte edits, cut and copied
 // runs, separators and extreme numbers put in), writes it into a scratch folder and loads it.
-// A memory fault or undefined behaviour ends the run in the sanitizer's report; a load that
+// The loaded fixed-field definitions then go through the editors' text cutting. A memory
+// fault or undefined behaviour ends the run in the sanitizer's report; a load that
 // throws or takes longer than ten seconds is reported here with the input kept in the folder.
 //
 //   param_fuzz <reader> <seconds> [random seed]
@@ -17,6 +18,7 @@
 #include "marc/CardParam.h"
 #include "marc/CataBaseParam.h"
 #include "marc/LabelParam.h"
+#include "marc/dialogs/FixFieldText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,6 +48,30 @@ QString cfgPath(const char *relative)
 
 const char *const kBase = "BM/BaseParam/";
 
+// What the fixed-field editors do with the definitions of a kind: cut a field's text into
+// groups and positions, check each position's value against its codes and apply the codes.
+void useFixFields(int kind)
+{
+    const QString text = QStringLiteral("a20241217d2024    em y0chiy50      ea1234567890");
+    for (int i = 0; i < g_intFixFieldCnt[kind]; ++i) {
+        const FixFieldDef &def = g_udtFixField[kind][i];
+        LIB_CutCNFixText(def, text, true);
+        const QStringList groups
+            = kind == 0 ? LIB_CutCNFixText(def, text, false) : LIB_CutUSFixText(def, text);
+        for (int g = 0; g < LIB_FixGroupCount(def); ++g) {
+            const QStringList values = LIB_SplitFixPositions(def, g, groups.value(g).mid(kind == 0 ? 2 : 0));
+            for (int k = 0; k < LIB_FixPosCount(def, g); ++k) {
+                const FixCodeList &codes = LIB_FixPosCodes(def, g, k);
+                LIB_FixValueAllowed(codes, values.value(k));
+                for (int e = 0; e < codes.Count; ++e) {
+                    LIB_FixCodeLine(codes, e);
+                    LIB_ApplyFixCode(values.value(k), codes.Code.value(e), LIB_FixPosLen(def, g, k));
+                }
+            }
+        }
+    }
+}
+
 const std::vector<Reader> &readers()
 {
     static const std::vector<Reader> all = {
@@ -58,16 +84,19 @@ const std::vector<Reader> &readers()
             [](const QString &p, const QString &) {
                 QString e, f;
                 LIB_LoadFixFieldFile(p, QString(), 0, QChar(31), e, f);
+                useFixFields(0);
             } },
         { "usfix", "BM/BaseParam/BM_US_FixField.ini",
             [](const QString &p, const QString &folder) {
                 QString e, f;
                 LIB_LoadFixFieldFile(p, folder + "/BM_US_008_FixField.ini", 1, QChar(u'$'), e, f);
+                useFixFields(1);
             } },
         { "us008", "BM/BaseParam/BM_US_008_FixField.ini",
             [](const QString &p, const QString &folder) {
                 QString e, f;
                 LIB_LoadFixFieldFile(folder + "/BM_US_FixField.ini", p, 1, QChar(u'$'), e, f);
+                useFixFields(1);
             } },
         { "simple", "BM/BaseParam/BM_SimpleMarc.ini",
             [](const QString &p, const QString &) {
