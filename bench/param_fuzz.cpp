@@ -1,7 +1,8 @@
 // Random-mutation fuzzing of the cataloguing and card parameter readers, meant for the
 // sanitizer build: each round mutates one shipped file (bit flips, byte edits, cut and copied
 // runs, separators and extreme numbers put in), writes it into a scratch folder and loads it.
-// The loaded fixed-field definitions then go through the editors' text cutting. A memory
+// The loaded field descriptions then make the field hint box's rows, and the fixed-field
+// definitions go through the editors' text cutting. A memory
 // fault or undefined behaviour ends the run in the sanitizer's report; a load that
 // throws or takes longer than ten seconds is reported here with the input kept in the folder.
 //
@@ -18,6 +19,7 @@
 #include "marc/CardParam.h"
 #include "marc/CataBaseParam.h"
 #include "marc/LabelParam.h"
+#include "marc/dialogs/FieldHint.h"
 #include "marc/dialogs/FixFieldText.h"
 
 #include <QCoreApplication>
@@ -79,6 +81,8 @@ const std::vector<Reader> &readers()
             [](const QString &p, const QString &) {
                 QString e;
                 LIB_LoadFieldInfoFile(p, 0, e);
+                for (int i = 0; i < g_intFieldInfoCnt[0]; ++i)
+                    FieldHintRows(g_udtFieldInfo[0][i], g_udtFieldInfo[0][i].Tag);
             } },
         { "cnfix", "BM/BaseParam/BM_CN_FixField.ini",
             [](const QString &p, const QString &) {
