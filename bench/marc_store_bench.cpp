@@ -2,7 +2,7 @@
 // sample, repeated, with a Chinese note long enough to need two text pieces) saved with
 // their text, index rows and brief columns, then loaded back, on SQLite (a file in /tmp)
 // and, when SERIALS_PG_HOST and SERIALS_PG_PORT are set, on PostgreSQL. Prints records
-// per second for each direction and the statements each save sends.
+// per second for each direction and the statements (PostgreSQL: round trips) each sends.
 
 #include <QSqlError> // before the database header, which needs it complete
 
@@ -19,12 +19,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
 
-constexpr int kRecords = 10000;
+const int kRecords = qEnvironmentVariableIntValue("SERIALS_BENCH_RECORDS") > 0
+    ? qEnvironmentVariableIntValue("SERIALS_BENCH_RECORDS")
+    : 10000;
+constexpr size_t kImportBatch = 100;
 
 std::vector<MarcRecord> sampleRecords()
 {
@@ -76,26 +80,48 @@ void run(const char *engine, const platform::ConnectSettings &s, const std::vect
         qFatal("%s: %s", engine, qPrintable(g_strErrDesc));
     if (intInitMarcIdxPara() < 0)
         qFatal("index parameters: %s", qPrintable(g_strErrDesc));
+    // Each save in a transaction of its own, as a cataloguer saves.
     std::vector<MarcRecord> saved = records;
+    qint64 calls = g_objOraDB->engineCalls();
     QElapsedTimer t;
     t.start();
     for (MarcRecord &rec : saved)
         if (intSaveMarc(rec, 0) < 0)
             qFatal("save: %s", qPrintable(g_strErrDesc));
     const double saveSec = t.nsecsElapsed() / 1e9;
+    const double saveCalls = double(g_objOraDB->engineCalls() - calls) / kRecords;
+    calls = g_objOraDB->engineCalls();
+    // An import: the same records again, kImportBatch saves per transaction.
+    std::vector<MarcRecord> imported = records;
+    t.restart();
+    for (size_t i = 0; i < imported.size(); i += kImportBatch) {
+        if (LIB_DB_BeginTrans() < 0)
+            qFatal("begin: %s", qPrintable(g_strErrDesc));
+        for (size_t k = i; k < std::min(imported.size(), i + kImportBatch); ++k)
+            if (intSaveMarc(imported[k], 0) < 0)
+                qFatal("import: %s", qPrintable(g_strErrDesc));
+        if (LIB_DB_Commit() < 0)
+            qFatal("commit: %s", qPrintable(g_strErrDesc));
+    }
+    const double importSec = t.nsecsElapsed() / 1e9;
+    const double importCalls = double(g_objOraDB->engineCalls() - calls) / kRecords;
+    calls = g_objOraDB->engineCalls();
     t.restart();
     qint64 fields = 0;
     for (const MarcRecord &rec : saved)
         fields += GetMarcRecord(rec.RecNo).FieldCount;
     const double loadSec = t.nsecsElapsed() / 1e9;
-    const double textRows = countOf(QStringLiteral("SELECT count(*) FROM marc_data")) / double(kRecords);
-    const double keyRows = countOf(QStringLiteral("SELECT count(*) FROM marc_idx")) / double(kRecords);
-    printf("%-10s save %8.0f records/s (%.2f s)   load %8.0f records/s (%.2f s, %lld fields)\n", engine,
-        kRecords / saveSec, saveSec, kRecords / loadSec, loadSec, static_cast<long long>(fields));
-    printf(
-        "%-10s per save: 1 numbering + 1 header call + %.2f text-row calls + %.2f index-row calls + 1 brief "
-        "update, in one transaction (2 per load: header and text rows)\n",
-        engine, textRows, keyRows);
+    const double loadCalls = double(g_objOraDB->engineCalls() - calls) / kRecords;
+    const double textRows = countOf(QStringLiteral("SELECT count(*) FROM marc_data")) / double(2 * kRecords);
+    const double keyRows = countOf(QStringLiteral("SELECT count(*) FROM marc_idx")) / double(2 * kRecords);
+    printf("%-10s save %8.0f records/s (%.2f s)   import %8.0f records/s (%.2f s, %zu per transaction)   "
+           "load %8.0f records/s (%.2f s, %lld fields)\n",
+        engine, kRecords / saveSec, saveSec, kRecords / importSec, importSec, kImportBatch,
+        kRecords / loadSec, loadSec, static_cast<long long>(fields));
+    printf("%-10s %s per record: save %.2f, import %.2f, load %.2f (%.2f text rows and %.2f index rows a "
+           "record)\n",
+        engine, qstrcmp(engine, "SQLite") == 0 ? "statements" : "round trips", saveCalls, importCalls,
+        loadCalls, textRows, keyRows);
     delete g_objOraDB;
     g_objOraDB = nullptr;
 }

@@ -15,6 +15,7 @@
 #include "platform/Codec.h"
 
 #include <QFile>
+#include <QStringEncoder>
 
 #include <cstdio>
 #include <cstring>
@@ -61,8 +62,9 @@ int main(int argc, char **argv)
     g_blnWideMarc = wide;
     QFile file;
     const bool opened = std::strcmp(path, "-") == 0
-        ? file.open(stdin, QIODevice::ReadOnly)
-        : (file.setFileName(QString::fromLocal8Bit(path)), file.open(QIODevice::ReadOnly));
+        ? file.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered)
+        : (file.setFileName(QString::fromLocal8Bit(path)),
+            file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
     if (!opened) {
         std::fprintf(stderr, "%s: cannot open\n", path);
         return 1;
@@ -70,18 +72,25 @@ int main(int argc, char **argv)
     // Records are cut from a window of the file: a record is taken once a whole
     // record's worth of bytes follows it (or the file has ended), so that the
     // splitter sees the same bytes as it would in the whole file.
-    constexpr qsizetype kBlock = 4 << 20;
+    constexpr qsizetype kBlock = 1 << 20;
     constexpr qsizetype kLookahead = 100000;
     QByteArray window;
     qint64 windowStart = 0;
     bool atEnd = false;
     int damaged = 0;
     MarcRecord rec;
+    constexpr qsizetype kOutBlock = 1 << 20;
+    QByteArray out;
+    out.reserve(kOutBlock + (1 << 18));
+    QStringEncoder utf8(QStringEncoder::Utf8);
     while (!atEnd || !window.isEmpty()) {
         if (!atEnd) {
-            const QByteArray block = file.read(kBlock);
-            atEnd = block.isEmpty();
-            window.append(block);
+            // Read straight into the window's end: no block copied twice.
+            const qsizetype had = window.size();
+            window.resize(had + kBlock);
+            const qint64 got = file.read(window.data() + had, kBlock);
+            window.resize(had + qMax<qint64>(got, 0));
+            atEnd = got <= 0;
             if (!atEnd && window.size() < kLookahead + kBlock / 2)
                 continue;
         }
@@ -102,13 +111,25 @@ int main(int argc, char **argv)
                 continue;
             }
             const QString text = strFileRecordToLines(record, rec);
-            const QByteArray lines = output == IsoEncoding::Utf8 ? text.toUtf8() : codec::toGbk(text);
-            std::fwrite(lines.constData(), 1, size_t(lines.size()), stdout);
+            if (output == IsoEncoding::Utf8) {
+                // Encoded straight into the output buffer, written out a megabyte at a time.
+                const qsizetype had = out.size();
+                out.resize(had + 3 * text.size());
+                char *end = utf8.appendToBuffer(out.data() + had, text);
+                out.resize(end - out.constData());
+            } else {
+                out.append(codec::toGbk(text));
+            }
+            if (out.size() >= kOutBlock) {
+                std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+                out.clear();
+            }
         }
         if (atEnd)
             break;
         window.remove(0, used);
         windowStart += used;
     }
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
     return damaged ? 3 : 0;
 }

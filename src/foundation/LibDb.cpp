@@ -118,6 +118,13 @@ int LIB_DB_Execute(const QString &sql, int flag)
     return runStatement(text, QStringLiteral("LIB_DB_Execute"));
 }
 
+int LIB_DB_Execute(const QString &sql, const QVariantList &values)
+{
+    if (!g_objOraDB || !g_objOraDB->execute(sql, values))
+        return failOfSession(errStatement, QStringLiteral("LIB_DB_Execute"), sql);
+    return 0;
+}
+
 int LIB_DB_CallProc(const QString &callText, int flag)
 {
     const QString text = callText.trimmed();
@@ -141,10 +148,10 @@ static QString rightTrimmed(const QString &s)
     return n == s.size() ? s : s.left(n);
 }
 
-static int selectInto(const QString &sql, DbResult &result)
+static int selectInto(const QString &sql, DbResult &result, const QVariantList &values = {})
 {
     const QString proc = QStringLiteral("LIB_DB_Select");
-    auto rs = g_objOraDB ? g_objOraDB->openResultSet(sql) : nullptr;
+    auto rs = g_objOraDB ? g_objOraDB->openResultSet(sql, values) : nullptr;
     if (!rs)
         return failOfSession(errQuery, proc, sql);
     const int rows = rs->rowCount();
@@ -186,6 +193,11 @@ static int selectInto(const QString &sql, DbResult &result)
 int LIB_DB_Select(const QString &sql, DbResult &result)
 {
     return selectInto(sql, result);
+}
+
+int LIB_DB_Select(const QString &sql, const QVariantList &values, DbResult &result)
+{
+    return selectInto(sql, result, values);
 }
 
 // Both engines hand Unicode text over as it is: wide columns need no dump transport,

@@ -51,8 +51,14 @@ int LIB_DB_BeginTrans();
 int LIB_DB_Commit();
 int LIB_DB_Rollback();
 int LIB_DB_Execute(const QString &sql, int flag = 0);
+// A statement with "?" placeholders and their values, in order (a null or empty text
+// goes as NULL), compiled once per connection.
+int LIB_DB_Execute(const QString &sql, const QVariantList &values);
 int LIB_DB_CallProc(const QString &callText, int flag = 0);
 int LIB_DB_Select(const QString &sql, DbResult &result);
+// A query with "?" placeholders and their values, compiled once per connection: for
+// queries run again and again with other values.
+int LIB_DB_Select(const QString &sql, const QVariantList &values, DbResult &result);
 int LIB_DB_SelectDump(const QString &sql, DbResult &result);
 int LIB_DB_SelectEx(QString &sql, DbResult &result);
 long LIB_DB_GetOraErrNo();

@@ -99,23 +99,65 @@ bool tablespaceFull()
 }
 
 const char *const kIdxProc[3] = { "INSERT_MARC_IDX", "INSERT_asord_MARC_IDX", "INSERT_AU_MARC_IDX" };
+const char *const kIdxRowsProc[3]
+    = { "INSERT_MARC_IDX_ROWS", "INSERT_asord_MARC_IDX_ROWS", "INSERT_AU_MARC_IDX_ROWS" };
 
-// One key row, and its folded twin in wide mode; the result of the last call.
-int writeKeyRows(const MarcRecord &rec, const IdxGroup &g, const QString &spec, const QString &value)
+struct KeyRow
+{
+    QString group;
+    QString code;
+    QString key;
+};
+
+// One key row, and its folded twin in wide mode.
+void addKeyRows(QVector<KeyRow> &rows, const IdxGroup &g, const QString &spec, const QString &value)
 {
     const QString key = cutKey(value).toUpper();
-    const QString head = QLatin1String(kIdxProc[rec.Kind]) + u' ' + LIB_SqlStr(rec.RecNo) + u','
-        + LIB_SqlStr(g.Code) + u',' + LIB_SqlStr(spec.left(4)) + u',';
-    g_strSQL = head + LIB_SqlStr(key);
-    g_intRet = LIB_DB_CallProc(g_strSQL, 0);
+    rows.append({ g.Code, spec.left(4), key });
     if (g_blnWideMarc) {
         const QString folded = strFoldDiacritics(key);
-        if (g_blnFoldChanged) {
-            g_strSQL = head + LIB_SqlStr(cutKey(folded));
-            g_intRet = LIB_DB_CallProc(g_strSQL, 0);
+        if (g_blnFoldChanged)
+            rows.append({ g.Code, spec.left(4), cutKey(folded) });
+    }
+}
+
+// The rows as the many-rows procedure takes them: every value as its length, a colon
+// and the value itself, so that a value may hold any character.
+QString packKeyRows(const QVector<KeyRow> &rows)
+{
+    QString packed;
+    for (const KeyRow &r : rows)
+        for (const QString *v : { &r.group, &r.code, &r.key })
+            packed += QString::number(v->size()) + u':' + *v;
+    return packed;
+}
+
+// The key rows of a record: all in one call, and when that call fails for another
+// reason than a full storage, one call per row, so that a row the server refuses
+// costs no other row. -1 (reported) when the storage is full.
+int writeKeyRows(const MarcRecord &rec, const QVector<KeyRow> &rows)
+{
+    if (rows.isEmpty())
+        return 0;
+    g_strSQL = QLatin1String(kIdxRowsProc[rec.Kind]) + u' ' + LIB_SqlStr(rec.RecNo) + u','
+        + LIB_SqlStr(packKeyRows(rows));
+    g_intRet = LIB_DB_CallProc(g_strSQL, 0);
+    if (g_intRet >= 0)
+        return 0;
+    if (tablespaceFull()) {
+        LIB_ShowError();
+        return -1;
+    }
+    for (const KeyRow &r : rows) {
+        g_strSQL = QLatin1String(kIdxProc[rec.Kind]) + u' ' + LIB_SqlStr(rec.RecNo) + u','
+            + LIB_SqlStr(r.group) + u',' + LIB_SqlStr(r.code) + u',' + LIB_SqlStr(r.key);
+        g_intRet = LIB_DB_CallProc(g_strSQL, 0);
+        if (g_intRet < 0 && tablespaceFull()) {
+            LIB_ShowError();
+            return -1;
         }
     }
-    return g_intRet;
+    return 0;
 }
 
 void writeLcClass(const MarcRecord &rec, const QString &value)
@@ -143,8 +185,8 @@ QString firstValue(const MarcRecord &rec, const QString &spec)
     return strGetSubfieldValue(rec, spec).trimmed();
 }
 
-// Index rows of one spec of a group; -1 when the storage is full.
-int indexSpec(MarcRecord &rec, int kind, const IdxGroup &g, const QString &s)
+// Index rows of one spec of a group, added to rows.
+void indexSpec(MarcRecord &rec, int kind, const IdxGroup &g, const QString &s, QVector<KeyRow> &rows)
 {
     const bool linked = isLinkedSpec(kind, s);
     const bool combined = !linked && s.contains(u'+');
@@ -163,7 +205,7 @@ int indexSpec(MarcRecord &rec, int kind, const IdxGroup &g, const QString &s)
             value = strGetSubfieldValue(rec, s);
         value = LIB_SqueezeBlank(value.trimmed());
         if (value.isEmpty())
-            return 0;
+            return;
         QString second;
         if (kind == 0 && g.Code != QLatin1String("02") && g_strAbbrKeyGroups[0].contains(g.Code)) {
             second = strInitialsKey(value, 0);
@@ -176,18 +218,14 @@ int indexSpec(MarcRecord &rec, int kind, const IdxGroup &g, const QString &s)
         if (stopwords) {
             value = strRemoveStopword(value).trimmed();
             if (value.isEmpty())
-                return 0;
+                return;
         }
         value = LIB_NormalizeBlank(value);
         if (kind == 1 && (s == QLatin1String("260c") || s == QLatin1String("264c")))
             value = QString::number(LIB_GetNumber(value), 'g', 15).remove(u' ');
-        int ret = writeKeyRows(rec, g, s, value);
+        addKeyRows(rows, g, s, value);
         if (!second.isEmpty())
-            ret = writeKeyRows(rec, g, s, second);
-        if (ret < 0 && tablespaceFull()) {
-            LIB_ShowError();
-            return -1;
-        }
+            addKeyRows(rows, g, s, second);
     }
 }
 
@@ -228,18 +266,17 @@ int intInitMarcIdxPara()
 int intBuildMarcIndex(MarcRecord &rec)
 {
     const int kind = intGetMarcKind(rec);
+    QVector<KeyRow> rows;
     for (int r = 0; r < g_intIdxParaMax && r < g_udtIdxPara0[kind].size(); ++r) {
         const IdxGroup &g = g_udtIdxPara0[kind][r];
         if (g.FieldList.isEmpty())
             continue;
         for (const QString &spec : g.FieldList.split(u',')) {
-            if (spec.isEmpty())
-                continue;
-            if (indexSpec(rec, kind, g, spec) < 0)
-                return -1;
+            if (!spec.isEmpty())
+                indexSpec(rec, kind, g, spec, rows);
         }
     }
-    return 0;
+    return writeKeyRows(rec, rows);
 }
 
 bool blnIdxGrpStopword(const QString &code)

@@ -11,6 +11,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool wideCounts(const MarcRecord &rec)
@@ -67,10 +71,43 @@ QByteArray encodeText(QStringView text, IsoEncoding encoding)
 
 bool allAscii(const char *p, qsizetype n)
 {
-    for (qsizetype i = 0; i < n; ++i)
+    // Many bytes at a time: whole files of records pass through here.
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16)
+        if (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i))) != 0)
+            return false;
+#endif
+    for (; i + 8 <= n; i += 8) {
+        quint64 w;
+        std::memcpy(&w, p + i, 8);
+        if (w & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; i < n; ++i)
         if (quint8(p[i]) >= 0x80)
             return false;
     return true;
+}
+
+// How many bytes of p[0, n) are c.
+qsizetype countByte(const char *p, qint64 n, char c)
+{
+    qsizetype found = 0;
+    qint64 i = 0;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi8(c);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        // Matches are rare (one a field): clear them bit by bit.
+        for (unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted))); mask != 0;
+             mask &= mask - 1)
+            ++found;
+    }
+#endif
+    for (; i < n; ++i)
+        found += p[i] == c;
+    return found;
 }
 
 bool allBelow0x80(QStringView s)
@@ -159,6 +196,7 @@ void dataChanged(const MarcRecord &rec)
     rec.Units.size = -1;
     rec.Units.bytes.clear();
     rec.Units.chars.clear();
+    rec.Units.oneToOne = false;
 }
 
 namespace {
@@ -186,6 +224,7 @@ namespace {
             u.bytes.append(0);
             u.chars.append(0);
         }
+        u.oneToOne = bytes == u.size;
         return u;
     }
 
@@ -227,6 +266,8 @@ qsizetype dataIndex(const MarcRecord &rec, qint64 unitOffset)
         return unitOffset;
     if (rec.WideText != 0)
         return unitOffset / 2;
+    if (unitIndex(rec).oneToOne)
+        return qBound(qint64(0), unitOffset, qint64(rec.Data.size()));
     qint64 pos = 0;
     return charAtByte(rec, unitOffset, &pos);
 }
@@ -240,6 +281,8 @@ QStringView cutUnits(const MarcRecord &rec, qint64 start, qint64 length)
         return data.mid(start, length);
     if (rec.WideText != 0)
         return data.mid(start / 2, length / 2);
+    if (unitIndex(rec).oneToOne)
+        return data.mid(start, length);
     qint64 pos = 0;
     const qsizetype from = charAtByte(rec, start, &pos);
     if (pos != start) { // the start splits a character: the slow rule decides
@@ -249,6 +292,13 @@ QStringView cutUnits(const MarcRecord &rec, qint64 start, qint64 length)
     }
     const qsizetype to = charAtByte(rec, start + length, &pos);
     return data.mid(from, to - from);
+}
+
+bool fieldView(const MarcRecord &rec, int i, QStringView *text)
+{
+    const MarcDirEntry &e = rec.Directory[i];
+    *text = cutUnits(rec, e.Start, e.Length - (wideCounts(rec) ? 2 : 1));
+    return g_blnWideMarc || allBelow0x80(*text);
 }
 
 QString fieldText(const MarcRecord &rec, int i)
@@ -449,6 +499,31 @@ int intIsoBytesToMarc(QByteArrayView bytes, IsoEncoding encoding, MarcRecord &re
     const qint64 dataLen = n - base; // record terminator included
     const char *data = b + base;
     rec.Directory.resize(count);
+    // One look at the whole data area instead of two at every field: with exactly one
+    // field terminator a field and no record terminator, fields laid out in order hold
+    // no terminator inside. Fields out of order are looked at one by one, as the first
+    // of them is found, so a damaged record is reported as it always was.
+    const qint64 inner = dataLen - 1;
+    bool checked = countByte(data, inner, char(kFieldTerminator)) != count
+        || std::memchr(data, kRecordTerminator, size_t(inner));
+    auto terminatorInside = [&](int i) {
+        const MarcDirEntry &e = rec.Directory[i];
+        const char *f = data + e.Start;
+        return std::memchr(f, kFieldTerminator, size_t(e.Length - 1))
+            || std::memchr(f, kRecordTerminator, size_t(e.Length - 1));
+    };
+    auto terminatorFault = [&](int i) {
+        return fail(QStringLiteral("directory entry %1 (%2): field terminator not at the end of the field")
+                        .arg(i)
+                        .arg(QLatin1String(b + 24 + 12 * i, 3)));
+    };
+    auto checkAll = [&](int upTo) {
+        checked = true;
+        for (int k = 0; k <= upTo; ++k)
+            if (terminatorInside(k))
+                return k;
+        return -1;
+    };
     bool inOrder = true;
     qint64 expected = 0;
     for (int i = 0; i < count; ++i) {
@@ -464,13 +539,8 @@ int intIsoBytesToMarc(QByteArrayView bytes, IsoEncoding encoding, MarcRecord &re
             return fail(QStringLiteral("directory entry %1 (%2): field runs beyond the data area")
                             .arg(i)
                             .arg(QLatin1String(p, 3)));
-        const char *f = data + start;
-        if (f[length - 1] != char(kFieldTerminator) || std::memchr(f, kFieldTerminator, length - 1)
-            || std::memchr(f, kRecordTerminator, length - 1))
-            return fail(
-                QStringLiteral("directory entry %1 (%2): field terminator not at the end of the field")
-                    .arg(i)
-                    .arg(QLatin1String(p, 3)));
+        if (data[start + length - 1] != char(kFieldTerminator))
+            return terminatorFault(i);
         MarcDirEntry &e = rec.Directory[i];
         char16_t *tag = e.Tag.data();
         tag[0] = char16_t(quint8(p[0]));
@@ -478,10 +548,22 @@ int intIsoBytesToMarc(QByteArrayView bytes, IsoEncoding encoding, MarcRecord &re
         tag[2] = char16_t(quint8(p[2]));
         e.Start = qint32(start);
         e.Length = qint32(length);
+        if (checked && terminatorInside(i))
+            return terminatorFault(i);
         inOrder = inOrder && start == expected;
         expected = start + length;
+        if (!inOrder && !checked) {
+            const int bad = checkAll(i);
+            if (bad >= 0)
+                return terminatorFault(bad);
+        }
     }
     inOrder = inOrder && expected == dataLen - 1;
+    if (!inOrder && !checked) {
+        const int bad = checkAll(count - 1);
+        if (bad >= 0)
+            return terminatorFault(bad);
+    }
     // Entries sharing bytes would copy a field once per entry when the data is laid out.
     if (!inOrder && !directoryApart(rec.Directory))
         return fail(QStringLiteral("directory entries overlap"));
@@ -500,6 +582,19 @@ int intIsoBytesToMarc(QByteArrayView bytes, IsoEncoding encoding, MarcRecord &re
         marcdata::dataChanged(rec);
         if (!inOrder)
             marcdata::rebuildData(rec);
+        return 0;
+    }
+    if (allAscii(data, dataLen)) {
+        // One byte a character in the file and one unit in memory: the directory
+        // stands as it is, and unit offsets are character indexes.
+        rec.Data = QString::fromLatin1(data, dataLen);
+        marcdata::dataChanged(rec);
+        if (!inOrder)
+            marcdata::rebuildData(rec);
+        rec.Units.data = rec.Data.constData();
+        rec.Units.size = rec.Data.size();
+        rec.Units.oneToOne = true;
+        marcdata::setLeaderNumber(rec, 0, base + rec.Data.size());
         return 0;
     }
 

@@ -94,6 +94,7 @@ struct MarcUnitIndex
     qsizetype size = -1;
     QVector<qint64> bytes; // ascending byte offsets
     QVector<qsizetype> chars; // the character index at each
+    bool oneToOne = false; // every character one byte: offsets are indexes
 };
 
 struct MarcRecord
@@ -189,6 +190,9 @@ qsizetype dataIndex(const MarcRecord &rec, qint64 unitOffset);
 QStringView cutUnits(const MarcRecord &rec, qint64 start, qint64 length);
 // Field i as text, without its terminator.
 QString fieldText(const MarcRecord &rec, int i);
+// The same as a view into Data, when Data holds it as text (every field of a wide
+// record, a narrow one without GBK bytes); false when it must be decoded.
+bool fieldView(const MarcRecord &rec, int i, QStringView *text);
 // Writes a five-digit number into the leader at a 0-based position.
 void setLeaderNumber(MarcRecord &rec, int pos, qint64 value);
 qint64 leaderNumber(const MarcRecord &rec, int pos);

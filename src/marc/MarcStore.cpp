@@ -49,60 +49,73 @@ int probeSize(const QString &sql, bool columns)
     return columns ? rs->fieldCount() : rs->field(0).size;
 }
 
-QString headerSelect(int kind)
-{
-    switch (kind) {
-    case 0:
-        return QStringLiteral(" SELECT marc_type, doc_type_code, lang_code, country_code, marc_use_flag, "
-                              "cata_oper, cata_date ,create_oper,create_date,opac_flag,catalog_level "
-                              " FROM marc WHERE marc_rec_no=");
-    case 1:
-        return QStringLiteral(" SELECT marc_type, doc_type_code, lang_code, country_code  "
-                              " FROM asord_marc WHERE asord_marc_rec_no=");
-    default:
-        return QStringLiteral(" SELECT marc_type, doc_type_code, lang_code, country_code, marc_use_flag, "
-                              "cata_oper, cata_date  FROM au_marc WHERE au_marc_rec_no=");
-    }
-}
+// The header columns of each family, in the order fillHeader takes them.
+const char *const kHeaderColumns[3]
+    = { "marc_type,doc_type_code,lang_code,country_code,marc_use_flag,cata_oper,cata_date,create_oper,"
+        "create_date,opac_flag,catalog_level",
+          "marc_type,doc_type_code,lang_code,country_code",
+          "marc_type,doc_type_code,lang_code,country_code,marc_use_flag,cata_oper,cata_date" };
 
-void fillHeader(MarcRecord &rec, const DbResult &h)
-{
-    rec.MarcType = h.text(0, 0);
-    rec.DocType = h.text(1, 0);
-    rec.LangCode = h.text(2, 0);
-    rec.CountryCode = h.text(3, 0);
-    if (h.colCount > 4) {
-        rec.UseFlag = h.text(4, 0);
-        rec.CataOper = h.text(5, 0);
-        rec.CataDate = h.text(6, 0);
-    }
-    if (h.colCount > 7) {
-        rec.CreateOper = h.text(7, 0);
-        rec.CreateDate = h.text(8, 0);
-        rec.OpacFlag = h.text(9, 0);
-        rec.CatalogLevel = h.text(10, 0);
-    }
-}
-
-// The stored text joined from its pieces, in row order; false when the query fails.
-bool readStoredText(int kind, const QString &recNo, QString *text)
+// Header and text pieces of a record in one query: one row per text row (one row with
+// NULL pieces when the record has none), no row when there is no header.
+QString loadSelect(int kind)
 {
     const StoreFamily &f = kStore[kind];
-    const QString p = QString::fromLatin1(f.piece);
-    g_strSQL = QStringLiteral("SELECT ") + p + QStringLiteral("01,") + p + QStringLiteral("02,") + p
-        + QStringLiteral("03 FROM ") + QLatin1String(f.data) + QStringLiteral(" WHERE ")
-        + QLatin1String(f.key) + u'=' + LIB_SqlStr(recNo) + QStringLiteral(" ORDER BY data_serial");
-    auto rs = g_objOraDB ? g_objOraDB->openResultSet(g_strSQL) : nullptr;
-    if (!rs)
-        return false;
-    text->clear();
-    for (int r = 0; r < rs->rowCount(); ++r)
-        for (int c = 0; c < 3; ++c) {
-            const QVariant &v = rs->value(c, r);
+    const QString p = QStringLiteral("d.") + QLatin1String(f.piece);
+    QString columns;
+    for (const QString &c : QString::fromLatin1(kHeaderColumns[kind]).split(u','))
+        columns += QStringLiteral("h.") + c + u',';
+    return QStringLiteral("SELECT ") + columns + p + QStringLiteral("01,") + p + QStringLiteral("02,") + p
+        + QStringLiteral("03 FROM ") + QLatin1String(f.header) + QStringLiteral(" h LEFT JOIN ")
+        + QLatin1String(f.data) + QStringLiteral(" d ON d.") + QLatin1String(f.key) + QStringLiteral("=h.")
+        + QLatin1String(f.key) + QStringLiteral(" WHERE h.") + QLatin1String(f.key)
+        + QStringLiteral("=? ORDER BY d.data_serial");
+}
+
+// A header value as a query hands text over: NULL empty, trailing blanks dropped.
+QString headerText(const platform::ResultSet &rs, int c)
+{
+    const QVariant &v = rs.value(c, 0);
+    if (v.isNull())
+        return QString();
+    QString t = v.toString();
+    qsizetype n = t.size();
+    while (n > 0 && t[n - 1] == u' ')
+        --n;
+    t.truncate(n);
+    return t;
+}
+
+void fillHeader(MarcRecord &rec, const platform::ResultSet &h, int columns)
+{
+    rec.MarcType = headerText(h, 0);
+    rec.DocType = headerText(h, 1);
+    rec.LangCode = headerText(h, 2);
+    rec.CountryCode = headerText(h, 3);
+    if (columns > 4) {
+        rec.UseFlag = headerText(h, 4);
+        rec.CataOper = headerText(h, 5);
+        rec.CataDate = headerText(h, 6);
+    }
+    if (columns > 7) {
+        rec.CreateOper = headerText(h, 7);
+        rec.CreateDate = headerText(h, 8);
+        rec.OpacFlag = headerText(h, 9);
+        rec.CatalogLevel = headerText(h, 10);
+    }
+}
+
+// The stored text joined from the pieces that follow the header columns, in row order.
+QString storedText(const platform::ResultSet &rs, int firstPiece)
+{
+    QString text;
+    for (int r = 0; r < rs.rowCount(); ++r)
+        for (int c = firstPiece; c < firstPiece + 3; ++c) {
+            const QVariant &v = rs.value(c, r);
             if (!v.isNull())
-                text->append(v.toString());
+                text.append(v.toString());
         }
-    return true;
+    return text;
 }
 
 // Steps after the text is read: terminator, line breaks, leader, directory, data area.
@@ -123,36 +136,36 @@ bool parseStoredText(QString text, MarcRecord &rec)
 MarcRecord loadRecord(int kind, const QString &recNo)
 {
     MarcRecord empty;
-    DbResult h;
-    g_strSQL = headerSelect(kind) + LIB_SqlStr(recNo);
-    if (LIB_DB_Select(g_strSQL, h) < 0) {
+    static const QString kLoadSelect[3] = { loadSelect(0), loadSelect(1), loadSelect(2) };
+    g_strSQL = kLoadSelect[kind];
+    auto rs = g_objOraDB ? g_objOraDB->openResultSet(g_strSQL, { recNo }) : nullptr;
+    if (!rs) {
+        LIB_SetErrState(errQuery, LIB_DB_GetOraErrNo(),
+            g_objOraDB ? g_objOraDB->lastError() : QStringLiteral("not connected to the database"),
+            QStringLiteral("LIB_DB_Select"), g_strSQL);
         if (kind == 2)
             LIB_ShowError();
         return empty;
     }
-    if (h.rowCount < 1 && kind == 1) {
+    if (rs->rowCount() < 1 && kind == 1) {
         empty.Kind = 1;
         return empty;
     }
-    QString text;
-    const bool read = h.rowCount >= 1 && readStoredText(kind, recNo, &text);
     MarcRecord rec;
     rec.RecNo = recNo;
     rec.Kind = kind;
-    if (h.rowCount >= 1)
-        fillHeader(rec, h);
-    if (read && parseStoredText(text, rec))
-        return rec;
+    const int columns = int(QByteArrayView(kHeaderColumns[kind]).count(',')) + 1;
+    if (rs->rowCount() >= 1) {
+        fillHeader(rec, *rs, columns);
+        if (parseStoredText(storedText(*rs, columns), rec))
+            return rec;
+    }
     if (kind == 0) {
         empty.RecNo = recNo;
         return empty;
     }
-    if (h.rowCount >= 1 && !read)
-        LIB_ShowError();
-    else {
-        LIB_SetRunError(5, QStringLiteral("MARC record %1 cannot be read").arg(recNo));
-        LIB_ShowError();
-    }
+    LIB_SetRunError(5, QStringLiteral("MARC record %1 cannot be read").arg(recNo));
+    LIB_ShowError();
     return empty;
 }
 
@@ -258,9 +271,13 @@ bool writeRecord(MarcRecord &rec, bool update, int briefFlag, const QString &yea
     return intBuildMarcIndex(rec) >= 0 && intUpdateMarcBrief(rec, briefFlag, yearText) >= 0;
 }
 
-QString briefSet(const MarcRecord &rec, const char *column, int item, int width)
+void briefSet(
+    const MarcRecord &rec, const char *column, int item, int width, QString &set, QVariantList &values)
 {
-    return QLatin1String(column) + u'=' + LIB_SqlStr(strTruncWidth(strGetBriefItem(rec, item), width));
+    if (!values.isEmpty())
+        set += u',';
+    set += QLatin1String(column) + QStringLiteral("=?");
+    values << strTruncWidth(strGetBriefItem(rec, item), width);
 }
 
 } // namespace
@@ -331,16 +348,15 @@ QString strGetNewMarcNo(int kind)
         LIB_ShowError();
         return QString();
     }
+    // The procedure draws with one statement: atomic by itself, and inside a transaction
+    // the caller began it is part of that transaction.
     const QString name = QStringLiteral("MARCNO");
-    QString number;
-    const bool drawn = g_objOraDB->atomically([&] {
-        g_strSQL = QStringLiteral("Begin ") + QLatin1String(kProc[kind]) + QStringLiteral("(:MARCNO); end;");
-        g_objOraDB->addParameter(name, 0, platform::ParamDir::Output);
-        g_intRet = LIB_DB_Execute(g_strSQL);
-        number = g_objOraDB->parameterValue(name).toString();
-        g_objOraDB->removeParameter(name);
-        return g_intRet >= 0 && !number.isEmpty();
-    });
+    g_strSQL = QStringLiteral("Begin ") + QLatin1String(kProc[kind]) + QStringLiteral("(:MARCNO); end;");
+    g_objOraDB->addParameter(name, 0, platform::ParamDir::Output);
+    g_intRet = LIB_DB_Execute(g_strSQL);
+    const QString number = g_objOraDB->parameterValue(name).toString();
+    g_objOraDB->removeParameter(name);
+    const bool drawn = g_intRet >= 0 && !number.isEmpty();
     if (!drawn) {
         if (g_intRet >= 0)
             LIB_SetRunError(5, QStringLiteral("the server gave no record number"));
@@ -355,14 +371,20 @@ int intUpdateMarcBrief(const MarcRecord &rec, int flag, const QString &yearText)
     if (!g_blnMarcBrief)
         return 0;
     const int kind = rec.Kind;
-    QStringList set;
+    QString set;
+    QVariantList values;
     if (kind == 2) {
-        set << briefSet(rec, "m_classno", 13, 40) << briefSet(rec, "m_heading", 10, 80)
-            << briefSet(rec, "m_see", 11, 40) << briefSet(rec, "m_seealso", 12, 40);
+        briefSet(rec, "m_classno", 13, 40, set, values);
+        briefSet(rec, "m_heading", 10, 80, set, values);
+        briefSet(rec, "m_see", 11, 40, set, values);
+        briefSet(rec, "m_seealso", 12, 40, set, values);
     } else {
-        set << briefSet(rec, "m_call_no", kind == 0 ? 4 : 7, 40) << briefSet(rec, "m_title", 0, 100)
-            << briefSet(rec, "m_author", 1, 100) << briefSet(rec, "m_publisher", 3, 100)
-            << briefSet(rec, "m_pub_year", 8, 20) << briefSet(rec, "m_isbn", 2, 40);
+        briefSet(rec, "m_call_no", kind == 0 ? 4 : 7, 40, set, values);
+        briefSet(rec, "m_title", 0, 100, set, values);
+        briefSet(rec, "m_author", 1, 100, set, values);
+        briefSet(rec, "m_publisher", 3, 100, set, values);
+        briefSet(rec, "m_pub_year", 8, 20, set, values);
+        briefSet(rec, "m_isbn", 2, 40, set, values);
     }
     QString year = yearText;
     if (year.isEmpty() && flag == 0 && kind != 2) {
@@ -370,13 +392,16 @@ int intUpdateMarcBrief(const MarcRecord &rec, int flag, const QString &yearText)
         if (!item.contains(QStringLiteral("不")) && !item.startsWith(u'n'))
             year = strExtractYear(item);
     }
-    QString sql = QStringLiteral("UPDATE ") + QLatin1String(kStore[kind].header) + QStringLiteral(" set ")
-        + set.join(u',');
-    if (!year.isEmpty() && kind == 0)
-        sql += QStringLiteral(",pub_year=") + LIB_SqlStr(year);
-    sql += QStringLiteral(" WHERE ") + QLatin1String(kStore[kind].key) + u'=' + LIB_SqlStr(rec.RecNo);
+    QString sql
+        = QStringLiteral("UPDATE ") + QLatin1String(kStore[kind].header) + QStringLiteral(" set ") + set;
+    if (!year.isEmpty() && kind == 0) {
+        sql += QStringLiteral(",pub_year=?");
+        values << year;
+    }
+    sql += QStringLiteral(" WHERE ") + QLatin1String(kStore[kind].key) + QStringLiteral("=?");
+    values << rec.RecNo;
     g_strSQL = sql;
-    g_intRet = LIB_DB_Execute(g_strSQL);
+    g_intRet = LIB_DB_Execute(g_strSQL, values);
     if (g_intRet < 0) {
         LIB_ShowError();
         return -1;

@@ -182,6 +182,9 @@ bool Database::openSqlite(const ConnectSettings &s)
     sqlite3_busy_timeout(h, m_lockTimeout);
     rawExec(QStringLiteral("PRAGMA journal_mode=WAL"));
     rawExec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    // Pages written again and again between checkpoints (index pages) are copied into
+    // the database once per checkpoint: fewer checkpoints, less writing.
+    rawExec(QStringLiteral("PRAGMA wal_autocheckpoint=10000"));
     // LIKE compares letter case as the server engines do.
     rawExec(QStringLiteral("PRAGMA case_sensitive_like=ON"));
     m_version = sqlite3_libversion_number() / 1000000;
@@ -232,7 +235,11 @@ bool Database::openPostgres(const ConnectSettings &s)
 
 void Database::close()
 {
+    m_engineCalls = 0;
+    m_pgDeferred.clear();
     m_prepared.clear();
+    m_preparedQueries.clear();
+    m_controlStatements.clear();
     m_pgPrepared.clear();
     if (m_db.isValid()) {
         m_db.close();
@@ -298,11 +305,7 @@ bool Database::rawExec(const QString &sql)
         }
         return false;
     }
-    QSqlQuery q(m_db);
-    if (q.exec(sql))
-        return true;
-    m_rawError = q.lastError();
-    return false;
+    return sqliteControl(sql);
 }
 
 QString Database::engineSql(const QString &sql) const
@@ -354,11 +357,18 @@ bool Database::execute(const QString &text)
 
 bool Database::execute(const QString &sql, const QVariantList &values)
 {
+    return execute(sql, values, nullptr);
+}
+
+bool Database::execute(const QString &sql, const QVariantList &values, QVariant *returned)
+{
+    if (returned)
+        *returned = QVariant();
     if (m_blockDepth == 0)
         m_lastSent = sql.trimmed();
     if (!m_open || m_lost)
         return failLost();
-    return runStatement(sql.trimmed(), values);
+    return runStatement(sql.trimmed(), values, returned);
 }
 
 // Records a failed statement and, inside a PostgreSQL transaction, undoes only that
@@ -367,10 +377,30 @@ bool Database::failStatement(const QSqlError &error, bool savepoint)
 {
     failFrom(error);
     if (savepoint && !m_lost) {
-        rawExec(QStringLiteral("ROLLBACK TO SAVEPOINT oo_stmt"));
-        rawExec(QStringLiteral("RELEASE SAVEPOINT oo_stmt"));
+        control("ROLLBACK TO SAVEPOINT oo_stmt");
+        control("RELEASE SAVEPOINT oo_stmt");
     }
     return false;
+}
+
+// On PostgreSQL transaction control waits and goes out with the next statement, in the
+// same round trip; what reaches the server is in the same order either way.
+bool Database::control(const char *sql)
+{
+    if (m_engine == Engine::PostgreSQL) {
+        m_pgDeferred.append(QByteArray(sql));
+        return true;
+    }
+    return rawExec(QString::fromLatin1(sql));
+}
+
+// Drops the last waiting control statement when it is this one; false when it is not.
+bool Database::dropDeferred(const char *sql)
+{
+    if (m_engine != Engine::PostgreSQL || m_pgDeferred.isEmpty() || m_pgDeferred.last() != sql)
+        return false;
+    m_pgDeferred.removeLast();
+    return true;
 }
 
 QVariant boundValue(const QVariant &v)
@@ -379,20 +409,24 @@ QVariant boundValue(const QVariant &v)
     return empty ? QVariant(QMetaType::fromType<QString>()) : v;
 }
 
-bool Database::runStatement(const QString &sql, const QVariantList &values)
+bool Database::runStatement(const QString &sql, const QVariantList &values, QVariant *returned)
 {
     if (m_engine == Engine::PostgreSQL) {
         const bool savepoint = m_transDepth > 0;
         PgSavepoint sp;
         QSqlError e;
         bool timedOut = false;
-        if (!pgRun(sql, values, nullptr, &e, &timedOut, savepoint ? &sp : nullptr)) {
+        ResultSet rs;
+        if (!pgRun(sql, values, returned ? &rs : nullptr, &e, &timedOut, savepoint ? &sp : nullptr)) {
             if (timedOut)
                 return failTimedOut();
             return sp.failedBefore ? failFrom(e) : failStatement(e, savepoint);
         }
+        if (returned && rs.rowCount() > 0 && rs.fieldCount() > 0)
+            *returned = rs.value(0, 0);
         return true;
     }
+    ++m_engineCalls;
     if (values.isEmpty()) {
         QSqlQuery q(m_db);
         if (!q.exec(sql)) {
@@ -427,6 +461,8 @@ bool Database::runStatement(const QString &sql, const QVariantList &values)
         m_prepared.erase(it);
         return failStatement(e, false);
     }
+    if (returned && q.next())
+        *returned = q.value(0);
     q.finish();
     return true;
 }
@@ -464,24 +500,38 @@ int fieldTypeCode(const QMetaType &t)
 
 std::unique_ptr<ResultSet> Database::openResultSet(const QString &text)
 {
+    return runQuery(text, {});
+}
+
+std::unique_ptr<ResultSet> Database::openResultSet(const QString &text, const QVariantList &values)
+{
+    return runQuery(text, values);
+}
+
+std::unique_ptr<ResultSet> Database::runQuery(const QString &text, const QVariantList &values)
+{
     if (m_blockDepth == 0)
         m_lastSent = text.trimmed();
     if (!m_open || m_lost) {
         failLost();
         return nullptr;
     }
-    const QString sql = engineSql(text.trimmed());
+    // Bound values come with texts of their own: no literal to turn into NULL, and each
+    // text is checked once, when it is first compiled.
+    const bool bound = !values.isEmpty();
+    const QString sql = bound ? text.trimmed() : engineSql(text.trimmed());
     auto rs = std::make_unique<ResultSet>();
     if (m_engine == Engine::SQLite) {
+        ++m_engineCalls;
         QSqlError e;
-        if (!sqliteQuery(sql, *rs, &e)) {
+        if (!(bound ? sqliteBoundQuery(sql, values, *rs, &e) : sqliteQuery(sql, *rs, &e))) {
             failFrom(e);
             return nullptr;
         }
         return rs;
     }
     // Refused before it is sent: a statement that is no query.
-    if (!isQueryText(sql)) {
+    if (!(bound && m_pgPrepared.contains(sql)) && !isQueryText(sql)) {
         failFrom(notAQueryError());
         return nullptr;
     }
@@ -489,7 +539,7 @@ std::unique_ptr<ResultSet> Database::openResultSet(const QString &text)
     PgSavepoint sp;
     QSqlError e;
     bool timedOut = false;
-    if (!pgRun(sql, {}, rs.get(), &e, &timedOut, savepoint ? &sp : nullptr)) {
+    if (!pgRun(sql, values, rs.get(), &e, &timedOut, savepoint ? &sp : nullptr)) {
         if (timedOut)
             failTimedOut();
         else if (sp.failedBefore)
@@ -511,7 +561,7 @@ bool Database::beginTrans()
     if (m_engine == Engine::SQLite)
         ok = rawExec(QStringLiteral("BEGIN IMMEDIATE")) || rawExec(QStringLiteral("BEGIN"));
     else
-        ok = rawExec(QStringLiteral("BEGIN"));
+        ok = control("BEGIN");
     if (!ok)
         return m_lost ? false : failFrom(m_rawError);
     m_transDepth = 1;
@@ -525,6 +575,11 @@ bool Database::commitTrans()
     m_transDepth = 0;
     if (!m_open || m_lost)
         return failLost();
+    // A transaction that never reached the server has nothing to commit.
+    if (!m_pgDeferred.isEmpty() && m_pgDeferred.first() == "BEGIN") {
+        m_pgDeferred.clear();
+        return true;
+    }
     if (!rawExec(QStringLiteral("COMMIT"))) {
         if (m_lost)
             return false;
@@ -542,7 +597,9 @@ bool Database::rollbackTrans()
     if (m_transDepth == 0)
         return true;
     m_transDepth = 0;
-    if (m_lost || !m_open)
+    const bool reached = m_pgDeferred.isEmpty() || m_pgDeferred.first() != "BEGIN";
+    m_pgDeferred.clear();
+    if (m_lost || !m_open || !reached)
         return true;
     return rawExec(QStringLiteral("ROLLBACK"));
 }
@@ -552,16 +609,19 @@ bool Database::atomically(const std::function<bool()> &fn)
     if (!m_open || m_lost)
         return failLost();
     if (m_transDepth > 0) {
-        if (!rawExec(QStringLiteral("SAVEPOINT oo_block")))
+        if (!control("SAVEPOINT oo_block"))
             return m_lost ? false : failFrom(m_rawError);
         ++m_transDepth;
         const bool ok = fn();
         --m_transDepth;
         if (m_lost)
             return false;
+        // A block that sent nothing leaves no savepoint to undo or release.
+        if (dropDeferred("SAVEPOINT oo_block"))
+            return ok;
         if (!ok)
-            rawExec(QStringLiteral("ROLLBACK TO SAVEPOINT oo_block"));
-        rawExec(QStringLiteral("RELEASE SAVEPOINT oo_block"));
+            control("ROLLBACK TO SAVEPOINT oo_block");
+        control("RELEASE SAVEPOINT oo_block");
         return ok;
     }
     if (!beginTrans())
@@ -765,6 +825,10 @@ QString Database::mapPostgresError(const QSqlError &error)
     }
     if (state == QLatin1String("53100"))
         return oraText(1653, QStringLiteral("unable to extend table (%1)").arg(msg));
+    // A statement given more or fewer values than it takes is refused with a protocol
+    // state, on a connection that goes on.
+    if (state == QLatin1String("08P01") && PQstatus(static_cast<PGconn *>(pgHandle())) == CONNECTION_OK)
+        return oraText(1008, QStringLiteral("not all variables bound (%1)").arg(msg));
     const bool connectionState
         = state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"));
     auto *conn = static_cast<PGconn *>(pgHandle());

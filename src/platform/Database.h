@@ -120,8 +120,14 @@ public:
     // A statement with "?" placeholders and their values, in order (server code
     // writes caller texts this way); a null or empty text is bound as NULL.
     bool execute(const QString &sql, const QVariantList &values);
+    // The same, whose RETURNING clause gives a value: *returned is the first column
+    // of its first row (invalid when it gave no row).
+    bool execute(const QString &sql, const QVariantList &values, QVariant *returned);
     // A query fetched whole; nullptr on failure.
     std::unique_ptr<ResultSet> openResultSet(const QString &sql);
+    // A query with "?" placeholders and their values, in order, compiled once per
+    // connection (loaders run the same query for record after record).
+    std::unique_ptr<ResultSet> openResultSet(const QString &sql, const QVariantList &values);
 
     // Explicit transaction on the connection; nested begins are ignored.
     bool beginTrans();
@@ -161,6 +167,10 @@ public:
 
     ConstraintRegistry &constraints() { return m_constraints; }
 
+    // Statements handed to the engine since the connection opened (on PostgreSQL,
+    // round trips: statements sent together count once); for benchmarks.
+    qint64 engineCalls() const { return m_engineCalls; }
+
     // Runs the body "name(args)" of an anonymous block; installed by the server.
     using BlockRunner = std::function<bool(Database &, const QString &body)>;
     void setBlockRunner(BlockRunner runner) { m_blockRunner = std::move(runner); }
@@ -170,9 +180,13 @@ public:
     QString engineSql(const QString &sql) const;
 
 private:
-    bool runStatement(const QString &sql, const QVariantList &values = {});
+    bool runStatement(const QString &sql, const QVariantList &values = {}, QVariant *returned = nullptr);
+    std::unique_ptr<ResultSet> runQuery(const QString &sql, const QVariantList &values);
     // An internal statement (transaction control); its error is kept in m_rawError.
     bool rawExec(const QString &sql);
+    // Transaction control: at once on SQLite, with the next statement on PostgreSQL.
+    bool control(const char *sql);
+    bool dropDeferred(const char *sql);
     bool failFrom(const QSqlError &error);
     bool failStatement(const QSqlError &error, bool savepoint);
     bool failLost();
@@ -183,6 +197,13 @@ private:
     bool openSqlite(const ConnectSettings &s);
     bool openPostgres(const ConnectSettings &s);
     bool sqliteQuery(const QString &sql, ResultSet &rs, QSqlError *error);
+    // A query with bound values through the compiled statement kept for its text.
+    bool sqliteBoundQuery(const QString &sql, const QVariantList &values, ResultSet &rs, QSqlError *error);
+    // Transaction control on SQLite through statements compiled once.
+    bool sqliteControl(const QString &sql);
+    // The fields and rows of a compiled query into rs; columns of no declared type are
+    // typed from their values, or from the expression when all are NULL.
+    bool sqliteRows(void *stmt, const QString &sql, ResultSet &rs, QSqlError *error);
     // Runs one statement with the extended protocol (exactly one statement per call),
     // values bound to "?" in order; rows into rs when given. false with *error set,
     // or with *timedOut when the server did not answer in time.
@@ -206,6 +227,7 @@ private:
     int m_lockTimeout = 2000;
     int m_statementTimeout = 300000;
     int m_blockDepth = 0;
+    qint64 m_engineCalls = 0;
     QString m_lastSent;
     QSqlError m_rawError;
     QString m_lastServerError;
@@ -226,8 +248,14 @@ private:
         qsizetype valueCount = 0;
     };
     std::unordered_map<QString, Prepared> m_prepared;
+    // SQLite: compiled queries with bound values, and compiled transaction-control
+    // statements (sqlite3_stmt).
+    std::unordered_map<QString, std::shared_ptr<void>> m_preparedQueries;
+    std::unordered_map<QString, std::shared_ptr<void>> m_controlStatements;
     // PostgreSQL: names of the statements compiled on the server, by their text.
     QHash<QString, QByteArray> m_pgPrepared;
+    // PostgreSQL: transaction control sent ahead of the next statement, in its round trip.
+    QList<QByteArray> m_pgDeferred;
     int m_pgPreparedSerial = 0;
 };
 

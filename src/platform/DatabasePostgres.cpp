@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include <poll.h>
@@ -141,13 +142,13 @@ bool Database::pgRun(const QString &sql, const QVariantList &values, ResultSet *
     bool *timedOut, PgSavepoint *savepoint)
 {
     *timedOut = false;
+    ++m_engineCalls;
     auto *conn = static_cast<PGconn *>(pgHandle());
     if (!conn) {
         *error = QSqlError(
             QStringLiteral("not connected"), QStringLiteral("not connected"), QSqlError::ConnectionError);
         return false;
     }
-    const QByteArray text = (values.isEmpty() ? sql : numberPlaceholders(sql)).toUtf8();
     QList<QByteArray> store;
     std::vector<const char *> params;
     std::vector<int> lengths;
@@ -188,7 +189,12 @@ bool Database::pgRun(const QString &sql, const QVariantList &values, ResultSet *
             prepareNow = true;
         }
     }
-    const bool pipeline = savepoint != nullptr || prepareNow;
+    // The text goes out only with a statement not yet kept on the server.
+    const QByteArray text = name.isEmpty() || prepareNow
+        ? (values.isEmpty() ? sql : numberPlaceholders(sql)).toUtf8()
+        : QByteArray();
+    const QList<QByteArray> deferred = std::exchange(m_pgDeferred, {});
+    const bool pipeline = savepoint != nullptr || prepareNow || !deferred.isEmpty();
     if (savepoint)
         savepoint->failedBefore = false;
     if (pipeline && !PQenterPipelineMode(conn)) {
@@ -196,10 +202,16 @@ bool Database::pgRun(const QString &sql, const QVariantList &values, ResultSet *
         return false;
     }
     // The parts in the order they are answered.
-    enum Part { SavepointPart, PreparePart, StatementPart, ReleasePart };
+    enum Part { DeferredPart, SavepointPart, PreparePart, StatementPart, ReleasePart };
     std::vector<Part> parts;
     bool sent = true;
-    if (savepoint) {
+    for (const QByteArray &d : deferred) {
+        if (!sent)
+            break;
+        parts.push_back(DeferredPart);
+        sent = PQsendQueryParams(conn, d.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    }
+    if (sent && savepoint) {
         parts.push_back(SavepointPart);
         sent = PQsendQueryParams(conn, kStatementSavepoint, 0, nullptr, nullptr, nullptr, nullptr, 0);
     }
@@ -270,7 +282,7 @@ bool Database::pgRun(const QString &sql, const QVariantList &values, ResultSet *
         } else if (!failed && part != ReleasePart) {
             failed = std::move(r);
             if (savepoint)
-                savepoint->failedBefore = part == SavepointPart;
+                savepoint->failedBefore = part == SavepointPart || part == DeferredPart;
         }
         if (PQstatus(conn) == CONNECTION_BAD)
             break;
@@ -281,6 +293,18 @@ bool Database::pgRun(const QString &sql, const QVariantList &values, ResultSet *
         PQexitPipelineMode(conn);
     if (failed || PQstatus(conn) == CONNECTION_BAD) {
         *error = pgError(conn, failed.get());
+        // A statement kept compiled from before its table was made anew gives other
+        // columns now: it is compiled again and run once more, after its failure is undone.
+        if (failed && !prepareNow && !name.isEmpty() && error->nativeErrorCode() == QLatin1String("0A000")
+            && PQstatus(conn) == CONNECTION_OK) {
+            m_pgPrepared.remove(sql);
+            if (savepoint) {
+                m_pgDeferred.append("ROLLBACK TO SAVEPOINT oo_stmt");
+                m_pgDeferred.append("RELEASE SAVEPOINT oo_stmt");
+            }
+            m_pgDeferred.append("DEALLOCATE " + name);
+            return pgRun(sql, values, rs, error, timedOut, savepoint);
+        }
         return false;
     }
     if (rs) {

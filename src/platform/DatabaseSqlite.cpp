@@ -11,9 +11,9 @@
 #include <QSqlError>
 #include <QTime>
 
-#include <QRegularExpression>
-
 #include <sqlite3.h>
+
+#include <cstring>
 
 namespace platform {
 
@@ -231,61 +231,207 @@ namespace {
         return QString();
     }
 
+    // The query compiled; nullptr with *error set when it cannot be, or is no query.
+    StmtPtr compileQuery(sqlite3 *h, const QString &sql, QSqlError *error)
+    {
+        if (!h) {
+            *error = QSqlError(
+                QStringLiteral("not connected"), QStringLiteral("not connected"), QSqlError::ConnectionError);
+            return nullptr;
+        }
+        bool trailing = false;
+        StmtPtr stmt = prepareOne(h, sql, &trailing);
+        if (!stmt) {
+            *error = sqliteError(h);
+            return nullptr;
+        }
+        // A query changes nothing: anything else is refused before it runs.
+        if (trailing || !sqlite3_stmt_readonly(stmt.get()) || sqlite3_column_count(stmt.get()) == 0) {
+            *error = notAQueryError();
+            return nullptr;
+        }
+        return stmt;
+    }
+
+    // The size of a declared type such as "VARCHAR(40)"; 0 when it has none.
+    int declaredSize(const char *decl)
+    {
+        const char *p = std::strchr(decl, '(');
+        if (!p)
+            return 0;
+        ++p;
+        while (*p == ' ' || *p == '\t')
+            ++p;
+        int size = 0;
+        for (; *p >= '0' && *p <= '9' && size < 100000000; ++p)
+            size = size * 10 + (*p - '0');
+        return size;
+    }
+
+    void describeFields(sqlite3_stmt *stmt, QVector<FieldInfo> &fields, QVector<bool> &declared)
+    {
+        const int n = sqlite3_column_count(stmt);
+        fields.resize(n);
+        declared.fill(false, n);
+        for (int c = 0; c < n; ++c) {
+            FieldInfo &f = fields[c];
+            f.name = QString::fromUtf16(static_cast<const char16_t *>(sqlite3_column_name16(stmt, c)));
+            const char *decl = sqlite3_column_decltype(stmt, c);
+            if (decl) {
+                declared[c] = true;
+                f.type = fieldTypeCode(declaredType(QString::fromUtf8(decl)));
+                f.size = declaredSize(decl);
+            }
+        }
+    }
+
+    // Binds the values to ?1..?n; false when the statement has other placeholders.
+    bool bindValues(sqlite3_stmt *stmt, const QVariantList &values)
+    {
+        if (sqlite3_bind_parameter_count(stmt) != values.size())
+            return false;
+        for (int k = 0; k < values.size(); ++k) {
+            const QVariant v = boundValue(values[k]);
+            int rc;
+            if (v.isNull()) {
+                rc = sqlite3_bind_null(stmt, k + 1);
+            } else {
+                switch (v.typeId()) {
+                case QMetaType::Bool:
+                case QMetaType::Int:
+                case QMetaType::UInt:
+                case QMetaType::Long:
+                case QMetaType::LongLong:
+                case QMetaType::Short:
+                case QMetaType::UShort:
+                    rc = sqlite3_bind_int64(stmt, k + 1, v.toLongLong());
+                    break;
+                case QMetaType::Double:
+                case QMetaType::Float:
+                    rc = sqlite3_bind_double(stmt, k + 1, v.toDouble());
+                    break;
+                case QMetaType::QByteArray: {
+                    const QByteArray b = v.toByteArray();
+                    rc = sqlite3_bind_blob64(
+                        stmt, k + 1, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+                    break;
+                }
+                default: {
+                    const QString t = v.toString();
+                    rc = sqlite3_bind_text16(stmt, k + 1, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+                    break;
+                }
+                }
+            }
+            if (rc != SQLITE_OK)
+                return false;
+        }
+        return true;
+    }
+
+    std::shared_ptr<void> sharedStatement(StmtPtr stmt)
+    {
+        return std::shared_ptr<void>(
+            stmt.release(), [](void *s) { sqlite3_finalize(static_cast<sqlite3_stmt *>(s)); });
+    }
+
 } // namespace
 
-bool Database::sqliteQuery(const QString &sql, ResultSet &rs, QSqlError *error)
+bool Database::sqliteBoundQuery(
+    const QString &sql, const QVariantList &values, ResultSet &rs, QSqlError *error)
+{
+    auto it = m_preparedQueries.find(sql);
+    if (it == m_preparedQueries.end()) {
+        StmtPtr stmt = compileQuery(static_cast<sqlite3 *>(sqliteHandle()), sql, error);
+        if (!stmt)
+            return false;
+        if (m_preparedQueries.size() >= kPreparedLimit)
+            m_preparedQueries.clear();
+        it = m_preparedQueries.emplace(sql, sharedStatement(std::move(stmt))).first;
+    }
+    auto *stmt = static_cast<sqlite3_stmt *>(it->second.get());
+    if (!bindValues(stmt, values)) {
+        sqlite3_clear_bindings(stmt);
+        *error = QSqlError(QStringLiteral("Unable to bind the values"),
+            QStringLiteral("the query takes %1 values, %2 were given")
+                .arg(sqlite3_bind_parameter_count(stmt))
+                .arg(values.size()),
+            QSqlError::StatementError, QStringLiteral("25"));
+        return false;
+    }
+    const bool ok = sqliteRows(stmt, sql, rs, error);
+    sqlite3_clear_bindings(stmt);
+    return ok;
+}
+
+bool Database::sqliteControl(const QString &sql)
 {
     auto *h = static_cast<sqlite3 *>(sqliteHandle());
     if (!h) {
-        *error = QSqlError(
+        m_rawError = QSqlError(
             QStringLiteral("not connected"), QStringLiteral("not connected"), QSqlError::ConnectionError);
         return false;
     }
-    bool trailing = false;
-    StmtPtr stmt = prepareOne(h, sql, &trailing);
-    if (!stmt) {
-        *error = sqliteError(h);
-        return false;
-    }
-    // A query changes nothing: anything else is refused before it runs.
-    if (trailing || !sqlite3_stmt_readonly(stmt.get()) || sqlite3_column_count(stmt.get()) == 0) {
-        *error = notAQueryError();
-        return false;
-    }
-    const int n = sqlite3_column_count(stmt.get());
-    rs.m_fields.resize(n);
-    rs.m_columns.resize(n);
-    static const QRegularExpression size(QStringLiteral("\\(\\s*(\\d+)"));
-    QVector<bool> declared(n, false);
-    for (int c = 0; c < n; ++c) {
-        FieldInfo &f = rs.m_fields[c];
-        f.name = QString::fromUtf16(static_cast<const char16_t *>(sqlite3_column_name16(stmt.get(), c)));
-        const char *decl = sqlite3_column_decltype(stmt.get(), c);
-        if (decl) {
-            const QString d = QString::fromUtf8(decl);
-            declared[c] = true;
-            f.type = fieldTypeCode(declaredType(d));
-            const QRegularExpressionMatch m = size.match(d);
-            if (m.hasMatch())
-                f.size = m.captured(1).toInt();
+    auto it = m_controlStatements.find(sql);
+    if (it == m_controlStatements.end()) {
+        StmtPtr stmt = prepareOne(h, sql, nullptr);
+        if (!stmt) {
+            m_rawError = sqliteError(h);
+            return false;
         }
+        it = m_controlStatements.emplace(sql, sharedStatement(std::move(stmt))).first;
     }
-    int rows = 0;
+    ++m_engineCalls;
+    const std::shared_ptr<void> held = it->second;
+    auto *stmt = static_cast<sqlite3_stmt *>(held.get());
     int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) { }
+    if (rc != SQLITE_DONE) {
+        m_rawError = sqliteError(h);
+        sqlite3_reset(stmt);
+        return false;
+    }
+    sqlite3_reset(stmt);
+    return true;
+}
+
+bool Database::sqliteQuery(const QString &sql, ResultSet &rs, QSqlError *error)
+{
+    StmtPtr stmt = compileQuery(static_cast<sqlite3 *>(sqliteHandle()), sql, error);
+    if (!stmt)
+        return false;
+    return sqliteRows(stmt.get(), sql, rs, error);
+}
+
+bool Database::sqliteRows(void *handle, const QString &sql, ResultSet &rs, QSqlError *error)
+{
+    auto *h = static_cast<sqlite3 *>(sqliteHandle());
+    auto *stmt = static_cast<sqlite3_stmt *>(handle);
+    // Described after the first step: a kept statement that the engine compiled again
+    // for a changed schema gives the columns it has now.
+    int rc = sqlite3_step(stmt);
+    QVector<bool> declared;
+    describeFields(stmt, rs.m_fields, declared);
+    const int n = int(rs.m_fields.size());
+    rs.m_columns.resize(n);
+    int rows = 0;
     QVector<int> firstType(n, SQLITE_NULL);
-    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
         for (int c = 0; c < n; ++c) {
-            QVariant v = sqliteValue(stmt.get(), c);
+            QVariant v = sqliteValue(stmt, c);
             if (firstType[c] == SQLITE_NULL)
-                firstType[c] = sqlite3_column_type(stmt.get(), c);
+                firstType[c] = sqlite3_column_type(stmt, c);
             rs.m_columns[c].append(std::move(v));
         }
         ++rows;
     }
     if (rc != SQLITE_DONE) {
         *error = sqliteError(h);
+        sqlite3_reset(stmt);
         return false;
     }
+    // A kept statement ends its read here, not when it is next used.
+    sqlite3_reset(stmt);
     rs.m_rows = rows;
     QString from;
     bool listRead = false;

@@ -224,6 +224,85 @@ TEST(MarcFile, OutOfOrderFieldsAreLaidOutInDirectoryOrder)
         QStringLiteral("Ab"));
 }
 
+// ASCII records are taken wide without decoding: both modes give the same fields,
+// leader and lines, and report a damaged record the same way.
+TEST(MarcFile, WideAndNarrowReadTheSameFieldsAndDamage)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        const char *problem; // part of the message, nullptr for a good record
+    } cases[] = {
+        { "in order",
+            QByteArrayLiteral("00060nam0 2200049   450 001000300000200000700003\x1Ex1\x1E"
+                              "1 \x1F"
+                              "aAb\x1E\x1D"),
+            nullptr },
+        { "out of order",
+            QByteArrayLiteral("00060nam0 2200049   450 200000700003001000300000\x1Ex1\x1E"
+                              "1 \x1F"
+                              "aAb\x1E\x1D"),
+            nullptr },
+        { "a gap after the last field",
+            QByteArrayLiteral("00062nam0 2200049   450 001000300000200000700003"
+                              "\x1Ex1\x1E"
+                              "1 \x1F"
+                              "aAb\x1E"
+                              "zz\x1D"),
+            nullptr },
+        { "a field terminator inside a field in order",
+            QByteArrayLiteral("00060nam0 2200049   450 001000300000200000700003\x1Ex1\x1E"
+                              "1 \x1E"
+                              "aAb\x1E\x1D"),
+            "directory entry 1 (200): field terminator not at the end" },
+        { "a record terminator inside a field",
+            QByteArrayLiteral("00060nam0 2200049   450 001000300000200000700003\x1Ex\x1D\x1E"
+                              "1 \x1F"
+                              "aAb\x1E\x1D"),
+            "directory entry 0 (001): field terminator not at the end" },
+        { "a terminator inside a field out of order",
+            QByteArrayLiteral("00060nam0 2200049   450 200000700003001000300000\x1Ex1\x1E"
+                              "1 \x1E"
+                              "aAb\x1E\x1D"),
+            "directory entry 0 (200): field terminator not at the end" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString problems[2];
+        QStringList fields[2];
+        QString leaders[2];
+        QString lines[2];
+        for (const bool wide : { false, true }) {
+            WideMode mode(wide);
+            MarcRecord rec;
+            const int ret = intIsoBytesToMarc(c.bytes, IsoEncoding::Gbk, rec, &problems[wide]);
+            EXPECT_EQ(ret, c.problem ? -1 : 0) << problems[wide].toStdString();
+            if (ret != 0)
+                continue;
+            for (int i = 0; i < rec.FieldCount; ++i)
+                fields[wide] << rec.Directory[i].Tag.toString() + marcdata::fieldText(rec, i);
+            leaders[wide] = rec.Leader.toString();
+            lines[wide] = strMarcToLines(rec);
+        }
+        EXPECT_EQ(problems[0], problems[1]);
+        if (c.problem) {
+            EXPECT_TRUE(problems[1].contains(QLatin1String(c.problem))) << problems[1].toStdString();
+            continue;
+        }
+        QStringList sorted = fields[0];
+        sorted.sort();
+        EXPECT_EQ(sorted,
+            QStringList({ "001x1",
+                "2001 \x1F"
+                "aAb" }));
+        EXPECT_EQ(fields[1], fields[0]);
+        EXPECT_EQ(leaders[1].left(5), "00060");
+        EXPECT_EQ(leaders[1].mid(5), leaders[0].mid(5));
+        EXPECT_EQ(lines[1].mid(5), lines[0].mid(5));
+    }
+}
+
 // Chinese text in 200 and 210 through ISO 2709 in GBK and in UTF-8, both modes.
 TEST(MarcFile, ChineseRecordRoundTripsInBothEncodings)
 {

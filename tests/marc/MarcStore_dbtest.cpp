@@ -410,23 +410,93 @@ TEST_F(MarcStoreTest, NumbersComeInOrderAndAFailedDrawLeavesTheNextWorking)
     EXPECT_EQ(strGetNewMarcNo(0), "3");
 }
 
-// The index-row procedure fails as a full tablespace does; the procedure of the
-// schema is put back afterwards.
+// The index-row procedures (one row, and all rows of a record) fail as the given
+// server error does; the procedures of the schema are put back afterwards.
 class FailingIndexRows
 {
 public:
-    FailingIndexRows()
-        : m_saved(*server::Catalog::instance().findProcedure("INSERT_MARC_IDX"))
+    explicit FailingIndexRows(
+        QStringList names = { "INSERT_MARC_IDX", "INSERT_MARC_IDX_ROWS" }, int oraNumber = 1653)
     {
-        server::Catalog::instance().procedure("INSERT_MARC_IDX", 4, [](server::ProcContext &call) {
-            return call.fail(1653, "unable to extend table MARC_IDX by 128 in tablespace USERS");
-        });
+        for (const QString &name : names) {
+            m_saved.append(*server::Catalog::instance().findProcedure(name));
+            server::Catalog::instance().procedure(
+                name, m_saved.last().argCount, [oraNumber](server::ProcContext &call) {
+                    return call.fail(oraNumber,
+                        oraNumber == 1653 ? "unable to extend table MARC_IDX by 128 in tablespace USERS"
+                                          : "internal error code, arguments: [idx]");
+                });
+        }
     }
-    ~FailingIndexRows() { server::Catalog::instance().procedure(m_saved.name, m_saved.argCount, m_saved.fn); }
+    ~FailingIndexRows()
+    {
+        for (const server::Procedure &p : m_saved)
+            server::Catalog::instance().procedure(p.name, p.argCount, p.fn, p.oneStatement);
+    }
 
 private:
-    server::Procedure m_saved;
+    QVector<server::Procedure> m_saved;
 };
+
+// Values as the many-rows procedure takes them: length, colon, value.
+QString packed(const QStringList &values)
+{
+    QString out;
+    for (const QString &v : values)
+        out += QString::number(v.size()) + ':' + v;
+    return out;
+}
+
+TEST_F(MarcStoreTest, IndexRowsOfARecordGoInOneCallWithEveryValueAsGiven)
+{
+    const QStringList keys = { "O'BRIEN", "SAY \"HI\"", "BACK\\SLASH", "{A,B}", "NULL", "中国 期刊", "12:3",
+        QString("END") + QChar(0x1E), QString(QChar(0x1F)) + "A" };
+    QStringList values;
+    for (int i = 0; i < keys.size(); ++i)
+        values << "0" + QString::number(i) << (i == 4 ? QString() : QStringLiteral("200a")) << keys[i];
+    ASSERT_EQ(LIB_DB_CallProc("INSERT_MARC_IDX_ROWS '0000000700'," + LIB_SqlStr(packed(values))), 0)
+        << g_strErrDesc.toStdString();
+    DbResult r;
+    ASSERT_EQ(LIB_DB_Select("SELECT marc_idx_grp, marc_data_code, marc_idx_cont, "
+                            "CASE WHEN marc_data_code IS NULL THEN 1 ELSE 0 END FROM marc_idx "
+                            "WHERE marc_rec_no='0000000700' ORDER BY marc_idx_grp",
+                  r),
+        0);
+    ASSERT_EQ(r.rowCount, keys.size());
+    for (int i = 0; i < keys.size(); ++i) {
+        SCOPED_TRACE(keys[i].toStdString());
+        EXPECT_EQ(r.text(0, i), "0" + QString::number(i));
+        EXPECT_EQ(r.value(3, i).toInt(), i == 4 ? 1 : 0);
+        EXPECT_EQ(r.text(1, i), i == 4 ? QString() : QStringLiteral("200a"));
+        EXPECT_EQ(r.text(2, i), keys[i]);
+    }
+    // Rows short of a value, or a length past the end, are refused whole.
+    for (const QString &bad : { packed({ "01", "200a" }), QString("2:01") + "4:200a" + "9:KEY",
+             QString("x:01") + "4:200a" + "3:KEY" }) {
+        SCOPED_TRACE(bad.toStdString());
+        EXPECT_EQ(LIB_DB_CallProc("INSERT_MARC_IDX_ROWS '0000000701'," + LIB_SqlStr(bad)), -1);
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM marc_idx WHERE marc_rec_no='0000000701'"), 0);
+    EXPECT_EQ(LIB_DB_CallProc("INSERT_MARC_IDX_ROWS '0000000702',''"), 0);
+}
+
+TEST_F(MarcStoreTest, IndexRowsRefusedTogetherAreWrittenOneByOne)
+{
+    MarcRecord plain = makeRecord(0, true);
+    ASSERT_EQ(intSaveMarc(plain, 0), 0) << g_strErrDesc.toStdString();
+    MarcRecord rec = makeRecord(0, true);
+    {
+        FailingIndexRows failing({ "INSERT_MARC_IDX_ROWS" }, 600);
+        ASSERT_EQ(intSaveMarc(rec, 0), 0) << g_strErrDesc.toStdString();
+    }
+    for (const char *group : { "01", "02", "03", "04", "05", "07", "10", "12" }) {
+        SCOPED_TRACE(group);
+        QStringList expected = keys(0, plain.RecNo, group);
+        expected.replaceInStrings(plain.RecNo, rec.RecNo);
+        EXPECT_EQ(keys(0, rec.RecNo, group), expected);
+    }
+    EXPECT_GT(count("SELECT count(*) FROM marc_idx WHERE marc_rec_no=" + LIB_SqlStr(rec.RecNo)), 8);
+}
 
 TEST_F(MarcStoreTest, SaveFailingHalfWayLeavesNothingAndTheCallersTransactionOpen)
 {

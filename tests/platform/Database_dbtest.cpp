@@ -149,6 +149,137 @@ TEST_F(DatabaseTest, FailingStatementInATransactionUndoesOnlyItself)
     EXPECT_EQ(codes, QStringList({ "A", "B", "C", "D" }));
 }
 
+TEST_F(DatabaseTest, BoundQueriesGiveTheirRowsAndFollowATableMadeAnew)
+{
+    platform::Database &db = *g_objOraDB;
+    const QString byCode = QStringLiteral("select code, title from t_item where code = ? order by code");
+    const struct
+    {
+        QVariantList values;
+        QStringList titles;
+    } cases[] = {
+        { { "A" }, { "first" } },
+        { { "B" }, { "second" } },
+        { { "Z" }, {} },
+        { { "" }, {} }, // an empty text is NULL, which equals nothing
+        { { QVariant() }, {} },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.values.value(0).toString().toStdString());
+        auto rs = db.openResultSet(byCode, c.values);
+        ASSERT_TRUE(rs) << db.lastError().toStdString();
+        ASSERT_EQ(rs->fieldCount(), 2);
+        EXPECT_EQ(rs->field(1).size, 300);
+        QStringList titles;
+        for (int r = 0; r < rs->rowCount(); ++r)
+            titles << rs->value(1, r).toString();
+        EXPECT_EQ(titles, c.titles);
+    }
+    // Refused before it runs, however often it is asked for.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(db.openResultSet("delete from t_item where code = ?", { "A" }), nullptr);
+        EXPECT_EQ(db.openResultSet(byCode, { "A", "B" }), nullptr) << "a value too many";
+    }
+    auto all = db.openResultSet("select count(*) from t_item");
+    ASSERT_TRUE(all) << db.lastError().toStdString();
+    EXPECT_EQ(all->value(0, 0).toInt(), 2);
+
+    const QString again = QStringLiteral("select * from t_again where code = ?");
+    ASSERT_TRUE(db.execute("create table t_again (code varchar(10), title varchar(20))"));
+    ASSERT_TRUE(db.execute("insert into t_again values ('A', 'one')"));
+    auto before = db.openResultSet(again, { "A" });
+    ASSERT_TRUE(before) << db.lastError().toStdString();
+    EXPECT_EQ(before->fieldCount(), 2);
+    ASSERT_TRUE(db.execute("drop table t_again"));
+    ASSERT_TRUE(db.execute("create table t_again (code varchar(10), title varchar(20), note varchar(30))"));
+    ASSERT_TRUE(db.execute("insert into t_again values ('A', 'one', 'a note')"));
+    auto after = db.openResultSet(again, { "A" });
+    ASSERT_TRUE(after) << db.lastError().toStdString();
+    ASSERT_EQ(after->fieldCount(), 3);
+    EXPECT_EQ(after->field(2).name.toLower(), "note");
+    EXPECT_EQ(after->field(2).size, 30);
+    EXPECT_EQ(after->value(2, 0).toString(), "a note");
+    ASSERT_TRUE(db.execute("drop table t_again"));
+}
+
+TEST_F(DatabaseTest, AStatementReturningAValueHandsItBack)
+{
+    platform::Database &db = *g_objOraDB;
+    const QString rename = QStringLiteral("update t_item set title = ? where code = ? returning code");
+    for (bool inTransaction : { false, true }) {
+        SCOPED_TRACE(inTransaction);
+        if (inTransaction) {
+            ASSERT_TRUE(db.beginTrans());
+        }
+        QVariant returned;
+        ASSERT_TRUE(db.execute(rename, { "renamed", "A" }, &returned)) << db.lastError().toStdString();
+        EXPECT_EQ(returned.toString().trimmed(), "A");
+        ASSERT_TRUE(db.execute(rename, { "none", "Z" }, &returned));
+        EXPECT_FALSE(returned.isValid());
+        // a failed statement hands nothing back
+        returned = QStringLiteral("stale");
+        EXPECT_FALSE(db.execute(rename, { "second", "A" }, &returned));
+        EXPECT_FALSE(returned.isValid());
+        if (inTransaction) {
+            ASSERT_TRUE(db.commitTrans()) << db.lastError().toStdString();
+        }
+    }
+}
+
+// Transaction control costs no statement of its own where it can go with the next one
+// (PostgreSQL), and undoes what it must either way.
+TEST_F(DatabaseTest, BlocksUndoTheirOwnRowsAndEmptyOnesCostNothing)
+{
+    platform::Database &db = *g_objOraDB;
+    const bool pg = db.engine() == platform::Engine::PostgreSQL;
+    const QString insert = QStringLiteral("insert into t_item (code, title) values (?, ?)");
+    auto codes = [&] {
+        QStringList out;
+        auto rs = db.openResultSet("select code from t_item order by code");
+        for (int r = 0; rs && r < rs->rowCount(); ++r)
+            out << rs->value(0, r).toString().trimmed();
+        return out;
+    };
+
+    qint64 calls = db.engineCalls();
+    ASSERT_TRUE(db.beginTrans());
+    EXPECT_TRUE(db.atomically([] { return true; }));
+    EXPECT_FALSE(db.atomically([] { return false; }));
+    ASSERT_TRUE(db.commitTrans());
+    ASSERT_TRUE(db.beginTrans());
+    ASSERT_TRUE(db.rollbackTrans());
+    if (pg) {
+        EXPECT_EQ(db.engineCalls(), calls) << "a transaction that sent nothing";
+    }
+
+    ASSERT_TRUE(db.beginTrans());
+    calls = db.engineCalls();
+    ASSERT_TRUE(db.execute(insert, { "C", "third" }));
+    if (pg) {
+        EXPECT_EQ(db.engineCalls(), calls + 1) << "BEGIN goes with the first statement";
+    }
+    calls = db.engineCalls();
+    const bool inner = db.atomically([&] {
+        EXPECT_TRUE(db.execute(insert, { "D", "fourth" }));
+        EXPECT_TRUE(db.atomically([&] { return db.execute(insert, { "E", "fifth" }); }));
+        return false;
+    });
+    EXPECT_FALSE(inner);
+    if (pg) {
+        EXPECT_EQ(db.engineCalls(), calls + 2) << "savepoints go with the statements";
+    }
+    EXPECT_EQ(codes(), QStringList({ "A", "B", "C" }));
+    EXPECT_TRUE(db.atomically([&] { return db.execute(insert, { "F", "sixth" }); }));
+    EXPECT_FALSE(db.atomically([&] { return db.execute(insert, { "G", "first" }); })) << "a repeated title";
+    EXPECT_TRUE(db.inTransaction());
+    EXPECT_EQ(codes(), QStringList({ "A", "B", "C", "F" }));
+    ASSERT_TRUE(db.commitTrans()) << db.lastError().toStdString();
+    ASSERT_TRUE(db.beginTrans());
+    ASSERT_TRUE(db.execute(insert, { "H", "eighth" }));
+    ASSERT_TRUE(db.rollbackTrans());
+    EXPECT_EQ(codes(), QStringList({ "A", "B", "C", "F" }));
+}
+
 // A statement run before runs again after its table was made anew, with the new columns.
 TEST_F(DatabaseTest, RepeatedStatementFollowsATableMadeAnew)
 {

@@ -6,6 +6,9 @@
 #include "server/Catalog.h"
 #include "server/schema/StartupRows.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 namespace server {
 
 namespace {
@@ -262,22 +265,90 @@ namespace {
             texts(call, { 0, 1, 2, 3 }));
     }
 
-    // One counter row per family, raised and read inside the caller's transaction: the
-    // row lock (PostgreSQL) or the writer lock (SQLite) keeps a second drawer waiting
-    // until the first has committed, so no number is handed out twice.
+    // Values packed as the client sends them: each as its length, a colon and itself.
+    bool unpackValues(QStringView packed, QList<QStringView> *values)
+    {
+        for (qsizetype at = 0; at < packed.size();) {
+            const qsizetype colon = packed.indexOf(u':', at);
+            bool ok = false;
+            const qsizetype length = colon > at ? packed.sliced(at, colon - at).toLongLong(&ok) : -1;
+            if (!ok || length < 0 || length > packed.size() - colon - 1)
+                return false;
+            values->append(packed.sliced(colon + 1, length));
+            at = colon + 1 + length;
+        }
+        return values->size() % 3 == 0;
+    }
+
+    // The index rows of a record in one statement: group, code and key of each row in
+    // turn; an empty value is stored as NULL.
+    bool insertIdxRows(ProcContext &call, const Family &f)
+    {
+        const QString packed = call.text(1);
+        QList<QStringView> v;
+        if (!unpackValues(packed, &v))
+            return call.fail(20104, QStringLiteral("the index rows are not group, code and key each"));
+        if (v.isEmpty())
+            return true;
+        const QString head = QStringLiteral("INSERT INTO ") + f.idx + u'(' + f.key + u',' + f.grp + u','
+            + f.code + u',' + f.cont + QStringLiteral(") ");
+        QVariantList values = texts(call, { 0 });
+        if (call.db.engine() == platform::Engine::SQLite) {
+            QJsonArray all;
+            for (qsizetype r = 0; r < v.size(); r += 3) {
+                QJsonArray one;
+                for (qsizetype k = r; k < r + 3; ++k)
+                    one.append(v[k].isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(v[k].toString()));
+                all.append(one);
+            }
+            values << QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact));
+            return call.exec(head
+                    + QStringLiteral("SELECT ?, json_extract(value,'$[0]'), json_extract(value,'$[1]'), "
+                                     "json_extract(value,'$[2]') FROM json_each(?) ORDER BY key"),
+                values);
+        }
+        // PostgreSQL: three arrays, each element quoted with its quotes and backslashes escaped.
+        QString arrays[3];
+        for (QString &a : arrays)
+            a = u'{';
+        for (qsizetype i = 0; i < v.size(); ++i) {
+            QString &a = arrays[i % 3];
+            if (a.size() > 1)
+                a += u',';
+            if (v[i].isEmpty()) {
+                a += QStringLiteral("NULL");
+                continue;
+            }
+            a += u'"';
+            for (QChar c : v[i]) {
+                if (c == u'"' || c == u'\\')
+                    a += u'\\';
+                a += c;
+            }
+            a += u'"';
+        }
+        for (QString &a : arrays)
+            values << (a + u'}');
+        return call.exec(head
+                + QStringLiteral("SELECT ?, g, c, k FROM unnest(?::varchar[], ?::varchar[], ?::varchar[]) "
+                                 "WITH ORDINALITY AS t(g, c, k, n) ORDER BY n"),
+            values);
+    }
+
+    // One counter row per family, raised and read by one statement inside the caller's
+    // transaction: the row lock (PostgreSQL) or the writer lock (SQLite) keeps a second
+    // drawer waiting until the first has committed, so no number is handed out twice.
     bool drawNumber(ProcContext &call, int family)
     {
-        const QVariantList key { family };
-        if (!call.exec(
-                QStringLiteral("UPDATE marc_no_counter SET last_no=last_no+1 WHERE marc_family=?"), key))
+        QVariant drawn;
+        if (!call.db.execute(
+                QStringLiteral(
+                    "UPDATE marc_no_counter SET last_no=last_no+1 WHERE marc_family=? RETURNING last_no"),
+                { family }, &drawn))
             return false;
-        auto rs = call.query(
-            QStringLiteral("SELECT last_no FROM marc_no_counter WHERE marc_family=%1").arg(family));
-        if (!rs)
-            return false;
-        if (rs->rowCount() < 1)
+        if (!drawn.isValid() || drawn.isNull())
             return call.fail(20103, QStringLiteral("no record-number counter for family %1").arg(family));
-        call.setOutput(0, QString::number(rs->value(0, 0).toLongLong()));
+        call.setOutput(0, QString::number(drawn.toLongLong()));
         return true;
     }
 
@@ -444,6 +515,8 @@ void addMarcStoreSchema(Catalog &c)
     const QString wholeNames[3] = { "BM_DeleteWholeMarc", "BM_DeleteWholeAsordMarc", "BM_DeleteWholeAUMarc" };
     const QString textNames[3] = { "insert_marc_data", "insert_asord_marc_data", "insert_AU_marc_data" };
     const QString idxNames[3] = { "INSERT_MARC_IDX", "INSERT_asord_MARC_IDX", "INSERT_AU_MARC_IDX" };
+    const QString idxRowsNames[3]
+        = { "INSERT_MARC_IDX_ROWS", "INSERT_asord_MARC_IDX_ROWS", "INSERT_AU_MARC_IDX_ROWS" };
     const QString numberNames[3]
         = { "SP_reg_marc_number", "SP_reg_asord_marc_number", "SP_reg_au_marc_number" };
     for (int k = 0; k < 3; ++k) {
@@ -454,7 +527,10 @@ void addMarcStoreSchema(Catalog &c)
             textNames[k], 5, [&f](ProcContext &call) { return insertText(call, f); }, true);
         c.procedure(
             idxNames[k], 4, [&f](ProcContext &call) { return insertIdx(call, f); }, true);
-        c.procedure(numberNames[k], 1, [k](ProcContext &call) { return drawNumber(call, k); });
+        c.procedure(
+            idxRowsNames[k], 2, [&f](ProcContext &call) { return insertIdxRows(call, f); }, true);
+        c.procedure(
+            numberNames[k], 1, [k](ProcContext &call) { return drawNumber(call, k); }, true);
     }
 }
 
