@@ -1,24 +1,29 @@
-// Random-mutation fuzzing of the cataloguing and card parameter readers, meant for the
-// sanitizer build: each round mutates one shipped file (bit flips, byte edits, cut and copied
-// runs, separators and extreme numbers put in), writes it into a scratch folder and loads it.
-// The loaded field descriptions then make the field hint box's rows, and the fixed-field
-// definitions go through the editors' text cutting. A memory
-// fault or undefined behaviour ends the run in the sanitizer's report; a load that
-// throws or takes longer than ten seconds is reported here with the input kept in the folder.
+// Random-mutation fuzzing of the file readers, meant for the sanitizer build: the
+// cataloguing base-parameter, card and spine-label readers and the ISO 2709 record reader.
+// Each round mutates one shipped or test file (bit flips, byte edits, cut and copied runs,
+// separators and extreme numbers put in), writes it into a scratch folder and loads it; the
+// loaded field descriptions then make the field hint box's rows, the fixed-field definitions
+// go through the editors' text cutting, and a record read is written out as lines and as
+// ISO bytes again. A memory fault or undefined behaviour ends the run in the sanitizer's
+// report; a load that throws or takes longer than ten seconds is reported here with the input
+// kept in the scratch folder.
 //
-//   param_fuzz <reader> <seconds> [random seed]
+//   reader_fuzz <reader> <seconds> [random seed]
 //
 // reader: fieldinfo, cnfix, usfix, us008, simple, dupcheck, autofield, cardbase, cardfield,
-// label, or all (each reader in turn for the given seconds). Seeds come from cfg/ of the
-// checkout. Built on its own with the sanitizers:
+// label, isogbk, isoutf8, isomarc21, or all (each reader in turn for the given seconds).
+// Built on its own with the sanitizers:
 //   cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSERIALS_SANITIZE=ON
 //         -DSERIALS_BUILD_TESTS=OFF -DSERIALS_BUILD_BENCH=ON
-//   cmake --build build/fuzz --target param_fuzz
-//   ASAN_OPTIONS=max_allocation_size_mb=512:allocator_may_return_null=0 build/fuzz/bench/param_fuzz all 60
+//   cmake --build build/fuzz --target reader_fuzz
+//   ASAN_OPTIONS=max_allocation_size_mb=512:allocator_may_return_null=0 build/fuzz/bench/reader_fuzz all 60
 
+#include "foundation/LibDb.h"
 #include "marc/CardParam.h"
 #include "marc/CataBaseParam.h"
 #include "marc/LabelParam.h"
+#include "marc/MarcLines.h"
+#include "marc/MarcRecord.h"
 #include "marc/dialogs/FieldHint.h"
 #include "marc/dialogs/FixFieldText.h"
 
@@ -38,17 +43,43 @@ namespace {
 struct Reader
 {
     const char *name;
-    const char *seed; // relative to cfg/
+    const char *seed; // relative to the checkout
     // Loads the mutated file at `path`; `folder` holds the unmutated companions.
     std::function<void(const QString &path, const QString &folder)> load;
 };
 
-QString cfgPath(const char *relative)
+QString sourcePath(const char *relative)
 {
-    return QStringLiteral(SERIALS_CFG_DIR "/") + QLatin1String(relative);
+    return QStringLiteral(SERIALS_SOURCE_DIR "/") + QLatin1String(relative);
 }
 
-const char *const kBase = "BM/BaseParam/";
+const char *const kBase = "cfg/BM/BaseParam/";
+
+// Every record of an ISO 2709 file, read in the file's encoding into both storage forms, and
+// its lines.
+void readIsoFile(const QString &path, IsoEncoding encoding)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = f.readAll();
+    for (const bool wide : { false, true }) {
+        g_blnWideMarc = wide;
+        IsoRecordSplitter records(bytes);
+        QByteArrayView record;
+        qsizetype offset = 0;
+        while (records.next(record, offset)) {
+            MarcRecord rec;
+            QString problem;
+            if (intIsoBytesToMarc(record, encoding, rec, &problem) == 0) {
+                strMarcToLines(rec);
+                strFileRecordToLines(record, rec);
+                baMarcToIsoBytes(rec, encoding);
+            }
+        }
+    }
+    g_blnWideMarc = false;
+}
 
 // What the fixed-field editors do with the definitions of a kind: cut a field's text into
 // groups and positions, check each position's value against its codes and apply the codes.
@@ -77,52 +108,58 @@ void useFixFields(int kind)
 const std::vector<Reader> &readers()
 {
     static const std::vector<Reader> all = {
-        { "fieldinfo", "BM/BaseParam/BM_CN_FieldInfo.ini",
+        { "fieldinfo", "cfg/BM/BaseParam/BM_CN_FieldInfo.ini",
             [](const QString &p, const QString &) {
                 QString e;
                 LIB_LoadFieldInfoFile(p, 0, e);
                 for (int i = 0; i < g_intFieldInfoCnt[0]; ++i)
                     FieldHintRows(g_udtFieldInfo[0][i], g_udtFieldInfo[0][i].Tag);
             } },
-        { "cnfix", "BM/BaseParam/BM_CN_FixField.ini",
+        { "cnfix", "cfg/BM/BaseParam/BM_CN_FixField.ini",
             [](const QString &p, const QString &) {
                 QString e, f;
                 LIB_LoadFixFieldFile(p, QString(), 0, QChar(31), e, f);
                 useFixFields(0);
             } },
-        { "usfix", "BM/BaseParam/BM_US_FixField.ini",
+        { "usfix", "cfg/BM/BaseParam/BM_US_FixField.ini",
             [](const QString &p, const QString &folder) {
                 QString e, f;
                 LIB_LoadFixFieldFile(p, folder + "/BM_US_008_FixField.ini", 1, QChar(u'$'), e, f);
                 useFixFields(1);
             } },
-        { "us008", "BM/BaseParam/BM_US_008_FixField.ini",
+        { "us008", "cfg/BM/BaseParam/BM_US_008_FixField.ini",
             [](const QString &p, const QString &folder) {
                 QString e, f;
                 LIB_LoadFixFieldFile(folder + "/BM_US_FixField.ini", p, 1, QChar(u'$'), e, f);
                 useFixFields(1);
             } },
-        { "simple", "BM/BaseParam/BM_SimpleMarc.ini",
+        { "simple", "cfg/BM/BaseParam/BM_SimpleMarc.ini",
             [](const QString &p, const QString &) {
                 QString e;
                 LIB_LoadSimpleMarcFile(p, e);
             } },
-        { "dupcheck", "BM/BaseParam/BM_MarcIDX.ini",
+        { "dupcheck", "cfg/BM/BaseParam/BM_MarcIDX.ini",
             [](const QString &p, const QString &) {
                 QString e;
                 LIB_LoadMarcDupStrategies(p, e);
             } },
-        { "autofield", "BM/BaseParam/BM_AutoField.ini",
+        { "autofield", "cfg/BM/BaseParam/BM_AutoField.ini",
             [](const QString &p, const QString &) {
                 QString e;
                 LIB_LoadAutoFieldFile(p, e);
             } },
-        { "cardbase", "BM/CardParam/BM_CardBase.ini",
+        { "cardbase", "cfg/BM/CardParam/BM_CardBase.ini",
             [](const QString &p, const QString &) { intLoadCardBaseParam(p); } },
-        { "cardfield", "BM/CardParam/BM_CardField.ini",
+        { "cardfield", "cfg/BM/CardParam/BM_CardField.ini",
             [](const QString &p, const QString &) { intLoadCardFieldParam(p); } },
-        { "label", "BM/CardParam/BM_Label.ini",
+        { "label", "cfg/BM/CardParam/BM_Label.ini",
             [](const QString &p, const QString &) { intLoadLabelParam(p); } },
+        { "isogbk", "tests/data/marc/cnmarc-serials-gbk.iso",
+            [](const QString &p, const QString &) { readIsoFile(p, IsoEncoding::Gbk); } },
+        { "isoutf8", "tests/data/marc/cnmarc-serials-utf8.iso",
+            [](const QString &p, const QString &) { readIsoFile(p, IsoEncoding::Utf8); } },
+        { "isomarc21", "tests/data/marc/marc.dat",
+            [](const QString &p, const QString &) { readIsoFile(p, IsoEncoding::Gbk); } },
     };
     return all;
 }
@@ -222,7 +259,7 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 // Rounds of one reader for `seconds`; false after a finding.
 bool fuzz(const Reader &r, double seconds, quint32 seed, const QString &folder)
 {
-    QFile seedFile(cfgPath(r.seed));
+    QFile seedFile(sourcePath(r.seed));
     if (!seedFile.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "%s: cannot read\n", qPrintable(seedFile.fileName()));
         return false;
@@ -279,7 +316,7 @@ int main(int argc, char **argv)
     scratch.setAutoRemove(false); // a finding keeps its input
     const QString folder = scratch.path();
     for (const char *companion : { "BM_US_FixField.ini", "BM_US_008_FixField.ini" })
-        QFile::copy(cfgPath(kBase) + QLatin1String(companion), folder + u'/' + QLatin1String(companion));
+        QFile::copy(sourcePath(kBase) + QLatin1String(companion), folder + u'/' + QLatin1String(companion));
     QDir::setCurrent(folder); // the daily log of a failed load goes here
     std::printf("seed %u, scratch folder %s\n", seed, qPrintable(folder));
 
