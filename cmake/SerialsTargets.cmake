@@ -77,7 +77,9 @@ function(serials_discover_tests exe kind engine)
         TEST_PREFIX "${prefix}"
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 120
-        PROPERTIES LABELS "${label}")
+        # a test that hangs (a dialog waiting for keys that went elsewhere) fails in minutes,
+        # not at CTest's default of 25
+        PROPERTIES LABELS "${label}" TIMEOUT 300)
     set_property(TARGET ${exe} PROPERTY CROSSCOMPILING_EMULATOR "")
 endfunction()
 

@@ -2,8 +2,9 @@
 # Pictures of the login dialog, of the main window after a login, of the main window with a
 # pane and two documents tiled side by side, taken from a client started on a new embedded
 # database in a temporary program folder, of the platform's controls, of the MARC worksheet, of
-# the code-table editors, of the fixed-field editors, and of the worksheet's field hint box,
-# special-character picker and pinyin chooser.
+# the code-table editors, of the fixed-field editors, of the worksheet's field hint box,
+# special-character picker and pinyin chooser, of the catalogue window, and of the import format
+# editor and the ISO 2709 import window.
 #   scripts/screenshot.sh [output folder]   (default: build/screenshots)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,4 +25,7 @@ xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/worksheet/workshee
 rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/codetables/codetables_screenshots" "$out"
 xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/marcdialogs/marcdialogs_screenshots" "$out" "$top/cfg/BM/BaseParam"
 xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/marcdialogs/marc_dialog_screenshots" "$out"
+rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/catalog/catalog_screenshots" "$out"
+rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/import/import_screenshots" "$out" \
+    "$top/tests/data/marc/cnmarc-serials-gbk.iso"
 ls -l "$out"/*.png

@@ -1,9 +1,11 @@
 #include "CommandLine.h"
 #include "PasswordSwitch.h"
 
+#include "catalog/frmCataLog.h"
 #include "codetables/frmOptCode.h"
 
 #include "foundation/Startup.h"
+#include "import/frmCataMarcTransFormat.h"
 #include "platform/Pictures.h"
 #include "shell/frmCommonView.h"
 
@@ -57,6 +59,8 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(Pictures::appIcon());
     LIB_LoadQtTranslations();
     LIB_RegisterCodeTableWindows();
+    LIB_RegisterCatalogWindow();
+    LIB_RegisterImportWindows();
     LIB_InstallAboutViewers();
     LIB_StartUp(command.login);
     return QApplication::exec();

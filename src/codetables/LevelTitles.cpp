@@ -54,7 +54,7 @@ int LIB_SeekLevelTitles(const QString &value, int path, bool chinese, DbResult &
         LIB_MsgBox(QStringLiteral("请先选择检索途径。"));
         return -1;
     }
-    QString v = path == 1 ? strBarcodeToIssn(value) : value;
+    QString v = path == 1 ? LIB_IssnSearchText(value) : value;
     const QString group = g_udtOrdSearchPath[path].Code;
     if (blnIdxGrpStopword(group))
         v = strRemoveStopword(v);

@@ -70,6 +70,14 @@ QString strBarcodeToIssn(const QString &text)
     return body + LIB_IssnCheckChar(body) + addOn;
 }
 
+QString LIB_IssnSearchText(const QString &scanned)
+{
+    const QString issn = strBarcodeToIssn(scanned);
+    if (issn == scanned || issn.size() < 8)
+        return issn;
+    return issn.left(4) + u'-' + issn.mid(4, 4);
+}
+
 QString strToRoman(int n)
 {
     if (n < 0)

@@ -8,6 +8,10 @@
 // The ISSN (eight characters, ten with a two-digit add-on) that an EAN-13 serial barcode
 // with prefix 977 carries; any other text comes back unchanged.
 QString strBarcodeToIssn(const QString &text);
+// What a title search by ISSN looks for when the worker scanned a serial barcode: the ISSN
+// written as records hold it ("1005-1805"), without the issue add-on; any other text comes
+// back unchanged.
+QString LIB_IssnSearchText(const QString &scanned);
 // The ISSN check character ("0".."9" or "X") of seven ISSN digits; empty when they are not
 // seven digits.
 QString LIB_IssnCheckChar(const QString &sevenDigits);

@@ -578,7 +578,7 @@ bool FlexGrid::isEditing() const
 QString FlexGrid::editText() const
 {
     if (auto *line = qobject_cast<QLineEdit *>(m_editor))
-        return line->text();
+        return FlexGridDelegate::lineText(line);
     if (auto *combo = qobject_cast<QComboBox *>(m_editor))
         return combo->currentText();
     return {};
@@ -1095,7 +1095,8 @@ QTableView *FlexGrid::makeFrozenView()
 {
     auto *view = new QTableView(this);
     view->setModel(m_model);
-    view->setItemDelegate(m_delegate);
+    // a delegate of its own: the shared one would send the grid's editors to every view
+    view->setItemDelegate(new FlexGridDelegate(this));
     view->setSelectionModel(selectionModel());
     view->horizontalHeader()->hide();
     view->verticalHeader()->hide();
@@ -1143,7 +1144,15 @@ void FlexGrid::updateFrozenViews()
     const int w = std::min(fixedColsWidth(), area.width());
     const int defaultPx = verticalHeader()->defaultSectionSize();
     for (QTableView *view : { m_frozenRows, m_frozenCols, m_frozenCorner }) {
-        view->verticalHeader()->setDefaultSectionSize(defaultPx);
+        // setting the default resizes every row, also to the same size: the fixed columns'
+        // band would lose the heights of its rows
+        if (view->verticalHeader()->defaultSectionSize() != defaultPx) {
+            view->verticalHeader()->setDefaultSectionSize(defaultPx);
+            if (view == m_frozenCols)
+                for (int r = 0; r < rows(); ++r)
+                    if (view->rowHeight(r) != QTableView::rowHeight(r))
+                        view->setRowHeight(r, QTableView::rowHeight(r));
+        }
         view->setWordWrap(wordWrap());
         view->setFont(font());
         for (int c = 0; c < cols(); ++c) {

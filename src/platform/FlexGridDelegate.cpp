@@ -106,6 +106,18 @@ QString FlexGridDelegate::inputMask(const QString &flexMask)
     return out;
 }
 
+QString FlexGridDelegate::lineText(const QLineEdit *line)
+{
+    if (line->inputMask().isEmpty())
+        return line->text();
+    QString shown = line->displayText();
+    qsizetype end = shown.size();
+    while (end > 0 && shown.at(end - 1) == u' ')
+        --end;
+    shown.truncate(end);
+    return shown;
+}
+
 QRect FlexGridDelegate::checkRect(const QRect &cell)
 {
     const int side = std::min(13, std::max(cell.height() - 2, 1));
@@ -290,7 +302,7 @@ void FlexGridDelegate::setModelData(
         else
             return;
     } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
-        text = line->text();
+        text = lineText(line);
     }
     model->setData(index, text, Qt::EditRole);
 }

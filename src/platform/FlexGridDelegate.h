@@ -8,6 +8,7 @@
 #include <QStyledItemDelegate>
 
 class FlexGrid;
+class QLineEdit;
 
 // how a cell of that alignment places its text; General: numbers right, other texts left
 Qt::Alignment flexQtAlignment(FlexAlign align, bool number);
@@ -30,6 +31,9 @@ public:
 
     // Qt's mask for a mask in the grid's notation
     static QString inputMask(const QString &flexMask);
+    // What a line editor holds: with an input mask, the positions as shown (a blank typed
+    // stays, QLineEdit::text() would drop it), without the blanks after the last one typed.
+    static QString lineText(const QLineEdit *line);
     // the rectangle of a cell's check box inside the cell rectangle
     static QRect checkRect(const QRect &cell);
     // width and height in pixels that the text of (row, col) needs, wrapped to width when given

@@ -1,5 +1,7 @@
 #include "platform/TableReader.h"
 
+#include "platform/Codec.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -7,7 +9,9 @@
 #include <QSet>
 
 #include <freexl.h>
+#include <mdbtools.h>
 #include <pugixml.hpp>
+#include <shapefil.h>
 #include <zip.h>
 
 #include <cmath>
@@ -30,6 +34,16 @@ QString TableReader::cell(int row, const QString &columnName, int headerRow) con
 {
     const int col = columnIndex(columnName, headerRow);
     return col < 0 ? QString() : cell(row, col);
+}
+
+bool TableReader::hasColumns(const QStringList &names, QString *error, int headerRow) const
+{
+    for (const QString &name : names)
+        if (columnIndex(name, headerRow) < 0) {
+            *error = QStringLiteral("表中没有字段“%1”").arg(name);
+            return false;
+        }
+    return true;
 }
 
 void TableReader::setRows(QList<QStringList> rows)
@@ -338,24 +352,330 @@ private:
     QStringList m_names;
 };
 
+// One table of a dBase file, named like the file without its ending.
+class DbfReader final : public TableReader
+{
+public:
+    ~DbfReader() override
+    {
+        if (m_dbf)
+            DBFClose(m_dbf);
+    }
+
+    bool load(const QString &path, QString *error)
+    {
+        m_dbf = DBFOpen(QFile::encodeName(path).constData(), "rb");
+        if (!m_dbf || DBFGetFieldCount(m_dbf) < 1) {
+            *error = QStringLiteral("不是 dBase 文件：%1").arg(path);
+            return false;
+        }
+        const char *page = DBFGetCodePage(m_dbf);
+        const QByteArray cp = QByteArray(page ? page : "").trimmed().toUpper();
+        m_utf8 = cp == "UTF-8" || cp == "UTF8" || cp == "65001";
+        m_name = QFileInfo(path).completeBaseName();
+        return true;
+    }
+
+    QStringList sheetNames() const override { return { m_name }; }
+
+    bool selectSheet(int index, QString *error) override
+    {
+        if (index != 0) {
+            *error = QStringLiteral("没有第 %1 个表").arg(index + 1);
+            return false;
+        }
+        const int fields = DBFGetFieldCount(m_dbf);
+        const int records = DBFGetRecordCount(m_dbf);
+        QList<QStringList> rows;
+        rows.reserve(records + 1);
+        QStringList names;
+        QList<bool> numeric;
+        for (int f = 0; f < fields; ++f) {
+            char name[XBASE_FLDNAME_LEN_READ + 1] = {};
+            const DBFFieldType type = DBFGetFieldInfo(m_dbf, f, name, nullptr, nullptr);
+            names.append(text(name).trimmed());
+            numeric.append(type == FTInteger || type == FTDouble);
+        }
+        rows.append(names);
+        for (int r = 0; r < records; ++r) {
+            if (DBFIsRecordDeleted(m_dbf, r))
+                continue;
+            QStringList cells;
+            cells.reserve(fields);
+            for (int f = 0; f < fields; ++f) {
+                if (DBFIsAttributeNULL(m_dbf, r, f)) {
+                    cells.append(QString());
+                    continue;
+                }
+                const char *raw = DBFReadStringAttribute(m_dbf, r, f);
+                QString value = text(raw ? raw : "");
+                value = numeric[f] ? value.trimmed() : trimEnd(value);
+                cells.append(value.isEmpty() ? QString() : value);
+            }
+            rows.append(cells);
+        }
+        setRows(std::move(rows));
+        return true;
+    }
+
+private:
+    QString text(const char *raw) const { return m_utf8 ? QString::fromUtf8(raw) : codec::fromGbk(raw); }
+    static QString trimEnd(const QString &s)
+    {
+        qsizetype n = s.size();
+        while (n > 0 && s[n - 1] == u' ')
+            --n;
+        return s.left(n);
+    }
+
+    DBFHandle m_dbf = nullptr;
+    bool m_utf8 = false;
+    QString m_name;
+};
+
+// The user tables of an Access database (system tables left out). Files of Access
+// 97 and earlier keep their texts in a code page of their own: read as GBK.
+class MdbReader final : public TableReader
+{
+public:
+    ~MdbReader() override
+    {
+        if (m_mdb)
+            mdb_close(m_mdb);
+    }
+
+    bool load(const QString &path, QString *error)
+    {
+        if (qEnvironmentVariableIsEmpty("MDB_JET3_CHARSET"))
+            qputenv("MDB_JET3_CHARSET", "CP936");
+        m_mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
+        if (!m_mdb || !mdb_read_catalog(m_mdb, MDB_TABLE)) {
+            *error = QStringLiteral("不是可以读取的 Access 数据库：%1").arg(path);
+            return false;
+        }
+        mdb_set_date_fmt(m_mdb, "%Y-%m-%d %H:%M:%S");
+        for (unsigned int i = 0; i < m_mdb->num_catalog; ++i) {
+            auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(m_mdb->catalog, i));
+            if (entry->object_type == MDB_TABLE && !mdb_is_system_table(entry)) {
+                m_entries.append(entry);
+                m_names.append(QString::fromUtf8(entry->object_name));
+            }
+        }
+        return true;
+    }
+
+    QStringList sheetNames() const override { return m_names; }
+
+    bool selectSheet(int index, QString *error) override
+    {
+        MdbTableDef *table
+            = index >= 0 && index < m_entries.size() ? mdb_read_table(m_entries[index]) : nullptr;
+        if (!table || !mdb_read_columns(table)) {
+            if (table)
+                mdb_free_tabledef(table);
+            *error = QStringLiteral("无法读取表 %1").arg(m_names.value(index));
+            return false;
+        }
+        const unsigned int cols = table->num_cols;
+        QList<QByteArray> bound(cols, QByteArray(MDB_BIND_SIZE, '\0'));
+        QList<int> lengths(cols, 0);
+        QStringList names;
+        for (unsigned int c = 0; c < cols; ++c) {
+            auto *col = static_cast<MdbColumn *>(g_ptr_array_index(table->columns, c));
+            names.append(QString::fromUtf8(col->name));
+            mdb_bind_column(table, int(c) + 1, bound[c].data(), &lengths[c]);
+        }
+        QList<QStringList> rows { names };
+        mdb_rewind_table(table);
+        while (mdb_fetch_row(table)) {
+            QStringList cells;
+            cells.reserve(cols);
+            for (unsigned int c = 0; c < cols; ++c)
+                cells.append(
+                    lengths[c] > 0 ? QString::fromUtf8(bound[c].constData(), lengths[c]) : QString());
+            rows.append(cells);
+        }
+        mdb_free_tabledef(table);
+        setRows(std::move(rows));
+        return true;
+    }
+
+private:
+    MdbHandle *m_mdb = nullptr;
+    QList<MdbCatalogEntry *> m_entries;
+    QStringList m_names;
+};
+
+// Fields of delimited text, with double quotes as CSV uses them.
+QList<QStringList> delimitedRows(QStringView text, QChar delimiter)
+{
+    QList<QStringList> rows;
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    bool wasQuoted = false;
+    auto endField = [&] {
+        fields.append(field.isEmpty() && !wasQuoted ? QString() : field);
+        field.clear();
+        wasQuoted = false;
+    };
+    auto endLine = [&] {
+        endField();
+        const bool blank = fields.size() == 1 && fields[0].isNull();
+        if (!blank)
+            rows.append(fields);
+        fields.clear();
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (quoted) {
+            if (ch == u'"') {
+                if (i + 1 < text.size() && text[i + 1] == u'"') {
+                    field.append(u'"');
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                field.append(ch);
+            }
+        } else if (ch == u'"' && field.isEmpty() && !wasQuoted) {
+            quoted = wasQuoted = true;
+        } else if (ch == delimiter) {
+            endField();
+        } else if (ch == u'\r' || ch == u'\n') {
+            if (ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            endLine();
+        } else {
+            field.append(ch);
+        }
+    }
+    if (!field.isEmpty() || wasQuoted || !fields.isEmpty())
+        endLine();
+    return rows;
+}
+
+// Columns of fixed widths counted in display columns; a character that straddles
+// a column's end stays in the column where it begins.
+QStringList fixedWidthFields(QStringView line, const QList<int> &widths)
+{
+    QStringList fields;
+    qsizetype pos = 0;
+    for (const int width : widths) {
+        const qsizetype begin = pos;
+        for (int used = 0; pos < line.size() && used < width; ++pos)
+            used += codec::gbkUnitLength(line[pos].unicode());
+        const QString value = line.mid(begin, pos - begin).trimmed().toString();
+        fields.append(value.isEmpty() ? QString() : value);
+    }
+    return fields;
+}
+
+class TextReader final : public TableReader
+{
+public:
+    bool load(const QString &path, const TextTableSpec &spec, QString *error)
+    {
+        if (spec.names.isEmpty()
+            || (spec.layout == TextTableSpec::Layout::FixedWidth
+                && spec.widths.size() != spec.names.size())) {
+            *error = QStringLiteral("文本文件的字段说明不完整");
+            return false;
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("无法打开文件 %1").arg(path);
+            return false;
+        }
+        const QByteArray bytes = file.readAll();
+        QString text;
+        if (spec.utf8)
+            text = QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes);
+        else
+            text = codec::fromGbk(bytes);
+        QList<QStringList> rows { spec.names };
+        if (spec.layout == TextTableSpec::Layout::Delimited) {
+            rows.append(delimitedRows(text, spec.delimiter));
+        } else {
+            for (QStringView line : QStringView(text).split(u'\n')) {
+                if (line.endsWith(u'\r'))
+                    line.chop(1);
+                if (!line.trimmed().isEmpty())
+                    rows.append(fixedWidthFields(line, spec.widths));
+            }
+        }
+        for (qsizetype r = 1; r < rows.size(); ++r)
+            rows[r].resize(spec.names.size());
+        m_name = QFileInfo(path).fileName();
+        setRows(std::move(rows));
+        return true;
+    }
+
+    QStringList sheetNames() const override { return { m_name }; }
+    bool selectSheet(int index, QString *error) override
+    {
+        if (index == 0)
+            return true;
+        *error = QStringLiteral("没有第 %1 个表").arg(index + 1);
+        return false;
+    }
+
+private:
+    QString m_name;
+};
+
+// The reason a file cannot be a table, or empty text.
+QString unreadableFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("文件不存在：%1").arg(path);
+    if (info.size() == 0)
+        return QStringLiteral("文件是空的：%1").arg(path);
+    return {};
+}
+
+template <typename Reader> std::unique_ptr<TableReader> loaded(const QString &path, QString &why)
+{
+    auto reader = std::make_unique<Reader>();
+    if (!reader->load(path, &why))
+        return nullptr;
+    return reader;
+}
+
 } // namespace
 
 std::unique_ptr<TableReader> TableReader::open(const QString &path, QString *error)
 {
     QString ignored;
     QString &why = error ? *error : ignored;
-    if (!QFileInfo::exists(path)) {
-        why = QStringLiteral("文件不存在：%1").arg(path);
+    why = unreadableFile(path);
+    if (!why.isEmpty())
         return nullptr;
-    }
-    if (path.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive)) {
-        auto reader = std::make_unique<XlsReader>();
-        if (!reader->load(path, &why))
-            return nullptr;
-        return reader;
-    }
-    auto reader = std::make_unique<XlsxReader>();
-    if (!reader->load(path, &why))
+    const QString ending = QFileInfo(path).suffix().toLower();
+    if (ending == u"xls")
+        return loaded<XlsReader>(path, why);
+    if (ending == u"xlsx")
+        return loaded<XlsxReader>(path, why);
+    if (ending == u"mdb" || ending == u"accdb")
+        return loaded<MdbReader>(path, why);
+    if (ending == u"dbf")
+        return loaded<DbfReader>(path, why);
+    why = QStringLiteral("不是可以读取的表格文件（.xlsx、.xls、.mdb、.accdb、.dbf）：%1").arg(path);
+    return nullptr;
+}
+
+std::unique_ptr<TableReader> TableReader::openText(
+    const QString &path, const TextTableSpec &spec, QString *error)
+{
+    QString ignored;
+    QString &why = error ? *error : ignored;
+    why = unreadableFile(path);
+    if (!why.isEmpty())
+        return nullptr;
+    auto reader = std::make_unique<TextReader>();
+    if (!reader->load(path, spec, &why))
         return nullptr;
     return reader;
 }

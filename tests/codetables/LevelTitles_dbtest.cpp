@@ -84,7 +84,7 @@ protected:
         }
         ASSERT_EQ(
             LIB_DB_Execute(QStringLiteral("insert into marc_idx (marc_rec_no, marc_idx_grp, marc_idx_cont) "
-                                          "values ('0000000009', 'T2', '12345679')")),
+                                          "values ('0000000009', 'T2', '1234-5679')")),
             0)
             << g_strErrDesc.toStdString();
     }
@@ -194,13 +194,15 @@ TEST_F(LevelTitles, SearchTakesTheKeyAsAPrefixWithWildcardsLiteral)
     }
     EXPECT_TRUE(answers.texts().isEmpty());
 
-    // a scanned serial barcode finds its ISSN on the ISSN path only; a typed ISSN is kept
+    // a scanned serial barcode finds its ISSN, written as records write it, on the ISSN path
+    // only; a typed ISSN is searched as typed
     const struct
     {
         int path;
         const char *value;
         int result;
-    } issn[] = { { 1, "9771234567003", 1 }, { 1, "12345679", 1 }, { 0, "9771234567003", 0 } };
+    } issn[] = { { 1, "9771234567003", 1 }, { 1, "977123456700305", 1 }, { 1, "1234-5679", 1 },
+        { 1, "12345679", 0 }, { 0, "9771234567003", 0 } };
     for (const auto &c : issn) {
         SCOPED_TRACE(c.value);
         DbResult hits;

@@ -2,10 +2,12 @@
 #include "foundation/QKBaseData.h"
 #include "foundation/SerialHelpers.h"
 #include "support/DbFixture.h"
+#include "support/ShippedConfig.h"
 #include "support/TestData.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 
 namespace {
@@ -126,6 +128,38 @@ TEST(QKIndexFile, ShippedFileReads)
     EXPECT_EQ(g_intOrdSearchPathCnt, 9);
     EXPECT_EQ(g_intChkSearchPathCnt, 6);
     EXPECT_EQ(g_intDupStrategyCnt, 3);
+}
+
+// A search path's code is looked up as an index group of the records, and the path at
+// position 1 is the one a scanned barcode searches.
+TEST_F(QKBaseDataTest, ShippedSearchPathsNameIndexGroupsWithTheIssnSecond)
+{
+    g_intOrdSearchPathCnt = g_intChkSearchPathCnt = 0;
+    LIB_ReadQKIndexFile(shippedCfgPath(QStringLiteral("QK/QKINDEX.INI")));
+    DbResult groups;
+    ASSERT_EQ(LIB_DB_Select(QStringLiteral("SELECT marc_idx_grp, marc_idx_grp_name FROM marc_idx_para "
+                                           "WHERE marc_type_id=0 AND use_type=0"),
+                  groups),
+        0);
+    QHash<QString, QString> groupName;
+    for (int r = 0; r < groups.rowCount; ++r)
+        groupName.insert(groups.text(0, r), groups.text(1, r));
+    const struct
+    {
+        const char *section;
+        SearchPathItem *paths;
+        int count;
+    } lists[] = { { "order", g_udtOrdSearchPath, g_intOrdSearchPathCnt },
+        { "check-in", g_udtChkSearchPath, g_intChkSearchPathCnt } };
+    for (const auto &list : lists) {
+        ASSERT_GE(list.count, 2) << list.section;
+        EXPECT_EQ(list.paths[1].Code, "05") << list.section;
+        for (int i = 0; i < list.count; ++i) {
+            const QString code = list.paths[i].Code;
+            EXPECT_TRUE(code == u"99" || groupName.contains(code))
+                << list.section << " path " << i << " code " << code.toStdString();
+        }
+    }
 }
 
 } // namespace

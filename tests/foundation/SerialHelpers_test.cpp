@@ -38,6 +38,22 @@ TEST(SerialBarcode, ScansBecomeIssnsAndOtherTextPassesThrough)
         EXPECT_EQ(strBarcodeToIssn(QString::fromUtf8(c.scan)), QString::fromUtf8(c.issn)) << c.what;
 }
 
+TEST(SerialBarcode, AScanSearchesForTheIssnAsRecordsWriteIt)
+{
+    const BarcodeCase cases[] = {
+        { "9771005180008", "1005-1805", "a scanned barcode, hyphen added" },
+        { "977100518000805", "1005-1805", "the issue add-on is no part of the ISSN" },
+        { "9772434561006", "2434-561X", "check character X" },
+        { "1005-1805", "1005-1805", "an ISSN typed with its hyphen" },
+        { "10051805", "10051805", "typed without it: searched as typed" },
+        { "9771234A67003", "1234A67", "a damaged body stays as the reader gives it" },
+        { "读者", "读者", "a title" },
+        { "", "", "empty" },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LIB_IssnSearchText(QString::fromUtf8(c.scan)), QString::fromUtf8(c.issn)) << c.what;
+}
+
 TEST(SerialBarcode, CheckCharacterCoversEveryRemainder)
 {
     EXPECT_EQ(LIB_IssnCheckChar("2049363"), "0"); // remainder 0

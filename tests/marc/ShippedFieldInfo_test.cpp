@@ -35,6 +35,7 @@ struct ShippedField
 
 // Fields the worksheet editors and the hint box need, as the formats define them.
 const ShippedField kShippedFields[] = {
+    { 0, "HDR", "10", 0, 0, "", "" }, // the name of the worksheet's leader row
     { 0, "001", "10", 0, 0, "", "" },
     { 0, "011", "01", '_', '_', "a", "ISSN" },
     { 0, "100", "10", '_', '_', "a", "通用处理数据" },
@@ -47,6 +48,7 @@ const ShippedField kShippedFields[] = {
     { 0, "606", "01", '0', '_', "x", "论题复分" },
     { 0, "690", "01", '_', '_', "a", "分类号" },
     { 0, "801", "11", '_', '0', "b", "机构名称" },
+    { 1, "HDR", "10", 0, 0, "", "" },
     { 1, "008", "10", 0, 0, "", "" },
     { 1, "022", "01", '_', '_', "l", "ISSN-L" },
     { 1, "222", "01", '_', '0', "a", "识别题名" },

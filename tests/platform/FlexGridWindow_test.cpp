@@ -182,6 +182,36 @@ TEST_F(FlexGridWindow, EditMaskLimitsWhatIsTyped)
     EXPECT_EQ(grid->textMatrix(1, 2), "245");
 }
 
+TEST_F(FlexGridWindow, MaskedCellKeepsTheBlanksTyped)
+{
+    const struct
+    {
+        const char *mask, *typed, *text;
+    } cases[] = {
+        { "a9", " 0", " 0" }, // a blank indicator before a coded one
+        { "a9", "1 ", "1" }, // blanks after the last character typed are not kept
+        { "a9", "10", "10" },
+        { "a9", "  ", "" },
+        { "a99", " 1 ", " 1" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        grid->setColEditMask(2, QString::fromLatin1(c.mask));
+        clickCell(1, 2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        ASSERT_TRUE(grid->isEditing());
+        auto *line = qobject_cast<QLineEdit *>(grid->editorWidget());
+        ASSERT_NE(line, nullptr);
+        line->selectAll();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(grid->editText(), QString::fromLatin1(c.text));
+        pressEnter();
+        EXPECT_EQ(grid->textMatrix(1, 2), QString::fromLatin1(c.text));
+    }
+}
+
 TEST_F(FlexGridWindow, ComboListCellKeepsTheNumberAndShowsTheText)
 {
     grid->setColComboList(4, QStringLiteral("#0;不排序|#1;升序|#2;降序"));
@@ -339,6 +369,53 @@ TEST_F(FlexGridWindow, TypingRightAfterAClickOnTheCurrentCell)
     QTest::keyClicks(QApplication::focusWidget(), "k");
     ASSERT_TRUE(grid->isEditing());
     EXPECT_EQ(grid->editText(), "k");
+}
+
+// Qt's warnings while the object lives.
+class WarningLog
+{
+public:
+    WarningLog()
+    {
+        s_lines.clear();
+        m_old = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type == QtWarningMsg)
+                s_lines << text;
+        });
+    }
+    ~WarningLog() { qInstallMessageHandler(m_old); }
+    static QStringList lines() { return s_lines; }
+
+private:
+    QtMessageHandler m_old;
+    static inline QStringList s_lines;
+};
+
+TEST_F(FlexGridWindow, EditsConcernOnlyTheGridsOwnView)
+{
+    WarningLog log;
+    for (int c = 2; c <= 4; ++c) {
+        clickCell(2, c);
+        QTest::keyClicks(QApplication::focusWidget(), "w");
+        ASSERT_TRUE(grid->isEditing());
+        pressEnter();
+        EXPECT_EQ(grid->textMatrix(2, c), QStringLiteral("w"));
+    }
+    EXPECT_EQ(log.lines().filter(QStringLiteral("does not belong to this view")), QStringList());
+}
+
+TEST_F(FlexGridWindow, FixedColumnsKeepTheHeightsOfTheirRows)
+{
+    grid->setRowHeight(3, 900);
+    grid->setRowHeight(4, 600);
+    window.resize(640, 420); // lays the bands out again
+    grid->setColWidth(2, 1500);
+    QCoreApplication::processEvents();
+    for (int r : { 3, 4 })
+        EXPECT_EQ(
+            grid->fixedColsView()->rowHeight(r), grid->visualRect(grid->flexModel()->index(r, 2)).height())
+            << r;
+    EXPECT_EQ(grid->fixedColsView()->rowHeight(3), grid->twipsToPixels(900));
 }
 
 } // namespace

@@ -71,14 +71,19 @@ QLineEdit *nodeBox(bool chinese)
     return node ? (chinese ? node->txtCN() : node->txtUS()) : nullptr;
 }
 
-// runs fn once the MARC-subfield dialog is up
+// runs fn once the MARC-subfield dialog is up and holds the keyboard focus, so that the keys
+// fn types reach the dialog and not the window below it
 void whenNodeShown(std::function<void()> fn)
 {
     QTimer::singleShot(10, [fn] {
-        if (qobject_cast<frmFlexPrtNode *>(QApplication::activeModalWidget()))
+        auto *node = qobject_cast<frmFlexPrtNode *>(QApplication::activeModalWidget());
+        if (node && QApplication::activeWindow() == node && node->isAncestorOf(QApplication::focusWidget())) {
             fn();
-        else
-            whenNodeShown(fn);
+            return;
+        }
+        if (node)
+            node->activateWindow();
+        whenNodeShown(fn);
     });
 }
 

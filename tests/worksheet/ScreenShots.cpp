@@ -1,7 +1,7 @@
 // Saves pictures of the MARC worksheet as PNG files into the folder given as the first
 // argument: worksheet.png, the first CN MARC serial of the test data in the full worksheet
 // of the catalogue list with two rows marked, and worksheet-simple.png, the same record in
-// the simple view of a serial template. Run it under an X server (scripts/screenshot.sh).
+// the simple view of the shipped serial template. Run it under an X server (scripts/screenshot.sh).
 
 #include "foundation/OptionVars.h"
 #include "marc/CataBaseParam.h"
@@ -15,25 +15,6 @@
 #include <cstdio>
 
 namespace {
-
-// The field names the cataloguing parameters give the fields of the record.
-void fillFieldNames()
-{
-    const char *const names[][2]
-        = { { "HDR", "头标区" }, { "001", "记录标识号" }, { "005", "记录处理时间标识" },
-              { "011", "国际标准连续出版物号" }, { "091", "统一书刊号" }, { "100", "通用处理数据" },
-              { "101", "作品语种" }, { "102", "出版国别" }, { "110", "编码数据字段：连续出版物" },
-              { "200", "题名与责任说明" }, { "207", "资料特殊细节项：连续出版物卷期编号" },
-              { "210", "出版发行等" }, { "215", "载体形态项" }, { "326", "出版周期附注" },
-              { "606", "论题名称主题" }, { "690", "中图法分类号" }, { "801", "记录来源字段" } };
-    int i = 0;
-    for (const auto &n : names) {
-        g_udtFieldInfo[0][i].Tag = QString::fromLatin1(n[0]);
-        g_udtFieldInfo[0][i].Name = QString::fromUtf8(n[1]);
-        ++i;
-    }
-    g_intFieldInfoCnt[0] = i;
-}
 
 bool save(QWidget &w, const QDir &out, const char *name)
 {
@@ -74,8 +55,13 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no record in %s\n", qPrintable(file.fileName()));
         return 1;
     }
-    fillFieldNames();
     g_intSubIdRep = '$';
+    QString error, faultFile;
+    if (!LIB_LoadCataBaseParamFiles(
+            QStringLiteral(SERIALS_CFG_DIR "/BM/BaseParam/"), g_intSubIdRep, error, faultFile)) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(faultFile), qPrintable(error));
+        return 1;
+    }
 
     MarcWorksheet ws(WorksheetHost::CataList);
     ws.setWindowTitle(QStringLiteral("MARC 工作单"));
@@ -91,10 +77,6 @@ int main(int argc, char **argv)
     ws.vsfBM->select(11, 3);
     bool ok = save(ws, out, "worksheet.png");
 
-    ws.m_simpleTemplate = [](int, int) -> QVector<WorksheetSimpleRow> {
-        return { { "题名", "200a" }, { "并列题名", "200d" }, { "责任者", "200f" }, { "ISSN", "011a" },
-            { "出版地", "210a" }, { "出版者", "210c" }, { "出版周期", "326a" }, { "分类号", "690a" } };
-    };
     ws.subSimpleBM(true);
     ok = save(ws, out, "worksheet-simple.png") && ok;
     return ok ? 0 : 1;

@@ -147,17 +147,17 @@ TEST_F(WorksheetConvert, EditsInTheGridReachTheRecord)
     EXPECT_EQ(strGetSubfieldValue(rec, "606x"), QStringLiteral("中国"));
 }
 
-QVector<WorksheetSimpleRow> serialTemplate(int kind, int docClass)
+// The CN serial simple view as the parameter file gives it; every other template is empty.
+SimpleTemplate serialTemplate()
 {
-    if (kind != 0 || docClass != 1)
-        return {};
-    return { { "题名", "200a" }, { "出版者", "210c" }, { "丛编", "225a" }, { "载体", "215a" },
-        { "记录号", "001a" }, { "主题", "606x" }, { "附注", "300a" } };
+    return SimpleTemplate(0, 1,
+        { { "题名", "200a" }, { "出版者", "210c" }, { "丛编", "225a" }, { "载体", "215a" },
+            { "记录号", "001 " }, { "主题", "606x" }, { "附注", "300a" } });
 }
 
 TEST_F(WorksheetConvert, SimpleViewShowsTheTemplateRowsAndTakesThemBack)
 {
-    ws.m_simpleTemplate = serialTemplate;
+    const SimpleTemplate simple = serialTemplate();
     ws.m_blnMarcNew = true; // the catalogue list works out kind and class first
     show(serial());
     ws.subShowSimpleMarc(ws.m_udtMarc);
@@ -189,7 +189,7 @@ TEST_F(WorksheetConvert, SimpleViewShowsTheTemplateRowsAndTakesThemBack)
 
 TEST_F(WorksheetConvert, ViewSwitchCarriesEditsBothWays)
 {
-    ws.m_simpleTemplate = serialTemplate;
+    const SimpleTemplate simple = serialTemplate();
     show(serial());
     ws.m_iMarcKind = intGetMarcKind(ws.m_udtMarc);
     ws.m_iDocClass = intGetDocClass(ws.m_udtMarc);
@@ -207,6 +207,7 @@ TEST_F(WorksheetConvert, ViewSwitchCarriesEditsBothWays)
 
 TEST_F(WorksheetConvert, WhoSetsTheSimpleViewsMode)
 {
+    const SimpleTemplate simple = serialTemplate();
     const struct
     {
         WorksheetHost host;
@@ -215,7 +216,6 @@ TEST_F(WorksheetConvert, WhoSetsTheSimpleViewsMode)
         = { { WorksheetHost::CataList, 2 }, { WorksheetHost::OrdList, 2 }, { WorksheetHost::NewCheck, 1 } };
     for (const auto &c : cases) {
         MarcWorksheet sheet(c.host);
-        sheet.m_simpleTemplate = serialTemplate;
         sheet.m_udtMarc = serial();
         sheet.subMarcToGrid(sheet.m_udtMarc);
         sheet.m_iMarcKind = 0;
@@ -227,7 +227,6 @@ TEST_F(WorksheetConvert, WhoSetsTheSimpleViewsMode)
     }
     // the catalogue list works kind and class out anew only for a new record
     MarcWorksheet sheet(WorksheetHost::CataList);
-    sheet.m_simpleTemplate = serialTemplate;
     sheet.m_udtMarc = serial();
     sheet.m_iDocClass = 0; // a monograph template: none in this set
     sheet.subShowSimpleMarc(sheet.m_udtMarc);
@@ -258,7 +257,7 @@ TEST_F(WorksheetConvert, OrderListSetUpFollowsTheLock)
 
 TEST_F(WorksheetConvert, AuthorityRecordsKeepTheFullWorksheet)
 {
-    ws.m_simpleTemplate = serialTemplate;
+    const SimpleTemplate simple = serialTemplate();
     MarcRecord rec = serial();
     rec.MarcType = "c";
     show(rec);

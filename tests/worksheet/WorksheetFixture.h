@@ -9,7 +9,13 @@
 #include "marc/worksheet/MarcWorksheet.h"
 #include "platform/FlexGrid.h"
 
+#include <QApplication>
 #include <QStringList>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <functional>
 
 #include <initializer_list>
 #include <ostream>
@@ -97,5 +103,80 @@ struct FieldDescriptions
         g_intFieldInfoCnt[0] = 0;
     }
 };
+
+// One simple-view template (MARC kind, document class) for the life of the object; the
+// others are empty meanwhile.
+struct SimpleTemplate
+{
+    SimpleTemplate(int kind, int docClass, std::initializer_list<std::pair<const char *, const char *>> items)
+    {
+        clear();
+        int i = 0;
+        for (const auto &[label, spec] : items)
+            g_udtSimpleMarc[kind][docClass][i++] = { QString::fromUtf8(label), QString::fromLatin1(spec) };
+        g_intSimpleMarcCnt[kind][docClass] = i;
+    }
+    SimpleTemplate(const SimpleTemplate &) = delete;
+    SimpleTemplate &operator=(const SimpleTemplate &) = delete;
+    ~SimpleTemplate() { clear(); }
+    static void clear()
+    {
+        for (auto &kind : g_udtSimpleMarc)
+            for (auto &sheet : kind)
+                for (auto &item : sheet)
+                    item = SimpleMarcItem();
+        for (auto &kind : g_intSimpleMarcCnt)
+            for (int &n : kind)
+                n = 0;
+    }
+};
+
+// A worksheet of a new CN MARC serial in the window, shown and active, the focus on its
+// grid; nullptr when the window does not become active.
+inline MarcWorksheet *openNewSerial(QWidget &window)
+{
+    window.resize(1000, 560);
+    auto *layout = new QVBoxLayout(&window);
+    auto *ws = new MarcWorksheet(WorksheetHost::CataList, &window);
+    layout->addWidget(ws);
+    MarcRecord rec;
+    rec.MarcType = "C";
+    rec.DocType = "11";
+    rec.Leader = "00000nas0 2200000   450 ";
+    ws->m_udtMarc = rec;
+    ws->subMarcToGrid(rec);
+    ws->m_iMarcKind = 0;
+    ws->m_iDocClass = 1;
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        return nullptr;
+    ws->vsfBM->setFocus();
+    QCoreApplication::processEvents();
+    return ws;
+}
+
+// Works on the next modal dialog of type T once it is active and has the focus, counting
+// it in `seen`; the dialog is rejected when the work leaves it open, so that a failing
+// case cannot hang the run.
+template <class T> void whenModal(std::function<void(T *)> work, int *seen)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, work, seen] {
+        auto *dlg = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        ++*seen;
+        if (QTest::qWaitForWindowActive(dlg)
+            && QTest::qWaitFor([dlg] { return dlg->isAncestorOf(QApplication::focusWidget()); }, 2000))
+            work(dlg);
+        if (dlg->isVisible())
+            dlg->reject();
+    });
+    timer->start();
+}
 
 } // namespace wstest

@@ -18,21 +18,8 @@ class WorksheetTyping : public ::testing::Test
 protected:
     void SetUp() override
     {
-        window.resize(900, 500);
-        auto *layout = new QVBoxLayout(&window);
-        ws = new MarcWorksheet(WorksheetHost::CataList, &window);
-        layout->addWidget(ws);
-        MarcRecord rec;
-        rec.MarcType = "C";
-        rec.DocType = "11";
-        rec.Leader = "00000nas0 2200000   450 ";
-        ws->m_udtMarc = rec;
-        ws->subMarcToGrid(rec);
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-        ws->vsfBM->setFocus();
-        QCoreApplication::processEvents();
+        ws = openNewSerial(window);
+        ASSERT_NE(ws, nullptr);
         ASSERT_EQ(QApplication::focusWidget(), ws->vsfBM);
     }
     // Chinese characters arrive as key events carrying their text, as an input method
@@ -62,12 +49,13 @@ protected:
         key(Qt::Key_Return);
         key(Qt::Key_Right);
         ASSERT_EQ(ws->vsfBM->col(), 2);
-        if (!ind.isEmpty()) {
-            type(ind);
-            key(Qt::Key_Return);
-        }
+        // a cell that becomes current opens for typing
+        ASSERT_TRUE(ws->vsfBM->isEditing());
+        type(ind);
+        key(Qt::Key_Return);
         key(Qt::Key_Right);
         ASSERT_EQ(ws->vsfBM->col(), 3);
+        ASSERT_TRUE(ws->vsfBM->isEditing());
         type(data);
         key(Qt::Key_Return);
         ASSERT_FALSE(ws->vsfBM->isEditing());

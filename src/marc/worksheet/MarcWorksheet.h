@@ -58,8 +58,6 @@ public:
     bool m_blnLocked = false; // order list: the document is locked
     bool m_blnMarcNew = false; // catalogue list: a new record is being edited
     bool blnIsCompare = false; // catalogue list: a comparison list shows no records
-    // The simple-view template of a MARC kind and document class.
-    std::function<QVector<WorksheetSimpleRow>(int kind, int docClass)> m_simpleTemplate;
     // Catalogue list: the subscription-catalogue record number of a list row, "" when the
     // list has no such row.
     std::function<QString(int row)> m_listRecordNo;
@@ -92,6 +90,7 @@ public:
     int MARC_EDIT_InsertFieldBlank();
     int MARC_EDIT_DeleteFields(const QString &tag);
     int seekRow() const { return m_intSeekRow; }
+    void setSeekRow(int row) { m_intSeekRow = row; }
     int seekPos() const { return m_intSeekPos; }
 
     // --- record assembly ------------------------------------------------------
@@ -115,6 +114,24 @@ public:
     void subRefreshMarcDisplay(int iRow);
     int intSelectLeaderData();
 
+    // --- cell editing ---------------------------------------------------------------
+    QString m_strOldTag; // the tag of the current row, kept when its tag cell became current
+    void subSelectSubfieldText();
+    void subFillFieldDefaults(int row);
+    // The row height the data cell being typed needs, set when it differs.
+    void subFitTypingRow();
+
+    // --- field completion ------------------------------------------------------------
+    void subAutoFillField(const QString &tag, int startRow);
+    void subFillPublFrom010(int startRow);
+    void subFillPublFrom020(int startRow);
+    void subFill410From225();
+    void subRotate606();
+    void subFillAutoField(int entry);
+
+    // --- pinyin ------------------------------------------------------------------------
+    QString strGetPinyin(const QString &text);
+
 signals:
     // The catalogue list lays itself out again after a record is shown.
     void layoutRequested();
@@ -123,6 +140,23 @@ private:
     void onBeforeEdit(int row, int col, bool &cancel);
     // The one place where keys typed into the cell editor are handled.
     void onKeyPressEdit(int row, int col, int &ch);
+    void onKeyDownEdit(int row, int col, int &key, Qt::KeyboardModifiers modifiers);
+    void onRowColChanged();
+    void onEnterCell();
+    void onLeaveCell();
+    void onClick();
+    void onChangeEdit();
+    bool blnEditRefused(int row, int col, bool clicked) const;
+    void startEditAt(int col);
+    void subFixFieldDialog();
+    void subSpecialCharDialog();
+    void subPinyinIntoTwin();
+    void subCompleteCurrentField();
+    void subToggleHintKeepTyping(int row, int col);
+    // A dialog opened from a key runs after the key's handling has returned.
+    void later(void (MarcWorksheet::*step)());
+    // The worksheet has the focus again, on the cell the dialog was opened from.
+    void backFromDialog(int row, int col);
     void stampControlFields(MarcRecord &rec);
     void paintNameColumn(int firstRow, int lastRow);
     QString authorityFlagItem(const MarcRecord &rec) const;
@@ -132,4 +166,5 @@ private:
     int m_intSeekPos = 1;
     QVector<WorksheetSimpleRow> m_simpleRows; // the template the simple view shows
     QStringList m_simpleShown; // the value each of its rows showed
+    int m_cellRow = -1, m_cellCol = -1; // the current cell as last reported by the grid
 };

@@ -26,6 +26,12 @@ MarcWorksheet::MarcWorksheet(WorksheetHost host, QWidget *parent)
     layout->addWidget(vsfBM, 1);
     connect(vsfBM, &FlexGrid::beforeEdit, this, &MarcWorksheet::onBeforeEdit);
     connect(vsfBM, &FlexGrid::keyPressEdit, this, &MarcWorksheet::onKeyPressEdit);
+    connect(vsfBM, &FlexGrid::keyDownEdit, this, &MarcWorksheet::onKeyDownEdit);
+    connect(vsfBM, &FlexGrid::rowColChanged, this, &MarcWorksheet::onRowColChanged);
+    connect(vsfBM, &FlexGrid::leaveCell, this, &MarcWorksheet::onLeaveCell);
+    connect(vsfBM, &FlexGrid::enterCell, this, &MarcWorksheet::onEnterCell);
+    connect(vsfBM, &FlexGrid::clicked, this, &MarcWorksheet::onClick);
+    connect(vsfBM, &FlexGrid::changeEdit, this, &MarcWorksheet::onChangeEdit);
     subInitMarcGrid();
 }
 
@@ -141,10 +147,4 @@ void MarcWorksheet::onBeforeEdit(int row, int col, bool &cancel)
     // names and the hidden heading are never typed into
     if (row < kLeaderRow || col == kColName)
         cancel = true;
-}
-
-void MarcWorksheet::onKeyPressEdit(int, int, int &ch)
-{
-    if (m_MarcMode == 0)
-        ch = 0;
 }

@@ -8,6 +8,7 @@
 #include "foundation/LibDb.h"
 #include "foundation/LibEnv.h"
 #include "foundation/TextHelpers.h"
+#include "marc/CataBaseParam.h"
 #include "marc/FieldTags.h"
 #include "marc/MarcField.h"
 #include "marc/MarcStore.h"
@@ -21,6 +22,18 @@ namespace {
 constexpr int kNameTwips = 2000;
 constexpr int kTagTwips = 480;
 constexpr int kIndTwips = 360;
+
+QVector<WorksheetSimpleRow> simpleTemplateRows(int kind, int docClass)
+{
+    QVector<WorksheetSimpleRow> rows;
+    if (kind < 0 || kind > 1 || docClass < 0 || docClass > 1)
+        return rows;
+    const int n = std::min(g_intSimpleMarcCnt[kind][docClass], kSimpleMarcSlots);
+    for (int i = 0; i < n; ++i)
+        rows.push_back(
+            { g_udtSimpleMarc[kind][docClass][i].Caption, g_udtSimpleMarc[kind][docClass][i].Spec });
+    return rows;
+}
 
 QString replaced(const QString &text, const QString &from, const QString &to)
 {
@@ -89,6 +102,18 @@ void setSimpleValue(MarcRecord &rec, const QString &spec, const QString &value)
         intReplaceField(rec, i, MakeField(tag, QString(), value));
     else
         intAddField(rec, MakeField(tag, QString(), value));
+}
+
+// A control field's row (its code blank in the parameter file) shows the whole field.
+QString simpleValue(const MarcRecord &rec, const QString &spec)
+{
+    const QString tag = spec.left(3).leftJustified(3, u' ');
+    if (blnIsWorksheetControlTag(tag)) {
+        const int i = firstFieldWithTag(rec, tag);
+        return i < 0 ? QString() : marcdata::fieldText(rec, i);
+    }
+    strResetMarcPos();
+    return strGetSubfieldValue(rec, spec);
 }
 
 } // namespace
@@ -247,8 +272,7 @@ void MarcWorksheet::subShowSimpleMarc(const MarcRecord &rec)
     if (m_host != WorksheetHost::NewCheck)
         m_MarcMode = 2;
     FlexRedrawGuard noDraw(vsfBM);
-    m_simpleRows
-        = m_simpleTemplate ? m_simpleTemplate(m_iMarcKind, m_iDocClass) : QVector<WorksheetSimpleRow>();
+    m_simpleRows = simpleTemplateRows(m_iMarcKind, m_iDocClass);
     vsfBM->setColHidden(kColTag, true);
     vsfBM->setColHidden(kColInd, true);
     vsfBM->setRows(1);
@@ -260,8 +284,7 @@ void MarcWorksheet::subShowSimpleMarc(const MarcRecord &rec)
     for (int i = 1; i <= m_simpleRows.size(); ++i) {
         const WorksheetSimpleRow &t = m_simpleRows[i - 1];
         vsfBM->setTextMatrix(i, kColName, QStringLiteral("[简]") + t.Label);
-        strResetMarcPos();
-        m_simpleShown << replaced(strGetSubfieldValue(rec, t.Field), stored, delimiter);
+        m_simpleShown << replaced(simpleValue(rec, t.Field), stored, delimiter);
         vsfBM->setTextMatrix(i, kColData, m_simpleShown.back());
     }
     strResetMarcPos();

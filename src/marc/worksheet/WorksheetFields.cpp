@@ -18,16 +18,8 @@ QString specTag(const QString &spec)
 // The default indicators of a tag's description; empty for a tag without one.
 QString defaultIndicators(int kind, const QString &tag)
 {
-    if (kind < 0 || kind > 3)
-        return QString();
-    for (int i = 0; i < g_intFieldInfoCnt[kind] && i < kFieldInfoSlots; ++i) {
-        const FieldInfo &info = g_udtFieldInfo[kind][i];
-        if (info.Tag != tag)
-            continue;
-        QString ind = info.IndText[0].left(1) + info.IndText[1].left(1);
-        return ind.replace(u'_', u' ');
-    }
-    return QString();
+    QString indicators, data;
+    return blnFieldDefaults(kind, tag, QChar(u' '), indicators, data) ? indicators : QString();
 }
 
 } // namespace

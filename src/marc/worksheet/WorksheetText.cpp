@@ -1,6 +1,9 @@
 #include "marc/worksheet/WorksheetText.h"
 
 #include "foundation/CodeTables.h"
+#include "marc/CataBaseParam.h"
+#include "marc/dialogs/FieldHint.h"
+#include "platform/Codec.h"
 
 bool blnIsWorksheetControlTag(const QString &tag)
 {
@@ -100,4 +103,112 @@ bool blnLangCountryOf(QChar marcType, const QString &first101a, const QString &f
     default:
         return false;
     }
+}
+
+namespace {
+
+// 1-based position of the nearest delimiter at or before 1-based p; -1 when none.
+int delimiterAtOrBefore(const QString &text, QChar delimiter, int p)
+{
+    for (int i = qMin(p, int(text.size())); i >= 1; --i)
+        if (text.at(i - 1) == delimiter)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+void subSubfieldAtCaret(const QString &text, QChar delimiter, int caret, int &selStart, int &selLength)
+{
+    const int p = caret <= 0 ? 1 : caret;
+    const int d = delimiterAtOrBefore(text, delimiter, p);
+    const qsizetype next = text.indexOf(delimiter, qMin<qsizetype>(p, text.size()));
+    const int e = next < 0 ? int(text.size()) + 1 : int(next) + 1;
+    selStart = qMin(d + 1, int(text.size()));
+    selLength = qMax(0, e - d - 2);
+}
+
+bool blnCaretInSubfieldA(const QString &text, QChar delimiter, int caret)
+{
+    const int d = delimiterAtOrBefore(text, delimiter, caret <= 0 ? 1 : caret);
+    return d > 0 && d < text.size() && text.at(d) == u'a';
+}
+
+int intTypingRowHeight(const QString &text, int colTwips, int current)
+{
+    const int perLine = colTwips / 150;
+    if (perLine <= 0)
+        return current;
+    const int lines = int(codec::gbkLength(text)) / perLine;
+    return (lines + 1) * 240 + 45;
+}
+
+QString strTwinCode(const QString &text, QChar delimiter, int selStart)
+{
+    if (selStart < 2 || selStart > text.size())
+        return QString();
+    const QString code = text.mid(selStart - 2, 2).toUpper();
+    const QString first = QString(delimiter) + u'A';
+    const QString last = QString(delimiter) + u'Z';
+    return code < first || code > last ? QString() : code;
+}
+
+bool blnPutPinyinTwin(
+    QString &text, QChar delimiter, int selStart, int selLength, const QString &pinyin, int &caret)
+{
+    const QString code = strTwinCode(text, delimiter, selStart);
+    if (code.isEmpty())
+        return false;
+    const qsizetype found = text.indexOf(code);
+    if (found < 0) {
+        const int at = qMin(selStart + selLength, int(text.size()));
+        text = text.left(at) + code + pinyin + text.mid(at);
+        caret = at + 2 + int(pinyin.size());
+        return true;
+    }
+    const qsizetype from = found + 2;
+    const qsizetype next = text.indexOf(delimiter, found + 1);
+    const qsizetype end = next < 0 ? text.size() : next;
+    text = text.left(from) + pinyin + text.mid(end);
+    caret = int(from + pinyin.size());
+    return true;
+}
+
+bool blnFieldDefaults(int kind, const QString &tag, QChar delimiter, QString &indicators, QString &data)
+{
+    const int i = intFindFieldInfo(kind, tag);
+    if (i < 0)
+        return false;
+    const FieldInfo &info = g_udtFieldInfo[kind][i];
+    indicators = info.IndText[0].left(1) + info.IndText[1].left(1);
+    indicators.replace(u'_', u' ');
+    data.clear();
+    const int count = qMin(info.SubCount, int(info.Subfields.size()));
+    for (int s = 0; s < count; ++s)
+        if (info.Subfields[s].Flags[0] == u"1")
+            data += QString(delimiter) + info.Subfields[s].Code;
+    if (data.isEmpty() && tag > QLatin1String("009"))
+        data = QString(delimiter) + u'a';
+    return true;
+}
+
+QString strIsbnPublisherPrefix(const QString &isbn)
+{
+    const qsizetype first = isbn.indexOf(u'-');
+    const qsizetype second = first < 0 ? -1 : isbn.indexOf(u'-', first + 1);
+    return second < 0 ? isbn : isbn.left(second);
+}
+
+QStringList strRotatedSubjects(const QString &subject)
+{
+    QStringList out;
+    if (!subject.contains(u'-'))
+        return out;
+    const QStringList parts = subject.split(u'-');
+    for (qsizetype k = 1; k < parts.size(); ++k) {
+        QStringList others = parts;
+        others.removeAt(k);
+        out << parts[k] + u'-' + others.join(u'-');
+    }
+    return out;
 }

@@ -1,0 +1,74 @@
+#pragma once
+// The catalogue window: the distributors' catalogue tree in a pane, one list document per
+// list it shows, the search pop-up, and the tool bar whose commands it dispatches.
+
+#include "catalog/CataCommands.h"
+#include "foundation/LibDb.h"
+#include "platform/DockFrame.h"
+
+#include <QPointer>
+
+class frmCataList;
+class frmCataTree;
+class QComboBox;
+
+// The search bar of the pop-up: distributor, year and search path.
+class frmCataFind : public QWidget
+{
+public:
+    explicit frmCataFind(QWidget *parent = nullptr);
+    // "<不定>" and the distributors in the pick list's order; "<不定>" and the years of the
+    // catalogues, newest first; the search paths. 0, or -1 reported.
+    int InitOrdSearchTB();
+    QComboBox *cmbPubl = nullptr;
+    QComboBox *cmbYear = nullptr;
+    QComboBox *cmbNo = nullptr;
+};
+
+class frmCataLog : public DockFrame
+{
+public:
+    explicit frmCataLog(QWidget *parent = nullptr);
+    ~frmCataLog() override;
+
+    frmCataList *m_frmCurCataList = nullptr;
+    DbResult m_varSearchResult;
+    int m_intSpdPos = 0;
+    int m_intMaxRows = 0;
+
+    frmCataTree *tree() const { return m_tree; }
+    frmCataFind *searchBar() const { return m_find; }
+
+    frmCataList *ShowListForm(const QString &key, const QString &caption);
+    void subButtonControl(int mode);
+    void subRestoreButtonState();
+    void subLocate(int pos, int type);
+    void subSearch(const QString &publCode, const QString &year, int index, const QString &value);
+    int intSSeek_Marc(const QString &publCode, const QString &year, int index, const QString &value);
+    // Fills the current list from the last search.
+    void subShowSpread();
+    // Starts a new entry from a worksheet template.
+    void subNewMarc(const QString &templatePath);
+    void showPosition();
+    bool isChecked(const char *key) const;
+
+    void dispatch(DockCommand *command);
+
+private:
+    void fillTemplateMenu();
+    void moveTo(int pos);
+    void switchWorksheet();
+    void switchSimple();
+    void switchMultiSelect();
+    void switchSelectAll();
+    void deleteEntries();
+    void onDocumentActivated(DockDocument *doc);
+    void onToolKey(DockCommand *command, int keyCode);
+
+    frmCataTree *m_tree = nullptr;
+    frmCataFind *m_find = nullptr;
+    QVector<CataCommandState> m_saved;
+};
+
+// Makes the catalogue window available to the main window's command dispatcher.
+void LIB_RegisterCatalogWindow();

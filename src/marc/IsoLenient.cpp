@@ -1,0 +1,28 @@
+#include "marc/IsoLenient.h"
+
+int intIsoBytesToMarcLenient(QByteArrayView bytes, IsoEncoding encoding, MarcRecord &rec, QString *problem)
+{
+    QByteArray record = bytes.toByteArray();
+    if (!record.endsWith(char(kRecordTerminator)))
+        record.append(char(kRecordTerminator));
+    if (record.size() >= 24 && record.size() <= 99999) {
+        const QByteArray length = QByteArray::number(record.size()).rightJustified(5, '0');
+        record.replace(0, 5, length);
+    }
+    return intIsoBytesToMarc(record, encoding, rec, problem);
+}
+
+int intIsoUtf16ToMarcLenient(QStringView text, MarcRecord &rec, QString *problem)
+{
+    if (text.size() < 25) {
+        if (problem)
+            *problem = QStringLiteral("record of %1 characters is shorter than a leader").arg(text.size());
+        return -1;
+    }
+    if (intIsoToMarc(QStringLiteral("U") + text.toString(), rec) != 0) {
+        if (problem)
+            *problem = QStringLiteral("the directory does not lead into the data area");
+        return -1;
+    }
+    return 0;
+}

@@ -1,0 +1,104 @@
+#pragma once
+// Distributors, catalogues and entry records shared by the catalogue tests.
+
+#include "catalog/CatalogueData.h"
+#include "foundation/ErrorState.h"
+#include "foundation/LoginState.h"
+#include "foundation/QKBaseData.h"
+#include "foundation/SysPara.h"
+#include "marc/MarcIdxPara.h"
+#include "marc/MarcStore.h"
+#include "marc/MarcTestRecords.h"
+#include "support/DbFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace catalogtest {
+
+inline void exec(const QString &sql)
+{
+    ASSERT_EQ(LIB_DB_Execute(sql), 0) << sql.toStdString() << " " << g_strErrDesc.toStdString();
+}
+
+inline int count(const QString &sql)
+{
+    DbResult r;
+    EXPECT_EQ(LIB_DB_Select(sql, r), 0) << sql.toStdString() << " " << g_strErrDesc.toStdString();
+    return r.value(0, 0).toInt();
+}
+
+// Two distributors of the module's pick list, in the order P2, P1; P3 is not in the list.
+inline void addDistributors()
+{
+    for (const char *sql : { "insert into publish_busi (publ_code, publ_name) values ('P1', '邮局发行')",
+             "insert into publish_busi (publ_code, publ_name) values ('P2', '中图公司')",
+             "insert into publish_busi (publ_code, publ_name) values ('P3', '其他发行')",
+             "insert into publish_sort (publ_code, oper_type, sequence) values ('P2', '1', 0)",
+             "insert into publish_sort (publ_code, oper_type, sequence) values ('P1', '1', 1)" })
+        exec(QString::fromUtf8(sql));
+}
+
+// The search paths: 0 title (group 02), 1 ISSN (05), 2 exact subscription number.
+inline void setSearchPaths()
+{
+    g_udtChkSearchPath[0] = { QStringLiteral("02"), QStringLiteral("刊名"), 0 };
+    g_udtChkSearchPath[1] = { QStringLiteral("05"), QStringLiteral("ISSN"), 0 };
+    g_udtChkSearchPath[2] = { QStringLiteral("99"), QStringLiteral("征订号"), 0 };
+    g_intChkSearchPathCnt = 3;
+}
+
+// A Chinese serial record with a title and an ISSN.
+inline MarcRecord serialRecord(const QString &title, const QString &issn)
+{
+    using namespace marctest;
+    MarcRecord rec
+        = recordOf({ { "001", QString(10, u' ') }, { "011", QStringLiteral("  ") + sub('a', issn) },
+            { "200", QStringLiteral("1 ") + sub('a', title) } });
+    rec.Kind = 1;
+    rec.DocType = "11";
+    return rec;
+}
+
+inline CataEntry entryOf(const QString &publ, const QString &batch, const QString &no)
+{
+    CataEntry e;
+    e.publCode = publ;
+    e.yearBatch = batch;
+    e.asordNo = no;
+    e.moneyCode = QStringLiteral("CNY");
+    e.freqCode = QStringLiteral("M");
+    e.carrierCode = QStringLiteral("01");
+    e.price = 10;
+    e.yearPrice = 120;
+    return e;
+}
+
+// The database is ready for entries: index parameters, storage probes, code lists, worker.
+class CatalogueDb : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        ASSERT_EQ(LIB_InitBaseData(), 0) << g_strErrDesc.toStdString();
+        g_strUserNo = QStringLiteral("T001");
+        ASSERT_EQ(intInitMarcIdxPara(), 0) << g_strErrDesc.toStdString();
+        subProbeMarcStorage();
+        addDistributors();
+        ASSERT_EQ(intInitQKBaseData(), 0) << g_strErrDesc.toStdString();
+        setSearchPaths();
+    }
+
+    // A new entry with a new record, saved as the window saves it; its record number.
+    QString saveNew(const QString &publ, const QString &batch, const QString &no, const QString &title,
+        const QString &issn)
+    {
+        MarcRecord rec = serialRecord(title, issn);
+        rec.RecNo = strGetNewMarcNo(1).rightJustified(10, u'0');
+        EXPECT_EQ(intSaveCataEntry(rec, entryOf(publ, batch, no), true, true, QString()), 0)
+            << g_strErrDesc.toStdString();
+        return rec.RecNo;
+    }
+};
+
+} // namespace catalogtest

@@ -1,0 +1,156 @@
+// Opens the catalogue window on a new embedded database in $SERIALS_HOME with two
+// distributors, their catalogues and a few entries saved with their records, and saves into
+// the folder given as the first argument: the entry list of a catalogue, the record pane of
+// an entry and a title search's result. Run it under an X server (scripts/screenshot.sh).
+#include "../support/ScreenShotHome.h"
+#include "catalog/CatalogueData.h"
+#include "catalog/frmCataList.h"
+#include "catalog/frmCataLog.h"
+#include "catalog/frmCataTree.h"
+#include "foundation/LibDb.h"
+#include "foundation/LoginState.h"
+#include "foundation/QKBaseData.h"
+#include "foundation/Startup.h"
+#include "marc/MarcField.h"
+#include "marc/MarcStore.h"
+#include "platform/MessageBox.h"
+#include "platform/Pictures.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTreeWidget>
+
+#include <cstdio>
+
+namespace {
+
+int fail(const char *what)
+{
+    std::fprintf(stderr, "screenshots: %s\n", what);
+    return 1;
+}
+
+const char *const kRows[] = {
+    "INSERT INTO publish_busi (publ_code, publ_name) VALUES ('101', '中国图书进出口总公司')",
+    "INSERT INTO publish_busi (publ_code, publ_name) VALUES ('102', '邮局报刊发行局')",
+    "INSERT INTO publish_sort (publ_code, oper_type, sequence) VALUES ('102', '1', 0)",
+    "INSERT INTO publish_sort (publ_code, oper_type, sequence) VALUES ('101', '1', 1)",
+    "INSERT INTO peri_asord_cata (publ_code, publ_year_month, asord_end_date, remark) VALUES "
+    "('102', '202501', '2024-11-30', '全年征订')",
+    "INSERT INTO peri_asord_cata (publ_code, publ_year_month, asord_end_date, remark) VALUES "
+    "('102', '202502', '2025-05-31', '补订')",
+    "INSERT INTO peri_asord_cata (publ_code, publ_year_month, asord_end_date, remark) VALUES "
+    "('101', '202501', '2024-10-31', '')",
+};
+
+const struct
+{
+    const char *no, *title, *issn, *publisher, *freq;
+    double yearPrice;
+} kEntries[] = {
+    { "2-6", "图书情报工作", "0252-3116", "中国科学院文献情报中心", "e", 480 },
+    { "82-1", "中国图书馆学报", "1001-8867", "国家图书馆", "g", 300 },
+    { "82-14", "大学图书馆学报", "1002-1027", "北京大学", "g", 120 },
+    { "6-3", "情报学报", "1000-0135", "中国科学技术情报学会", "f", 360 },
+    { "80-4", "图书馆杂志", "1000-4254", "上海图书馆", "f", 216 },
+};
+
+MarcRecord recordOf(const QString &recNo, const char *title, const char *issn, const char *publisher)
+{
+    MarcRecord rec;
+    rec.MarcType = "C";
+    rec.DocType = "11";
+    rec.Kind = 1;
+    rec.Leader = "00000nas0 2200000   450 ";
+    rec.RecNo = recNo;
+    intAddField(rec, MakeField(QStringLiteral("001"), QString(), recNo));
+    intAddField(rec,
+        MakeField(QStringLiteral("011"), QStringLiteral("  "),
+            QStringLiteral("\x1f"
+                           "a")
+                + QString::fromUtf8(issn)));
+    intAddField(rec,
+        MakeField(QStringLiteral("200"), QStringLiteral("1 "),
+            QStringLiteral("\x1f"
+                           "a")
+                + QString::fromUtf8(title)));
+    intAddField(rec,
+        MakeField(QStringLiteral("210"), QStringLiteral("  "),
+            QStringLiteral("\x1f"
+                           "a北京\x1f"
+                           "c")
+                + QString::fromUtf8(publisher)
+                + QStringLiteral("\x1f"
+                                 "d1980-")));
+    return rec;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("连续出版物"));
+    QApplication::setWindowIcon(Pictures::appIcon());
+    if (argc < 2 || qEnvironmentVariableIsEmpty("SERIALS_HOME"))
+        return fail("usage: SERIALS_HOME=<new folder> catalog_screenshots <output folder>");
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    const QString home = qEnvironmentVariable("SERIALS_HOME");
+    if (!LIB_WriteScreenShotHome(home))
+        return fail("cannot write the settings file");
+
+    platform::MessageBoxAnswerer answerer;
+    LIB_StartUp(QString());
+    for (const char *sql : kRows)
+        if (LIB_DB_Execute(QString::fromUtf8(sql)) != 0)
+            return fail("cannot add the rows of the screenshots");
+    g_strUserNo = QStringLiteral("SUPR");
+    if (intLoadPublisher(QStringLiteral("-1")) != 0)
+        return fail("cannot load the distributors");
+    for (const auto &e : kEntries) {
+        MarcRecord rec = recordOf(strGetNewMarcNo(1).rightJustified(10, u'0'), e.title, e.issn, e.publisher);
+        CataEntry entry;
+        entry.publCode = QStringLiteral("102");
+        entry.yearBatch = QStringLiteral("202501");
+        entry.asordNo = QString::fromLatin1(e.no);
+        entry.moneyCode = QStringLiteral("CNY");
+        entry.freqCode = QString::fromLatin1(e.freq);
+        entry.carrierCode = QStringLiteral("1");
+        entry.yearPrice = e.yearPrice;
+        if (intSaveCataEntry(rec, entry, true, true, QString()) != 0) {
+            std::fprintf(stderr, "%s\n", qPrintable(answerer.texts().join(u'|')));
+            return fail("cannot save an entry");
+        }
+    }
+
+    // the search paths by index group, as the window searches them
+    g_udtChkSearchPath[0] = { QStringLiteral("02"), QStringLiteral("题名"), 0 };
+    g_udtChkSearchPath[1] = { QStringLiteral("05"), QStringLiteral("ISSN"), 0 };
+    g_udtChkSearchPath[2] = { QStringLiteral("99"), QStringLiteral("订购号"), 0 };
+    g_intChkSearchPathCnt = 3;
+    auto *w = new frmCataLog;
+    w->resize(1240, 760);
+    w->show();
+    frmCataTree *tree = w->tree();
+    tree->nodeClick(tree->nodeByKey(QStringLiteral("P102")));
+    tree->nodeByKey(QStringLiteral("P102"))->setExpanded(true);
+    QTreeWidgetItem *cata = tree->nodeByKey(strCataNodeKey(QStringLiteral("102"), QStringLiteral("202501")));
+    if (!cata)
+        return fail("no catalogue node");
+    tree->trvAsordCata->setCurrentItem(cata);
+    tree->nodeClick(cata);
+    w->dispatch(w->command(QStringLiteral("cmdNext")));
+    int failed = 0;
+    if (!LIB_SaveScreenShot(w, out.filePath(QStringLiteral("frmCataLog_list.png"))))
+        ++failed;
+    w->dispatch(w->command(QStringLiteral("cmdSwitch")));
+    if (!LIB_SaveScreenShot(w, out.filePath(QStringLiteral("frmCataLog_record.png"))))
+        ++failed;
+    w->dispatch(w->command(QStringLiteral("cmdSwitch")));
+    w->command(QStringLiteral("edtSearch"))->setToolText(QStringLiteral("图书"));
+    w->dispatch(w->command(QStringLiteral("cmdSearch")));
+    if (!LIB_SaveScreenShot(w, out.filePath(QStringLiteral("frmCataLog_search.png"))))
+        ++failed;
+    delete w;
+    return failed;
+}

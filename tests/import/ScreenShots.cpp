@@ -1,0 +1,72 @@
+// Opens the import format editor with a stored format and the ISO 2709 import window
+// with a record of the CN MARC sample shown, on a new embedded database in
+// $SERIALS_HOME, and saves each as a PNG file into the folder given as the first
+// argument. Run it under an X server (scripts/screenshot.sh).
+#include "../support/ScreenShotHome.h"
+#include "foundation/Startup.h"
+#include "import/frmCataMarcMarcTrans.h"
+#include "import/frmCataMarcTransFormat.h"
+#include "platform/MessageBox.h"
+#include "platform/Pictures.h"
+#include "support/ScreenShotHome.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("连续出版物"));
+    QApplication::setWindowIcon(Pictures::appIcon());
+    if (argc < 3 || qEnvironmentVariableIsEmpty("SERIALS_HOME")) {
+        std::fprintf(
+            stderr, "usage: SERIALS_HOME=<new folder> import_screenshots <output folder> <ISO 2709 file>\n");
+        return 1;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    if (!LIB_WriteScreenShotHome(qEnvironmentVariable("SERIALS_HOME"))) {
+        std::fprintf(stderr, "cannot write the settings file\n");
+        return 1;
+    }
+    platform::MessageBoxAnswerer answerer;
+    LIB_StartUp(QString());
+    const FormatEditSettings settings { QStringLiteral("邮局期刊目录"), kFormatTableFile,
+        FormatDelimiter::Tab, {}, true };
+    const QVector<FormatEditRow> rows = {
+        { QStringLiteral("征订号"), QStringLiteral("邮发代号"), {}, QStringLiteral("092"),
+            QStringLiteral("b"), 0, true },
+        { QStringLiteral("刊名"), QStringLiteral("正题名"), {}, QStringLiteral("200"), QStringLiteral("a"), 0,
+            true },
+        { QStringLiteral("ISSN"), {}, {}, QStringLiteral("011"), QStringLiteral("a"), 0, true },
+        { QStringLiteral("单价"), {}, {}, {}, {}, 1, true },
+        { QStringLiteral("年价"), {}, {}, {}, {}, 2, true },
+        { QStringLiteral("刊期"), QStringLiteral("出版频率"), {}, {}, {}, 3, true },
+        { QStringLiteral("备注"), {}, {}, {}, {}, 4, false },
+    };
+    int failed = 0;
+    if (intSaveImportFormat(settings, rows, false) != 0) {
+        std::fprintf(stderr, "cannot store the format\n");
+        ++failed;
+    }
+    auto *editor = new frmCataMarcTransFormat;
+    editor->show();
+    if (!LIB_SaveScreenShot(editor, out.filePath(QStringLiteral("frmCataMarcTransFormat.png"))))
+        ++failed;
+    editor->close();
+
+    auto *iso = new frmCataMarcMarcTrans;
+    iso->show();
+    iso->subOpenFile(QString::fromLocal8Bit(argv[2]), IsoFileEncoding::Gbk);
+    if (!LIB_SaveScreenShot(iso, out.filePath(QStringLiteral("frmCataMarcMarcTrans.png"))))
+        ++failed;
+    iso->chkShowList()->click();
+    if (!LIB_SaveScreenShot(iso, out.filePath(QStringLiteral("frmCataMarcMarcTrans-list.png"))))
+        ++failed;
+    iso->close();
+    for (const QString &t : answerer.texts())
+        std::fprintf(stderr, "message: %s\n", qPrintable(t));
+    return failed == 0 ? 0 : 1;
+}
