@@ -22,6 +22,8 @@ QVector<AutoFieldRule> g_udtAutoField[4];
 
 #include <QFile>
 
+#include <limits>
+
 namespace {
 
 // The text before the next comma from `pos`, which moves past that comma; false when
@@ -160,6 +162,9 @@ bool readCodeList(
     return true;
 }
 
+// A position lies within one field, and a field holds at most 9999 characters.
+constexpr int kFixPosWidthMax = 9999;
+
 // Reads the positions of one part into slot `part` of the definition.
 bool readPart(
     const platform::IniFile &ini, const QString &section, FixFieldDef &def, int part, FixReadFault &fault)
@@ -182,8 +187,9 @@ bool readPart(
         }
         bool isNumber = false;
         const int width = line.mid(first + 1, second - first - 1).trimmed().toInt(&isNumber);
-        if (!isNumber || width < 0) {
-            fault = { section, key, QStringLiteral("the width is not a whole number") };
+        if (!isNumber || width < 0 || width > kFixPosWidthMax) {
+            fault = { section, key,
+                QStringLiteral("the width is not a whole number from 0 to %1").arg(kFixPosWidthMax) };
             return false;
         }
         FixCodeList codes;
@@ -279,13 +285,23 @@ QString keyFault(const QString &path, const QString &section, const QString &key
     return QStringLiteral("%1 [%2] %3: %4").arg(path, section, key, why);
 }
 
-// The whole number at the start of a value (blanks, a sign, digits); 0 when there is none.
+// The whole number at the start of a value (blanks, a sign, digits), held to the int range;
+// 0 when there is none.
 int leadingNumber(const QString &value)
 {
     static const QRegularExpression number(QStringLiteral("^\\s*([+-]?\\d+)"));
     const QRegularExpressionMatch m = number.match(value);
-    return m.hasMatch() ? m.captured(1).toInt() : 0;
+    if (!m.hasMatch())
+        return 0;
+    bool inRange = false;
+    const int n = m.captured(1).toInt(&inRange);
+    if (inRange)
+        return n;
+    return m.captured(1).startsWith(u'-') ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
 }
+
+// Rule keys have three digits, "001" to "999".
+constexpr int kAutoFieldRuleMax = 999;
 
 } // namespace
 
@@ -366,6 +382,11 @@ bool LIB_LoadAutoFieldFile(const QString &path, QString &error)
     if (maxNum < 0) {
         error
             = keyFault(path, QStringLiteral("BASE"), QStringLiteral("MaxNum"), QStringLiteral("is negative"));
+        return false;
+    }
+    if (maxNum > kAutoFieldRuleMax) {
+        error = keyFault(path, QStringLiteral("BASE"), QStringLiteral("MaxNum"),
+            QStringLiteral("more than %1 rules").arg(kAutoFieldRuleMax));
         return false;
     }
     for (QVector<AutoFieldRule> &rules : g_udtAutoField)

@@ -107,7 +107,7 @@ bool LIB_LoadSimpleMarcFile(const QString &path, QString &error);
 // and an empty g_strDupKey; false for a strategy without ":".
 bool LIB_LoadMarcDupStrategies(const QString &path, QString &error);
 // The automatic-field rules of the CN MARC and US MARC sections, MaxNum slots per kind; false
-// for a negative MaxNum or a rule without "-".
+// for a negative MaxNum, one above 999 (the rule keys have three digits) or a rule without "-".
 bool LIB_LoadAutoFieldFile(const QString &path, QString &error);
 
 // The subfield-delimiter display code from what the per-user settings store holds (an invalid

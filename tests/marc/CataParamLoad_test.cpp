@@ -151,6 +151,23 @@ INSTANTIATE_TEST_SUITE_P(Files, KeyedParamFiles,
             [] { EXPECT_TRUE(g_udtAutoField[0][0].Source.isEmpty()); } },
         KeyedCase {
             "NegativeMaxNum", LIB_LoadAutoFieldFile, "[BASE]\nMaxNum=-1\n", false, "[BASE] MaxNum", nullptr },
+        KeyedCase { "NegativeMaxNumPastTheIntRange", LIB_LoadAutoFieldFile,
+            "[BASE]\nMaxNum=-99999999999999999999\n", false, "[BASE] MaxNum: is negative", nullptr },
+        KeyedCase { "MaxNumAsHighAsTheKeysGo", LIB_LoadAutoFieldFile,
+            "[BASE]\nMaxNum=999\n[CN MARC]\n001=200f-+701a\n", true, "",
+            [] {
+                for (const QVector<AutoFieldRule> &rules : g_udtAutoField)
+                    EXPECT_EQ(rules.size(), 1000);
+                EXPECT_EQ(g_udtAutoField[0][0].Targets, "701a");
+            } },
+        KeyedCase { "MaxNumPastThreeDigitKeys", LIB_LoadAutoFieldFile,
+            "[BASE]\nMaxNum=1000\n[CN MARC]\n001=200f-+701a\n", false, "[BASE] MaxNum: more than 999",
+            [] { EXPECT_EQ(g_udtAutoField[3].size(), 9); } },
+        KeyedCase { "MaxNumAtTheTopOfTheIntRange", LIB_LoadAutoFieldFile, "[BASE]\nMaxNum=2147483647\n",
+            false, "[BASE] MaxNum: more than 999", nullptr },
+        KeyedCase { "MaxNumPastTheIntRange", LIB_LoadAutoFieldFile,
+            "[BASE]\nMaxNum=99999999999999999999\n[CN MARC]\n001=200f-+701a\n", false,
+            "[BASE] MaxNum: more than 999", nullptr },
         KeyedCase { "RuleWithoutDash", LIB_LoadAutoFieldFile, "[BASE]\nMaxNum=5\n[US MARC]\n001=050a=852h\n",
             false, "[US MARC] 001", nullptr }),
     [](const ::testing::TestParamInfo<KeyedCase> &info) { return std::string(info.param.name); });
