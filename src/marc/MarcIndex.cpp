@@ -139,9 +139,9 @@ int writeKeyRows(const MarcRecord &rec, const QVector<KeyRow> &rows)
 {
     if (rows.isEmpty())
         return 0;
-    g_strSQL = QLatin1String(kIdxRowsProc[rec.Kind]) + u' ' + LIB_SqlStr(rec.RecNo) + u','
-        + LIB_SqlStr(packKeyRows(rows));
-    g_intRet = LIB_DB_CallProc(g_strSQL, 0);
+    QVector<QVariant> args { rec.RecNo, packKeyRows(rows) };
+    g_strSQL = QLatin1String(kIdxRowsProc[rec.Kind]);
+    g_intRet = LIB_DB_CallProcValues(g_strSQL, args);
     if (g_intRet >= 0)
         return 0;
     if (tablespaceFull()) {
@@ -149,9 +149,9 @@ int writeKeyRows(const MarcRecord &rec, const QVector<KeyRow> &rows)
         return -1;
     }
     for (const KeyRow &r : rows) {
-        g_strSQL = QLatin1String(kIdxProc[rec.Kind]) + u' ' + LIB_SqlStr(rec.RecNo) + u','
-            + LIB_SqlStr(r.group) + u',' + LIB_SqlStr(r.code) + u',' + LIB_SqlStr(r.key);
-        g_intRet = LIB_DB_CallProc(g_strSQL, 0);
+        QVector<QVariant> one { rec.RecNo, r.group, r.code, r.key };
+        g_strSQL = QLatin1String(kIdxProc[rec.Kind]);
+        g_intRet = LIB_DB_CallProcValues(g_strSQL, one);
         if (g_intRet < 0 && tablespaceFull()) {
             LIB_ShowError();
             return -1;

@@ -334,11 +334,50 @@ static bool splitBlock(const QString &sql, QString *body)
     return true;
 }
 
+QString Database::lastSent() const
+{
+    if (!m_lastCallName.isEmpty()) {
+        QStringList args;
+        for (const QVariant &v : std::as_const(m_lastCallArgs)) {
+            const QVariant b = boundValue(v);
+            if (b.isNull())
+                args << QStringLiteral("NULL");
+            else if (b.typeId() == QMetaType::QString || b.typeId() == QMetaType::QByteArray)
+                args << u'\'' + b.toString().replace(u'\'', QLatin1String("''")) + u'\'';
+            else
+                args << b.toString();
+        }
+        m_lastSent
+            = QStringLiteral("Begin ") + m_lastCallName + u'(' + args.join(u',') + QStringLiteral("); end;");
+        m_lastCallName.clear();
+        m_lastCallArgs.clear();
+    }
+    return m_lastSent;
+}
+
+bool Database::callProcedure(const QString &name, QVector<QVariant> &args)
+{
+    if (m_blockDepth == 0) {
+        m_lastCallName = name;
+        m_lastCallArgs = args;
+    }
+    if (!m_open || m_lost)
+        return failLost();
+    if (!m_procedureRunner) {
+        serverError(oraText(6550, QStringLiteral("no procedures are available on this connection")));
+        return false;
+    }
+    ++m_blockDepth;
+    const bool ok = m_procedureRunner(*this, name, args);
+    --m_blockDepth;
+    return ok;
+}
+
 bool Database::execute(const QString &text)
 {
     const QString sql = text.trimmed();
     if (m_blockDepth == 0)
-        m_lastSent = sql;
+        setLastSent(sql);
     if (!m_open || m_lost)
         return failLost();
     QString body;
@@ -365,7 +404,7 @@ bool Database::execute(const QString &sql, const QVariantList &values, QVariant 
     if (returned)
         *returned = QVariant();
     if (m_blockDepth == 0)
-        m_lastSent = sql.trimmed();
+        setLastSent(sql.trimmed());
     if (!m_open || m_lost)
         return failLost();
     return runStatement(sql.trimmed(), values, returned);
@@ -440,30 +479,9 @@ bool Database::runStatement(const QString &sql, const QVariantList &values, QVar
     // Statements with bound values come from server code with texts of their own, run
     // again and again: each is compiled once per connection (the engine compiles it
     // anew when the schema changes).
-    auto it = m_prepared.find(sql);
-    if (it != m_prepared.end() && it->second.valueCount != values.size()) {
-        m_prepared.erase(it);
-        it = m_prepared.end();
-    }
-    if (it == m_prepared.end()) {
-        if (m_prepared.size() >= kPreparedLimit)
-            m_prepared.clear();
-        QSqlQuery q(m_db);
-        if (!q.prepare(sql))
-            return failStatement(q.lastError(), false);
-        it = m_prepared.emplace(sql, Prepared { std::move(q), values.size() }).first;
-    }
-    QSqlQuery &q = it->second.query;
-    for (qsizetype k = 0; k < values.size(); ++k)
-        q.bindValue(int(k), boundValue(values[k]));
-    if (!q.exec()) {
-        const QSqlError e = q.lastError();
-        m_prepared.erase(it);
+    QSqlError e;
+    if (!sqliteBoundExec(sql, values, returned, &e))
         return failStatement(e, false);
-    }
-    if (returned && q.next())
-        *returned = q.value(0);
-    q.finish();
     return true;
 }
 
@@ -511,7 +529,7 @@ std::unique_ptr<ResultSet> Database::openResultSet(const QString &text, const QV
 std::unique_ptr<ResultSet> Database::runQuery(const QString &text, const QVariantList &values)
 {
     if (m_blockDepth == 0)
-        m_lastSent = text.trimmed();
+        setLastSent(text.trimmed());
     if (!m_open || m_lost) {
         failLost();
         return nullptr;

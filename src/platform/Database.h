@@ -163,7 +163,7 @@ public:
 
     // The statement, query or anonymous block last handed to this object (not the
     // statements that a procedure runs inside it).
-    QString lastSent() const { return m_lastSent; }
+    QString lastSent() const;
 
     ConstraintRegistry &constraints() { return m_constraints; }
 
@@ -175,11 +175,24 @@ public:
     using BlockRunner = std::function<bool(Database &, const QString &body)>;
     void setBlockRunner(BlockRunner runner) { m_blockRunner = std::move(runner); }
 
+    // A procedure called with its argument values as they are (no call text to build
+    // and read back): NULL or an empty text is NULL, output arguments come back in
+    // args. The same procedures, checks and errors as an anonymous block.
+    bool callProcedure(const QString &name, QVector<QVariant> &args);
+    using ProcedureRunner = std::function<bool(Database &, const QString &name, QVector<QVariant> &args)>;
+    void setProcedureRunner(ProcedureRunner runner) { m_procedureRunner = std::move(runner); }
+
     // The statement as it reaches the engine: empty literals become NULL; on
     // SQLite a trailing FOR UPDATE clause is dropped (its writer lock serialises).
     QString engineSql(const QString &sql) const;
 
 private:
+    void setLastSent(const QString &sql)
+    {
+        m_lastSent = sql;
+        m_lastCallName.clear();
+        m_lastCallArgs.clear();
+    }
     bool runStatement(const QString &sql, const QVariantList &values = {}, QVariant *returned = nullptr);
     std::unique_ptr<ResultSet> runQuery(const QString &sql, const QVariantList &values);
     // An internal statement (transaction control); its error is kept in m_rawError.
@@ -199,6 +212,10 @@ private:
     bool sqliteQuery(const QString &sql, ResultSet &rs, QSqlError *error);
     // A query with bound values through the compiled statement kept for its text.
     bool sqliteBoundQuery(const QString &sql, const QVariantList &values, ResultSet &rs, QSqlError *error);
+    // A statement with bound values through the compiled statement kept for its text;
+    // *returned gets the first column of its first row, when asked for.
+    bool sqliteBoundExec(
+        const QString &sql, const QVariantList &values, QVariant *returned, QSqlError *error);
     // Transaction control on SQLite through statements compiled once.
     bool sqliteControl(const QString &sql);
     // The fields and rows of a compiled query into rs; columns of no declared type are
@@ -228,26 +245,25 @@ private:
     int m_statementTimeout = 300000;
     int m_blockDepth = 0;
     qint64 m_engineCalls = 0;
-    QString m_lastSent;
+    mutable QString m_lastSent;
     QSqlError m_rawError;
     QString m_lastServerError;
     QString m_lastError;
     ConstraintRegistry m_constraints;
     BlockRunner m_blockRunner;
+    ProcedureRunner m_procedureRunner;
+    // The procedure call last handed over, written out as a block only when asked for.
+    mutable QString m_lastCallName;
+    mutable QVector<QVariant> m_lastCallArgs;
     struct Param
     {
         QVariant value;
         ParamDir dir;
     };
     QHash<QString, Param> m_params;
-    // SQLite: compiled statements with bound values, by their text.
-    static constexpr size_t kPreparedLimit = 200;
-    struct Prepared
-    {
-        QSqlQuery query;
-        qsizetype valueCount = 0;
-    };
-    std::unordered_map<QString, Prepared> m_prepared;
+    static constexpr size_t kPreparedLimit = 400;
+    // SQLite: compiled statements with bound values, by their text (sqlite3_stmt).
+    std::unordered_map<QString, std::shared_ptr<void>> m_prepared;
     // SQLite: compiled queries with bound values, and compiled transaction-control
     // statements (sqlite3_stmt).
     std::unordered_map<QString, std::shared_ptr<void>> m_preparedQueries;

@@ -364,6 +364,60 @@ bool Database::sqliteBoundQuery(
     return ok;
 }
 
+bool Database::sqliteBoundExec(
+    const QString &sql, const QVariantList &values, QVariant *returned, QSqlError *error)
+{
+    auto *h = static_cast<sqlite3 *>(sqliteHandle());
+    if (!h) {
+        *error = QSqlError(
+            QStringLiteral("not connected"), QStringLiteral("not connected"), QSqlError::ConnectionError);
+        return false;
+    }
+    auto it = m_prepared.find(sql);
+    if (it == m_prepared.end()) {
+        bool trailing = false;
+        StmtPtr stmt = prepareOne(h, sql, &trailing);
+        if (!stmt) {
+            *error = sqliteError(h);
+            return false;
+        }
+        if (trailing) {
+            *error = QSqlError(QStringLiteral("Unable to run the statement"),
+                QStringLiteral("multiple statements are not allowed"), QSqlError::StatementError,
+                QString::number(SQLITE_ERROR));
+            return false;
+        }
+        if (m_prepared.size() >= kPreparedLimit)
+            m_prepared.clear();
+        it = m_prepared.emplace(sql, sharedStatement(std::move(stmt))).first;
+    }
+    const std::shared_ptr<void> held = it->second;
+    auto *stmt = static_cast<sqlite3_stmt *>(held.get());
+    if (!bindValues(stmt, values)) {
+        sqlite3_clear_bindings(stmt);
+        *error = QSqlError(QStringLiteral("Unable to bind the values"),
+            QStringLiteral("the statement takes %1 values, %2 were given")
+                .arg(sqlite3_bind_parameter_count(stmt))
+                .arg(values.size()),
+            QSqlError::StatementError, QString::number(SQLITE_RANGE));
+        return false;
+    }
+    int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW && returned)
+        *returned = sqliteValue(stmt, 0);
+    while (rc == SQLITE_ROW)
+        rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE) {
+        *error = sqliteError(h);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        return false;
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return true;
+}
+
 bool Database::sqliteControl(const QString &sql)
 {
     auto *h = static_cast<sqlite3 *>(sqliteHandle());

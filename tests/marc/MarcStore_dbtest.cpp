@@ -480,6 +480,33 @@ TEST_F(MarcStoreTest, IndexRowsOfARecordGoInOneCallWithEveryValueAsGiven)
     EXPECT_EQ(LIB_DB_CallProc("INSERT_MARC_IDX_ROWS '0000000702',''"), 0);
 }
 
+TEST_F(MarcStoreTest, IndexRowsOfALargeRecordAreAllWritten)
+{
+    // Row counts around the rows that one statement takes, and far past them.
+    for (const int rowCount : { 63, 64, 65, 129, 300 }) {
+        SCOPED_TRACE(rowCount);
+        const QString recNo = QStringLiteral("00000008%1").arg(rowCount % 100, 2, 10, QLatin1Char('0'));
+        QStringList values, expected;
+        for (int i = 0; i < rowCount; ++i) {
+            const QString key = QStringLiteral("KEY%1'").arg(i, 3, 10, QLatin1Char('0'));
+            values << QStringLiteral("%1").arg(i % 12 + 1, 2, 10, QLatin1Char('0'))
+                   << (i % 7 == 0 ? QString() : QStringLiteral("200a")) << key;
+            expected << values[values.size() - 3] + u'|' + values[values.size() - 2] + u'|' + key;
+        }
+        QVector<QVariant> args { recNo, packed(values) };
+        ASSERT_EQ(LIB_DB_CallProcValues("INSERT_MARC_IDX_ROWS", args), 0) << g_strErrDesc.toStdString();
+        DbResult r;
+        ASSERT_EQ(LIB_DB_Select("SELECT marc_idx_grp, marc_data_code, marc_idx_cont FROM marc_idx "
+                                "WHERE marc_rec_no=? ORDER BY marc_idx_cont",
+                      { recNo }, r),
+            0);
+        QStringList stored;
+        for (int row = 0; row < r.rowCount; ++row)
+            stored << r.text(0, row) + u'|' + r.text(1, row) + u'|' + r.text(2, row);
+        EXPECT_EQ(stored, expected);
+    }
+}
+
 TEST_F(MarcStoreTest, IndexRowsRefusedTogetherAreWrittenOneByOne)
 {
     MarcRecord plain = makeRecord(0, true);
