@@ -176,18 +176,19 @@ QString upperValue(const FixedText<3> &t)
 
 QVector<QVariant> headerArgs(const MarcRecord &rec)
 {
-    const QString worker = LIB_GetEnv(4).toString();
-    const QString date = LIB_GetEnv(1).toString();
     const QString lang = upperValue(rec.LangCode);
     const QString country = rec.CountryCode.toString().trimmed().toUpper();
+    // A subscription record keeps no cataloguer or date (no batch or date: an update keeps
+    // the stored ones), so the server's date is not asked for.
+    if (rec.Kind == 1)
+        return { rec.RecNo, rec.DocType.toString(), lang, country, rec.MarcType.toString(), QVariant(),
+            QVariant() };
+    const QString worker = LIB_GetEnv(4).toString();
+    const QString date = LIB_GetEnv(1).toString();
     switch (rec.Kind) {
     case 0:
         return { rec.RecNo, rec.DocType.toString(), rec.UseFlag.toString(), rec.MarcType.toString(), worker,
             date, lang, country, rec.OpacFlag.toString(), rec.CatalogLevel.toString() };
-    case 1:
-        // No batch or date: an update keeps the stored ones.
-        return { rec.RecNo, rec.DocType.toString(), lang, country, rec.MarcType.toString(), QVariant(),
-            QVariant() };
     default:
         return { rec.RecNo, rec.DocType.toString(), rec.UseFlag.toString(), rec.MarcType.toString(), lang,
             country, worker, date };

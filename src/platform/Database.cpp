@@ -187,6 +187,9 @@ bool Database::openSqlite(const ConnectSettings &s)
     rawExec(QStringLiteral("PRAGMA wal_autocheckpoint=10000"));
     // LIKE compares letter case as the server engines do.
     rawExec(QStringLiteral("PRAGMA case_sensitive_like=ON"));
+    // Statement journals and sorts stay in memory: no temporary file made and removed
+    // for a statement of many rows inside a transaction.
+    rawExec(QStringLiteral("PRAGMA temp_store=MEMORY"));
     m_version = sqlite3_libversion_number() / 1000000;
     return true;
 }

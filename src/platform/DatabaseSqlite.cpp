@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QSqlError>
 #include <QTime>
+#include <QVarLengthArray>
 
 #include <sqlite3.h>
 
@@ -286,7 +287,9 @@ namespace {
     }
 
     // Binds the values to ?1..?n; false when the statement has other placeholders.
-    bool bindValues(sqlite3_stmt *stmt, const QVariantList &values)
+    // Texts go as UTF-8, the database's own encoding, held in `held` until the
+    // bindings are cleared.
+    bool bindValues(sqlite3_stmt *stmt, const QVariantList &values, QVarLengthArray<QByteArray, 16> &held)
     {
         if (sqlite3_bind_parameter_count(stmt) != values.size())
             return false;
@@ -317,8 +320,10 @@ namespace {
                     break;
                 }
                 default: {
-                    const QString t = v.toString();
-                    rc = sqlite3_bind_text16(stmt, k + 1, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+                    held.append(v.toString().toUtf8());
+                    const QByteArray &t = held.last();
+                    rc = sqlite3_bind_text64(
+                        stmt, k + 1, t.constData(), sqlite3_uint64(t.size()), SQLITE_STATIC, SQLITE_UTF8);
                     break;
                 }
                 }
@@ -350,7 +355,8 @@ bool Database::sqliteBoundQuery(
         it = m_preparedQueries.emplace(sql, sharedStatement(std::move(stmt))).first;
     }
     auto *stmt = static_cast<sqlite3_stmt *>(it->second.get());
-    if (!bindValues(stmt, values)) {
+    QVarLengthArray<QByteArray, 16> held;
+    if (!bindValues(stmt, values, held)) {
         sqlite3_clear_bindings(stmt);
         *error = QSqlError(QStringLiteral("Unable to bind the values"),
             QStringLiteral("the query takes %1 values, %2 were given")
@@ -393,7 +399,8 @@ bool Database::sqliteBoundExec(
     }
     const std::shared_ptr<void> held = it->second;
     auto *stmt = static_cast<sqlite3_stmt *>(held.get());
-    if (!bindValues(stmt, values)) {
+    QVarLengthArray<QByteArray, 16> texts;
+    if (!bindValues(stmt, values, texts)) {
         sqlite3_clear_bindings(stmt);
         *error = QSqlError(QStringLiteral("Unable to bind the values"),
             QStringLiteral("the statement takes %1 values, %2 were given")
