@@ -418,7 +418,9 @@ int intSaveMarc(MarcRecord &rec, int mode, int briefFlag, const QString &yearTex
     // the same transaction, so a failed save uses up no number; a failed numbering fails
     // the save, which never stores a record without a number.
     bool written = false;
-    const bool saved = g_objOraDB->atomically([&] {
+    // The writes that give nothing back travel together with the next statement that
+    // is answered (PostgreSQL): a failure of one of them fails the save.
+    const bool saved = g_objOraDB->atomicallyHeld([&] {
         if (numbered && !numberRecord(rec))
             return false;
         written = writeRecord(rec, update, briefFlag, yearText);

@@ -240,6 +240,8 @@ void Database::close()
 {
     m_engineCalls = 0;
     m_pgDeferred.clear();
+    m_heldFailed = false;
+    m_holdAt = 0;
     m_prepared.clear();
     m_preparedQueries.clear();
     m_controlStatements.clear();
@@ -430,7 +432,9 @@ bool Database::failStatement(const QSqlError &error, bool savepoint)
 bool Database::control(const char *sql)
 {
     if (m_engine == Engine::PostgreSQL) {
-        m_pgDeferred.append(QByteArray(sql));
+        // After a held statement failed nothing goes out until its block has ended.
+        if (!m_heldFailed)
+            m_pgDeferred.append(PgPending { QByteArray(sql), {}, {} });
         return true;
     }
     return rawExec(QString::fromLatin1(sql));
@@ -439,7 +443,8 @@ bool Database::control(const char *sql)
 // Drops the last waiting control statement when it is this one; false when it is not.
 bool Database::dropDeferred(const char *sql)
 {
-    if (m_engine != Engine::PostgreSQL || m_pgDeferred.isEmpty() || m_pgDeferred.last() != sql)
+    if (m_engine != Engine::PostgreSQL || m_pgDeferred.isEmpty() || m_pgDeferred.last().held()
+        || m_pgDeferred.last().sql != sql)
         return false;
     m_pgDeferred.removeLast();
     return true;
@@ -454,6 +459,14 @@ QVariant boundValue(const QVariant &v)
 bool Database::runStatement(const QString &sql, const QVariantList &values, QVariant *returned)
 {
     if (m_engine == Engine::PostgreSQL) {
+        if (m_holdAt > 0 && m_transDepth == m_holdAt && !returned && !m_sendNow) {
+            if (m_heldFailed) {
+                failFrom(m_heldError);
+                return false;
+            }
+            m_pgDeferred.append(PgPending { {}, sql, values });
+            return true;
+        }
         const bool savepoint = m_transDepth > 0;
         PgSavepoint sp;
         QSqlError e;
@@ -597,7 +610,7 @@ bool Database::commitTrans()
     if (!m_open || m_lost)
         return failLost();
     // A transaction that never reached the server has nothing to commit.
-    if (!m_pgDeferred.isEmpty() && m_pgDeferred.first() == "BEGIN") {
+    if (!m_pgDeferred.isEmpty() && m_pgDeferred.first().sql == "BEGIN" && !hasHeld()) {
         m_pgDeferred.clear();
         return true;
     }
@@ -605,8 +618,10 @@ bool Database::commitTrans()
         if (m_lost)
             return false;
         const QSqlError e = m_rawError;
-        // SQLite may keep the transaction open after a refused COMMIT; PostgreSQL has ended it.
-        if (m_engine == Engine::SQLite)
+        // SQLite may keep the transaction open after a refused COMMIT; PostgreSQL has ended
+        // it, unless a statement sent ahead of it failed and the COMMIT never ran.
+        const bool heldFailed = std::exchange(m_heldFailed, false);
+        if (m_engine == Engine::SQLite || heldFailed)
             rawExec(QStringLiteral("ROLLBACK"));
         return failFrom(e);
     }
@@ -618,14 +633,33 @@ bool Database::rollbackTrans()
     if (m_transDepth == 0)
         return true;
     m_transDepth = 0;
-    const bool reached = m_pgDeferred.isEmpty() || m_pgDeferred.first() != "BEGIN";
+    const bool reached = m_pgDeferred.isEmpty() || m_pgDeferred.first().sql != "BEGIN";
     m_pgDeferred.clear();
+    m_heldFailed = false;
     if (m_lost || !m_open || !reached)
         return true;
     return rawExec(QStringLiteral("ROLLBACK"));
 }
 
+bool Database::hasHeld() const
+{
+    for (const PgPending &p : m_pgDeferred)
+        if (p.held())
+            return true;
+    return false;
+}
+
 bool Database::atomically(const std::function<bool()> &fn)
+{
+    return runAtomically(fn, false);
+}
+
+bool Database::atomicallyHeld(const std::function<bool()> &fn)
+{
+    return runAtomically(fn, m_engine == Engine::PostgreSQL && m_holdAt == 0);
+}
+
+bool Database::runAtomically(const std::function<bool()> &fn, bool hold)
 {
     if (!m_open || m_lost)
         return failLost();
@@ -633,8 +667,28 @@ bool Database::atomically(const std::function<bool()> &fn)
         if (!control("SAVEPOINT oo_block"))
             return m_lost ? false : failFrom(m_rawError);
         ++m_transDepth;
-        const bool ok = fn();
+        if (hold)
+            m_holdAt = m_transDepth;
+        bool ok = fn();
         --m_transDepth;
+        if (hold) {
+            m_holdAt = 0;
+            // What is still held goes out now, with the release, so that the block knows
+            // its outcome; what a failed block held is dropped unsent.
+            if (ok && !m_heldFailed && hasHeld() && !m_lost) {
+                if (rawExec(QStringLiteral("RELEASE SAVEPOINT oo_block")))
+                    return true;
+                if (!m_lost)
+                    failFrom(m_rawError);
+                ok = false;
+            }
+            if (m_heldFailed) {
+                ok = false;
+                m_heldFailed = false;
+            }
+            while (!m_pgDeferred.isEmpty() && m_pgDeferred.last().held())
+                m_pgDeferred.removeLast();
+        }
         if (m_lost)
             return false;
         // A block that sent nothing leaves no savepoint to undo or release.
@@ -647,11 +701,15 @@ bool Database::atomically(const std::function<bool()> &fn)
     }
     if (!beginTrans())
         return false;
-    const bool ok = fn();
+    if (hold)
+        m_holdAt = m_transDepth;
+    const bool ok = fn() && !m_heldFailed;
+    m_holdAt = 0;
     if (!ok) {
         rollbackTrans();
         return false;
     }
+    // What is still held goes out with the COMMIT.
     return commitTrans();
 }
 

@@ -138,6 +138,32 @@ public:
     // savepoint inside a transaction, else in a transaction of its own. fn returns
     // false after setting the error (serverError or a failed statement).
     bool atomically(const std::function<bool()> &fn);
+    // The same; on PostgreSQL the statements fn sends itself that give nothing back are
+    // held and go out with the next statement that is answered, or with the end of the
+    // block: fewer round trips. A held statement that fails fails the whole block (every
+    // later statement of the block fails without being sent); fn learns of it at the next
+    // answered statement.
+    bool atomicallyHeld(const std::function<bool()> &fn);
+
+    // While one lives, statements go out at once (with what is held ahead of them), so
+    // that a failure is known at once and the transaction goes on without the statement.
+    class SendAtOnce
+    {
+    public:
+        explicit SendAtOnce(Database &db)
+            : m_db(db)
+            , m_was(db.m_sendNow)
+        {
+            db.m_sendNow = true;
+        }
+        ~SendAtOnce() { m_db.m_sendNow = m_was; }
+        SendAtOnce(const SendAtOnce &) = delete;
+        SendAtOnce &operator=(const SendAtOnce &) = delete;
+
+    private:
+        Database &m_db;
+        bool m_was;
+    };
 
     // Named parameters of anonymous blocks (":NAME" in the argument list).
     void addParameter(const QString &name, const QVariant &value, ParamDir dir);
@@ -270,8 +296,23 @@ private:
     std::unordered_map<QString, std::shared_ptr<void>> m_controlStatements;
     // PostgreSQL: names of the statements compiled on the server, by their text.
     QHash<QString, QByteArray> m_pgPrepared;
-    // PostgreSQL: transaction control sent ahead of the next statement, in its round trip.
-    QList<QByteArray> m_pgDeferred;
+    // PostgreSQL: transaction control and held statements, sent in order ahead of the next
+    // statement, in its round trip.
+    struct PgPending
+    {
+        QByteArray sql; // transaction control
+        QString statement; // a held statement with its values
+        QVariantList values;
+        bool held() const { return !statement.isEmpty(); }
+    };
+    QList<PgPending> m_pgDeferred;
+    bool hasHeld() const;
+    bool runAtomically(const std::function<bool()> &fn, bool hold);
+    // The depth of the block whose statements are held (0: none), and its state.
+    int m_holdAt = 0;
+    bool m_sendNow = false;
+    bool m_heldFailed = false;
+    QSqlError m_heldError;
     int m_pgPreparedSerial = 0;
 };
 

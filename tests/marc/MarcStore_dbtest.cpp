@@ -556,6 +556,101 @@ TEST_F(MarcStoreTest, SaveFailingHalfWayLeavesNothingAndTheCallersTransactionOpe
 
 // Run by NumbersDrawnByTwoProcessesAtOnceNeverRepeat in processes of its own: draws
 // SERIALS_DRAW_COUNT numbers on the exported session and prints them.
+// A procedure replaced for the life of the object by one that runs a statement the
+// server itself refuses (a NULL key), as a refusal the client learns of late would be.
+class RefusedByServer
+{
+public:
+    RefusedByServer(const QString &name, const QString &statement)
+        : m_saved(*server::Catalog::instance().findProcedure(name))
+    {
+        server::Catalog::instance().procedure(
+            name, m_saved.argCount, [statement](server::ProcContext &call) { return call.exec(statement); },
+            true);
+    }
+    ~RefusedByServer()
+    {
+        server::Catalog::instance().procedure(
+            m_saved.name, m_saved.argCount, m_saved.fn, m_saved.oneStatement);
+    }
+
+private:
+    server::Procedure m_saved;
+};
+
+TEST_F(MarcStoreTest, AWriteTheServerRefusesFailsTheSaveWholeAndLeavesTheCallersTransactionOpen)
+{
+    struct Case
+    {
+        const char *procedure;
+        const char *statement;
+    };
+    const Case cases[] = {
+        { "Insert_Marc", "INSERT INTO marc (marc_rec_no) VALUES (NULL)" },
+        { "insert_marc_data", "INSERT INTO marc_data (marc_rec_no, data_serial) VALUES (NULL, 0)" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.procedure);
+        MarcRecord kept = makeRecord(0, true);
+        kept.RecNo = "0000000200";
+        {
+            RefusedByServer refused(c.procedure, c.statement);
+            MarcRecord own = makeRecord(0, true);
+            LIB_ClearErrState();
+            EXPECT_EQ(intSaveMarc(own, 0), -1);
+            EXPECT_EQ(g_lngErrNo, 1400) << g_strErrDesc.toStdString();
+            EXPECT_FALSE(g_objOraDB->inTransaction());
+            ASSERT_EQ(own.RecNo.size(), 10);
+            EXPECT_EQ(rowsOf(0, own.RecNo), 0);
+
+            ASSERT_EQ(LIB_DB_BeginTrans(), 0);
+            ASSERT_EQ(
+                LIB_DB_Execute("INSERT INTO marc (marc_rec_no,marc_type) VALUES ('0000000199','C')"), 0);
+            for (int mode : { 0, 1 }) {
+                MarcRecord rec = kept;
+                EXPECT_EQ(intSaveMarc(rec, mode), -1);
+                EXPECT_TRUE(g_objOraDB->inTransaction());
+                EXPECT_EQ(rowsOf(0, kept.RecNo), 0);
+            }
+        }
+        EXPECT_EQ(count("SELECT count(*) FROM marc WHERE marc_rec_no='0000000199'"), 1);
+        ASSERT_EQ(intSaveMarc(kept, 1), 0) << g_strErrDesc.toStdString();
+        ASSERT_EQ(LIB_DB_Commit(), 0);
+        EXPECT_EQ(count("SELECT count(*) FROM marc WHERE marc_rec_no IN ('0000000199','0000000200')"), 2);
+        EXPECT_EQ(storedFields(GetMarcRecord(kept.RecNo)), storedFields(kept));
+        ASSERT_EQ(LIB_DB_CallProc("BM_DeleteWholeMarc '0000000200'"), 0);
+        ASSERT_EQ(LIB_DB_Execute("DELETE FROM marc WHERE marc_rec_no='0000000199'"), 0);
+    }
+}
+
+TEST_F(MarcStoreTest, IndexRowsTheServerRefusesTogetherAreWrittenOneByOne)
+{
+    MarcRecord plain = makeRecord(0, true);
+    ASSERT_EQ(intSaveMarc(plain, 0), 0) << g_strErrDesc.toStdString();
+    for (const bool callersTransaction : { false, true }) {
+        SCOPED_TRACE(callersTransaction);
+        MarcRecord rec = makeRecord(0, true);
+        if (callersTransaction) {
+            ASSERT_EQ(LIB_DB_BeginTrans(), 0);
+        }
+        {
+            RefusedByServer refused("INSERT_MARC_IDX_ROWS",
+                "INSERT INTO marc_idx (marc_rec_no, marc_idx_grp) VALUES (NULL, '01')");
+            ASSERT_EQ(intSaveMarc(rec, 0), 0) << g_strErrDesc.toStdString();
+        }
+        if (callersTransaction) {
+            ASSERT_EQ(LIB_DB_Commit(), 0);
+        }
+        for (const char *group : { "01", "02", "03", "04", "05", "07", "10", "12" }) {
+            SCOPED_TRACE(group);
+            QStringList expected = keys(0, plain.RecNo, group);
+            expected.replaceInStrings(plain.RecNo, rec.RecNo);
+            EXPECT_EQ(keys(0, rec.RecNo, group), expected);
+        }
+        EXPECT_EQ(storedFields(GetMarcRecord(rec.RecNo)), storedFields(rec));
+    }
+}
+
 TEST(MarcNumberDrawer, DISABLED_DrawNumbers)
 {
     const std::unique_ptr<platform::Database> db = openExportedSession();
