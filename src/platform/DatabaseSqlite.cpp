@@ -334,6 +334,17 @@ namespace {
         return true;
     }
 
+    // The values could not be bound: the bindings made are cleared.
+    QSqlError bindError(sqlite3_stmt *stmt, qsizetype given)
+    {
+        sqlite3_clear_bindings(stmt);
+        return QSqlError(QStringLiteral("Unable to bind the values"),
+            QStringLiteral("the statement takes %1 values, %2 were given")
+                .arg(sqlite3_bind_parameter_count(stmt))
+                .arg(given),
+            QSqlError::StatementError, QStringLiteral("25"));
+    }
+
     std::shared_ptr<void> sharedStatement(StmtPtr stmt)
     {
         return std::shared_ptr<void>(
@@ -357,12 +368,7 @@ bool Database::sqliteBoundQuery(
     auto *stmt = static_cast<sqlite3_stmt *>(it->second.get());
     QVarLengthArray<QByteArray, 16> held;
     if (!bindValues(stmt, values, held)) {
-        sqlite3_clear_bindings(stmt);
-        *error = QSqlError(QStringLiteral("Unable to bind the values"),
-            QStringLiteral("the query takes %1 values, %2 were given")
-                .arg(sqlite3_bind_parameter_count(stmt))
-                .arg(values.size()),
-            QSqlError::StatementError, QStringLiteral("25"));
+        *error = bindError(stmt, values.size());
         return false;
     }
     const bool ok = sqliteRows(stmt, sql, rs, error);
@@ -401,12 +407,7 @@ bool Database::sqliteBoundExec(
     auto *stmt = static_cast<sqlite3_stmt *>(held.get());
     QVarLengthArray<QByteArray, 16> texts;
     if (!bindValues(stmt, values, texts)) {
-        sqlite3_clear_bindings(stmt);
-        *error = QSqlError(QStringLiteral("Unable to bind the values"),
-            QStringLiteral("the statement takes %1 values, %2 were given")
-                .arg(sqlite3_bind_parameter_count(stmt))
-                .arg(values.size()),
-            QSqlError::StatementError, QString::number(SQLITE_RANGE));
+        *error = bindError(stmt, values.size());
         return false;
     }
     int rc = sqlite3_step(stmt);

@@ -136,6 +136,52 @@ protected:
         return out;
     }
 
+    // While saves fail: a record saved in a transaction of its own, then `kept` saved
+    // twice inside a caller's transaction that first stores the header `callersRow`,
+    // leave no row behind and the caller's transaction open.
+    void expectFailedSavesLeaveNothing(const MarcRecord &kept, const QString &callersRow)
+    {
+        MarcRecord own = makeRecord(0, true);
+        EXPECT_EQ(intSaveMarc(own, 0), -1);
+        EXPECT_FALSE(g_objOraDB->inTransaction());
+        ASSERT_EQ(own.RecNo.size(), 10);
+        EXPECT_EQ(rowsOf(0, own.RecNo), 0);
+
+        ASSERT_EQ(LIB_DB_BeginTrans(), 0);
+        ASSERT_EQ(
+            LIB_DB_Execute("INSERT INTO marc (marc_rec_no,marc_type) VALUES (?,'C')", { callersRow }), 0);
+        for (int mode : { 0, 1 }) {
+            MarcRecord rec = kept;
+            EXPECT_EQ(intSaveMarc(rec, mode), -1);
+            EXPECT_TRUE(g_objOraDB->inTransaction());
+            EXPECT_EQ(rowsOf(0, kept.RecNo), 0);
+        }
+    }
+
+    // Once saves work again the caller's transaction goes on: its own row is there, and
+    // `kept` saves and commits with it.
+    void expectCallersTransactionGoesOn(MarcRecord &kept, const QString &callersRow)
+    {
+        EXPECT_EQ(count("SELECT count(*) FROM marc WHERE marc_rec_no=" + LIB_SqlStr(callersRow)), 1);
+        ASSERT_EQ(intSaveMarc(kept, 1), 0) << g_strErrDesc.toStdString();
+        ASSERT_EQ(LIB_DB_Commit(), 0);
+        EXPECT_EQ(count("SELECT count(*) FROM marc WHERE marc_rec_no IN (" + LIB_SqlStr(callersRow) + ","
+                      + LIB_SqlStr(kept.RecNo) + ")"),
+            2);
+        EXPECT_EQ(storedFields(GetMarcRecord(kept.RecNo)), storedFields(kept));
+    }
+
+    // The index keys of rec are those of plain, group by group.
+    void expectKeysLike(const MarcRecord &plain, const MarcRecord &rec)
+    {
+        for (const char *group : { "01", "02", "03", "04", "05", "07", "10", "12" }) {
+            SCOPED_TRACE(group);
+            QStringList expected = keys(0, plain.RecNo, group);
+            expected.replaceInStrings(plain.RecNo, rec.RecNo);
+            EXPECT_EQ(keys(0, rec.RecNo, group), expected);
+        }
+    }
+
     platform::MessageBoxAnswerer m_boxes;
 };
 
@@ -516,12 +562,7 @@ TEST_F(MarcStoreTest, IndexRowsRefusedTogetherAreWrittenOneByOne)
         FailingIndexRows failing({ "INSERT_MARC_IDX_ROWS" }, 600);
         ASSERT_EQ(intSaveMarc(rec, 0), 0) << g_strErrDesc.toStdString();
     }
-    for (const char *group : { "01", "02", "03", "04", "05", "07", "10", "12" }) {
-        SCOPED_TRACE(group);
-        QStringList expected = keys(0, plain.RecNo, group);
-        expected.replaceInStrings(plain.RecNo, rec.RecNo);
-        EXPECT_EQ(keys(0, rec.RecNo, group), expected);
-    }
+    expectKeysLike(plain, rec);
     EXPECT_GT(count("SELECT count(*) FROM marc_idx WHERE marc_rec_no=" + LIB_SqlStr(rec.RecNo)), 8);
 }
 
@@ -529,29 +570,11 @@ TEST_F(MarcStoreTest, SaveFailingHalfWayLeavesNothingAndTheCallersTransactionOpe
 {
     MarcRecord kept = makeRecord(0, false);
     kept.RecNo = "0000000100";
-    MarcRecord own = makeRecord(0, true);
     {
         FailingIndexRows failing;
-        EXPECT_EQ(intSaveMarc(own, 0), -1);
-        EXPECT_FALSE(g_objOraDB->inTransaction());
-        ASSERT_EQ(own.RecNo.size(), 10);
-        EXPECT_EQ(rowsOf(0, own.RecNo), 0);
-
-        ASSERT_EQ(LIB_DB_BeginTrans(), 0);
-        ASSERT_EQ(LIB_DB_Execute("INSERT INTO marc (marc_rec_no,marc_type) VALUES ('0000000099','C')"), 0);
-        for (int mode : { 0, 1 }) {
-            MarcRecord rec = kept;
-            EXPECT_EQ(intSaveMarc(rec, mode), -1);
-            EXPECT_TRUE(g_objOraDB->inTransaction());
-            EXPECT_EQ(rowsOf(0, kept.RecNo), 0);
-        }
+        expectFailedSavesLeaveNothing(kept, "0000000099");
     }
-    // The caller's transaction goes on: its own row is there, and more can be saved.
-    EXPECT_EQ(count("SELECT count(*) FROM marc WHERE marc_rec_no='0000000099'"), 1);
-    ASSERT_EQ(intSaveMarc(kept, 1), 0) << g_strErrDesc.toStdString();
-    ASSERT_EQ(LIB_DB_Commit(), 0);
-    EXPECT_EQ(count("SELECT count(*) FROM marc WHERE marc_rec_no IN ('0000000099','0000000100')"), 2);
-    EXPECT_EQ(storedFields(GetMarcRecord(kept.RecNo)), storedFields(kept));
+    expectCallersTransactionGoesOn(kept, "0000000099");
 }
 
 // Run by NumbersDrawnByTwoProcessesAtOnceNeverRepeat in processes of its own: draws
@@ -595,29 +618,13 @@ TEST_F(MarcStoreTest, AWriteTheServerRefusesFailsTheSaveWholeAndLeavesTheCallers
         kept.RecNo = "0000000200";
         {
             RefusedByServer refused(c.procedure, c.statement);
-            MarcRecord own = makeRecord(0, true);
             LIB_ClearErrState();
-            EXPECT_EQ(intSaveMarc(own, 0), -1);
+            MarcRecord probe = makeRecord(0, true);
+            EXPECT_EQ(intSaveMarc(probe, 0), -1);
             EXPECT_EQ(g_lngErrNo, 1400) << g_strErrDesc.toStdString();
-            EXPECT_FALSE(g_objOraDB->inTransaction());
-            ASSERT_EQ(own.RecNo.size(), 10);
-            EXPECT_EQ(rowsOf(0, own.RecNo), 0);
-
-            ASSERT_EQ(LIB_DB_BeginTrans(), 0);
-            ASSERT_EQ(
-                LIB_DB_Execute("INSERT INTO marc (marc_rec_no,marc_type) VALUES ('0000000199','C')"), 0);
-            for (int mode : { 0, 1 }) {
-                MarcRecord rec = kept;
-                EXPECT_EQ(intSaveMarc(rec, mode), -1);
-                EXPECT_TRUE(g_objOraDB->inTransaction());
-                EXPECT_EQ(rowsOf(0, kept.RecNo), 0);
-            }
+            expectFailedSavesLeaveNothing(kept, "0000000199");
         }
-        EXPECT_EQ(count("SELECT count(*) FROM marc WHERE marc_rec_no='0000000199'"), 1);
-        ASSERT_EQ(intSaveMarc(kept, 1), 0) << g_strErrDesc.toStdString();
-        ASSERT_EQ(LIB_DB_Commit(), 0);
-        EXPECT_EQ(count("SELECT count(*) FROM marc WHERE marc_rec_no IN ('0000000199','0000000200')"), 2);
-        EXPECT_EQ(storedFields(GetMarcRecord(kept.RecNo)), storedFields(kept));
+        expectCallersTransactionGoesOn(kept, "0000000199");
         ASSERT_EQ(LIB_DB_CallProc("BM_DeleteWholeMarc '0000000200'"), 0);
         ASSERT_EQ(LIB_DB_Execute("DELETE FROM marc WHERE marc_rec_no='0000000199'"), 0);
     }
@@ -641,12 +648,7 @@ TEST_F(MarcStoreTest, IndexRowsTheServerRefusesTogetherAreWrittenOneByOne)
         if (callersTransaction) {
             ASSERT_EQ(LIB_DB_Commit(), 0);
         }
-        for (const char *group : { "01", "02", "03", "04", "05", "07", "10", "12" }) {
-            SCOPED_TRACE(group);
-            QStringList expected = keys(0, plain.RecNo, group);
-            expected.replaceInStrings(plain.RecNo, rec.RecNo);
-            EXPECT_EQ(keys(0, rec.RecNo, group), expected);
-        }
+        expectKeysLike(plain, rec);
         EXPECT_EQ(storedFields(GetMarcRecord(rec.RecNo)), storedFields(rec));
     }
 }
