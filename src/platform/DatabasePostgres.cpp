@@ -221,8 +221,19 @@ bool Database::pgRun(const QString &sql, const QVariantList &values, ResultSet *
         return false;
     }
     // The parts in the order they are answered.
-    enum Part { DeferredPart, HeldPart, SavepointPart, PreparePart, StatementPart, ReleasePart };
+    enum Part {
+        DeferredPart,
+        HeldPreparePart,
+        HeldPart,
+        SavepointPart,
+        PreparePart,
+        StatementPart,
+        ReleasePart
+    };
     std::vector<Part> parts;
+    // Held statements compiled in this round trip: by text, and the text of each such part.
+    QHash<QString, QByteArray> preparing;
+    std::vector<QString> partStatement;
     bool sent = true;
     for (const PgPending &d : deferred) {
         if (!sent)
@@ -232,11 +243,25 @@ bool Database::pgRun(const QString &sql, const QVariantList &values, ResultSet *
             sent = PQsendQueryParams(conn, d.sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
             continue;
         }
-        parts.push_back(HeldPart);
         PgParams held;
         held.fill(d.values);
-        if (auto it = m_pgPrepared.constFind(d.statement); it != m_pgPrepared.constEnd()) {
-            sent = PQsendQueryPrepared(conn, it->constData(), held.count(), held.params.data(),
+        // A held statement with values is kept compiled on the server too, from its first run.
+        QByteArray heldName = m_pgPrepared.value(d.statement, preparing.value(d.statement));
+        if (heldName.isEmpty() && !d.values.isEmpty()
+            && size_t(m_pgPrepared.size() + preparing.size()) < kPreparedLimit) {
+            heldName = "oo_s" + QByteArray::number(++m_pgPreparedSerial);
+            preparing.insert(d.statement, heldName);
+            parts.push_back(HeldPreparePart);
+            partStatement.resize(parts.size());
+            partStatement.back() = d.statement;
+            sent = PQsendPrepare(conn, heldName.constData(),
+                numberPlaceholders(d.statement).toUtf8().constData(), held.count(), nullptr);
+            if (!sent)
+                break;
+        }
+        parts.push_back(HeldPart);
+        if (!heldName.isEmpty()) {
+            sent = PQsendQueryPrepared(conn, heldName.constData(), held.count(), held.params.data(),
                 held.lengths.data(), held.formats.data(), 0);
         } else {
             const QByteArray heldText
@@ -310,6 +335,8 @@ bool Database::pgRun(const QString &sql, const QVariantList &values, ResultSet *
         if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
             if (part == PreparePart)
                 prepared = true;
+            if (part == HeldPreparePart && at < partStatement.size())
+                m_pgPrepared.insert(partStatement[at], preparing.value(partStatement[at]));
             if (st == PGRES_TUPLES_OK && part == StatementPart)
                 rows = std::move(r);
         } else if (st == PGRES_PIPELINE_ABORTED) {
@@ -318,7 +345,8 @@ bool Database::pgRun(const QString &sql, const QVariantList &values, ResultSet *
             failed = std::move(r);
             failedPart = part;
             if (savepoint)
-                savepoint->failedBefore = part == SavepointPart || part == DeferredPart || part == HeldPart;
+                savepoint->failedBefore = part == SavepointPart || part == DeferredPart || part == HeldPart
+                    || part == HeldPreparePart;
         }
         if (PQstatus(conn) == CONNECTION_BAD)
             break;
@@ -331,7 +359,7 @@ bool Database::pgRun(const QString &sql, const QVariantList &values, ResultSet *
         *error = pgError(conn, failed.get());
         // A held statement failed: the statements after it did not run, and the block
         // they belong to fails whole.
-        if (failed && failedPart == HeldPart) {
+        if (failed && (failedPart == HeldPart || failedPart == HeldPreparePart)) {
             m_heldFailed = true;
             m_heldError = *error;
             return false;
