@@ -140,6 +140,13 @@ int LIB_DB_CallProc(const QString &callText, int flag)
         QStringLiteral("Begin ") + call + QStringLiteral("; end;"), QStringLiteral("LIB_DB_CallProc"));
 }
 
+int LIB_DB_CallProcValues(const QString &name, QVector<QVariant> &args)
+{
+    if (!g_objOraDB || !g_objOraDB->callProcedure(name, args))
+        return failOfSession(errStatement, QStringLiteral("LIB_DB_CallProc"), name);
+    return 0;
+}
+
 static QString rightTrimmed(const QString &s)
 {
     qsizetype n = s.size();

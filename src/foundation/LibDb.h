@@ -55,6 +55,9 @@ int LIB_DB_Execute(const QString &sql, int flag = 0);
 // goes as NULL), compiled once per connection.
 int LIB_DB_Execute(const QString &sql, const QVariantList &values);
 int LIB_DB_CallProc(const QString &callText, int flag = 0);
+// The procedure with its argument values as they are, nothing quoted (a null or empty
+// text goes as NULL); output arguments come back in args.
+int LIB_DB_CallProcValues(const QString &name, QVector<QVariant> &args);
 int LIB_DB_Select(const QString &sql, DbResult &result);
 // A query with "?" placeholders and their values, compiled once per connection: for
 // queries run again and again with other values.

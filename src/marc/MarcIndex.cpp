@@ -9,6 +9,9 @@
 #include "marc/MarcText.h"
 #include "marc/SearchKeys.h"
 #include "marc/WideText.h"
+#include "platform/Database.h"
+
+#include <optional>
 
 std::array<QVector<IdxGroup>, 4> g_udtIdxPara0;
 std::array<QString, 2> g_strAbbrKeyGroups;
@@ -139,9 +142,13 @@ int writeKeyRows(const MarcRecord &rec, const QVector<KeyRow> &rows)
 {
     if (rows.isEmpty())
         return 0;
-    g_strSQL = QLatin1String(kIdxRowsProc[rec.Kind]) + u' ' + LIB_SqlStr(rec.RecNo) + u','
-        + LIB_SqlStr(packKeyRows(rows));
-    g_intRet = LIB_DB_CallProc(g_strSQL, 0);
+    // A refused call is known at once, and the rows go one by one after it.
+    std::optional<platform::Database::SendAtOnce> atOnce;
+    if (g_objOraDB)
+        atOnce.emplace(*g_objOraDB);
+    QVector<QVariant> args { rec.RecNo, packKeyRows(rows) };
+    g_strSQL = QLatin1String(kIdxRowsProc[rec.Kind]);
+    g_intRet = LIB_DB_CallProcValues(g_strSQL, args);
     if (g_intRet >= 0)
         return 0;
     if (tablespaceFull()) {
@@ -149,9 +156,9 @@ int writeKeyRows(const MarcRecord &rec, const QVector<KeyRow> &rows)
         return -1;
     }
     for (const KeyRow &r : rows) {
-        g_strSQL = QLatin1String(kIdxProc[rec.Kind]) + u' ' + LIB_SqlStr(rec.RecNo) + u','
-            + LIB_SqlStr(r.group) + u',' + LIB_SqlStr(r.code) + u',' + LIB_SqlStr(r.key);
-        g_intRet = LIB_DB_CallProc(g_strSQL, 0);
+        QVector<QVariant> one { rec.RecNo, r.group, r.code, r.key };
+        g_strSQL = QLatin1String(kIdxProc[rec.Kind]);
+        g_intRet = LIB_DB_CallProcValues(g_strSQL, one);
         if (g_intRet < 0 && tablespaceFull()) {
             LIB_ShowError();
             return -1;
@@ -165,6 +172,10 @@ void writeLcClass(const MarcRecord &rec, const QString &value)
     QString letters, number;
     if (!blnSplitLcClass(value, &letters, &number))
         return;
+    // A row the server refuses is left out; the save goes on.
+    std::optional<platform::Database::SendAtOnce> atOnce;
+    if (g_objOraDB)
+        atOnce.emplace(*g_objOraDB);
     g_strSQL = QStringLiteral("INSERT INTO lc_class(marc_rec_no,lc,cls,value) VALUES(")
         + LIB_SqlStr(rec.RecNo) + u',' + LIB_SqlStr(value) + u',' + LIB_SqlStr(letters) + u',' + number
         + u')';

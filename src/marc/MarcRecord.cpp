@@ -213,12 +213,11 @@ namespace {
         u.bytes.reserve(u.size / MarcUnitIndex::kStep + 1);
         u.chars.reserve(u.size / MarcUnitIndex::kStep + 1);
         qint64 bytes = 0;
-        for (qsizetype i = 0; i < u.size; ++i) {
-            if (i % MarcUnitIndex::kStep == 0) {
-                u.bytes.append(bytes);
-                u.chars.append(i);
-            }
-            bytes += codec::gbkUnitLength(u.data[i].unicode());
+        for (qsizetype i = 0; i < u.size; i += MarcUnitIndex::kStep) {
+            u.bytes.append(bytes);
+            u.chars.append(i);
+            bytes += codec::gbkLength(
+                QStringView(u.data + i, qMin<qsizetype>(MarcUnitIndex::kStep, u.size - i)));
         }
         if (u.bytes.isEmpty()) {
             u.bytes.append(0);

@@ -174,39 +174,33 @@ QString upperValue(const FixedText<3> &t)
     return t.toString().trimmed().toUpper();
 }
 
-QString callText(const char *proc, const QStringList &args)
+QVector<QVariant> headerArgs(const MarcRecord &rec)
 {
-    return QLatin1String(proc) + u' ' + args.join(u',');
-}
-
-QStringList headerArgs(const MarcRecord &rec, bool update)
-{
+    const QString lang = upperValue(rec.LangCode);
+    const QString country = rec.CountryCode.toString().trimmed().toUpper();
+    // A subscription record keeps no cataloguer or date (no batch or date: an update keeps
+    // the stored ones), so the server's date is not asked for.
+    if (rec.Kind == 1)
+        return { rec.RecNo, rec.DocType.toString(), lang, country, rec.MarcType.toString(), QVariant(),
+            QVariant() };
     const QString worker = LIB_GetEnv(4).toString();
     const QString date = LIB_GetEnv(1).toString();
-    const QString lang = LIB_SqlStr(upperValue(rec.LangCode));
-    const QString country = LIB_SqlStr(rec.CountryCode.toString().trimmed().toUpper());
     switch (rec.Kind) {
     case 0:
-        return { LIB_SqlStr(rec.RecNo), LIB_SqlStr(rec.DocType.toString()),
-            LIB_SqlStr(rec.UseFlag.toString()), LIB_SqlStr(rec.MarcType.toString()), LIB_SqlStr(worker),
-            LIB_SqlStr(date), lang, country, LIB_SqlStr(rec.OpacFlag.toString()),
-            LIB_SqlStr(rec.CatalogLevel.toString()) };
-    case 1: {
-        const QString none = update ? QStringLiteral("NULL") : QStringLiteral("''");
-        return { LIB_SqlStr(rec.RecNo), LIB_SqlStr(rec.DocType.toString()), lang, country,
-            LIB_SqlStr(rec.MarcType.toString()), none, none };
-    }
+        return { rec.RecNo, rec.DocType.toString(), rec.UseFlag.toString(), rec.MarcType.toString(), worker,
+            date, lang, country, rec.OpacFlag.toString(), rec.CatalogLevel.toString() };
     default:
-        return { LIB_SqlStr(rec.RecNo), LIB_SqlStr(rec.DocType.toString()),
-            LIB_SqlStr(rec.UseFlag.toString()), LIB_SqlStr(rec.MarcType.toString()), lang, country,
-            LIB_SqlStr(worker), LIB_SqlStr(date) };
+        return { rec.RecNo, rec.DocType.toString(), rec.UseFlag.toString(), rec.MarcType.toString(), lang,
+            country, worker, date };
     }
 }
 
-int callProc(const QString &text)
+int callProc(const char *proc, QVector<QVariant> args)
 {
-    g_strSQL = text;
-    g_intRet = LIB_DB_CallProc(g_strSQL, 0);
+    g_strSQL = QLatin1String(proc);
+    g_intRet = LIB_DB_CallProcValues(g_strSQL, args);
+    if (g_intRet < 0)
+        g_strSQL = g_objOraDB ? g_objOraDB->lastSent() : g_strSQL;
     return g_intRet;
 }
 
@@ -225,10 +219,10 @@ bool writeTextRows(const MarcRecord &rec, const QString &text)
 {
     const QStringList pieces = strCutMarcPieces(text, kPieceWidth);
     for (qsizetype row = 0; row * 3 < pieces.size(); ++row) {
-        QStringList args { LIB_SqlStr(rec.RecNo), QString::number(row) };
+        QVector<QVariant> args { rec.RecNo, int(row) };
         for (qsizetype i = row * 3; i < row * 3 + 3; ++i)
-            args << LIB_SqlStr(pieces.value(i));
-        if (callProc(callText(kStore[rec.Kind].textProc, args)) < 0)
+            args << pieces.value(i);
+        if (callProc(kStore[rec.Kind].textProc, std::move(args)) < 0)
             return false;
     }
     return true;
@@ -258,11 +252,11 @@ bool reportFailure()
 bool writeRecord(MarcRecord &rec, bool update, int briefFlag, const QString &yearText)
 {
     const StoreFamily &f = kStore[rec.Kind];
-    if (update && callProc(callText(f.clearProc, { LIB_SqlStr(rec.RecNo) })) < 0)
+    if (update && callProc(f.clearProc, { rec.RecNo }) < 0)
         return reportFailure();
     if (rec.Kind == 0)
         rec.CatalogLevel = g_strCatalogLevel;
-    if (callProc(callText(update ? f.updateProc : f.insertProc, headerArgs(rec, update))) < 0)
+    if (callProc(update ? f.updateProc : f.insertProc, headerArgs(rec)) < 0)
         return reportFailure();
     const QString text = recordText(rec);
     if (text.isEmpty() || !writeTextRows(rec, text))
@@ -350,12 +344,10 @@ QString strGetNewMarcNo(int kind)
     }
     // The procedure draws with one statement: atomic by itself, and inside a transaction
     // the caller began it is part of that transaction.
-    const QString name = QStringLiteral("MARCNO");
-    g_strSQL = QStringLiteral("Begin ") + QLatin1String(kProc[kind]) + QStringLiteral("(:MARCNO); end;");
-    g_objOraDB->addParameter(name, 0, platform::ParamDir::Output);
-    g_intRet = LIB_DB_Execute(g_strSQL);
-    const QString number = g_objOraDB->parameterValue(name).toString();
-    g_objOraDB->removeParameter(name);
+    QVector<QVariant> args { QVariant() };
+    g_strSQL = QLatin1String(kProc[kind]);
+    g_intRet = LIB_DB_CallProcValues(g_strSQL, args);
+    const QString number = args.value(0).toString();
     const bool drawn = g_intRet >= 0 && !number.isEmpty();
     if (!drawn) {
         if (g_intRet >= 0)
@@ -426,7 +418,9 @@ int intSaveMarc(MarcRecord &rec, int mode, int briefFlag, const QString &yearTex
     // the same transaction, so a failed save uses up no number; a failed numbering fails
     // the save, which never stores a record without a number.
     bool written = false;
-    const bool saved = g_objOraDB->atomically([&] {
+    // The writes that give nothing back travel together with the next statement that
+    // is answered (PostgreSQL): a failure of one of them fails the save.
+    const bool saved = g_objOraDB->atomicallyHeld([&] {
         if (numbered && !numberRecord(rec))
             return false;
         written = writeRecord(rec, update, briefFlag, yearText);

@@ -187,6 +187,9 @@ bool Database::openSqlite(const ConnectSettings &s)
     rawExec(QStringLiteral("PRAGMA wal_autocheckpoint=10000"));
     // LIKE compares letter case as the server engines do.
     rawExec(QStringLiteral("PRAGMA case_sensitive_like=ON"));
+    // Statement journals and sorts stay in memory: no temporary file made and removed
+    // for a statement of many rows inside a transaction.
+    rawExec(QStringLiteral("PRAGMA temp_store=MEMORY"));
     m_version = sqlite3_libversion_number() / 1000000;
     return true;
 }
@@ -237,6 +240,8 @@ void Database::close()
 {
     m_engineCalls = 0;
     m_pgDeferred.clear();
+    m_heldFailed = false;
+    m_holdAt = 0;
     m_prepared.clear();
     m_preparedQueries.clear();
     m_controlStatements.clear();
@@ -334,11 +339,50 @@ static bool splitBlock(const QString &sql, QString *body)
     return true;
 }
 
+QString Database::lastSent() const
+{
+    if (!m_lastCallName.isEmpty()) {
+        QStringList args;
+        for (const QVariant &v : std::as_const(m_lastCallArgs)) {
+            const QVariant b = boundValue(v);
+            if (b.isNull())
+                args << QStringLiteral("NULL");
+            else if (b.typeId() == QMetaType::QString || b.typeId() == QMetaType::QByteArray)
+                args << u'\'' + b.toString().replace(u'\'', QLatin1String("''")) + u'\'';
+            else
+                args << b.toString();
+        }
+        m_lastSent
+            = QStringLiteral("Begin ") + m_lastCallName + u'(' + args.join(u',') + QStringLiteral("); end;");
+        m_lastCallName.clear();
+        m_lastCallArgs.clear();
+    }
+    return m_lastSent;
+}
+
+bool Database::callProcedure(const QString &name, QVector<QVariant> &args)
+{
+    if (m_blockDepth == 0) {
+        m_lastCallName = name;
+        m_lastCallArgs = args;
+    }
+    if (!m_open || m_lost)
+        return failLost();
+    if (!m_procedureRunner) {
+        serverError(oraText(6550, QStringLiteral("no procedures are available on this connection")));
+        return false;
+    }
+    ++m_blockDepth;
+    const bool ok = m_procedureRunner(*this, name, args);
+    --m_blockDepth;
+    return ok;
+}
+
 bool Database::execute(const QString &text)
 {
     const QString sql = text.trimmed();
     if (m_blockDepth == 0)
-        m_lastSent = sql;
+        setLastSent(sql);
     if (!m_open || m_lost)
         return failLost();
     QString body;
@@ -365,7 +409,7 @@ bool Database::execute(const QString &sql, const QVariantList &values, QVariant 
     if (returned)
         *returned = QVariant();
     if (m_blockDepth == 0)
-        m_lastSent = sql.trimmed();
+        setLastSent(sql.trimmed());
     if (!m_open || m_lost)
         return failLost();
     return runStatement(sql.trimmed(), values, returned);
@@ -388,7 +432,9 @@ bool Database::failStatement(const QSqlError &error, bool savepoint)
 bool Database::control(const char *sql)
 {
     if (m_engine == Engine::PostgreSQL) {
-        m_pgDeferred.append(QByteArray(sql));
+        // After a held statement failed nothing goes out until its block has ended.
+        if (!m_heldFailed)
+            m_pgDeferred.append(PgPending { QByteArray(sql), {}, {} });
         return true;
     }
     return rawExec(QString::fromLatin1(sql));
@@ -397,7 +443,8 @@ bool Database::control(const char *sql)
 // Drops the last waiting control statement when it is this one; false when it is not.
 bool Database::dropDeferred(const char *sql)
 {
-    if (m_engine != Engine::PostgreSQL || m_pgDeferred.isEmpty() || m_pgDeferred.last() != sql)
+    if (m_engine != Engine::PostgreSQL || m_pgDeferred.isEmpty() || m_pgDeferred.last().held()
+        || m_pgDeferred.last().sql != sql)
         return false;
     m_pgDeferred.removeLast();
     return true;
@@ -412,6 +459,14 @@ QVariant boundValue(const QVariant &v)
 bool Database::runStatement(const QString &sql, const QVariantList &values, QVariant *returned)
 {
     if (m_engine == Engine::PostgreSQL) {
+        if (m_holdAt > 0 && m_transDepth == m_holdAt && !returned && !m_sendNow) {
+            if (m_heldFailed) {
+                failFrom(m_heldError);
+                return false;
+            }
+            m_pgDeferred.append(PgPending { {}, sql, values });
+            return true;
+        }
         const bool savepoint = m_transDepth > 0;
         PgSavepoint sp;
         QSqlError e;
@@ -440,30 +495,9 @@ bool Database::runStatement(const QString &sql, const QVariantList &values, QVar
     // Statements with bound values come from server code with texts of their own, run
     // again and again: each is compiled once per connection (the engine compiles it
     // anew when the schema changes).
-    auto it = m_prepared.find(sql);
-    if (it != m_prepared.end() && it->second.valueCount != values.size()) {
-        m_prepared.erase(it);
-        it = m_prepared.end();
-    }
-    if (it == m_prepared.end()) {
-        if (m_prepared.size() >= kPreparedLimit)
-            m_prepared.clear();
-        QSqlQuery q(m_db);
-        if (!q.prepare(sql))
-            return failStatement(q.lastError(), false);
-        it = m_prepared.emplace(sql, Prepared { std::move(q), values.size() }).first;
-    }
-    QSqlQuery &q = it->second.query;
-    for (qsizetype k = 0; k < values.size(); ++k)
-        q.bindValue(int(k), boundValue(values[k]));
-    if (!q.exec()) {
-        const QSqlError e = q.lastError();
-        m_prepared.erase(it);
+    QSqlError e;
+    if (!sqliteBoundExec(sql, values, returned, &e))
         return failStatement(e, false);
-    }
-    if (returned && q.next())
-        *returned = q.value(0);
-    q.finish();
     return true;
 }
 
@@ -511,7 +545,7 @@ std::unique_ptr<ResultSet> Database::openResultSet(const QString &text, const QV
 std::unique_ptr<ResultSet> Database::runQuery(const QString &text, const QVariantList &values)
 {
     if (m_blockDepth == 0)
-        m_lastSent = text.trimmed();
+        setLastSent(text.trimmed());
     if (!m_open || m_lost) {
         failLost();
         return nullptr;
@@ -576,7 +610,7 @@ bool Database::commitTrans()
     if (!m_open || m_lost)
         return failLost();
     // A transaction that never reached the server has nothing to commit.
-    if (!m_pgDeferred.isEmpty() && m_pgDeferred.first() == "BEGIN") {
+    if (!m_pgDeferred.isEmpty() && m_pgDeferred.first().sql == "BEGIN" && !hasHeld()) {
         m_pgDeferred.clear();
         return true;
     }
@@ -584,8 +618,10 @@ bool Database::commitTrans()
         if (m_lost)
             return false;
         const QSqlError e = m_rawError;
-        // SQLite may keep the transaction open after a refused COMMIT; PostgreSQL has ended it.
-        if (m_engine == Engine::SQLite)
+        // SQLite may keep the transaction open after a refused COMMIT; PostgreSQL has ended
+        // it, unless a statement sent ahead of it failed and the COMMIT never ran.
+        const bool heldFailed = std::exchange(m_heldFailed, false);
+        if (m_engine == Engine::SQLite || heldFailed)
             rawExec(QStringLiteral("ROLLBACK"));
         return failFrom(e);
     }
@@ -597,14 +633,33 @@ bool Database::rollbackTrans()
     if (m_transDepth == 0)
         return true;
     m_transDepth = 0;
-    const bool reached = m_pgDeferred.isEmpty() || m_pgDeferred.first() != "BEGIN";
+    const bool reached = m_pgDeferred.isEmpty() || m_pgDeferred.first().sql != "BEGIN";
     m_pgDeferred.clear();
+    m_heldFailed = false;
     if (m_lost || !m_open || !reached)
         return true;
     return rawExec(QStringLiteral("ROLLBACK"));
 }
 
+bool Database::hasHeld() const
+{
+    for (const PgPending &p : m_pgDeferred)
+        if (p.held())
+            return true;
+    return false;
+}
+
 bool Database::atomically(const std::function<bool()> &fn)
+{
+    return runAtomically(fn, false);
+}
+
+bool Database::atomicallyHeld(const std::function<bool()> &fn)
+{
+    return runAtomically(fn, m_engine == Engine::PostgreSQL && m_holdAt == 0);
+}
+
+bool Database::runAtomically(const std::function<bool()> &fn, bool hold)
 {
     if (!m_open || m_lost)
         return failLost();
@@ -612,8 +667,28 @@ bool Database::atomically(const std::function<bool()> &fn)
         if (!control("SAVEPOINT oo_block"))
             return m_lost ? false : failFrom(m_rawError);
         ++m_transDepth;
-        const bool ok = fn();
+        if (hold)
+            m_holdAt = m_transDepth;
+        bool ok = fn();
         --m_transDepth;
+        if (hold) {
+            m_holdAt = 0;
+            // What is still held goes out now, with the release, so that the block knows
+            // its outcome; what a failed block held is dropped unsent.
+            if (ok && !m_heldFailed && hasHeld() && !m_lost) {
+                if (rawExec(QStringLiteral("RELEASE SAVEPOINT oo_block")))
+                    return true;
+                if (!m_lost)
+                    failFrom(m_rawError);
+                ok = false;
+            }
+            if (m_heldFailed) {
+                ok = false;
+                m_heldFailed = false;
+            }
+            while (!m_pgDeferred.isEmpty() && m_pgDeferred.last().held())
+                m_pgDeferred.removeLast();
+        }
         if (m_lost)
             return false;
         // A block that sent nothing leaves no savepoint to undo or release.
@@ -626,11 +701,15 @@ bool Database::atomically(const std::function<bool()> &fn)
     }
     if (!beginTrans())
         return false;
-    const bool ok = fn();
+    if (hold)
+        m_holdAt = m_transDepth;
+    const bool ok = fn() && !m_heldFailed;
+    m_holdAt = 0;
     if (!ok) {
         rollbackTrans();
         return false;
     }
+    // What is still held goes out with the COMMIT.
     return commitTrans();
 }
 

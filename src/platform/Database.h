@@ -138,6 +138,32 @@ public:
     // savepoint inside a transaction, else in a transaction of its own. fn returns
     // false after setting the error (serverError or a failed statement).
     bool atomically(const std::function<bool()> &fn);
+    // The same; on PostgreSQL the statements fn sends itself that give nothing back are
+    // held and go out with the next statement that is answered, or with the end of the
+    // block: fewer round trips. A held statement that fails fails the whole block (every
+    // later statement of the block fails without being sent); fn learns of it at the next
+    // answered statement.
+    bool atomicallyHeld(const std::function<bool()> &fn);
+
+    // While one lives, statements go out at once (with what is held ahead of them), so
+    // that a failure is known at once and the transaction goes on without the statement.
+    class SendAtOnce
+    {
+    public:
+        explicit SendAtOnce(Database &db)
+            : m_db(db)
+            , m_was(db.m_sendNow)
+        {
+            db.m_sendNow = true;
+        }
+        ~SendAtOnce() { m_db.m_sendNow = m_was; }
+        SendAtOnce(const SendAtOnce &) = delete;
+        SendAtOnce &operator=(const SendAtOnce &) = delete;
+
+    private:
+        Database &m_db;
+        bool m_was;
+    };
 
     // Named parameters of anonymous blocks (":NAME" in the argument list).
     void addParameter(const QString &name, const QVariant &value, ParamDir dir);
@@ -163,7 +189,7 @@ public:
 
     // The statement, query or anonymous block last handed to this object (not the
     // statements that a procedure runs inside it).
-    QString lastSent() const { return m_lastSent; }
+    QString lastSent() const;
 
     ConstraintRegistry &constraints() { return m_constraints; }
 
@@ -175,11 +201,24 @@ public:
     using BlockRunner = std::function<bool(Database &, const QString &body)>;
     void setBlockRunner(BlockRunner runner) { m_blockRunner = std::move(runner); }
 
+    // A procedure called with its argument values as they are (no call text to build
+    // and read back): NULL or an empty text is NULL, output arguments come back in
+    // args. The same procedures, checks and errors as an anonymous block.
+    bool callProcedure(const QString &name, QVector<QVariant> &args);
+    using ProcedureRunner = std::function<bool(Database &, const QString &name, QVector<QVariant> &args)>;
+    void setProcedureRunner(ProcedureRunner runner) { m_procedureRunner = std::move(runner); }
+
     // The statement as it reaches the engine: empty literals become NULL; on
     // SQLite a trailing FOR UPDATE clause is dropped (its writer lock serialises).
     QString engineSql(const QString &sql) const;
 
 private:
+    void setLastSent(const QString &sql)
+    {
+        m_lastSent = sql;
+        m_lastCallName.clear();
+        m_lastCallArgs.clear();
+    }
     bool runStatement(const QString &sql, const QVariantList &values = {}, QVariant *returned = nullptr);
     std::unique_ptr<ResultSet> runQuery(const QString &sql, const QVariantList &values);
     // An internal statement (transaction control); its error is kept in m_rawError.
@@ -199,6 +238,10 @@ private:
     bool sqliteQuery(const QString &sql, ResultSet &rs, QSqlError *error);
     // A query with bound values through the compiled statement kept for its text.
     bool sqliteBoundQuery(const QString &sql, const QVariantList &values, ResultSet &rs, QSqlError *error);
+    // A statement with bound values through the compiled statement kept for its text;
+    // *returned gets the first column of its first row, when asked for.
+    bool sqliteBoundExec(
+        const QString &sql, const QVariantList &values, QVariant *returned, QSqlError *error);
     // Transaction control on SQLite through statements compiled once.
     bool sqliteControl(const QString &sql);
     // The fields and rows of a compiled query into rs; columns of no declared type are
@@ -228,34 +271,48 @@ private:
     int m_statementTimeout = 300000;
     int m_blockDepth = 0;
     qint64 m_engineCalls = 0;
-    QString m_lastSent;
+    mutable QString m_lastSent;
     QSqlError m_rawError;
     QString m_lastServerError;
     QString m_lastError;
     ConstraintRegistry m_constraints;
     BlockRunner m_blockRunner;
+    ProcedureRunner m_procedureRunner;
+    // The procedure call last handed over, written out as a block only when asked for.
+    mutable QString m_lastCallName;
+    mutable QVector<QVariant> m_lastCallArgs;
     struct Param
     {
         QVariant value;
         ParamDir dir;
     };
     QHash<QString, Param> m_params;
-    // SQLite: compiled statements with bound values, by their text.
-    static constexpr size_t kPreparedLimit = 200;
-    struct Prepared
-    {
-        QSqlQuery query;
-        qsizetype valueCount = 0;
-    };
-    std::unordered_map<QString, Prepared> m_prepared;
+    static constexpr size_t kPreparedLimit = 400;
+    // SQLite: compiled statements with bound values, by their text (sqlite3_stmt).
+    std::unordered_map<QString, std::shared_ptr<void>> m_prepared;
     // SQLite: compiled queries with bound values, and compiled transaction-control
     // statements (sqlite3_stmt).
     std::unordered_map<QString, std::shared_ptr<void>> m_preparedQueries;
     std::unordered_map<QString, std::shared_ptr<void>> m_controlStatements;
     // PostgreSQL: names of the statements compiled on the server, by their text.
     QHash<QString, QByteArray> m_pgPrepared;
-    // PostgreSQL: transaction control sent ahead of the next statement, in its round trip.
-    QList<QByteArray> m_pgDeferred;
+    // PostgreSQL: transaction control and held statements, sent in order ahead of the next
+    // statement, in its round trip.
+    struct PgPending
+    {
+        QByteArray sql; // transaction control
+        QString statement; // a held statement with its values
+        QVariantList values;
+        bool held() const { return !statement.isEmpty(); }
+    };
+    QList<PgPending> m_pgDeferred;
+    bool hasHeld() const;
+    bool runAtomically(const std::function<bool()> &fn, bool hold);
+    // The depth of the block whose statements are held (0: none), and its state.
+    int m_holdAt = 0;
+    bool m_sendNow = false;
+    bool m_heldFailed = false;
+    QSqlError m_heldError;
     int m_pgPreparedSerial = 0;
 };
 

@@ -133,6 +133,42 @@ namespace {
         return QSqlError(QStringLiteral("QPSQL: unable to run the statement"), msg, kind, state);
     }
 
+    // Values as libpq takes them: texts in UTF-8, byte arrays in binary, NULL as nullptr.
+    struct PgParams
+    {
+        QList<QByteArray> store;
+        std::vector<const char *> params;
+        std::vector<int> lengths;
+        std::vector<int> formats;
+
+        void fill(const QVariantList &values)
+        {
+            store.reserve(values.size());
+            for (const QVariant &raw : values) {
+                const QVariant v = boundValue(raw);
+                if (v.isNull()) {
+                    params.push_back(nullptr);
+                    lengths.push_back(0);
+                    formats.push_back(0);
+                    continue;
+                }
+                const bool binary = v.typeId() == QMetaType::QByteArray;
+                if (binary)
+                    store.append(v.toByteArray());
+                else if (v.typeId() == QMetaType::Bool)
+                    store.append(v.toBool() ? "true" : "false");
+                else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+                    store.append(QByteArray::number(v.toDouble(), 'g', 17));
+                else
+                    store.append(v.toString().toUtf8());
+                params.push_back(store.last().constData());
+                lengths.push_back(int(store.last().size()));
+                formats.push_back(binary ? 1 : 0);
+            }
+        }
+        int count() const { return int(params.size()); }
+    };
+
     const char *const kStatementSavepoint = "SAVEPOINT oo_stmt";
     const char *const kStatementRelease = "RELEASE SAVEPOINT oo_stmt";
 
@@ -142,6 +178,13 @@ bool Database::pgRun(const QString &sql, const QVariantList &values, ResultSet *
     bool *timedOut, PgSavepoint *savepoint)
 {
     *timedOut = false;
+    // After a held statement failed nothing goes out until its block has ended.
+    if (m_heldFailed) {
+        *error = m_heldError;
+        if (savepoint)
+            savepoint->failedBefore = true;
+        return false;
+    }
     ++m_engineCalls;
     auto *conn = static_cast<PGconn *>(pgHandle());
     if (!conn) {
@@ -149,32 +192,8 @@ bool Database::pgRun(const QString &sql, const QVariantList &values, ResultSet *
             QStringLiteral("not connected"), QStringLiteral("not connected"), QSqlError::ConnectionError);
         return false;
     }
-    QList<QByteArray> store;
-    std::vector<const char *> params;
-    std::vector<int> lengths;
-    std::vector<int> formats;
-    store.reserve(values.size());
-    for (const QVariant &raw : values) {
-        const QVariant v = boundValue(raw);
-        if (v.isNull()) {
-            params.push_back(nullptr);
-            lengths.push_back(0);
-            formats.push_back(0);
-            continue;
-        }
-        const bool binary = v.typeId() == QMetaType::QByteArray;
-        if (binary)
-            store.append(v.toByteArray());
-        else if (v.typeId() == QMetaType::Bool)
-            store.append(v.toBool() ? "true" : "false");
-        else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-            store.append(QByteArray::number(v.toDouble(), 'g', 17));
-        else
-            store.append(v.toString().toUtf8());
-        params.push_back(store.last().constData());
-        lengths.push_back(int(store.last().size()));
-        formats.push_back(binary ? 1 : 0);
-    }
+    PgParams own;
+    own.fill(values);
     // The extended protocol runs exactly one statement, so a text cannot smuggle in a second.
     // In a savepoint, the savepoint, the statement and its release go out together and
     // are answered together: one round trip instead of three. A statement with bound
@@ -193,7 +212,7 @@ bool Database::pgRun(const QString &sql, const QVariantList &values, ResultSet *
     const QByteArray text = name.isEmpty() || prepareNow
         ? (values.isEmpty() ? sql : numberPlaceholders(sql)).toUtf8()
         : QByteArray();
-    const QList<QByteArray> deferred = std::exchange(m_pgDeferred, {});
+    const QList<PgPending> deferred = std::exchange(m_pgDeferred, {});
     const bool pipeline = savepoint != nullptr || prepareNow || !deferred.isEmpty();
     if (savepoint)
         savepoint->failedBefore = false;
@@ -202,14 +221,54 @@ bool Database::pgRun(const QString &sql, const QVariantList &values, ResultSet *
         return false;
     }
     // The parts in the order they are answered.
-    enum Part { DeferredPart, SavepointPart, PreparePart, StatementPart, ReleasePart };
+    enum Part {
+        DeferredPart,
+        HeldPreparePart,
+        HeldPart,
+        SavepointPart,
+        PreparePart,
+        StatementPart,
+        ReleasePart
+    };
     std::vector<Part> parts;
+    // Held statements compiled in this round trip: by text, and the text of each such part.
+    QHash<QString, QByteArray> preparing;
+    std::vector<QString> partStatement;
     bool sent = true;
-    for (const QByteArray &d : deferred) {
+    for (const PgPending &d : deferred) {
         if (!sent)
             break;
-        parts.push_back(DeferredPart);
-        sent = PQsendQueryParams(conn, d.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+        if (!d.held()) {
+            parts.push_back(DeferredPart);
+            sent = PQsendQueryParams(conn, d.sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+            continue;
+        }
+        PgParams held;
+        held.fill(d.values);
+        // A held statement with values is kept compiled on the server too, from its first run.
+        QByteArray heldName = m_pgPrepared.value(d.statement, preparing.value(d.statement));
+        if (heldName.isEmpty() && !d.values.isEmpty()
+            && size_t(m_pgPrepared.size() + preparing.size()) < kPreparedLimit) {
+            heldName = "oo_s" + QByteArray::number(++m_pgPreparedSerial);
+            preparing.insert(d.statement, heldName);
+            parts.push_back(HeldPreparePart);
+            partStatement.resize(parts.size());
+            partStatement.back() = d.statement;
+            sent = PQsendPrepare(conn, heldName.constData(),
+                numberPlaceholders(d.statement).toUtf8().constData(), held.count(), nullptr);
+            if (!sent)
+                break;
+        }
+        parts.push_back(HeldPart);
+        if (!heldName.isEmpty()) {
+            sent = PQsendQueryPrepared(conn, heldName.constData(), held.count(), held.params.data(),
+                held.lengths.data(), held.formats.data(), 0);
+        } else {
+            const QByteArray heldText
+                = (d.values.isEmpty() ? d.statement : numberPlaceholders(d.statement)).toUtf8();
+            sent = PQsendQueryParams(conn, heldText.constData(), held.count(), nullptr, held.params.data(),
+                held.lengths.data(), held.formats.data(), 0);
+        }
     }
     if (sent && savepoint) {
         parts.push_back(SavepointPart);
@@ -217,14 +276,14 @@ bool Database::pgRun(const QString &sql, const QVariantList &values, ResultSet *
     }
     if (sent && prepareNow) {
         parts.push_back(PreparePart);
-        sent = PQsendPrepare(conn, name.constData(), text.constData(), int(params.size()), nullptr);
+        sent = PQsendPrepare(conn, name.constData(), text.constData(), own.count(), nullptr);
     }
     if (sent) {
         parts.push_back(StatementPart);
-        sent = name.isEmpty() ? PQsendQueryParams(conn, text.constData(), int(params.size()), nullptr,
-                   params.data(), lengths.data(), formats.data(), 0)
-                              : PQsendQueryPrepared(conn, name.constData(), int(params.size()), params.data(),
-                                  lengths.data(), formats.data(), 0);
+        sent = name.isEmpty() ? PQsendQueryParams(conn, text.constData(), own.count(), nullptr,
+                   own.params.data(), own.lengths.data(), own.formats.data(), 0)
+                              : PQsendQueryPrepared(conn, name.constData(), own.count(), own.params.data(),
+                                  own.lengths.data(), own.formats.data(), 0);
     }
     if (sent && savepoint) {
         parts.push_back(ReleasePart);
@@ -243,6 +302,7 @@ bool Database::pgRun(const QString &sql, const QVariantList &values, ResultSet *
     QDeadlineTimer deadline = m_statementTimeout > 0 ? QDeadlineTimer(m_statementTimeout + 2000)
                                                      : QDeadlineTimer(QDeadlineTimer::Forever);
     PgResultPtr failed;
+    Part failedPart = StatementPart;
     PgResultPtr rows;
     bool prepared = false;
     // In a pipeline each part's results end with a null result, and the whole with a sync.
@@ -275,14 +335,18 @@ bool Database::pgRun(const QString &sql, const QVariantList &values, ResultSet *
         if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
             if (part == PreparePart)
                 prepared = true;
+            if (part == HeldPreparePart && at < partStatement.size())
+                m_pgPrepared.insert(partStatement[at], preparing.value(partStatement[at]));
             if (st == PGRES_TUPLES_OK && part == StatementPart)
                 rows = std::move(r);
         } else if (st == PGRES_PIPELINE_ABORTED) {
             // a later part of a pipeline whose earlier part failed
         } else if (!failed && part != ReleasePart) {
             failed = std::move(r);
+            failedPart = part;
             if (savepoint)
-                savepoint->failedBefore = part == SavepointPart || part == DeferredPart;
+                savepoint->failedBefore = part == SavepointPart || part == DeferredPart || part == HeldPart
+                    || part == HeldPreparePart;
         }
         if (PQstatus(conn) == CONNECTION_BAD)
             break;
@@ -293,16 +357,23 @@ bool Database::pgRun(const QString &sql, const QVariantList &values, ResultSet *
         PQexitPipelineMode(conn);
     if (failed || PQstatus(conn) == CONNECTION_BAD) {
         *error = pgError(conn, failed.get());
+        // A held statement failed: the statements after it did not run, and the block
+        // they belong to fails whole.
+        if (failed && (failedPart == HeldPart || failedPart == HeldPreparePart)) {
+            m_heldFailed = true;
+            m_heldError = *error;
+            return false;
+        }
         // A statement kept compiled from before its table was made anew gives other
         // columns now: it is compiled again and run once more, after its failure is undone.
         if (failed && !prepareNow && !name.isEmpty() && error->nativeErrorCode() == QLatin1String("0A000")
             && PQstatus(conn) == CONNECTION_OK) {
             m_pgPrepared.remove(sql);
             if (savepoint) {
-                m_pgDeferred.append("ROLLBACK TO SAVEPOINT oo_stmt");
-                m_pgDeferred.append("RELEASE SAVEPOINT oo_stmt");
+                m_pgDeferred.append(PgPending { "ROLLBACK TO SAVEPOINT oo_stmt", {}, {} });
+                m_pgDeferred.append(PgPending { "RELEASE SAVEPOINT oo_stmt", {}, {} });
             }
-            m_pgDeferred.append("DEALLOCATE " + name);
+            m_pgDeferred.append(PgPending { "DEALLOCATE " + name, {}, {} });
             return pgRun(sql, values, rs, error, timedOut, savepoint);
         }
         return false;

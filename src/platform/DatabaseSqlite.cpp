@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QSqlError>
 #include <QTime>
+#include <QVarLengthArray>
 
 #include <sqlite3.h>
 
@@ -286,7 +287,9 @@ namespace {
     }
 
     // Binds the values to ?1..?n; false when the statement has other placeholders.
-    bool bindValues(sqlite3_stmt *stmt, const QVariantList &values)
+    // Texts go as UTF-8, the database's own encoding, held in `held` until the
+    // bindings are cleared.
+    bool bindValues(sqlite3_stmt *stmt, const QVariantList &values, QVarLengthArray<QByteArray, 16> &held)
     {
         if (sqlite3_bind_parameter_count(stmt) != values.size())
             return false;
@@ -317,8 +320,10 @@ namespace {
                     break;
                 }
                 default: {
-                    const QString t = v.toString();
-                    rc = sqlite3_bind_text16(stmt, k + 1, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+                    held.append(v.toString().toUtf8());
+                    const QByteArray &t = held.last();
+                    rc = sqlite3_bind_text64(
+                        stmt, k + 1, t.constData(), sqlite3_uint64(t.size()), SQLITE_STATIC, SQLITE_UTF8);
                     break;
                 }
                 }
@@ -327,6 +332,17 @@ namespace {
                 return false;
         }
         return true;
+    }
+
+    // The values could not be bound: the bindings made are cleared.
+    QSqlError bindError(sqlite3_stmt *stmt, qsizetype given)
+    {
+        sqlite3_clear_bindings(stmt);
+        return QSqlError(QStringLiteral("Unable to bind the values"),
+            QStringLiteral("the statement takes %1 values, %2 were given")
+                .arg(sqlite3_bind_parameter_count(stmt))
+                .arg(given),
+            QSqlError::StatementError, QStringLiteral("25"));
     }
 
     std::shared_ptr<void> sharedStatement(StmtPtr stmt)
@@ -350,18 +366,64 @@ bool Database::sqliteBoundQuery(
         it = m_preparedQueries.emplace(sql, sharedStatement(std::move(stmt))).first;
     }
     auto *stmt = static_cast<sqlite3_stmt *>(it->second.get());
-    if (!bindValues(stmt, values)) {
-        sqlite3_clear_bindings(stmt);
-        *error = QSqlError(QStringLiteral("Unable to bind the values"),
-            QStringLiteral("the query takes %1 values, %2 were given")
-                .arg(sqlite3_bind_parameter_count(stmt))
-                .arg(values.size()),
-            QSqlError::StatementError, QStringLiteral("25"));
+    QVarLengthArray<QByteArray, 16> held;
+    if (!bindValues(stmt, values, held)) {
+        *error = bindError(stmt, values.size());
         return false;
     }
     const bool ok = sqliteRows(stmt, sql, rs, error);
     sqlite3_clear_bindings(stmt);
     return ok;
+}
+
+bool Database::sqliteBoundExec(
+    const QString &sql, const QVariantList &values, QVariant *returned, QSqlError *error)
+{
+    auto *h = static_cast<sqlite3 *>(sqliteHandle());
+    if (!h) {
+        *error = QSqlError(
+            QStringLiteral("not connected"), QStringLiteral("not connected"), QSqlError::ConnectionError);
+        return false;
+    }
+    auto it = m_prepared.find(sql);
+    if (it == m_prepared.end()) {
+        bool trailing = false;
+        StmtPtr stmt = prepareOne(h, sql, &trailing);
+        if (!stmt) {
+            *error = sqliteError(h);
+            return false;
+        }
+        if (trailing) {
+            *error = QSqlError(QStringLiteral("Unable to run the statement"),
+                QStringLiteral("multiple statements are not allowed"), QSqlError::StatementError,
+                QString::number(SQLITE_ERROR));
+            return false;
+        }
+        if (m_prepared.size() >= kPreparedLimit)
+            m_prepared.clear();
+        it = m_prepared.emplace(sql, sharedStatement(std::move(stmt))).first;
+    }
+    const std::shared_ptr<void> held = it->second;
+    auto *stmt = static_cast<sqlite3_stmt *>(held.get());
+    QVarLengthArray<QByteArray, 16> texts;
+    if (!bindValues(stmt, values, texts)) {
+        *error = bindError(stmt, values.size());
+        return false;
+    }
+    int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW && returned)
+        *returned = sqliteValue(stmt, 0);
+    while (rc == SQLITE_ROW)
+        rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE) {
+        *error = sqliteError(h);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        return false;
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return true;
 }
 
 bool Database::sqliteControl(const QString &sql)

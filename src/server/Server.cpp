@@ -31,6 +31,7 @@ void attach(Database &db)
         for (const TableDef &t : s.tables)
             registerConstraints(t, db.constraints());
     db.setBlockRunner(&runCall);
+    db.setProcedureRunner(&runProcedure);
 }
 
 bool applyStep(Database &db, const Step &step)
@@ -274,6 +275,46 @@ bool parseCall(const QString &text, ParsedCall *call, QString *error)
     }
 }
 
+// The procedure of that name taking that many arguments; nullptr with the error set.
+static const Procedure *findCallable(Database &db, const QString &name, qsizetype argCount)
+{
+    const Procedure *proc = Catalog::instance().findProcedure(name);
+    if (!proc) {
+        db.serverError(Database::oraText(6550,
+            QStringLiteral("line 1, column 7: PLS-00201: identifier '%1' must be declared")
+                .arg(name.toUpper())));
+        return nullptr;
+    }
+    if (proc->argCount != argCount) {
+        db.serverError(Database::oraText(6550,
+            QStringLiteral("line 1, column 7: PLS-00306: wrong number or types of arguments in call to '%1'")
+                .arg(name.toUpper())));
+        return nullptr;
+    }
+    return proc;
+}
+
+// A procedure that is one statement is atomic by itself; any other runs in a savepoint.
+static bool runAtomically(Database &db, const Procedure &proc, ProcContext &ctx)
+{
+    return proc.oneStatement ? proc.fn(ctx) : db.atomically([&] { return proc.fn(ctx); });
+}
+
+bool runProcedure(Database &db, const QString &name, QVector<QVariant> &args)
+{
+    const Procedure *proc = findCallable(db, name, args.size());
+    if (!proc)
+        return false;
+    // As in a call text, an empty text is NULL.
+    for (QVariant &v : args)
+        if (v.typeId() == QMetaType::QString && v.toString().isEmpty())
+            v = QVariant();
+    ProcContext ctx(db, std::move(args));
+    const bool ok = runAtomically(db, *proc, ctx);
+    args = std::move(ctx.args);
+    return ok;
+}
+
 bool runCall(Database &db, const QString &body)
 {
     ParsedCall call;
@@ -282,19 +323,9 @@ bool runCall(Database &db, const QString &body)
         db.serverError(error);
         return false;
     }
-    const Procedure *proc = Catalog::instance().findProcedure(call.name);
-    if (!proc) {
-        db.serverError(Database::oraText(6550,
-            QStringLiteral("line 1, column 7: PLS-00201: identifier '%1' must be declared")
-                .arg(call.name.toUpper())));
+    const Procedure *proc = findCallable(db, call.name, call.args.size());
+    if (!proc)
         return false;
-    }
-    if (proc->argCount != call.args.size()) {
-        db.serverError(Database::oraText(6550,
-            QStringLiteral("line 1, column 7: PLS-00306: wrong number or types of arguments in call to '%1'")
-                .arg(call.name.toUpper())));
-        return false;
-    }
     for (int k = 0; k < call.args.size(); ++k) {
         const QString &p = call.paramNames[k];
         if (p.isEmpty())
@@ -306,7 +337,7 @@ bool runCall(Database &db, const QString &body)
         call.args[k] = db.parameterValue(p);
     }
     ProcContext ctx(db, call.args);
-    if (proc->oneStatement ? !proc->fn(ctx) : !db.atomically([&] { return proc->fn(ctx); }))
+    if (!runAtomically(db, *proc, ctx))
         return false;
     for (int k = 0; k < call.args.size(); ++k)
         if (!call.paramNames[k].isEmpty())

@@ -27,6 +27,10 @@ QList<int> appliedSteps(platform::Database &db);
 // literals (quoted texts, numbers, NULL, unistr('...')) or ":NAME" parameters.
 bool runCall(platform::Database &db, const QString &body);
 
+// Runs the procedure `name` with the values as they are (NULL or an empty text as
+// NULL); output arguments are written back into args.
+bool runProcedure(platform::Database &db, const QString &name, QVector<QVariant> &args);
+
 struct ParsedCall
 {
     QString name;

@@ -136,6 +136,52 @@ protected:
         return out;
     }
 
+    // While saves fail: a record saved in a transaction of its own, then `kept` saved
+    // twice inside a caller's transaction that first stores the header `callersRow`,
+    // leave no row behind and the caller's transaction open.
+    void expectFailedSavesLeaveNothing(const MarcRecord &kept, const QString &callersRow)
+    {
+        MarcRecord own = makeRecord(0, true);
+        EXPECT_EQ(intSaveMarc(own, 0), -1);
+        EXPECT_FALSE(g_objOraDB->inTransaction());
+        ASSERT_EQ(own.RecNo.size(), 10);
+        EXPECT_EQ(rowsOf(0, own.RecNo), 0);
+
+        ASSERT_EQ(LIB_DB_BeginTrans(), 0);
+        ASSERT_EQ(
+            LIB_DB_Execute("INSERT INTO marc (marc_rec_no,marc_type) VALUES (?,'C')", { callersRow }), 0);
+        for (int mode : { 0, 1 }) {
+            MarcRecord rec = kept;
+            EXPECT_EQ(intSaveMarc(rec, mode), -1);
+            EXPECT_TRUE(g_objOraDB->inTransaction());
+            EXPECT_EQ(rowsOf(0, kept.RecNo), 0);
+        }
+    }
+
+    // Once saves work again the caller's transaction goes on: its own row is there, and
+    // `kept` saves and commits with it.
+    void expectCallersTransactionGoesOn(MarcRecord &kept, const QString &callersRow)
+    {
+        EXPECT_EQ(count("SELECT count(*) FROM marc WHERE marc_rec_no=" + LIB_SqlStr(callersRow)), 1);
+        ASSERT_EQ(intSaveMarc(kept, 1), 0) << g_strErrDesc.toStdString();
+        ASSERT_EQ(LIB_DB_Commit(), 0);
+        EXPECT_EQ(count("SELECT count(*) FROM marc WHERE marc_rec_no IN (" + LIB_SqlStr(callersRow) + ","
+                      + LIB_SqlStr(kept.RecNo) + ")"),
+            2);
+        EXPECT_EQ(storedFields(GetMarcRecord(kept.RecNo)), storedFields(kept));
+    }
+
+    // The index keys of rec are those of plain, group by group.
+    void expectKeysLike(const MarcRecord &plain, const MarcRecord &rec)
+    {
+        for (const char *group : { "01", "02", "03", "04", "05", "07", "10", "12" }) {
+            SCOPED_TRACE(group);
+            QStringList expected = keys(0, plain.RecNo, group);
+            expected.replaceInStrings(plain.RecNo, rec.RecNo);
+            EXPECT_EQ(keys(0, rec.RecNo, group), expected);
+        }
+    }
+
     platform::MessageBoxAnswerer m_boxes;
 };
 
@@ -480,6 +526,33 @@ TEST_F(MarcStoreTest, IndexRowsOfARecordGoInOneCallWithEveryValueAsGiven)
     EXPECT_EQ(LIB_DB_CallProc("INSERT_MARC_IDX_ROWS '0000000702',''"), 0);
 }
 
+TEST_F(MarcStoreTest, IndexRowsOfALargeRecordAreAllWritten)
+{
+    // Row counts around the rows that one statement takes, and far past them.
+    for (const int rowCount : { 63, 64, 65, 129, 300 }) {
+        SCOPED_TRACE(rowCount);
+        const QString recNo = QStringLiteral("00000008%1").arg(rowCount % 100, 2, 10, QLatin1Char('0'));
+        QStringList values, expected;
+        for (int i = 0; i < rowCount; ++i) {
+            const QString key = QStringLiteral("KEY%1'").arg(i, 3, 10, QLatin1Char('0'));
+            values << QStringLiteral("%1").arg(i % 12 + 1, 2, 10, QLatin1Char('0'))
+                   << (i % 7 == 0 ? QString() : QStringLiteral("200a")) << key;
+            expected << values[values.size() - 3] + u'|' + values[values.size() - 2] + u'|' + key;
+        }
+        QVector<QVariant> args { recNo, packed(values) };
+        ASSERT_EQ(LIB_DB_CallProcValues("INSERT_MARC_IDX_ROWS", args), 0) << g_strErrDesc.toStdString();
+        DbResult r;
+        ASSERT_EQ(LIB_DB_Select("SELECT marc_idx_grp, marc_data_code, marc_idx_cont FROM marc_idx "
+                                "WHERE marc_rec_no=? ORDER BY marc_idx_cont",
+                      { recNo }, r),
+            0);
+        QStringList stored;
+        for (int row = 0; row < r.rowCount; ++row)
+            stored << r.text(0, row) + u'|' + r.text(1, row) + u'|' + r.text(2, row);
+        EXPECT_EQ(stored, expected);
+    }
+}
+
 TEST_F(MarcStoreTest, IndexRowsRefusedTogetherAreWrittenOneByOne)
 {
     MarcRecord plain = makeRecord(0, true);
@@ -489,12 +562,7 @@ TEST_F(MarcStoreTest, IndexRowsRefusedTogetherAreWrittenOneByOne)
         FailingIndexRows failing({ "INSERT_MARC_IDX_ROWS" }, 600);
         ASSERT_EQ(intSaveMarc(rec, 0), 0) << g_strErrDesc.toStdString();
     }
-    for (const char *group : { "01", "02", "03", "04", "05", "07", "10", "12" }) {
-        SCOPED_TRACE(group);
-        QStringList expected = keys(0, plain.RecNo, group);
-        expected.replaceInStrings(plain.RecNo, rec.RecNo);
-        EXPECT_EQ(keys(0, rec.RecNo, group), expected);
-    }
+    expectKeysLike(plain, rec);
     EXPECT_GT(count("SELECT count(*) FROM marc_idx WHERE marc_rec_no=" + LIB_SqlStr(rec.RecNo)), 8);
 }
 
@@ -502,33 +570,89 @@ TEST_F(MarcStoreTest, SaveFailingHalfWayLeavesNothingAndTheCallersTransactionOpe
 {
     MarcRecord kept = makeRecord(0, false);
     kept.RecNo = "0000000100";
-    MarcRecord own = makeRecord(0, true);
     {
         FailingIndexRows failing;
-        EXPECT_EQ(intSaveMarc(own, 0), -1);
-        EXPECT_FALSE(g_objOraDB->inTransaction());
-        ASSERT_EQ(own.RecNo.size(), 10);
-        EXPECT_EQ(rowsOf(0, own.RecNo), 0);
-
-        ASSERT_EQ(LIB_DB_BeginTrans(), 0);
-        ASSERT_EQ(LIB_DB_Execute("INSERT INTO marc (marc_rec_no,marc_type) VALUES ('0000000099','C')"), 0);
-        for (int mode : { 0, 1 }) {
-            MarcRecord rec = kept;
-            EXPECT_EQ(intSaveMarc(rec, mode), -1);
-            EXPECT_TRUE(g_objOraDB->inTransaction());
-            EXPECT_EQ(rowsOf(0, kept.RecNo), 0);
-        }
+        expectFailedSavesLeaveNothing(kept, "0000000099");
     }
-    // The caller's transaction goes on: its own row is there, and more can be saved.
-    EXPECT_EQ(count("SELECT count(*) FROM marc WHERE marc_rec_no='0000000099'"), 1);
-    ASSERT_EQ(intSaveMarc(kept, 1), 0) << g_strErrDesc.toStdString();
-    ASSERT_EQ(LIB_DB_Commit(), 0);
-    EXPECT_EQ(count("SELECT count(*) FROM marc WHERE marc_rec_no IN ('0000000099','0000000100')"), 2);
-    EXPECT_EQ(storedFields(GetMarcRecord(kept.RecNo)), storedFields(kept));
+    expectCallersTransactionGoesOn(kept, "0000000099");
 }
 
 // Run by NumbersDrawnByTwoProcessesAtOnceNeverRepeat in processes of its own: draws
 // SERIALS_DRAW_COUNT numbers on the exported session and prints them.
+// A procedure replaced for the life of the object by one that runs a statement the
+// server itself refuses (a NULL key), as a refusal the client learns of late would be.
+class RefusedByServer
+{
+public:
+    RefusedByServer(const QString &name, const QString &statement)
+        : m_saved(*server::Catalog::instance().findProcedure(name))
+    {
+        server::Catalog::instance().procedure(
+            name, m_saved.argCount, [statement](server::ProcContext &call) { return call.exec(statement); },
+            true);
+    }
+    ~RefusedByServer()
+    {
+        server::Catalog::instance().procedure(
+            m_saved.name, m_saved.argCount, m_saved.fn, m_saved.oneStatement);
+    }
+
+private:
+    server::Procedure m_saved;
+};
+
+TEST_F(MarcStoreTest, AWriteTheServerRefusesFailsTheSaveWholeAndLeavesTheCallersTransactionOpen)
+{
+    struct Case
+    {
+        const char *procedure;
+        const char *statement;
+    };
+    const Case cases[] = {
+        { "Insert_Marc", "INSERT INTO marc (marc_rec_no) VALUES (NULL)" },
+        { "insert_marc_data", "INSERT INTO marc_data (marc_rec_no, data_serial) VALUES (NULL, 0)" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.procedure);
+        MarcRecord kept = makeRecord(0, true);
+        kept.RecNo = "0000000200";
+        {
+            RefusedByServer refused(c.procedure, c.statement);
+            LIB_ClearErrState();
+            MarcRecord probe = makeRecord(0, true);
+            EXPECT_EQ(intSaveMarc(probe, 0), -1);
+            EXPECT_EQ(g_lngErrNo, 1400) << g_strErrDesc.toStdString();
+            expectFailedSavesLeaveNothing(kept, "0000000199");
+        }
+        expectCallersTransactionGoesOn(kept, "0000000199");
+        ASSERT_EQ(LIB_DB_CallProc("BM_DeleteWholeMarc '0000000200'"), 0);
+        ASSERT_EQ(LIB_DB_Execute("DELETE FROM marc WHERE marc_rec_no='0000000199'"), 0);
+    }
+}
+
+TEST_F(MarcStoreTest, IndexRowsTheServerRefusesTogetherAreWrittenOneByOne)
+{
+    MarcRecord plain = makeRecord(0, true);
+    ASSERT_EQ(intSaveMarc(plain, 0), 0) << g_strErrDesc.toStdString();
+    for (const bool callersTransaction : { false, true }) {
+        SCOPED_TRACE(callersTransaction);
+        MarcRecord rec = makeRecord(0, true);
+        if (callersTransaction) {
+            ASSERT_EQ(LIB_DB_BeginTrans(), 0);
+        }
+        {
+            RefusedByServer refused("INSERT_MARC_IDX_ROWS",
+                "INSERT INTO marc_idx (marc_rec_no, marc_idx_grp) VALUES (NULL, '01')");
+            ASSERT_EQ(intSaveMarc(rec, 0), 0) << g_strErrDesc.toStdString();
+        }
+        if (callersTransaction) {
+            ASSERT_EQ(LIB_DB_Commit(), 0);
+        }
+        expectKeysLike(plain, rec);
+        EXPECT_EQ(storedFields(GetMarcRecord(rec.RecNo)), storedFields(rec));
+    }
+}
+
 TEST(MarcNumberDrawer, DISABLED_DrawNumbers)
 {
     const std::unique_ptr<platform::Database> db = openExportedSession();

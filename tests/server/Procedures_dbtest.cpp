@@ -128,4 +128,64 @@ TEST_F(ProcTest, OutputParameterReceivesTheValue)
         << g_objOraDB->lastServerError().toStdString();
 }
 
+TEST_F(ProcTest, CallWithValuesTakesEveryTextAsItIs)
+{
+    // Texts that a call text would have to quote, and an empty one that is NULL.
+    const QStringList bodies = { "it's", "a,b)", "'); delete from t_note; --", "行\n2", "" };
+    for (int i = 0; i < bodies.size(); ++i) {
+        QVector<QVariant> args { QString::number(i), bodies[i] };
+        ASSERT_EQ(LIB_DB_CallProcValues("t_insert_two", args), 0) << g_strErrDesc.toStdString();
+    }
+    DbResult r;
+    ASSERT_EQ(LIB_DB_Select("select id, body, case when body is null then 1 else 0 end from t_note "
+                            "where id not like '%b' order by id",
+                  r),
+        0);
+    ASSERT_EQ(r.rowCount, bodies.size());
+    for (int i = 0; i < bodies.size(); ++i) {
+        EXPECT_EQ(r.text(1, i), bodies[i]);
+        EXPECT_EQ(r.value(2, i).toInt(), bodies[i].isEmpty() ? 1 : 0) << i;
+    }
+    QVector<QVariant> echo { QStringLiteral("hi"), QVariant() };
+    ASSERT_EQ(LIB_DB_CallProcValues("T_Echo", echo), 0);
+    EXPECT_EQ(echo.value(1).toString(), "hi!");
+}
+
+TEST_F(ProcTest, CallWithValuesFailsAsACallTextWould)
+{
+    struct Case
+    {
+        const char *name;
+        QVector<QVariant> args;
+        long errNo;
+        const char *inText;
+        const char *sent; // the call as the error report shows it
+    };
+    const Case cases[] = {
+        { "No_Such_Proc", { "A" }, 6550, "PLS-00201", "Begin No_Such_Proc('A'); end;" },
+        { "T_Insert_Two", { "A" }, 6550, "PLS-00306", "Begin T_Insert_Two('A'); end;" },
+        { "T_Fail_After_Insert", { "it's" }, 20001, "refused by the rule",
+            "Begin T_Fail_After_Insert('it''s'); end;" },
+        { "T_Insert_Two", { "keep", QVariant() }, 1, "(SERIALS.PK_T_NOTE)",
+            "Begin T_Insert_Two('keep',NULL); end;" },
+    };
+    ASSERT_EQ(LIB_DB_Execute("insert into t_note values ('keep', 'x')"), 0);
+    LIB_DB_BeginTrans();
+    ASSERT_EQ(LIB_DB_Execute("insert into t_note values ('before', 'x')"), 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LIB_ClearErrState();
+        QVector<QVariant> args = c.args;
+        EXPECT_EQ(LIB_DB_CallProcValues(c.name, args), -1);
+        EXPECT_EQ(g_intErrClass, errStatement);
+        EXPECT_EQ(g_lngErrNo, c.errNo);
+        EXPECT_TRUE(g_strErrDesc.contains(c.inText)) << g_strErrDesc.toStdString();
+        EXPECT_EQ(g_strErrSql, c.sent);
+    }
+    // Each failure took back its own rows only: the caller's transaction goes on.
+    EXPECT_EQ(rows(), 2);
+    LIB_DB_Commit();
+    EXPECT_EQ(rows(), 2);
+}
+
 } // namespace

@@ -68,7 +68,8 @@ void addBaseSchema(Catalog &c)
         .sql(QStringLiteral("INSERT INTO dual (dummy) VALUES ('X')"))
         .sql(platform::Engine::PostgreSQL, QString::fromUtf8(pgDump))
         .sql(platform::Engine::PostgreSQL, QString::fromUtf8(pgDumpDefault));
-    c.procedure(QStringLiteral("SYS_GetServerDate"), 1, serverDate);
+    // One query: nothing to take back, so no savepoint around it.
+    c.procedure(QStringLiteral("SYS_GetServerDate"), 1, serverDate, true);
 }
 
 } // namespace server

@@ -6,8 +6,7 @@
 #include "server/Catalog.h"
 #include "server/schema/StartupRows.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
+#include <algorithm>
 
 namespace server {
 
@@ -280,8 +279,23 @@ namespace {
         return values->size() % 3 == 0;
     }
 
-    // The index rows of a record in one statement: group, code and key of each row in
-    // turn; an empty value is stored as NULL.
+    // "head VALUES (?1,?2,?3,?4),(?1,?5,?6,?7),...": rows of the record numbered ?1.
+    const QString &valuesInsert(const QString &head, qsizetype rows)
+    {
+        thread_local QHash<QString, QString> made;
+        const QString key = head + QString::number(rows);
+        QString &sql = made[key];
+        if (sql.isEmpty()) {
+            sql = head + QStringLiteral("VALUES ");
+            for (qsizetype r = 0; r < rows; ++r)
+                sql += (r ? QStringLiteral(",") : QString())
+                    + QStringLiteral("(?1,?%1,?%2,?%3)").arg(3 * r + 2).arg(3 * r + 3).arg(3 * r + 4);
+        }
+        return sql;
+    }
+
+    // The index rows of a record in one statement (SQLite: one per 64 rows): group, code and key of each row
+    // in turn; an empty value is stored as NULL.
     bool insertIdxRows(ProcContext &call, const Family &f)
     {
         const QString packed = call.text(1);
@@ -294,18 +308,22 @@ namespace {
             + f.code + u',' + f.cont + QStringLiteral(") ");
         QVariantList values = texts(call, { 0 });
         if (call.db.engine() == platform::Engine::SQLite) {
-            QJsonArray all;
-            for (qsizetype r = 0; r < v.size(); r += 3) {
-                QJsonArray one;
-                for (qsizetype k = r; k < r + 3; ++k)
-                    one.append(v[k].isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(v[k].toString()));
-                all.append(one);
-            }
-            values << QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact));
-            return call.exec(head
-                    + QStringLiteral("SELECT ?, json_extract(value,'$[0]'), json_extract(value,'$[1]'), "
-                                     "json_extract(value,'$[2]') FROM json_each(?) ORDER BY key"),
-                values);
+            // Rows of one VALUES list, the record number bound once as ?1: one statement
+            // text per row count, kept compiled like any other.
+            constexpr qsizetype kRowsPerStatement = 64;
+            const auto insertAll = [&] {
+                for (qsizetype first = 0; first < v.size(); first += 3 * kRowsPerStatement) {
+                    const qsizetype end = std::min(v.size(), first + 3 * kRowsPerStatement);
+                    QVariantList rowValues = values;
+                    for (qsizetype i = first; i < end; ++i)
+                        rowValues << v[i].toString();
+                    if (!call.exec(valuesInsert(head, (end - first) / 3), rowValues))
+                        return false;
+                }
+                return true;
+            };
+            // More than one statement: all of them or none.
+            return v.size() <= 3 * kRowsPerStatement ? insertAll() : call.db.atomically(insertAll);
         }
         // PostgreSQL: three arrays, each element quoted with its quotes and backslashes escaped.
         QString arrays[3];
