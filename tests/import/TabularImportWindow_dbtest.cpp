@@ -219,6 +219,34 @@ TEST_F(TabularImportWindow, ConvertAsksForTheTargetAndStoresTheCatalogue)
     EXPECT_EQ(count(QStringLiteral("select count(*) from peri_asord_detl")), 3);
 }
 
+TEST_F(TabularImportWindow, TheIsoWindowConvertsItsFileIntoACatalogue)
+{
+    frmCataMarcMarcTrans::setConversion(subConvertIsoFile);
+    QPointer<frmCataMarcMarcTrans> iso = new frmCataMarcMarcTrans;
+    iso->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(iso));
+    const QString path = testDataPath(QStringLiteral("marc/cnmarc-serials-gbk.iso"));
+    whenShown<QFileDialog>([path](QFileDialog *) {
+        typeText(path);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    clickOn(iso->cmdSearch());
+    ASSERT_EQ(iso->recordCount(), 3);
+    iso->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(iso));
+    bool shown = false;
+    fillTarget(QStringLiteral("2024-02"), &shown);
+    clickOn(iso->cmdConvert());
+    frmCataMarcMarcTrans::setConversion({});
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(answers.texts(), QStringList { QStringLiteral("转入成功完成！") });
+    EXPECT_EQ(count(QStringLiteral("select count(*) from peri_asord_detl d join asord_marc m on "
+                                   "m.asord_marc_rec_no=d.asord_marc_rec_no where d.publ_code='P1' and "
+                                   "d.publ_year_month='202402'")),
+        3);
+    delete iso;
+}
+
 TEST_F(TabularImportWindow, YearBatchDropsItsFifthCharacter)
 {
     const struct
