@@ -1,5 +1,9 @@
 #include "import/frmCataMarcTransFormat.h"
 
+#include "import/ImportRun.h"
+#include "import/frmCataMarcMarcTrans.h"
+#include "import/frmCataMarcTrans.h"
+
 #include "foundation/ErrorReport.h"
 #include "foundation/Messages.h"
 #include "foundation/QKBaseData.h"
@@ -459,4 +463,8 @@ void LIB_RegisterImportWindows()
 {
     LIB_RegisterFeatureWindow(
         QStringLiteral("frmCataMarcTransFormat"), [] { return new frmCataMarcTransFormat; });
+    LIB_RegisterFeatureWindow(QStringLiteral("frmCataMarcTrans"), [] { return new frmCataMarcTrans; });
+    LIB_RegisterFeatureWindow(
+        QStringLiteral("frmCataMarcMarcTrans"), [] { return new frmCataMarcMarcTrans; });
+    frmCataMarcMarcTrans::setConversion(subConvertIsoFile);
 }

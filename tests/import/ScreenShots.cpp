@@ -4,15 +4,19 @@
 // argument. Run it under an X server (scripts/screenshot.sh).
 #include "../support/ScreenShotHome.h"
 #include "foundation/Startup.h"
+#include "import/frmCataMarcAutoInImple.h"
 #include "import/frmCataMarcMarcTrans.h"
+#include "import/frmCataMarcTrans.h"
 #include "import/frmCataMarcTransFormat.h"
 #include "platform/MessageBox.h"
 #include "platform/Pictures.h"
+#include "platform/TableExport.h"
 #include "support/ScreenShotHome.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -66,6 +70,33 @@ int main(int argc, char **argv)
     if (!LIB_SaveScreenShot(iso, out.filePath(QStringLiteral("frmCataMarcMarcTrans-list.png"))))
         ++failed;
     iso->close();
+    // a distributor's workbook of two rows, previewed through the stored format
+    QTemporaryDir dir;
+    const tableexport::ExportTable table {
+        { QStringLiteral("征订号"), QStringLiteral("刊名"), QStringLiteral("ISSN"), QStringLiteral("单价"),
+            QStringLiteral("年价"), QStringLiteral("刊期"), QStringLiteral("备注") },
+        { { QStringLiteral("2-245"), QStringLiteral("中国图书馆学报"), QStringLiteral("1001-8867"),
+              QStringLiteral("25.00"), QStringLiteral("150.00"), QStringLiteral("双月刊"),
+              QStringLiteral("核心") },
+            { QStringLiteral("82-375"), QStringLiteral("图书情报工作"), QStringLiteral("0252-3116"),
+                QStringLiteral("30.00"), QStringLiteral("720.00"), QStringLiteral("半月刊"), QString() } }
+    };
+    const QString book = dir.filePath(QStringLiteral("目录.xlsx"));
+    if (!tableexport::writeXlsx(book, {}, table).isEmpty())
+        ++failed;
+    auto *tabular = new frmCataMarcTrans;
+    tabular->show();
+    if (!tabular->subOpenFile(book))
+        ++failed;
+    if (!LIB_SaveScreenShot(tabular, out.filePath(QStringLiteral("frmCataMarcTrans.png"))))
+        ++failed;
+    tabular->close();
+    auto *target = new frmCataMarcAutoInImple;
+    target->show();
+    if (!LIB_SaveScreenShot(target, out.filePath(QStringLiteral("frmCataMarcAutoInImple.png"))))
+        ++failed;
+    target->close();
+
     for (const QString &t : answerer.texts())
         std::fprintf(stderr, "message: %s\n", qPrintable(t));
     return failed == 0 ? 0 : 1;

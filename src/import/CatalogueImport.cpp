@@ -1,0 +1,405 @@
+#include "import/CatalogueImport.h"
+
+#include "catalog/CatalogueData.h"
+#include "foundation/AcqCodes.h"
+#include "foundation/ErrorReport.h"
+#include "foundation/ErrorState.h"
+#include "foundation/LibDb.h"
+#include "foundation/LibEnv.h"
+#include "foundation/Messages.h"
+#include "foundation/OperLog.h"
+#include "foundation/QKBaseData.h"
+#include "foundation/TextHelpers.h"
+#include "marc/MarcField.h"
+#include "marc/MarcStore.h"
+#include "platform/Database.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString trimmedOrNull(const QString &v)
+{
+    return v.isNull() ? QString() : v.trimmed();
+}
+
+// The run's one transaction with its catalogue header; false after the failure was reported.
+bool beginCatalogue(const ImportTarget &t)
+{
+    LIB_DB_BeginTrans();
+    const QString call = QStringLiteral("insert_peri_asord_cata ")
+        + QStringList { LIB_SqlStr(t.publCode), LIB_SqlStr(t.yearBatch), LIB_SqlStr(t.endDate),
+              LIB_SqlStr(t.remark), LIB_SqlStr(LIB_GetEnv(4).toString()) }
+              .join(u',');
+    if (LIB_DB_CallProc(call) != 0) {
+        LIB_DB_Rollback();
+        LIB_ShowError();
+        return false;
+    }
+    return true;
+}
+
+int endCatalogue(const ImportTarget &t, ImportRunResult &result, bool keep)
+{
+    if (!keep) {
+        LIB_DB_Rollback();
+        result.stored = 0;
+        return -1;
+    }
+    if (LIB_DB_Commit() != 0) {
+        LIB_DB_Rollback();
+        LIB_ShowError();
+        result.stored = 0;
+        return -1;
+    }
+    LIB_WriteOperLog(QStringLiteral("50004"), QString(), QString(), QString(), strGetPublName(t.publCode),
+        t.yearBatch, QString());
+    return 0;
+}
+
+QString firstCurrency()
+{
+    return g_varCFMoney.rowCount > 0 ? g_varCFMoney.text(0, 0) : QString();
+}
+
+// The pending error as a reason, cleared.
+QString takeError()
+{
+    QString reason = g_strErrDesc.trimmed();
+    if (reason.isEmpty())
+        reason = g_strRunErrDesc.trimmed();
+    LIB_ClearErrState();
+    LIB_ClearRunError();
+    return reason;
+}
+
+// Stores a numbered record with its booking and its entry, all or nothing, inside the
+// run's transaction; false with the reason.
+bool storeTitle(MarcRecord &rec, CataEntry entry, QString &reason)
+{
+    bool saved = false;
+    const bool ok = g_objOraDB->atomically([&] {
+        if (intSaveMarc(rec, 1) < 0)
+            return false;
+        saved = true;
+        const QString booking = QStringLiteral("updateInputBatch %1,%2,%3")
+                                    .arg(LIB_SqlStr(rec.RecNo), LIB_SqlStr(entry.publCode + entry.yearBatch),
+                                        LIB_SqlStr(QStringLiteral("2")));
+        if (LIB_DB_CallProc(booking) != 0)
+            return false;
+        entry.recNo = rec.RecNo;
+        return LIB_DB_CallProc(LIB_InsertAsordDetlCall(entry)) == 0;
+    });
+    if (!ok) {
+        reason = takeError();
+        if (reason.isEmpty())
+            reason = saved ? QStringLiteral("条目未能保存") : QStringLiteral("记录未能保存");
+    }
+    return ok;
+}
+
+// Field 008 of a US MARC record with the language at 35-37 and the country at 15-17.
+void put008Codes(MarcRecord &rec, const ImportTarget &t)
+{
+    strResetMarcPos();
+    QString f = strGetField(rec, QStringLiteral("008"));
+    int index = -1;
+    for (int i = 0; i < rec.FieldCount; ++i)
+        if (rec.Directory[i].Tag == "008") {
+            index = i;
+            break;
+        }
+    if (index < 0)
+        return;
+    if (f.size() < 38)
+        f = f.leftJustified(38, u' ');
+    f.replace(35, 3, t.langCode.leftJustified(3, u' ', true));
+    f.replace(15, 3, t.countryCode.leftJustified(3, u' ', true));
+    intReplaceField(rec, index, MakeField(QStringLiteral("008"), QString(), f));
+}
+
+CataEntry entryOf(const ImportTarget &t, const QString &asordNo)
+{
+    CataEntry e;
+    e.publCode = t.publCode;
+    e.yearBatch = t.yearBatch;
+    e.asordNo = asordNo;
+    e.moneyCode = firstCurrency();
+    e.freqCode = QStringLiteral("f");
+    e.carrierCode = QStringLiteral("001");
+    return e;
+}
+
+bool numberRecord(MarcRecord &rec, const ImportTarget &t, QChar marcType, QString &reason)
+{
+    const QString no = strGetNewMarcNo(1);
+    if (no.isEmpty()) {
+        reason = takeError();
+        return false;
+    }
+    rec.Kind = 1;
+    rec.RecNo = no.rightJustified(10, u'0');
+    rec.MarcType = QString(marcType);
+    rec.DocType = t.docTypeCode;
+    rec.LangCode = t.langCode;
+    rec.CountryCode = t.countryCode;
+    return true;
+}
+
+} // namespace
+
+QVector<SubfieldPair> subFormatSimpleMarc(
+    const ImportFormat &format, const std::function<QString(const QString &)> &value)
+{
+    QVector<SubfieldPair> items;
+    items.reserve(format.rows.size() + 3);
+    for (const ImportFormatRow &row : format.rows) {
+        const QString v = value(row.fieldCode.trimmed());
+        if (v.isNull() || row.transFlag.trimmed() != QLatin1String("0")
+            || row.tranMarcSeg.trimmed() == QLatin1String("XXX"))
+            continue;
+        const QString t = v.trimmed();
+        items.append({ FixedText<4>(row.tranMarcSeg.trimmed() + row.tranMarcSub.trimmed()),
+            t == row.repCond ? row.repCont : t });
+    }
+    return items;
+}
+
+int intGetTransIndex(const ImportFormat &format, const QString &segSub)
+{
+    for (int i = 0; i < format.rows.size(); ++i)
+        if (format.rows[i].tranMarcSeg.trimmed() + format.rows[i].tranMarcSub.trimmed() == segSub)
+            return i;
+    return -1;
+}
+
+QString strImportAsordNo(const QString &prefix, const QString &value)
+{
+    return (prefix + value.trimmed()).toUpper();
+}
+
+double dblImportPrice(const QString &text)
+{
+    QString digits;
+    bool point = false;
+    for (const QChar c : text.trimmed()) {
+        if (c == u' ')
+            continue;
+        if (c.isDigit() && c.unicode() < 128)
+            digits.append(c);
+        else if (c == u'.' && !point) {
+            point = true;
+            digits.append(c);
+        } else
+            break;
+    }
+    return digits.toDouble();
+}
+
+QString strImportRemark(const QString &freq, const QString &remark)
+{
+    QString r = trimmedOrNull(freq);
+    if (!remark.isNull()) {
+        if (!r.isEmpty())
+            r += QStringLiteral("; ");
+        r += remark.trimmed();
+    }
+    return r;
+}
+
+QString strImportFailureLine(qint64 row, const QString &reason)
+{
+    QString line = QStringLiteral("第 %1 条记录转入失败!").arg(row);
+    if (!reason.isEmpty())
+        line += u' ' + reason;
+    return line;
+}
+
+QString strWriteImportLog(const QString &folder, const QStringList &lines)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString path = QDir(folder).filePath(
+        QStringLiteral("MarcTrans_") + now.toString(QStringLiteral("yyyy-MM-dd")) + ".log");
+    QFile f(path);
+    if (!f.open(QIODevice::Append | QIODevice::Text)) {
+        LIB_SetErrState(errFileWrite, 0, f.errorString(), QStringLiteral("WriteLogFile"));
+        return QString();
+    }
+    const QString stamp = now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QStringLiteral(": ");
+    QByteArray out;
+    for (const QString &l : lines)
+        out += (stamp + l + QStringLiteral("\r\n")).toUtf8();
+    if (f.write(out) != out.size()) {
+        LIB_SetErrState(errFileWrite, 0, f.errorString(), QStringLiteral("WriteLogFile"));
+        return QString();
+    }
+    return path;
+}
+
+int intImportTableRows(const ImportFormat &format, const TableReader &table, const ImportTarget &target,
+    const ImportProgress &progress, ImportRunResult &result)
+{
+    result = {};
+    const bool cn = format.cnMarc();
+    const QChar marcType = cn ? u'C' : u'U';
+    QStringList names;
+    for (const ImportFormatRow &row : format.rows)
+        names.append(row.fieldCode.trimmed());
+    QString missing;
+    if (table.rowCount() < 2) {
+        LIB_MsgBox(QStringLiteral("E格式与文件不符合！文件中没有记录。"));
+        return -1;
+    }
+    if (!table.hasColumns(names, &missing)) {
+        LIB_MsgBox(QStringLiteral("E格式与文件不符合！第 1 条记录没有字段“%1”。").arg(missing));
+        return -1;
+    }
+    const int noRow = intGetTransIndex(format, cn ? QStringLiteral("092b") : QStringLiteral("092a"));
+    if (noRow < 0) {
+        LIB_MsgBox(QStringLiteral("E征订号为必备字段，且不可重复！"));
+        return -1;
+    }
+    // Columns by format row, looked up once.
+    QVector<int> column(format.rows.size());
+    QHash<QString, int> byName;
+    for (int i = 0; i < format.rows.size(); ++i) {
+        column[i] = table.columnIndex(names[i]);
+        byName.insert(names[i], column[i]);
+    }
+    auto entryValue = [&](int code, int r) -> QString {
+        const int i = intGetTransIndex(format, QStringLiteral("XXX%1").arg(code));
+        return i < 0 ? QString() : table.cell(r, column[i]);
+    };
+    const int priceRow = intGetTransIndex(format, QStringLiteral("XXX1"));
+    const int yearRow = intGetTransIndex(format, QStringLiteral("XXX2"));
+    const int kindRow = cn ? intGetTransIndex(format, QStringLiteral("690a")) : -1;
+
+    if (!beginCatalogue(target))
+        return -1;
+    const qint64 total = table.rowCount() - 1;
+    MarcRecord rec;
+    for (qint64 r = 1; r <= total; ++r) {
+        const int row = int(r);
+        QString reason;
+        QVector<SubfieldPair> items = subFormatSimpleMarc(
+            format, [&](const QString &name) { return table.cell(row, byName.value(name)); });
+        if (cn) {
+            items.append({ FixedText<4>("101a"), target.langCode });
+            items.append({ FixedText<4>("102a"), target.countryCode });
+        }
+        items.append(SubfieldPair()); // the builder's spare element
+        rec = MarcRecord();
+        rec.MarcType = QString(marcType);
+        rec.DocType = target.docTypeCode;
+        const QString noValue = table.cell(row, column[noRow]);
+        bool ok = true;
+        if (intNewMarcFromFields(items, rec) != 0) {
+            ok = false;
+            reason = takeError();
+        }
+        if (ok && !cn)
+            put008Codes(rec, target);
+        if (ok && noValue.isNull()) {
+            ok = false;
+            reason = QStringLiteral("没有征订号");
+        }
+        const QString priceText = priceRow < 0 ? QString() : table.cell(row, column[priceRow]);
+        const QString yearText = yearRow < 0 ? QString() : table.cell(row, column[yearRow]);
+        for (const QString &p : { priceText, yearText })
+            if (ok && !p.trimmed().isEmpty() && !p.trimmed().front().isDigit()
+                && p.trimmed().front() != u'.') {
+                ok = false;
+                reason = QStringLiteral("价格“%1”不是数字").arg(p.trimmed());
+            }
+        if (ok)
+            ok = numberRecord(rec, target, marcType, reason);
+        if (ok) {
+            CataEntry e = entryOf(target, strImportAsordNo(target.asordNoPrefix, noValue));
+            e.price = dblImportPrice(priceText);
+            e.yearPrice = dblImportPrice(yearText);
+            e.remark = strImportRemark(entryValue(3, row), entryValue(4, row));
+            e.kindNo = kindRow < 0 ? QString() : trimmedOrNull(table.cell(row, column[kindRow]));
+            ok = storeTitle(rec, e, reason);
+        }
+        if (ok)
+            ++result.stored;
+        else
+            result.failures.append(strImportFailureLine(r, reason));
+        if (progress && !progress(r, total)) {
+            result.cancelled = true;
+            return endCatalogue(target, result, false);
+        }
+    }
+    return endCatalogue(target, result, true);
+}
+
+int intImportIsoFile(const QString &path, IsoFileEncoding encoding, QChar marcType,
+    const ImportTarget &target, const ImportProgress &progress, ImportRunResult &result)
+{
+    result = {};
+    IsoFileReader reader;
+    QString error;
+    if (!reader.open(path, encoding, &error)) {
+        LIB_MsgBox(QStringLiteral("E打开文件出错！") + error);
+        return -1;
+    }
+    const qint64 size = QFileInfo(path).size();
+    const bool cn = marcType == u'C';
+    if (!beginCatalogue(target))
+        return -1;
+    IsoReadRecord read;
+    qint64 n = 0;
+    while (reader.next(read)) {
+        n = read.number;
+        QString reason;
+        bool ok = read.good;
+        if (!ok)
+            reason = QStringLiteral("记录已损坏：") + read.problem;
+        MarcRecord &rec = read.rec;
+        if (ok) {
+            if (encoding != IsoFileEncoding::Gbk)
+                for (int i = 0; i < 4; ++i)
+                    rec.Leader.setAt(20 + i, (cn ? QStringLiteral("450 ") : QStringLiteral("4500"))[i]);
+            if (cn) {
+                intSetSubfield(rec, QStringLiteral("101a"), target.langCode);
+                intSetSubfield(rec, QStringLiteral("102a"), target.countryCode);
+            } else {
+                put008Codes(rec, target);
+            }
+            ok = numberRecord(rec, target, marcType, reason);
+        }
+        if (ok) {
+            strResetMarcPos();
+            const QString no = strGetSubfieldValue(rec, cn ? QStringLiteral("092b") : QStringLiteral("092a"));
+            strResetMarcPos();
+            const QString price = strGetSubfieldValue(rec, QStringLiteral("010d"));
+            strResetMarcPos();
+            const QString kind = strGetSubfieldValue(rec, QStringLiteral("690a"));
+            CataEntry e = entryOf(target,
+                no.trimmed().isEmpty()
+                    ? (target.asordNoPrefix + target.yearBatch).toUpper() + u'-' + QString::number(n + 1)
+                    : strImportAsordNo(target.asordNoPrefix, no));
+            e.price = LIB_GetNumber(price);
+            e.remark = target.remark;
+            e.kindNo = kind;
+            ok = storeTitle(rec, e, reason);
+        }
+        if (ok)
+            ++result.stored;
+        else
+            result.failures.append(strImportFailureLine(n, reason));
+        // the file's size stands for the total: the records are not counted beforehand
+        if (progress && !progress(read.span.offset + read.span.length, size)) {
+            result.cancelled = true;
+            return endCatalogue(target, result, false);
+        }
+    }
+    if (!reader.error().isEmpty()) {
+        LIB_MsgBox(QStringLiteral("E读文件出错：") + reader.error());
+        return endCatalogue(target, result, false);
+    }
+    return endCatalogue(target, result, true);
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The conversion runs of the catalogue import: rows of a table file read through a stored
+// format, or the records of an ISO 2709 file, become one subscription catalogue, a
+// header with one record and one entry per row. A run is one transaction: a failed row
+// is taken back alone and logged, a failed header or a cancel leaves no catalogue.
+
+#include "import/ImportFormat.h"
+#include "import/IsoFileReader.h"
+#include "marc/NewMarc.h"
+#include "platform/TableReader.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+// What the import target dialog hands over.
+struct ImportTarget
+{
+    QString publCode, yearBatch, endDate, asordNoPrefix, remark, countryCode, langCode, docTypeCode;
+};
+
+// Told after every row with the rows done and the rows in all; false cancels the run.
+using ImportProgress = std::function<bool(qint64 done, qint64 total)>;
+
+struct ImportRunResult
+{
+    qint64 stored = 0;
+    QStringList failures; // one line per failed row: its number and the reason
+    bool cancelled = false;
+};
+
+// The subfields of one source row: value(name) gives a column's text, a null text for
+// a missing value; a name the source lacks is reported through *missing.
+QVector<SubfieldPair> subFormatSimpleMarc(
+    const ImportFormat &format, const std::function<QString(const QString &)> &value);
+
+// The first row of the format whose trimmed tag and subfield, joined, equal segSub; -1.
+int intGetTransIndex(const ImportFormat &format, const QString &segSub);
+
+// The prefix and the trimmed value, upper case.
+QString strImportAsordNo(const QString &prefix, const QString &value);
+// The leading decimal number of a price text (blanks inside skipped; 0 without one).
+double dblImportPrice(const QString &text);
+// The frequency and the remark texts joined by "; ", each trimmed; a null one left out.
+QString strImportRemark(const QString &freq, const QString &remark);
+
+// The line of the import log for a failed row.
+QString strImportFailureLine(qint64 row, const QString &reason);
+// Appends the lines, each dated, to the day's import log "MarcTrans_yyyy-mm-dd.log" of
+// the folder; its path, or empty text when it cannot be written.
+QString strWriteImportLog(const QString &folder, const QStringList &lines);
+
+// The rows of the table (row 0 its column names) into a new catalogue. 0 the catalogue
+// was stored (failed rows in result.failures); -1 nothing stored: the header failed
+// (reported), the format has no subscription-number row ("E征订号为必备字段，且不可重复！"),
+// a column is missing (a message naming it), or the run was cancelled.
+int intImportTableRows(const ImportFormat &format, const TableReader &table, const ImportTarget &target,
+    const ImportProgress &progress, ImportRunResult &result);
+
+// The records of an ISO 2709 file into a new catalogue, stored as CN MARC ("C") or US
+// MARC ("U"); damaged records are failures. Return values as for the table rows; a
+// file that cannot be read stores nothing (message shown).
+int intImportIsoFile(const QString &path, IsoFileEncoding encoding, QChar marcType,
+    const ImportTarget &target, const ImportProgress &progress, ImportRunResult &result);

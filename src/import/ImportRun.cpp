@@ -1,0 +1,78 @@
+#include "import/ImportRun.h"
+
+#include "foundation/LibEnv.h"
+#include "foundation/Messages.h"
+#include "import/frmCataMarcAutoInImple.h"
+#include "import/frmCataMarcMarcTrans.h"
+#include "shell/clsProgressBar.h"
+#include "shell/frmShowRate.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+int intRunWithProgress(
+    const QString &title, QWidget *lockSource, const std::function<int(const ImportProgress &)> &conversion)
+{
+    clsProgressBar bar;
+    bar.setTitle(title);
+    bar.setMin(0);
+    bar.setMax(100);
+    bar.setValue(0);
+    if (lockSource)
+        bar.SetLockSource(lockSource);
+    bar.Show();
+    QElapsedTimer shown;
+    shown.start();
+    int percent = 0;
+    const ImportProgress progress = [&](qint64 done, qint64 total) {
+        const int now = total > 0 ? int(done * 100 / total) : 0;
+        // the window is drawn and its cancel heard a few times a second, not per row
+        if (now != percent || shown.elapsed() > 200) {
+            if (now > percent)
+                bar.ValueAdd(now - percent);
+            percent = now;
+            QCoreApplication::processEvents();
+            shown.restart();
+        }
+        return !bar.Interrupt();
+    };
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int rc = conversion(progress);
+    QApplication::restoreOverrideCursor();
+    return rc;
+}
+
+QString strReportImport(const ImportRunResult &result, const QString &doneMessage)
+{
+    if (result.failures.isEmpty()) {
+        LIB_MsgBox(doneMessage);
+        return QString();
+    }
+    const QString log = strWriteImportLog(LIB_GetEnv(15).toString(), result.failures);
+    LIB_MsgBox(QStringLiteral("I转入完成，中间有错误！") + (log.isEmpty() ? QString() : u'\n' + log));
+    return log;
+}
+
+void subConvertIsoFile(frmCataMarcMarcTrans &w)
+{
+    ImportTarget t;
+    if (!frmCataMarcAutoInImple::blnAskImportTarget(1, t, &w))
+        return;
+    w.m_strPublcode = t.publCode;
+    w.m_strAsordCata = t.yearBatch;
+    w.m_strEndDate = t.endDate;
+    w.m_strAsordNoPrefix = t.asordNoPrefix;
+    w.m_strRemark = t.remark;
+    w.m_strCountryCode = t.countryCode;
+    w.m_strLangCode = t.langCode;
+    w.m_strDocTypeCode = t.docTypeCode;
+    ImportRunResult result;
+    const QChar kind = w.usMarc() ? u'U' : u'C';
+    const int rc = intRunWithProgress(QStringLiteral("征订数据转入"), &w, [&](const ImportProgress &p) {
+        return intImportIsoFile(w.fileName(), w.encoding(), kind, t, p, result);
+    });
+    if (rc == 0)
+        strReportImport(result, QStringLiteral("I转入成功完成！"));
+    else if (result.cancelled)
+        LIB_MsgBox(QStringLiteral("I转入已取消，没有转入任何记录。"));
+}

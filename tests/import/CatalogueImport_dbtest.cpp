@@ -1,0 +1,407 @@
+// Catalogues imported from table files through stored formats and from ISO 2709 files,
+// checked in the database: entries, records, failed rows and what a failure leaves.
+
+#include "foundation/AcqCodes.h"
+#include "foundation/ErrorState.h"
+#include "foundation/LibDb.h"
+#include "foundation/QKBaseData.h"
+#include "foundation/SysPara.h"
+#include "import/CatalogueImport.h"
+#include "marc/MarcField.h"
+#include "marc/MarcIdxPara.h"
+#include "marc/MarcStore.h"
+#include "platform/Codec.h"
+#include "platform/MessageBox.h"
+#include "platform/TableExport.h"
+#include "support/DbFixture.h"
+#include "support/TestData.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <iostream>
+
+#include <shapefil.h>
+
+namespace {
+
+using tableexport::ExportTable;
+using tableexport::writeXlsx;
+
+struct SourceRow
+{
+    QString no, title, price, freq, note;
+};
+
+// Row 3 repeats the subscription number of row 2.
+const QVector<SourceRow> kRows = {
+    { QStringLiteral(" 12x "), QStringLiteral("中国图书馆学报"), QStringLiteral("12.50元"),
+        QStringLiteral("月刊"), QStringLiteral("新刊") },
+    { QStringLiteral("A2"), QStringLiteral("Journal two"), QStringLiteral("30"), QString(), QString() },
+    { QStringLiteral("A2"), QStringLiteral("Journal three"), QStringLiteral("8"), QString(), QString() },
+};
+
+class CatalogueImportTest : public DbTest
+{
+public:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        ASSERT_EQ(LIB_InitBaseData(), 0) << g_strErrDesc.toStdString();
+        ASSERT_EQ(intInitMarcIdxPara(), 0) << g_strErrDesc.toStdString();
+        ASSERT_EQ(intInitQKBaseData(), 0) << g_strErrDesc.toStdString();
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_EQ(LIB_DB_Execute(QStringLiteral(
+                      "insert into publish_busi (publ_code, publ_name) values ('P1', '邮局发行')")),
+            0)
+            << g_strErrDesc.toStdString();
+        target = { QStringLiteral("P1"), QStringLiteral("202401"), QStringLiteral("2024-03-01"),
+            QStringLiteral("ab"), QStringLiteral("说明"), QStringLiteral("CN"), QStringLiteral("CHI"),
+            QStringLiteral("11") };
+    }
+
+    // A format of the five columns of kRows, of the kind given, read back from the database.
+    ImportFormat storeFormat(QChar kind, FormatDelimiter delimiter = FormatDelimiter::Comma)
+    {
+        FormatEditSettings s { QStringLiteral("测试格式"), kind, delimiter, {}, true };
+        QVector<FormatEditRow> rows = {
+            { QStringLiteral("NO"), {}, QStringLiteral("6"), QStringLiteral("092"), QStringLiteral("b"), 0,
+                true },
+            { QStringLiteral("TITLE"), {}, QStringLiteral("16"), QStringLiteral("200"), QStringLiteral("a"),
+                0, true },
+            { QStringLiteral("PRICE"), {}, QStringLiteral("8"), {}, {}, 1, true },
+            { QStringLiteral("FREQ"), {}, QStringLiteral("4"), {}, {}, 3, true },
+            { QStringLiteral("NOTE"), {}, QStringLiteral("4"), {}, {}, 4, true },
+        };
+        EXPECT_EQ(intSaveImportFormat(s, rows, false), 0) << g_strErrDesc.toStdString();
+        ImportFormat f;
+        EXPECT_EQ(intReadImportFormat(s.name, f), 0) << g_strErrDesc.toStdString();
+        return f;
+    }
+
+    int run(const ImportFormat &f, const TableReader &t)
+    {
+        const int rc = intImportTableRows(f, t, target, {}, result);
+        if (rc != 0)
+            std::cerr << boxes.texts().join(u'\n').toStdString() << std::endl;
+        return rc;
+    }
+
+    // asord_no|price|year price|remark|title of the record|101a|102a, by subscription number
+    static QStringList entries(const QString &publ = QStringLiteral("P1"))
+    {
+        DbResult r;
+        EXPECT_EQ(LIB_DB_Select(QStringLiteral("select asord_no, peri_price, peri_year_price, remark, "
+                                               "asord_marc_rec_no from peri_asord_detl where publ_code='%1' "
+                                               "order by asord_no")
+                                    .arg(publ),
+                      r),
+            0)
+            << g_strErrDesc.toStdString();
+        QStringList out;
+        for (int i = 0; i < r.rowCount; ++i) {
+            MarcRecord rec = GetAsordMarcRecord(r.text(4, i));
+            strResetMarcPos();
+            const QString title = strGetSubfieldValue(rec, QStringLiteral("200a"));
+            strResetMarcPos();
+            const QString lang = strGetSubfieldValue(rec, QStringLiteral("101a"));
+            strResetMarcPos();
+            const QString country = strGetSubfieldValue(rec, QStringLiteral("102a"));
+            out.append(QStringList { r.text(0, i), QString::number(r.value(1, i).toDouble()),
+                QString::number(r.value(2, i).toDouble()), r.text(3, i), title, lang, country }
+                           .join(u'|'));
+        }
+        return out;
+    }
+    static int count(const QString &sql)
+    {
+        DbResult r;
+        EXPECT_EQ(LIB_DB_Select(sql, r), 0) << g_strErrDesc.toStdString();
+        return r.value(0, 0).toInt();
+    }
+
+    const QStringList kExpected = {
+        QStringLiteral("AB12X|12.5|0|月刊; 新刊|中国图书馆学报|CHI|CN"),
+        QStringLiteral("ABA2|30|0||Journal two|CHI|CN"),
+    };
+
+    QTemporaryDir dir;
+    ImportTarget target;
+    ImportRunResult result;
+    platform::MessageBoxAnswerer boxes;
+};
+
+std::unique_ptr<TableReader> selected(std::unique_ptr<TableReader> r)
+{
+    QString error;
+    if (r && !r->selectSheet(0, &error))
+        ADD_FAILURE() << error.toStdString();
+    return r;
+}
+
+QString writeDbf(const QString &path)
+{
+    DBFHandle h = DBFCreateEx(path.toLocal8Bit().constData(), "CP936");
+    if (!h)
+        return {};
+    for (const char *name : { "NO", "TITLE", "PRICE", "FREQ", "NOTE" })
+        DBFAddField(h, name, FTString, 40, 0);
+    for (int r = 0; r < kRows.size(); ++r) {
+        const SourceRow &s = kRows[r];
+        const QString cells[] = { s.no, s.title, s.price, s.freq, s.note };
+        for (int c = 0; c < 5; ++c) {
+            if (cells[c].isNull())
+                DBFWriteNULLAttribute(h, r, c);
+            else
+                DBFWriteStringAttribute(h, r, c, codec::toGbk(cells[c]).constData());
+        }
+    }
+    DBFClose(h);
+    return path;
+}
+
+TEST_F(CatalogueImportTest, EachFileKindGivesItsEntriesAndRecords)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<std::unique_ptr<TableReader>(CatalogueImportTest &, QString *)> open;
+    } cases[] = {
+        { "xlsx",
+            [](CatalogueImportTest &t, QString *error) {
+                t.storeFormat(kFormatTableFile);
+                ExportTable table { { "NO", "TITLE", "PRICE", "FREQ", "NOTE" }, {} };
+                for (const SourceRow &s : kRows)
+                    table.rows.append({ s.no, s.title, s.price, s.freq, s.note });
+                const QString path = t.dir.filePath("c.xlsx");
+                EXPECT_EQ(writeXlsx(path, {}, table), QString());
+                return selected(TableReader::open(path, error));
+            } },
+        { "dbf",
+            [](CatalogueImportTest &t, QString *error) {
+                t.storeFormat(kFormatTableFile);
+                return selected(TableReader::open(writeDbf(t.dir.filePath("c.dbf")), error));
+            } },
+        { "csv",
+            [](CatalogueImportTest &t, QString *error) {
+                const ImportFormat f = t.storeFormat(kFormatDelimitedText, FormatDelimiter::Comma);
+                QByteArray text;
+                for (const SourceRow &s : kRows)
+                    text += codec::toGbk(QStringList { s.no, s.title, s.price, s.freq, s.note }.join(u',')
+                        + QStringLiteral("\r\n"));
+                const QString path = t.dir.filePath("c.txt");
+                QFile file(path);
+                EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(text);
+                file.close();
+                return TableReader::openText(path, textSpecOfFormat(f), error);
+            } },
+        { "fixed-width GBK",
+            [](CatalogueImportTest &t, QString *error) {
+                const ImportFormat f = t.storeFormat(kFormatFixedText);
+                const int widths[] = { 6, 16, 8, 4, 4 };
+                QByteArray text;
+                for (const SourceRow &s : kRows) {
+                    const QString cells[] = { s.no, s.title, s.price, s.freq, s.note };
+                    for (int c = 0; c < 5; ++c)
+                        text += codec::toGbk(cells[c]).leftJustified(widths[c], ' ');
+                    text += "\r\n";
+                }
+                const QString path = t.dir.filePath("f.txt");
+                QFile file(path);
+                EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(text);
+                file.close();
+                return TableReader::openText(path, textSpecOfFormat(f), error);
+            } },
+    };
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        LIB_DB_Execute(QStringLiteral("delete from peri_asord_detl"));
+        LIB_DB_Execute(QStringLiteral("delete from peri_asord_cata"));
+        LIB_DB_Execute(QStringLiteral("delete from m_marc_transform"));
+        QString error;
+        std::unique_ptr<TableReader> table = c.open(*this, &error);
+        ASSERT_TRUE(table) << error.toStdString();
+        ImportFormat f;
+        ASSERT_EQ(intReadImportFormat(QStringLiteral("测试格式"), f), 0);
+        ASSERT_EQ(run(f, *table), 0) << g_strErrDesc.toStdString();
+        EXPECT_EQ(entries().join(u'\n').toStdString(), kExpected.join(u'\n').toStdString());
+        EXPECT_EQ(result.stored, 2);
+        ASSERT_EQ(result.failures.size(), 1);
+        EXPECT_TRUE(result.failures[0].startsWith(QStringLiteral("第 3 条记录转入失败!")))
+            << result.failures[0].toStdString();
+        // the failed row left no record behind
+        EXPECT_EQ(count(QStringLiteral("select count(*) from peri_asord_detl")), 2);
+    }
+}
+
+TEST_F(CatalogueImportTest, XlsWorkbookImportsItsRows)
+{
+    FormatEditSettings s { QStringLiteral("xls"), kFormatTableFile, FormatDelimiter::Comma, {}, true };
+    QVector<FormatEditRow> rows = {
+        { QStringLiteral("统一刊号"), {}, {}, QStringLiteral("092"), QStringLiteral("b"), 0, true },
+        { QStringLiteral("题名"), {}, {}, QStringLiteral("200"), QStringLiteral("a"), 0, true },
+        { QStringLiteral("定价"), {}, {}, {}, {}, 1, true },
+    };
+    ASSERT_EQ(intSaveImportFormat(s, rows, false), 0);
+    ImportFormat f;
+    ASSERT_EQ(intReadImportFormat(s.name, f), 0);
+    QString error;
+    auto table = selected(TableReader::open(testDataPath(QStringLiteral("xls/catalogue.xls")), &error));
+    ASSERT_TRUE(table) << error.toStdString();
+    ASSERT_EQ(run(f, *table), 0);
+    EXPECT_EQ(entries(),
+        (QStringList { QStringLiteral("AB00123|35.5|0||中国图书馆学报|CHI|CN"),
+            QStringLiteral("AB0456|120|0||Journal \"Quotes\" & <tags>|CHI|CN"),
+            QStringLiteral("AB0789|0|0||期刊（增刊）|CHI|CN") }));
+    EXPECT_TRUE(result.failures.isEmpty()) << result.failures.join(u'\n').toStdString();
+}
+
+TEST_F(CatalogueImportTest, BadRowsAreNamedAndTheGoodOnesKept)
+{
+    const ImportFormat f = storeFormat(kFormatTableFile);
+    ExportTable table { { "NO", "TITLE", "PRICE", "FREQ", "NOTE" },
+        { { "1", "good", "5", "", "" }, { "", "no number", "5", "", "" },
+            { "3", "text price", "五元", "", "" }, { "4", "good too", "", "", "" } } };
+    const QString path = dir.filePath("bad.xlsx");
+    ASSERT_EQ(writeXlsx(path, {}, table), QString());
+    QString error;
+    auto reader = selected(TableReader::open(path, &error));
+    ASSERT_TRUE(reader);
+    ASSERT_EQ(run(f, *reader), 0);
+    EXPECT_EQ(result.stored, 2);
+    ASSERT_EQ(result.failures.size(), 2);
+    EXPECT_TRUE(result.failures[0].startsWith(QStringLiteral("第 2 条记录转入失败!")));
+    EXPECT_TRUE(result.failures[1].startsWith(QStringLiteral("第 3 条记录转入失败!")));
+    EXPECT_TRUE(result.failures[1].contains(QStringLiteral("五元")));
+    EXPECT_EQ(count("select count(*) from peri_asord_detl"), 2);
+
+    const QString log = strWriteImportLog(dir.path(), result.failures);
+    QFile logFile(log);
+    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(logFile.readAll()).count(QStringLiteral("条记录转入失败!")), 2);
+}
+
+TEST_F(CatalogueImportTest, AFailureOrCancelLeavesNoCatalogue)
+{
+    const ImportFormat f = storeFormat(kFormatTableFile);
+    ExportTable table { { "NO", "TITLE", "PRICE", "FREQ", "NOTE" },
+        { { "1", "a", "", "", "" }, { "2", "b", "", "", "" }, { "3", "c", "", "", "" } } };
+    const QString path = dir.filePath("c.xlsx");
+    ASSERT_EQ(writeXlsx(path, {}, table), QString());
+    QString error;
+    auto reader = selected(TableReader::open(path, &error));
+    ASSERT_TRUE(reader);
+    // cancelled at the second row
+    EXPECT_EQ(intImportTableRows(
+                  f, *reader, target, [](qint64 done, qint64) { return done < 2; }, result),
+        -1);
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_EQ(count("select count(*) from peri_asord_cata"), 0);
+    EXPECT_EQ(count("select count(*) from peri_asord_detl"), 0);
+    EXPECT_EQ(count("select count(*) from asord_marc"), 0);
+
+    // a column the file lacks
+    ImportFormat wrong = f;
+    wrong.rows[1].fieldCode = QStringLiteral("MISSING");
+    boxes.clear();
+    EXPECT_EQ(run(wrong, *reader), -1);
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("MISSING")));
+    // no subscription-number row
+    ImportFormat noNumber = f;
+    noNumber.rows.removeFirst();
+    boxes.clear();
+    EXPECT_EQ(run(noNumber, *reader), -1);
+    EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral("征订号为必备字段，且不可重复！") });
+    EXPECT_EQ(count("select count(*) from peri_asord_cata"), 0);
+
+    // the catalogue exists: nothing is stored a second time
+    ASSERT_EQ(run(f, *reader), 0);
+    EXPECT_EQ(run(f, *reader), -1);
+    EXPECT_EQ(count("select count(*) from peri_asord_detl"), 3);
+}
+
+TEST_F(CatalogueImportTest, IsoFilesImportTheirRecords)
+{
+    const struct
+    {
+        const char *file;
+        IsoFileEncoding encoding;
+        int good, bad;
+    } cases[] = {
+        { "marc/cnmarc-serials-gbk.iso", IsoFileEncoding::Gbk, -1, 0 },
+        { "marc/cnmarc-serials-utf8.iso", IsoFileEncoding::Utf8, -1, 0 },
+        { "marc/bad_records.mrc", IsoFileEncoding::Utf8, -1, -1 },
+    };
+    int serials = -1;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        LIB_DB_Execute(QStringLiteral("delete from peri_asord_detl"));
+        LIB_DB_Execute(QStringLiteral("delete from peri_asord_cata"));
+        // what the reader finds good and damaged in the file
+        IsoFileReader reader;
+        QString error;
+        ASSERT_TRUE(reader.open(testDataPath(QString::fromLatin1(c.file)), c.encoding, &error));
+        IsoReadRecord rec;
+        int good = 0, bad = 0;
+        QStringList titles;
+        while (reader.next(rec)) {
+            if (rec.good) {
+                ++good;
+                strResetMarcPos();
+                titles.append(strGetSubfieldValue(rec.rec, QStringLiteral("200a")));
+            } else {
+                ++bad;
+            }
+        }
+        ASSERT_GT(good, 0);
+        ASSERT_EQ(
+            intImportIsoFile(testDataPath(QString::fromLatin1(c.file)), c.encoding, u'C', target, {}, result),
+            0)
+            << result.failures.join(u'\n').toStdString();
+        EXPECT_EQ(result.stored, good);
+        EXPECT_EQ(result.failures.size(), bad);
+        if (c.bad != 0) {
+            EXPECT_GT(bad, 0);
+        }
+        const QStringList rows = entries();
+        EXPECT_EQ(rows.size(), good);
+        for (const QString &r : rows)
+            EXPECT_TRUE(r.endsWith(QStringLiteral("|CHI|CN"))) << r.toStdString();
+        QStringList stored;
+        for (const QString &r : rows)
+            stored.append(r.section(u'|', 4, 4));
+        stored.sort();
+        titles.sort();
+        EXPECT_EQ(stored, titles);
+        // the GBK and the UTF-8 file hold the same serials
+        if (QByteArray(c.file).contains("serials")) {
+            if (serials >= 0) {
+                EXPECT_EQ(good, serials);
+            }
+            serials = good;
+        }
+    }
+}
+
+TEST_F(CatalogueImportTest, SubscriptionNumbersPricesAndRemarks)
+{
+    EXPECT_EQ(strImportAsordNo(QStringLiteral("ab"), QStringLiteral(" 12x ")), QStringLiteral("AB12X"));
+    EXPECT_EQ(strImportAsordNo(QStringLiteral("ab"), QString()), QStringLiteral("AB"));
+    const struct
+    {
+        const char *text;
+        double price;
+    } prices[] = { { "12.50元", 12.5 }, { " 1 2.5", 12.5 }, { "元", 0 }, { "", 0 }, { "3.5.1", 3.5 } };
+    for (const auto &p : prices)
+        EXPECT_DOUBLE_EQ(dblImportPrice(QString::fromUtf8(p.text)), p.price) << p.text;
+    EXPECT_EQ(
+        strImportRemark(QStringLiteral(" 月刊 "), QStringLiteral("新刊")), QStringLiteral("月刊; 新刊"));
+    EXPECT_EQ(strImportRemark(QString(), QStringLiteral("新刊")), QStringLiteral("新刊"));
+    EXPECT_EQ(strImportRemark(QStringLiteral("月刊"), QString()), QStringLiteral("月刊"));
+    EXPECT_EQ(strImportRemark(QString(), QString()), QString());
+}
+
+} // namespace
