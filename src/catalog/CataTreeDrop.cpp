@@ -24,8 +24,9 @@ QString sourceNameOf(const QDropEvent *e)
 CataTreeDrop::CataTreeDrop(frmCataLog *owner)
     : QObject(owner)
     , m_owner(owner)
+    , m_tree(owner->tree()->trvAsordCata)
 {
-    QTreeWidget *t = owner->tree()->trvAsordCata;
+    QTreeWidget *t = m_tree;
     t->setAcceptDrops(true);
     t->viewport()->setAcceptDrops(true);
     t->setAutoScroll(true);
@@ -81,8 +82,8 @@ void CataTreeDrop::drop(QTreeWidgetItem *node, const QString &sourceName)
 
 bool CataTreeDrop::eventFilter(QObject *watched, QEvent *event)
 {
-    QTreeWidget *t = m_owner->tree()->trvAsordCata;
-    if (watched != t->viewport())
+    QTreeWidget *t = m_tree;
+    if (!t || watched != t->viewport())
         return false;
     switch (event->type()) {
     case QEvent::DragEnter:

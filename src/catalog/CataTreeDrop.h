@@ -3,11 +3,13 @@
 // a title list's drag is dropped on.
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class frmCataLog;
 class QTreeWidgetItem;
 class QMimeData;
+class QTreeWidget;
 
 // The grid that begins a drag names itself in this format of its data.
 inline const QString kCataDragSourceFormat = QStringLiteral("application/x-serials-source-grid");
@@ -29,5 +31,8 @@ protected:
 
 private:
     frmCataLog *m_owner;
+    // the tree itself, so that events its viewport gets while the window is being destroyed
+    // never reach the half-destroyed window
+    QPointer<QTreeWidget> m_tree;
     QTreeWidgetItem *m_highlight = nullptr;
 };
