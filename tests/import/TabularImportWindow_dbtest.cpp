@@ -173,6 +173,7 @@ TEST_F(TabularImportWindow, AFormatThatDoesNotFitTheFileIsRefused)
                   QStringLiteral("update m_marc_transform set field_code='NONE' where field_code='TITLE'")),
         0);
     clickOn(w->cmdCancel());
+    delete w; // closed, not destroyed: a window opened afresh reads the changed format
     w = new frmCataMarcTrans;
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
