@@ -178,7 +178,7 @@ QString strGetSearchTag(const MarcRecord &rec, const QString &code)
     {
         const char *code, *cn, *other;
     };
-    // An empty specification gives "" without reading the record.
+    // An empty tag-and-code text gives "" without reading the record.
     static const Path paths[] = { { "S01", "200a", "245a" }, { "S02", "200f", "245c" },
         { "S03", "011a", "022a" }, { "S04", "091a", "" }, { "S05", "040a", "030a" }, { "S06", "", "098a" },
         { "S07", "210a", "260a" }, { "S08", "210c", "260b" }, { "S09", "210d", "260c" },

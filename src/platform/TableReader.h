@@ -1,7 +1,7 @@
 #pragma once
 // Reads the sheets of spreadsheet files and the tables of database and text files
 // as tables of texts: .xlsx (shared and inline strings, numbers, dates, booleans),
-// .xls, Access .mdb/.accdb, dBase .dbf, and text files laid out by a column spec.
+// .xls, Access .mdb/.accdb, dBase .dbf, and text files of fixed-width or delimited columns.
 // Numbers of spreadsheets come back in their shortest exact form ("12", "3.5"),
 // dates as "yyyy-MM-dd" (with " HH:mm:ss" when the cell has a time of day).
 // A cell without a value is a null QString.

@@ -25,7 +25,7 @@ protected:
         ws.m_udtMarc = rec;
         ws.subMarcToGrid(rec);
     }
-    // every value strGetSubField gives for the specification, up to its first ""
+    // every value strGetSubField gives for the tag and code, up to its first ""
     QStringList allValues(const QString &spec)
     {
         ws.subResetGridSeek();

@@ -26,7 +26,7 @@ class QLineEdit;
 
 enum class WorksheetHost { CataList, OrdList, NewCheck };
 
-// One row of a simple-view template: a label and a field specification ("200a", "001").
+// One row of a simple-view template: a label and the field or subfield it shows ("200a", "001").
 struct WorksheetSimpleRow
 {
     QString Label;

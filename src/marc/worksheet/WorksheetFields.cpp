@@ -9,7 +9,7 @@
 
 namespace {
 
-// The tag part of a specification, exactly three characters.
+// The tag part of a tag-and-code text such as "200a", exactly three characters.
 QString specTag(const QString &spec)
 {
     return spec.left(3).leftJustified(3, u' ');
