@@ -5,6 +5,7 @@
 // query, the list filled, the first record shown), moving to the next entry with the
 // record pane shown, and title searches over all entries.
 
+#include "BenchEngines.h"
 #include <QSqlError> // before the database header, which needs it complete
 
 #include "catalog/CatalogueData.h"
@@ -242,33 +243,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     g_strUserNo = QStringLiteral("B001");
 
-    platform::ConnectSettings lite;
-    lite.driver = QStringLiteral("QSQLITE");
-    lite.database = QStringLiteral("/tmp/catalog_bench_%1.db").arg(QCoreApplication::applicationPid());
-    QFile::remove(lite.database);
-    run("SQLite", lite);
-    QFile::remove(lite.database);
-
-    if (qEnvironmentVariableIsSet("SERIALS_PG_HOST") && qEnvironmentVariableIsSet("SERIALS_PG_PORT")) {
-        platform::ConnectSettings admin;
-        admin.driver = QStringLiteral("QPSQL");
-        admin.host = qEnvironmentVariable("SERIALS_PG_HOST");
-        admin.port = qEnvironmentVariableIntValue("SERIALS_PG_PORT");
-        admin.user = qEnvironmentVariable("SERIALS_PG_USER", QStringLiteral("postgres"));
-        admin.database = QStringLiteral("postgres");
-        const QString name
-            = QStringLiteral("serials_catalog_bench_%1").arg(QCoreApplication::applicationPid());
-        {
-            platform::Database db;
-            if (!db.open(admin) || !db.execute(QStringLiteral("CREATE DATABASE ") + name))
-                qFatal("PostgreSQL: %s", qPrintable(db.lastError()));
-        }
-        platform::ConnectSettings pg = admin;
-        pg.database = name;
-        run("PostgreSQL", pg);
-        platform::Database db;
-        if (db.open(admin))
-            db.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + name + QStringLiteral(" WITH (FORCE)"));
-    }
+    benchOnEachEngine(QStringLiteral("catalog_bench"),
+        [&](const char *engine, const platform::ConnectSettings &settings) { run(engine, settings); });
     return 0;
 }

@@ -4,6 +4,7 @@
 // entries, on SQLite (a file in /tmp) and, when SERIALS_PG_HOST and SERIALS_PG_PORT are
 // set, on PostgreSQL. Prints rows per second and the memory the process gained.
 
+#include "BenchEngines.h"
 #include <QSqlError> // before the database header, which needs it complete
 
 #include "foundation/ErrorState.h"
@@ -162,33 +163,10 @@ int main(int argc, char **argv)
     const QString book = writeBook(QStringLiteral("/tmp/catalogue_import_bench_%1.xlsx").arg(pid));
     const QString iso = writeIso(QStringLiteral("/tmp/catalogue_import_bench_%1.iso").arg(pid));
 
-    platform::ConnectSettings lite;
-    lite.driver = QStringLiteral("QSQLITE");
-    lite.database = QStringLiteral("/tmp/catalogue_import_bench_%1.db").arg(pid);
-    QFile::remove(lite.database);
-    run("SQLite", lite, book, iso);
-    QFile::remove(lite.database);
-
-    if (qEnvironmentVariableIsSet("SERIALS_PG_HOST") && qEnvironmentVariableIsSet("SERIALS_PG_PORT")) {
-        platform::ConnectSettings admin;
-        admin.driver = QStringLiteral("QPSQL");
-        admin.host = qEnvironmentVariable("SERIALS_PG_HOST");
-        admin.port = qEnvironmentVariableIntValue("SERIALS_PG_PORT");
-        admin.user = qEnvironmentVariable("SERIALS_PG_USER", QStringLiteral("postgres"));
-        admin.database = QStringLiteral("postgres");
-        const QString name = QStringLiteral("serials_import_bench_%1").arg(pid);
-        {
-            platform::Database db;
-            if (!db.open(admin) || !db.execute(QStringLiteral("CREATE DATABASE ") + name))
-                qFatal("PostgreSQL: %s", qPrintable(db.lastError()));
-        }
-        platform::ConnectSettings pg = admin;
-        pg.database = name;
-        run("PostgreSQL", pg, book, iso);
-        platform::Database db;
-        if (db.open(admin))
-            db.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + name + QStringLiteral(" WITH (FORCE)"));
-    }
+    benchOnEachEngine(QStringLiteral("catalogue_import_bench"),
+        [&](const char *engine, const platform::ConnectSettings &settings) {
+            run(engine, settings, book, iso);
+        });
     QFile::remove(book);
     QFile::remove(iso);
     for (const QString &t : answerer.texts())

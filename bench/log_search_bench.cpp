@@ -4,6 +4,7 @@
 // equals a count(*) of the same rows. SQLite (a file in /tmp) and, when SERIALS_PG_HOST
 // and SERIALS_PG_PORT are set, PostgreSQL.
 
+#include "BenchEngines.h"
 #include <QSqlError> // before the database header, which needs it complete
 
 #include "foundation/ErrorState.h"
@@ -223,33 +224,10 @@ int main(int argc, char **argv)
     g_strUserNo = QStringLiteral("B001");
     bool ok = true;
 
-    platform::ConnectSettings lite;
-    lite.driver = QStringLiteral("QSQLITE");
-    lite.database = QStringLiteral("/tmp/log_search_bench_%1.db").arg(QCoreApplication::applicationPid());
-    QFile::remove(lite.database);
-    ok = run("SQLite", lite) && ok;
-    QFile::remove(lite.database);
-
-    if (qEnvironmentVariableIsSet("SERIALS_PG_HOST") && qEnvironmentVariableIsSet("SERIALS_PG_PORT")) {
-        platform::ConnectSettings admin;
-        admin.driver = QStringLiteral("QPSQL");
-        admin.host = qEnvironmentVariable("SERIALS_PG_HOST");
-        admin.port = qEnvironmentVariableIntValue("SERIALS_PG_PORT");
-        admin.user = qEnvironmentVariable("SERIALS_PG_USER", QStringLiteral("postgres"));
-        admin.database = QStringLiteral("postgres");
-        const QString name = QStringLiteral("serials_log_bench_%1").arg(QCoreApplication::applicationPid());
-        {
-            platform::Database db;
-            if (!db.open(admin) || !db.execute(QStringLiteral("CREATE DATABASE ") + name))
-                qFatal("PostgreSQL: %s", qPrintable(db.lastError()));
-        }
-        platform::ConnectSettings pg = admin;
-        pg.database = name;
-        ok = run("PostgreSQL", pg) && ok;
-        platform::Database db;
-        if (db.open(admin))
-            db.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + name + QStringLiteral(" WITH (FORCE)"));
-    }
+    benchOnEachEngine(QStringLiteral("log_search_bench"),
+        [&](const char *engine, const platform::ConnectSettings &settings) {
+            ok = run(engine, settings) && ok;
+        });
     printf("%s\n", ok ? "every search under 200 ms, every count equal to count(*)" : "FAILED");
     return ok ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 // and, when SERIALS_PG_HOST and SERIALS_PG_PORT are set, on PostgreSQL. Prints records
 // per second for each direction and the statements (PostgreSQL: round trips) each sends.
 
+#include "BenchEngines.h"
 #include <QSqlError> // before the database header, which needs it complete
 
 #include "foundation/ErrorState.h"
@@ -136,32 +137,9 @@ int main(int argc, char **argv)
     g_strCatalogLevel = QStringLiteral("1");
     const std::vector<MarcRecord> records = sampleRecords();
 
-    platform::ConnectSettings lite;
-    lite.driver = QStringLiteral("QSQLITE");
-    lite.database = QStringLiteral("/tmp/marc_store_bench_%1.db").arg(QCoreApplication::applicationPid());
-    QFile::remove(lite.database);
-    run("SQLite", lite, records);
-    QFile::remove(lite.database);
-
-    if (qEnvironmentVariableIsSet("SERIALS_PG_HOST") && qEnvironmentVariableIsSet("SERIALS_PG_PORT")) {
-        platform::ConnectSettings admin;
-        admin.driver = QStringLiteral("QPSQL");
-        admin.host = qEnvironmentVariable("SERIALS_PG_HOST");
-        admin.port = qEnvironmentVariableIntValue("SERIALS_PG_PORT");
-        admin.user = qEnvironmentVariable("SERIALS_PG_USER", QStringLiteral("postgres"));
-        admin.database = QStringLiteral("postgres");
-        const QString name = QStringLiteral("serials_store_bench_%1").arg(QCoreApplication::applicationPid());
-        {
-            platform::Database db;
-            if (!db.open(admin) || !db.execute(QStringLiteral("CREATE DATABASE ") + name))
-                qFatal("PostgreSQL: %s", qPrintable(db.lastError()));
-        }
-        platform::ConnectSettings pg = admin;
-        pg.database = name;
-        run("PostgreSQL", pg, records);
-        platform::Database db;
-        if (db.open(admin))
-            db.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + name + QStringLiteral(" WITH (FORCE)"));
-    }
+    benchOnEachEngine(QStringLiteral("marc_store_bench"),
+        [&](const char *engine, const platform::ConnectSettings &settings) {
+            run(engine, settings, records);
+        });
     return 0;
 }
