@@ -39,8 +39,10 @@ struct MarcRecord;
 // stopwords; 0, or -1 (start-up cannot go on).
 int intInitMarcIdxPara();
 // Writes the index rows (and classification rows) of a record in the current
-// transaction; -1 after a reported storage failure.
-int intBuildMarcIndex(MarcRecord &rec);
+// transaction; -1 after a reported storage failure. A row the server refuses is left
+// out and the rest are written; with refusalFailsBlock, the rows may instead go out
+// held with the enclosing block (PostgreSQL), whose end then fails on a refusal.
+int intBuildMarcIndex(MarcRecord &rec, bool refusalFailsBlock = false);
 // The stopword flag of the CN MARC index group of that code; false when none has it.
 bool blnIdxGrpStopword(const QString &code);
 

@@ -138,13 +138,13 @@ QString packKeyRows(const QVector<KeyRow> &rows)
 // The key rows of a record: all in one call, and when that call fails for another
 // reason than a full storage, one call per row, so that a row the server refuses
 // costs no other row. -1 (reported) when the storage is full.
-int writeKeyRows(const MarcRecord &rec, const QVector<KeyRow> &rows)
+int writeKeyRows(const MarcRecord &rec, const QVector<KeyRow> &rows, bool refusalFailsBlock)
 {
     if (rows.isEmpty())
         return 0;
     // A refused call is known at once, and the rows go one by one after it.
     std::optional<platform::Database::SendAtOnce> atOnce;
-    if (g_objOraDB)
+    if (g_objOraDB && !refusalFailsBlock)
         atOnce.emplace(*g_objOraDB);
     QVector<QVariant> args { rec.RecNo, packKeyRows(rows) };
     g_strSQL = QLatin1String(kIdxRowsProc[rec.Kind]);
@@ -167,14 +167,14 @@ int writeKeyRows(const MarcRecord &rec, const QVector<KeyRow> &rows)
     return 0;
 }
 
-void writeLcClass(const MarcRecord &rec, const QString &value)
+void writeLcClass(const MarcRecord &rec, const QString &value, bool refusalFailsBlock)
 {
     QString letters, number;
     if (!blnSplitLcClass(value, &letters, &number))
         return;
     // A row the server refuses is left out; the save goes on.
     std::optional<platform::Database::SendAtOnce> atOnce;
-    if (g_objOraDB)
+    if (g_objOraDB && !refusalFailsBlock)
         atOnce.emplace(*g_objOraDB);
     g_strSQL = QStringLiteral("INSERT INTO lc_class(marc_rec_no,lc,cls,value) VALUES(")
         + LIB_SqlStr(rec.RecNo) + u',' + LIB_SqlStr(value) + u',' + LIB_SqlStr(letters) + u',' + number
@@ -197,7 +197,8 @@ QString firstValue(const MarcRecord &rec, const QString &spec)
 }
 
 // Index rows of one spec of a group, added to rows.
-void indexSpec(MarcRecord &rec, int kind, const IdxGroup &g, const QString &s, QVector<KeyRow> &rows)
+void indexSpec(MarcRecord &rec, int kind, const IdxGroup &g, const QString &s, QVector<KeyRow> &rows,
+    bool refusalFailsBlock)
 {
     const bool linked = isLinkedSpec(kind, s);
     const bool combined = !linked && s.contains(u'+');
@@ -225,7 +226,7 @@ void indexSpec(MarcRecord &rec, int kind, const IdxGroup &g, const QString &s, Q
             second = strInitialsKey(value, 1);
         }
         if (kind == 1 && s == QLatin1String("050a") && value[0] >= u'A' && value[0] <= u'Z')
-            writeLcClass(rec, value);
+            writeLcClass(rec, value, refusalFailsBlock);
         if (stopwords) {
             value = strRemoveStopword(value).trimmed();
             if (value.isEmpty())
@@ -274,7 +275,7 @@ int intInitMarcIdxPara()
     return loadRest();
 }
 
-int intBuildMarcIndex(MarcRecord &rec)
+int intBuildMarcIndex(MarcRecord &rec, bool refusalFailsBlock)
 {
     const int kind = intGetMarcKind(rec);
     QVector<KeyRow> rows;
@@ -284,10 +285,10 @@ int intBuildMarcIndex(MarcRecord &rec)
             continue;
         for (const QString &spec : g.FieldList.split(u',')) {
             if (!spec.isEmpty())
-                indexSpec(rec, kind, g, spec, rows);
+                indexSpec(rec, kind, g, spec, rows, refusalFailsBlock);
         }
     }
-    return writeKeyRows(rec, rows);
+    return writeKeyRows(rec, rows, refusalFailsBlock);
 }
 
 bool blnIdxGrpStopword(const QString &code)

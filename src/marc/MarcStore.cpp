@@ -14,6 +14,7 @@
 #include "platform/Database.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -174,7 +175,8 @@ QString upperValue(const FixedText<3> &t)
     return t.toString().trimmed().toUpper();
 }
 
-QVector<QVariant> headerArgs(const MarcRecord &rec)
+// clock: the server's clock when it was read with the number, else empty.
+QVector<QVariant> headerArgs(const MarcRecord &rec, const QString &clock)
 {
     const QString lang = upperValue(rec.LangCode);
     const QString country = rec.CountryCode.toString().trimmed().toUpper();
@@ -184,7 +186,7 @@ QVector<QVariant> headerArgs(const MarcRecord &rec)
         return { rec.RecNo, rec.DocType.toString(), lang, country, rec.MarcType.toString(), QVariant(),
             QVariant() };
     const QString worker = LIB_GetEnv(4).toString();
-    const QString date = LIB_GetEnv(1).toString();
+    const QString date = clock.isEmpty() ? LIB_GetEnv(1).toString() : clock.left(10);
     switch (rec.Kind) {
     case 0:
         return { rec.RecNo, rec.DocType.toString(), rec.UseFlag.toString(), rec.MarcType.toString(), worker,
@@ -228,10 +230,43 @@ bool writeTextRows(const MarcRecord &rec, const QString &text)
     return true;
 }
 
-// Gives the record its number and a field 001 holding it.
-bool numberRecord(MarcRecord &rec)
+// The next number of the family, and with clock the server's clock read by the same
+// call; empty after a reported failure.
+QString drawMarcNo(int kind, QString *clock)
 {
-    const QString drawn = strGetNewMarcNo(rec.Kind);
+    static const char *const kProc[3]
+        = { "SP_reg_marc_number", "SP_reg_asord_marc_number", "SP_reg_au_marc_number" };
+    static const char *const kClockProc[3]
+        = { "SP_reg_marc_number_clock", "SP_reg_asord_marc_number_clock", "SP_reg_au_marc_number_clock" };
+    if (!g_objOraDB || kind < 0 || kind > 2) {
+        LIB_SetRunError(5, QStringLiteral("no record numbers for MARC family %1").arg(kind));
+        LIB_ShowError();
+        return QString();
+    }
+    // The procedure draws with one statement: atomic by itself, and inside a transaction
+    // the caller began it is part of that transaction.
+    QVector<QVariant> args { QVariant() };
+    if (clock)
+        args << QVariant();
+    g_strSQL = QLatin1String(clock ? kClockProc[kind] : kProc[kind]);
+    g_intRet = LIB_DB_CallProcValues(g_strSQL, args);
+    const QString number = args.value(0).toString();
+    const bool drawn = g_intRet >= 0 && !number.isEmpty();
+    if (!drawn) {
+        if (g_intRet >= 0)
+            LIB_SetRunError(5, QStringLiteral("the server gave no record number"));
+        LIB_ShowError();
+        return QString();
+    }
+    if (clock)
+        *clock = args.value(1).toString();
+    return number;
+}
+
+// Gives the record its number and a field 001 holding it; *clock is the server's clock.
+bool numberRecord(MarcRecord &rec, QString *clock)
+{
+    const QString drawn = drawMarcNo(rec.Kind, clock);
     if (drawn.isEmpty())
         return false;
     rec.RecNo = drawn.rightJustified(10, u'0');
@@ -249,20 +284,21 @@ bool reportFailure()
 }
 
 // The writes of one save; false after the failure has been reported.
-bool writeRecord(MarcRecord &rec, bool update, int briefFlag, const QString &yearText)
+bool writeRecord(MarcRecord &rec, bool update, int briefFlag, const QString &yearText, const QString &clock,
+    bool refusalFailsBlock)
 {
     const StoreFamily &f = kStore[rec.Kind];
     if (update && callProc(f.clearProc, { rec.RecNo }) < 0)
         return reportFailure();
     if (rec.Kind == 0)
         rec.CatalogLevel = g_strCatalogLevel;
-    if (callProc(update ? f.updateProc : f.insertProc, headerArgs(rec)) < 0)
+    if (callProc(update ? f.updateProc : f.insertProc, headerArgs(rec, clock)) < 0)
         return reportFailure();
     const QString text = recordText(rec);
     if (text.isEmpty() || !writeTextRows(rec, text))
         return reportFailure();
     // Both report their own failures.
-    return intBuildMarcIndex(rec) >= 0 && intUpdateMarcBrief(rec, briefFlag, yearText) >= 0;
+    return intBuildMarcIndex(rec, refusalFailsBlock) >= 0 && intUpdateMarcBrief(rec, briefFlag, yearText) >= 0;
 }
 
 void briefSet(
@@ -335,27 +371,7 @@ MarcRecord GetAuMarcRecord(const QString &recNo)
 
 QString strGetNewMarcNo(int kind)
 {
-    static const char *const kProc[3]
-        = { "SP_reg_marc_number", "SP_reg_asord_marc_number", "SP_reg_au_marc_number" };
-    if (!g_objOraDB || kind < 0 || kind > 2) {
-        LIB_SetRunError(5, QStringLiteral("no record numbers for MARC family %1").arg(kind));
-        LIB_ShowError();
-        return QString();
-    }
-    // The procedure draws with one statement: atomic by itself, and inside a transaction
-    // the caller began it is part of that transaction.
-    QVector<QVariant> args { QVariant() };
-    g_strSQL = QLatin1String(kProc[kind]);
-    g_intRet = LIB_DB_CallProcValues(g_strSQL, args);
-    const QString number = args.value(0).toString();
-    const bool drawn = g_intRet >= 0 && !number.isEmpty();
-    if (!drawn) {
-        if (g_intRet >= 0)
-            LIB_SetRunError(5, QStringLiteral("the server gave no record number"));
-        LIB_ShowError();
-        return QString();
-    }
-    return number;
+    return drawMarcNo(kind, nullptr);
 }
 
 int intUpdateMarcBrief(const MarcRecord &rec, int flag, const QString &yearText)
@@ -417,15 +433,33 @@ int intSaveMarc(MarcRecord &rec, int mode, int briefFlag, const QString &yearTex
     // save's rows alone and leaves the caller's transaction open. The number is drawn in
     // the same transaction, so a failed save uses up no number; a failed numbering fails
     // the save, which never stores a record without a number.
-    bool written = false;
     // The writes that give nothing back travel together with the next statement that
-    // is answered (PostgreSQL): a failure of one of them fails the save.
-    const bool saved = g_objOraDB->atomicallyHeld([&] {
-        if (numbered && !numberRecord(rec))
-            return false;
-        written = writeRecord(rec, update, briefFlag, yearText);
-        return written;
-    });
+    // is answered (PostgreSQL): a failure of one of them fails the save. When
+    // refusalFailsBlock, the index rows travel so too, and the save needs two round
+    // trips: the number with the clock, then the writes with the COMMIT.
+    bool written = false;
+    const auto attempt = [&](bool refusalFailsBlock) {
+        written = false;
+        return g_objOraDB->atomicallyHeld([&] {
+            QString clock;
+            if (numbered && !numberRecord(rec, rec.Kind == 1 ? nullptr : &clock))
+                return false;
+            written = writeRecord(rec, update, briefFlag, yearText, clock, refusalFailsBlock);
+            return written;
+        });
+    };
+    const bool holdAll = g_objOraDB->engine() == platform::Engine::PostgreSQL;
+    std::optional<MarcRecord> original;
+    if (holdAll)
+        original = rec;
+    bool saved = attempt(holdAll);
+    if (!saved && written && holdAll) {
+        // A held write was refused, and nothing of the save is left: once more with
+        // each write answered, so that a refused index row is left out and any other
+        // refusal is reported where it happens.
+        rec = *original;
+        saved = attempt(false);
+    }
     if (saved)
         return 0;
     if (written) { // the commit failed

@@ -401,13 +401,23 @@ bool Database::execute(const QString &text)
 
 bool Database::execute(const QString &sql, const QVariantList &values)
 {
-    return execute(sql, values, nullptr);
+    return execute(sql, values, static_cast<QVariantList *>(nullptr));
 }
 
 bool Database::execute(const QString &sql, const QVariantList &values, QVariant *returned)
 {
+    if (!returned)
+        return execute(sql, values, static_cast<QVariantList *>(nullptr));
+    QVariantList row;
+    const bool ok = execute(sql, values, &row);
+    *returned = row.value(0);
+    return ok;
+}
+
+bool Database::execute(const QString &sql, const QVariantList &values, QVariantList *returned)
+{
     if (returned)
-        *returned = QVariant();
+        returned->clear();
     if (m_blockDepth == 0)
         setLastSent(sql.trimmed());
     if (!m_open || m_lost)
@@ -456,7 +466,7 @@ QVariant boundValue(const QVariant &v)
     return empty ? QVariant(QMetaType::fromType<QString>()) : v;
 }
 
-bool Database::runStatement(const QString &sql, const QVariantList &values, QVariant *returned)
+bool Database::runStatement(const QString &sql, const QVariantList &values, QVariantList *returned)
 {
     if (m_engine == Engine::PostgreSQL) {
         if (m_holdAt > 0 && m_transDepth == m_holdAt && !returned && !m_sendNow) {
@@ -477,8 +487,9 @@ bool Database::runStatement(const QString &sql, const QVariantList &values, QVar
                 return failTimedOut();
             return sp.failedBefore ? failFrom(e) : failStatement(e, savepoint);
         }
-        if (returned && rs.rowCount() > 0 && rs.fieldCount() > 0)
-            *returned = rs.value(0, 0);
+        if (returned && rs.rowCount() > 0)
+            for (int c = 0; c < rs.fieldCount(); ++c)
+                returned->append(rs.value(c, 0));
         return true;
     }
     ++m_engineCalls;

@@ -124,6 +124,8 @@ public:
     // The same, whose RETURNING clause gives a value: *returned is the first column
     // of its first row (invalid when it gave no row).
     bool execute(const QString &sql, const QVariantList &values, QVariant *returned);
+    // The same; *returnedRow is the first row it gave, every column (empty when none).
+    bool execute(const QString &sql, const QVariantList &values, QVariantList *returnedRow);
     // A query fetched whole; nullptr on failure.
     std::unique_ptr<ResultSet> openResultSet(const QString &sql);
     // A query with "?" placeholders and their values, in order, compiled once per
@@ -220,7 +222,7 @@ private:
         m_lastCallName.clear();
         m_lastCallArgs.clear();
     }
-    bool runStatement(const QString &sql, const QVariantList &values = {}, QVariant *returned = nullptr);
+    bool runStatement(const QString &sql, const QVariantList &values = {}, QVariantList *returned = nullptr);
     std::unique_ptr<ResultSet> runQuery(const QString &sql, const QVariantList &values);
     // An internal statement (transaction control); its error is kept in m_rawError.
     bool rawExec(const QString &sql);
@@ -240,9 +242,9 @@ private:
     // A query with bound values through the compiled statement kept for its text.
     bool sqliteBoundQuery(const QString &sql, const QVariantList &values, ResultSet &rs, QSqlError *error);
     // A statement with bound values through the compiled statement kept for its text;
-    // *returned gets the first column of its first row, when asked for.
+    // *returned gets the columns of its first row, when asked for.
     bool sqliteBoundExec(
-        const QString &sql, const QVariantList &values, QVariant *returned, QSqlError *error);
+        const QString &sql, const QVariantList &values, QVariantList *returned, QSqlError *error);
     // Transaction control on SQLite through statements compiled once.
     bool sqliteControl(const QString &sql);
     // The fields and rows of a compiled query into rs; columns of no declared type are

@@ -377,7 +377,7 @@ bool Database::sqliteBoundQuery(
 }
 
 bool Database::sqliteBoundExec(
-    const QString &sql, const QVariantList &values, QVariant *returned, QSqlError *error)
+    const QString &sql, const QVariantList &values, QVariantList *returned, QSqlError *error)
 {
     auto *h = static_cast<sqlite3 *>(sqliteHandle());
     if (!h) {
@@ -412,7 +412,8 @@ bool Database::sqliteBoundExec(
     }
     int rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW && returned)
-        *returned = sqliteValue(stmt, 0);
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+            returned->append(sqliteValue(stmt, c));
     while (rc == SQLITE_ROW)
         rc = sqlite3_step(stmt);
     if (rc != SQLITE_DONE) {

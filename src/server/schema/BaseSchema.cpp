@@ -41,12 +41,15 @@ CREATE OR REPLACE FUNCTION dump(val text) RETURNS text LANGUAGE sql IMMUTABLE AS
     SELECT dump(val, 10)
 $body$)sql";
 
+QString serverNowExpression(platform::Engine engine)
+{
+    return engine == platform::Engine::SQLite ? QStringLiteral("strftime('%Y-%m-%d%H:%M:%S', server_localtime())")
+                                              : QStringLiteral("to_char(localtimestamp, 'YYYY-MM-DDHH24:MI:SS')");
+}
+
 QString serverNow(platform::Database &db)
 {
-    const QString sql = db.engine() == platform::Engine::SQLite
-        ? QStringLiteral("SELECT strftime('%Y-%m-%d%H:%M:%S', server_localtime())")
-        : QStringLiteral("SELECT to_char(localtimestamp, 'YYYY-MM-DDHH24:MI:SS')");
-    auto rs = db.openResultSet(sql);
+    auto rs = db.openResultSet(QStringLiteral("SELECT ") + serverNowExpression(db.engine()));
     if (!rs || rs->rowCount() < 1)
         return QString();
     return rs->value(0, 0).toString();

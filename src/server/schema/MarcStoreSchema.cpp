@@ -4,6 +4,7 @@
 // and the procedures the client calls to write and clear records and to draw numbers.
 
 #include "server/Catalog.h"
+#include "server/ServerClock.h"
 #include "server/schema/StartupRows.h"
 
 #include <algorithm>
@@ -356,17 +357,21 @@ namespace {
     // One counter row per family, raised and read by one statement inside the caller's
     // transaction: the row lock (PostgreSQL) or the writer lock (SQLite) keeps a second
     // drawer waiting until the first has committed, so no number is handed out twice.
-    bool drawNumber(ProcContext &call, int family)
+    // With withClock, the second output is the server's clock read by the same statement.
+    bool drawNumber(ProcContext &call, int family, bool withClock)
     {
-        QVariant drawn;
-        if (!call.db.execute(
-                QStringLiteral(
-                    "UPDATE marc_no_counter SET last_no=last_no+1 WHERE marc_family=? RETURNING last_no"),
-                { family }, &drawn))
+        QString sql = QStringLiteral("UPDATE marc_no_counter SET last_no=last_no+1 WHERE marc_family=? "
+                                     "RETURNING last_no");
+        if (withClock)
+            sql += u',' + serverNowExpression(call.db.engine());
+        QVariantList drawn;
+        if (!call.db.execute(sql, { family }, &drawn))
             return false;
-        if (!drawn.isValid() || drawn.isNull())
+        if (drawn.isEmpty() || drawn[0].isNull())
             return call.fail(20103, QStringLiteral("no record-number counter for family %1").arg(family));
-        call.setOutput(0, QString::number(drawn.toLongLong()));
+        call.setOutput(0, QString::number(drawn[0].toLongLong()));
+        if (withClock)
+            call.setOutput(1, drawn.value(1).toString());
         return true;
     }
 
@@ -537,6 +542,8 @@ void addMarcStoreSchema(Catalog &c)
         = { "INSERT_MARC_IDX_ROWS", "INSERT_asord_MARC_IDX_ROWS", "INSERT_AU_MARC_IDX_ROWS" };
     const QString numberNames[3]
         = { "SP_reg_marc_number", "SP_reg_asord_marc_number", "SP_reg_au_marc_number" };
+    const QString numberClockNames[3]
+        = { "SP_reg_marc_number_clock", "SP_reg_asord_marc_number_clock", "SP_reg_au_marc_number_clock" };
     for (int k = 0; k < 3; ++k) {
         const Family &f = kFamilies[k];
         c.procedure(clearNames[k], 1, [&f](ProcContext &call) { return clearRecord(call, f); });
@@ -548,7 +555,9 @@ void addMarcStoreSchema(Catalog &c)
         c.procedure(
             idxRowsNames[k], 2, [&f](ProcContext &call) { return insertIdxRows(call, f); }, true);
         c.procedure(
-            numberNames[k], 1, [k](ProcContext &call) { return drawNumber(call, k); }, true);
+            numberNames[k], 1, [k](ProcContext &call) { return drawNumber(call, k, false); }, true);
+        c.procedure(
+            numberClockNames[k], 2, [k](ProcContext &call) { return drawNumber(call, k, true); }, true);
     }
 }
 
