@@ -298,7 +298,8 @@ bool writeRecord(MarcRecord &rec, bool update, int briefFlag, const QString &yea
     if (text.isEmpty() || !writeTextRows(rec, text))
         return reportFailure();
     // Both report their own failures.
-    return intBuildMarcIndex(rec, refusalFailsBlock) >= 0 && intUpdateMarcBrief(rec, briefFlag, yearText) >= 0;
+    return intBuildMarcIndex(rec, refusalFailsBlock) >= 0
+        && intUpdateMarcBrief(rec, briefFlag, yearText) >= 0;
 }
 
 void briefSet(

@@ -1,5 +1,6 @@
 #include "MarcTestRecords.h"
 #include "foundation/ErrorState.h"
+#include "foundation/LibEnv.h"
 #include "foundation/LoginState.h"
 #include "marc/MarcField.h"
 #include "marc/MarcIdxPara.h"
@@ -442,6 +443,45 @@ TEST_F(MarcStoreTest, SaveModesAndHeaderValues)
     EXPECT_EQ(intSaveMarc(ghost, 2), -1);
     EXPECT_EQ(rowsOf(1, ghost.RecNo), 0);
     EXPECT_FALSE(m_boxes.texts().isEmpty());
+}
+
+// A new record's number and the server's date come together, and on PostgreSQL the
+// writes go with the COMMIT: a save of a new record takes two round trips there.
+TEST_F(MarcStoreTest, NewRecordsAreStampedWithTheServersDateInTwoRoundTrips)
+{
+    struct Case
+    {
+        int family;
+        const char *dateColumn; // empty: the family keeps no date
+    };
+    for (const Case c : { Case { 0, "cata_date" }, Case { 1, "" }, Case { 2, "cata_date" } }) {
+        SCOPED_TRACE(c.family);
+        MarcRecord rec = makeRecord(c.family, true);
+        const qint64 before = g_objOraDB->engineCalls();
+        ASSERT_EQ(intSaveMarc(rec, 0), 0) << g_strErrDesc.toStdString();
+        if (g_objOraDB->engine() == platform::Engine::PostgreSQL) {
+            EXPECT_EQ(g_objOraDB->engineCalls() - before, 2);
+        }
+        if (*c.dateColumn == 0)
+            continue;
+        DbResult r;
+        ASSERT_EQ(LIB_DB_Select(QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")
+                                    .arg(QLatin1String(c.dateColumn), QLatin1String(kHeader[c.family]),
+                                        QLatin1String(kKey[c.family])),
+                      { rec.RecNo }, r),
+            0);
+        EXPECT_EQ(r.text(0, 0), LIB_GetEnv(1).toString());
+        if (c.family == 0) {
+            ASSERT_EQ(LIB_DB_Select("SELECT create_date FROM marc WHERE marc_rec_no=?", { rec.RecNo }, r), 0);
+            EXPECT_EQ(r.text(0, 0), LIB_GetEnv(1).toString());
+        }
+    }
+    // The number drawn with the clock is the next one, and the clock is the server's.
+    QVector<QVariant> args { QVariant(), QVariant() };
+    ASSERT_EQ(LIB_DB_CallProcValues("SP_reg_marc_number_clock", args), 0) << g_strErrDesc.toStdString();
+    EXPECT_EQ(args[0].toString(), QString::number(strGetNewMarcNo(0).toLongLong() - 1));
+    EXPECT_EQ(args[1].toString().left(10), LIB_GetEnv(1).toString());
+    EXPECT_EQ(args[1].toString().size(), LIB_GetEnv(0).toString().size());
 }
 
 TEST_F(MarcStoreTest, NumbersComeInOrderAndAFailedDrawLeavesTheNextWorking)

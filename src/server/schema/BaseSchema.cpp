@@ -43,8 +43,9 @@ $body$)sql";
 
 QString serverNowExpression(platform::Engine engine)
 {
-    return engine == platform::Engine::SQLite ? QStringLiteral("strftime('%Y-%m-%d%H:%M:%S', server_localtime())")
-                                              : QStringLiteral("to_char(localtimestamp, 'YYYY-MM-DDHH24:MI:SS')");
+    return engine == platform::Engine::SQLite
+        ? QStringLiteral("strftime('%Y-%m-%d%H:%M:%S', server_localtime())")
+        : QStringLiteral("to_char(localtimestamp, 'YYYY-MM-DDHH24:MI:SS')");
 }
 
 QString serverNow(platform::Database &db)
