@@ -5,6 +5,9 @@
 #include "platform/Codec.h"
 
 #include <QStringList>
+#include <QVarLengthArray>
+
+#include <algorithm>
 
 bool g_blnFoldChanged = false;
 
@@ -105,6 +108,19 @@ QString strFoldDiacritics(const QString &text)
     g_blnFoldChanged = false;
     QString result = text;
     if (!g_blnWideMarc)
+        return result;
+    // Most keys hold no variant at all: one pass over the text tells, before a pass
+    // per variant.
+    QVarLengthArray<char16_t, 64> variants;
+    for (int i = 1; i <= 14; ++i)
+        for (const QChar v : g_udtDiacritic[i].Variants)
+            variants << v.unicode() << v.toLower().unicode();
+    const auto [low, high] = std::minmax_element(variants.cbegin(), variants.cend());
+    const bool anyVariant = !variants.isEmpty() && std::any_of(text.cbegin(), text.cend(), [&](QChar c) {
+        return c.unicode() >= *low && c.unicode() <= *high
+            && std::find(variants.cbegin(), variants.cend(), c.unicode()) != variants.cend();
+    });
+    if (!anyVariant)
         return result;
     for (int i = 1; i <= 14; ++i) {
         const DiacriticEntry &e = g_udtDiacritic[i];

@@ -183,8 +183,10 @@ bool Database::openSqlite(const ConnectSettings &s)
     rawExec(QStringLiteral("PRAGMA journal_mode=WAL"));
     rawExec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     // Pages written again and again between checkpoints (index pages) are copied into
-    // the database once per checkpoint: fewer checkpoints, less writing.
-    rawExec(QStringLiteral("PRAGMA wal_autocheckpoint=10000"));
+    // the database once per checkpoint: fewer checkpoints, less writing. They run
+    // beside the session's commits, not inside them.
+    if (!(m_checkpoints = startSqliteCheckpoints(h, path)))
+        rawExec(QStringLiteral("PRAGMA wal_autocheckpoint=10000"));
     // LIKE compares letter case as the server engines do.
     rawExec(QStringLiteral("PRAGMA case_sensitive_like=ON"));
     // Statement journals and sorts stay in memory: no temporary file made and removed
@@ -246,6 +248,7 @@ void Database::close()
     m_preparedQueries.clear();
     m_controlStatements.clear();
     m_pgPrepared.clear();
+    m_checkpoints.reset();
     if (m_db.isValid()) {
         m_db.close();
         m_db = QSqlDatabase();

@@ -297,6 +297,8 @@ private:
     // statements (sqlite3_stmt).
     std::unordered_map<QString, std::shared_ptr<void>> m_preparedQueries;
     std::unordered_map<QString, std::shared_ptr<void>> m_controlStatements;
+    // SQLite: the checkpoints that run beside the connection's commits.
+    std::shared_ptr<void> m_checkpoints;
     // PostgreSQL: names of the statements compiled on the server, by their text.
     QHash<QString, QByteArray> m_pgPrepared;
     // PostgreSQL: transaction control and held statements, sent in order ahead of the next

@@ -14,7 +14,10 @@
 
 #include <sqlite3.h>
 
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace platform {
 
@@ -351,7 +354,126 @@ namespace {
             stmt.release(), [](void *s) { sqlite3_finalize(static_cast<sqlite3_stmt *>(s)); });
     }
 
+    // Copies the log's pages into the database file on a connection and thread of its
+    // own, so that a commit seldom waits for the disk syncs of a checkpoint. The
+    // committing connection checkpoints itself only when the log has grown long: the
+    // thread fell behind, or commits came too close together for it ever to finish,
+    // and the log starts again only after a checkpoint that copied all of it.
+    // Checkpoints sync as before; nothing about what a commit guarantees changes.
+    class Checkpoints
+    {
+    public:
+        // Log pages after which the thread starts, and after which the commit itself
+        // checkpoints.
+        static constexpr int kThreadAt = 1000;
+        static constexpr int kCommitAt = 10000;
+
+        Checkpoints(sqlite3 *main, QByteArray path)
+            : m_main(main)
+            , m_path(std::move(path))
+        {
+            sqlite3_wal_hook(m_main, &Checkpoints::committed, this);
+        }
+        ~Checkpoints()
+        {
+            sqlite3_wal_hook(m_main, nullptr, nullptr);
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_stop = true;
+            }
+            m_wake.notify_one();
+            if (m_thread.joinable())
+                m_thread.join();
+        }
+        Checkpoints(const Checkpoints &) = delete;
+        Checkpoints &operator=(const Checkpoints &) = delete;
+
+    private:
+        static int committed(void *self, sqlite3 *h, const char *db, int pages)
+        {
+            auto *c = static_cast<Checkpoints *>(self);
+            if (pages >= kCommitAt) {
+                // The log stays as short as without the thread: a checkpoint of the thread
+                // that holds the lock is waited for, and the rest copied here.
+                if (sqlite3_wal_checkpoint_v2(h, db, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr)
+                        == SQLITE_BUSY
+                    && c->waitIdle())
+                    sqlite3_wal_checkpoint_v2(h, db, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            } else if (pages >= kThreadAt) {
+                c->wake();
+            }
+            return SQLITE_OK;
+        }
+
+        // Waits until the thread is not checkpointing; false when it was not.
+        bool waitIdle()
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (!m_running)
+                return false;
+            m_idle.wait(lock, [this] { return !m_running; });
+            return true;
+        }
+
+        void wake()
+        {
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_pending = true;
+                if (!m_thread.joinable())
+                    m_thread = std::thread([this] { run(); });
+            }
+            m_wake.notify_one();
+        }
+
+        void run()
+        {
+            sqlite3 *own = nullptr;
+            // A first read opens the log on this connection.
+            if (sqlite3_open_v2(m_path.constData(), &own, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+                || sqlite3_exec(own, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK) {
+                sqlite3_close(own);
+                own = nullptr;
+            }
+            std::unique_lock<std::mutex> lock(m_mutex);
+            while (true) {
+                m_wake.wait(lock, [this] { return m_stop || m_pending; });
+                if (m_stop)
+                    break;
+                m_pending = false;
+                m_running = true;
+                lock.unlock();
+                // Passive: it never waits for a lock nor keeps the writer waiting; a busy
+                // log is copied at the next wake.
+                if (own)
+                    sqlite3_wal_checkpoint_v2(own, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+                lock.lock();
+                m_running = false;
+                m_idle.notify_all();
+            }
+            lock.unlock();
+            sqlite3_close(own);
+        }
+
+        sqlite3 *m_main;
+        const QByteArray m_path;
+        std::mutex m_mutex;
+        std::condition_variable m_wake;
+        std::condition_variable m_idle;
+        std::thread m_thread;
+        bool m_pending = false;
+        bool m_running = false;
+        bool m_stop = false;
+    };
+
 } // namespace
+
+std::shared_ptr<void> startSqliteCheckpoints(void *connection, const QByteArray &path)
+{
+    if (!connection || path.isEmpty() || path == ":memory:" || path.startsWith("file:"))
+        return nullptr;
+    return std::make_shared<Checkpoints>(static_cast<sqlite3 *>(connection), path);
+}
 
 bool Database::sqliteBoundQuery(
     const QString &sql, const QVariantList &values, ResultSet &rs, QSqlError *error)

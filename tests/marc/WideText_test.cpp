@@ -103,6 +103,10 @@ TEST(WideText, FoldDiacriticsInWideMode)
         { QStringLiteral("\u0153uvre \u00D8"), QStringLiteral("oeuvre O"), true },
         { QStringLiteral("\u00FEorn"), QStringLiteral("porn"), true },
         { QStringLiteral("plain 中文"), QStringLiteral("plain 中文"), false },
+        // The first and last variants, after text that holds none.
+        { QStringLiteral("中文\u00BF\u00C0"), QStringLiteral("中文\u00BFA"), true },
+        { QStringLiteral("\u20AB\u20AD\u20AC"), QStringLiteral("\u20AB\u20ADE"), true },
+        { QStringLiteral("\u00BF\u20AD\u00D7"), QStringLiteral("\u00BF\u20AD\u00D7"), false },
     };
     for (const auto &c : cases) {
         EXPECT_EQ(strFoldDiacritics(c.text), c.folded) << c.folded.toStdString();

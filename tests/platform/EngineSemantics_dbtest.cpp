@@ -15,6 +15,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QSqlDatabase>
@@ -315,6 +316,53 @@ TEST_F(EngineSemanticsTest, NewDatabaseFileIsPrivate)
         ASSERT_EQ(stat(path.constData(), &st), 0) << path.constData();
         EXPECT_EQ(st.st_mode & 0777, 0600u) << path.constData();
     }
+}
+
+// Checkpoints run beside the commits: a long run of commits leaves the log short, and
+// every committed row is seen by a second session at once and in the file at the end.
+TEST_F(EngineSemanticsTest, ALongRunOfCommitsKeepsTheLogShort)
+{
+    if (onPostgres())
+        GTEST_SKIP() << "the server's log belongs to the server";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    platform::ConnectSettings s;
+    s.driver = QStringLiteral("QSQLITE");
+    s.database = dir.filePath("log.db");
+    platform::Database db;
+    ASSERT_TRUE(db.open(s)) << db.lastError().toStdString();
+    ASSERT_TRUE(db.execute("create table t (n integer, b varchar(9000))"));
+    platform::Database other;
+    ASSERT_TRUE(other.open(s)) << other.lastError().toStdString();
+    // About three log pages a commit: without checkpoints the log passes 90 MB.
+    constexpr int kCommits = 8000;
+    const QString blob(8000, u'x');
+    qint64 longest = 0;
+    for (int n = 1; n <= kCommits; ++n) {
+        ASSERT_TRUE(db.execute("insert into t values (?, ?)", { n, blob })) << db.lastError().toStdString();
+        longest = std::max(longest, QFileInfo(s.database + "-wal").size());
+        if (n % 2000 == 0) {
+            auto rs = other.openResultSet("select count(*) from t");
+            ASSERT_NE(rs, nullptr) << other.lastError().toStdString();
+            EXPECT_EQ(rs->value(0, 0).toInt(), n);
+        }
+    }
+    EXPECT_LT(longest, 12000 * (4096 + 24));
+    other.close();
+    db.close();
+    EXPECT_FALSE(QFileInfo::exists(s.database + "-wal"));
+    QSqlDatabase plain = QSqlDatabase::addDatabase("QSQLITE", "log_check");
+    plain.setDatabaseName(s.database);
+    ASSERT_TRUE(plain.open());
+    {
+        QSqlQuery q(plain);
+        ASSERT_TRUE(q.exec("select count(*), sum(n) from t") && q.next());
+        EXPECT_EQ(q.value(0).toInt(), kCommits);
+        EXPECT_EQ(q.value(1).toLongLong(), qint64(kCommits) * (kCommits + 1) / 2);
+    }
+    plain.close();
+    plain = QSqlDatabase();
+    QSqlDatabase::removeDatabase("log_check");
 }
 
 // Restarts a stopped backend whatever the test's outcome.
