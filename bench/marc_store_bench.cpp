@@ -79,6 +79,8 @@ void run(const char *engine, const platform::ConnectSettings &s, const std::vect
 {
     if (LIB_DB_ConnectTo(s) < 0)
         qFatal("%s: %s", engine, qPrintable(g_strErrDesc));
+    if (!g_blnWideMarc)
+        qFatal("%s: the records were read wide, the database stores them narrow", engine);
     if (intInitMarcIdxPara() < 0)
         qFatal("index parameters: %s", qPrintable(g_strErrDesc));
     // Each save in a transaction of its own, as a cataloguer saves.
@@ -135,6 +137,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     g_strUserNo = QStringLiteral("B001");
     g_strCatalogLevel = QStringLiteral("1");
+    // Records held wide, as the program holds them once connected to either engine.
+    g_blnWideMarc = true;
     const std::vector<MarcRecord> records = sampleRecords();
 
     benchOnEachEngine(QStringLiteral("marc_store_bench"),
