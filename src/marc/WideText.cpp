@@ -8,6 +8,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 
 bool g_blnFoldChanged = false;
 
@@ -103,6 +104,42 @@ QString strMidByBytes(const QString &text, qint64 start, int length)
     return text.mid(index, count);
 }
 
+namespace {
+
+// The characters the fold replaces (each variant and its small letter), and their
+// range; made again when the table has changed.
+struct VariantChars
+{
+    std::array<QString, 15> table;
+    QVarLengthArray<char16_t, 64> chars;
+    char16_t low = 1;
+    char16_t high = 0;
+};
+
+const VariantChars &variantChars()
+{
+    thread_local VariantChars made;
+    bool same = true;
+    for (int i = 1; i <= 14 && same; ++i)
+        same = made.table[i] == g_udtDiacritic[i].Variants;
+    if (same)
+        return made;
+    made = VariantChars();
+    for (int i = 1; i <= 14; ++i) {
+        made.table[i] = g_udtDiacritic[i].Variants;
+        for (const QChar v : made.table[i])
+            made.chars << v.unicode() << v.toLower().unicode();
+    }
+    if (!made.chars.isEmpty()) {
+        const auto [low, high] = std::minmax_element(made.chars.cbegin(), made.chars.cend());
+        made.low = *low;
+        made.high = *high;
+    }
+    return made;
+}
+
+} // namespace
+
 QString strFoldDiacritics(const QString &text)
 {
     g_blnFoldChanged = false;
@@ -111,14 +148,11 @@ QString strFoldDiacritics(const QString &text)
         return result;
     // Most keys hold no variant at all: one pass over the text tells, before a pass
     // per variant.
-    QVarLengthArray<char16_t, 64> variants;
-    for (int i = 1; i <= 14; ++i)
-        for (const QChar v : g_udtDiacritic[i].Variants)
-            variants << v.unicode() << v.toLower().unicode();
-    const auto [low, high] = std::minmax_element(variants.cbegin(), variants.cend());
-    const bool anyVariant = !variants.isEmpty() && std::any_of(text.cbegin(), text.cend(), [&](QChar c) {
-        return c.unicode() >= *low && c.unicode() <= *high
-            && std::find(variants.cbegin(), variants.cend(), c.unicode()) != variants.cend();
+    const VariantChars &variants = variantChars();
+    const bool anyVariant = std::any_of(text.cbegin(), text.cend(), [&](QChar c) {
+        return c.unicode() >= variants.low && c.unicode() <= variants.high
+            && std::find(variants.chars.cbegin(), variants.chars.cend(), c.unicode())
+            != variants.chars.cend();
     });
     if (!anyVariant)
         return result;

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QSqlError>
+#include <QStringEncoder>
 #include <QTime>
 #include <QVarLengthArray>
 
@@ -290,15 +291,38 @@ namespace {
     }
 
     // Binds the values to ?1..?n; false when the statement has other placeholders.
-    // Texts go as UTF-8, the database's own encoding, held in `held` until the
-    // bindings are cleared.
-    bool bindValues(sqlite3_stmt *stmt, const QVariantList &values, QVarLengthArray<QByteArray, 16> &held)
+    // Texts go as UTF-8, the database's own encoding, all of them in `held`, which
+    // keeps them until the bindings are cleared.
+    bool bindValues(sqlite3_stmt *stmt, const QVariantList &values, QByteArray &held)
     {
         if (sqlite3_bind_parameter_count(stmt) != values.size())
             return false;
+        // Room for every text at once, so that binding one never moves another.
+        qsizetype room = 0;
+        for (const QVariant &v : values)
+            if (v.typeId() == QMetaType::QString)
+                room += static_cast<const QString *>(v.constData())->size() * 3;
+        held.resize(room);
+        char *at = held.data();
+        QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
         for (int k = 0; k < values.size(); ++k) {
-            const QVariant v = boundValue(values[k]);
+            const QVariant &raw = values[k];
             int rc;
+            if (raw.typeId() == QMetaType::QString) {
+                const QString &t = *static_cast<const QString *>(raw.constData());
+                if (t.isEmpty()) {
+                    rc = sqlite3_bind_null(stmt, k + 1);
+                } else {
+                    char *end = utf8.appendToBuffer(at, t);
+                    rc = sqlite3_bind_text64(
+                        stmt, k + 1, at, sqlite3_uint64(end - at), SQLITE_STATIC, SQLITE_UTF8);
+                    at = end;
+                }
+                if (rc != SQLITE_OK)
+                    return false;
+                continue;
+            }
+            const QVariant v = boundValue(raw);
             if (v.isNull()) {
                 rc = sqlite3_bind_null(stmt, k + 1);
             } else {
@@ -323,10 +347,10 @@ namespace {
                     break;
                 }
                 default: {
-                    held.append(v.toString().toUtf8());
-                    const QByteArray &t = held.last();
+                    // Other kinds bound by their text; rare, so copied by the engine.
+                    const QByteArray t = v.toString().toUtf8();
                     rc = sqlite3_bind_text64(
-                        stmt, k + 1, t.constData(), sqlite3_uint64(t.size()), SQLITE_STATIC, SQLITE_UTF8);
+                        stmt, k + 1, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
                     break;
                 }
                 }
@@ -488,7 +512,7 @@ bool Database::sqliteBoundQuery(
         it = m_preparedQueries.emplace(sql, sharedStatement(std::move(stmt))).first;
     }
     auto *stmt = static_cast<sqlite3_stmt *>(it->second.get());
-    QVarLengthArray<QByteArray, 16> held;
+    QByteArray held;
     if (!bindValues(stmt, values, held)) {
         *error = bindError(stmt, values.size());
         return false;
@@ -527,7 +551,7 @@ bool Database::sqliteBoundExec(
     }
     const std::shared_ptr<void> held = it->second;
     auto *stmt = static_cast<sqlite3_stmt *>(held.get());
-    QVarLengthArray<QByteArray, 16> texts;
+    QByteArray texts;
     if (!bindValues(stmt, values, texts)) {
         *error = bindError(stmt, values.size());
         return false;

@@ -112,6 +112,13 @@ TEST(WideText, FoldDiacriticsInWideMode)
         EXPECT_EQ(strFoldDiacritics(c.text), c.folded) << c.folded.toStdString();
         EXPECT_EQ(g_blnFoldChanged, c.changed) << c.folded.toStdString();
     }
+    // A changed table folds by what it holds now, and again once filled anew.
+    g_udtDiacritic[8].Variants = QStringLiteral("\u00C7\u0106");
+    EXPECT_EQ(strFoldDiacritics(QStringLiteral("\u0106\u0107a")), QStringLiteral("Cca"));
+    EXPECT_TRUE(g_blnFoldChanged);
+    subFillDiacriticTable();
+    EXPECT_EQ(strFoldDiacritics(QStringLiteral("\u0106\u0107a")), QStringLiteral("\u0106\u0107a"));
+    EXPECT_FALSE(g_blnFoldChanged);
 }
 
 TEST(WideText, FoldDiacriticsInNarrowModeChangesNothing)
