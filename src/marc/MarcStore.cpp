@@ -454,7 +454,7 @@ int intSaveMarc(MarcRecord &rec, int mode, int briefFlag, const QString &yearTex
     if (holdAll)
         original = rec;
     bool saved = attempt(holdAll);
-    if (!saved && written && holdAll) {
+    if (!saved && written && holdAll && !g_objOraDB->isLost()) {
         // A held write was refused, and nothing of the save is left: once more with
         // each write answered, so that a refused index row is left out and any other
         // refusal is reported where it happens.

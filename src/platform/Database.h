@@ -112,6 +112,8 @@ public:
     bool open(const ConnectSettings &settings);
     void close();
     bool isOpen() const { return m_open; }
+    // The connection was given up (lost or not answering); the reconnect replaces it.
+    bool isLost() const { return m_lost; }
     Engine engine() const { return m_engine; }
     // The engine's major version (SQLite 3, PostgreSQL 15, ...).
     int serverVersion() const { return m_version; }
