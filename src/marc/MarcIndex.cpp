@@ -11,6 +11,8 @@
 #include "marc/WideText.h"
 #include "platform/Database.h"
 
+#include <QHash>
+
 #include <optional>
 
 std::array<QVector<IdxGroup>, 4> g_udtIdxPara0;
@@ -197,8 +199,8 @@ QString firstValue(const MarcRecord &rec, const QString &spec)
 }
 
 // Index rows of one spec of a group, added to rows.
-void indexSpec(MarcRecord &rec, int kind, const IdxGroup &g, const QString &s, QVector<KeyRow> &rows,
-    bool refusalFailsBlock)
+void indexSpec(MarcRecord &rec, int kind, const IdxGroup &g, bool stopwords, const QString &s,
+    QVector<KeyRow> &rows, bool refusalFailsBlock)
 {
     const bool linked = isLinkedSpec(kind, s);
     const bool combined = !linked && s.contains(u'+');
@@ -206,7 +208,6 @@ void indexSpec(MarcRecord &rec, int kind, const IdxGroup &g, const QString &s, Q
     if (combined)
         combinedValue = firstValue(rec, s.left(4)) + u' ' + firstValue(rec, s.right(4));
     strResetMarcPos();
-    const bool stopwords = blnIdxGrpStopword(g.Code);
     for (bool first = true;; first = false) {
         QString value;
         if (linked)
@@ -239,6 +240,16 @@ void indexSpec(MarcRecord &rec, int kind, const IdxGroup &g, const QString &s, Q
         if (!second.isEmpty())
             addKeyRows(rows, g, s, second);
     }
+}
+
+// The specs of a group's field list, split once per list.
+const QStringList &specsOf(const QString &fieldList)
+{
+    thread_local QHash<QString, QStringList> split;
+    auto it = split.find(fieldList);
+    if (it == split.end())
+        it = split.insert(fieldList, fieldList.split(u','));
+    return *it;
 }
 
 } // namespace
@@ -283,9 +294,10 @@ int intBuildMarcIndex(MarcRecord &rec, bool refusalFailsBlock)
         const IdxGroup &g = g_udtIdxPara0[kind][r];
         if (g.FieldList.isEmpty())
             continue;
-        for (const QString &spec : g.FieldList.split(u',')) {
+        const bool stopwords = blnIdxGrpStopword(g.Code);
+        for (const QString &spec : specsOf(g.FieldList)) {
             if (!spec.isEmpty())
-                indexSpec(rec, kind, g, spec, rows, refusalFailsBlock);
+                indexSpec(rec, kind, g, stopwords, spec, rows, refusalFailsBlock);
         }
     }
     return writeKeyRows(rec, rows, refusalFailsBlock);
