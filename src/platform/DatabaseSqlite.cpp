@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QStringEncoder>
 #include <QTime>
@@ -496,7 +498,9 @@ std::shared_ptr<void> startSqliteCheckpoints(void *connection, const QByteArray 
 {
     if (!connection || path.isEmpty() || path == ":memory:" || path.startsWith("file:"))
         return nullptr;
-    return std::make_shared<Checkpoints>(static_cast<sqlite3 *>(connection), path);
+    // The thread opens the file later: by a path that a change of folder leaves alone.
+    return std::make_shared<Checkpoints>(static_cast<sqlite3 *>(connection),
+        QFile::encodeName(QFileInfo(QFile::decodeName(path)).absoluteFilePath()));
 }
 
 bool Database::sqliteBoundQuery(

@@ -14,6 +14,7 @@
 #include "support/DbFixture.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -21,6 +22,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <csignal>
 #include <ctime>
@@ -341,6 +343,14 @@ TEST_F(EngineSemanticsTest, ALongRunOfCommitsKeepsTheLogShort)
     for (int n = 1; n <= kCommits; ++n) {
         ASSERT_TRUE(db.execute("insert into t values (?, ?)", { n, blob })) << db.lastError().toStdString();
         longest = std::max(longest, QFileInfo(s.database + "-wal").size());
+        if (n == 600) {
+            // A log far shorter than the committing connection would copy itself is
+            // copied into the file by the thread, while the session does nothing.
+            QDeadlineTimer wait(20000);
+            while (QFileInfo(s.database).size() < 600 * 8000 && !wait.hasExpired())
+                QThread::msleep(20);
+            EXPECT_GE(QFileInfo(s.database).size(), 600 * 8000);
+        }
         if (n % 2000 == 0) {
             auto rs = other.openResultSet("select count(*) from t");
             ASSERT_NE(rs, nullptr) << other.lastError().toStdString();
