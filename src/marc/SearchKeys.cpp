@@ -3,6 +3,9 @@
 #include "marc/MarcIdxPara.h"
 #include "platform/Codec.h"
 
+#include <QSet>
+#include <QStringList>
+
 namespace {
 
 // Only the plain blank counts: tabs and full-width spaces are key characters.
@@ -25,12 +28,47 @@ QString deleteChars(QString text, const QString &chars)
     return text;
 }
 
+QSet<QString> stopwordSet(const QString &words)
+{
+    const QStringList items = words.split(u',');
+    return QSet<QString>(items.cbegin(), items.cend());
+}
+
+QStringList phraseList(const QString &phrases)
+{
+    QStringList out;
+    for (const QString &raw : phrases.split(u',')) {
+        const QString phrase = trimBlanks(raw);
+        if (!phrase.isEmpty())
+            out << phrase;
+    }
+    return out;
+}
+
+// A list of the parameters read apart once, and again when its text changes.
+template <auto split> const auto &partsOf(const QString &list)
+{
+    thread_local QString seen;
+    thread_local decltype(split(list)) parts;
+    thread_local bool made = false;
+    if (!made || seen != list) {
+        parts = split(list);
+        seen = list;
+        made = true;
+    }
+    return parts;
+}
+
 QString dropStopwords(const QString &text, const QString &words)
 {
-    const QString list = u',' + words + u',';
+    const QSet<QString> &set = partsOf<stopwordSet>(words);
     QStringList kept;
     for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
-        if (!list.contains(u',' + word.toUpper() + u','))
+        const QString upper = word.toUpper();
+        // A word holding a comma matches the list's text as written, across its entries.
+        const bool listed = upper.contains(u',') ? (u',' + words + u',').contains(u',' + upper + u',')
+                                                 : set.contains(upper);
+        if (!listed)
             kept.append(word);
     }
     return trimBlanks(kept.join(u' '));
@@ -38,10 +76,7 @@ QString dropStopwords(const QString &text, const QString &words)
 
 QString removePhrases(QString text, const QString &phrases)
 {
-    for (const QString &raw : phrases.split(u',')) {
-        const QString phrase = trimBlanks(raw);
-        if (phrase.isEmpty())
-            continue;
+    for (const QString &phrase : partsOf<phraseList>(phrases)) {
         qsizetype at = text.indexOf(phrase);
         while (at >= 0) {
             text.remove(at, phrase.size());

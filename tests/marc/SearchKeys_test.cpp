@@ -88,6 +88,10 @@ TEST(RemoveStopword, NormalisesTheKey)
             QStringLiteral("ART and ") },
         { "words dropped before phrases are removed", QStringLiteral("X"), QStringLiteral("a X b"), {}, {},
             QStringLiteral("a X b c"), QStringLiteral("a b c") },
+        { "a word holding a comma matches entries in a row", QStringLiteral("THE,OF,A"), {}, {}, {},
+            QStringLiteral("x of,a y the,a"), QStringLiteral("x y the,a") },
+        { "an empty entry drops no word", QStringLiteral("THE,,OF"), {}, {}, {}, QStringLiteral("the art of"),
+            QStringLiteral("art") },
     };
     for (const auto &c : cases) {
         g_strStopword = { c.words, c.phrases, c.chars1, c.chars2 };
