@@ -12,12 +12,15 @@
 #include "import/frmCataMarcTrans.h"
 #include "marc/MarcIdxPara.h"
 #include "platform/MessageBox.h"
+#include "platform/SpdGrid.h"
 #include "platform/TableExport.h"
 #include "support/DbFixture.h"
 #include "support/TestData.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -126,6 +129,52 @@ protected:
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     }
+    void reopen()
+    {
+        clickOn(w->cmdCancel());
+        delete w; // closed, not destroyed: a window opened afresh reads the changed formats
+        w = new frmCataMarcTrans;
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+    // The list opened with a click, the entry reached with the arrow keys, Enter.
+    void pickFormat(const QString &name)
+    {
+        clickOn(w->cmbFormat());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] { return qobject_cast<QAbstractItemView *>(QApplication::focusWidget()) != nullptr; }, 2000));
+        auto *list = qobject_cast<QAbstractItemView *>(QApplication::focusWidget());
+        QTest::keyClick(list, Qt::Key_Home);
+        for (int i = 0; i < w->cmbFormat()->count() && list->currentIndex().data().toString() != name; ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+        ASSERT_EQ(list->currentIndex().data().toString(), name);
+        QTest::keyClick(list, Qt::Key_Return);
+        activate();
+    }
+    SpdGrid *grid() const { return w->spdFormatDetail(); }
+    // The shown columns of a grid row (0: the captions) as the grid draws them, joined by "|".
+    QString shownRow(int row) const
+    {
+        QStringList cells;
+        for (int c = 1; c <= grid()->maxCols(); ++c)
+            if (!grid()->isColumnHidden(c - 1))
+                cells << (row == 0 ? grid()->model()->headerData(c - 1, Qt::Horizontal).toString()
+                                   : grid()->text(c, row));
+        return cells.join(u'|');
+    }
+    // Every row, the captions first, one line each.
+    std::string shownRows() const
+    {
+        QStringList rows;
+        for (int r = 0; r <= grid()->maxRows(); ++r)
+            rows << shownRow(r);
+        return rows.join(u'\n').toStdString();
+    }
+    void clickCell(int col, int row)
+    {
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
+            grid()->visualRect(grid()->model()->index(row - 1, col - 1)).center());
+    }
 
     QTemporaryDir dir;
     QString book;
@@ -139,8 +188,11 @@ TEST_F(TabularImportWindow, AWorkbookIsBrowsedRowByRow)
     EXPECT_EQ(w->txtMarcType()->text(), QStringLiteral("CN MARC"));
     EXPECT_EQ(w->txtFileFormat()->text(), QStringLiteral("dbf/mdb/xls文件"));
     EXPECT_FALSE(w->cmdConvert()->isEnabled());
+    EXPECT_TRUE(grid()->isVisible());
     choose(book);
     activate();
+    EXPECT_FALSE(grid()->isVisible()) << "the preview takes the format's place";
+    EXPECT_TRUE(w->txtMarc()->isVisible());
     EXPECT_EQ(w->lblCount()->text(), QStringLiteral("共：3 记录"));
     EXPECT_EQ(title(), QStringLiteral("第一刊"));
     EXPECT_FALSE(w->cmdPrev()->isEnabled());
@@ -172,16 +224,95 @@ TEST_F(TabularImportWindow, AFormatThatDoesNotFitTheFileIsRefused)
     ASSERT_EQ(LIB_DB_Execute(
                   QStringLiteral("update m_marc_transform set field_code='NONE' where field_code='TITLE'")),
         0);
-    clickOn(w->cmdCancel());
-    delete w; // closed, not destroyed: a window opened afresh reads the changed format
-    w = new frmCataMarcTrans;
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    reopen();
     choose(book);
     ASSERT_EQ(answers.texts().size(), 1);
     EXPECT_TRUE(answers.texts()[0].startsWith(QStringLiteral("格式与文件不符合！")));
     EXPECT_TRUE(answers.texts()[0].contains(QStringLiteral("NONE")));
     EXPECT_FALSE(w->cmdConvert()->isEnabled());
+    // back at the start: the format's rows instead of the preview
+    EXPECT_TRUE(grid()->isVisible());
+    EXPECT_EQ(grid()->maxRows(), 3);
+    EXPECT_EQ(grid()->text(kFmtSourceName, 2), QStringLiteral("NONE"));
+}
+
+TEST_F(TabularImportWindow, TheGridShowsTheChosenFormatsRowsInTheColumnsOfItsKind)
+{
+    const FormatEditSettings fixed { QStringLiteral("定长目录"), kFormatFixedText, FormatDelimiter::Tab, {},
+        true };
+    ASSERT_EQ(intSaveImportFormat(fixed,
+                  {
+                      { QStringLiteral("NO"), QStringLiteral("征订号"), QStringLiteral("8"),
+                          QStringLiteral("092"), QStringLiteral("b"), 0, true },
+                      { QStringLiteral("TITLE"), QStringLiteral("刊名"), QStringLiteral("40"),
+                          QStringLiteral("200"), QStringLiteral("a"), 0, false },
+                      { QStringLiteral("PRICE"), {}, QStringLiteral("6"), {}, {}, 2, true },
+                  },
+                  false),
+        0)
+        << g_strErrDesc.toStdString();
+    const FormatEditSettings delimited { QStringLiteral("分隔目录"), kFormatDelimitedText,
+        FormatDelimiter::Comma, {}, false };
+    ASSERT_EQ(intSaveImportFormat(delimited,
+                  {
+                      { QStringLiteral("NO"), QStringLiteral("征订号"), {}, QStringLiteral("092"),
+                          QStringLiteral("a"), 0, true },
+                      { QStringLiteral("NOTE"), QStringLiteral("备注"), {}, {}, {}, 4, false },
+                  },
+                  false),
+        0)
+        << g_strErrDesc.toStdString();
+    reopen();
+    const struct
+    {
+        const char *format, *marcType, *fileFormat;
+        std::vector<const char *> rows; // captions first
+    } cases[] = {
+        { "定长目录", "CN MARC", "定长文本",
+            { "外部字段说明|定长文本长度|对应MARC字段|对应MARC子字段|定长字段|是否转换",
+                "征订号|8|092|b|<无>|1", "刊名|40|200|a|<无>|0", "|6|XXX||年价|1" } },
+        { "分隔目录", "US MARC", "非定长文本",
+            { "外部字段说明|分隔符|对应MARC字段|对应MARC子字段|定长字段|是否转换", "征订号|,|092|a|<无>|1",
+                "备注|,|XXX||备注|0" } },
+        { "邮局目录", "CN MARC", "dbf/mdb/xls文件",
+            { "外部字段名称|外部字段说明|对应MARC字段|对应MARC子字段|定长字段|是否转换", "NO||092|b|<无>|1",
+                "TITLE||200|a|<无>|1", "PRICE||XXX||单价|1" } },
+    };
+    for (const auto &c : cases) {
+        pickFormat(QString::fromUtf8(c.format));
+        std::string expected;
+        for (const char *row : c.rows)
+            expected += (expected.empty() ? "" : "\n") + std::string(row);
+        EXPECT_EQ(shownRows(), expected) << c.format;
+        EXPECT_EQ(w->txtMarcType()->text(), QString::fromUtf8(c.marcType)) << c.format;
+        EXPECT_EQ(w->txtFileFormat()->text(), QString::fromUtf8(c.fileFormat)) << c.format;
+        EXPECT_TRUE(w->cmdFileChoose()->isEnabled()) << c.format;
+    }
+}
+
+TEST_F(TabularImportWindow, TheFormatGridIsOnlyRead)
+{
+    const std::string before = shownRows();
+    ASSERT_EQ(grid()->maxRows(), 3);
+    clickCell(kFmtConvert, 1); // a check box
+    clickCell(kFmtTag, 2);
+    EXPECT_EQ(QApplication::focusWidget(), grid());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    typeText(QStringLiteral("999"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    clickCell(kFmtConvert, 3);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {},
+        grid()->visualRect(grid()->model()->index(0, kFmtDescription - 1)).center());
+    EXPECT_FALSE(grid()->isEditing());
+    typeText(QStringLiteral("x"));
+    EXPECT_EQ(shownRows(), before);
+    // the rows are read one at a time: the clicked one marked, the arrow keys move the mark
+    clickCell(kFmtTag, 2);
+    EXPECT_EQ(grid()->selectedRows(), QList<int> { 2 });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(grid()->selectedRows(), QList<int> { 3 });
+    EXPECT_EQ(grid()->activeRow(), 3);
 }
 
 TEST_F(TabularImportWindow, ConvertAsksForTheTargetAndStoresTheCatalogue)
