@@ -144,11 +144,11 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor(
             [] { return qobject_cast<QAbstractItemView *>(QApplication::focusWidget()) != nullptr; }, 2000));
         auto *list = qobject_cast<QAbstractItemView *>(QApplication::focusWidget());
-        QTest::keyClick(list, Qt::Key_Home);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
         for (int i = 0; i < w->cmbFormat()->count() && list->currentIndex().data().toString() != name; ++i)
-            QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         ASSERT_EQ(list->currentIndex().data().toString(), name);
-        QTest::keyClick(list, Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         activate();
     }
     SpdGrid *grid() const { return w->spdFormatDetail(); }
