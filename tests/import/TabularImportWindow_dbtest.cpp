@@ -19,6 +19,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -288,6 +289,27 @@ TEST_F(TabularImportWindow, TheGridShowsTheChosenFormatsRowsInTheColumnsOfItsKin
         EXPECT_EQ(w->txtFileFormat()->text(), QString::fromUtf8(c.fileFormat)) << c.format;
         EXPECT_TRUE(w->cmdFileChoose()->isEnabled()) << c.format;
     }
+}
+
+TEST_F(TabularImportWindow, AFileThatCannotBeReadStartsTheWindowAgainFromTheStoredFormats)
+{
+    ASSERT_EQ(grid()->maxRows(), 3);
+    // the format goes while the window shows it; the window reads the list again when it starts over
+    ASSERT_EQ(LIB_DB_Execute(QStringLiteral("delete from m_marc_transform")), 0);
+    const QString bad = dir.filePath(QStringLiteral("bad.xlsx"));
+    QFile file(bad);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("no workbook");
+    file.close();
+    choose(bad);
+    ASSERT_EQ(answers.texts().size(), 1);
+    EXPECT_TRUE(answers.texts()[0].startsWith(QStringLiteral("打开文件出错！")))
+        << answers.texts()[0].toStdString();
+    EXPECT_EQ(w->cmbFormat()->count(), 0);
+    EXPECT_EQ(grid()->maxRows(), 0) << "no rows of the format that is gone";
+    EXPECT_TRUE(grid()->isVisible());
+    EXPECT_FALSE(w->cmdFileChoose()->isEnabled());
+    EXPECT_FALSE(w->cmdConvert()->isEnabled());
 }
 
 TEST_F(TabularImportWindow, TheFormatGridIsOnlyRead)
