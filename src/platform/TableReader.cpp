@@ -479,10 +479,12 @@ public:
         const unsigned int cols = table->num_cols;
         QList<QByteArray> bound(cols, QByteArray(MDB_BIND_SIZE, '\0'));
         QList<int> lengths(cols, 0);
+        QList<int> types(cols, 0);
         QStringList names;
         for (unsigned int c = 0; c < cols; ++c) {
             auto *col = static_cast<MdbColumn *>(g_ptr_array_index(table->columns, c));
             names.append(QString::fromUtf8(col->name));
+            types[c] = col->col_type;
             mdb_bind_column(table, int(c) + 1, bound[c].data(), &lengths[c]);
         }
         QList<QStringList> rows { names };
@@ -492,7 +494,7 @@ public:
             cells.reserve(cols);
             for (unsigned int c = 0; c < cols; ++c)
                 cells.append(
-                    lengths[c] > 0 ? QString::fromUtf8(bound[c].constData(), lengths[c]) : QString());
+                    lengths[c] > 0 ? cellText(types[c], bound[c].constData(), lengths[c]) : QString());
             rows.append(cells);
         }
         mdb_free_tabledef(table);
@@ -501,6 +503,22 @@ public:
     }
 
 private:
+    // Currency and decimal values come with all their places ("12.5000"), dates with a
+    // time of day even at midnight: given here as a spreadsheet's cells are.
+    static QString cellText(int type, const char *raw, int length)
+    {
+        QString s = QString::fromUtf8(raw, length);
+        if ((type == MDB_MONEY || type == MDB_NUMERIC) && s.contains(u'.')) {
+            while (s.endsWith(u'0'))
+                s.chop(1);
+            if (s.endsWith(u'.'))
+                s.chop(1);
+        } else if (type == MDB_DATETIME && s.endsWith(u" 00:00:00")) {
+            s.chop(9);
+        }
+        return s;
+    }
+
     MdbHandle *m_mdb = nullptr;
     QList<MdbCatalogEntry *> m_entries;
     QStringList m_names;
