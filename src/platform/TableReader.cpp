@@ -497,7 +497,17 @@ public:
                     lengths[c] > 0 ? cellText(types[c], bound[c].constData(), lengths[c]) : QString());
             rows.append(cells);
         }
+        // libmdb passes over a data page that is not the table's (damaged, zeroed) without
+        // a word: the count in the table's definition tells.
+        const unsigned int expected = table->num_rows;
         mdb_free_tabledef(table);
+        if (rows.size() - 1 != qsizetype(expected)) {
+            *error = QStringLiteral("表 %1 已损坏：应有 %2 行，只读出 %3 行")
+                         .arg(m_names.value(index))
+                         .arg(expected)
+                         .arg(rows.size() - 1);
+            return false;
+        }
         setRows(std::move(rows));
         return true;
     }

@@ -166,23 +166,62 @@ TEST_F(MdbReaderTest, RowsOverManyPagesComeInOrder)
     }
 }
 
-TEST_F(MdbReaderTest, CutOffDatabasesAreRefused)
+class DamagedMdbTest : public MdbReaderTest
 {
-    // the last page holds the system catalog's rows, the pages before it the table's
-    jetfile::Table t { QStringLiteral("T"), { { QStringLiteral("Title"), ColumnType::Text, 100 } }, {} };
-    for (int i = 0; i < 300; ++i)
-        t.rows.append({ QStringLiteral("A journal title of some length, number %1").arg(i) });
-    QString error;
-    const QByteArray whole = jetfile::jetFile({ t }, &error);
-    ASSERT_FALSE(whole.isEmpty()) << error.toStdString();
-    for (const int pages : { 1, 2, int(whole.size() / 4096) - 1 }) {
+protected:
+    void SetUp() override
+    {
+        jetfile::Table t { QStringLiteral("期刊目录"), { { QStringLiteral("Title"), ColumnType::Text, 100 } },
+            {} };
+        for (int i = 0; i < 300; ++i)
+            t.rows.append({ QStringLiteral("A journal title of some length, number %1").arg(i) });
+        QString error;
+        whole = jetfile::jetFile({ t }, &error);
+        ASSERT_FALSE(whole.isEmpty()) << error.toStdString();
+        ASSERT_GT(whole.size() / kPage, 6);
+    }
+
+    QString save(const QByteArray &bytes) const
+    {
+        QFile f(m_dir.filePath(QStringLiteral("damaged.mdb")));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        return f.fileName();
+    }
+
+    static constexpr int kPage = 4096;
+    QByteArray whole; // page 0 the header, 1 the usage maps, 2 the system catalog, 3 the table, then its rows
+};
+
+TEST_F(DamagedMdbTest, ACutOffDatabaseShowsNoTables)
+{
+    // the last page holds the system catalog's rows: without it no table is known
+    for (const int pages : { 1, 2, int(whole.size() / kPage) - 1 }) {
         SCOPED_TRACE(pages);
-        QFile f(m_dir.filePath(QStringLiteral("cut.mdb")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(whole.left(pages * 4096));
-        f.close();
-        auto reader = TableReader::open(f.fileName(), &error);
-        EXPECT_TRUE(!reader || reader->sheetNames().isEmpty());
+        QString error;
+        auto reader = TableReader::open(save(whole.left(pages * kPage)), &error);
+        if (reader)
+            EXPECT_EQ(reader->sheetNames(), QStringList());
+        else
+            EXPECT_TRUE(error.contains(QStringLiteral("Access"))) << error.toStdString();
+    }
+}
+
+TEST_F(DamagedMdbTest, ATableWithADamagedPageIsRefusedNotCut)
+{
+    for (const char *how : { "zeroed", "another table's" }) {
+        SCOPED_TRACE(how);
+        QByteArray bytes = whole;
+        if (QByteArray(how) == "zeroed")
+            bytes.replace(5 * kPage, kPage, QByteArray(kPage, '\0'));
+        else
+            bytes[5 * kPage + 4] = char(9); // the table page the data page belongs to
+        QString error;
+        auto reader = TableReader::open(save(bytes), &error);
+        ASSERT_TRUE(reader) << error.toStdString();
+        ASSERT_EQ(reader->sheetNames(), QStringList { QStringLiteral("期刊目录") });
+        EXPECT_FALSE(reader->selectSheet(0, &error)) << reader->rowCount();
+        EXPECT_TRUE(error.contains(QStringLiteral("期刊目录"))) << error.toStdString();
     }
 }
 
