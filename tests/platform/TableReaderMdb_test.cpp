@@ -17,10 +17,11 @@ using jetfile::ColumnType;
 class MdbReaderTest : public ::testing::Test
 {
 protected:
-    QString write(const QString &name, const QList<jetfile::Table> &tables) const
+    QString write(const QString &name, const QList<jetfile::Table> &tables,
+        jetfile::FileVersion version = jetfile::FileVersion::Access2000) const
     {
         const QString file = m_dir.filePath(name);
-        const QString error = jetfile::writeJetFile(file, tables);
+        const QString error = jetfile::writeJetFile(file, tables, version);
         EXPECT_TRUE(error.isEmpty()) << error.toStdString();
         return file;
     }
@@ -42,39 +43,44 @@ protected:
 
 TEST_F(MdbReaderTest, UserTablesAndTheirColumnNames)
 {
-    const QString file = write(QStringLiteral("names.mdb"),
-        { { QStringLiteral("征订目录"),
-              { { QStringLiteral("ASORD_NO") }, { QStringLiteral("刊名"), ColumnType::Text, 100 },
-                  { QStringLiteral("定价"), ColumnType::Currency } },
-              { { QStringLiteral("1-101"), QStringLiteral("读者"), 5.0 } } },
-            { QStringLiteral("Empty"), { { QStringLiteral("A"), ColumnType::Text, 10 } }, {} },
-            { QStringLiteral("Notes"), { { QStringLiteral("Line") } }, { { QStringLiteral("x") } } } });
-    QString error;
-    auto reader = TableReader::open(file, &error);
-    ASSERT_TRUE(reader) << error.toStdString();
-    // the system catalog is no user table
-    EXPECT_EQ(reader->sheetNames(),
-        (QStringList { QStringLiteral("征订目录"), QStringLiteral("Empty"), QStringLiteral("Notes") }));
+    for (const auto &[name, version] : { std::pair { "names.mdb", jetfile::FileVersion::Access2000 },
+             std::pair { "names.accdb", jetfile::FileVersion::Access2007 } }) {
+        SCOPED_TRACE(name);
+        const QString file = write(QString::fromLatin1(name),
+            { { QStringLiteral("征订目录"),
+                  { { QStringLiteral("ASORD_NO") }, { QStringLiteral("刊名"), ColumnType::Text, 100 },
+                      { QStringLiteral("定价"), ColumnType::Currency } },
+                  { { QStringLiteral("1-101"), QStringLiteral("读者"), 5.0 } } },
+                { QStringLiteral("Empty"), { { QStringLiteral("A"), ColumnType::Text, 10 } }, {} },
+                { QStringLiteral("Notes"), { { QStringLiteral("Line") } }, { { QStringLiteral("x") } } } },
+            version);
+        QString error;
+        auto reader = TableReader::open(file, &error);
+        ASSERT_TRUE(reader) << error.toStdString();
+        // the system catalog is no user table
+        EXPECT_EQ(reader->sheetNames(),
+            (QStringList { QStringLiteral("征订目录"), QStringLiteral("Empty"), QStringLiteral("Notes") }));
 
-    ASSERT_TRUE(reader->selectSheet(0, &error)) << error.toStdString();
-    ASSERT_EQ(reader->rowCount(), 2);
-    ASSERT_EQ(reader->columnCount(), 3);
-    EXPECT_EQ(reader->cell(0, 1), QStringLiteral("刊名"));
-    EXPECT_EQ(reader->cell(1, QStringLiteral("刊名")), QStringLiteral("读者"));
-    EXPECT_TRUE(reader->hasColumns({ QStringLiteral("ASORD_NO"), QStringLiteral("定价") }, &error));
+        ASSERT_TRUE(reader->selectSheet(0, &error)) << error.toStdString();
+        ASSERT_EQ(reader->rowCount(), 2);
+        ASSERT_EQ(reader->columnCount(), 3);
+        EXPECT_EQ(reader->cell(0, 1), QStringLiteral("刊名"));
+        EXPECT_EQ(reader->cell(1, QStringLiteral("刊名")), QStringLiteral("读者"));
+        EXPECT_TRUE(reader->hasColumns({ QStringLiteral("ASORD_NO"), QStringLiteral("定价") }, &error));
 
-    // a table without rows has its heading line only
-    ASSERT_TRUE(reader->selectSheet(1, &error)) << error.toStdString();
-    EXPECT_EQ(reader->rowCount(), 1);
-    EXPECT_EQ(reader->cell(0, 0), QStringLiteral("A"));
+        // a table without rows has its heading line only
+        ASSERT_TRUE(reader->selectSheet(1, &error)) << error.toStdString();
+        EXPECT_EQ(reader->rowCount(), 1);
+        EXPECT_EQ(reader->cell(0, 0), QStringLiteral("A"));
 
-    // choosing another table replaces the rows
-    ASSERT_TRUE(reader->selectSheet(2, &error)) << error.toStdString();
-    ASSERT_EQ(reader->rowCount(), 2);
-    EXPECT_EQ(reader->cell(1, 0), QStringLiteral("x"));
+        // choosing another table replaces the rows
+        ASSERT_TRUE(reader->selectSheet(2, &error)) << error.toStdString();
+        ASSERT_EQ(reader->rowCount(), 2);
+        EXPECT_EQ(reader->cell(1, 0), QStringLiteral("x"));
 
-    EXPECT_FALSE(reader->selectSheet(3, &error));
-    EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(reader->selectSheet(3, &error));
+        EXPECT_FALSE(error.isEmpty());
+    }
 }
 
 TEST_F(MdbReaderTest, ValuesOfEachColumnTypeAndNulls)
@@ -119,6 +125,11 @@ TEST_F(MdbReaderTest, ValuesOfEachColumnTypeAndNulls)
             QDateTime(QDate(2024, 3, 1), QTime(8, 5, 9)), QStringLiteral("2024-03-01 08:05:09") },
         { "date alone", { QStringLiteral("w"), ColumnType::DateTime }, QDate(1998, 12, 31),
             QStringLiteral("1998-12-31") },
+        // days before 1899-12-30 count back, their time of day forward
+        { "a date of the century before", { QStringLiteral("w"), ColumnType::DateTime }, QDate(1880, 5, 1),
+            QStringLiteral("1880-05-01") },
+        { "noon of the day before day 0", { QStringLiteral("w"), ColumnType::DateTime },
+            QDateTime(QDate(1899, 12, 29), QTime(12, 0)), QStringLiteral("1899-12-29 12:00:00") },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -325,12 +325,13 @@ namespace {
         return p;
     }
 
-    QByteArray headerPage()
+    QByteArray headerPage(FileVersion version)
     {
         QByteArray p(kPageSize, '\0');
         p[1] = 1;
-        p.replace(4, 16, QByteArray("Standard Jet DB", 16));
-        put32(p, 0x14, 1); // Jet 4
+        const bool ace = version == FileVersion::Access2007;
+        p.replace(4, 16, QByteArray(ace ? "Standard ACE DB" : "Standard Jet DB", 16));
+        put32(p, 0x14, ace ? 2 : 1);
         // The header from 0x18 on is masked; these are the mask's own bytes at the database
         // key, so the key reads as 0: pages not encrypted.
         put32(p, 0x3e, 0x4ebc8afb);
@@ -373,7 +374,7 @@ namespace {
 
 } // namespace
 
-QByteArray jetFile(const QList<Table> &tables, QString *error)
+QByteArray jetFile(const QList<Table> &tables, QString *error, FileVersion version)
 {
     const QList<ColumnDef> catalogColumns = {
         { QStringLiteral("Id"), kLongInteger },
@@ -439,7 +440,7 @@ QByteArray jetFile(const QList<Table> &tables, QString *error)
     }
 
     QList<QByteArray> pages(nextPage);
-    pages[0] = headerPage();
+    pages[0] = headerPage(version);
     pages[kUsageMapPage] = dataPage(0, maps);
     auto addTable = [&pages, error](const Placed &p, int mapRow, bool system) {
         pages[p.definitionPage] = definitionPage(p.columns, p.rowCount, mapRow, system);
@@ -463,10 +464,10 @@ QByteArray jetFile(const QList<Table> &tables, QString *error)
     return file;
 }
 
-QString writeJetFile(const QString &path, const QList<Table> &tables)
+QString writeJetFile(const QString &path, const QList<Table> &tables, FileVersion version)
 {
     QString error;
-    const QByteArray bytes = jetFile(tables, &error);
+    const QByteArray bytes = jetFile(tables, &error, version);
     if (bytes.isEmpty())
         return error;
     QFile f(path);

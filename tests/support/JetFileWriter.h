@@ -1,6 +1,7 @@
 #pragma once
 // Writes small Access 2000-2003 (Jet 4) .mdb files for tests, as a distributor's database
-// would hold them: user tables of text, integer, currency, double and date/time columns,
+// would hold them, or the same tables as an Access 2007 .accdb (whose pages are laid out
+// alike): user tables of text, integer, currency, double and date/time columns,
 // NULLs, and as many data pages as the rows need. No indexes, memos, relations or
 // properties: a reader finds the tables through the system catalog and their rows through
 // each table's page usage map.
@@ -11,6 +12,8 @@
 #include <QVariant>
 
 namespace jetfile {
+
+enum class FileVersion { Access2000, Access2007 };
 
 enum class ColumnType { Text, Integer, LongInteger, Currency, Double, DateTime };
 
@@ -35,9 +38,10 @@ struct Table
 
 // The database's bytes; empty with the reason in *error when something does not fit or a
 // value does not suit its column.
-QByteArray jetFile(const QList<Table> &tables, QString *error);
+QByteArray jetFile(const QList<Table> &tables, QString *error, FileVersion version = FileVersion::Access2000);
 
-// Writes jetFile(tables) to path; the reason it failed, empty when written.
-QString writeJetFile(const QString &path, const QList<Table> &tables);
+// Writes jetFile(tables, version) to path; the reason it failed, empty when written.
+QString writeJetFile(
+    const QString &path, const QList<Table> &tables, FileVersion version = FileVersion::Access2000);
 
 } // namespace jetfile
