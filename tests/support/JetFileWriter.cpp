@@ -116,25 +116,30 @@ namespace {
         return days < 0 ? days - fraction : days + fraction;
     }
 
+    // false when v is no whole number or out of T's range
+    template <typename T> bool putInteger(QByteArray &b, const QVariant &v)
+    {
+        bool ok = false;
+        const qlonglong n = v.toLongLong(&ok);
+        if (!ok || n < std::numeric_limits<T>::min() || n > std::numeric_limits<T>::max())
+            return false;
+        putRaw(b, 0, T(n));
+        return true;
+    }
+
     std::optional<QByteArray> fixedValue(const ColumnDef &c, const QVariant &v)
     {
         QByteArray b(fixedLength(c.type), '\0');
         bool ok = false;
         switch (c.type) {
-        case kInteger: {
-            const qlonglong n = v.toLongLong(&ok);
-            if (!ok || n < std::numeric_limits<qint16>::min() || n > std::numeric_limits<qint16>::max())
+        case kInteger:
+            if (!putInteger<qint16>(b, v))
                 return std::nullopt;
-            putRaw(b, 0, qint16(n));
             break;
-        }
-        case kLongInteger: {
-            const qlonglong n = v.toLongLong(&ok);
-            if (!ok || n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+        case kLongInteger:
+            if (!putInteger<qint32>(b, v))
                 return std::nullopt;
-            putRaw(b, 0, qint32(n));
             break;
-        }
         case kCurrency: {
             // ten-thousandths of a unit
             const double d = v.toDouble(&ok);
