@@ -148,32 +148,34 @@ TEST_F(MdbReaderTest, ValuesOfEachColumnTypeAndNulls)
 
 TEST_F(MdbReaderTest, RowsOverManyPagesComeInOrder)
 {
-    // about fifty rows fill a page: 2,000 rows take some forty pages
-    jetfile::Table t { QStringLiteral("Catalogue"),
-        { { QStringLiteral("No"), ColumnType::LongInteger },
-            { QStringLiteral("Title"), ColumnType::Text, 60 },
-            { QStringLiteral("Price"), ColumnType::Currency },
-            { QStringLiteral("Note"), ColumnType::Text, 20 } },
-        {} };
-    const int rows = 2000;
-    for (int i = 0; i < rows; ++i)
-        t.rows.append({ i, QStringLiteral("中国期刊 Journal number %1").arg(i), i + 0.5,
-            i % 7 == 0 ? QVariant() : QVariant(QStringLiteral("第%1期").arg(i % 12 + 1)) });
-    const QString file = write(QStringLiteral("pages.mdb"), { t });
-    EXPECT_GT(QFile(file).size(), 30 * 4096);
-    auto reader = opened(file, 0);
-    ASSERT_TRUE(reader);
-    ASSERT_EQ(reader->rowCount(), 1 + rows);
-    for (int i = 0; i < rows; ++i) {
-        SCOPED_TRACE(i);
-        const int r = i + 1;
-        ASSERT_EQ(reader->cell(r, 0), QString::number(i));
-        EXPECT_EQ(reader->cell(r, 1), QStringLiteral("中国期刊 Journal number %1").arg(i));
-        EXPECT_EQ(reader->cell(r, 2), QString::number(i + 0.5));
-        if (i % 7 == 0)
-            EXPECT_TRUE(reader->cell(r, 3).isNull());
-        else
-            EXPECT_EQ(reader->cell(r, 3), QStringLiteral("第%1期").arg(i % 12 + 1));
+    // About fifty rows fill a page. A table's pages are found through its usage map: up to
+    // 472 pages inline in the map, beyond that through a page of its own.
+    for (const auto &[rows, leastPages] : { std::pair { 2000, 30 }, std::pair { 40000, 480 } }) {
+        SCOPED_TRACE(rows);
+        jetfile::Table t { QStringLiteral("Catalogue"),
+            { { QStringLiteral("No"), ColumnType::LongInteger },
+                { QStringLiteral("Title"), ColumnType::Text, 60 },
+                { QStringLiteral("Price"), ColumnType::Currency },
+                { QStringLiteral("Note"), ColumnType::Text, 20 } },
+            {} };
+        for (int i = 0; i < rows; ++i)
+            t.rows.append({ i, QStringLiteral("中国期刊 Journal number %1").arg(i), i + 0.5,
+                i % 7 == 0 ? QVariant() : QVariant(QStringLiteral("第%1期").arg(i % 12 + 1)) });
+        const QString file = write(QStringLiteral("pages.mdb"), { t });
+        ASSERT_GT(QFile(file).size() / 4096, leastPages);
+        auto reader = opened(file, 0);
+        ASSERT_TRUE(reader);
+        ASSERT_EQ(reader->rowCount(), 1 + rows);
+        for (int i = 0; i < rows; ++i) {
+            const int r = i + 1;
+            ASSERT_EQ(reader->cell(r, 0), QString::number(i));
+            ASSERT_EQ(reader->cell(r, 1), QStringLiteral("中国期刊 Journal number %1").arg(i)) << i;
+            ASSERT_EQ(reader->cell(r, 2), QString::number(i + 0.5)) << i;
+            if (i % 7 == 0)
+                ASSERT_TRUE(reader->cell(r, 3).isNull()) << i;
+            else
+                ASSERT_EQ(reader->cell(r, 3), QStringLiteral("第%1期").arg(i % 12 + 1)) << i;
+        }
     }
 }
 

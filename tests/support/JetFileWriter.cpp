@@ -15,6 +15,7 @@ namespace {
     constexpr int kDataPageHeader = 14; // type, 1, free space, table page, 4 unknown, row count
     constexpr int kUsageMapSize = 64; // map type, first page, bitmap
     constexpr int kPagesPerMap = (kUsageMapSize - 5) * 8;
+    constexpr int kPagesPerMapPage = (kPageSize - 4) * 8;
     constexpr int kUsageMapPage = 1;
     constexpr int kCatalogPage = 2; // readers look for the system catalog's definition here
 
@@ -265,14 +266,36 @@ namespace {
         return pages;
     }
 
+    void setBits(QByteArray &bitmap, int at, int first, int count)
+    {
+        for (int i = first; i < first + count; ++i)
+            bitmap[at + i / 8] = char(bitmap[at + i / 8] | (1 << (i % 8)));
+    }
+
     // An inline map: type 0, the first page it covers, a bit per page from there.
     QByteArray usageMap(int firstPage, int pageCount)
     {
         QByteArray m(kUsageMapSize, '\0');
         put32(m, 1, firstPage);
-        for (int i = 0; i < pageCount; ++i)
-            m[5 + i / 8] = char(m[5 + i / 8] | (1 << (i % 8)));
+        setBits(m, 5, 0, pageCount);
         return m;
+    }
+
+    // More pages than an inline map covers: type 1, the address of a map page whose
+    // bitmap covers the file from page 0.
+    QByteArray indirectUsageMap(int mapPage)
+    {
+        QByteArray m(kUsageMapSize, '\0');
+        m[0] = 1;
+        put32(m, 1, mapPage);
+        return m;
+    }
+
+    QByteArray usageMapPage(int firstPage, int pageCount)
+    {
+        QByteArray p = blankPage(0x05);
+        setBits(p, 4, firstPage, pageCount);
+        return p;
     }
 
     // A row's address: its page above the row number.
@@ -351,6 +374,13 @@ namespace {
         int firstDataPage = 0;
         QList<QList<QByteArray>> dataPages;
         int rowCount = 0;
+        int mapPage = 0; // after the data pages when they are too many for an inline map
+
+        int endPage() const { return firstDataPage + int(dataPages.size()) + (mapPage ? 1 : 0); }
+        QByteArray usageMapRow() const
+        {
+            return mapPage ? indirectUsageMap(mapPage) : usageMap(firstDataPage, int(dataPages.size()));
+        }
     };
 
     std::optional<Placed> placeRows(const QString &table, const QList<ColumnDef> &cols,
@@ -370,8 +400,10 @@ namespace {
             encoded.append(row);
         }
         Placed p { table, cols, page, page + 1, pagesOfRows(encoded), int(rows.size()) };
-        if (p.dataPages.size() > kPagesPerMap) {
-            *error = QStringLiteral("table %1 needs more pages than one usage map covers").arg(table);
+        if (p.dataPages.size() > kPagesPerMap)
+            p.mapPage = p.firstDataPage + int(p.dataPages.size());
+        if (p.endPage() > kPagesPerMapPage) {
+            *error = QStringLiteral("table %1 ends beyond what one usage map page covers").arg(table);
             return std::nullopt;
         }
         return p;
@@ -418,7 +450,7 @@ QByteArray jetFile(const QList<Table> &tables, QString *error, FileVersion versi
         std::optional<Placed> p = placeRows(t.name, cols, t.rows, nextPage, error);
         if (!p)
             return {};
-        nextPage = p->firstDataPage + int(p->dataPages.size());
+        nextPage = p->endPage();
         placed.append(*p);
         catalogRows.append({ p->definitionPage, kTablesId, t.name, 1, 0, {} });
     }
@@ -426,14 +458,18 @@ QByteArray jetFile(const QList<Table> &tables, QString *error, FileVersion versi
         = placeRows(QStringLiteral("MSysObjects"), catalogColumns, catalogRows, 0, error);
     if (!catalog)
         return {};
+    if (catalog->mapPage) {
+        *error = QStringLiteral("too many tables for the system catalog's usage map");
+        return {};
+    }
     catalog->definitionPage = kCatalogPage;
     catalog->firstDataPage = nextPage;
-    nextPage += int(catalog->dataPages.size());
+    nextPage = catalog->endPage();
 
     // two maps per table on the usage map page: the pages it owns, and (none) with free space
     QList<QByteArray> maps;
     auto addMaps = [&maps](const Placed &p) {
-        maps.append(usageMap(p.firstDataPage, int(p.dataPages.size())));
+        maps.append(p.usageMapRow());
         maps.append(usageMap(0, 0));
     };
     addMaps(*catalog);
@@ -455,6 +491,8 @@ QByteArray jetFile(const QList<Table> &tables, QString *error, FileVersion versi
         }
         for (int i = 0; i < p.dataPages.size(); ++i)
             pages[p.firstDataPage + i] = dataPage(p.definitionPage, p.dataPages[i]);
+        if (p.mapPage)
+            pages[p.mapPage] = usageMapPage(p.firstDataPage, int(p.dataPages.size()));
         return true;
     };
     if (!addTable(*catalog, 0, true))
