@@ -179,6 +179,43 @@ TEST_F(MdbReaderTest, RowsOverManyPagesComeInOrder)
     }
 }
 
+TEST(JetFileWriter, RefusesWhatNoAccessFileCouldHold)
+{
+    const QString wide = QString(255, QChar(u'刊'));
+    QList<Column> manyColumns;
+    for (int i = 0; i < 200; ++i)
+        manyColumns.append(
+            { QStringLiteral("a rather long column name %1").arg(i), ColumnType::LongInteger });
+    const struct
+    {
+        const char *what;
+        jetfile::Table table;
+        const char *named; // in the reason
+    } cases[] = {
+        { "a text longer than its column", { "T", { { "title", ColumnType::Text, 3 } }, { { "abcd" } } },
+            "title" },
+        { "a text column of no characters", { "T", { { "title", ColumnType::Text, 0 } }, {} }, "title" },
+        { "a text column over 255 characters", { "T", { { "title", ColumnType::Text, 256 } }, {} }, "title" },
+        { "a number in a text column", { "T", { { "title" } }, { { 5 } } }, "title" },
+        { "an integer out of 16 bits", { "T", { { "n", ColumnType::Integer } }, { { 40000 } } }, "n" },
+        { "a text in a long integer column", { "T", { { "n", ColumnType::LongInteger } }, { { "abc" } } },
+            "n" },
+        { "a date column given a number", { "T", { { "d", ColumnType::DateTime } }, { { 5 } } }, "d" },
+        { "a row of too few values", { "T", { { "a" }, { "b" } }, { { "x" } } }, "T" },
+        { "a row larger than a page",
+            { "T", { { "a" }, { "b" }, { "c" }, { "d" }, { "e" }, { "f" }, { "g" }, { "h" }, { "i" } },
+                { { wide, wide, wide, wide, wide, wide, wide, wide, wide } } },
+            "T" },
+        { "columns that fill more than a page", { "T", manyColumns, {} }, "T" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        EXPECT_TRUE(jetfile::jetFile({ c.table }, &error).isEmpty());
+        EXPECT_TRUE(error.contains(QString::fromLatin1(c.named))) << error.toStdString();
+    }
+}
+
 class DamagedMdbTest : public MdbReaderTest
 {
 protected:
