@@ -479,10 +479,12 @@ public:
         const unsigned int cols = table->num_cols;
         QList<QByteArray> bound(cols, QByteArray(MDB_BIND_SIZE, '\0'));
         QList<int> lengths(cols, 0);
+        QList<const MdbColumn *> columns(cols, nullptr);
         QStringList names;
         for (unsigned int c = 0; c < cols; ++c) {
             auto *col = static_cast<MdbColumn *>(g_ptr_array_index(table->columns, c));
             names.append(QString::fromUtf8(col->name));
+            columns[c] = col;
             mdb_bind_column(table, int(c) + 1, bound[c].data(), &lengths[c]);
         }
         QList<QStringList> rows { names };
@@ -492,15 +494,62 @@ public:
             cells.reserve(cols);
             for (unsigned int c = 0; c < cols; ++c)
                 cells.append(
-                    lengths[c] > 0 ? QString::fromUtf8(bound[c].constData(), lengths[c]) : QString());
+                    lengths[c] > 0 ? cellText(columns[c], bound[c].constData(), lengths[c]) : QString());
             rows.append(cells);
         }
+        // libmdb passes over a data page that is not the table's (damaged, zeroed) without
+        // a word: the count in the table's definition tells.
+        const unsigned int expected = table->num_rows;
         mdb_free_tabledef(table);
+        if (rows.size() - 1 != qsizetype(expected)) {
+            *error = QStringLiteral("表 %1 已损坏：应有 %2 行，只读出 %3 行")
+                         .arg(m_names.value(index))
+                         .arg(expected)
+                         .arg(rows.size() - 1);
+            return false;
+        }
         setRows(std::move(rows));
         return true;
     }
 
 private:
+    // Currency and decimal values come with all their places ("12.5000"), dates with a
+    // time of day even at midnight: given here as a spreadsheet's cells are.
+    QString cellText(const MdbColumn *col, const char *raw, int length) const
+    {
+        QString s = QString::fromUtf8(raw, length);
+        const int type = col->col_type;
+        if ((type == MDB_MONEY || type == MDB_NUMERIC) && s.contains(u'.')) {
+            while (s.endsWith(u'0'))
+                s.chop(1);
+            if (s.endsWith(u'.'))
+                s.chop(1);
+        } else if (type == MDB_DATETIME) {
+            if (s.startsWith(u"1900-01-00"))
+                s = dateBefore1900(col, s);
+            if (s.endsWith(u" 00:00:00"))
+                s.chop(9);
+        }
+        return s;
+    }
+
+    // libmdb gives "1900-01-00" for every day before 1899-12-30, whose day numbers are
+    // negative (the time of day still counts forward): counted here from the row's value.
+    QString dateBefore1900(const MdbColumn *col, const QString &libmdbText) const
+    {
+        if (col->cur_value_len != 8)
+            return libmdbText;
+        const double v = mdb_get_double(m_mdb->pg_buf, col->cur_value_start);
+        if (!std::isfinite(v) || v >= 0 || v < -700000)
+            return libmdbText;
+        const double days = std::trunc(v);
+        const qint64 seconds = std::llround(std::abs(v - days) * 86400.0);
+        const QDate day = QDate(1899, 12, 30).addDays(qint64(days) + seconds / 86400);
+        return day.toString(QStringLiteral("yyyy-MM-dd "))
+            + QTime::fromMSecsSinceStartOfDay(int(seconds % 86400) * 1000)
+                  .toString(QStringLiteral("HH:mm:ss"));
+    }
+
     MdbHandle *m_mdb = nullptr;
     QList<MdbCatalogEntry *> m_entries;
     QStringList m_names;

@@ -14,6 +14,7 @@
 #include "platform/MessageBox.h"
 #include "platform/TableExport.h"
 #include "support/DbFixture.h"
+#include "support/JetFileWriter.h"
 #include "support/TestData.h"
 
 #include <QFile>
@@ -181,6 +182,25 @@ TEST_F(CatalogueImportTest, EachFileKindGivesItsEntriesAndRecords)
             [](CatalogueImportTest &t, QString *error) {
                 t.storeFormat(kFormatTableFile);
                 return selected(TableReader::open(writeDbf(t.dir.filePath("c.dbf")), error));
+            } },
+        { "mdb, prices in a currency column",
+            [](CatalogueImportTest &t, QString *error) {
+                t.storeFormat(kFormatTableFile);
+                using jetfile::ColumnType;
+                jetfile::Table table { QStringLiteral("征订目录"),
+                    { { "NO", ColumnType::Text, 20 }, { "TITLE", ColumnType::Text, 100 },
+                        { "PRICE", ColumnType::Currency }, { "FREQ", ColumnType::Text, 10 },
+                        { "NOTE", ColumnType::Text, 10 } },
+                    {} };
+                const double prices[] = { 12.5, 30, 8 };
+                auto value = [](const QString &s) { return s.isNull() ? QVariant() : QVariant(s); };
+                for (int r = 0; r < kRows.size(); ++r) {
+                    const SourceRow &s = kRows[r];
+                    table.rows.append({ s.no, s.title, prices[r], value(s.freq), value(s.note) });
+                }
+                const QString path = t.dir.filePath("c.mdb");
+                EXPECT_EQ(jetfile::writeJetFile(path, { table }), QString());
+                return selected(TableReader::open(path, error));
             } },
         { "csv",
             [](CatalogueImportTest &t, QString *error) {

@@ -9,12 +9,14 @@
 #include "import/ImportRun.h"
 #include "import/frmCataMarcAutoInImple.h"
 #include "import/frmCataMarcMarcTrans.h"
+#include "import/frmCataMarcTableList.h"
 #include "import/frmCataMarcTrans.h"
 #include "marc/MarcIdxPara.h"
 #include "platform/MessageBox.h"
 #include "platform/SpdGrid.h"
 #include "platform/TableExport.h"
 #include "support/DbFixture.h"
+#include "support/JetFileWriter.h"
 #include "support/TestData.h"
 
 #include <QAbstractItemView>
@@ -24,6 +26,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -399,6 +402,63 @@ TEST_F(TabularImportWindow, TheIsoWindowConvertsItsFileIntoACatalogue)
                                    "d.publ_year_month='202402'")),
         3);
     delete iso;
+}
+
+TEST_F(TabularImportWindow, AnAccessTableIsChosenBrowsedAndConverted)
+{
+    using jetfile::ColumnType;
+    const QString mdb = dir.filePath(QStringLiteral("c.mdb"));
+    ASSERT_EQ(
+        jetfile::writeJetFile(mdb,
+            { { QStringLiteral("说明"), { { QStringLiteral("TEXT") } }, { { QStringLiteral("2024 年") } } },
+                { QStringLiteral("征订目录"),
+                    { { QStringLiteral("NO"), ColumnType::Text, 10 },
+                        { QStringLiteral("TITLE"), ColumnType::Text, 60 },
+                        { QStringLiteral("PRICE"), ColumnType::Currency } },
+                    { { QStringLiteral("2-1"), QStringLiteral("中国图书馆学报"), 12.5 },
+                        { QStringLiteral("2-2"), QStringLiteral("Journal two"), 30.0 } } } }),
+        QString());
+    // the file dialog, then the chooser of the database's tables: the second one
+    bool chooserShown = false;
+    QStringList offered;
+    whenShown<QFileDialog>([mdb, &chooserShown, &offered](QFileDialog *) {
+        typeText(mdb);
+        whenShown<frmCataMarcTableList>(
+            [&offered](frmCataMarcTableList *d) {
+                for (int i = 0; i < d->lstTables()->count(); ++i)
+                    offered.append(d->lstTables()->item(i)->text());
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            },
+            &chooserShown);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    clickOn(w->cmdFileChoose());
+    ASSERT_TRUE(chooserShown);
+    EXPECT_EQ(offered, (QStringList { QStringLiteral("说明"), QStringLiteral("征订目录") }));
+    activate();
+    EXPECT_EQ(w->lblCount()->text(), QStringLiteral("共：2 记录"));
+    EXPECT_EQ(title(), QStringLiteral("中国图书馆学报"));
+    clickOn(w->cmdNext());
+    EXPECT_EQ(title(), QStringLiteral("Journal two"));
+
+    bool shown = false;
+    fillTarget(QStringLiteral("2024-01"), &shown);
+    clickOn(w->cmdConvert());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(answers.texts(), QStringList { QStringLiteral("转入完成！") });
+    DbResult r;
+    ASSERT_EQ(
+        LIB_DB_Select(QStringLiteral("select asord_no, peri_price from peri_asord_detl d join asord_marc m "
+                                     "on m.asord_marc_rec_no=d.asord_marc_rec_no order by asord_no"),
+            r),
+        0)
+        << g_strErrDesc.toStdString();
+    ASSERT_EQ(r.rowCount, 2);
+    EXPECT_EQ(r.text(0, 0), QStringLiteral("AB2-1"));
+    EXPECT_DOUBLE_EQ(r.value(1, 0).toDouble(), 12.5);
+    EXPECT_EQ(r.text(0, 1), QStringLiteral("AB2-2"));
+    EXPECT_DOUBLE_EQ(r.value(1, 1).toDouble(), 30);
 }
 
 TEST_F(TabularImportWindow, YearBatchDropsItsFifthCharacter)
