@@ -42,11 +42,22 @@ bool beginCatalogue(const ImportTarget &t)
     return true;
 }
 
+// The pending error as a reason, cleared.
+QString takeError()
+{
+    QString reason = g_strErrDesc.trimmed();
+    if (reason.isEmpty())
+        reason = g_strRunErrDesc.trimmed();
+    LIB_ClearErrState();
+    LIB_ClearRunError();
+    return reason;
+}
+
 int endCatalogue(const ImportTarget &t, ImportRecordNumbers &numbers, ImportRunResult &result, bool keep)
 {
-    // Numbers left over that go back unused only leave a gap: the catalogue is kept.
+    // Numbers left over that cannot go back only leave a gap: the catalogue is kept.
     if (keep && !numbers.giveBack())
-        LIB_ClearErrState();
+        takeError();
     if (!keep) {
         LIB_DB_Rollback();
         result.stored = 0;
@@ -66,17 +77,6 @@ int endCatalogue(const ImportTarget &t, ImportRecordNumbers &numbers, ImportRunR
 QString firstCurrency()
 {
     return g_varCFMoney.rowCount > 0 ? g_varCFMoney.text(0, 0) : QString();
-}
-
-// The pending error as a reason, cleared.
-QString takeError()
-{
-    QString reason = g_strErrDesc.trimmed();
-    if (reason.isEmpty())
-        reason = g_strRunErrDesc.trimmed();
-    LIB_ClearErrState();
-    LIB_ClearRunError();
-    return reason;
 }
 
 // Stores a numbered record with its booking and its entry, all or nothing, inside the

@@ -45,9 +45,8 @@ public:
     // The numbers drawn and not taken go back to the counter; false after a failure.
     bool giveBack();
 
-    static constexpr qint64 kBlock = 1000;
-
 private:
+    static constexpr qint64 kBlock = 1000;
     int m_kind;
     qint64 m_expected;
     qint64 m_taken = 0;

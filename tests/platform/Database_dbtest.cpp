@@ -28,6 +28,16 @@ protected:
         ASSERT_EQ(LIB_DB_Execute("insert into t_item values ('A', 'first')"), 0);
         ASSERT_EQ(LIB_DB_Execute("insert into t_item values ('B', 'second')"), 0);
     }
+
+    // The codes of t_item, in order.
+    static QStringList codes()
+    {
+        QStringList out;
+        auto rs = g_objOraDB->openResultSet("select code from t_item order by code");
+        for (int r = 0; rs && r < rs->rowCount(); ++r)
+            out << rs->value(0, r).toString().trimmed();
+        return out;
+    }
 };
 
 TEST_F(DatabaseTest, UniqueIndexIsNamedLikeTheKey)
@@ -233,13 +243,6 @@ TEST_F(DatabaseTest, BlocksUndoTheirOwnRowsAndEmptyOnesCostNothing)
     platform::Database &db = *g_objOraDB;
     const bool pg = db.engine() == platform::Engine::PostgreSQL;
     const QString insert = QStringLiteral("insert into t_item (code, title) values (?, ?)");
-    auto codes = [&] {
-        QStringList out;
-        auto rs = db.openResultSet("select code from t_item order by code");
-        for (int r = 0; rs && r < rs->rowCount(); ++r)
-            out << rs->value(0, r).toString().trimmed();
-        return out;
-    };
 
     qint64 calls = db.engineCalls();
     ASSERT_TRUE(db.beginTrans());
@@ -287,13 +290,6 @@ TEST_F(DatabaseTest, AHeldBlockHoldsItsInnerBlocksAndARefusalTakesItBackWhole)
 {
     platform::Database &db = *g_objOraDB;
     const QString insert = QStringLiteral("insert into t_item (code, title) values (?, ?)");
-    auto codes = [&] {
-        QStringList out;
-        auto rs = db.openResultSet("select code from t_item order by code");
-        for (int r = 0; rs && r < rs->rowCount(); ++r)
-            out << rs->value(0, r).toString().trimmed();
-        return out;
-    };
     ASSERT_TRUE(db.beginTrans());
     ASSERT_TRUE(db.execute(insert, { "C", "third" }));
     const qint64 calls = db.engineCalls();
