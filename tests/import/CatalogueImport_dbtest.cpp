@@ -402,6 +402,49 @@ TEST_F(CatalogueImportTest, ARefusedWriteTakesBackItsRowAlone)
     EXPECT_EQ(strGetNewMarcNo(1), QString::number(first + 5));
 }
 
+// An ISO 2709 run knows no record count beforehand: its numbers come in a block whose
+// rest goes back at the end. A record whose entry the server refuses (a repeated
+// subscription number) is taken back alone, its number used up.
+TEST_F(CatalogueImportTest, AnIsoRecordRefusedByTheServerIsTakenBackAlone)
+{
+    IsoFileReader reader;
+    QString error;
+    ASSERT_TRUE(reader.open(
+        testDataPath(QStringLiteral("marc/cnmarc-serials-gbk.iso")), IsoFileEncoding::Gbk, &error))
+        << error.toStdString();
+    const QStringList numbers = { "N1", "N1", "N3" };
+    QByteArray file;
+    IsoReadRecord read;
+    for (const QString &no : numbers) {
+        ASSERT_TRUE(reader.next(read));
+        ASSERT_TRUE(read.good);
+        intSetSubfield(read.rec, QStringLiteral("092b"), no);
+        file += baMarcToIsoBytes(read.rec, IsoEncoding::Gbk) + "\n";
+    }
+    const QString path = dir.filePath(QStringLiteral("twice.iso"));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(file);
+    out.close();
+
+    const qint64 first = lastNumber() + 1;
+    ASSERT_EQ(intImportIsoFile(path, IsoFileEncoding::Gbk, u'C', target, {}, result), 0);
+    EXPECT_EQ(result.stored, 2);
+    ASSERT_EQ(result.failures.size(), 1);
+    EXPECT_TRUE(result.failures[0].startsWith(QStringLiteral("第 2 条记录转入失败! ORA-00001")))
+        << result.failures[0].toStdString();
+    EXPECT_TRUE(result.failures[0].contains(QStringLiteral("PK_ASORD_CATA_DETL")));
+    QStringList stored;
+    for (const QString &e : entries())
+        stored << e.section(u'|', 0, 0);
+    EXPECT_EQ(stored, QStringList({ "ABN1", "ABN3" }));
+    EXPECT_EQ(count("select count(*) from asord_marc where input_batch_no='P1202401'"), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from asord_marc where asord_marc_rec_no='%1'")
+                        .arg(QString::number(first + 1).rightJustified(10, u'0'))),
+        0);
+    EXPECT_EQ(lastNumber(), first + 2);
+}
+
 // Numbers drawn in blocks inside a transaction come one after the other, and what a block
 // has left goes back to the counter, unless a number was drawn after the block.
 TEST_F(CatalogueImportTest, RecordNumbersComeInBlocksAndWhatIsLeftGoesBack)
