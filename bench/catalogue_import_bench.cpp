@@ -2,7 +2,8 @@
 // ISO 2709 file (the CN MARC serials sample repeated, each record with its own
 // subscription number), each into a new catalogue with its records, index rows and
 // entries, on SQLite (a file in /tmp) and, when SERIALS_PG_HOST and SERIALS_PG_PORT are
-// set, on PostgreSQL. Prints rows per second and the memory the process gained.
+// set, on PostgreSQL. Prints rows per second, the statements handed to the engine per row
+// (on PostgreSQL round trips) and the memory the process gained.
 
 #include "BenchEngines.h"
 #include <QSqlError> // before the database header, which needs it complete
@@ -90,14 +91,16 @@ QString writeIso(const QString &path)
 }
 
 void report(const char *engine, const char *what, const QString &file, const ImportRunResult &result,
-    double seconds, qint64 rssBefore)
+    double seconds, qint64 rssBefore, qint64 callsBefore)
 {
+    const qint64 calls = g_objOraDB->engineCalls() - callsBefore;
     std::printf(
-        "%-10s %-5s %6lld rows in %6.2f s: %7.0f rows/s, %lld failed; file %.1f MiB, memory +%.1f MiB "
-        "(peak %.1f MiB)\n",
+        "%-10s %-5s %6lld rows in %6.2f s: %7.0f rows/s, %5.2f engine calls/row, %lld failed; file %.1f "
+        "MiB, memory +%.1f MiB (peak %.1f MiB)\n",
         engine, what, qlonglong(result.stored), seconds, result.stored / seconds,
-        qlonglong(result.failures.size()), QFileInfo(file).size() / 1048576.0,
-        (statusKb("VmRSS:") - rssBefore) / 1024.0, statusKb("VmHWM:") / 1024.0);
+        double(calls) / qMax<qint64>(1, result.stored), qlonglong(result.failures.size()),
+        QFileInfo(file).size() / 1048576.0, (statusKb("VmRSS:") - rssBefore) / 1024.0,
+        statusKb("VmHWM:") / 1024.0);
     std::fflush(stdout);
 }
 
@@ -128,6 +131,7 @@ void run(const char *engine, const platform::ConnectSettings &s, const QString &
         QStringLiteral("B"), {}, QStringLiteral("CN"), QStringLiteral("CHI"), QStringLiteral("11") };
     ImportRunResult result;
     qint64 rss = statusKb("VmRSS:");
+    qint64 calls = g_objOraDB->engineCalls();
     QElapsedTimer t;
     t.start();
     {
@@ -137,14 +141,15 @@ void run(const char *engine, const platform::ConnectSettings &s, const QString &
             qFatal("xlsx: %s", qPrintable(error));
         if (intImportTableRows(format, *reader, target, {}, result) != 0)
             qFatal("xlsx import: %s", qPrintable(g_strErrDesc));
-        report(engine, "xlsx", book, result, t.nsecsElapsed() / 1e9, rss);
+        report(engine, "xlsx", book, result, t.nsecsElapsed() / 1e9, rss, calls);
     }
     target.yearBatch = QStringLiteral("202402");
     rss = statusKb("VmRSS:");
+    calls = g_objOraDB->engineCalls();
     t.restart();
     if (intImportIsoFile(iso, IsoFileEncoding::Gbk, u'C', target, {}, result) != 0)
         qFatal("ISO import: %s", qPrintable(g_strErrDesc));
-    report(engine, "ISO", iso, result, t.nsecsElapsed() / 1e9, rss);
+    report(engine, "ISO", iso, result, t.nsecsElapsed() / 1e9, rss, calls);
     LIB_DB_Close();
     delete g_objOraDB;
     g_objOraDB = nullptr;
