@@ -6,7 +6,9 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QSet>
+#include <QXmlStreamReader>
 
 #include <freexl.h>
 #include <mdbtools.h>
@@ -14,44 +16,110 @@
 #include <shapefil.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cmath>
 
-QString TableReader::cell(int row, int col) const
+namespace {
+
+// The rows kept in memory from the start of a sheet, for the previews of its first rows.
+constexpr qint64 kFirstRows = 64;
+
+} // namespace
+
+int TableReader::columnIndex(const QString &name) const
 {
-    if (row < 0 || row >= m_rows.size() || col < 0 || col >= m_rows[row].size())
-        return {};
-    return m_rows[row][col];
+    return m_first.isEmpty() ? -1 : int(m_first.first().indexOf(name));
 }
 
-int TableReader::columnIndex(const QString &name, int headerRow) const
-{
-    if (headerRow < 0 || headerRow >= m_rows.size())
-        return -1;
-    return int(m_rows[headerRow].indexOf(name));
-}
-
-QString TableReader::cell(int row, const QString &columnName, int headerRow) const
-{
-    const int col = columnIndex(columnName, headerRow);
-    return col < 0 ? QString() : cell(row, col);
-}
-
-bool TableReader::hasColumns(const QStringList &names, QString *error, int headerRow) const
+bool TableReader::hasColumns(const QStringList &names, QString *error) const
 {
     for (const QString &name : names)
-        if (columnIndex(name, headerRow) < 0) {
+        if (columnIndex(name) < 0) {
             *error = QStringLiteral("表中没有字段“%1”").arg(name);
             return false;
         }
     return true;
 }
 
-void TableReader::setRows(QList<QStringList> rows)
+bool TableReader::selectSheet(int index, QString *error)
 {
+    m_sheet = -1;
+    m_rowCount = 0;
     m_columns = 0;
-    for (const QStringList &row : rows)
-        m_columns = std::max(m_columns, int(row.size()));
-    m_rows = std::move(rows);
+    m_first.clear();
+    m_last.clear();
+    m_lastNumber = -1;
+    m_next = 0;
+    m_error.clear();
+    if (!startSheet(index, error))
+        return false;
+    QStringList cells;
+    for (;;) {
+        const Fetch fetched = fetchRow(cells, error);
+        if (fetched == Fetch::Failed)
+            return false;
+        if (fetched == Fetch::End)
+            break;
+        m_columns = std::max(m_columns, int(cells.size()));
+        if (m_rowCount < kFirstRows)
+            m_first.append(cells);
+        ++m_rowCount;
+    }
+    if (!startSheet(index, error))
+        return false;
+    m_sheet = index;
+    return true;
+}
+
+bool TableReader::nextRow(QStringList &cells)
+{
+    if (m_sheet < 0 || m_next >= m_rowCount) {
+        cells.clear();
+        return false;
+    }
+    QString why;
+    const Fetch fetched = fetchRow(cells, &why);
+    if (fetched == Fetch::Row) {
+        m_last = cells;
+        m_lastNumber = m_next++;
+        return true;
+    }
+    // the file changed since it was counted, or is damaged past the first reading
+    m_error
+        = fetched == Fetch::End ? QStringLiteral("文件在读取中被改动：第 %1 行之后没有了").arg(m_next) : why;
+    m_next = m_rowCount;
+    cells.clear();
+    return false;
+}
+
+bool TableReader::rewind(QString *error)
+{
+    if (m_sheet < 0) {
+        *error = QStringLiteral("没有选定的表");
+        return false;
+    }
+    m_next = 0;
+    if (startSheet(m_sheet, error))
+        return true;
+    m_next = m_rowCount;
+    return false;
+}
+
+QStringList TableReader::row(qint64 n)
+{
+    if (n < 0 || n >= m_rowCount)
+        return {};
+    if (n < m_first.size())
+        return m_first[n];
+    if (n == m_lastNumber)
+        return m_last;
+    if (n < m_next && !rewind(&m_error))
+        return {};
+    QStringList cells;
+    while (m_next <= n)
+        if (!nextRow(cells))
+            return {};
+    return cells;
 }
 
 namespace {
@@ -90,30 +158,106 @@ bool isDateFormatCode(const QString &code)
     return false;
 }
 
-// "AB12" -> column 27 (0-based); -1 when the reference carries no column
-int columnOfReference(const char *ref)
+// The largest sheet a workbook holds; a reference past it means a damaged sheet.
+constexpr int kMaxColumns = 16384;
+constexpr qint64 kMaxRows = 1048576;
+
+// "AB12" -> column 27 (0-based); -1 when the reference carries no column, kMaxColumns
+// when it lies past the last one
+int columnOfReference(QStringView ref)
 {
     int col = 0;
-    bool any = false;
-    for (; *ref >= 'A' && *ref <= 'Z'; ++ref) {
-        col = col * 26 + (*ref - 'A' + 1);
-        any = true;
+    qsizetype i = 0;
+    for (; i < ref.size() && ref[i] >= u'A' && ref[i] <= u'Z'; ++i) {
+        col = col * 26 + (ref[i].unicode() - u'A' + 1);
+        if (col > kMaxColumns)
+            return kMaxColumns;
     }
-    return any ? col - 1 : -1;
+    return i == 0 ? -1 : col - 1;
 }
 
-QString textOfRun(const pugi::xml_node &node)
+// A part of the package, inflated as the XML reader asks for more of it.
+class ZipPartDevice final : public QIODevice
 {
-    // <si> and <is> hold either one <t> or rich-text runs <r><t>, phonetic runs <rPh> excepted
-    QString text;
-    for (const pugi::xml_node &child : node.children()) {
-        const std::string_view name = child.name();
-        if (name == "t")
-            text += QString::fromUtf8(child.text().get());
-        else if (name == "r")
-            text += QString::fromUtf8(child.child("t").text().get());
+public:
+    explicit ZipPartDevice(zip_file_t *file)
+        : m_file(file)
+    {
+        QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
-    return text;
+    ~ZipPartDevice() override { zip_fclose(m_file); }
+    bool isSequential() const override { return true; }
+    bool failed() const { return m_failed; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const zip_int64_t got = zip_fread(m_file, data, zip_uint64_t(maxSize));
+        if (got < 0)
+            m_failed = true;
+        return got < 0 ? -1 : got;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    zip_file_t *m_file;
+    bool m_failed = false;
+};
+
+// One XML part read as a stream: the reader's memory is its current token, not the part.
+class XmlPartStream
+{
+public:
+    // false with "文件中缺少 …" in *error when the package has no such part
+    bool open(zip_t *zip, const QByteArray &name, QString *error)
+    {
+        m_name = name;
+        m_xml.clear();
+        m_device.reset();
+        zip_file_t *file = zip_fopen(zip, name.constData(), 0);
+        if (!file) {
+            *error = QStringLiteral("文件中缺少 %1").arg(QString::fromUtf8(name));
+            return false;
+        }
+        m_device = std::make_unique<ZipPartDevice>(file);
+        m_xml.setDevice(m_device.get());
+        return true;
+    }
+    QXmlStreamReader &xml() { return m_xml; }
+    // true when the part could not be inflated or is no well-formed XML
+    bool damaged() const { return m_xml.hasError() || (m_device && m_device->failed()); }
+    QString damage() const { return QStringLiteral("无法读取 %1").arg(QString::fromUtf8(m_name)); }
+
+private:
+    QByteArray m_name;
+    std::unique_ptr<ZipPartDevice> m_device;
+    QXmlStreamReader m_xml;
+};
+
+// The text of <si> or <is>, the reader on its start: one <t>, or rich-text runs <r><t>,
+// phonetic runs <rPh> excepted. Null when the element holds no <t>.
+QString runText(QXmlStreamReader &xml)
+{
+    QString text;
+    bool any = false;
+    auto take = [&] {
+        text += xml.readElementText();
+        any = true;
+    };
+    while (xml.readNextStartElement()) {
+        if (xml.name() == u"t") {
+            take();
+        } else if (xml.name() == u"r") {
+            while (xml.readNextStartElement())
+                if (xml.name() == u"t")
+                    take();
+                else
+                    xml.skipCurrentElement();
+        } else {
+            xml.skipCurrentElement();
+        }
+    }
+    return any && text.isNull() ? QStringLiteral("") : text;
 }
 
 class XlsxReader final : public TableReader
@@ -147,13 +291,8 @@ public:
             m_names.append(QString::fromUtf8(sheet.attribute("name").value()));
             m_parts.append(target.toUtf8());
         }
-        pugi::xml_document strings;
-        if (has("xl/sharedStrings.xml")) {
-            if (!parse("xl/sharedStrings.xml", strings, error))
-                return false;
-            for (const pugi::xml_node &si : strings.child("sst").children("si"))
-                m_shared.append(textOfRun(si));
-        }
+        if (has("xl/sharedStrings.xml") && !readSharedStrings(error))
+            return false;
         pugi::xml_document styles;
         if (has("xl/styles.xml")) {
             if (!parse("xl/styles.xml", styles, error))
@@ -165,38 +304,48 @@ public:
 
     ~XlsxReader() override
     {
+        m_sheet = {};
         if (m_zip)
             zip_discard(m_zip);
     }
 
     QStringList sheetNames() const override { return m_names; }
 
-    bool selectSheet(int index, QString *error) override
+protected:
+    bool startSheet(int index, QString *error) override
     {
+        m_sheet = {};
+        m_inData = false;
+        m_rowNumber = 0;
+        m_gap = 0;
+        m_haveAhead = false;
         if (index < 0 || index >= m_parts.size()) {
             *error = QStringLiteral("没有第 %1 个工作表").arg(index + 1);
             return false;
         }
-        pugi::xml_document doc;
-        if (!parse(m_parts[index].constData(), doc, error))
-            return false;
-        QList<QStringList> rows;
-        for (const pugi::xml_node &row : doc.child("worksheet").child("sheetData").children("row")) {
-            const int r = row.attribute("r").as_int(int(rows.size()) + 1) - 1;
-            while (rows.size() <= r)
-                rows.append(QStringList());
-            QStringList &cells = rows[r];
-            for (const pugi::xml_node &c : row.children("c")) {
-                int col = columnOfReference(c.attribute("r").value());
-                if (col < 0)
-                    col = int(cells.size());
-                while (cells.size() <= col)
-                    cells.append(QString());
-                cells[col] = cellText(c);
-            }
+        m_sheet = std::make_unique<XmlPartStream>();
+        return m_sheet->open(m_zip, m_parts[index], error);
+    }
+
+    // A row missing between two rows of the sheet comes as a row without cells.
+    Fetch fetchRow(QStringList &cells, QString *error) override
+    {
+        if (m_gap == 0 && !m_haveAhead) {
+            const Fetch read = readRowElement();
+            if (read == Fetch::Failed)
+                *error = m_sheet->damage();
+            if (read != Fetch::Row)
+                return read;
         }
-        setRows(std::move(rows));
-        return true;
+        ++m_rowNumber;
+        if (m_gap > 0) {
+            --m_gap;
+            cells.clear();
+        } else {
+            cells = std::move(m_ahead);
+            m_haveAhead = false;
+        }
+        return Fetch::Row;
     }
 
 private:
@@ -224,6 +373,29 @@ private:
         return true;
     }
 
+    bool readSharedStrings(QString *error)
+    {
+        XmlPartStream part;
+        if (!part.open(m_zip, "xl/sharedStrings.xml", error))
+            return false;
+        QXmlStreamReader &xml = part.xml();
+        if (xml.readNextStartElement() && xml.name() == u"sst") {
+            const qint64 count = xml.attributes().value(QLatin1String("uniqueCount")).toLongLong();
+            m_shared.reserve(qsizetype(std::clamp<qint64>(count, 0, 1 << 20)));
+            while (xml.readNextStartElement())
+                if (xml.name() == u"si")
+                    m_shared.append(runText(xml));
+                else
+                    xml.skipCurrentElement();
+        }
+        if (part.damaged()) {
+            *error = part.damage();
+            return false;
+        }
+        m_shared.squeeze();
+        return true;
+    }
+
     void readDateStyles(const pugi::xml_document &styles)
     {
         const pugi::xml_node sheet = styles.child("styleSheet");
@@ -243,27 +415,88 @@ private:
             m_dateStyle.append(dateFormats.contains(xf.attribute("numFmtId").as_int()));
     }
 
-    QString cellText(const pugi::xml_node &c) const
+    // Reads on to the next <row> of <sheetData> into m_ahead, with m_gap the rows missing
+    // before it: Row, End at the end of the sheet, or Failed.
+    Fetch readRowElement()
     {
-        const std::string_view type = c.attribute("t").value();
-        if (type == "inlineStr")
-            return textOfRun(c.child("is"));
-        const char *v = c.child("v").text().get();
-        if (type == "s") {
-            const int i = QByteArray(v).toInt();
+        QXmlStreamReader &xml = m_sheet->xml();
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isEndElement() && xml.name() == u"sheetData")
+                m_inData = false;
+            if (!xml.isStartElement())
+                continue;
+            if (xml.name() == u"sheetData") {
+                m_inData = true;
+                continue;
+            }
+            if (!m_inData || xml.name() != u"row")
+                continue;
+            // a row without a number, or out of order, follows the one before
+            qint64 number = xml.attributes().value(QLatin1String("r")).toLongLong();
+            if (number <= m_rowNumber)
+                number = m_rowNumber + 1;
+            if (number > kMaxRows || !readCells(xml))
+                return Fetch::Failed;
+            m_gap = number - m_rowNumber - 1;
+            m_haveAhead = true;
+            return Fetch::Row;
+        }
+        return m_sheet->damaged() ? Fetch::Failed : Fetch::End;
+    }
+
+    // The <c> elements of the row the reader is on, into m_ahead; false for a cell past
+    // the last column.
+    bool readCells(QXmlStreamReader &xml)
+    {
+        m_ahead.clear();
+        while (xml.readNextStartElement()) {
+            if (xml.name() != u"c") {
+                xml.skipCurrentElement();
+                continue;
+            }
+            const QXmlStreamAttributes attributes = xml.attributes();
+            int col = columnOfReference(attributes.value(QLatin1String("r")));
+            if (col < 0)
+                col = int(m_ahead.size());
+            if (col >= kMaxColumns)
+                return false;
+            const QString type = attributes.value(QLatin1String("t")).toString();
+            const int style = attributes.hasAttribute(QLatin1String("s")) ? attributes.value(QLatin1String("s")).toInt() : 0;
+            QString value;
+            QString inlineText;
+            while (xml.readNextStartElement())
+                if (xml.name() == u"v")
+                    value = xml.readElementText();
+                else if (xml.name() == u"is")
+                    inlineText = runText(xml);
+                else
+                    xml.skipCurrentElement();
+            while (m_ahead.size() <= col)
+                m_ahead.append(QString());
+            m_ahead[col] = cellText(type, value, inlineText, style);
+        }
+        return !m_sheet->damaged();
+    }
+
+    QString cellText(const QString &type, const QString &v, const QString &inlineText, int style) const
+    {
+        if (type == u"inlineStr")
+            return inlineText;
+        if (type == u"s") {
+            const int i = v.toInt();
             return i >= 0 && i < m_shared.size() ? m_shared[i] : QString();
         }
-        if (type == "str" || type == "e")
-            return QString::fromUtf8(v);
-        if (type == "b")
-            return QString::fromLatin1(v) == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-        if (*v == '\0')
+        if (type == u"str" || type == u"e")
+            return v.isNull() ? QStringLiteral("") : v;
+        if (type == u"b")
+            return v == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        if (v.isEmpty())
             return {};
         bool ok = false;
-        const double value = QByteArray(v).toDouble(&ok);
+        const double value = v.toDouble(&ok);
         if (!ok)
-            return QString::fromUtf8(v);
-        const int style = c.attribute("s").as_int(0);
+            return v;
         if (style >= 0 && style < m_dateStyle.size() && m_dateStyle[style])
             return dateText(value);
         return numberText(value);
@@ -274,6 +507,12 @@ private:
     QList<QByteArray> m_parts;
     QStringList m_shared;
     QList<bool> m_dateStyle;
+    std::unique_ptr<XmlPartStream> m_sheet;
+    bool m_inData = false;
+    qint64 m_rowNumber = 0; // rows given so far
+    qint64 m_gap = 0;
+    bool m_haveAhead = false;
+    QStringList m_ahead;
 };
 
 class XlsReader final : public TableReader
@@ -304,29 +543,34 @@ public:
 
     QStringList sheetNames() const override { return m_names; }
 
-    bool selectSheet(int index, QString *error) override
+protected:
+    bool startSheet(int index, QString *error) override
     {
-        unsigned int rowCount = 0;
-        unsigned short colCount = 0;
+        m_row = 0;
+        m_rows = 0;
+        m_cols = 0;
         if (index < 0 || index >= m_names.size()
             || freexl_select_active_worksheet(m_handle, static_cast<unsigned short>(index)) != FREEXL_OK
-            || freexl_worksheet_dimensions(m_handle, &rowCount, &colCount) != FREEXL_OK) {
+            || freexl_worksheet_dimensions(m_handle, &m_rows, &m_cols) != FREEXL_OK) {
             *error = QStringLiteral("无法读取第 %1 个工作表").arg(index + 1);
             return false;
         }
-        QList<QStringList> rows;
-        rows.reserve(rowCount);
-        for (unsigned int r = 0; r < rowCount; ++r) {
-            QStringList cells;
-            for (unsigned short c = 0; c < colCount; ++c) {
-                FreeXL_CellValue value;
-                cells.append(
-                    freexl_get_cell_value(m_handle, r, c, &value) == FREEXL_OK ? cellText(value) : QString());
-            }
-            rows.append(cells);
-        }
-        setRows(std::move(rows));
         return true;
+    }
+
+    Fetch fetchRow(QStringList &cells, QString *) override
+    {
+        if (m_row >= m_rows)
+            return Fetch::End;
+        cells.clear();
+        cells.reserve(m_cols);
+        for (unsigned short c = 0; c < m_cols; ++c) {
+            FreeXL_CellValue value;
+            cells.append(
+                freexl_get_cell_value(m_handle, m_row, c, &value) == FREEXL_OK ? cellText(value) : QString());
+        }
+        ++m_row;
+        return Fetch::Row;
     }
 
 private:
@@ -350,6 +594,9 @@ private:
 
     const void *m_handle = nullptr;
     QStringList m_names;
+    unsigned int m_row = 0;
+    unsigned int m_rows = 0;
+    unsigned short m_cols = 0;
 };
 
 // One table of a dBase file, named like the file without its ending.
@@ -378,44 +625,51 @@ public:
 
     QStringList sheetNames() const override { return { m_name }; }
 
-    bool selectSheet(int index, QString *error) override
+protected:
+    bool startSheet(int index, QString *error) override
     {
         if (index != 0) {
             *error = QStringLiteral("没有第 %1 个表").arg(index + 1);
             return false;
         }
-        const int fields = DBFGetFieldCount(m_dbf);
-        const int records = DBFGetRecordCount(m_dbf);
-        QList<QStringList> rows;
-        rows.reserve(records + 1);
-        QStringList names;
-        QList<bool> numeric;
-        for (int f = 0; f < fields; ++f) {
-            char name[XBASE_FLDNAME_LEN_READ + 1] = {};
-            const DBFFieldType type = DBFGetFieldInfo(m_dbf, f, name, nullptr, nullptr);
-            names.append(text(name).trimmed());
-            numeric.append(type == FTInteger || type == FTDouble);
-        }
-        rows.append(names);
-        for (int r = 0; r < records; ++r) {
-            if (DBFIsRecordDeleted(m_dbf, r))
-                continue;
-            QStringList cells;
-            cells.reserve(fields);
-            for (int f = 0; f < fields; ++f) {
-                if (DBFIsAttributeNULL(m_dbf, r, f)) {
-                    cells.append(QString());
-                    continue;
-                }
-                const char *raw = DBFReadStringAttribute(m_dbf, r, f);
-                QString value = text(raw ? raw : "");
-                value = numeric[f] ? value.trimmed() : trimEnd(value);
-                cells.append(value.isEmpty() ? QString() : value);
-            }
-            rows.append(cells);
-        }
-        setRows(std::move(rows));
+        m_record = -1;
         return true;
+    }
+
+    // the field names first, then the records, deleted ones left out
+    Fetch fetchRow(QStringList &cells, QString *) override
+    {
+        const int fields = DBFGetFieldCount(m_dbf);
+        cells.clear();
+        cells.reserve(fields);
+        if (m_record < 0) {
+            m_numeric.clear();
+            for (int f = 0; f < fields; ++f) {
+                char name[XBASE_FLDNAME_LEN_READ + 1] = {};
+                const DBFFieldType type = DBFGetFieldInfo(m_dbf, f, name, nullptr, nullptr);
+                cells.append(text(name).trimmed());
+                m_numeric.append(type == FTInteger || type == FTDouble);
+            }
+            m_record = 0;
+            return Fetch::Row;
+        }
+        const int records = DBFGetRecordCount(m_dbf);
+        while (m_record < records && DBFIsRecordDeleted(m_dbf, m_record))
+            ++m_record;
+        if (m_record >= records)
+            return Fetch::End;
+        for (int f = 0; f < fields; ++f) {
+            if (DBFIsAttributeNULL(m_dbf, m_record, f)) {
+                cells.append(QString());
+                continue;
+            }
+            const char *raw = DBFReadStringAttribute(m_dbf, m_record, f);
+            QString value = text(raw ? raw : "");
+            value = m_numeric[f] ? value.trimmed() : trimEnd(value);
+            cells.append(value.isEmpty() ? QString() : value);
+        }
+        ++m_record;
+        return Fetch::Row;
     }
 
 private:
@@ -431,6 +685,8 @@ private:
     DBFHandle m_dbf = nullptr;
     bool m_utf8 = false;
     QString m_name;
+    int m_record = -1; // -1 before the row of field names
+    QList<bool> m_numeric;
 };
 
 // The user tables of an Access database (system tables left out). Files of Access
@@ -440,6 +696,7 @@ class MdbReader final : public TableReader
 public:
     ~MdbReader() override
     {
+        closeTable();
         if (m_mdb)
             mdb_close(m_mdb);
     }
@@ -466,95 +723,136 @@ public:
 
     QStringList sheetNames() const override { return m_names; }
 
-    bool selectSheet(int index, QString *error) override
+protected:
+    bool startSheet(int index, QString *error) override
     {
-        MdbTableDef *table
-            = index >= 0 && index < m_entries.size() ? mdb_read_table(m_entries[index]) : nullptr;
-        if (!table || !mdb_read_columns(table)) {
-            if (table)
-                mdb_free_tabledef(table);
+        closeTable();
+        m_table = index >= 0 && index < m_entries.size() ? mdb_read_table(m_entries[index]) : nullptr;
+        if (!m_table || !mdb_read_columns(m_table)) {
+            closeTable();
             *error = QStringLiteral("无法读取表 %1").arg(m_names.value(index));
             return false;
         }
-        const unsigned int cols = table->num_cols;
-        QList<QByteArray> bound(cols, QByteArray(MDB_BIND_SIZE, '\0'));
-        QList<int> lengths(cols, 0);
-        QStringList names;
+        const unsigned int cols = m_table->num_cols;
+        m_bound.assign(cols, QByteArray());
+        m_lengths.assign(cols, 0);
         for (unsigned int c = 0; c < cols; ++c) {
-            auto *col = static_cast<MdbColumn *>(g_ptr_array_index(table->columns, c));
-            names.append(QString::fromUtf8(col->name));
-            mdb_bind_column(table, int(c) + 1, bound[c].data(), &lengths[c]);
+            m_bound[c] = QByteArray(MDB_BIND_SIZE, '\0');
+            mdb_bind_column(m_table, int(c) + 1, m_bound[c].data(), &m_lengths[c]);
         }
-        QList<QStringList> rows { names };
-        mdb_rewind_table(table);
-        while (mdb_fetch_row(table)) {
-            QStringList cells;
-            cells.reserve(cols);
-            for (unsigned int c = 0; c < cols; ++c)
-                cells.append(
-                    lengths[c] > 0 ? QString::fromUtf8(bound[c].constData(), lengths[c]) : QString());
-            rows.append(cells);
-        }
-        mdb_free_tabledef(table);
-        setRows(std::move(rows));
+        mdb_rewind_table(m_table);
+        m_headingGiven = false;
         return true;
     }
 
+    // the column names first, then the rows as libmdb fetches them
+    Fetch fetchRow(QStringList &cells, QString *) override
+    {
+        const unsigned int cols = m_table->num_cols;
+        cells.clear();
+        cells.reserve(cols);
+        if (!m_headingGiven) {
+            for (unsigned int c = 0; c < cols; ++c)
+                cells.append(QString::fromUtf8(
+                    static_cast<MdbColumn *>(g_ptr_array_index(m_table->columns, c))->name));
+            m_headingGiven = true;
+            return Fetch::Row;
+        }
+        if (!mdb_fetch_row(m_table))
+            return Fetch::End;
+        for (unsigned int c = 0; c < cols; ++c)
+            cells.append(
+                m_lengths[c] > 0 ? QString::fromUtf8(m_bound[c].constData(), m_lengths[c]) : QString());
+        return Fetch::Row;
+    }
+
 private:
+    void closeTable()
+    {
+        if (m_table)
+            mdb_free_tabledef(m_table);
+        m_table = nullptr;
+    }
+
     MdbHandle *m_mdb = nullptr;
     QList<MdbCatalogEntry *> m_entries;
     QStringList m_names;
+    MdbTableDef *m_table = nullptr;
+    std::vector<QByteArray> m_bound; // the buffers libmdb writes a fetched row into
+    std::vector<int> m_lengths;
+    bool m_headingGiven = false;
 };
 
-// Fields of delimited text, with double quotes as CSV uses them.
-QList<QStringList> delimitedRows(QStringView text, QChar delimiter)
+// Fields of delimited text, with double quotes as CSV uses them, fed a piece at a time;
+// a piece never ends inside a line ending (a line read through its "\n" does not).
+class DelimitedRows
 {
-    QList<QStringList> rows;
-    QStringList fields;
-    QString field;
-    bool quoted = false;
-    bool wasQuoted = false;
-    auto endField = [&] {
-        fields.append(field.isEmpty() && !wasQuoted ? QString() : field);
-        field.clear();
-        wasQuoted = false;
-    };
-    auto endLine = [&] {
-        endField();
-        const bool blank = fields.size() == 1 && fields[0].isNull();
-        if (!blank)
-            rows.append(fields);
-        fields.clear();
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text[i];
-        if (quoted) {
-            if (ch == u'"') {
-                if (i + 1 < text.size() && text[i + 1] == u'"') {
-                    field.append(u'"');
-                    ++i;
+public:
+    explicit DelimitedRows(QChar delimiter)
+        : m_delimiter(delimiter)
+    {
+    }
+
+    // the rows the piece completes onto rows
+    void feed(QStringView text, QList<QStringList> &rows)
+    {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar ch = text[i];
+            if (m_quoted) {
+                if (ch == u'"') {
+                    if (i + 1 < text.size() && text[i + 1] == u'"') {
+                        m_field.append(u'"');
+                        ++i;
+                    } else {
+                        m_quoted = false;
+                    }
                 } else {
-                    quoted = false;
+                    m_field.append(ch);
                 }
+            } else if (ch == u'"' && m_field.isEmpty() && !m_wasQuoted) {
+                m_quoted = m_wasQuoted = true;
+            } else if (ch == m_delimiter) {
+                endField();
+            } else if (ch == u'\r' || ch == u'\n') {
+                if (ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                    ++i;
+                endLine(rows);
             } else {
-                field.append(ch);
+                m_field.append(ch);
             }
-        } else if (ch == u'"' && field.isEmpty() && !wasQuoted) {
-            quoted = wasQuoted = true;
-        } else if (ch == delimiter) {
-            endField();
-        } else if (ch == u'\r' || ch == u'\n') {
-            if (ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-            endLine();
-        } else {
-            field.append(ch);
         }
     }
-    if (!field.isEmpty() || wasQuoted || !fields.isEmpty())
-        endLine();
-    return rows;
-}
+
+    // the last row when the text does not end with a line ending
+    void finish(QList<QStringList> &rows)
+    {
+        if (!m_field.isEmpty() || m_wasQuoted || !m_fields.isEmpty())
+            endLine(rows);
+    }
+
+private:
+    void endField()
+    {
+        m_fields.append(m_field.isEmpty() && !m_wasQuoted ? QString() : m_field);
+        m_field.clear();
+        m_wasQuoted = false;
+    }
+
+    void endLine(QList<QStringList> &rows)
+    {
+        endField();
+        const bool blank = m_fields.size() == 1 && m_fields[0].isNull();
+        if (!blank)
+            rows.append(m_fields);
+        m_fields.clear();
+    }
+
+    QChar m_delimiter;
+    QStringList m_fields;
+    QString m_field;
+    bool m_quoted = false;
+    bool m_wasQuoted = false;
+};
 
 // Columns of fixed widths counted in display columns; a character that straddles
 // a column's end stays in the column where it begins.
@@ -572,6 +870,7 @@ QStringList fixedWidthFields(QStringView line, const QList<int> &widths)
     return fields;
 }
 
+// A text file read line by line; the column names of the spec are its row 0.
 class TextReader final : public TableReader
 {
 public:
@@ -583,46 +882,87 @@ public:
             *error = QStringLiteral("文本文件的字段说明不完整");
             return false;
         }
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("无法打开文件 %1").arg(path);
-            return false;
-        }
-        const QByteArray bytes = file.readAll();
-        QString text;
-        if (spec.utf8)
-            text = QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes);
-        else
-            text = codec::fromGbk(bytes);
-        QList<QStringList> rows { spec.names };
-        if (spec.layout == TextTableSpec::Layout::Delimited) {
-            rows.append(delimitedRows(text, spec.delimiter));
-        } else {
-            for (QStringView line : QStringView(text).split(u'\n')) {
-                if (line.endsWith(u'\r'))
-                    line.chop(1);
-                if (!line.trimmed().isEmpty())
-                    rows.append(fixedWidthFields(line, spec.widths));
-            }
-        }
-        for (qsizetype r = 1; r < rows.size(); ++r)
-            rows[r].resize(spec.names.size());
+        m_spec = spec;
+        m_file.setFileName(path);
         m_name = QFileInfo(path).fileName();
-        setRows(std::move(rows));
-        return true;
+        return selectSheet(0, error);
     }
 
     QStringList sheetNames() const override { return { m_name }; }
-    bool selectSheet(int index, QString *error) override
+
+protected:
+    bool startSheet(int index, QString *error) override
     {
-        if (index == 0)
-            return true;
-        *error = QStringLiteral("没有第 %1 个表").arg(index + 1);
-        return false;
+        if (index != 0) {
+            *error = QStringLiteral("没有第 %1 个表").arg(index + 1);
+            return false;
+        }
+        m_file.close();
+        if (!m_file.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("无法打开文件 %1").arg(m_file.fileName());
+            return false;
+        }
+        m_headingGiven = false;
+        m_atStart = true;
+        m_pending.clear();
+        m_delimited = DelimitedRows(m_spec.delimiter);
+        return true;
+    }
+
+    Fetch fetchRow(QStringList &cells, QString *error) override
+    {
+        if (!m_headingGiven) {
+            m_headingGiven = true;
+            cells = m_spec.names;
+            return Fetch::Row;
+        }
+        while (m_pending.isEmpty() && m_file.isOpen()) {
+            if (m_file.atEnd()) {
+                if (m_spec.layout == TextTableSpec::Layout::Delimited)
+                    m_delimited.finish(m_pending);
+                m_file.close();
+                break;
+            }
+            QByteArray bytes = m_file.readLine();
+            if (bytes.isEmpty() && m_file.error() != QFileDevice::NoError) {
+                *error = QStringLiteral("无法读取文件 %1").arg(m_file.fileName());
+                return Fetch::Failed;
+            }
+            if (m_atStart && m_spec.utf8 && bytes.startsWith("\xEF\xBB\xBF"))
+                bytes.remove(0, 3);
+            m_atStart = false;
+            takeLine(m_spec.utf8 ? QString::fromUtf8(bytes) : codec::fromGbk(bytes));
+        }
+        if (m_pending.isEmpty())
+            return Fetch::End;
+        cells = m_pending.takeFirst();
+        cells.resize(m_spec.names.size());
+        return Fetch::Row;
     }
 
 private:
+    void takeLine(const QString &text)
+    {
+        if (m_spec.layout == TextTableSpec::Layout::Delimited) {
+            m_delimited.feed(text, m_pending);
+            return;
+        }
+        QStringView line(text);
+        if (line.endsWith(u'\n'))
+            line.chop(1);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (!line.trimmed().isEmpty())
+            m_pending.append(fixedWidthFields(line, m_spec.widths));
+    }
+
+    TextTableSpec m_spec;
+    QFile m_file;
     QString m_name;
+    bool m_headingGiven = false;
+    bool m_atStart = true;
+    DelimitedRows m_delimited { u',' };
+    QList<QStringList> m_pending; // the rows of the line last read not given yet
 };
 
 // The reason a file cannot be a table, or empty text.

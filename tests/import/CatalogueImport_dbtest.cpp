@@ -79,7 +79,7 @@ public:
         return f;
     }
 
-    int run(const ImportFormat &f, const TableReader &t)
+    int run(const ImportFormat &f, TableReader &t)
     {
         const int rc = intImportTableRows(f, t, target, {}, result);
         if (rc != 0)
