@@ -56,8 +56,12 @@ bool TableReader::selectSheet(int index, QString *error)
     QStringList cells;
     for (;;) {
         const Fetch fetched = fetchRow(cells, error);
-        if (fetched == Fetch::Failed)
+        if (fetched == Fetch::Failed) {
+            m_rowCount = 0;
+            m_columns = 0;
+            m_first.clear();
             return false;
+        }
         if (fetched == Fetch::End)
             break;
         m_columns = std::max(m_columns, int(cells.size()));
