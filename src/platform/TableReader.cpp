@@ -55,7 +55,9 @@ bool TableReader::selectSheet(int index, QString *error)
         return false;
     QStringList cells;
     for (;;) {
-        const Fetch fetched = fetchRow(cells, error);
+        qsizetype width = 0;
+        const bool keep = m_rowCount < kFirstRows;
+        const Fetch fetched = keep ? fetchRow(cells, error) : skipRow(&width, error);
         if (fetched == Fetch::Failed) {
             m_rowCount = 0;
             m_columns = 0;
@@ -64,15 +66,25 @@ bool TableReader::selectSheet(int index, QString *error)
         }
         if (fetched == Fetch::End)
             break;
-        m_columns = std::max(m_columns, int(cells.size()));
-        if (m_rowCount < kFirstRows)
+        if (keep) {
+            width = cells.size();
             m_first.append(cells);
+        }
+        m_columns = std::max(m_columns, int(width));
         ++m_rowCount;
     }
     if (!startSheet(index, error))
         return false;
     m_sheet = index;
     return true;
+}
+
+TableReader::Fetch TableReader::skipRow(qsizetype *cellCount, QString *error)
+{
+    QStringList cells;
+    const Fetch fetched = fetchRow(cells, error);
+    *cellCount = cells.size();
+    return fetched;
 }
 
 bool TableReader::nextRow(QStringList &cells)
@@ -352,6 +364,17 @@ protected:
         return Fetch::Row;
     }
 
+    // the cells' places without their texts
+    Fetch skipRow(qsizetype *cellCount, QString *error) override
+    {
+        m_texts = false;
+        QStringList cells;
+        const Fetch fetched = fetchRow(cells, error);
+        m_texts = true;
+        *cellCount = cells.size();
+        return fetched;
+    }
+
 private:
     bool has(const char *name) const { return zip_name_locate(m_zip, name, 0) >= 0; }
 
@@ -465,8 +488,16 @@ private:
                 col = int(m_ahead.size());
             if (col >= kMaxColumns)
                 return false;
+            while (m_ahead.size() <= col)
+                m_ahead.append(QString());
+            if (!m_texts) {
+                xml.skipCurrentElement();
+                continue;
+            }
             const QString type = attributes.value(QLatin1String("t")).toString();
-            const int style = attributes.hasAttribute(QLatin1String("s")) ? attributes.value(QLatin1String("s")).toInt() : 0;
+            const int style = attributes.hasAttribute(QLatin1String("s"))
+                ? attributes.value(QLatin1String("s")).toInt()
+                : 0;
             QString value;
             QString inlineText;
             while (xml.readNextStartElement())
@@ -476,8 +507,6 @@ private:
                     inlineText = runText(xml);
                 else
                     xml.skipCurrentElement();
-            while (m_ahead.size() <= col)
-                m_ahead.append(QString());
             m_ahead[col] = cellText(type, value, inlineText, style);
         }
         return !m_sheet->damaged();
@@ -517,6 +546,7 @@ private:
     qint64 m_gap = 0;
     bool m_haveAhead = false;
     QStringList m_ahead;
+    bool m_texts = true; // false while only counting
 };
 
 class XlsReader final : public TableReader
@@ -657,10 +687,7 @@ protected:
             m_record = 0;
             return Fetch::Row;
         }
-        const int records = DBFGetRecordCount(m_dbf);
-        while (m_record < records && DBFIsRecordDeleted(m_dbf, m_record))
-            ++m_record;
-        if (m_record >= records)
+        if (!atRecord())
             return Fetch::End;
         for (int f = 0; f < fields; ++f) {
             if (DBFIsAttributeNULL(m_dbf, m_record, f)) {
@@ -676,7 +703,26 @@ protected:
         return Fetch::Row;
     }
 
+    Fetch skipRow(qsizetype *cellCount, QString *error) override
+    {
+        if (m_record < 0)
+            return TableReader::skipRow(cellCount, error);
+        if (!atRecord())
+            return Fetch::End;
+        ++m_record;
+        *cellCount = DBFGetFieldCount(m_dbf);
+        return Fetch::Row;
+    }
+
 private:
+    // false past the last record; deleted records are passed over
+    bool atRecord()
+    {
+        const int records = DBFGetRecordCount(m_dbf);
+        while (m_record < records && DBFIsRecordDeleted(m_dbf, m_record))
+            ++m_record;
+        return m_record < records;
+    }
     QString text(const char *raw) const { return m_utf8 ? QString::fromUtf8(raw) : codec::fromGbk(raw); }
     static QString trimEnd(const QString &s)
     {

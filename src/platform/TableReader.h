@@ -83,6 +83,8 @@ protected:
     virtual bool startSheet(int index, QString *error) = 0;
     // The sheet's next row into cells; Failed with the reason in *error.
     virtual Fetch fetchRow(QStringList &cells, QString *error) = 0;
+    // As fetchRow, for counting: only the number of cells the row has, into *cellCount.
+    virtual Fetch skipRow(qsizetype *cellCount, QString *error);
 
 private:
     int m_sheet = -1;
