@@ -6,10 +6,14 @@
 // number); and the stored format that reads the tables.
 
 #include "foundation/ErrorState.h"
+#include "foundation/LibDb.h"
+#include "foundation/QKBaseData.h"
 #include "import/CatalogueImport.h"
 #include "marc/MarcField.h"
+#include "marc/MarcIdxPara.h"
 #include "marc/MarcRecord.h"
 #include "platform/Codec.h"
+#include "platform/Database.h"
 #include "platform/TableExport.h"
 
 #include <QFile>
@@ -143,4 +147,22 @@ inline qint64 benchStatusKb(const char *key)
         if (line.startsWith(key))
             return line.mid(qstrlen(key)).trimmed().split(' ').first().toLongLong();
     return -1;
+}
+
+// Connects to the benchmark's database and loads what an import needs: the base data
+// and the publisher "P1" that the target names.
+inline void openBenchImportDb(const char *engine, const platform::ConnectSettings &s)
+{
+    if (LIB_DB_ConnectTo(s) < 0)
+        qFatal("%s: %s", engine, qPrintable(g_strErrDesc));
+    if (intInitMarcIdxPara() < 0 || intInitQKBaseData() < 0)
+        qFatal("base data: %s", qPrintable(g_strErrDesc));
+    LIB_DB_Execute(
+        QStringLiteral("insert into publish_busi (publ_code, publ_name) values ('P1', '邮局发行')"));
+}
+
+inline ImportTarget benchImportTarget()
+{
+    return { QStringLiteral("P1"), QStringLiteral("202401"), QStringLiteral("2024-03-01"),
+        QStringLiteral("B"), {}, QStringLiteral("CN"), QStringLiteral("CHI"), QStringLiteral("11") };
 }

@@ -43,16 +43,10 @@ void report(const char *engine, const char *what, const QString &file, const Imp
 
 void run(const char *engine, const platform::ConnectSettings &s, const QString &book, const QString &iso)
 {
-    if (LIB_DB_ConnectTo(s) < 0)
-        qFatal("%s: %s", engine, qPrintable(g_strErrDesc));
-    if (intInitMarcIdxPara() < 0 || intInitQKBaseData() < 0)
-        qFatal("base data: %s", qPrintable(g_strErrDesc));
-    LIB_DB_Execute(
-        QStringLiteral("insert into publish_busi (publ_code, publ_name) values ('P1', '邮局发行')"));
+    openBenchImportDb(engine, s);
     const ImportFormat format = storeBenchFormat(kFormatTableFile);
 
-    ImportTarget target { QStringLiteral("P1"), QStringLiteral("202401"), QStringLiteral("2024-03-01"),
-        QStringLiteral("B"), {}, QStringLiteral("CN"), QStringLiteral("CHI"), QStringLiteral("11") };
+    ImportTarget target = benchImportTarget();
     ImportRunResult result;
     qint64 rss = benchStatusKb("VmRSS:");
     QElapsedTimer t;

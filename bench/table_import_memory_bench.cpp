@@ -65,17 +65,11 @@ std::unique_ptr<TableReader> openTable(const QString &file, const ImportFormat &
 
 void runImport(const char *engine, const platform::ConnectSettings &s, const QString &file)
 {
-    if (LIB_DB_ConnectTo(s) < 0)
-        qFatal("%s: %s", engine, qPrintable(g_strErrDesc));
-    if (intInitMarcIdxPara() < 0 || intInitQKBaseData() < 0)
-        qFatal("base data: %s", qPrintable(g_strErrDesc));
-    LIB_DB_Execute(
-        QStringLiteral("insert into publish_busi (publ_code, publ_name) values ('P1', '邮局发行')"));
+    openBenchImportDb(engine, s);
     const bool iso = file.endsWith(QStringLiteral(".iso"));
     const ImportFormat format
         = storeBenchFormat(file.endsWith(QStringLiteral(".txt")) ? kFormatDelimitedText : kFormatTableFile);
-    const ImportTarget target { QStringLiteral("P1"), QStringLiteral("202401"), QStringLiteral("2024-03-01"),
-        QStringLiteral("B"), {}, QStringLiteral("CN"), QStringLiteral("CHI"), QStringLiteral("11") };
+    const ImportTarget target = benchImportTarget();
     ImportRunResult result;
     const qint64 rss = resetPeak();
     QElapsedTimer t;
