@@ -6,10 +6,9 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QIODevice>
 #include <QSet>
-#include <QXmlStreamReader>
 
+#include <expat.h>
 #include <freexl.h>
 #include <mdbtools.h>
 #include <pugixml.hpp>
@@ -18,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -180,103 +180,219 @@ constexpr qint64 kMaxRows = 1048576;
 
 // "AB12" -> column 27 (0-based); -1 when the reference carries no column, kMaxColumns
 // when it lies past the last one
-int columnOfReference(QStringView ref)
+int columnOfReference(QByteArrayView ref)
 {
     int col = 0;
     qsizetype i = 0;
-    for (; i < ref.size() && ref[i] >= u'A' && ref[i] <= u'Z'; ++i) {
-        col = col * 26 + (ref[i].unicode() - u'A' + 1);
+    for (; i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z'; ++i) {
+        col = col * 26 + (ref[i] - 'A' + 1);
         if (col > kMaxColumns)
             return kMaxColumns;
     }
     return i == 0 ? -1 : col - 1;
 }
 
-// A part of the package, inflated as the XML reader asks for more of it.
-class ZipPartDevice final : public QIODevice
+// The name without its namespace prefix.
+QByteArrayView localName(const char *name)
+{
+    const char *local = name;
+    const char *end = name;
+    for (; *end; ++end)
+        if (*end == ':')
+            local = end + 1;
+    return QByteArrayView(local, end - local);
+}
+
+// The value of the attribute of that local name among expat's name/value pairs; null when absent.
+const char *attribute(const char **attributes, QByteArrayView name)
+{
+    for (; attributes[0]; attributes += 2)
+        if (localName(attributes[0]) == name)
+            return attributes[1];
+    return nullptr;
+}
+
+// What an XML part is parsed into, an element at a time.
+class XmlHandler
 {
 public:
-    explicit ZipPartDevice(zip_file_t *file)
-        : m_file(file)
-    {
-        QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
-    ~ZipPartDevice() override { zip_fclose(m_file); }
-    bool isSequential() const override { return true; }
-    bool failed() const { return m_failed; }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        const zip_int64_t got = zip_fread(m_file, data, zip_uint64_t(maxSize));
-        if (got < 0)
-            m_failed = true;
-        return got < 0 ? -1 : got;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    zip_file_t *m_file;
-    bool m_failed = false;
+    virtual ~XmlHandler() = default;
+    virtual void startElement(QByteArrayView name, const char **attributes) = 0;
+    virtual void endElement(QByteArrayView name) = 0;
+    virtual void characters(const char *text, int length) = 0;
 };
 
-// One XML part read as a stream: the reader's memory is its current token, not the part.
-class XmlPartStream
+// One XML part of the package, parsed while it inflates: what it holds at a time is one
+// piece of the inflated text. A handler may suspend the parse after an element and resume
+// it with the next call of parse().
+class XmlPartParser
 {
 public:
+    enum class Step { Suspended, End, Failed };
+
+    ~XmlPartParser()
+    {
+        if (m_parser)
+            XML_ParserFree(m_parser);
+        if (m_file)
+            zip_fclose(m_file);
+    }
+
     // false with "文件中缺少 …" in *error when the package has no such part
-    bool open(zip_t *zip, const QByteArray &name, QString *error)
+    bool open(zip_t *zip, const QByteArray &name, XmlHandler *handler, QString *error)
     {
         m_name = name;
-        m_xml.clear();
-        m_device.reset();
-        zip_file_t *file = zip_fopen(zip, name.constData(), 0);
-        if (!file) {
+        m_file = zip_fopen(zip, name.constData(), 0);
+        if (!m_file) {
             *error = QStringLiteral("文件中缺少 %1").arg(QString::fromUtf8(name));
             return false;
         }
-        m_device = std::make_unique<ZipPartDevice>(file);
-        m_xml.setDevice(m_device.get());
+        m_parser = XML_ParserCreate("UTF-8");
+        XML_SetUserData(m_parser, handler);
+        XML_SetElementHandler(
+            m_parser,
+            [](void *h, const XML_Char *n, const XML_Char **a) {
+                static_cast<XmlHandler *>(h)->startElement(localName(n), a);
+            },
+            [](void *h, const XML_Char *n) { static_cast<XmlHandler *>(h)->endElement(localName(n)); });
+        XML_SetCharacterDataHandler(m_parser,
+            [](void *h, const XML_Char *t, int len) { static_cast<XmlHandler *>(h)->characters(t, len); });
+        m_piece.resize(64 * 1024);
         return true;
     }
-    QXmlStreamReader &xml() { return m_xml; }
-    // true when the part could not be inflated or is no well-formed XML
-    bool damaged() const { return m_xml.hasError() || (m_device && m_device->failed()); }
+
+    // for a handler: stops the parse after the element it is on
+    void suspend() { XML_StopParser(m_parser, XML_TRUE); }
+    // for a handler: the part is damaged, the parse ends
+    void abort() { XML_StopParser(m_parser, XML_FALSE); }
+
+    Step parse()
+    {
+        for (;;) {
+            XML_Status status;
+            if (m_suspended) {
+                status = XML_ResumeParser(m_parser);
+            } else {
+                if (m_ended)
+                    return Step::End;
+                const zip_int64_t got = zip_fread(m_file, m_piece.data(), zip_uint64_t(m_piece.size()));
+                if (got < 0)
+                    return Step::Failed;
+                m_last = got == 0;
+                status = XML_Parse(m_parser, m_piece.constData(), int(got), m_last);
+            }
+            m_suspended = status == XML_STATUS_SUSPENDED;
+            if (status == XML_STATUS_ERROR)
+                return Step::Failed;
+            if (m_suspended)
+                return Step::Suspended;
+            if (m_last) {
+                m_ended = true;
+                return Step::End;
+            }
+        }
+    }
+
     QString damage() const { return QStringLiteral("无法读取 %1").arg(QString::fromUtf8(m_name)); }
 
 private:
     QByteArray m_name;
-    std::unique_ptr<ZipPartDevice> m_device;
-    QXmlStreamReader m_xml;
+    zip_file_t *m_file = nullptr;
+    XML_Parser m_parser = nullptr;
+    QByteArray m_piece;
+    bool m_suspended = false;
+    bool m_last = false;
+    bool m_ended = false;
 };
 
-// The text of <si> or <is>, the reader on its start: one <t>, or rich-text runs <r><t>,
-// phonetic runs <rPh> excepted. Null when the element holds no <t>.
-QString runText(QXmlStreamReader &xml)
+// The text of an <si> or <is> element, fed what lies inside it: one <t>, or rich-text runs
+// <r><t>, phonetic runs <rPh> excepted. Null when it holds no <t>.
+class RunText
 {
-    QString text;
-    bool any = false;
-    auto take = [&] {
-        text += xml.readElementText();
-        any = true;
-    };
-    while (xml.readNextStartElement()) {
-        if (xml.name() == u"t") {
-            take();
-        } else if (xml.name() == u"r") {
-            while (xml.readNextStartElement())
-                if (xml.name() == u"t")
-                    take();
-                else
-                    xml.skipCurrentElement();
-        } else {
-            xml.skipCurrentElement();
+public:
+    void clear()
+    {
+        m_bytes.clear();
+        m_any = false;
+        m_inText = false;
+        m_phonetic = 0;
+    }
+    void startElement(QByteArrayView name)
+    {
+        if (m_phonetic > 0 || name == "rPh")
+            ++m_phonetic;
+        else if (name == "t")
+            m_inText = m_any = true;
+    }
+    void endElement(QByteArrayView name)
+    {
+        if (m_phonetic > 0)
+            --m_phonetic;
+        else if (name == "t")
+            m_inText = false;
+    }
+    void characters(const char *text, int length)
+    {
+        if (m_inText)
+            m_bytes.append(text, length);
+    }
+    QString text() const
+    {
+        if (!m_any)
+            return {};
+        return m_bytes.isEmpty() ? QStringLiteral("") : QString::fromUtf8(m_bytes);
+    }
+
+private:
+    QByteArray m_bytes;
+    bool m_any = false;
+    bool m_inText = false;
+    int m_phonetic = 0;
+};
+
+// The shared strings of a workbook, held once for all its cells.
+class SharedStrings final : public XmlHandler
+{
+public:
+    explicit SharedStrings(QStringList &strings)
+        : m_strings(strings)
+    {
+    }
+    void startElement(QByteArrayView name, const char **attributes) override
+    {
+        if (m_inItem) {
+            m_run.startElement(name);
+        } else if (name == "si") {
+            m_inItem = true;
+            m_run.clear();
+        } else if (name == "sst") {
+            const char *count = attribute(attributes, "uniqueCount");
+            m_strings.reserve(
+                qsizetype(std::clamp<qint64>(count ? QByteArray(count).toLongLong() : 0, 0, 1 << 20)));
         }
     }
-    return any && text.isNull() ? QStringLiteral("") : text;
-}
+    void endElement(QByteArrayView name) override
+    {
+        if (m_inItem && name == "si") {
+            m_inItem = false;
+            m_strings.append(m_run.text());
+        } else if (m_inItem) {
+            m_run.endElement(name);
+        }
+    }
+    void characters(const char *text, int length) override
+    {
+        if (m_inItem)
+            m_run.characters(text, length);
+    }
 
-class XlsxReader final : public TableReader
+private:
+    QStringList &m_strings;
+    RunText m_run;
+    bool m_inItem = false;
+};
+
+class XlsxReader final : public TableReader, private XmlHandler
 {
 public:
     bool load(const QString &path, QString *error)
@@ -320,7 +436,7 @@ public:
 
     ~XlsxReader() override
     {
-        m_sheet = {};
+        m_sheet.reset();
         if (m_zip)
             zip_discard(m_zip);
     }
@@ -330,8 +446,8 @@ public:
 protected:
     bool startSheet(int index, QString *error) override
     {
-        m_sheet = {};
-        m_inData = false;
+        m_sheet.reset();
+        m_inData = m_inRow = m_inCell = m_inValue = m_inInline = false;
         m_rowNumber = 0;
         m_gap = 0;
         m_haveAhead = false;
@@ -339,19 +455,21 @@ protected:
             *error = QStringLiteral("没有第 %1 个工作表").arg(index + 1);
             return false;
         }
-        m_sheet = std::make_unique<XmlPartStream>();
-        return m_sheet->open(m_zip, m_parts[index], error);
+        m_sheet = std::make_unique<XmlPartParser>();
+        return m_sheet->open(m_zip, m_parts[index], this, error);
     }
 
     // A row missing between two rows of the sheet comes as a row without cells.
     Fetch fetchRow(QStringList &cells, QString *error) override
     {
         if (m_gap == 0 && !m_haveAhead) {
-            const Fetch read = readRowElement();
-            if (read == Fetch::Failed)
+            const XmlPartParser::Step step = m_sheet->parse();
+            if (step == XmlPartParser::Step::Failed) {
                 *error = m_sheet->damage();
-            if (read != Fetch::Row)
-                return read;
+                return Fetch::Failed;
+            }
+            if (!m_haveAhead)
+                return Fetch::End;
         }
         ++m_rowNumber;
         if (m_gap > 0) {
@@ -402,20 +520,11 @@ private:
 
     bool readSharedStrings(QString *error)
     {
-        XmlPartStream part;
-        if (!part.open(m_zip, "xl/sharedStrings.xml", error))
+        SharedStrings handler(m_shared);
+        XmlPartParser part;
+        if (!part.open(m_zip, "xl/sharedStrings.xml", &handler, error))
             return false;
-        QXmlStreamReader &xml = part.xml();
-        if (xml.readNextStartElement() && xml.name() == u"sst") {
-            const qint64 count = xml.attributes().value(QLatin1String("uniqueCount")).toLongLong();
-            m_shared.reserve(qsizetype(std::clamp<qint64>(count, 0, 1 << 20)));
-            while (xml.readNextStartElement())
-                if (xml.name() == u"si")
-                    m_shared.append(runText(xml));
-                else
-                    xml.skipCurrentElement();
-        }
-        if (part.damaged()) {
+        if (part.parse() != XmlPartParser::Step::End) {
             *error = part.damage();
             return false;
         }
@@ -442,87 +551,96 @@ private:
             m_dateStyle.append(dateFormats.contains(xf.attribute("numFmtId").as_int()));
     }
 
-    // Reads on to the next <row> of <sheetData> into m_ahead, with m_gap the rows missing
-    // before it: Row, End at the end of the sheet, or Failed.
-    Fetch readRowElement()
+    // The sheet's elements: each <row> of <sheetData> comes into m_ahead, with m_gap the
+    // rows missing before it, and the parse stops after it.
+    void startElement(QByteArrayView name, const char **attributes) override
     {
-        QXmlStreamReader &xml = m_sheet->xml();
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (xml.isEndElement() && xml.name() == u"sheetData")
-                m_inData = false;
-            if (!xml.isStartElement())
-                continue;
-            if (xml.name() == u"sheetData") {
-                m_inData = true;
-                continue;
+        if (m_inInline) {
+            m_inline.startElement(name);
+        } else if (m_inCell && name == "v") {
+            m_inValue = true;
+        } else if (m_inCell && name == "is") {
+            m_inInline = true;
+            m_inline.clear();
+        } else if (m_inRow && name == "c") {
+            m_col = -1;
+            m_type.clear();
+            m_style = 0;
+            for (const char **at = attributes; at[0]; at += 2) {
+                const QByteArrayView attributeName = localName(at[0]);
+                if (attributeName == "r")
+                    m_col = columnOfReference(QByteArrayView(at[1]));
+                else if (attributeName == "t")
+                    m_type = at[1];
+                else if (attributeName == "s")
+                    m_style = int(std::strtol(at[1], nullptr, 10));
             }
-            if (!m_inData || xml.name() != u"row")
-                continue;
+            if (m_col < 0)
+                m_col = int(m_ahead.size());
+            if (m_col >= kMaxColumns)
+                return m_sheet->abort();
+            m_value.clear();
+            m_inline.clear();
+            m_inCell = true;
+        } else if (m_inData && name == "row") {
             // a row without a number, or out of order, follows the one before
-            qint64 number = xml.attributes().value(QLatin1String("r")).toLongLong();
-            if (number <= m_rowNumber)
-                number = m_rowNumber + 1;
-            if (number > kMaxRows || !readCells(xml))
-                return Fetch::Failed;
-            m_gap = number - m_rowNumber - 1;
-            m_haveAhead = true;
-            return Fetch::Row;
+            const char *r = attribute(attributes, "r");
+            m_aheadNumber = r ? std::strtoll(r, nullptr, 10) : 0;
+            if (m_aheadNumber <= m_rowNumber)
+                m_aheadNumber = m_rowNumber + 1;
+            if (m_aheadNumber > kMaxRows)
+                return m_sheet->abort();
+            m_ahead.clear();
+            m_inRow = true;
+        } else if (name == "sheetData") {
+            m_inData = true;
         }
-        return m_sheet->damaged() ? Fetch::Failed : Fetch::End;
     }
 
-    // The <c> elements of the row the reader is on, into m_ahead; false for a cell past
-    // the last column.
-    bool readCells(QXmlStreamReader &xml)
+    void endElement(QByteArrayView name) override
     {
-        m_ahead.clear();
-        while (xml.readNextStartElement()) {
-            if (xml.name() != u"c") {
-                xml.skipCurrentElement();
-                continue;
-            }
-            const QXmlStreamAttributes attributes = xml.attributes();
-            int col = columnOfReference(attributes.value(QLatin1String("r")));
-            if (col < 0)
-                col = int(m_ahead.size());
-            if (col >= kMaxColumns)
-                return false;
-            while (m_ahead.size() <= col)
+        if (m_inInline) {
+            if (name == "is")
+                m_inInline = false;
+            else
+                m_inline.endElement(name);
+        } else if (m_inValue && name == "v") {
+            m_inValue = false;
+        } else if (m_inCell && name == "c") {
+            m_inCell = false;
+            while (m_ahead.size() <= m_col)
                 m_ahead.append(QString());
-            if (!m_texts) {
-                xml.skipCurrentElement();
-                continue;
-            }
-            const QString type = attributes.value(QLatin1String("t")).toString();
-            const int style = attributes.hasAttribute(QLatin1String("s"))
-                ? attributes.value(QLatin1String("s")).toInt()
-                : 0;
-            QString value;
-            QString inlineText;
-            while (xml.readNextStartElement())
-                if (xml.name() == u"v")
-                    value = xml.readElementText();
-                else if (xml.name() == u"is")
-                    inlineText = runText(xml);
-                else
-                    xml.skipCurrentElement();
-            m_ahead[col] = cellText(type, value, inlineText, style);
+            if (m_texts)
+                m_ahead[m_col] = cellText(m_type, QString::fromUtf8(m_value), m_inline.text(), m_style);
+        } else if (m_inRow && name == "row") {
+            m_inRow = false;
+            m_gap = m_aheadNumber - m_rowNumber - 1;
+            m_haveAhead = true;
+            m_sheet->suspend();
+        } else if (name == "sheetData") {
+            m_inData = false;
         }
-        return !m_sheet->damaged();
     }
 
-    QString cellText(const QString &type, const QString &v, const QString &inlineText, int style) const
+    void characters(const char *text, int length) override
     {
-        if (type == u"inlineStr")
+        if (m_inInline && m_texts)
+            m_inline.characters(text, length);
+        else if (m_inValue && m_texts)
+            m_value.append(text, length);
+    }
+
+    QString cellText(QByteArrayView type, const QString &v, const QString &inlineText, int style) const
+    {
+        if (type == "inlineStr")
             return inlineText;
-        if (type == u"s") {
+        if (type == "s") {
             const int i = v.toInt();
             return i >= 0 && i < m_shared.size() ? m_shared[i] : QString();
         }
-        if (type == u"str" || type == u"e")
+        if (type == "str" || type == "e")
             return v.isNull() ? QStringLiteral("") : v;
-        if (type == u"b")
+        if (type == "b")
             return v == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
         if (v.isEmpty())
             return {};
@@ -540,8 +658,18 @@ private:
     QList<QByteArray> m_parts;
     QStringList m_shared;
     QList<bool> m_dateStyle;
-    std::unique_ptr<XmlPartStream> m_sheet;
+    std::unique_ptr<XmlPartParser> m_sheet;
     bool m_inData = false;
+    bool m_inRow = false;
+    bool m_inCell = false;
+    bool m_inValue = false;
+    bool m_inInline = false;
+    qint64 m_aheadNumber = 0;
+    int m_col = 0;
+    QByteArray m_type;
+    int m_style = 0;
+    QByteArray m_value;
+    RunText m_inline;
     qint64 m_rowNumber = 0; // rows given so far
     qint64 m_gap = 0;
     bool m_haveAhead = false;
