@@ -5,6 +5,7 @@
 // ISO 2709 records (the CN MARC serials sample repeated, each with its own subscription
 // number); and the stored format that reads the tables.
 
+#include "BenchSampleRecords.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
 #include "foundation/QKBaseData.h"
@@ -89,22 +90,7 @@ inline QString writeBenchDbf(const QString &path, int rows)
 
 inline QString writeBenchIso(const QString &path, int rows)
 {
-    const QString dir = qEnvironmentVariable("SERIALS_TESTDATA", QStringLiteral(SERIALS_TESTDATA_DIR));
-    QFile in(dir + QStringLiteral("/marc/cnmarc-serials-gbk.iso"));
-    if (!in.open(QIODevice::ReadOnly))
-        qFatal("cannot read the CN MARC sample");
-    const QByteArray file = in.readAll();
-    QVector<MarcRecord> base;
-    IsoRecordSplitter split(file);
-    QByteArrayView r;
-    qsizetype off = 0;
-    while (split.next(r, off)) {
-        MarcRecord rec;
-        if (intIsoBytesToMarc(r, IsoEncoding::Gbk, rec) == 0)
-            base.append(rec);
-    }
-    if (base.isEmpty())
-        qFatal("no record in the sample");
+    const QVector<MarcRecord> base = benchSampleRecords();
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         qFatal("cannot write %s", qPrintable(path));
