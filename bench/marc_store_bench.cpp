@@ -5,6 +5,7 @@
 // per second for each direction and the statements (PostgreSQL: round trips) each sends.
 
 #include "BenchEngines.h"
+#include "BenchSampleRecords.h"
 #include <QSqlError> // before the database header, which needs it complete
 
 #include "foundation/ErrorState.h"
@@ -33,22 +34,7 @@ constexpr size_t kImportBatch = 100;
 
 std::vector<MarcRecord> sampleRecords()
 {
-    const QString dir = qEnvironmentVariable("SERIALS_TESTDATA", QStringLiteral(SERIALS_TESTDATA_DIR));
-    QFile f(dir + QStringLiteral("/marc/cnmarc-serials-gbk.iso"));
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("cannot read the CN MARC sample");
-    const QByteArray file = f.readAll();
-    std::vector<MarcRecord> base;
-    IsoRecordSplitter split(file);
-    QByteArrayView r;
-    qsizetype off = 0;
-    while (split.next(r, off)) {
-        MarcRecord rec;
-        if (intIsoBytesToMarc(r, IsoEncoding::Gbk, rec) == 0)
-            base.push_back(rec);
-    }
-    if (base.empty())
-        qFatal("no record in the sample");
+    const QVector<MarcRecord> base = benchSampleRecords();
     QString note;
     for (int i = 0; i < 130; ++i)
         note += QStringLiteral("期刊编目与馆藏管理");

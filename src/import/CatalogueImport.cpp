@@ -286,7 +286,7 @@ QString strWriteImportLog(const QString &folder, const QStringList &lines)
     return path;
 }
 
-int intImportTableRows(const ImportFormat &format, const TableReader &table, const ImportTarget &target,
+int intImportTableRows(const ImportFormat &format, TableReader &table, const ImportTarget &target,
     const ImportProgress &progress, ImportRunResult &result)
 {
     result = {};
@@ -316,14 +316,20 @@ int intImportTableRows(const ImportFormat &format, const TableReader &table, con
         column[i] = table.columnIndex(names[i]);
         byName.insert(names[i], column[i]);
     }
-    auto entryValue = [&](int code, int r) -> QString {
+    QStringList cells; // the row being converted
+    auto entryValue = [&](int code) -> QString {
         const int i = intGetTransIndex(format, QStringLiteral("XXX%1").arg(code));
-        return i < 0 ? QString() : table.cell(r, column[i]);
+        return i < 0 ? QString() : cells.value(column[i]);
     };
     const int priceRow = intGetTransIndex(format, QStringLiteral("XXX1"));
     const int yearRow = intGetTransIndex(format, QStringLiteral("XXX2"));
     const int kindRow = cn ? intGetTransIndex(format, QStringLiteral("690a")) : -1;
 
+    QString readError;
+    if (!table.rewind(&readError) || !table.nextRow(cells)) {
+        LIB_MsgBox(QStringLiteral("E打开文件出错！\n") + (readError.isEmpty() ? table.error() : readError));
+        return -1;
+    }
     if (!beginCatalogue(target))
         return -1;
     const qint64 total = table.rowCount() - 1;
@@ -336,10 +342,13 @@ int intImportTableRows(const ImportFormat &format, const TableReader &table, con
     }
     MarcRecord rec;
     for (qint64 r = 1; r <= total; ++r) {
-        const int row = int(r);
+        if (!table.nextRow(cells)) {
+            LIB_MsgBox(QStringLiteral("E打开文件出错！\n") + table.error());
+            return endCatalogue(target, numbers, result, false);
+        }
         QString reason;
         QVector<SubfieldPair> items = subFormatSimpleMarc(
-            format, [&](const QString &name) { return table.cell(row, byName.value(name)); });
+            format, [&](const QString &name) { return cells.value(byName.value(name)); });
         if (cn) {
             items.append({ FixedText<4>("101a"), target.langCode });
             items.append({ FixedText<4>("102a"), target.countryCode });
@@ -348,7 +357,7 @@ int intImportTableRows(const ImportFormat &format, const TableReader &table, con
         rec = MarcRecord();
         rec.MarcType = QString(marcType);
         rec.DocType = target.docTypeCode;
-        const QString noValue = table.cell(row, column[noRow]);
+        const QString noValue = cells.value(column[noRow]);
         bool ok = true;
         if (intNewMarcFromFields(items, rec, today) != 0) {
             ok = false;
@@ -360,8 +369,8 @@ int intImportTableRows(const ImportFormat &format, const TableReader &table, con
             ok = false;
             reason = QStringLiteral("没有征订号");
         }
-        const QString priceText = priceRow < 0 ? QString() : table.cell(row, column[priceRow]);
-        const QString yearText = yearRow < 0 ? QString() : table.cell(row, column[yearRow]);
+        const QString priceText = priceRow < 0 ? QString() : cells.value(column[priceRow]);
+        const QString yearText = yearRow < 0 ? QString() : cells.value(column[yearRow]);
         for (const QString &p : { priceText, yearText })
             if (ok && !p.trimmed().isEmpty() && !p.trimmed().front().isDigit()
                 && p.trimmed().front() != u'.') {
@@ -374,8 +383,8 @@ int intImportTableRows(const ImportFormat &format, const TableReader &table, con
             CataEntry e = entryOf(target, strImportAsordNo(target.asordNoPrefix, noValue));
             e.price = dblImportPrice(priceText);
             e.yearPrice = dblImportPrice(yearText);
-            e.remark = strImportRemark(entryValue(3, row), entryValue(4, row));
-            e.kindNo = kindRow < 0 ? QString() : trimmedOrNull(table.cell(row, column[kindRow]));
+            e.remark = strImportRemark(entryValue(3), entryValue(4));
+            e.kindNo = kindRow < 0 ? QString() : trimmedOrNull(cells.value(column[kindRow]));
             ok = storeTitle(rec, e, reason);
         }
         if (ok)

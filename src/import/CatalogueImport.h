@@ -77,8 +77,9 @@ QString strWriteImportLog(const QString &folder, const QStringList &lines);
 // The rows of the table (row 0 its column names) into a new catalogue. 0 the catalogue
 // was stored (failed rows in result.failures); -1 nothing stored: the header failed
 // (reported), the format has no subscription-number row ("E征订号为必备字段，且不可重复！"),
-// a column is missing (a message naming it), or the run was cancelled.
-int intImportTableRows(const ImportFormat &format, const TableReader &table, const ImportTarget &target,
+// a column is missing (a message naming it), the file could not be read on ("E打开文件出错！"
+// with the reason), or the run was cancelled. The rows are read from the file in order.
+int intImportTableRows(const ImportFormat &format, TableReader &table, const ImportTarget &target,
     const ImportProgress &progress, ImportRunResult &result);
 
 // The records of an ISO 2709 file into a new catalogue, stored as CN MARC ("C") or US

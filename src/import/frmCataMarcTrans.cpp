@@ -242,8 +242,16 @@ void frmCataMarcTrans::subShowExtInfo(int callMode, qint64 index)
     m_row = row;
     if (callMode != 4)
         m_index->setText(QString::number(row));
-    QVector<SubfieldPair> items
-        = subFormatSimpleMarc(m_format_, [&](const QString &name) { return m_source->cell(int(row), name); });
+    // a row past the first ones is read from the file again, up to it
+    const QStringList cells = m_source->row(row);
+    if (cells.isEmpty() && !m_source->error().isEmpty()) {
+        LIB_MsgBox(QStringLiteral("E打开文件出错！\n") + m_source->error());
+        m_source.reset();
+        Form_Load();
+        return;
+    }
+    QVector<SubfieldPair> items = subFormatSimpleMarc(
+        m_format_, [&](const QString &name) { return cells.value(m_source->columnIndex(name)); });
     items.append(SubfieldPair());
     MarcRecord rec;
     rec.MarcType = m_format_.cnMarc() ? "C" : "U";

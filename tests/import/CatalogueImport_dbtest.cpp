@@ -82,7 +82,7 @@ public:
         return f;
     }
 
-    int run(const ImportFormat &f, const TableReader &t)
+    int run(const ImportFormat &f, TableReader &t)
     {
         const int rc = intImportTableRows(f, t, target, {}, result);
         if (rc != 0)
@@ -503,6 +503,30 @@ TEST_F(CatalogueImportTest, RecordNumbersComeInBlocksAndWhatIsLeftGoesBack)
     QVector<QVariant> upwards { 1, last, last + 1 };
     EXPECT_NE(LIB_DB_CallProcValues(QStringLiteral("SP_return_marc_numbers"), upwards), 0);
     EXPECT_EQ(lastNumber(), last);
+}
+
+TEST_F(CatalogueImportTest, AFileCutWhileItImportsLeavesNoCatalogue)
+{
+    const ImportFormat f = storeFormat(kFormatDelimitedText, FormatDelimiter::Comma);
+    QFile file(dir.filePath("cut.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("1,a,,,\n2,b,,,\n3,c,,,\n");
+    file.close();
+    QString error;
+    auto reader = TableReader::openText(file.fileName(), textSpecOfFormat(f), &error);
+    ASSERT_TRUE(reader) << error.toStdString();
+    ASSERT_EQ(reader->rowCount(), 4);
+    ASSERT_TRUE(file.resize(8)); // the first row is left: the second is read from nothing
+    boxes.clear();
+    EXPECT_EQ(run(f, *reader), -1);
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("打开文件出错！")))
+        << boxes.texts()[0].toStdString();
+    EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("改动"))) << boxes.texts()[0].toStdString();
+    EXPECT_EQ(result.stored, 0);
+    EXPECT_EQ(count("select count(*) from peri_asord_cata"), 0);
+    EXPECT_EQ(count("select count(*) from peri_asord_detl"), 0);
+    EXPECT_EQ(count("select count(*) from asord_marc"), 0);
 }
 
 TEST_F(CatalogueImportTest, IsoFilesImportTheirRecords)

@@ -223,6 +223,33 @@ TEST_F(TabularImportWindow, AWorkbookIsBrowsedRowByRow)
     EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join(u'\n').toStdString();
 }
 
+TEST_F(TabularImportWindow, ARowPastTheFirstOnesIsPreviewedByItsNumber)
+{
+    tableexport::ExportTable table { { "NO", "TITLE", "PRICE" }, {} };
+    for (int r = 1; r <= 300; ++r)
+        table.rows.append(
+            { QStringLiteral("2-%1").arg(r), QStringLiteral("第%1刊").arg(r), QStringLiteral("5") });
+    const QString longBook = dir.filePath(QStringLiteral("long.xlsx"));
+    ASSERT_EQ(tableexport::writeXlsx(longBook, {}, table), QString());
+    choose(longBook);
+    activate();
+    EXPECT_EQ(w->lblCount()->text(), QStringLiteral("共：300 记录"));
+    // forward past the rows kept in memory, back behind the last row read, into the first rows
+    for (const char *typed : { "250", "180", "299", "7" }) {
+        clickOn(w->txtIndex());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        typeText(QString::fromLatin1(typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(title(), QStringLiteral("第%1刊").arg(QString::fromLatin1(typed))) << typed;
+    }
+    clickOn(w->cmdLast());
+    EXPECT_EQ(title(), QStringLiteral("第300刊"));
+    clickOn(w->cmdPrev());
+    EXPECT_EQ(title(), QStringLiteral("第299刊"));
+    EXPECT_EQ(w->txtIndex()->text(), QStringLiteral("299"));
+    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join(u'\n').toStdString();
+}
+
 TEST_F(TabularImportWindow, AFormatThatDoesNotFitTheFileIsRefused)
 {
     ASSERT_EQ(LIB_DB_Execute(
