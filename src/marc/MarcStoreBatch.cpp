@@ -1,5 +1,6 @@
 // Loading many records of a family with one query per chunk of numbers: the numbers go
-// as one bound JSON array, so each engine keeps one compiled statement whatever the
+// as one bound value (an array on PostgreSQL, whose index scan it feeds; a JSON array that
+// SQLite reads as a table), so each engine keeps one compiled statement whatever the
 // chunk's size.
 
 #include "foundation/LibDb.h"
@@ -19,7 +20,7 @@ const QString &chunkSelect(int kind, platform::Engine engine)
 {
     static const auto make = [](platform::Engine e) {
         const QString in = e == platform::Engine::PostgreSQL
-            ? QStringLiteral(" IN (SELECT json_array_elements_text(CAST(? AS json)))")
+            ? QStringLiteral("=ANY(CAST(? AS varchar[]))")
             : QStringLiteral(" IN (SELECT value FROM json_each(?))");
         return std::array<QString, 3> { marcstore::loadSelect(0, in), marcstore::loadSelect(1, in),
             marcstore::loadSelect(2, in) };
@@ -29,9 +30,26 @@ const QString &chunkSelect(int kind, platform::Engine engine)
     return (engine == platform::Engine::PostgreSQL ? pg : lite)[size_t(kind)];
 }
 
-QString jsonArrayOf(const QStringList &texts)
+// The numbers as the one value the engine's query takes: every element quoted, so that no
+// number is read as anything but itself.
+QString listValue(const QStringList &texts, platform::Engine engine)
 {
-    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(texts)).toJson(QJsonDocument::Compact));
+    if (engine != platform::Engine::PostgreSQL)
+        return QString::fromUtf8(
+            QJsonDocument(QJsonArray::fromStringList(texts)).toJson(QJsonDocument::Compact));
+    QString out(u'{');
+    for (const QString &t : texts) {
+        if (out.size() > 1)
+            out += u',';
+        out += u'"';
+        for (const QChar c : t) {
+            if (c == u'"' || c == u'\\')
+                out += u'\\';
+            out += c;
+        }
+        out += u'"';
+    }
+    return out + u'}';
 }
 
 } // namespace
@@ -69,7 +87,7 @@ std::vector<MarcRecord> GetMarcRecordsOf(int kind, const QStringList &recNos)
                 break;
             }
             g_strSQL = chunkSelect(kind, g_objOraDB->engine());
-            rs = g_objOraDB->openResultSet(g_strSQL, { jsonArrayOf(asked) });
+            rs = g_objOraDB->openResultSet(g_strSQL, { listValue(asked, g_objOraDB->engine()) });
             if (!rs) {
                 marcstore::reportLoadFailure(kind);
                 break;

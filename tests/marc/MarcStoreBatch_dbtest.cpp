@@ -130,6 +130,25 @@ TEST_F(MarcStoreBatchTest, NumbersBeyondOneChunkTakeOneQueryPerChunk)
     }
 }
 
+// Quotes, backslashes, commas and braces in a number are the number's own characters.
+TEST_F(MarcStoreBatchTest, NumbersAreMatchedAsTheyAre)
+{
+    const QString plain = saved(0, false);
+    MarcRecord odd = marctest::makeRecord(0, true);
+    odd.RecNo = QStringLiteral("q\"\\,{} 'x");
+    ASSERT_EQ(intSaveMarc(odd, 1), 0) << g_strErrDesc.toStdString();
+    const QStringList numbers = { odd.RecNo, plain + QStringLiteral("\",\"") + plain,
+        QStringLiteral("\"") + plain + QStringLiteral("\""), QStringLiteral("NULL"), plain };
+    const std::vector<MarcRecord> got = GetMarcRecords(numbers);
+    ASSERT_EQ(got.size(), size_t(numbers.size()));
+    EXPECT_EQ(marctest::storedFields(got[0]), marctest::storedFields(odd));
+    for (size_t i : { 1u, 2u, 3u }) {
+        EXPECT_EQ(got[i].FieldCount, 0) << i;
+        EXPECT_EQ(got[i].RecNo, numbers[qsizetype(i)]);
+    }
+    EXPECT_EQ(loadedMembers(got[4]), loadedMembers(GetMarcRecord(plain)));
+}
+
 TEST_F(MarcStoreBatchTest, AnEmptyListAsksNothing)
 {
     const qint64 before = g_objOraDB->engineCalls();
