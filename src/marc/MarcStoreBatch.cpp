@@ -109,6 +109,8 @@ std::vector<MarcRecord> GetMarcRecordsOf(int kind, const QStringList &recNos)
                 = marcstore::recordOfRows(kind, chunk[k], rs ? *rs : kNoRows, range.first, range.second);
         }
     }
+    if (numbers.size() == recNos.size()) // no number twice: in the order asked
+        return loaded;
     for (size_t i = 0; i < out.size(); ++i)
         out[i] = loaded[size_t(slotOf[i])];
     return out;

@@ -27,17 +27,9 @@ QStringList loadedMembers(const MarcRecord &r)
     return out;
 }
 
-class MarcStoreBatchTest : public DbTest
+class MarcStoreBatchTest : public marctest::StoreDbTest
 {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        g_strUserNo = QStringLiteral("T001");
-        g_strCatalogLevel = QStringLiteral("2");
-        ASSERT_EQ(intInitMarcIdxPara(), 0) << g_strErrDesc.toStdString();
-    }
-
     QString saved(int family, bool chinese)
     {
         MarcRecord rec = marctest::makeRecord(family, chinese);

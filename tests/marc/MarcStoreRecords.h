@@ -4,8 +4,12 @@
 // record as text for comparing a loaded record with the saved one.
 
 #include "MarcTestRecords.h"
+#include "foundation/ErrorState.h"
+#include "foundation/LoginState.h"
 #include "marc/MarcField.h"
+#include "marc/MarcIdxPara.h"
 #include "marc/MarcStore.h"
+#include "support/DbFixture.h"
 
 #include <QVector>
 
@@ -80,5 +84,18 @@ inline MarcRecord loadFamily(int family, const QString &recNo)
         return GetAuMarcRecord(recNo);
     }
 }
+
+// A database test that saves records: a cataloguer logged in and the index parameters loaded.
+class StoreDbTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        g_strUserNo = QStringLiteral("T001");
+        g_strCatalogLevel = QStringLiteral("2");
+        ASSERT_EQ(intInitMarcIdxPara(), 0) << g_strErrDesc.toStdString();
+    }
+};
 
 } // namespace marctest

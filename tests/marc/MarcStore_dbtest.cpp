@@ -33,17 +33,9 @@ const char *const kData[3] = { "marc_data", "asord_marc_data", "au_marc_data" };
 const char *const kIdx[3] = { "marc_idx", "asord_marc_idx", "au_marc_idx" };
 const char *const kWhole[3] = { "BM_DeleteWholeMarc", "BM_DeleteWholeAsordMarc", "BM_DeleteWholeAUMarc" };
 
-class MarcStoreTest : public DbTest
+class MarcStoreTest : public marctest::StoreDbTest
 {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        g_strUserNo = QStringLiteral("T001");
-        g_strCatalogLevel = QStringLiteral("2");
-        ASSERT_EQ(intInitMarcIdxPara(), 0) << g_strErrDesc.toStdString();
-    }
-
     int count(const QString &sql)
     {
         DbResult r;

@@ -1,3 +1,4 @@
+#include "../marc/MarcStoreRecords.h"
 #include "../marc/MarcTestRecords.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LoginState.h"
@@ -15,16 +16,8 @@ namespace {
 
 using marctest::sub;
 
-class PrintMarcColumnStore : public DbTest
+class PrintMarcColumnStore : public marctest::StoreDbTest
 {
-protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        g_strUserNo = QStringLiteral("T001");
-        g_strCatalogLevel = QStringLiteral("2");
-        ASSERT_EQ(intInitMarcIdxPara(), 0) << g_strErrDesc.toStdString();
-    }
 };
 
 // With no loader of its own, a column reads the catalogue records the rows carry.
