@@ -2,9 +2,11 @@
 // sample, repeated, with a Chinese note long enough to need two text pieces) saved with
 // their text, index rows and brief columns, then loaded back, on SQLite (a file in /tmp)
 // and, when SERIALS_PG_HOST and SERIALS_PG_PORT are set, on PostgreSQL. Prints records
-// per second for each direction and the statements (PostgreSQL: round trips) each sends.
+// per second for each direction, loading one record a query and a list of records in chunks,
+// and the statements (PostgreSQL: round trips) each sends.
 
 #include "BenchEngines.h"
+#include "BenchSampleRecords.h"
 #include <QSqlError> // before the database header, which needs it complete
 
 #include "foundation/ErrorState.h"
@@ -22,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -33,22 +36,7 @@ constexpr size_t kImportBatch = 100;
 
 std::vector<MarcRecord> sampleRecords()
 {
-    const QString dir = qEnvironmentVariable("SERIALS_TESTDATA", QStringLiteral(SERIALS_TESTDATA_DIR));
-    QFile f(dir + QStringLiteral("/marc/cnmarc-serials-gbk.iso"));
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("cannot read the CN MARC sample");
-    const QByteArray file = f.readAll();
-    std::vector<MarcRecord> base;
-    IsoRecordSplitter split(file);
-    QByteArrayView r;
-    qsizetype off = 0;
-    while (split.next(r, off)) {
-        MarcRecord rec;
-        if (intIsoBytesToMarc(r, IsoEncoding::Gbk, rec) == 0)
-            base.push_back(rec);
-    }
-    if (base.empty())
-        qFatal("no record in the sample");
+    const QVector<MarcRecord> base = benchSampleRecords();
     QString note;
     for (int i = 0; i < 130; ++i)
         note += QStringLiteral("期刊编目与馆藏管理");
@@ -110,21 +98,42 @@ void run(const char *engine, const platform::ConnectSettings &s, const std::vect
     const double importCalls = double(g_objOraDB->engineCalls() - calls) / kRecords;
     calls = g_objOraDB->engineCalls();
     t.restart();
+    std::clock_t cpu = std::clock();
     qint64 fields = 0;
     for (const MarcRecord &rec : saved)
         fields += GetMarcRecord(rec.RecNo).FieldCount;
     const double loadSec = t.nsecsElapsed() / 1e9;
+    const double loadCpu = double(std::clock() - cpu) / CLOCKS_PER_SEC;
     const double loadCalls = double(g_objOraDB->engineCalls() - calls) / kRecords;
+    // The same records loaded as a list loads them: kMarcLoadChunk numbers a query.
+    QStringList numbers;
+    for (const MarcRecord &rec : saved)
+        numbers << rec.RecNo;
+    calls = g_objOraDB->engineCalls();
+    t.restart();
+    cpu = std::clock();
+    qint64 batchFields = 0;
+    for (const MarcRecord &rec : GetMarcRecords(numbers))
+        batchFields += rec.FieldCount;
+    const double batchSec = t.nsecsElapsed() / 1e9;
+    const double batchCpu = double(std::clock() - cpu) / CLOCKS_PER_SEC;
+    const double batchCalls = double(g_objOraDB->engineCalls() - calls) / kRecords;
+    if (batchFields != fields)
+        qFatal("batch load: %lld fields, one by one %lld", static_cast<long long>(batchFields),
+            static_cast<long long>(fields));
     const double textRows = countOf(QStringLiteral("SELECT count(*) FROM marc_data")) / double(2 * kRecords);
     const double keyRows = countOf(QStringLiteral("SELECT count(*) FROM marc_idx")) / double(2 * kRecords);
-    printf("%-10s save %8.0f records/s (%.2f s)   import %8.0f records/s (%.2f s, %zu per transaction)   "
-           "load %8.0f records/s (%.2f s, %lld fields)\n",
+    printf(
+        "%-10s save %8.0f records/s (%.2f s)   import %8.0f records/s (%.2f s, %zu per transaction)   "
+        "load %8.0f records/s (%.2f s, %.2f s client CPU, %lld fields)   batch load %8.0f records/s (%.2f s, "
+        "%.2f s client CPU, %d a query)\n",
         engine, kRecords / saveSec, saveSec, kRecords / importSec, importSec, kImportBatch,
-        kRecords / loadSec, loadSec, static_cast<long long>(fields));
-    printf("%-10s %s per record: save %.2f, import %.2f, load %.2f (%.2f text rows and %.2f index rows a "
-           "record)\n",
+        kRecords / loadSec, loadSec, loadCpu, static_cast<long long>(fields), kRecords / batchSec, batchSec,
+        batchCpu, kMarcLoadChunk);
+    printf("%-10s %s per record: save %.2f, import %.2f, load %.2f, batch load %.4f (%.2f text rows and "
+           "%.2f index rows a record)\n",
         engine, qstrcmp(engine, "SQLite") == 0 ? "statements" : "round trips", saveCalls, importCalls,
-        loadCalls, textRows, keyRows);
+        loadCalls, batchCalls, textRows, keyRows);
     delete g_objOraDB;
     g_objOraDB = nullptr;
 }

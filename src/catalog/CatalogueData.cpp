@@ -45,11 +45,6 @@ QString quoted(const QString &v)
     return LIB_SqlStr(v);
 }
 
-QString orNull(const QString &v)
-{
-    return v.isEmpty() ? QStringLiteral("NULL") : LIB_SqlStr(v);
-}
-
 // Runs one procedure call; false after a rollback and the report.
 bool callOrRollback(const QString &call)
 {
@@ -204,13 +199,23 @@ QString strEntryNo(const QString &typed)
     return typed.trimmed().toUpper();
 }
 
+QVector<QVariant> varInsertAsordDetlArgs(const CataEntry &e)
+{
+    const auto orNullValue = [](const QString &v) { return v.isEmpty() ? QVariant() : QVariant(v); };
+    const auto price = [](double v) { return QVariant(numberText(v).toDouble()); };
+    return { e.publCode, e.yearBatch, e.asordNo, e.recNo, orNullValue(e.moneyCode), price(e.price),
+        price(e.yearPrice), price(e.forePrice), price(e.foreTotalPrice), orNullValue(e.remark), QVariant(),
+        orNullValue(e.freqCode), e.kindNo, orNullValue(e.carrierCode) };
+}
+
 QString LIB_InsertAsordDetlCall(const CataEntry &e)
 {
-    return callText(QStringLiteral("insert_peri_asord_detl"),
-        { quoted(e.publCode), quoted(e.yearBatch), quoted(e.asordNo), quoted(e.recNo), orNull(e.moneyCode),
-            numberText(e.price), numberText(e.yearPrice), numberText(e.forePrice),
-            numberText(e.foreTotalPrice), orNull(e.remark), QStringLiteral("NULL"), orNull(e.freqCode),
-            quoted(e.kindNo), orNull(e.carrierCode) });
+    QStringList args;
+    for (const QVariant &v : varInsertAsordDetlArgs(e))
+        args << (!v.isValid()                     ? QStringLiteral("NULL")
+                : v.typeId() == QMetaType::Double ? numberText(v.toDouble())
+                                                  : quoted(v.toString()));
+    return callText(QStringLiteral("insert_peri_asord_detl"), args);
 }
 
 int intValidCataEntry(const CataEntry &e, bool newEntry)

@@ -58,8 +58,10 @@ struct CataEntry
 double dblCellNumber(const QString &text);
 // A subscription number as saved: trimmed, upper case.
 QString strEntryNo(const QString &typed);
-// The call text of insert_peri_asord_detl: numbers bare, a missing currency, remark,
-// frequency or carrier and the flag as NULL.
+// The arguments of insert_peri_asord_detl, in its order: prices with two decimals, a
+// missing currency, remark, frequency or carrier and the flag as NULL.
+QVector<QVariant> varInsertAsordDetlArgs(const CataEntry &e);
+// The call text of insert_peri_asord_detl with the same arguments, numbers bare.
 QString LIB_InsertAsordDetlCall(const CataEntry &e);
 
 // The checks before a save, in order: number given ("EQK103"), for a new entry not yet in

@@ -72,15 +72,28 @@ int LIB_SeekLevelTitles(const QString &value, int path, bool chinese, DbResult &
     return hits.rowCount == 0 ? 0 : hits.rowCount == 1 ? 1 : 2;
 }
 
-QStringList LIB_LevelTitleRow(const QString &recNo)
+namespace {
+
+QStringList levelTitleRow(const MarcRecord &rec, const QString &recNo)
 {
-    const MarcRecord rec = GetMarcRecord(recNo);
     const bool cn = rec.MarcType == "C";
     return { strGetSearchTag(rec, QStringLiteral("S01")), strGetSearchTag(rec, QStringLiteral("S03")),
         strGetSearchTag(rec, cn ? QStringLiteral("S04") : QStringLiteral("S06")),
         strGetSearchTag(rec, QStringLiteral("S08")), strGetSearchTag(rec, QStringLiteral("S07")),
         strGetSearchTag(rec, QStringLiteral("S09")), QString(), strGetCountryName(rec.CountryCode),
         strGetLangName(rec.LangCode), rec.DocType, recNo, QStringLiteral("1") };
+}
+
+} // namespace
+
+QList<QStringList> LIB_LevelTitleRows(const QStringList &recNos)
+{
+    const std::vector<MarcRecord> records = GetMarcRecords(recNos);
+    QList<QStringList> rows;
+    rows.reserve(recNos.size());
+    for (qsizetype i = 0; i < recNos.size(); ++i)
+        rows << levelTitleRow(records[size_t(i)], recNos[i]);
+    return rows;
 }
 
 int LIB_TitleAssigned(const TitleTable &t, const QString &group, const QString &recNo)

@@ -20,8 +20,9 @@ QString LIB_LevelSearchSql(const QString &group, const QString &key, bool chines
 // The search of the value on search path `path` into hits: -1 nothing searched (a message
 // shown) or the search failed (reported), 0 no hit, 1 one hit, 2 more.
 int LIB_SeekLevelTitles(const QString &value, int path, bool chinese, DbResult &hits);
-// The twelve grid columns of a title (index 0 is column 1), the loaded mark last.
-QStringList LIB_LevelTitleRow(const QString &recNo);
+// The twelve grid columns of each title (index 0 is column 1), the loaded mark last; the
+// records read in one query per chunk of numbers.
+QList<QStringList> LIB_LevelTitleRows(const QStringList &recNos);
 // Where the titles of a group (a level, a priority reader) are kept: the rows of `table`
 // with the group's code in `groupColumn`, written through insert_<table> (group, record,
 // then `insertSuffix`) and delete01_<table> (group, record).

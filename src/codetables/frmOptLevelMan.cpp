@@ -246,13 +246,17 @@ void frmOptLevelMan::showPage(SpdGrid *grid, const QStringList &list, int first,
     const int shownLast = bottom < 0 ? grid->maxRows() : bottom + 1;
     grid->setRedraw(false);
     const int last = std::min(grid->maxRows(), std::max(first + pageRows - 1, shownLast));
-    for (int r = std::max(first, 1); r <= last; ++r) {
-        if (grid->text(kColLoaded, r) != u'0')
-            continue;
-        const QStringList cells = LIB_LevelTitleRow(list.value(r - 1));
+    std::vector<int> rows;
+    QStringList numbers;
+    for (int r = std::max(first, 1); r <= last; ++r)
+        if (grid->text(kColLoaded, r) == u'0') {
+            rows.push_back(r);
+            numbers << list.value(r - 1);
+        }
+    const QList<QStringList> cells = LIB_LevelTitleRows(numbers);
+    for (size_t i = 0; i < rows.size(); ++i)
         for (int c = 1; c <= kCols; ++c)
-            grid->setText(c, r, cells.value(c - 1));
-    }
+            grid->setText(c, rows[i], cells[qsizetype(i)].value(c - 1));
     grid->setRedraw(true);
 }
 

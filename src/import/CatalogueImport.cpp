@@ -42,8 +42,22 @@ bool beginCatalogue(const ImportTarget &t)
     return true;
 }
 
-int endCatalogue(const ImportTarget &t, ImportRunResult &result, bool keep)
+// The pending error as a reason, cleared.
+QString takeError()
 {
+    QString reason = g_strErrDesc.trimmed();
+    if (reason.isEmpty())
+        reason = g_strRunErrDesc.trimmed();
+    LIB_ClearErrState();
+    LIB_ClearRunError();
+    return reason;
+}
+
+int endCatalogue(const ImportTarget &t, ImportRecordNumbers &numbers, ImportRunResult &result, bool keep)
+{
+    // Numbers left over that cannot go back only leave a gap: the catalogue is kept.
+    if (keep && !numbers.giveBack())
+        takeError();
     if (!keep) {
         LIB_DB_Rollback();
         result.stored = 0;
@@ -65,36 +79,29 @@ QString firstCurrency()
     return g_varCFMoney.rowCount > 0 ? g_varCFMoney.text(0, 0) : QString();
 }
 
-// The pending error as a reason, cleared.
-QString takeError()
-{
-    QString reason = g_strErrDesc.trimmed();
-    if (reason.isEmpty())
-        reason = g_strRunErrDesc.trimmed();
-    LIB_ClearErrState();
-    LIB_ClearRunError();
-    return reason;
-}
-
 // Stores a numbered record with its booking and its entry, all or nothing, inside the
-// run's transaction; false with the reason.
+// run's transaction; false with the reason. On PostgreSQL the writes of the row go out
+// together, in one round trip with the row's savepoint and its release; a write that the
+// server refuses takes back the whole row.
 bool storeTitle(MarcRecord &rec, CataEntry entry, QString &reason)
 {
     bool saved = false;
-    const bool ok = g_objOraDB->atomically([&] {
+    const bool ok = g_objOraDB->atomicallyHeld([&] {
         if (intSaveMarc(rec, 1) < 0)
             return false;
         saved = true;
-        const QString booking = QStringLiteral("updateInputBatch %1,%2,%3")
-                                    .arg(LIB_SqlStr(rec.RecNo), LIB_SqlStr(entry.publCode + entry.yearBatch),
-                                        LIB_SqlStr(QStringLiteral("2")));
-        if (LIB_DB_CallProc(booking) != 0)
+        QVector<QVariant> booking { rec.RecNo, entry.publCode + entry.yearBatch, QStringLiteral("2") };
+        if (LIB_DB_CallProcValues(QStringLiteral("updateInputBatch"), booking) != 0)
             return false;
         entry.recNo = rec.RecNo;
-        return LIB_DB_CallProc(LIB_InsertAsordDetlCall(entry)) == 0;
+        QVector<QVariant> args = varInsertAsordDetlArgs(entry);
+        return LIB_DB_CallProcValues(QStringLiteral("insert_peri_asord_detl"), args) == 0;
     });
     if (!ok) {
         reason = takeError();
+        // a held write is refused at the end of the block, past the calls that report
+        if (reason.isEmpty())
+            reason = g_objOraDB->lastError().trimmed();
         if (reason.isEmpty())
             reason = saved ? QStringLiteral("条目未能保存") : QStringLiteral("记录未能保存");
     }
@@ -133,15 +140,16 @@ CataEntry entryOf(const ImportTarget &t, const QString &asordNo)
     return e;
 }
 
-bool numberRecord(MarcRecord &rec, const ImportTarget &t, QChar marcType, QString &reason)
+bool numberRecord(
+    MarcRecord &rec, ImportRecordNumbers &numbers, const ImportTarget &t, QChar marcType, QString &reason)
 {
-    const QString no = strGetNewMarcNo(1);
+    const QString no = numbers.take();
     if (no.isEmpty()) {
         reason = takeError();
         return false;
     }
     rec.Kind = 1;
-    rec.RecNo = no.rightJustified(10, u'0');
+    rec.RecNo = no;
     rec.MarcType = QString(marcType);
     rec.DocType = t.docTypeCode;
     rec.LangCode = t.langCode;
@@ -150,6 +158,45 @@ bool numberRecord(MarcRecord &rec, const ImportTarget &t, QChar marcType, QStrin
 }
 
 } // namespace
+
+ImportRecordNumbers::ImportRecordNumbers(int kind, qint64 expected)
+    : m_kind(kind)
+    , m_expected(expected)
+{
+}
+
+QString ImportRecordNumbers::take()
+{
+    if (m_next > m_last) {
+        qint64 count = kBlock;
+        if (m_expected >= 0)
+            count = qBound<qint64>(1, m_expected - m_taken, kBlock);
+        QVector<QVariant> args { m_kind, count, QVariant() };
+        if (LIB_DB_CallProcValues(QStringLiteral("SP_reg_marc_numbers"), args) != 0)
+            return QString();
+        bool ok = false;
+        const qint64 last = args.value(2).toString().toLongLong(&ok);
+        if (!ok) {
+            LIB_SetRunError(5, QStringLiteral("the server gave no record number"));
+            return QString();
+        }
+        m_last = last;
+        m_next = last - count + 1;
+    }
+    ++m_taken;
+    return QString::number(m_next++).rightJustified(10, u'0');
+}
+
+bool ImportRecordNumbers::giveBack()
+{
+    if (m_next > m_last)
+        return true;
+    QVector<QVariant> args { m_kind, m_last, m_next - 1 };
+    if (LIB_DB_CallProcValues(QStringLiteral("SP_return_marc_numbers"), args) != 0)
+        return false;
+    m_last = m_next - 1;
+    return true;
+}
 
 QVector<SubfieldPair> subFormatSimpleMarc(
     const ImportFormat &format, const std::function<QString(const QString &)> &value)
@@ -239,7 +286,7 @@ QString strWriteImportLog(const QString &folder, const QStringList &lines)
     return path;
 }
 
-int intImportTableRows(const ImportFormat &format, const TableReader &table, const ImportTarget &target,
+int intImportTableRows(const ImportFormat &format, TableReader &table, const ImportTarget &target,
     const ImportProgress &progress, ImportRunResult &result)
 {
     result = {};
@@ -269,23 +316,39 @@ int intImportTableRows(const ImportFormat &format, const TableReader &table, con
         column[i] = table.columnIndex(names[i]);
         byName.insert(names[i], column[i]);
     }
-    auto entryValue = [&](int code, int r) -> QString {
+    QStringList cells; // the row being converted
+    auto entryValue = [&](int code) -> QString {
         const int i = intGetTransIndex(format, QStringLiteral("XXX%1").arg(code));
-        return i < 0 ? QString() : table.cell(r, column[i]);
+        return i < 0 ? QString() : cells.value(column[i]);
     };
     const int priceRow = intGetTransIndex(format, QStringLiteral("XXX1"));
     const int yearRow = intGetTransIndex(format, QStringLiteral("XXX2"));
     const int kindRow = cn ? intGetTransIndex(format, QStringLiteral("690a")) : -1;
 
+    QString readError;
+    if (!table.rewind(&readError) || !table.nextRow(cells)) {
+        LIB_MsgBox(QStringLiteral("E打开文件出错！\n") + (readError.isEmpty() ? table.error() : readError));
+        return -1;
+    }
     if (!beginCatalogue(target))
         return -1;
     const qint64 total = table.rowCount() - 1;
+    ImportRecordNumbers numbers(1, total);
+    // every record of the run is dated the day it began
+    const QString today = LIB_GetEnv(1).toString();
+    if (today.size() != 10) {
+        LIB_DB_Rollback();
+        return -1;
+    }
     MarcRecord rec;
     for (qint64 r = 1; r <= total; ++r) {
-        const int row = int(r);
+        if (!table.nextRow(cells)) {
+            LIB_MsgBox(QStringLiteral("E打开文件出错！\n") + table.error());
+            return endCatalogue(target, numbers, result, false);
+        }
         QString reason;
         QVector<SubfieldPair> items = subFormatSimpleMarc(
-            format, [&](const QString &name) { return table.cell(row, byName.value(name)); });
+            format, [&](const QString &name) { return cells.value(byName.value(name)); });
         if (cn) {
             items.append({ FixedText<4>("101a"), target.langCode });
             items.append({ FixedText<4>("102a"), target.countryCode });
@@ -294,9 +357,9 @@ int intImportTableRows(const ImportFormat &format, const TableReader &table, con
         rec = MarcRecord();
         rec.MarcType = QString(marcType);
         rec.DocType = target.docTypeCode;
-        const QString noValue = table.cell(row, column[noRow]);
+        const QString noValue = cells.value(column[noRow]);
         bool ok = true;
-        if (intNewMarcFromFields(items, rec) != 0) {
+        if (intNewMarcFromFields(items, rec, today) != 0) {
             ok = false;
             reason = takeError();
         }
@@ -306,8 +369,8 @@ int intImportTableRows(const ImportFormat &format, const TableReader &table, con
             ok = false;
             reason = QStringLiteral("没有征订号");
         }
-        const QString priceText = priceRow < 0 ? QString() : table.cell(row, column[priceRow]);
-        const QString yearText = yearRow < 0 ? QString() : table.cell(row, column[yearRow]);
+        const QString priceText = priceRow < 0 ? QString() : cells.value(column[priceRow]);
+        const QString yearText = yearRow < 0 ? QString() : cells.value(column[yearRow]);
         for (const QString &p : { priceText, yearText })
             if (ok && !p.trimmed().isEmpty() && !p.trimmed().front().isDigit()
                 && p.trimmed().front() != u'.') {
@@ -315,13 +378,13 @@ int intImportTableRows(const ImportFormat &format, const TableReader &table, con
                 reason = QStringLiteral("价格“%1”不是数字").arg(p.trimmed());
             }
         if (ok)
-            ok = numberRecord(rec, target, marcType, reason);
+            ok = numberRecord(rec, numbers, target, marcType, reason);
         if (ok) {
             CataEntry e = entryOf(target, strImportAsordNo(target.asordNoPrefix, noValue));
             e.price = dblImportPrice(priceText);
             e.yearPrice = dblImportPrice(yearText);
-            e.remark = strImportRemark(entryValue(3, row), entryValue(4, row));
-            e.kindNo = kindRow < 0 ? QString() : trimmedOrNull(table.cell(row, column[kindRow]));
+            e.remark = strImportRemark(entryValue(3), entryValue(4));
+            e.kindNo = kindRow < 0 ? QString() : trimmedOrNull(cells.value(column[kindRow]));
             ok = storeTitle(rec, e, reason);
         }
         if (ok)
@@ -330,10 +393,10 @@ int intImportTableRows(const ImportFormat &format, const TableReader &table, con
             result.failures.append(strImportFailureLine(r, reason));
         if (progress && !progress(r, total)) {
             result.cancelled = true;
-            return endCatalogue(target, result, false);
+            return endCatalogue(target, numbers, result, false);
         }
     }
-    return endCatalogue(target, result, true);
+    return endCatalogue(target, numbers, result, true);
 }
 
 int intImportIsoFile(const QString &path, IsoFileEncoding encoding, QChar marcType,
@@ -350,6 +413,7 @@ int intImportIsoFile(const QString &path, IsoFileEncoding encoding, QChar marcTy
     const bool cn = marcType == u'C';
     if (!beginCatalogue(target))
         return -1;
+    ImportRecordNumbers numbers(1);
     IsoReadRecord read;
     qint64 n = 0;
     while (reader.next(read)) {
@@ -369,7 +433,7 @@ int intImportIsoFile(const QString &path, IsoFileEncoding encoding, QChar marcTy
             } else {
                 put008Codes(rec, target);
             }
-            ok = numberRecord(rec, target, marcType, reason);
+            ok = numberRecord(rec, numbers, target, marcType, reason);
         }
         if (ok) {
             strResetMarcPos();
@@ -394,12 +458,12 @@ int intImportIsoFile(const QString &path, IsoFileEncoding encoding, QChar marcTy
         // the file's size stands for the total: the records are not counted beforehand
         if (progress && !progress(read.span.offset + read.span.length, size)) {
             result.cancelled = true;
-            return endCatalogue(target, result, false);
+            return endCatalogue(target, numbers, result, false);
         }
     }
     if (!reader.error().isEmpty()) {
         LIB_MsgBox(QStringLiteral("E读文件出错：") + reader.error());
-        return endCatalogue(target, result, false);
+        return endCatalogue(target, numbers, result, false);
     }
-    return endCatalogue(target, result, true);
+    return endCatalogue(target, numbers, result, true);
 }

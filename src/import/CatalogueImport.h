@@ -31,6 +31,28 @@ struct ImportRunResult
     bool cancelled = false;
 };
 
+// The record numbers of one run, drawn inside the run's transaction in blocks: a counter
+// row raised once per record is updated thousands of times in one transaction, and on
+// PostgreSQL each such update is slower than the one before. What the last block has left
+// goes back before the commit, so the counter ends where drawing one at a time leaves it.
+class ImportRecordNumbers
+{
+public:
+    // expected: the most numbers the run can take; -1 when not known beforehand.
+    explicit ImportRecordNumbers(int kind, qint64 expected = -1);
+    // The next number, as ten digits; empty after a failure (the error is pending).
+    QString take();
+    // The numbers drawn and not taken go back to the counter; false after a failure.
+    bool giveBack();
+
+private:
+    static constexpr qint64 kBlock = 1000;
+    int m_kind;
+    qint64 m_expected;
+    qint64 m_taken = 0;
+    qint64 m_next = 1, m_last = 0; // the numbers of the block not yet taken
+};
+
 // The subfields of one source row: value(name) gives a column's text, a null text for
 // a missing value; a name the source lacks is reported through *missing.
 QVector<SubfieldPair> subFormatSimpleMarc(
@@ -55,8 +77,9 @@ QString strWriteImportLog(const QString &folder, const QStringList &lines);
 // The rows of the table (row 0 its column names) into a new catalogue. 0 the catalogue
 // was stored (failed rows in result.failures); -1 nothing stored: the header failed
 // (reported), the format has no subscription-number row ("E征订号为必备字段，且不可重复！"),
-// a column is missing (a message naming it), or the run was cancelled.
-int intImportTableRows(const ImportFormat &format, const TableReader &table, const ImportTarget &target,
+// a column is missing (a message naming it), the file could not be read on ("E打开文件出错！"
+// with the reason), or the run was cancelled. The rows are read from the file in order.
+int intImportTableRows(const ImportFormat &format, TableReader &table, const ImportTarget &target,
     const ImportProgress &progress, ImportRunResult &result);
 
 // The records of an ISO 2709 file into a new catalogue, stored as CN MARC ("C") or US

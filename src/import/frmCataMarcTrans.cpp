@@ -3,22 +3,22 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/Messages.h"
 #include "foundation/OptionVars.h"
+#include "import/FormatDetailGrid.h"
 #include "import/ImportRun.h"
 #include "import/frmCataMarcAutoInImple.h"
 #include "import/frmCataMarcTableList.h"
+#include "platform/SpdGrid.h"
 
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -43,11 +43,12 @@ frmCataMarcTrans::frmCataMarcTrans(QWidget *parent)
     top->addWidget(m_choose);
 
     m_formatFrame = new QGroupBox(QStringLiteral("转入格式细目"), this);
-    m_detail = new QTableWidget(0, 8, m_formatFrame);
-    m_detail->setHorizontalHeaderLabels({ QStringLiteral("外部字段名称"), QStringLiteral("外部字段说明"),
-        QStringLiteral("定长文本长度"), QStringLiteral("分隔符"), QStringLiteral("对应MARC字段"),
-        QStringLiteral("对应MARC子字段"), QStringLiteral("定长字段"), QStringLiteral("是否转换") });
-    m_detail->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_detail = new SpdGrid(m_formatFrame);
+    m_detail->setObjectName(QStringLiteral("spdFormatDetail"));
+    subSetupFormatDetailGrid(*m_detail);
+    // shown to be read: what the conversion uses is the stored format, not the grid
+    m_detail->setLocked(-1, -1, true);
+    m_detail->setOperationMode(SpdOpMode::Single);
     (new QVBoxLayout(m_formatFrame))->addWidget(m_detail);
 
     m_previewFrame = new QGroupBox(QStringLiteral("转入数据预览"), this);
@@ -111,7 +112,7 @@ void frmCataMarcTrans::Form_Load()
 {
     m_formatFrame->setVisible(true);
     m_previewFrame->setVisible(false);
-    m_detail->setRowCount(0);
+    m_detail->setMaxRows(0);
     QStringList names;
     if (intReadFormatNames(names) != 0) {
         LIB_ShowError();
@@ -146,23 +147,8 @@ void frmCataMarcTrans::subShowFormat(const QString &name)
     m_marcType->setText(f.cnMarc() ? QStringLiteral("CN MARC") : QStringLiteral("US MARC"));
     m_formatFrame->setVisible(true);
     m_previewFrame->setVisible(false);
-    const QStringList values = importEntryValueNames();
-    m_detail->setUpdatesEnabled(false);
-    m_detail->setRowCount(int(f.rows.size()));
-    for (int r = 0; r < f.rows.size(); ++r) {
-        const ImportFormatRow &row = f.rows[r];
-        const bool entry = row.tranMarcSeg.trimmed() == QLatin1String("XXX");
-        const int value = entry ? row.tranMarcSub.trimmed().toInt() : 0;
-        const QString cells[] = { row.fieldCode, row.fieldName, row.fieldLen, row.delimited, row.tranMarcSeg,
-            entry ? QString() : row.tranMarcSub, values.value(value),
-            row.transFlag.trimmed() == QLatin1String("0") ? QStringLiteral("√") : QString() };
-        for (int c = 0; c < 8; ++c)
-            m_detail->setItem(r, c, new QTableWidgetItem(cells[c]));
-    }
-    m_detail->setUpdatesEnabled(true);
-    m_detail->setColumnHidden(0, kind != kFormatTableFile);
-    m_detail->setColumnHidden(2, kind != kFormatFixedText);
-    m_detail->setColumnHidden(3, kind != kFormatDelimitedText);
+    subFillFormatDetailGrid(*m_detail, f.rows);
+    subShowFormatDetailColumns(*m_detail, kind.digitValue());
 }
 
 void frmCataMarcTrans::cmdFileChoose_Click()
@@ -256,8 +242,16 @@ void frmCataMarcTrans::subShowExtInfo(int callMode, qint64 index)
     m_row = row;
     if (callMode != 4)
         m_index->setText(QString::number(row));
-    QVector<SubfieldPair> items
-        = subFormatSimpleMarc(m_format_, [&](const QString &name) { return m_source->cell(int(row), name); });
+    // a row past the first ones is read from the file again, up to it
+    const QStringList cells = m_source->row(row);
+    if (cells.isEmpty() && !m_source->error().isEmpty()) {
+        LIB_MsgBox(QStringLiteral("E打开文件出错！\n") + m_source->error());
+        m_source.reset();
+        Form_Load();
+        return;
+    }
+    QVector<SubfieldPair> items = subFormatSimpleMarc(
+        m_format_, [&](const QString &name) { return cells.value(m_source->columnIndex(name)); });
     items.append(SubfieldPair());
     MarcRecord rec;
     rec.MarcType = m_format_.cnMarc() ? "C" : "U";

@@ -13,9 +13,9 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QTableWidget;
 class QToolButton;
 class QGroupBox;
+class SpdGrid;
 
 class frmCataMarcTrans : public QWidget
 {
@@ -34,7 +34,7 @@ public:
     QComboBox *cmbFormat() const { return m_format; }
     QLineEdit *txtMarcType() const { return m_marcType; }
     QLineEdit *txtFileFormat() const { return m_fileFormat; }
-    QTableWidget *spdFormatDetail() const { return m_detail; }
+    SpdGrid *spdFormatDetail() const { return m_detail; }
     QPushButton *cmdFileChoose() const { return m_choose; }
     QPlainTextEdit *txtMarc() const { return m_text; }
     QLineEdit *txtIndex() const { return m_index; }
@@ -59,7 +59,7 @@ private:
 
     QComboBox *m_format;
     QLineEdit *m_marcType, *m_fileFormat, *m_index;
-    QTableWidget *m_detail;
+    SpdGrid *m_detail;
     QGroupBox *m_formatFrame, *m_previewFrame;
     QPushButton *m_choose, *m_convert, *m_cancel;
     QPlainTextEdit *m_text;

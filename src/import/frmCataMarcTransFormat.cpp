@@ -28,9 +28,6 @@
 
 namespace {
 
-const char *const kCaptions[] = { "外部字段名称", "外部字段说明", "定长文本长度", "分隔符", "对应MARC字段",
-    "对应MARC子字段", "定长字段", "是否转换" };
-
 QPushButton *button(const QString &caption, const char *name, QWidget *parent)
 {
     auto *b = new QPushButton(caption, parent);
@@ -153,29 +150,7 @@ frmCataMarcTransFormat::frmCataMarcTransFormat(QWidget *parent)
     layout->addWidget(m_frames[3], 1);
     resize(900, 560);
 
-    m_grid->setMaxCols(kFmtConvert);
-    for (int c = kFmtSourceName; c <= kFmtConvert; ++c)
-        m_grid->setText(c, 0, QString::fromUtf8(kCaptions[c - 1]));
-    SpdCellFormat width;
-    width.type = SpdCellType::Number;
-    width.decimals = 0;
-    width.minimum = 0;
-    width.maximum = 100;
-    m_grid->setCellFormat(kFmtWidth, -1, width);
-    SpdCellFormat tag;
-    tag.maxLength = 3;
-    m_grid->setCellFormat(kFmtTag, -1, tag);
-    SpdCellFormat sub;
-    sub.maxLength = 1;
-    m_grid->setCellFormat(kFmtSubfield, -1, sub);
-    m_grid->setCellType(kFmtEntryValue, -1, SpdCellType::List);
-    m_grid->setListItems(kFmtEntryValue, -1, importEntryValueNames().join(u'\t'));
-    m_grid->setCellType(kFmtConvert, -1, SpdCellType::Check);
-    m_grid->setColWidth(kFmtSourceName, 14);
-    m_grid->setColWidth(kFmtDescription, 16);
-    m_grid->setColWidth(kFmtTag, 13);
-    m_grid->setColWidth(kFmtSubfield, 15);
-    m_grid->setColWidth(kFmtEntryValue, 10);
+    subSetupFormatDetailGrid(*m_grid);
     m_grid->setOperationMode(SpdOpMode::Normal);
 
     connect(m_format, &QComboBox::activated, this, [this](int i) {
@@ -230,22 +205,7 @@ void frmCataMarcTransFormat::subShowFormat(const QString &name)
     }
     m_shown = f;
     const int n = int(f.rows.size());
-    m_grid->setRedraw(false);
-    m_grid->setMaxRows(0);
-    m_grid->setMaxRows(n);
-    for (int r = 1; r <= n; ++r) {
-        const ImportFormatRow &row = f.rows[r - 1];
-        m_grid->setText(kFmtSourceName, r, row.fieldCode);
-        m_grid->setText(kFmtDescription, r, row.fieldName);
-        m_grid->setText(kFmtWidth, r, row.fieldLen);
-        m_grid->setText(kFmtDelimiter, r, row.delimited);
-        const bool entry = row.tranMarcSeg == u"XXX";
-        m_grid->setText(kFmtTag, r, row.tranMarcSeg);
-        m_grid->setText(kFmtSubfield, r, entry ? QString() : row.tranMarcSub);
-        m_grid->setListIndex(kFmtEntryValue, r, entry ? std::clamp(row.tranMarcSub.toInt(), 0, 4) : 0);
-        m_grid->setValue(kFmtConvert, r, row.transFlag == u"0" ? 1 : 0);
-    }
-    m_grid->setRedraw(true);
+    subFillFormatDetailGrid(*m_grid, f.rows);
     m_rowDel->setEnabled(n > 0);
     m_rowNew->setEnabled(true);
     if (n == 0) {
@@ -282,9 +242,7 @@ void frmCataMarcTransFormat::kindChosen(int kind)
     m_chooseFile->setEnabled(kind == 2);
     for (QRadioButton *o : m_delim)
         o->setEnabled(kind == 1);
-    m_grid->setColHidden(kFmtSourceName, kind != 2);
-    m_grid->setColHidden(kFmtWidth, kind != 0);
-    m_grid->setColHidden(kFmtDelimiter, kind != 1);
+    subShowFormatDetailColumns(*m_grid, kind);
     m_custom->setEnabled(m_delim[1]->isChecked() && m_delim[1]->isEnabled());
 }
 

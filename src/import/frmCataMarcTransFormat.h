@@ -3,6 +3,7 @@
 // and one grid row per source column mapped to a MARC subfield or an entry value;
 // a sample dBase, Access or Excel file gives the column names.
 
+#include "import/FormatDetailGrid.h"
 #include "import/ImportFormat.h"
 
 #include <QWidget>
@@ -13,18 +14,6 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class SpdGrid;
-
-// Grid columns.
-enum FormatGridColumn {
-    kFmtSourceName = 1,
-    kFmtDescription,
-    kFmtWidth,
-    kFmtDelimiter,
-    kFmtTag,
-    kFmtSubfield,
-    kFmtEntryValue,
-    kFmtConvert
-};
 
 // The first message of the row checks of a save, or empty text when every row passes.
 QString strCheckFormatRows(QChar kind, const QVector<FormatEditRow> &rows);

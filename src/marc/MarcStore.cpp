@@ -1,4 +1,5 @@
 #include "marc/MarcStore.h"
+#include "marc/MarcStoreRows.h"
 
 #include "foundation/ErrorReport.h"
 #include "foundation/ErrorState.h"
@@ -57,26 +58,10 @@ const char *const kHeaderColumns[3]
           "marc_type,doc_type_code,lang_code,country_code",
           "marc_type,doc_type_code,lang_code,country_code,marc_use_flag,cata_oper,cata_date" };
 
-// Header and text pieces of a record in one query: one row per text row (one row with
-// NULL pieces when the record has none), no row when there is no header.
-QString loadSelect(int kind)
-{
-    const StoreFamily &f = kStore[kind];
-    const QString p = QStringLiteral("d.") + QLatin1String(f.piece);
-    QString columns;
-    for (const QString &c : QString::fromLatin1(kHeaderColumns[kind]).split(u','))
-        columns += QStringLiteral("h.") + c + u',';
-    return QStringLiteral("SELECT ") + columns + p + QStringLiteral("01,") + p + QStringLiteral("02,") + p
-        + QStringLiteral("03 FROM ") + QLatin1String(f.header) + QStringLiteral(" h LEFT JOIN ")
-        + QLatin1String(f.data) + QStringLiteral(" d ON d.") + QLatin1String(f.key) + QStringLiteral("=h.")
-        + QLatin1String(f.key) + QStringLiteral(" WHERE h.") + QLatin1String(f.key)
-        + QStringLiteral("=? ORDER BY d.data_serial");
-}
-
 // A header value as a query hands text over: NULL empty, trailing blanks dropped.
-QString headerText(const platform::ResultSet &rs, int c)
+QString headerText(const platform::ResultSet &rs, int c, int row)
 {
-    const QVariant &v = rs.value(c, 0);
+    const QVariant &v = rs.value(c, row);
     if (v.isNull())
         return QString();
     QString t = v.toString();
@@ -87,30 +72,31 @@ QString headerText(const platform::ResultSet &rs, int c)
     return t;
 }
 
-void fillHeader(MarcRecord &rec, const platform::ResultSet &h, int columns)
+// The header columns of a load row, from column 1 (column 0 is the record number).
+void fillHeader(MarcRecord &rec, const platform::ResultSet &h, int row, int columns)
 {
-    rec.MarcType = headerText(h, 0);
-    rec.DocType = headerText(h, 1);
-    rec.LangCode = headerText(h, 2);
-    rec.CountryCode = headerText(h, 3);
+    rec.MarcType = headerText(h, 1, row);
+    rec.DocType = headerText(h, 2, row);
+    rec.LangCode = headerText(h, 3, row);
+    rec.CountryCode = headerText(h, 4, row);
     if (columns > 4) {
-        rec.UseFlag = headerText(h, 4);
-        rec.CataOper = headerText(h, 5);
-        rec.CataDate = headerText(h, 6);
+        rec.UseFlag = headerText(h, 5, row);
+        rec.CataOper = headerText(h, 6, row);
+        rec.CataDate = headerText(h, 7, row);
     }
     if (columns > 7) {
-        rec.CreateOper = headerText(h, 7);
-        rec.CreateDate = headerText(h, 8);
-        rec.OpacFlag = headerText(h, 9);
-        rec.CatalogLevel = headerText(h, 10);
+        rec.CreateOper = headerText(h, 8, row);
+        rec.CreateDate = headerText(h, 9, row);
+        rec.OpacFlag = headerText(h, 10, row);
+        rec.CatalogLevel = headerText(h, 11, row);
     }
 }
 
 // The stored text joined from the pieces that follow the header columns, in row order.
-QString storedText(const platform::ResultSet &rs, int firstPiece)
+QString storedText(const platform::ResultSet &rs, int firstPiece, int first, int end)
 {
     QString text;
-    for (int r = 0; r < rs.rowCount(); ++r)
+    for (int r = first; r < end; ++r)
         for (int c = firstPiece; c < firstPiece + 3; ++c) {
             const QVariant &v = rs.value(c, r);
             if (!v.isNull())
@@ -136,38 +122,15 @@ bool parseStoredText(QString text, MarcRecord &rec)
 
 MarcRecord loadRecord(int kind, const QString &recNo)
 {
-    MarcRecord empty;
-    static const QString kLoadSelect[3] = { loadSelect(0), loadSelect(1), loadSelect(2) };
+    static const QString kLoadSelect[3] = { marcstore::loadSelect(0, QStringLiteral("=?")),
+        marcstore::loadSelect(1, QStringLiteral("=?")), marcstore::loadSelect(2, QStringLiteral("=?")) };
     g_strSQL = kLoadSelect[kind];
     auto rs = g_objOraDB ? g_objOraDB->openResultSet(g_strSQL, { recNo }) : nullptr;
     if (!rs) {
-        LIB_SetErrState(errQuery, LIB_DB_GetOraErrNo(),
-            g_objOraDB ? g_objOraDB->lastError() : QStringLiteral("not connected to the database"),
-            QStringLiteral("LIB_DB_Select"), g_strSQL);
-        if (kind == 2)
-            LIB_ShowError();
-        return empty;
+        marcstore::reportLoadFailure(kind);
+        return MarcRecord();
     }
-    if (rs->rowCount() < 1 && kind == 1) {
-        empty.Kind = 1;
-        return empty;
-    }
-    MarcRecord rec;
-    rec.RecNo = recNo;
-    rec.Kind = kind;
-    const int columns = int(QByteArrayView(kHeaderColumns[kind]).count(',')) + 1;
-    if (rs->rowCount() >= 1) {
-        fillHeader(rec, *rs, columns);
-        if (parseStoredText(storedText(*rs, columns), rec))
-            return rec;
-    }
-    if (kind == 0) {
-        empty.RecNo = recNo;
-        return empty;
-    }
-    LIB_SetRunError(5, QStringLiteral("MARC record %1 cannot be read").arg(recNo));
-    LIB_ShowError();
-    return empty;
+    return marcstore::recordOfRows(kind, recNo, *rs, 0, rs->rowCount());
 }
 
 QString upperValue(const FixedText<3> &t)
@@ -312,6 +275,59 @@ void briefSet(
 }
 
 } // namespace
+
+namespace marcstore {
+
+QString loadSelect(int kind, const QString &keyCondition)
+{
+    const StoreFamily &f = kStore[kind];
+    const QString key = QLatin1String(f.key);
+    const QString p = QStringLiteral("d.") + QLatin1String(f.piece);
+    QString columns;
+    for (const QString &c : QString::fromLatin1(kHeaderColumns[kind]).split(u','))
+        columns += QStringLiteral("h.") + c + u',';
+    return QStringLiteral("SELECT h.") + key + u',' + columns + p + QStringLiteral("01,") + p
+        + QStringLiteral("02,") + p + QStringLiteral("03 FROM ") + QLatin1String(f.header)
+        + QStringLiteral(" h LEFT JOIN ") + QLatin1String(f.data) + QStringLiteral(" d ON d.") + key
+        + QStringLiteral("=h.") + key + QStringLiteral(" WHERE h.") + key + keyCondition
+        + QStringLiteral(" ORDER BY h.") + key + QStringLiteral(",d.data_serial");
+}
+
+void reportLoadFailure(int kind)
+{
+    LIB_SetErrState(errQuery, LIB_DB_GetOraErrNo(),
+        g_objOraDB ? g_objOraDB->lastError() : QStringLiteral("not connected to the database"),
+        QStringLiteral("LIB_DB_Select"), g_strSQL);
+    if (kind == 2)
+        LIB_ShowError();
+}
+
+MarcRecord recordOfRows(int kind, const QString &recNo, const platform::ResultSet &rs, int first, int end)
+{
+    MarcRecord empty;
+    if (end <= first && kind == 1) {
+        empty.Kind = 1;
+        return empty;
+    }
+    MarcRecord rec;
+    rec.RecNo = recNo;
+    rec.Kind = kind;
+    const int columns = int(QByteArrayView(kHeaderColumns[kind]).count(',')) + 1;
+    if (end > first) {
+        fillHeader(rec, rs, first, columns);
+        if (parseStoredText(storedText(rs, columns + 1, first, end), rec))
+            return rec;
+    }
+    if (kind == 0) {
+        empty.RecNo = recNo;
+        return empty;
+    }
+    LIB_SetRunError(5, QStringLiteral("MARC record %1 cannot be read").arg(recNo));
+    LIB_ShowError();
+    return empty;
+}
+
+} // namespace marcstore
 
 bool blnCheckWideMarc()
 {

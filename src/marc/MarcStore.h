@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 // Text column of the pieces larger than 2000: the columns hold Unicode text.
 bool blnCheckWideMarc();
 // Table marc has more than 10 columns: the header tables carry the brief columns.
@@ -26,6 +28,17 @@ QStringList strCutMarcPieces(const QString &text, int width = 2000);
 MarcRecord GetMarcRecord(const QString &recNo);
 MarcRecord GetAsordMarcRecord(const QString &recNo);
 MarcRecord GetAuMarcRecord(const QString &recNo);
+
+// Numbers a batch load asks for in one query.
+inline constexpr int kMarcLoadChunk = 500;
+// The records of the family (0-2) for the numbers, in their order (a number may come more
+// than once), each as the family's single loader gives it, with as many queries as chunks
+// of kMarcLoadChunk different numbers. After a failed query (reported once, as the single
+// loader reports it) the records not yet loaded are empty.
+std::vector<MarcRecord> GetMarcRecordsOf(int kind, const QStringList &recNos);
+std::vector<MarcRecord> GetMarcRecords(const QStringList &recNos);
+std::vector<MarcRecord> GetAsordMarcRecords(const QStringList &recNos);
+std::vector<MarcRecord> GetAuMarcRecords(const QStringList &recNos);
 
 // The next number of the family (0-2) as digits; empty after a reported failure.
 // Inside a transaction the caller began, the number is drawn in that transaction.

@@ -62,7 +62,7 @@ QString fiveDigits(qint64 v)
 
 } // namespace
 
-int intNewMarcFromFields(QVector<SubfieldPair> &pairs, MarcRecord &rec)
+int intNewMarcFromFields(QVector<SubfieldPair> &pairs, MarcRecord &rec, const QString &serverDate)
 {
     const int kind = intGetMarcKind(rec);
     QStringList fields; // tag + indicators + subfields
@@ -80,7 +80,7 @@ int intNewMarcFromFields(QVector<SubfieldPair> &pairs, MarcRecord &rec)
         else
             fields << tag + defaultIndicators(kind, tag) + subfield;
     }
-    const QString date = LIB_GetEnv(1).toString().remove(u'-');
+    const QString date = QString(serverDate.isEmpty() ? LIB_GetEnv(1).toString() : serverDate).remove(u'-');
     if (date.size() != 8) // the server date was not read, which has been reported
         return -1;
     const Defaults d = defaultsOf(rec, date);

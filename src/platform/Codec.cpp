@@ -91,17 +91,18 @@ qsizetype gbkLength(QStringView text)
 {
     const char16_t *p = text.utf16();
     const char16_t *end = p + text.size();
-    qsizetype n = 0;
     // Counting ASCII runs first keeps the common case free of table look-ups.
     while (p < end && *p < 0x80)
         ++p;
-    n = p - text.utf16();
     if (p == end)
-        return n;
+        return text.size();
+    // One byte a unit, and one more for each unit written in two (none below 0x80): no
+    // branch for the mix of Chinese and ASCII in a record.
     const auto &enc = tables().enc;
+    qsizetype twoByte = 0;
     for (; p < end; ++p)
-        n += (*p >= 0x80 && enc[*p] > 0xFF) ? 2 : 1;
-    return n;
+        twoByte += enc[*p] > 0xFF;
+    return text.size() + twoByte;
 }
 
 QByteArray toGbk(QStringView text)

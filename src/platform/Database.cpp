@@ -472,7 +472,7 @@ QVariant boundValue(const QVariant &v)
 bool Database::runStatement(const QString &sql, const QVariantList &values, QVariantList *returned)
 {
     if (m_engine == Engine::PostgreSQL) {
-        if (m_holdAt > 0 && m_transDepth == m_holdAt && !returned && !m_sendNow) {
+        if (m_holdAt > 0 && m_transDepth >= m_holdAt && !returned && !m_sendNow) {
             if (m_heldFailed) {
                 failFrom(m_heldError);
                 return false;
@@ -678,7 +678,10 @@ bool Database::runAtomically(const std::function<bool()> &fn, bool hold)
     if (!m_open || m_lost)
         return failLost();
     if (m_transDepth > 0) {
-        if (!control("SAVEPOINT oo_block"))
+        // The held block's savepoint has a name of its own: after a held statement failed,
+        // rolling back to it also removes the savepoints of the blocks inside it.
+        const char *const savepoint = hold ? "SAVEPOINT oo_held" : "SAVEPOINT oo_block";
+        if (!control(savepoint))
             return m_lost ? false : failFrom(m_rawError);
         ++m_transDepth;
         if (hold)
@@ -690,7 +693,7 @@ bool Database::runAtomically(const std::function<bool()> &fn, bool hold)
             // What is still held goes out now, with the release, so that the block knows
             // its outcome; what a failed block held is dropped unsent.
             if (ok && !m_heldFailed && hasHeld() && !m_lost) {
-                if (rawExec(QStringLiteral("RELEASE SAVEPOINT oo_block")))
+                if (rawExec(QStringLiteral("RELEASE SAVEPOINT oo_held")))
                     return true;
                 if (!m_lost)
                     failFrom(m_rawError);
@@ -706,11 +709,11 @@ bool Database::runAtomically(const std::function<bool()> &fn, bool hold)
         if (m_lost)
             return false;
         // A block that sent nothing leaves no savepoint to undo or release.
-        if (dropDeferred("SAVEPOINT oo_block"))
+        if (dropDeferred(savepoint))
             return ok;
         if (!ok)
-            control("ROLLBACK TO SAVEPOINT oo_block");
-        control("RELEASE SAVEPOINT oo_block");
+            control(hold ? "ROLLBACK TO SAVEPOINT oo_held" : "ROLLBACK TO SAVEPOINT oo_block");
+        control(hold ? "RELEASE SAVEPOINT oo_held" : "RELEASE SAVEPOINT oo_block");
         return ok;
     }
     if (!beginTrans())

@@ -143,9 +143,10 @@ public:
     // savepoint inside a transaction, else in a transaction of its own. fn returns
     // false after setting the error (serverError or a failed statement).
     bool atomically(const std::function<bool()> &fn);
-    // The same; on PostgreSQL the statements fn sends itself that give nothing back are
-    // held and go out with the next statement that is answered, or with the end of the
-    // block: fewer round trips. A held statement that fails fails the whole block (every
+    // The same; on PostgreSQL the statements fn sends itself that give nothing back, also
+    // those of blocks inside it, are held and go out with the next statement that is
+    // answered, or with the end of the block: fewer round trips. Inside a held block it is
+    // a plain block. A held statement that fails fails the whole block (every
     // later statement of the block fails without being sent); fn learns of it at the next
     // answered statement.
     bool atomicallyHeld(const std::function<bool()> &fn);

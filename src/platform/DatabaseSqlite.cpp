@@ -82,8 +82,10 @@ namespace {
         case SQLITE_NULL:
             return QVariant();
         default:
-            return QVariant(QString(static_cast<const QChar *>(sqlite3_column_text16(stmt, c)),
-                sqlite3_column_bytes16(stmt, c) / 2));
+            // Read in the database's own encoding (UTF-8): the engine's own conversion to
+            // UTF-16 costs several times Qt's.
+            return QVariant(QString::fromUtf8(
+                reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c)));
         }
     }
 

@@ -8,50 +8,134 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <expat.h>
 #include <freexl.h>
 #include <mdbtools.h>
 #include <pugixml.hpp>
 #include <shapefil.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
-QString TableReader::cell(int row, int col) const
+namespace {
+
+// The rows kept in memory from the start of a sheet, for the previews of its first rows.
+constexpr qint64 kFirstRows = 64;
+
+} // namespace
+
+int TableReader::columnIndex(const QString &name) const
 {
-    if (row < 0 || row >= m_rows.size() || col < 0 || col >= m_rows[row].size())
-        return {};
-    return m_rows[row][col];
+    return m_first.isEmpty() ? -1 : int(m_first.first().indexOf(name));
 }
 
-int TableReader::columnIndex(const QString &name, int headerRow) const
-{
-    if (headerRow < 0 || headerRow >= m_rows.size())
-        return -1;
-    return int(m_rows[headerRow].indexOf(name));
-}
-
-QString TableReader::cell(int row, const QString &columnName, int headerRow) const
-{
-    const int col = columnIndex(columnName, headerRow);
-    return col < 0 ? QString() : cell(row, col);
-}
-
-bool TableReader::hasColumns(const QStringList &names, QString *error, int headerRow) const
+bool TableReader::hasColumns(const QStringList &names, QString *error) const
 {
     for (const QString &name : names)
-        if (columnIndex(name, headerRow) < 0) {
+        if (columnIndex(name) < 0) {
             *error = QStringLiteral("表中没有字段“%1”").arg(name);
             return false;
         }
     return true;
 }
 
-void TableReader::setRows(QList<QStringList> rows)
+bool TableReader::selectSheet(int index, QString *error)
 {
+    m_sheet = -1;
+    m_rowCount = 0;
     m_columns = 0;
-    for (const QStringList &row : rows)
-        m_columns = std::max(m_columns, int(row.size()));
-    m_rows = std::move(rows);
+    m_first.clear();
+    m_last.clear();
+    m_lastNumber = -1;
+    m_next = 0;
+    m_error.clear();
+    if (!startSheet(index, error))
+        return false;
+    QStringList cells;
+    for (;;) {
+        qsizetype width = 0;
+        const bool keep = m_rowCount < kFirstRows;
+        const Fetch fetched = keep ? fetchRow(cells, error) : skipRow(&width, error);
+        if (fetched == Fetch::Failed) {
+            m_rowCount = 0;
+            m_columns = 0;
+            m_first.clear();
+            return false;
+        }
+        if (fetched == Fetch::End)
+            break;
+        if (keep) {
+            width = cells.size();
+            m_first.append(cells);
+        }
+        m_columns = std::max(m_columns, int(width));
+        ++m_rowCount;
+    }
+    if (!startSheet(index, error))
+        return false;
+    m_sheet = index;
+    return true;
+}
+
+TableReader::Fetch TableReader::skipRow(qsizetype *cellCount, QString *error)
+{
+    QStringList cells;
+    const Fetch fetched = fetchRow(cells, error);
+    *cellCount = cells.size();
+    return fetched;
+}
+
+bool TableReader::nextRow(QStringList &cells)
+{
+    if (m_sheet < 0 || m_next >= m_rowCount) {
+        cells.clear();
+        return false;
+    }
+    QString why;
+    const Fetch fetched = fetchRow(cells, &why);
+    if (fetched == Fetch::Row) {
+        m_last = cells;
+        m_lastNumber = m_next++;
+        return true;
+    }
+    // the file changed since it was counted, or is damaged past the first reading
+    m_error
+        = fetched == Fetch::End ? QStringLiteral("文件在读取中被改动：第 %1 行之后没有了").arg(m_next - 1) : why;
+    m_next = m_rowCount;
+    cells.clear();
+    return false;
+}
+
+bool TableReader::rewind(QString *error)
+{
+    if (m_sheet < 0) {
+        *error = QStringLiteral("没有选定的表");
+        return false;
+    }
+    m_next = 0;
+    if (startSheet(m_sheet, error))
+        return true;
+    m_next = m_rowCount;
+    return false;
+}
+
+QStringList TableReader::row(qint64 n)
+{
+    if (n < 0 || n >= m_rowCount)
+        return {};
+    if (n < m_first.size())
+        return m_first[n];
+    if (n == m_lastNumber)
+        return m_last;
+    if (n < m_next && !rewind(&m_error))
+        return {};
+    QStringList cells;
+    while (m_next <= n)
+        if (!nextRow(cells))
+            return {};
+    return cells;
 }
 
 namespace {
@@ -90,33 +174,225 @@ bool isDateFormatCode(const QString &code)
     return false;
 }
 
-// "AB12" -> column 27 (0-based); -1 when the reference carries no column
-int columnOfReference(const char *ref)
+// The largest sheet a workbook holds; a reference past it means a damaged sheet.
+constexpr int kMaxColumns = 16384;
+constexpr qint64 kMaxRows = 1048576;
+
+// "AB12" -> column 27 (0-based); -1 when the reference carries no column, kMaxColumns
+// when it lies past the last one
+int columnOfReference(QByteArrayView ref)
 {
     int col = 0;
-    bool any = false;
-    for (; *ref >= 'A' && *ref <= 'Z'; ++ref) {
-        col = col * 26 + (*ref - 'A' + 1);
-        any = true;
+    qsizetype i = 0;
+    for (; i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z'; ++i) {
+        col = col * 26 + (ref[i] - 'A' + 1);
+        if (col > kMaxColumns)
+            return kMaxColumns;
     }
-    return any ? col - 1 : -1;
+    return i == 0 ? -1 : col - 1;
 }
 
-QString textOfRun(const pugi::xml_node &node)
+// The name without its namespace prefix.
+QByteArrayView localName(const char *name)
 {
-    // <si> and <is> hold either one <t> or rich-text runs <r><t>, phonetic runs <rPh> excepted
-    QString text;
-    for (const pugi::xml_node &child : node.children()) {
-        const std::string_view name = child.name();
-        if (name == "t")
-            text += QString::fromUtf8(child.text().get());
-        else if (name == "r")
-            text += QString::fromUtf8(child.child("t").text().get());
-    }
-    return text;
+    const char *local = name;
+    const char *end = name;
+    for (; *end; ++end)
+        if (*end == ':')
+            local = end + 1;
+    return QByteArrayView(local, end - local);
 }
 
-class XlsxReader final : public TableReader
+// The value of the attribute of that local name among expat's name/value pairs; null when absent.
+const char *attribute(const char **attributes, QByteArrayView name)
+{
+    for (; attributes[0]; attributes += 2)
+        if (localName(attributes[0]) == name)
+            return attributes[1];
+    return nullptr;
+}
+
+// What an XML part is parsed into, an element at a time.
+class XmlHandler
+{
+public:
+    virtual ~XmlHandler() = default;
+    virtual void startElement(QByteArrayView name, const char **attributes) = 0;
+    virtual void endElement(QByteArrayView name) = 0;
+    virtual void characters(const char *text, int length) = 0;
+};
+
+// One XML part of the package, parsed while it inflates: what it holds at a time is one
+// piece of the inflated text. A handler may suspend the parse after an element and resume
+// it with the next call of parse().
+class XmlPartParser
+{
+public:
+    enum class Step { Suspended, End, Failed };
+
+    ~XmlPartParser()
+    {
+        if (m_parser)
+            XML_ParserFree(m_parser);
+        if (m_file)
+            zip_fclose(m_file);
+    }
+
+    // false with "文件中缺少 …" in *error when the package has no such part
+    bool open(zip_t *zip, const QByteArray &name, XmlHandler *handler, QString *error)
+    {
+        m_name = name;
+        m_file = zip_fopen(zip, name.constData(), 0);
+        if (!m_file) {
+            *error = QStringLiteral("文件中缺少 %1").arg(QString::fromUtf8(name));
+            return false;
+        }
+        m_parser = XML_ParserCreate("UTF-8");
+        XML_SetUserData(m_parser, handler);
+        XML_SetElementHandler(
+            m_parser,
+            [](void *h, const XML_Char *n, const XML_Char **a) {
+                static_cast<XmlHandler *>(h)->startElement(localName(n), a);
+            },
+            [](void *h, const XML_Char *n) { static_cast<XmlHandler *>(h)->endElement(localName(n)); });
+        XML_SetCharacterDataHandler(m_parser,
+            [](void *h, const XML_Char *t, int len) { static_cast<XmlHandler *>(h)->characters(t, len); });
+        m_piece.resize(64 * 1024);
+        return true;
+    }
+
+    // for a handler: stops the parse after the element it is on
+    void suspend() { XML_StopParser(m_parser, XML_TRUE); }
+    // for a handler: the part is damaged, the parse ends
+    void abort() { XML_StopParser(m_parser, XML_FALSE); }
+
+    Step parse()
+    {
+        for (;;) {
+            XML_Status status;
+            if (m_suspended) {
+                status = XML_ResumeParser(m_parser);
+            } else {
+                if (m_ended)
+                    return Step::End;
+                const zip_int64_t got = zip_fread(m_file, m_piece.data(), zip_uint64_t(m_piece.size()));
+                if (got < 0)
+                    return Step::Failed;
+                m_last = got == 0;
+                status = XML_Parse(m_parser, m_piece.constData(), int(got), m_last);
+            }
+            m_suspended = status == XML_STATUS_SUSPENDED;
+            if (status == XML_STATUS_ERROR)
+                return Step::Failed;
+            if (m_suspended)
+                return Step::Suspended;
+            if (m_last) {
+                m_ended = true;
+                return Step::End;
+            }
+        }
+    }
+
+    QString damage() const { return QStringLiteral("无法读取 %1").arg(QString::fromUtf8(m_name)); }
+
+private:
+    QByteArray m_name;
+    zip_file_t *m_file = nullptr;
+    XML_Parser m_parser = nullptr;
+    QByteArray m_piece;
+    bool m_suspended = false;
+    bool m_last = false;
+    bool m_ended = false;
+};
+
+// The text of an <si> or <is> element, fed what lies inside it: one <t>, or rich-text runs
+// <r><t>, phonetic runs <rPh> excepted. Null when it holds no <t>.
+class RunText
+{
+public:
+    void clear()
+    {
+        m_bytes.clear();
+        m_any = false;
+        m_inText = false;
+        m_phonetic = 0;
+    }
+    void startElement(QByteArrayView name)
+    {
+        if (m_phonetic > 0 || name == "rPh")
+            ++m_phonetic;
+        else if (name == "t")
+            m_inText = m_any = true;
+    }
+    void endElement(QByteArrayView name)
+    {
+        if (m_phonetic > 0)
+            --m_phonetic;
+        else if (name == "t")
+            m_inText = false;
+    }
+    void characters(const char *text, int length)
+    {
+        if (m_inText)
+            m_bytes.append(text, length);
+    }
+    QString text() const
+    {
+        if (!m_any)
+            return {};
+        return m_bytes.isEmpty() ? QStringLiteral("") : QString::fromUtf8(m_bytes);
+    }
+
+private:
+    QByteArray m_bytes;
+    bool m_any = false;
+    bool m_inText = false;
+    int m_phonetic = 0;
+};
+
+// The shared strings of a workbook, held once for all its cells.
+class SharedStrings final : public XmlHandler
+{
+public:
+    explicit SharedStrings(QStringList &strings)
+        : m_strings(strings)
+    {
+    }
+    void startElement(QByteArrayView name, const char **attributes) override
+    {
+        if (m_inItem) {
+            m_run.startElement(name);
+        } else if (name == "si") {
+            m_inItem = true;
+            m_run.clear();
+        } else if (name == "sst") {
+            const char *count = attribute(attributes, "uniqueCount");
+            m_strings.reserve(
+                qsizetype(std::clamp<qint64>(count ? QByteArray(count).toLongLong() : 0, 0, 1 << 20)));
+        }
+    }
+    void endElement(QByteArrayView name) override
+    {
+        if (m_inItem && name == "si") {
+            m_inItem = false;
+            m_strings.append(m_run.text());
+        } else if (m_inItem) {
+            m_run.endElement(name);
+        }
+    }
+    void characters(const char *text, int length) override
+    {
+        if (m_inItem)
+            m_run.characters(text, length);
+    }
+
+private:
+    QStringList &m_strings;
+    RunText m_run;
+    bool m_inItem = false;
+};
+
+class XlsxReader final : public TableReader, private XmlHandler
 {
 public:
     bool load(const QString &path, QString *error)
@@ -147,13 +423,8 @@ public:
             m_names.append(QString::fromUtf8(sheet.attribute("name").value()));
             m_parts.append(target.toUtf8());
         }
-        pugi::xml_document strings;
-        if (has("xl/sharedStrings.xml")) {
-            if (!parse("xl/sharedStrings.xml", strings, error))
-                return false;
-            for (const pugi::xml_node &si : strings.child("sst").children("si"))
-                m_shared.append(textOfRun(si));
-        }
+        if (has("xl/sharedStrings.xml") && !readSharedStrings(error))
+            return false;
         pugi::xml_document styles;
         if (has("xl/styles.xml")) {
             if (!parse("xl/styles.xml", styles, error))
@@ -165,38 +436,61 @@ public:
 
     ~XlsxReader() override
     {
+        m_sheet.reset();
         if (m_zip)
             zip_discard(m_zip);
     }
 
     QStringList sheetNames() const override { return m_names; }
 
-    bool selectSheet(int index, QString *error) override
+protected:
+    bool startSheet(int index, QString *error) override
     {
+        m_sheet.reset();
+        m_inData = m_inRow = m_inCell = m_inValue = m_inInline = false;
+        m_rowNumber = 0;
+        m_gap = 0;
+        m_haveAhead = false;
         if (index < 0 || index >= m_parts.size()) {
             *error = QStringLiteral("没有第 %1 个工作表").arg(index + 1);
             return false;
         }
-        pugi::xml_document doc;
-        if (!parse(m_parts[index].constData(), doc, error))
-            return false;
-        QList<QStringList> rows;
-        for (const pugi::xml_node &row : doc.child("worksheet").child("sheetData").children("row")) {
-            const int r = row.attribute("r").as_int(int(rows.size()) + 1) - 1;
-            while (rows.size() <= r)
-                rows.append(QStringList());
-            QStringList &cells = rows[r];
-            for (const pugi::xml_node &c : row.children("c")) {
-                int col = columnOfReference(c.attribute("r").value());
-                if (col < 0)
-                    col = int(cells.size());
-                while (cells.size() <= col)
-                    cells.append(QString());
-                cells[col] = cellText(c);
+        m_sheet = std::make_unique<XmlPartParser>();
+        return m_sheet->open(m_zip, m_parts[index], this, error);
+    }
+
+    // A row missing between two rows of the sheet comes as a row without cells.
+    Fetch fetchRow(QStringList &cells, QString *error) override
+    {
+        if (m_gap == 0 && !m_haveAhead) {
+            const XmlPartParser::Step step = m_sheet->parse();
+            if (step == XmlPartParser::Step::Failed) {
+                *error = m_sheet->damage();
+                return Fetch::Failed;
             }
+            if (!m_haveAhead)
+                return Fetch::End;
         }
-        setRows(std::move(rows));
-        return true;
+        ++m_rowNumber;
+        if (m_gap > 0) {
+            --m_gap;
+            cells.clear();
+        } else {
+            cells = std::move(m_ahead);
+            m_haveAhead = false;
+        }
+        return Fetch::Row;
+    }
+
+    // the cells' places without their texts
+    Fetch skipRow(qsizetype *cellCount, QString *error) override
+    {
+        m_texts = false;
+        QStringList cells;
+        const Fetch fetched = fetchRow(cells, error);
+        m_texts = true;
+        *cellCount = cells.size();
+        return fetched;
     }
 
 private:
@@ -224,6 +518,20 @@ private:
         return true;
     }
 
+    bool readSharedStrings(QString *error)
+    {
+        SharedStrings handler(m_shared);
+        XmlPartParser part;
+        if (!part.open(m_zip, "xl/sharedStrings.xml", &handler, error))
+            return false;
+        if (part.parse() != XmlPartParser::Step::End) {
+            *error = part.damage();
+            return false;
+        }
+        m_shared.squeeze();
+        return true;
+    }
+
     void readDateStyles(const pugi::xml_document &styles)
     {
         const pugi::xml_node sheet = styles.child("styleSheet");
@@ -243,27 +551,103 @@ private:
             m_dateStyle.append(dateFormats.contains(xf.attribute("numFmtId").as_int()));
     }
 
-    QString cellText(const pugi::xml_node &c) const
+    // The sheet's elements: each <row> of <sheetData> comes into m_ahead, with m_gap the
+    // rows missing before it, and the parse stops after it.
+    void startElement(QByteArrayView name, const char **attributes) override
     {
-        const std::string_view type = c.attribute("t").value();
+        if (m_inInline) {
+            m_inline.startElement(name);
+        } else if (m_inCell && name == "v") {
+            m_inValue = true;
+        } else if (m_inCell && name == "is") {
+            m_inInline = true;
+            m_inline.clear();
+        } else if (m_inRow && name == "c") {
+            m_col = -1;
+            m_type.clear();
+            m_style = 0;
+            for (const char **at = attributes; at[0]; at += 2) {
+                const QByteArrayView attributeName = localName(at[0]);
+                if (attributeName == "r")
+                    m_col = columnOfReference(QByteArrayView(at[1]));
+                else if (attributeName == "t")
+                    m_type = at[1];
+                else if (attributeName == "s")
+                    m_style = int(std::strtol(at[1], nullptr, 10));
+            }
+            if (m_col < 0)
+                m_col = int(m_ahead.size());
+            if (m_col >= kMaxColumns)
+                return m_sheet->abort();
+            m_value.clear();
+            m_inline.clear();
+            m_inCell = true;
+        } else if (m_inData && name == "row") {
+            // a row without a number, or out of order, follows the one before
+            const char *r = attribute(attributes, "r");
+            m_aheadNumber = r ? std::strtoll(r, nullptr, 10) : 0;
+            if (m_aheadNumber <= m_rowNumber)
+                m_aheadNumber = m_rowNumber + 1;
+            if (m_aheadNumber > kMaxRows)
+                return m_sheet->abort();
+            m_ahead.clear();
+            m_inRow = true;
+        } else if (name == "sheetData") {
+            m_inData = true;
+        }
+    }
+
+    void endElement(QByteArrayView name) override
+    {
+        if (m_inInline) {
+            if (name == "is")
+                m_inInline = false;
+            else
+                m_inline.endElement(name);
+        } else if (m_inValue && name == "v") {
+            m_inValue = false;
+        } else if (m_inCell && name == "c") {
+            m_inCell = false;
+            while (m_ahead.size() <= m_col)
+                m_ahead.append(QString());
+            if (m_texts)
+                m_ahead[m_col] = cellText(m_type, QString::fromUtf8(m_value), m_inline.text(), m_style);
+        } else if (m_inRow && name == "row") {
+            m_inRow = false;
+            m_gap = m_aheadNumber - m_rowNumber - 1;
+            m_haveAhead = true;
+            m_sheet->suspend();
+        } else if (name == "sheetData") {
+            m_inData = false;
+        }
+    }
+
+    void characters(const char *text, int length) override
+    {
+        if (m_inInline && m_texts)
+            m_inline.characters(text, length);
+        else if (m_inValue && m_texts)
+            m_value.append(text, length);
+    }
+
+    QString cellText(QByteArrayView type, const QString &v, const QString &inlineText, int style) const
+    {
         if (type == "inlineStr")
-            return textOfRun(c.child("is"));
-        const char *v = c.child("v").text().get();
+            return inlineText;
         if (type == "s") {
-            const int i = QByteArray(v).toInt();
+            const int i = v.toInt();
             return i >= 0 && i < m_shared.size() ? m_shared[i] : QString();
         }
         if (type == "str" || type == "e")
-            return QString::fromUtf8(v);
+            return v.isNull() ? QStringLiteral("") : v;
         if (type == "b")
-            return QString::fromLatin1(v) == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-        if (*v == '\0')
+            return v == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        if (v.isEmpty())
             return {};
         bool ok = false;
-        const double value = QByteArray(v).toDouble(&ok);
+        const double value = v.toDouble(&ok);
         if (!ok)
-            return QString::fromUtf8(v);
-        const int style = c.attribute("s").as_int(0);
+            return v;
         if (style >= 0 && style < m_dateStyle.size() && m_dateStyle[style])
             return dateText(value);
         return numberText(value);
@@ -274,6 +658,23 @@ private:
     QList<QByteArray> m_parts;
     QStringList m_shared;
     QList<bool> m_dateStyle;
+    std::unique_ptr<XmlPartParser> m_sheet;
+    bool m_inData = false;
+    bool m_inRow = false;
+    bool m_inCell = false;
+    bool m_inValue = false;
+    bool m_inInline = false;
+    qint64 m_aheadNumber = 0;
+    int m_col = 0;
+    QByteArray m_type;
+    int m_style = 0;
+    QByteArray m_value;
+    RunText m_inline;
+    qint64 m_rowNumber = 0; // rows given so far
+    qint64 m_gap = 0;
+    bool m_haveAhead = false;
+    QStringList m_ahead;
+    bool m_texts = true; // false while only counting
 };
 
 class XlsReader final : public TableReader
@@ -304,29 +705,34 @@ public:
 
     QStringList sheetNames() const override { return m_names; }
 
-    bool selectSheet(int index, QString *error) override
+protected:
+    bool startSheet(int index, QString *error) override
     {
-        unsigned int rowCount = 0;
-        unsigned short colCount = 0;
+        m_row = 0;
+        m_rows = 0;
+        m_cols = 0;
         if (index < 0 || index >= m_names.size()
             || freexl_select_active_worksheet(m_handle, static_cast<unsigned short>(index)) != FREEXL_OK
-            || freexl_worksheet_dimensions(m_handle, &rowCount, &colCount) != FREEXL_OK) {
+            || freexl_worksheet_dimensions(m_handle, &m_rows, &m_cols) != FREEXL_OK) {
             *error = QStringLiteral("无法读取第 %1 个工作表").arg(index + 1);
             return false;
         }
-        QList<QStringList> rows;
-        rows.reserve(rowCount);
-        for (unsigned int r = 0; r < rowCount; ++r) {
-            QStringList cells;
-            for (unsigned short c = 0; c < colCount; ++c) {
-                FreeXL_CellValue value;
-                cells.append(
-                    freexl_get_cell_value(m_handle, r, c, &value) == FREEXL_OK ? cellText(value) : QString());
-            }
-            rows.append(cells);
-        }
-        setRows(std::move(rows));
         return true;
+    }
+
+    Fetch fetchRow(QStringList &cells, QString *) override
+    {
+        if (m_row >= m_rows)
+            return Fetch::End;
+        cells.clear();
+        cells.reserve(m_cols);
+        for (unsigned short c = 0; c < m_cols; ++c) {
+            FreeXL_CellValue value;
+            cells.append(
+                freexl_get_cell_value(m_handle, m_row, c, &value) == FREEXL_OK ? cellText(value) : QString());
+        }
+        ++m_row;
+        return Fetch::Row;
     }
 
 private:
@@ -350,6 +756,9 @@ private:
 
     const void *m_handle = nullptr;
     QStringList m_names;
+    unsigned int m_row = 0;
+    unsigned int m_rows = 0;
+    unsigned short m_cols = 0;
 };
 
 // One table of a dBase file, named like the file without its ending.
@@ -378,47 +787,70 @@ public:
 
     QStringList sheetNames() const override { return { m_name }; }
 
-    bool selectSheet(int index, QString *error) override
+protected:
+    bool startSheet(int index, QString *error) override
     {
         if (index != 0) {
             *error = QStringLiteral("没有第 %1 个表").arg(index + 1);
             return false;
         }
-        const int fields = DBFGetFieldCount(m_dbf);
-        const int records = DBFGetRecordCount(m_dbf);
-        QList<QStringList> rows;
-        rows.reserve(records + 1);
-        QStringList names;
-        QList<bool> numeric;
-        for (int f = 0; f < fields; ++f) {
-            char name[XBASE_FLDNAME_LEN_READ + 1] = {};
-            const DBFFieldType type = DBFGetFieldInfo(m_dbf, f, name, nullptr, nullptr);
-            names.append(text(name).trimmed());
-            numeric.append(type == FTInteger || type == FTDouble);
-        }
-        rows.append(names);
-        for (int r = 0; r < records; ++r) {
-            if (DBFIsRecordDeleted(m_dbf, r))
-                continue;
-            QStringList cells;
-            cells.reserve(fields);
-            for (int f = 0; f < fields; ++f) {
-                if (DBFIsAttributeNULL(m_dbf, r, f)) {
-                    cells.append(QString());
-                    continue;
-                }
-                const char *raw = DBFReadStringAttribute(m_dbf, r, f);
-                QString value = text(raw ? raw : "");
-                value = numeric[f] ? value.trimmed() : trimEnd(value);
-                cells.append(value.isEmpty() ? QString() : value);
-            }
-            rows.append(cells);
-        }
-        setRows(std::move(rows));
+        m_record = -1;
         return true;
     }
 
+    // the field names first, then the records, deleted ones left out
+    Fetch fetchRow(QStringList &cells, QString *) override
+    {
+        const int fields = DBFGetFieldCount(m_dbf);
+        cells.clear();
+        cells.reserve(fields);
+        if (m_record < 0) {
+            m_numeric.clear();
+            for (int f = 0; f < fields; ++f) {
+                char name[XBASE_FLDNAME_LEN_READ + 1] = {};
+                const DBFFieldType type = DBFGetFieldInfo(m_dbf, f, name, nullptr, nullptr);
+                cells.append(text(name).trimmed());
+                m_numeric.append(type == FTInteger || type == FTDouble);
+            }
+            m_record = 0;
+            return Fetch::Row;
+        }
+        if (!atRecord())
+            return Fetch::End;
+        for (int f = 0; f < fields; ++f) {
+            if (DBFIsAttributeNULL(m_dbf, m_record, f)) {
+                cells.append(QString());
+                continue;
+            }
+            const char *raw = DBFReadStringAttribute(m_dbf, m_record, f);
+            QString value = text(raw ? raw : "");
+            value = m_numeric[f] ? value.trimmed() : trimEnd(value);
+            cells.append(value.isEmpty() ? QString() : value);
+        }
+        ++m_record;
+        return Fetch::Row;
+    }
+
+    Fetch skipRow(qsizetype *cellCount, QString *error) override
+    {
+        if (m_record < 0)
+            return TableReader::skipRow(cellCount, error);
+        if (!atRecord())
+            return Fetch::End;
+        ++m_record;
+        *cellCount = DBFGetFieldCount(m_dbf);
+        return Fetch::Row;
+    }
+
 private:
+    // false past the last record; deleted records are passed over
+    bool atRecord()
+    {
+        const int records = DBFGetRecordCount(m_dbf);
+        while (m_record < records && DBFIsRecordDeleted(m_dbf, m_record))
+            ++m_record;
+        return m_record < records;
+    }
     QString text(const char *raw) const { return m_utf8 ? QString::fromUtf8(raw) : codec::fromGbk(raw); }
     static QString trimEnd(const QString &s)
     {
@@ -431,6 +863,8 @@ private:
     DBFHandle m_dbf = nullptr;
     bool m_utf8 = false;
     QString m_name;
+    int m_record = -1; // -1 before the row of field names
+    QList<bool> m_numeric;
 };
 
 // The user tables of an Access database (system tables left out). Files of Access
@@ -440,6 +874,7 @@ class MdbReader final : public TableReader
 public:
     ~MdbReader() override
     {
+        closeTable();
         if (m_mdb)
             mdb_close(m_mdb);
     }
@@ -466,95 +901,189 @@ public:
 
     QStringList sheetNames() const override { return m_names; }
 
-    bool selectSheet(int index, QString *error) override
+protected:
+    bool startSheet(int index, QString *error) override
     {
-        MdbTableDef *table
-            = index >= 0 && index < m_entries.size() ? mdb_read_table(m_entries[index]) : nullptr;
-        if (!table || !mdb_read_columns(table)) {
-            if (table)
-                mdb_free_tabledef(table);
+        closeTable();
+        m_table = index >= 0 && index < m_entries.size() ? mdb_read_table(m_entries[index]) : nullptr;
+        if (!m_table || !mdb_read_columns(m_table)) {
+            closeTable();
             *error = QStringLiteral("无法读取表 %1").arg(m_names.value(index));
             return false;
         }
-        const unsigned int cols = table->num_cols;
-        QList<QByteArray> bound(cols, QByteArray(MDB_BIND_SIZE, '\0'));
-        QList<int> lengths(cols, 0);
-        QStringList names;
+        const unsigned int cols = m_table->num_cols;
+        m_bound.assign(cols, QByteArray());
+        m_lengths.assign(cols, 0);
+        m_columns.assign(cols, nullptr);
         for (unsigned int c = 0; c < cols; ++c) {
-            auto *col = static_cast<MdbColumn *>(g_ptr_array_index(table->columns, c));
-            names.append(QString::fromUtf8(col->name));
-            mdb_bind_column(table, int(c) + 1, bound[c].data(), &lengths[c]);
+            m_bound[c] = QByteArray(MDB_BIND_SIZE, '\0');
+            m_columns[c] = static_cast<MdbColumn *>(g_ptr_array_index(m_table->columns, c));
+            mdb_bind_column(m_table, int(c) + 1, m_bound[c].data(), &m_lengths[c]);
         }
-        QList<QStringList> rows { names };
-        mdb_rewind_table(table);
-        while (mdb_fetch_row(table)) {
-            QStringList cells;
-            cells.reserve(cols);
-            for (unsigned int c = 0; c < cols; ++c)
-                cells.append(
-                    lengths[c] > 0 ? QString::fromUtf8(bound[c].constData(), lengths[c]) : QString());
-            rows.append(cells);
-        }
-        mdb_free_tabledef(table);
-        setRows(std::move(rows));
+        mdb_rewind_table(m_table);
+        m_headingGiven = false;
+        m_fetched = 0;
         return true;
     }
 
+    // the column names first, then the rows as libmdb fetches them
+    Fetch fetchRow(QStringList &cells, QString *error) override
+    {
+        const unsigned int cols = m_table->num_cols;
+        cells.clear();
+        cells.reserve(cols);
+        if (!m_headingGiven) {
+            for (unsigned int c = 0; c < cols; ++c)
+                cells.append(QString::fromUtf8(
+                    static_cast<MdbColumn *>(g_ptr_array_index(m_table->columns, c))->name));
+            m_headingGiven = true;
+            return Fetch::Row;
+        }
+        if (!mdb_fetch_row(m_table)) {
+            // libmdb passes over a data page that is not the table's (damaged, zeroed)
+            // without a word: the count in the table's definition tells.
+            const unsigned int expected = m_table->num_rows;
+            if (m_fetched == qint64(expected))
+                return Fetch::End;
+            *error = QStringLiteral("表 %1 已损坏：应有 %2 行，只读出 %3 行")
+                         .arg(QString::fromUtf8(m_table->name))
+                         .arg(expected)
+                         .arg(m_fetched);
+            return Fetch::Failed;
+        }
+        ++m_fetched;
+        for (unsigned int c = 0; c < cols; ++c)
+            cells.append(
+                m_lengths[c] > 0 ? cellText(m_columns[c], m_bound[c].constData(), m_lengths[c]) : QString());
+        return Fetch::Row;
+    }
+
 private:
+    // Currency and decimal values come with all their places ("12.5000"), dates with a
+    // time of day even at midnight: given here as a spreadsheet's cells are.
+    QString cellText(const MdbColumn *col, const char *raw, int length) const
+    {
+        QString s = QString::fromUtf8(raw, length);
+        const int type = col->col_type;
+        if ((type == MDB_MONEY || type == MDB_NUMERIC) && s.contains(u'.')) {
+            while (s.endsWith(u'0'))
+                s.chop(1);
+            if (s.endsWith(u'.'))
+                s.chop(1);
+        } else if (type == MDB_DATETIME) {
+            if (s.startsWith(u"1900-01-00"))
+                s = dateBefore1900(col, s);
+            if (s.endsWith(u" 00:00:00"))
+                s.chop(9);
+        }
+        return s;
+    }
+
+    // libmdb gives "1900-01-00" for every day before 1899-12-30, whose day numbers are
+    // negative (the time of day still counts forward): counted here from the row's value.
+    QString dateBefore1900(const MdbColumn *col, const QString &libmdbText) const
+    {
+        if (col->cur_value_len != 8)
+            return libmdbText;
+        const double v = mdb_get_double(m_mdb->pg_buf, col->cur_value_start);
+        if (!std::isfinite(v) || v >= 0 || v < -700000)
+            return libmdbText;
+        const double days = std::trunc(v);
+        const qint64 seconds = std::llround(std::abs(v - days) * 86400.0);
+        const QDate day = QDate(1899, 12, 30).addDays(qint64(days) + seconds / 86400);
+        return day.toString(QStringLiteral("yyyy-MM-dd "))
+            + QTime::fromMSecsSinceStartOfDay(int(seconds % 86400) * 1000)
+                  .toString(QStringLiteral("HH:mm:ss"));
+    }
+
+    void closeTable()
+    {
+        if (m_table)
+            mdb_free_tabledef(m_table);
+        m_table = nullptr;
+    }
+
     MdbHandle *m_mdb = nullptr;
     QList<MdbCatalogEntry *> m_entries;
     QStringList m_names;
+    MdbTableDef *m_table = nullptr;
+    std::vector<QByteArray> m_bound; // the buffers libmdb writes a fetched row into
+    std::vector<int> m_lengths;
+    std::vector<const MdbColumn *> m_columns;
+    bool m_headingGiven = false;
+    qint64 m_fetched = 0; // rows fetched since the heading
 };
 
-// Fields of delimited text, with double quotes as CSV uses them.
-QList<QStringList> delimitedRows(QStringView text, QChar delimiter)
+// Fields of delimited text, with double quotes as CSV uses them, fed a piece at a time;
+// a piece never ends inside a line ending (a line read through its "\n" does not).
+class DelimitedRows
 {
-    QList<QStringList> rows;
-    QStringList fields;
-    QString field;
-    bool quoted = false;
-    bool wasQuoted = false;
-    auto endField = [&] {
-        fields.append(field.isEmpty() && !wasQuoted ? QString() : field);
-        field.clear();
-        wasQuoted = false;
-    };
-    auto endLine = [&] {
-        endField();
-        const bool blank = fields.size() == 1 && fields[0].isNull();
-        if (!blank)
-            rows.append(fields);
-        fields.clear();
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text[i];
-        if (quoted) {
-            if (ch == u'"') {
-                if (i + 1 < text.size() && text[i + 1] == u'"') {
-                    field.append(u'"');
-                    ++i;
+public:
+    explicit DelimitedRows(QChar delimiter)
+        : m_delimiter(delimiter)
+    {
+    }
+
+    // the rows the piece completes onto rows
+    void feed(QStringView text, QList<QStringList> &rows)
+    {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar ch = text[i];
+            if (m_quoted) {
+                if (ch == u'"') {
+                    if (i + 1 < text.size() && text[i + 1] == u'"') {
+                        m_field.append(u'"');
+                        ++i;
+                    } else {
+                        m_quoted = false;
+                    }
                 } else {
-                    quoted = false;
+                    m_field.append(ch);
                 }
+            } else if (ch == u'"' && m_field.isEmpty() && !m_wasQuoted) {
+                m_quoted = m_wasQuoted = true;
+            } else if (ch == m_delimiter) {
+                endField();
+            } else if (ch == u'\r' || ch == u'\n') {
+                if (ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                    ++i;
+                endLine(rows);
             } else {
-                field.append(ch);
+                m_field.append(ch);
             }
-        } else if (ch == u'"' && field.isEmpty() && !wasQuoted) {
-            quoted = wasQuoted = true;
-        } else if (ch == delimiter) {
-            endField();
-        } else if (ch == u'\r' || ch == u'\n') {
-            if (ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-            endLine();
-        } else {
-            field.append(ch);
         }
     }
-    if (!field.isEmpty() || wasQuoted || !fields.isEmpty())
-        endLine();
-    return rows;
-}
+
+    // the last row when the text does not end with a line ending
+    void finish(QList<QStringList> &rows)
+    {
+        if (!m_field.isEmpty() || m_wasQuoted || !m_fields.isEmpty())
+            endLine(rows);
+    }
+
+private:
+    void endField()
+    {
+        m_fields.append(m_field.isEmpty() && !m_wasQuoted ? QString() : m_field);
+        m_field.clear();
+        m_wasQuoted = false;
+    }
+
+    void endLine(QList<QStringList> &rows)
+    {
+        endField();
+        const bool blank = m_fields.size() == 1 && m_fields[0].isNull();
+        if (!blank)
+            rows.append(m_fields);
+        m_fields.clear();
+    }
+
+    QChar m_delimiter;
+    QStringList m_fields;
+    QString m_field;
+    bool m_quoted = false;
+    bool m_wasQuoted = false;
+};
 
 // Columns of fixed widths counted in display columns; a character that straddles
 // a column's end stays in the column where it begins.
@@ -572,6 +1101,7 @@ QStringList fixedWidthFields(QStringView line, const QList<int> &widths)
     return fields;
 }
 
+// A text file read line by line; the column names of the spec are its row 0.
 class TextReader final : public TableReader
 {
 public:
@@ -583,46 +1113,87 @@ public:
             *error = QStringLiteral("文本文件的字段说明不完整");
             return false;
         }
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("无法打开文件 %1").arg(path);
-            return false;
-        }
-        const QByteArray bytes = file.readAll();
-        QString text;
-        if (spec.utf8)
-            text = QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes);
-        else
-            text = codec::fromGbk(bytes);
-        QList<QStringList> rows { spec.names };
-        if (spec.layout == TextTableSpec::Layout::Delimited) {
-            rows.append(delimitedRows(text, spec.delimiter));
-        } else {
-            for (QStringView line : QStringView(text).split(u'\n')) {
-                if (line.endsWith(u'\r'))
-                    line.chop(1);
-                if (!line.trimmed().isEmpty())
-                    rows.append(fixedWidthFields(line, spec.widths));
-            }
-        }
-        for (qsizetype r = 1; r < rows.size(); ++r)
-            rows[r].resize(spec.names.size());
+        m_spec = spec;
+        m_file.setFileName(path);
         m_name = QFileInfo(path).fileName();
-        setRows(std::move(rows));
-        return true;
+        return selectSheet(0, error);
     }
 
     QStringList sheetNames() const override { return { m_name }; }
-    bool selectSheet(int index, QString *error) override
+
+protected:
+    bool startSheet(int index, QString *error) override
     {
-        if (index == 0)
-            return true;
-        *error = QStringLiteral("没有第 %1 个表").arg(index + 1);
-        return false;
+        if (index != 0) {
+            *error = QStringLiteral("没有第 %1 个表").arg(index + 1);
+            return false;
+        }
+        m_file.close();
+        if (!m_file.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("无法打开文件 %1").arg(m_file.fileName());
+            return false;
+        }
+        m_headingGiven = false;
+        m_atStart = true;
+        m_pending.clear();
+        m_delimited = DelimitedRows(m_spec.delimiter);
+        return true;
+    }
+
+    Fetch fetchRow(QStringList &cells, QString *error) override
+    {
+        if (!m_headingGiven) {
+            m_headingGiven = true;
+            cells = m_spec.names;
+            return Fetch::Row;
+        }
+        while (m_pending.isEmpty() && m_file.isOpen()) {
+            if (m_file.atEnd()) {
+                if (m_spec.layout == TextTableSpec::Layout::Delimited)
+                    m_delimited.finish(m_pending);
+                m_file.close();
+                break;
+            }
+            QByteArray bytes = m_file.readLine();
+            if (bytes.isEmpty() && m_file.error() != QFileDevice::NoError) {
+                *error = QStringLiteral("无法读取文件 %1").arg(m_file.fileName());
+                return Fetch::Failed;
+            }
+            if (m_atStart && m_spec.utf8 && bytes.startsWith("\xEF\xBB\xBF"))
+                bytes.remove(0, 3);
+            m_atStart = false;
+            takeLine(m_spec.utf8 ? QString::fromUtf8(bytes) : codec::fromGbk(bytes));
+        }
+        if (m_pending.isEmpty())
+            return Fetch::End;
+        cells = m_pending.takeFirst();
+        cells.resize(m_spec.names.size());
+        return Fetch::Row;
     }
 
 private:
+    void takeLine(const QString &text)
+    {
+        if (m_spec.layout == TextTableSpec::Layout::Delimited) {
+            m_delimited.feed(text, m_pending);
+            return;
+        }
+        QStringView line(text);
+        if (line.endsWith(u'\n'))
+            line.chop(1);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (!line.trimmed().isEmpty())
+            m_pending.append(fixedWidthFields(line, m_spec.widths));
+    }
+
+    TextTableSpec m_spec;
+    QFile m_file;
     QString m_name;
+    bool m_headingGiven = false;
+    bool m_atStart = true;
+    DelimitedRows m_delimited { u',' };
+    QList<QStringList> m_pending; // the rows of the line last read not given yet
 };
 
 // The reason a file cannot be a table, or empty text.

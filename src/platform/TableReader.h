@@ -1,6 +1,6 @@
 #pragma once
 // Reads the sheets of spreadsheet files and the tables of database and text files
-// as tables of texts: .xlsx (shared and inline strings, numbers, dates, booleans),
+// as rows of texts: .xlsx (shared and inline strings, numbers, dates, booleans),
 // .xls, Access .mdb/.accdb, dBase .dbf, and text files of fixed-width or delimited columns.
 // Numbers of spreadsheets come back in their shortest exact form ("12", "3.5"),
 // dates as "yyyy-MM-dd" (with " HH:mm:ss" when the cell has a time of day).
@@ -8,6 +8,9 @@
 //
 // Access, dBase and text tables give their column names as row 0 and their
 // records from row 1 on, as a spreadsheet with a heading line does.
+//
+// Rows are read from the file in order, one at a time: what the reader holds is the
+// file's shared strings, its first rows and the row last read, whatever the table's size.
 
 #include <QList>
 #include <QString>
@@ -39,26 +42,57 @@ public:
     // nullptr with the reason in *error when the file cannot be read
     // The kind of file goes by its ending: .xlsx, .xls, .mdb, .accdb, .dbf.
     static std::unique_ptr<TableReader> open(const QString &path, QString *error);
+    // The text table comes selected.
     static std::unique_ptr<TableReader> openText(
         const QString &path, const TextTableSpec &spec, QString *error);
 
     virtual QStringList sheetNames() const = 0;
-    // loads the sheet; false with the reason in *error
-    virtual bool selectSheet(int index, QString *error) = 0;
+    // Reads the sheet through once, counting its rows and keeping its first ones, and
+    // stands before its row 0; false with the reason in *error (a damaged sheet too).
+    bool selectSheet(int index, QString *error);
 
-    int rowCount() const { return int(m_rows.size()); }
+    qint64 rowCount() const { return m_rowCount; }
+    // the cells of the widest row
     int columnCount() const { return m_columns; }
-    QString cell(int row, int col) const;
-    // the column whose text in headerRow is name, else -1
-    int columnIndex(const QString &name, int headerRow = 0) const;
-    QString cell(int row, const QString &columnName, int headerRow = 0) const;
-    // True when headerRow names every column; else false with the first missing one in *error.
-    bool hasColumns(const QStringList &names, QString *error, int headerRow = 0) const;
+    // the column whose text in row 0 is name, else -1
+    int columnIndex(const QString &name) const;
+    // True when row 0 names every column; else false with the first missing one in *error.
+    bool hasColumns(const QStringList &names, QString *error) const;
+
+    // The next row in file order (row 0 first after selectSheet or rewind); false at the
+    // end, or when the file cannot be read on (error() then says why).
+    bool nextRow(QStringList &cells);
+    // the number of the row nextRow reads next
+    qint64 nextRowNumber() const { return m_next; }
+    // Back before row 0; false with the reason in *error.
+    bool rewind(QString *error);
+
+    // Row n: one of the first rows from memory, a later one by reading on to it (from
+    // the start when it lies behind the last row read). Empty past the end or when the
+    // file cannot be read (error() then says why).
+    QStringList row(qint64 n);
+    QString cell(qint64 row, int col) { return this->row(row).value(col); }
+    QString cell(qint64 row, const QString &columnName) { return cell(row, columnIndex(columnName)); }
+
+    // why the last read failed; empty when it did not
+    const QString &error() const { return m_error; }
 
 protected:
-    void setRows(QList<QStringList> rows);
+    enum class Fetch { Row, End, Failed };
+    // Stands before the first row of the sheet; false with the reason in *error.
+    virtual bool startSheet(int index, QString *error) = 0;
+    // The sheet's next row into cells; Failed with the reason in *error.
+    virtual Fetch fetchRow(QStringList &cells, QString *error) = 0;
+    // As fetchRow, for counting: only the number of cells the row has, into *cellCount.
+    virtual Fetch skipRow(qsizetype *cellCount, QString *error);
 
 private:
-    QList<QStringList> m_rows;
+    int m_sheet = -1;
+    qint64 m_rowCount = 0;
     int m_columns = 0;
+    QList<QStringList> m_first;
+    qint64 m_next = 0;
+    QStringList m_last;
+    qint64 m_lastNumber = -1;
+    QString m_error;
 };

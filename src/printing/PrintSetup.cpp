@@ -134,6 +134,7 @@ void rebuildFromSetup(const FlexGrid &setup, FlexGrid &grid, bool profile, int a
     grid.setCellBackColor(0, 0, 0, grid.cols() - 1, kTitleGrey);
     for (int r = 1; r <= g_lngPrintRows; ++r)
         grid.setRowData(r + 1, g_varPrintData.at(0, r));
+    std::vector<MarcColumnFormat> marcColumns;
     for (size_t i = 0; i < columns.size(); ++i) {
         const int c = int(i) + 1;
         const Column &col = columns[i];
@@ -143,10 +144,7 @@ void rebuildFromSetup(const FlexGrid &setup, FlexGrid &grid, bool profile, int a
             for (int r = 1; r <= g_lngPrintRows; ++r)
                 grid.setTextMatrix(r + 1, c, g_varPrintData.text(col.tableCol, r));
         } else {
-            const QString chinese = chineseFormatOf(col.key), us = usFormatOf(col.key);
-            for (int r = 1; r <= g_lngPrintRows; ++r)
-                grid.setTextMatrix(
-                    r + 1, c, marcColumnValue(loadPrintRecord(grid.rowData(r + 1)), chinese, us));
+            marcColumns.push_back({ c, chineseFormatOf(col.key), usFormatOf(col.key) });
             if (profile || !col.key.trimmed().isEmpty())
                 grid.setTextMatrix(1, c, QLatin1Char('$') + col.key.trimmed());
         }
@@ -168,6 +166,8 @@ void rebuildFromSetup(const FlexGrid &setup, FlexGrid &grid, bool profile, int a
         if (width.isValid())
             grid.setColWidth(c, width.toInt());
     }
+    // the records of the rows read once for all the columns filled from them
+    fillMarcColumns(grid, marcColumns);
     if (profile) {
         grid.setCellAlignment(0, 1, 0, grid.cols() - 1, FlexAlign::CenterCenter);
         std::vector<int> sortKeys;

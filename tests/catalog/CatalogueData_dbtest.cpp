@@ -80,6 +80,16 @@ TEST(CataEntryInput, NumbersAndSubscriptionNumbers)
     EXPECT_EQ(LIB_InsertAsordDetlCall(e),
         QStringLiteral("insert_peri_asord_detl 'P1','200401','A''1','0000000001',NULL,10.00,120.00,0.00,0.00,"
                        "'说明',NULL,'M','','01'"));
+    // the same arguments as values: prices as the text writes them, NULL where it has NULL
+    e.price = 12.499;
+    const QVector<QVariant> args = varInsertAsordDetlArgs(e);
+    ASSERT_EQ(args.size(), 14);
+    EXPECT_EQ(args[2].toString(), QStringLiteral("A'1"));
+    EXPECT_EQ(args[5].typeId(), QMetaType::Double);
+    EXPECT_DOUBLE_EQ(args[5].toDouble(), 12.5);
+    for (int i : { 4, 10 })
+        EXPECT_FALSE(args[i].isValid()) << i;
+    EXPECT_EQ(args[12].toString(), QString()) << "an empty class number is an empty text, NULL when bound";
 }
 
 class CatalogueHeaders : public CatalogueDb

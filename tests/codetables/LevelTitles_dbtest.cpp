@@ -368,6 +368,36 @@ TEST_F(LevelTitles, OnlyRowsThatCameIntoViewAreFilled)
     EXPECT_EQ(assigned("0").count(QString()), 0);
 }
 
+// The rows of a page come from one query, in the order asked; a title without its record
+// shows its number alone.
+TEST_F(LevelTitles, RowsOfAPageReadTheirRecordsTogether)
+{
+    g_strUserNo = QStringLiteral("T001");
+    g_strCatalogLevel = QStringLiteral("2");
+    ASSERT_EQ(intInitMarcIdxPara(), 0) << g_strErrDesc.toStdString();
+    // numbered by hand: the fixture's headers hold the first numbers
+    const QStringList saved = { "0000000201", "0000000202" };
+    const char *const docs[] = { "19", "12" };
+    for (int i = 0; i < 2; ++i) {
+        MarcRecord rec = marctest::recordOf({ { "200", "1 " + marctest::sub('a', "中国图书馆学报") } }, "C");
+        rec.DocType = docs[i];
+        rec.RecNo = saved[i];
+        ASSERT_EQ(intSaveMarc(rec, 1), 0) << answers.texts().join(u'|').toStdString();
+    }
+    const QStringList numbers = { saved[0], "0000000001", "0000000099", saved[0], saved[1] };
+    const qint64 before = g_objOraDB->engineCalls();
+    const QList<QStringList> rows = LIB_LevelTitleRows(numbers);
+    EXPECT_EQ(g_objOraDB->engineCalls() - before, 1);
+    ASSERT_EQ(rows.size(), numbers.size());
+    const char *const docTypes[] = { "19", "  ", "  ", "19", "12" };
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        ASSERT_EQ(rows[i].size(), 12);
+        EXPECT_EQ(rows[i][10], numbers[i]);
+        EXPECT_EQ(rows[i][11], "1");
+        EXPECT_EQ(rows[i][9], QLatin1String(docTypes[i])) << i;
+    }
+}
+
 // The same window keeps the titles of the priority readers.
 class ReaderTitles : public LevelTitles
 {

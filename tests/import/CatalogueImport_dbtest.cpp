@@ -14,6 +14,7 @@
 #include "platform/MessageBox.h"
 #include "platform/TableExport.h"
 #include "support/DbFixture.h"
+#include "support/JetFileWriter.h"
 #include "support/TestData.h"
 
 #include <QFile>
@@ -40,6 +41,8 @@ const QVector<SourceRow> kRows = {
     { QStringLiteral("A2"), QStringLiteral("Journal two"), QStringLiteral("30"), QString(), QString() },
     { QStringLiteral("A2"), QStringLiteral("Journal three"), QStringLiteral("8"), QString(), QString() },
 };
+
+std::unique_ptr<TableReader> selected(std::unique_ptr<TableReader> r);
 
 class CatalogueImportTest : public DbTest
 {
@@ -79,7 +82,7 @@ public:
         return f;
     }
 
-    int run(const ImportFormat &f, const TableReader &t)
+    int run(const ImportFormat &f, TableReader &t)
     {
         const int rc = intImportTableRows(f, t, target, {}, result);
         if (rc != 0)
@@ -119,6 +122,21 @@ public:
         EXPECT_EQ(LIB_DB_Select(sql, r), 0) << g_strErrDesc.toStdString();
         return r.value(0, 0).toInt();
     }
+    // The last subscription-record number drawn.
+    static qint64 lastNumber()
+    {
+        return count(QStringLiteral("select last_no from marc_no_counter where marc_family=1"));
+    }
+    std::unique_ptr<TableReader> workbook(const ExportTable &table)
+    {
+        const QString path = dir.filePath(QStringLiteral("t%1.xlsx").arg(++books));
+        EXPECT_EQ(writeXlsx(path, {}, table), QString());
+        QString error;
+        auto reader = selected(TableReader::open(path, &error));
+        EXPECT_TRUE(reader) << error.toStdString();
+        return reader;
+    }
+    int books = 0;
 
     const QStringList kExpected = {
         QStringLiteral("AB12X|12.5|0|月刊; 新刊|中国图书馆学报|CHI|CN"),
@@ -181,6 +199,25 @@ TEST_F(CatalogueImportTest, EachFileKindGivesItsEntriesAndRecords)
             [](CatalogueImportTest &t, QString *error) {
                 t.storeFormat(kFormatTableFile);
                 return selected(TableReader::open(writeDbf(t.dir.filePath("c.dbf")), error));
+            } },
+        { "mdb, prices in a currency column",
+            [](CatalogueImportTest &t, QString *error) {
+                t.storeFormat(kFormatTableFile);
+                using jetfile::ColumnType;
+                jetfile::Table table { QStringLiteral("征订目录"),
+                    { { "NO", ColumnType::Text, 20 }, { "TITLE", ColumnType::Text, 100 },
+                        { "PRICE", ColumnType::Currency }, { "FREQ", ColumnType::Text, 10 },
+                        { "NOTE", ColumnType::Text, 10 } },
+                    {} };
+                const double prices[] = { 12.5, 30, 8 };
+                auto value = [](const QString &s) { return s.isNull() ? QVariant() : QVariant(s); };
+                for (int r = 0; r < kRows.size(); ++r) {
+                    const SourceRow &s = kRows[r];
+                    table.rows.append({ s.no, s.title, prices[r], value(s.freq), value(s.note) });
+                }
+                const QString path = t.dir.filePath("c.mdb");
+                EXPECT_EQ(jetfile::writeJetFile(path, { table }), QString());
+                return selected(TableReader::open(path, error));
             } },
         { "csv",
             [](CatalogueImportTest &t, QString *error) {
@@ -293,6 +330,7 @@ TEST_F(CatalogueImportTest, AFailureOrCancelLeavesNoCatalogue)
     QString error;
     auto reader = selected(TableReader::open(path, &error));
     ASSERT_TRUE(reader);
+    const qint64 numbers = lastNumber();
     // cancelled at the second row
     EXPECT_EQ(intImportTableRows(
                   f, *reader, target, [](qint64 done, qint64) { return done < 2; }, result),
@@ -301,6 +339,7 @@ TEST_F(CatalogueImportTest, AFailureOrCancelLeavesNoCatalogue)
     EXPECT_EQ(count("select count(*) from peri_asord_cata"), 0);
     EXPECT_EQ(count("select count(*) from peri_asord_detl"), 0);
     EXPECT_EQ(count("select count(*) from asord_marc"), 0);
+    EXPECT_EQ(lastNumber(), numbers) << "a cancelled run uses up no record number";
 
     // a column the file lacks
     ImportFormat wrong = f;
@@ -321,6 +360,173 @@ TEST_F(CatalogueImportTest, AFailureOrCancelLeavesNoCatalogue)
     ASSERT_EQ(run(f, *reader), 0);
     EXPECT_EQ(run(f, *reader), -1);
     EXPECT_EQ(count("select count(*) from peri_asord_detl"), 3);
+}
+
+// Writes the server refuses, on PostgreSQL only when the row's writes have gone out
+// together: a record number another record has (the record's own header), a subscription
+// number the catalogue has (the entry). Each takes back its own row, record, text, index
+// rows and booking, and the rows around it are kept.
+TEST_F(CatalogueImportTest, ARefusedWriteTakesBackItsRowAlone)
+{
+    const ImportFormat f = storeFormat(kFormatTableFile);
+    const qint64 first = lastNumber() + 1;
+    const QString taken = QString::number(first + 1).rightJustified(10, u'0');
+    // the record number the second row will get already belongs to another batch's record
+    ASSERT_EQ(LIB_DB_Execute(QStringLiteral("insert into asord_marc (asord_marc_rec_no, marc_type, "
+                                            "input_batch_no) values ('%1', 'C', 'OTHER')")
+                                 .arg(taken)),
+        0)
+        << g_strErrDesc.toStdString();
+    auto reader = workbook({ { "NO", "TITLE", "PRICE", "FREQ", "NOTE" },
+        { { "1", "one", "1", "", "" }, { "2", "two", "2", "", "" }, { "3", "three", "3", "", "" },
+            { "1", "one again", "4", "", "" }, { "5", "five", "5", "", "" },
+            { "", "no number", "6", "", "" } } });
+    ASSERT_TRUE(reader);
+    ASSERT_EQ(run(f, *reader), 0);
+    EXPECT_EQ(result.stored, 3);
+    ASSERT_EQ(result.failures.size(), 3) << result.failures.join(u'\n').toStdString();
+    EXPECT_TRUE(result.failures[0].startsWith(QStringLiteral("第 2 条记录转入失败! ORA-00001")))
+        << result.failures[0].toStdString();
+    EXPECT_TRUE(result.failures[0].contains(QStringLiteral("PK_ASORD_MARC")))
+        << result.failures[0].toStdString();
+    EXPECT_TRUE(result.failures[1].startsWith(QStringLiteral("第 4 条记录转入失败! ORA-00001")))
+        << result.failures[1].toStdString();
+    EXPECT_TRUE(result.failures[1].contains(QStringLiteral("PK_ASORD_CATA_DETL")))
+        << result.failures[1].toStdString();
+    EXPECT_TRUE(result.failures[2].startsWith(QStringLiteral("第 6 条记录转入失败!")));
+
+    QStringList titles;
+    for (const QString &e : entries())
+        titles << e.section(u'|', 0, 0) + u' ' + e.section(u'|', 4, 4);
+    EXPECT_EQ(titles, QStringList({ "AB1 one", "AB3 three", "AB5 five" }));
+    // every record left belongs to a stored entry and is booked into the catalogue's batch
+    EXPECT_EQ(count("select count(*) from asord_marc where input_batch_no='P1202401'"), 3);
+    EXPECT_EQ(count("select count(*) from asord_marc m where input_batch_no='P1202401' and not exists "
+                    "(select 1 from peri_asord_detl d where d.asord_marc_rec_no=m.asord_marc_rec_no)"),
+        0);
+    for (const char *table : { "asord_marc_data", "asord_marc_idx" }) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(count(QStringLiteral("select count(distinct asord_marc_rec_no) from %1").arg(table)), 3);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from %1 d where not exists (select 1 from "
+                                       "peri_asord_detl e where e.asord_marc_rec_no=d.asord_marc_rec_no)")
+                            .arg(table)),
+            0);
+    }
+    // the other batch's record is as it was
+    EXPECT_EQ(count(QStringLiteral("select count(*) from asord_marc where asord_marc_rec_no='%1' and "
+                                   "input_batch_no='OTHER' and m_title is null")
+                        .arg(taken)),
+        1);
+    // five rows reached their numbering; the number left over went back
+    EXPECT_EQ(lastNumber(), first + 4);
+    EXPECT_EQ(strGetNewMarcNo(1), QString::number(first + 5));
+}
+
+// An ISO 2709 run knows no record count beforehand: its numbers come in a block whose
+// rest goes back at the end. A record whose entry the server refuses (a repeated
+// subscription number) is taken back alone, its number used up.
+TEST_F(CatalogueImportTest, AnIsoRecordRefusedByTheServerIsTakenBackAlone)
+{
+    IsoFileReader reader;
+    QString error;
+    ASSERT_TRUE(reader.open(
+        testDataPath(QStringLiteral("marc/cnmarc-serials-gbk.iso")), IsoFileEncoding::Gbk, &error))
+        << error.toStdString();
+    const QStringList numbers = { "N1", "N1", "N3" };
+    QByteArray file;
+    IsoReadRecord read;
+    for (const QString &no : numbers) {
+        ASSERT_TRUE(reader.next(read));
+        ASSERT_TRUE(read.good);
+        intSetSubfield(read.rec, QStringLiteral("092b"), no);
+        file += baMarcToIsoBytes(read.rec, IsoEncoding::Gbk) + "\n";
+    }
+    const QString path = dir.filePath(QStringLiteral("twice.iso"));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(file);
+    out.close();
+
+    const qint64 first = lastNumber() + 1;
+    ASSERT_EQ(intImportIsoFile(path, IsoFileEncoding::Gbk, u'C', target, {}, result), 0);
+    EXPECT_EQ(result.stored, 2);
+    ASSERT_EQ(result.failures.size(), 1);
+    EXPECT_TRUE(result.failures[0].startsWith(QStringLiteral("第 2 条记录转入失败! ORA-00001")))
+        << result.failures[0].toStdString();
+    EXPECT_TRUE(result.failures[0].contains(QStringLiteral("PK_ASORD_CATA_DETL")));
+    QStringList stored;
+    for (const QString &e : entries())
+        stored << e.section(u'|', 0, 0);
+    EXPECT_EQ(stored, QStringList({ "ABN1", "ABN3" }));
+    EXPECT_EQ(count("select count(*) from asord_marc where input_batch_no='P1202401'"), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from asord_marc where asord_marc_rec_no='%1'")
+                        .arg(QString::number(first + 1).rightJustified(10, u'0'))),
+        0);
+    EXPECT_EQ(lastNumber(), first + 2);
+}
+
+// Numbers drawn in blocks inside a transaction come one after the other, and what a block
+// has left goes back to the counter, unless a number was drawn after the block.
+TEST_F(CatalogueImportTest, RecordNumbersComeInBlocksAndWhatIsLeftGoesBack)
+{
+    const struct
+    {
+        const char *what;
+        qint64 expected;
+        int take;
+        bool drawnBetween;
+        qint64 counterAfter; // past the numbers before the case
+    } cases[] = {
+        { "an unknown number of records", -1, 3, false, 3 },
+        { "all expected taken", 2, 2, false, 2 },
+        { "more than expected", 2, 3, false, 3 },
+        { "fewer than expected", 5, 1, false, 1 },
+        { "a number drawn after the block", 5, 1, true, 6 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 before = lastNumber();
+        ASSERT_EQ(LIB_DB_BeginTrans(), 0);
+        ImportRecordNumbers numbers(1, c.expected);
+        for (int i = 1; i <= c.take; ++i)
+            EXPECT_EQ(numbers.take(), QString::number(before + i).rightJustified(10, u'0'));
+        if (c.drawnBetween) {
+            EXPECT_EQ(strGetNewMarcNo(1), QString::number(before + c.expected + 1));
+        }
+        EXPECT_TRUE(numbers.giveBack()) << g_strErrDesc.toStdString();
+        ASSERT_EQ(LIB_DB_Commit(), 0) << g_strErrDesc.toStdString();
+        EXPECT_EQ(lastNumber(), before + c.counterAfter);
+    }
+    const qint64 last = lastNumber();
+    QVector<QVariant> none { 1, 0, QVariant() };
+    EXPECT_NE(LIB_DB_CallProcValues(QStringLiteral("SP_reg_marc_numbers"), none), 0);
+    QVector<QVariant> upwards { 1, last, last + 1 };
+    EXPECT_NE(LIB_DB_CallProcValues(QStringLiteral("SP_return_marc_numbers"), upwards), 0);
+    EXPECT_EQ(lastNumber(), last);
+}
+
+TEST_F(CatalogueImportTest, AFileCutWhileItImportsLeavesNoCatalogue)
+{
+    const ImportFormat f = storeFormat(kFormatDelimitedText, FormatDelimiter::Comma);
+    QFile file(dir.filePath("cut.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("1,a,,,\n2,b,,,\n3,c,,,\n");
+    file.close();
+    QString error;
+    auto reader = TableReader::openText(file.fileName(), textSpecOfFormat(f), &error);
+    ASSERT_TRUE(reader) << error.toStdString();
+    ASSERT_EQ(reader->rowCount(), 4);
+    ASSERT_TRUE(file.resize(8)); // the first row is left: the second is read from nothing
+    boxes.clear();
+    EXPECT_EQ(run(f, *reader), -1);
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("打开文件出错！")))
+        << boxes.texts()[0].toStdString();
+    EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("改动"))) << boxes.texts()[0].toStdString();
+    EXPECT_EQ(result.stored, 0);
+    EXPECT_EQ(count("select count(*) from peri_asord_cata"), 0);
+    EXPECT_EQ(count("select count(*) from peri_asord_detl"), 0);
+    EXPECT_EQ(count("select count(*) from asord_marc"), 0);
 }
 
 TEST_F(CatalogueImportTest, IsoFilesImportTheirRecords)

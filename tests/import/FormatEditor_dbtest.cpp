@@ -12,6 +12,7 @@
 #include "platform/MessageBox.h"
 #include "platform/SpdGrid.h"
 #include "support/DbFixture.h"
+#include "support/JetFileWriter.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -355,6 +356,33 @@ TEST_F(FormatEditor, WorkbookSheetsAreChosenAndUnreadableFilesRefused)
     junk.close();
     chooseFile(junk.fileName());
     EXPECT_EQ(answers.texts(), QStringList { LIB_MsgShownText(QStringLiteral("E打开文件错误！")) });
+}
+
+TEST_F(FormatEditor, AnAccessTableGivesItsColumnsEvenWithoutRows)
+{
+    open();
+    newFormat(QStringLiteral("A"));
+    // a distributor's empty template database: the chosen table's columns are the rows
+    using jetfile::ColumnType;
+    const QString mdb = m_dir.filePath(QStringLiteral("template.mdb"));
+    ASSERT_EQ(jetfile::writeJetFile(mdb,
+                  { { QStringLiteral("说明"), { { QStringLiteral("TEXT") } }, { { QStringLiteral("x") } } },
+                      { QStringLiteral("征订目录"),
+                          { { QStringLiteral("征订号"), ColumnType::Text, 10 }, { QStringLiteral("刊名") },
+                              { QStringLiteral("定价"), ColumnType::Currency },
+                              { QStringLiteral("创刊日期"), ColumnType::DateTime } },
+                          {} } }),
+        QString());
+    QStringList offered;
+    chooseFile(mdb, [&offered](frmCataMarcTableList *d) {
+        for (int i = 0; i < d->lstTables()->count(); ++i)
+            offered.append(d->lstTables()->item(i)->text());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    EXPECT_EQ(offered, (QStringList { "说明", "征订目录" }));
+    EXPECT_EQ(column(kFmtSourceName), (QStringList { "征订号", "刊名", "定价", "创刊日期" }));
+    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join(u'\n').toStdString();
 }
 
 TEST_F(FormatEditor, StoredFormatShowsItsKindDelimiterAndColumns)

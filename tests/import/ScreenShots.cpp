@@ -1,5 +1,6 @@
-// Opens the import format editor with a stored format and the ISO 2709 import window
-// with a record of the CN MARC sample shown, on a new embedded database in
+// Opens the import format editor with a stored format, the ISO 2709 import window
+// with a record of the CN MARC sample shown, and the tabular import window with the
+// format's rows and then with the first row of a workbook previewed, on a new embedded database in
 // $SERIALS_HOME, and saves each as a PNG file into the folder given as the first
 // argument. Run it under an X server (scripts/screenshot.sh).
 #include "../support/ScreenShotHome.h"
@@ -86,6 +87,8 @@ int main(int argc, char **argv)
         ++failed;
     auto *tabular = new frmCataMarcTrans;
     tabular->show();
+    if (!LIB_SaveScreenShot(tabular, out.filePath(QStringLiteral("frmCataMarcTrans-format.png"))))
+        ++failed;
     if (!tabular->subOpenFile(book))
         ++failed;
     if (!LIB_SaveScreenShot(tabular, out.filePath(QStringLiteral("frmCataMarcTrans.png"))))

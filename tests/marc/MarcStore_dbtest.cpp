@@ -1,3 +1,4 @@
+#include "MarcStoreRecords.h"
 #include "MarcTestRecords.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibEnv.h"
@@ -19,73 +20,13 @@ using marctest::sub;
 
 namespace {
 
-using StoredFields = QVector<std::pair<QString, QString>>; // tag, field text
-
-StoredFields storedFields(const MarcRecord &rec)
-{
-    StoredFields out;
-    for (int i = 0; i < rec.FieldCount; ++i)
-        out.append({ rec.Directory[i].Tag.toString(), marcdata::fieldText(rec, i) });
-    return out;
-}
-
-QString repeatText(const QString &piece, int times)
-{
-    QString s;
-    for (int i = 0; i < times; ++i)
-        s += piece;
-    return s;
-}
-
-// A CN MARC record whose text spans several pieces (a 1260-character Chinese note is
-// 2520 display columns) and a MARC 21 record with combining accents and Cyrillic.
-marctest::FieldList chineseFields()
-{
-    return {
-        { "010", "  " + sub('a', "978-7-01-000000-1") },
-        { "101", "0 " + sub('a', "chi") },
-        { "200", "1 " + sub('a', "中国图书馆学报") + sub('f', "国家图书馆") },
-        { "210", "  " + sub('a', "北京") + sub('c', "国家图书馆出版社") + sub('d', "2023") },
-        { "330", "  " + sub('a', repeatText(QStringLiteral("期刊编目与馆藏管理"), 140)) },
-        { "606", "0 " + sub('a', "图书馆学") },
-        { "701", " 0" + sub('a', "张三") },
-    };
-}
-
-marctest::FieldList latinFields()
-{
-    return {
-        { "008", "230515s2023    xxu                 eng d" },
-        { "020", "  " + sub('a', "0306406152") },
-        { "050", " 0" + sub('a', "QA76.73 .C15") },
-        { "100", "1 " + sub('a', QString::fromUtf8("Dostoevski\u0306i\u0306, Fe\u0308dor")) },
-        { "245", "10" + sub('a', QString::fromUtf8("Преступление и наказание / Cafe\u0301 Noël")) },
-        { "260", "  " + sub('a', "New York") + sub('b', "Penguin") + sub('c', "c1999.") },
-        { "650", " 0" + sub('a', QString::fromUtf8("Русская литература")) },
-    };
-}
-
-MarcRecord makeRecord(int family, bool chinese)
-{
-    static const char *const types[3][2] = { { "U", "C" }, { "U", "C" }, { "u", "c" } };
-    MarcRecord rec = marctest::recordOf(chinese ? chineseFields() : latinFields(), types[family][chinese]);
-    rec.Kind = family;
-    rec.DocType = "11";
-    rec.UseFlag = "1";
-    return rec;
-}
-
-MarcRecord loadFamily(int family, const QString &recNo)
-{
-    switch (family) {
-    case 0:
-        return GetMarcRecord(recNo);
-    case 1:
-        return GetAsordMarcRecord(recNo);
-    default:
-        return GetAuMarcRecord(recNo);
-    }
-}
+using marctest::chineseFields;
+using marctest::latinFields;
+using marctest::loadFamily;
+using marctest::makeRecord;
+using marctest::repeatText;
+using marctest::storedFields;
+using marctest::StoredFields;
 
 const char *const kHeader[3] = { "marc", "asord_marc", "au_marc" };
 const char *const kKey[3] = { "marc_rec_no", "asord_marc_rec_no", "au_marc_rec_no" };
@@ -93,17 +34,9 @@ const char *const kData[3] = { "marc_data", "asord_marc_data", "au_marc_data" };
 const char *const kIdx[3] = { "marc_idx", "asord_marc_idx", "au_marc_idx" };
 const char *const kWhole[3] = { "BM_DeleteWholeMarc", "BM_DeleteWholeAsordMarc", "BM_DeleteWholeAUMarc" };
 
-class MarcStoreTest : public DbTest
+class MarcStoreTest : public marctest::StoreDbTest
 {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        g_strUserNo = QStringLiteral("T001");
-        g_strCatalogLevel = QStringLiteral("2");
-        ASSERT_EQ(intInitMarcIdxPara(), 0) << g_strErrDesc.toStdString();
-    }
-
     int count(const QString &sql)
     {
         DbResult r;

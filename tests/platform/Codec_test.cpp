@@ -65,6 +65,36 @@ TEST(Codec, UnencodableUnitsBecomeOneQuestionMarkEach)
     }
 }
 
+// Long texts of every kind of unit: the count is the encoding's length, unit by unit.
+TEST(Codec, LengthOfLongTextsEqualsTheirEncoding)
+{
+    QString ideographs;
+    for (char16_t u = 0x4E00; u <= 0x9FA5; ++u)
+        ideographs += QChar(u);
+    const QString chinese = QStringLiteral("期刊编目与馆藏管理");
+    const struct
+    {
+        const char *name;
+        QString text;
+    } cases[] = {
+        { "every unified ideograph", ideographs },
+        { "ideographs and ASCII", (chinese + QStringLiteral("ab\x1E\x1F")).repeated(9) },
+        { "a full-width comma", chinese.repeated(3) + QStringLiteral("，") + chinese.repeated(5) },
+        { "unencodable and single-byte units", (QStringLiteral("\u00F1\uD55C€·") + chinese).repeated(7) },
+        { "next to the ideographs",
+            QStringLiteral("a") + QString(u'\x4DFF') + QString(u'\x9FA6') + chinese.repeated(4) },
+        { "ASCII after Chinese", chinese.repeated(4) + QStringLiteral("x中") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(codec::gbkLength(c.text), codec::toGbk(c.text).size());
+        qsizetype byUnits = 0;
+        for (const QChar u : c.text)
+            byUnits += codec::gbkUnitLength(u.unicode());
+        EXPECT_EQ(codec::gbkLength(c.text), byUnits);
+    }
+}
+
 TEST(Codec, UnitLength)
 {
     EXPECT_EQ(codec::gbkUnitLength(u'A'), 1);

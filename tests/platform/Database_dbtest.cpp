@@ -28,6 +28,16 @@ protected:
         ASSERT_EQ(LIB_DB_Execute("insert into t_item values ('A', 'first')"), 0);
         ASSERT_EQ(LIB_DB_Execute("insert into t_item values ('B', 'second')"), 0);
     }
+
+    // The codes of t_item, in order.
+    static QStringList codes()
+    {
+        QStringList out;
+        auto rs = g_objOraDB->openResultSet("select code from t_item order by code");
+        for (int r = 0; rs && r < rs->rowCount(); ++r)
+            out << rs->value(0, r).toString().trimmed();
+        return out;
+    }
 };
 
 TEST_F(DatabaseTest, UniqueIndexIsNamedLikeTheKey)
@@ -233,13 +243,6 @@ TEST_F(DatabaseTest, BlocksUndoTheirOwnRowsAndEmptyOnesCostNothing)
     platform::Database &db = *g_objOraDB;
     const bool pg = db.engine() == platform::Engine::PostgreSQL;
     const QString insert = QStringLiteral("insert into t_item (code, title) values (?, ?)");
-    auto codes = [&] {
-        QStringList out;
-        auto rs = db.openResultSet("select code from t_item order by code");
-        for (int r = 0; rs && r < rs->rowCount(); ++r)
-            out << rs->value(0, r).toString().trimmed();
-        return out;
-    };
 
     qint64 calls = db.engineCalls();
     ASSERT_TRUE(db.beginTrans());
@@ -278,6 +281,58 @@ TEST_F(DatabaseTest, BlocksUndoTheirOwnRowsAndEmptyOnesCostNothing)
     ASSERT_TRUE(db.execute(insert, { "H", "eighth" }));
     ASSERT_TRUE(db.rollbackTrans());
     EXPECT_EQ(codes(), QStringList({ "A", "B", "C", "F" }));
+}
+
+// A held block holds the writes of the blocks inside it too, sends them with its release
+// (PostgreSQL), and a write refused anywhere in it takes back the whole block, also what
+// came before an inner block, while the transaction goes on.
+TEST_F(DatabaseTest, AHeldBlockHoldsItsInnerBlocksAndARefusalTakesItBackWhole)
+{
+    platform::Database &db = *g_objOraDB;
+    const QString insert = QStringLiteral("insert into t_item (code, title) values (?, ?)");
+    ASSERT_TRUE(db.beginTrans());
+    ASSERT_TRUE(db.execute(insert, { "C", "third" }));
+    const qint64 calls = db.engineCalls();
+    EXPECT_TRUE(db.atomicallyHeld([&] {
+        return db.execute(insert, { "D", "fourth" }) && db.atomically([&] {
+            return db.execute(insert, { "E", "fifth" });
+        }) && db.execute(insert, { "F", "sixth" });
+    })) << db.lastError().toStdString();
+    if (db.engine() == platform::Engine::PostgreSQL) {
+        EXPECT_EQ(db.engineCalls(), calls + 1) << "the block's writes go with its release";
+    }
+    const struct
+    {
+        const char *what;
+        std::function<bool()> block;
+    } refused[] = {
+        { "inside the inner block",
+            [&] {
+                return db.execute(insert, { "G", "seventh" }) && db.atomically([&] {
+                    return db.execute(insert, { "H", "first" }) && db.execute(insert, { "I", "ninth" });
+                }) && db.execute(insert, { "J", "tenth" });
+            } },
+        { "after the inner block",
+            [&] {
+                return db.atomically([&] {
+                    return db.execute(insert, { "K", "eleventh" });
+                }) && db.execute(insert, { "L", "second" });
+            } },
+        { "the first write",
+            [&] {
+                return db.execute(insert, { "A", "thirteenth" }) && db.execute(insert, { "M", "m" });
+            } },
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(db.atomicallyHeld(c.block));
+        EXPECT_TRUE(db.lastError().contains(QStringLiteral("ORA-00001"))) << db.lastError().toStdString();
+        EXPECT_TRUE(db.inTransaction());
+        EXPECT_EQ(codes(), QStringList({ "A", "B", "C", "D", "E", "F" }));
+    }
+    EXPECT_TRUE(db.atomicallyHeld([&] { return db.execute(insert, { "N", "fourteenth" }); }));
+    ASSERT_TRUE(db.commitTrans()) << db.lastError().toStdString();
+    EXPECT_EQ(codes(), QStringList({ "A", "B", "C", "D", "E", "F", "N" }));
 }
 
 // A statement run before runs again after its table was made anew, with the new columns.

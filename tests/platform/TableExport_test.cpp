@@ -118,8 +118,9 @@ TEST_F(TableExportTest, XlsxReadsBackAsText)
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
             EXPECT_EQ(reader->cell(3 + r, c), table.rows[r][c]) << r << "," << c;
-    EXPECT_EQ(reader->cell(3, QStringLiteral("订户/号"), 2), QStringLiteral("0012"));
-    EXPECT_EQ(reader->columnIndex(QStringLiteral("没有"), 2), -1);
+    const QStringList heading = reader->row(2);
+    EXPECT_EQ(reader->cell(3, int(heading.indexOf(QStringLiteral("订户/号")))), QStringLiteral("0012"));
+    EXPECT_EQ(heading.indexOf(QStringLiteral("没有")), -1);
     EXPECT_EQ(reader->cell(99, 0), QString());
 }
 

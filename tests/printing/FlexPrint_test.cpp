@@ -557,12 +557,14 @@ TEST(PrintWorkbenchWindow, ExportMenuWritesExcelAndHtmlFiles)
     ASSERT_TRUE(reader) << error.toStdString();
     ASSERT_TRUE(reader->selectSheet(0, &error));
     const int captions = 2;
-    const int col = reader->columnIndex(QStringLiteral("订户号"), captions);
+    const QStringList heading = reader->row(captions);
+    const int col = int(heading.indexOf(QStringLiteral("订户号")));
     ASSERT_GE(col, 0);
     EXPECT_EQ(reader->cell(0, 1).trimmed(), QStringLiteral("期刊交接清单"));
     EXPECT_EQ(reader->cell(captions + 1, col), QStringLiteral("007"));
     EXPECT_EQ(reader->cell(captions + 2, col), QString());
-    EXPECT_EQ(reader->cell(captions + 3, QStringLiteral("刊名"), captions), QStringLiteral("a&b"));
+    EXPECT_EQ(
+        reader->cell(captions + 3, int(heading.indexOf(QStringLiteral("刊名")))), QStringLiteral("a&b"));
     EXPECT_EQ(bench.w->grdOrder()->rows(), 5);
 
     answers.clear();

@@ -11,6 +11,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -114,6 +122,7 @@ public:
             QFile::remove(created);
             QFile::remove(created + QStringLiteral("-wal"));
             QFile::remove(created + QStringLiteral("-shm"));
+            QFile::remove(created + QStringLiteral("-journal"));
         }
     }
 
@@ -128,8 +137,11 @@ public:
 
 private:
     // One template per test executable build, shared by its test processes (CTest
-    // runs every test in a process of its own): built under a private name, then
-    // renamed into place, so a reader never sees a half-built one.
+    // runs every test in a process of its own, many at once). The builders of one
+    // template take turns under a lock file; each builds under a name of its own,
+    // closes the database with its log folded in, flushes it to disk and renames it
+    // into place, which replaces a name in one step: a reader finds no template or a
+    // whole one, and never a file that another process is still writing.
     static QString templateKey()
     {
         const QFileInfo exe(QCoreApplication::applicationFilePath());
@@ -143,14 +155,36 @@ private:
         if (!m_template.isEmpty())
             return true;
         const QString key = templateKey();
+        const QString dir = QDir::temp().filePath(QStringLiteral("serials-test-templates"));
+        QDir().mkpath(dir);
+        const QString final = DbTest_onPostgres() ? QStringLiteral("serials_tpl_") + key
+                                                  : QDir(dir).filePath(key + QStringLiteral(".db"));
+        if (templateReady(final)) {
+            m_template = final;
+            return true;
+        }
+        const TemplateLock lock(QDir(dir).filePath(key + QStringLiteral(".lock")));
+        if (!lock.held()) {
+            ADD_FAILURE() << "cannot lock the template folder " << dir.toStdString();
+            return false;
+        }
+        if (!templateReady(final) && !buildTemplate(dir, key, final))
+            return false;
+        m_template = final;
+        return true;
+    }
+
+    bool templateReady(const QString &final)
+    {
+        return DbTest_onPostgres() ? pgDatabaseExists(final) : sqliteTemplateWhole(final);
+    }
+
+    // Called with the lock held.
+    bool buildTemplate(const QString &dir, const QString &key, const QString &final)
+    {
         platform::ConnectSettings s;
-        QString building, final;
+        QString building;
         if (DbTest_onPostgres()) {
-            final = QStringLiteral("serials_tpl_") + key;
-            if (pgDatabaseExists(final)) {
-                m_template = final;
-                return true;
-            }
             building = uniqueName(QStringLiteral("tpb"));
             if (!admin().execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(building))) {
                 ADD_FAILURE() << admin().lastError().toStdString();
@@ -158,37 +192,115 @@ private:
             }
             s = pgSettings(building);
         } else {
-            const QString dir = QDir::temp().filePath(QStringLiteral("serials-test-templates"));
-            QDir().mkpath(dir);
-            final = QDir(dir).filePath(key + QStringLiteral(".db"));
-            if (QFileInfo::exists(final)) {
-                m_template = final;
-                return true;
+            QTemporaryFile file(QDir(dir).filePath(key + QStringLiteral(".XXXXXX.tmp")));
+            file.setAutoRemove(false);
+            if (!file.open()
+                || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                    | QFileDevice::ReadGroup | QFileDevice::ReadOther)) {
+                ADD_FAILURE() << "cannot create " << file.fileName().toStdString();
+                return false;
             }
-            building = QDir(dir).filePath(
-                QStringLiteral("%1.%2.tmp").arg(key).arg(QCoreApplication::applicationPid()));
+            building = file.fileName(); // an empty file: SQLite makes a new database of it
             s.driver = QStringLiteral("QSQLITE");
             s.database = building;
         }
+        QString error;
         {
             platform::Database db;
             if (!db.open(s) || !server::prepareDatabase(db)) {
-                ADD_FAILURE() << "schema set-up failed: " << db.lastError().toStdString();
-                return false;
+                error = QStringLiteral("schema set-up failed: ") + db.lastError();
+            } else if (db.engine() == platform::Engine::SQLite
+                && !db.execute(QStringLiteral("PRAGMA journal_mode=DELETE"))) {
+                error = QStringLiteral("cannot leave the write-ahead log: ") + db.lastError();
             }
-            // A copied file must not depend on a write-ahead log left beside it.
-            if (db.engine() == platform::Engine::SQLite)
-                db.execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
         }
-        if (DbTest_onPostgres()) {
-            if (!admin().execute(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, final)))
-                drop(building); // another process was quicker
-        } else if (!QFile::rename(building, final)) {
+        // A copy is one file: no write-ahead log beside it may hold part of it.
+        if (error.isEmpty() && !DbTest_onPostgres() && !sqliteTemplateWhole(building))
+            error = QStringLiteral("the template is not one whole file in rollback-journal mode");
+        if (error.isEmpty() && DbTest_onPostgres()) {
+            // a process of another temporary folder, outside the lock, may have been quicker
+            if (!admin().execute(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, final))) {
+                const QString renameError = admin().lastError();
+                drop(building);
+                if (!pgDatabaseExists(final))
+                    error = renameError;
+                else
+                    return true;
+            }
+        } else if (error.isEmpty()) {
+            error = publishFile(building, final);
+        }
+        if (!error.isEmpty()) {
             drop(building);
+            ADD_FAILURE() << error.toStdString();
+            return false;
         }
-        m_template = final;
         return true;
     }
+
+    // Flushes the file and renames it to final, replacing any file of that name.
+    static QString publishFile(const QString &from, const QString &final)
+    {
+        const QByteArray f = QFile::encodeName(from), t = QFile::encodeName(final);
+        const int fd = ::open(f.constData(), O_RDONLY | O_CLOEXEC);
+        const bool synced = fd >= 0 && ::fsync(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        if (!synced || ::rename(f.constData(), t.constData()) != 0)
+            return QStringLiteral("cannot put the template in place: %1")
+                .arg(QString::fromLocal8Bit(strerror(errno)));
+        const int dirFd
+            = ::open(QFile::encodeName(QFileInfo(final).path()).constData(), O_RDONLY | O_CLOEXEC);
+        if (dirFd >= 0) {
+            ::fsync(dirFd);
+            ::close(dirFd);
+        }
+        return {};
+    }
+
+    // True for a whole SQLite file in rollback-journal mode: its header's page size
+    // times page count is the file's size. Anything else is built again.
+    static bool sqliteTemplateWhole(const QString &path)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray h = f.read(100);
+        if (h.size() < 100 || !h.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+            return false;
+        const auto byte = [&h](int i) { return quint32(quint8(h[i])); };
+        const quint32 pageSize = byte(16) << 8 | byte(17);
+        const qint64 pages = qint64(byte(28) << 24 | byte(29) << 16 | byte(30) << 8 | byte(31));
+        const bool rollbackJournal = byte(18) == 1 && byte(19) == 1;
+        return rollbackJournal && pages > 0 && f.size() == qint64(pageSize == 1 ? 65536 : pageSize) * pages;
+    }
+
+    // An exclusive lock on a lock file for the object's lifetime.
+    class TemplateLock
+    {
+    public:
+        explicit TemplateLock(const QString &path)
+            : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644))
+        {
+            while (m_fd >= 0 && ::flock(m_fd, LOCK_EX) != 0) {
+                if (errno != EINTR) {
+                    ::close(m_fd);
+                    m_fd = -1;
+                }
+            }
+        }
+        ~TemplateLock()
+        {
+            if (m_fd >= 0)
+                ::close(m_fd); // releases the lock
+        }
+        TemplateLock(const TemplateLock &) = delete;
+        TemplateLock &operator=(const TemplateLock &) = delete;
+        bool held() const { return m_fd >= 0; }
+
+    private:
+        int m_fd;
+    };
 
     bool pgDatabaseExists(const QString &name)
     {

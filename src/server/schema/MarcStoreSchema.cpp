@@ -357,22 +357,51 @@ namespace {
     // One counter row per family, raised and read by one statement inside the caller's
     // transaction: the row lock (PostgreSQL) or the writer lock (SQLite) keeps a second
     // drawer waiting until the first has committed, so no number is handed out twice.
-    // With withClock, the second output is the server's clock read by the same statement.
-    bool drawNumber(ProcContext &call, int family, bool withClock)
+    // The counter raised by count; the last number drawn goes into argument out, and with
+    // withClock the server's clock, read by the same statement, into argument out + 1.
+    bool raiseCounter(ProcContext &call, int family, qlonglong count, int out, bool withClock = false)
     {
-        QString sql = QStringLiteral("UPDATE marc_no_counter SET last_no=last_no+1 WHERE marc_family=? "
-                                     "RETURNING last_no");
+        QString sql = QStringLiteral(
+            "UPDATE marc_no_counter SET last_no=last_no+? WHERE marc_family=? RETURNING last_no");
         if (withClock)
             sql += u',' + serverNowExpression(call.db.engine());
         QVariantList drawn;
-        if (!call.db.execute(sql, { family }, &drawn))
+        if (!call.db.execute(sql, { count, family }, &drawn))
             return false;
         if (drawn.isEmpty() || drawn[0].isNull())
             return call.fail(20103, QStringLiteral("no record-number counter for family %1").arg(family));
-        call.setOutput(0, QString::number(drawn[0].toLongLong()));
+        call.setOutput(out, QString::number(drawn[0].toLongLong()));
         if (withClock)
-            call.setOutput(1, drawn.value(1).toString());
+            call.setOutput(out + 1, drawn.value(1).toString());
         return true;
+    }
+
+    bool drawNumber(ProcContext &call, int family, bool withClock)
+    {
+        return raiseCounter(call, family, 1, 0, withClock);
+    }
+
+    // family, count, OUT last: count numbers at once, for a run that stores many records.
+    bool drawNumbers(ProcContext &call)
+    {
+        const qlonglong count = qlonglong(call.number(1));
+        if (count < 1)
+            return call.fail(20104, QStringLiteral("numbers are drawn one or more at a time"));
+        return raiseCounter(call, int(call.number(0)), count, 2);
+    }
+
+    // family, last, keep: the numbers after keep up to last, drawn and not used, go back to
+    // the counter; only while last is still the last number drawn, so that a number handed
+    // to someone since is never given out again.
+    bool returnNumbers(ProcContext &call)
+    {
+        const qlonglong last = qlonglong(call.number(1)), keep = qlonglong(call.number(2));
+        if (keep > last || keep < 0)
+            return call.fail(
+                20104, QStringLiteral("numbers up to %1 cannot go back to %2").arg(last).arg(keep));
+        return call.exec(
+            QStringLiteral("UPDATE marc_no_counter SET last_no=? WHERE marc_family=? AND last_no=?"),
+            { keep, int(call.number(0)), last });
     }
 
     // --- start-up rows ------------------------------------------------------------
@@ -544,6 +573,8 @@ void addMarcStoreSchema(Catalog &c)
         = { "SP_reg_marc_number", "SP_reg_asord_marc_number", "SP_reg_au_marc_number" };
     const QString numberClockNames[3]
         = { "SP_reg_marc_number_clock", "SP_reg_asord_marc_number_clock", "SP_reg_au_marc_number_clock" };
+    c.procedure(QStringLiteral("SP_reg_marc_numbers"), 3, drawNumbers, true);
+    c.procedure(QStringLiteral("SP_return_marc_numbers"), 3, returnNumbers, true);
     for (int k = 0; k < 3; ++k) {
         const Family &f = kFamilies[k];
         c.procedure(clearNames[k], 1, [&f](ProcContext &call) { return clearRecord(call, f); });

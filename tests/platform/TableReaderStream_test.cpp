@@ -1,0 +1,312 @@
+// Tables read as streams of rows: workbooks whose parts are written here by hand, tables
+// longer than 65,536 rows read in order and by index, and files damaged or changed
+// under the reader.
+
+#include "platform/Codec.h"
+#include "platform/TableExport.h"
+#include "platform/TableReader.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <shapefil.h>
+#include <zip.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+const char *kWorkbook = R"(<?xml version="1.0" encoding="UTF-8"?>
+<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+ xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+<sheets><sheet name="目录" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+
+const char *kWorkbookRels = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="worksheet" Target="worksheets/sheet1.xml"/></Relationships>)";
+
+QByteArray sheetXml(const QByteArray &rows)
+{
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
+        + rows + "</sheetData></worksheet>";
+}
+
+// A package of the parts given (name to content), stored deflated.
+QString writePackage(const QString &path, const std::map<QByteArray, QByteArray> &parts)
+{
+    int code = 0;
+    zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    EXPECT_NE(zip, nullptr);
+    if (!zip)
+        return path;
+    for (const auto &[name, bytes] : parts) {
+        zip_source_t *src = zip_source_buffer(zip, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+        EXPECT_GE(zip_file_add(zip, name.constData(), src, ZIP_FL_ENC_UTF_8), 0);
+    }
+    EXPECT_EQ(zip_close(zip), 0);
+    return path;
+}
+
+std::map<QByteArray, QByteArray> bookParts(const QByteArray &sheetRows, const QByteArray &sharedStrings = {})
+{
+    std::map<QByteArray, QByteArray> parts { { "xl/workbook.xml", kWorkbook },
+        { "xl/_rels/workbook.xml.rels", kWorkbookRels },
+        { "xl/worksheets/sheet1.xml", sheetXml(sheetRows) } };
+    if (!sharedStrings.isEmpty())
+        parts["xl/sharedStrings.xml"] = sharedStrings;
+    return parts;
+}
+
+// Every row of the selected sheet through nextRow, null cells written as "~".
+QList<QStringList> streamedRows(TableReader &reader)
+{
+    QList<QStringList> rows;
+    QString error;
+    EXPECT_TRUE(reader.rewind(&error)) << error.toStdString();
+    QStringList cells;
+    while (reader.nextRow(cells)) {
+        for (QString &cell : cells)
+            if (cell.isNull())
+                cell = QStringLiteral("~");
+        rows.append(cells);
+    }
+    EXPECT_TRUE(reader.error().isEmpty()) << reader.error().toStdString();
+    return rows;
+}
+
+class TableStreamTest : public ::testing::Test
+{
+protected:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(TableStreamTest, WorkbookCellsOfEveryKindInFileOrder)
+{
+    // shared strings: plain, rich text with a phonetic run left out, an empty one
+    const QByteArray shared = R"(<?xml version="1.0" encoding="UTF-8"?>
+<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="3" uniqueCount="3">
+<si><t>刊名</t></si>
+<si><r><rPr><b/></rPr><t>读</t></r><r><t xml:space="preserve"> 者</t></r><rPh sb="0" eb="1"><t>ドク</t></rPh></si>
+<si><t/></si></sst>)";
+    // row 2 is missing; B1 and C3 are empty cells between cells; row 4 has no numbers at all
+    const QByteArray rows
+        = R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="C1" t="inlineStr"><is><t>价格</t></is></c></row>
+<row r="3" spans="1:4"><c r="A3" t="s"><v>1</v></c><c r="B3" t="str"><f>A1&amp;"x"</f><v>公式</v></c><c r="D3" t="b"><v>1</v></c></row>
+<row><c t="inlineStr"><is><r><t>a</t></r><r><t>b</t></r></is></c><c><v>7</v></c><c t="s"><v>2</v></c></row>
+<row r="5"><c r="B5" t="e"><v>#N/A</v></c><c r="C5"><v></v></c><c r="D5" t="b"><v>0</v></c></row>)";
+    QString error;
+    auto reader = TableReader::open(writePackage(path("cells.xlsx"), bookParts(rows, shared)), &error);
+    ASSERT_TRUE(reader) << error.toStdString();
+    ASSERT_TRUE(reader->selectSheet(0, &error)) << error.toStdString();
+    EXPECT_EQ(reader->rowCount(), 5);
+    EXPECT_EQ(reader->columnCount(), 4);
+    const QList<QStringList> want = {
+        { "刊名", "~", "价格" },
+        {},
+        { "读 者", "公式", "~", "TRUE" },
+        { "ab", "7", "" },
+        { "~", "#N/A", "~", "FALSE" },
+    };
+    EXPECT_EQ(streamedRows(*reader), want);
+    // the same rows again: the stream starts over
+    EXPECT_EQ(streamedRows(*reader), want);
+    EXPECT_EQ(reader->columnIndex(QStringLiteral("价格")), 2);
+}
+
+TEST_F(TableStreamTest, RowsPastSixteenBitsReadInOrderAndByIndex)
+{
+    const int rows = 70000;
+    auto number = [](int r) { return QStringLiteral("N%1").arg(r); };
+    const struct
+    {
+        const char *what;
+        std::function<std::unique_ptr<TableReader>(QString *)> open;
+    } kinds[] = {
+        { "xlsx",
+            [&](QString *error) {
+                tableexport::ExportTable table { { "NO", "TITLE" }, {} };
+                for (int r = 1; r <= rows; ++r)
+                    table.rows.append({ number(r), QStringLiteral("刊%1").arg(r) });
+                const QString file = path("long.xlsx");
+                EXPECT_EQ(tableexport::writeXlsx(file, {}, table), QString());
+                auto reader = TableReader::open(file, error);
+                return reader && reader->selectSheet(0, error) ? std::move(reader) : nullptr;
+            } },
+        { "delimited GBK text",
+            [&](QString *error) {
+                QByteArray text;
+                for (int r = 1; r <= rows; ++r)
+                    text += codec::toGbk(number(r) + QStringLiteral(",刊%1\r\n").arg(r));
+                QFile f(path("long.txt"));
+                EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(text);
+                f.close();
+                return TableReader::openText(f.fileName(),
+                    { TextTableSpec::Layout::Delimited, u',', { "NO", "TITLE" }, {}, false }, error);
+            } },
+        { "dBase",
+            [&](QString *error) {
+                const QString file = path("long.dbf");
+                DBFHandle dbf = DBFCreateEx(QFile::encodeName(file).constData(), "LDID/77");
+                EXPECT_NE(dbf, nullptr);
+                DBFAddField(dbf, "NO", FTString, 10, 0);
+                DBFAddField(dbf, "TITLE", FTString, 20, 0);
+                for (int r = 1; r <= rows; ++r) {
+                    DBFWriteStringAttribute(dbf, r - 1, 0, number(r).toLatin1().constData());
+                    DBFWriteStringAttribute(
+                        dbf, r - 1, 1, codec::toGbk(QStringLiteral("刊%1").arg(r)).constData());
+                }
+                DBFClose(dbf);
+                auto reader = TableReader::open(file, error);
+                return reader && reader->selectSheet(0, error) ? std::move(reader) : nullptr;
+            } },
+    };
+    for (const auto &kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        QString error;
+        auto reader = kind.open(&error);
+        ASSERT_TRUE(reader) << error.toStdString();
+        ASSERT_EQ(reader->rowCount(), rows + 1);
+
+        QStringList cells;
+        ASSERT_TRUE(reader->nextRow(cells));
+        EXPECT_EQ(cells, (QStringList { "NO", "TITLE" }));
+        int mismatches = 0;
+        for (int r = 1; r <= rows; ++r) {
+            ASSERT_EQ(reader->nextRowNumber(), r);
+            ASSERT_TRUE(reader->nextRow(cells)) << r << " " << reader->error().toStdString();
+            if (cells != QStringList { number(r), QStringLiteral("刊%1").arg(r) })
+                ++mismatches;
+        }
+        EXPECT_EQ(mismatches, 0);
+        EXPECT_FALSE(reader->nextRow(cells));
+        EXPECT_TRUE(reader->error().isEmpty()) << reader->error().toStdString();
+
+        // by index: forward, behind the last row read, from the first rows kept, past the end
+        for (const int r : { 65537, 70000, 65536, 3, 69999, 40000 }) {
+            EXPECT_EQ(reader->cell(r, 0), number(r)) << r;
+            EXPECT_EQ(reader->cell(r, QStringLiteral("TITLE")), QStringLiteral("刊%1").arg(r)) << r;
+        }
+        EXPECT_TRUE(reader->row(rows + 1).isEmpty());
+        EXPECT_TRUE(reader->row(-1).isEmpty());
+        EXPECT_TRUE(reader->error().isEmpty()) << reader->error().toStdString();
+    }
+}
+
+TEST_F(TableStreamTest, DamagedWorkbooksAreRefusedWithTheReason)
+{
+    const QByteArray goodRows = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>NO</t></is></c></row>)";
+    QByteArray cut = sheetXml(goodRows + R"(<row r="2"><c r="A2" t="inlineStr"><is><t>1-)");
+    const struct
+    {
+        const char *what;
+        std::map<QByteArray, QByteArray> parts;
+        const char *openReason; // part of the message when open fails, else null
+        const char *selectReason;
+    } cases[] = {
+        { "sheet cut inside a row",
+            { { "xl/workbook.xml", kWorkbook }, { "xl/_rels/workbook.xml.rels", kWorkbookRels },
+                { "xl/worksheets/sheet1.xml", cut } },
+            nullptr, "无法读取 xl/worksheets/sheet1.xml" },
+        { "cell past the last column", bookParts(goodRows + R"(<row r="2"><c r="XFE2"><v>1</v></c></row>)"),
+            nullptr, "无法读取 xl/worksheets/sheet1.xml" },
+        { "row past the last row",
+            bookParts(goodRows + R"(<row r="1048577"><c r="A1048577"><v>1</v></c></row>)"), nullptr,
+            "无法读取 xl/worksheets/sheet1.xml" },
+        { "elements that do not close", bookParts(goodRows + "<row r=\"2\"><c></row>"), nullptr,
+            "无法读取 xl/worksheets/sheet1.xml" },
+        { "sheet part missing",
+            { { "xl/workbook.xml", kWorkbook }, { "xl/_rels/workbook.xml.rels", kWorkbookRels } }, nullptr,
+            "文件中缺少 xl/worksheets/sheet1.xml" },
+        { "shared strings cut", bookParts(goodRows, "<sst><si><t>刊名</t></si><si><t>读"),
+            "无法读取 xl/sharedStrings.xml", nullptr },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        auto reader = TableReader::open(writePackage(path("bad.xlsx"), c.parts), &error);
+        if (c.openReason) {
+            EXPECT_FALSE(reader);
+            EXPECT_TRUE(error.contains(QString::fromUtf8(c.openReason))) << error.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(reader) << error.toStdString();
+        EXPECT_FALSE(reader->selectSheet(0, &error));
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.selectReason))) << error.toStdString();
+        EXPECT_EQ(reader->rowCount(), 0);
+    }
+}
+
+TEST_F(TableStreamTest, DamagedOrCutPackageBytesAreRefused)
+{
+    tableexport::ExportTable table { { "NO", "TITLE" }, {} };
+    for (int r = 0; r < 3000; ++r)
+        table.rows.append(
+            { QStringLiteral("%1").arg(r * 7919 % 100003), QStringLiteral("刊名%1").arg(r * r) });
+    const QString file = path("whole.xlsx");
+    ASSERT_EQ(tableexport::writeXlsx(file, {}, table), QString());
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    f.close();
+    // the sheet is by far the largest part: the middle of the file lies in its deflated data
+    QByteArray scrambled = bytes;
+    for (qsizetype i = bytes.size() / 2; i < bytes.size() / 2 + 64; ++i)
+        scrambled[i] = char(scrambled[i] ^ 0x5A);
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        bool opens;
+    } cases[] = {
+        { "cut in the middle", bytes.left(bytes.size() / 2), false },
+        { "deflated data scrambled", scrambled, true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile out(path("damaged.xlsx"));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(c.bytes);
+        out.close();
+        QString error;
+        auto reader = TableReader::open(out.fileName(), &error);
+        if (!c.opens) {
+            EXPECT_FALSE(reader);
+            EXPECT_TRUE(error.contains(QStringLiteral("无法打开文件"))) << error.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(reader) << error.toStdString();
+        EXPECT_FALSE(reader->selectSheet(0, &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("无法读取 xl/worksheets/sheet1.xml")))
+            << error.toStdString();
+    }
+}
+
+TEST_F(TableStreamTest, AFileCutAfterItWasCountedStopsWithTheReason)
+{
+    QFile f(path("cut.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("1,a\n2,b\n3,c\n");
+    f.close();
+    QString error;
+    auto reader = TableReader::openText(
+        f.fileName(), { TextTableSpec::Layout::Delimited, u',', { "NO", "TITLE" }, {}, false }, &error);
+    ASSERT_TRUE(reader) << error.toStdString();
+    ASSERT_EQ(reader->rowCount(), 4);
+    ASSERT_TRUE(f.resize(4)); // "1,a\n" is left
+    ASSERT_TRUE(reader->rewind(&error)) << error.toStdString();
+    QStringList cells;
+    EXPECT_TRUE(reader->nextRow(cells));
+    EXPECT_TRUE(reader->nextRow(cells));
+    EXPECT_EQ(cells, (QStringList { "1", "a" }));
+    EXPECT_FALSE(reader->nextRow(cells));
+    EXPECT_TRUE(reader->error().contains(QStringLiteral("改动"))) << reader->error().toStdString();
+    EXPECT_FALSE(reader->nextRow(cells));
+}
+
+} // namespace
