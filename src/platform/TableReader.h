@@ -2,8 +2,9 @@
 // Reads the sheets of spreadsheet files and the tables of database and text files
 // as rows of texts: .xlsx (shared and inline strings, numbers, dates, booleans),
 // .xls, Access .mdb/.accdb, dBase .dbf, and text files of fixed-width or delimited columns.
-// Numbers of spreadsheets come back in their shortest exact form ("12", "3.5"),
-// dates as "yyyy-MM-dd" (with " HH:mm:ss" when the cell has a time of day).
+// Numbers of spreadsheets and Access currency values come back in their shortest exact
+// form ("12", "3.5"), dates of both as "yyyy-MM-dd" (with " HH:mm:ss" when the value
+// has a time of day).
 // A cell without a value is a null QString.
 //
 // Access, dBase and text tables give their column names as row 0 and their
