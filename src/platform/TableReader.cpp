@@ -1101,7 +1101,7 @@ QStringList fixedWidthFields(QStringView line, const QList<int> &widths)
     return fields;
 }
 
-// A text file read line by line; the column names of the spec are its row 0.
+// A text file read line by line; the layout's column names are its row 0.
 class TextReader final : public TableReader
 {
 public:
