@@ -28,9 +28,12 @@ bool isControlTag(QStringView tag)
     return tag <= QLatin1String("009");
 }
 
+// Compared in place: the directory walks of every field read call this per entry.
 bool tagIs(const MarcDirEntry &e, QStringView tag)
 {
-    return e.Tag.view() == tag;
+    const char16_t *t = e.Tag.data();
+    return tag.size() == 3 && t[0] == tag[0].unicode() && t[1] == tag[1].unicode()
+        && t[2] == tag[2].unicode();
 }
 
 int entryCount(const MarcRecord &rec)
