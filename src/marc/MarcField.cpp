@@ -256,9 +256,13 @@ namespace {
 
 QString valueOfSpecList(const MarcRecord &rec, const QString &specList, bool all)
 {
-    QString rest = specList;
-    while (!trimBlanks(rest).isEmpty()) {
-        const QString spec = LIB_GetToken(rest, QStringLiteral(","));
+    const QStringView list(specList);
+    qsizetype from = 0;
+    while (!trimmedBlanks(list.sliced(from)).isEmpty()) {
+        const qsizetype comma = list.indexOf(u',', from);
+        const qsizetype end = comma < 0 ? list.size() : comma;
+        const QString spec = list.sliced(from, end - from).toString();
+        from = comma < 0 ? end : comma + 1;
         strResetMarcPos();
         QString value;
         if (spec.size() == 3) {

@@ -294,18 +294,6 @@ namespace {
         }
     }
 
-    // The UTF-8 of a text written at `at`; its end. The ASCII head, all of most keys and
-    // codes, is copied as it is: the encoder's own cost per call outweighs such short texts.
-    char *putUtf8(QStringEncoder &utf8, char *at, QStringView t)
-    {
-        const char16_t *s = t.utf16();
-        const qsizetype n = t.size();
-        qsizetype i = 0;
-        for (; i < n && s[i] < 0x80; ++i)
-            at[i] = char(s[i]);
-        return i == n ? at + n : utf8.appendToBuffer(at + i, t.sliced(i));
-    }
-
     // Binds the values to ?1..?n; false when the statement has other placeholders.
     // Texts go as UTF-8, the database's own encoding, all of them in `held`, which
     // keeps them until the bindings are cleared.
@@ -329,7 +317,7 @@ namespace {
                 if (t.isEmpty()) {
                     rc = sqlite3_bind_null(stmt, k + 1);
                 } else {
-                    char *end = putUtf8(utf8, at, t);
+                    char *end = utf8.appendToBuffer(at, t);
                     rc = sqlite3_bind_text64(
                         stmt, k + 1, at, sqlite3_uint64(end - at), SQLITE_STATIC, SQLITE_UTF8);
                     at = end;
