@@ -1,7 +1,9 @@
 #pragma once
 // The records of the CN MARC serials sample of the test data (GBK ISO 2709), for the
-// benchmarks that repeat them.
+// benchmarks that repeat them: held wide, as the program holds them once connected to
+// either engine, so that no benchmark measures the narrow form.
 
+#include "foundation/LibDb.h"
 #include "marc/MarcRecord.h"
 
 #include <QFile>
@@ -9,6 +11,7 @@
 
 inline QVector<MarcRecord> benchSampleRecords()
 {
+    g_blnWideMarc = true;
     const QString dir = qEnvironmentVariable("SERIALS_TESTDATA", QStringLiteral(SERIALS_TESTDATA_DIR));
     QFile in(dir + QStringLiteral("/marc/cnmarc-serials-gbk.iso"));
     if (!in.open(QIODevice::ReadOnly))

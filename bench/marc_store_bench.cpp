@@ -146,8 +146,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     g_strUserNo = QStringLiteral("B001");
     g_strCatalogLevel = QStringLiteral("1");
-    // Records held wide, as the program holds them once connected to either engine.
-    g_blnWideMarc = true;
     const std::vector<MarcRecord> records = sampleRecords();
 
     benchOnEachEngine(QStringLiteral("marc_store_bench"),

@@ -22,14 +22,6 @@ QString trimBlanks(const QString &text)
     return text.mid(from, to - from);
 }
 
-QString trimLeadingBlanks(const QString &text)
-{
-    qsizetype from = 0;
-    while (from < text.size() && text.at(from) == kBlank)
-        ++from;
-    return text.mid(from);
-}
-
 // Bytes the text takes in GBK; a character GBK cannot hold counts as the one-byte "?"
 // that the conversion puts in its place.
 int gbkByteCount(const QString &text)
@@ -157,27 +149,30 @@ QString formatWithPattern(const QDate &date, const QString &pattern)
 
 QString LIB_SqueezeBlank(const QString &text)
 {
-    QString result = trimBlanks(text);
-    qsizetype pos = 0;
-    while (true) {
-        pos = result.indexOf(kBlank, pos);
-        if (pos < 0)
-            return result;
-        result = result.left(pos) + kBlank + trimLeadingBlanks(result.mid(pos + 1));
-        ++pos;
-    }
+    const QString trimmed = trimBlanks(text);
+    if (!trimmed.contains(QLatin1String("  ")))
+        return trimmed;
+    QString result;
+    result.reserve(trimmed.size());
+    for (qsizetype i = 0; i < trimmed.size(); ++i)
+        if (trimmed[i] != kBlank || result.isEmpty() || result.back() != kBlank)
+            result.append(trimmed[i]);
+    return result;
 }
 
 QString LIB_NormalizeBlank(const QString &text)
 {
     QString result = LIB_SqueezeBlank(text);
+    // A single character below 0x80 is never double-byte: most neighbours need no count.
+    const auto wideAt
+        = [&result](qsizetype i) { return result[i].unicode() >= 0x80 && LIB_IsDBCSChar(result.mid(i, 1)); };
     qsizetype pos = 0;
     while (true) {
         pos = result.indexOf(kBlank, pos);
         if (pos < 0)
             return result;
-        const bool nextWide = pos + 1 < result.size() && LIB_IsDBCSChar(result.mid(pos + 1, 1));
-        const bool prevWide = pos > 0 && LIB_IsDBCSChar(result.mid(pos - 1, 1));
+        const bool nextWide = pos + 1 < result.size() && wideAt(pos + 1);
+        const bool prevWide = pos > 0 && wideAt(pos - 1);
         if (nextWide || prevWide)
             result.remove(pos, 1);
         ++pos;

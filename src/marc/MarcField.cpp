@@ -28,9 +28,12 @@ bool isControlTag(QStringView tag)
     return tag <= QLatin1String("009");
 }
 
+// Compared in place: the directory walks of every field read call this per entry.
 bool tagIs(const MarcDirEntry &e, QStringView tag)
 {
-    return e.Tag.view() == tag;
+    const char16_t *t = e.Tag.data();
+    return tag.size() == 3 && t[0] == tag[0].unicode() && t[1] == tag[1].unicode()
+        && t[2] == tag[2].unicode();
 }
 
 int entryCount(const MarcRecord &rec)
@@ -86,30 +89,75 @@ QString strResetMarcPos()
     return QString();
 }
 
-QString strGetField(const MarcRecord &rec, const QString &tag)
+namespace {
+
+QStringView trimmedBlanks(QStringView s)
+{
+    qsizetype a = 0, b = s.size();
+    while (a < b && s[a] == u' ')
+        ++a;
+    while (b > a && s[b - 1] == u' ')
+        --b;
+    return s.mid(a, b - a);
+}
+
+// The directory index of the next field with the tag from the field cursor on, or -1;
+// `advance` leaves the cursor after the field found rather than on it.
+int nextFieldIndex(const MarcRecord &rec, QStringView tag, bool advance)
 {
     const int n = entryCount(rec);
     for (int i = qMax(g_intFieldPos, 0); i < n; ++i) {
         if (tagIs(rec.Directory[i], tag)) {
-            g_intFieldPos = i + 1;
-            return marcdata::fieldText(rec, i);
+            g_intFieldPos = advance ? i + 1 : i;
+            return i;
         }
     }
     g_intFieldPos = qMax(g_intFieldPos, n);
-    return QString();
+    return -1;
+}
+
+// Field i's text, as a view into the record's data where it holds the text as it is;
+// otherwise decoded into `hold`.
+QStringView fieldAt(const MarcRecord &rec, int i, QString &hold)
+{
+    QStringView text;
+    if (marcdata::fieldView(rec, i, &text))
+        return text;
+    hold = marcdata::fieldText(rec, i);
+    return hold;
+}
+
+// The value of the next subfield `code` in the field text without indicators, from the
+// subfield cursor on; the cursor is left after the value. A null view when there is none
+// (the cursor unchanged).
+QStringView nextSubfieldIn(QStringView body, QStringView code)
+{
+    const qsizetype p = qMax(g_intSubfieldPos, 1);
+    qsizetype at = body.indexOf(kDelim, p - 1);
+    while (at >= 0 && !body.sliced(at + 1).startsWith(code))
+        at = body.indexOf(kDelim, at + 1);
+    if (at < 0)
+        return QStringView();
+    const qsizetype from = at + 1 + code.size();
+    const qsizetype h = body.indexOf(kDelim, from);
+    // The cursor lands on the next delimiter (from 1), or past the value's end.
+    g_intSubfieldPos = int(h >= 0 ? h + 1 : at + 5);
+    const QStringView value = h >= 0 ? body.sliced(from, h - from) : body.sliced(from);
+    return value.isNull() ? QStringView(u"") : value;
+}
+
+} // namespace
+
+QString strGetField(const MarcRecord &rec, const QString &tag)
+{
+    const int i = nextFieldIndex(rec, tag, true);
+    return i < 0 ? QString() : marcdata::fieldText(rec, i);
 }
 
 QString strGetFieldNext(const MarcRecord &rec, const QString &tag)
 {
-    const int n = entryCount(rec);
-    for (int i = qMax(g_intFieldPos, 0); i < n; ++i) {
-        if (tagIs(rec.Directory[i], tag)) {
-            g_intFieldPos = i;
-            return marcdata::fieldText(rec, i);
-        }
-    }
-    g_intFieldPos = qMax(g_intFieldPos, n);
-    return QString();
+    const int i = nextFieldIndex(rec, tag, false);
+    return i < 0 ? QString() : marcdata::fieldText(rec, i);
 }
 
 QString strGetSubfieldOfField(const QString &field, const QString &code)
@@ -124,49 +172,33 @@ QString strGetSubfieldOfField(const QString &field, const QString &code)
 
 QString strGetNextSubfieldOfField(const QString &field, const QString &code)
 {
-    const qsizetype p = qMax(g_intSubfieldPos, 1);
-    const qsizetype at = field.indexOf(kDelim + code, p - 1);
-    if (at < 0)
-        return QString();
-    const qsizetype b = at - (p - 1) + 1;
-    qsizetype pos = p + b + 1; // where the value starts, from 1
-    const qsizetype from = at + 1 + code.size();
-    const qsizetype h = field.indexOf(kDelim, from);
-    QString value;
-    if (h >= 0) {
-        value = field.mid(from, h - from);
-        pos = pos + (h - from + 1) - 1;
-    } else {
-        value = field.mid(from);
-        pos += 2;
-    }
-    g_intSubfieldPos = int(pos);
-    return value;
+    return nextSubfieldIn(field, code).toString();
 }
 
 QString strGetSubfieldValue(const MarcRecord &rec, const QString &spec)
 {
-    const QString s = trimBlanks(spec);
+    const QStringView s = trimmedBlanks(spec);
     if (s.size() != 4)
         return QString();
-    const QString tag = s.left(3);
-    const QString code = s.mid(3, 1);
+    const QStringView tag = s.first(3);
+    const QStringView code = s.sliced(3);
     const bool control = isControlTag(tag);
+    QString hold;
     for (;;) {
-        const QString field = strGetFieldNext(rec, tag);
+        const int i = nextFieldIndex(rec, tag, false);
+        const QStringView field = i < 0 ? QStringView() : fieldAt(rec, i, hold);
         if (control) {
             g_intSubfieldPos = 1;
             ++g_intFieldPos;
-            return field;
+            return field.toString();
         }
-        const QString body = field.mid(2);
-        if (body.isEmpty()) {
+        if (field.size() <= 2) {
             strResetMarcPos();
             return QString();
         }
-        const QString value = strGetNextSubfieldOfField(body, code);
+        const QStringView value = nextSubfieldIn(field.sliced(2), code);
         if (!value.isEmpty())
-            return value;
+            return value.toString();
         ++g_intFieldPos;
         g_intSubfieldPos = 1;
     }
@@ -224,9 +256,13 @@ namespace {
 
 QString valueOfSpecList(const MarcRecord &rec, const QString &specList, bool all)
 {
-    QString rest = specList;
-    while (!trimBlanks(rest).isEmpty()) {
-        const QString spec = LIB_GetToken(rest, QStringLiteral(","));
+    const QStringView list(specList);
+    qsizetype from = 0;
+    while (!trimmedBlanks(list.sliced(from)).isEmpty()) {
+        const qsizetype comma = list.indexOf(u',', from);
+        const qsizetype end = comma < 0 ? list.size() : comma;
+        const QString spec = list.sliced(from, end - from).toString();
+        from = comma < 0 ? end : comma + 1;
         strResetMarcPos();
         QString value;
         if (spec.size() == 3) {

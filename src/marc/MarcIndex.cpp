@@ -128,12 +128,28 @@ void addKeyRows(QVector<KeyRow> &rows, const IdxGroup &g, const QString &spec, c
 
 // The rows as the many-rows procedure takes them: every value as its length, a colon
 // and the value itself, so that a value may hold any character.
+void appendPacked(QString &packed, const QString &value)
+{
+    char digits[20];
+    int n = 0;
+    for (qsizetype len = value.size(); n == 0 || len > 0; len /= 10)
+        digits[n++] = char('0' + len % 10);
+    while (n > 0)
+        packed.append(QLatin1Char(digits[--n]));
+    packed.append(u':');
+    packed.append(value);
+}
+
 QString packKeyRows(const QVector<KeyRow> &rows)
 {
+    qsizetype room = 0;
+    for (const KeyRow &r : rows)
+        room += r.group.size() + r.code.size() + r.key.size() + 3 * 4;
     QString packed;
+    packed.reserve(room);
     for (const KeyRow &r : rows)
         for (const QString *v : { &r.group, &r.code, &r.key })
-            packed += QString::number(v->size()) + u':' + *v;
+            appendPacked(packed, *v);
     return packed;
 }
 
