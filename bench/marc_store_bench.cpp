@@ -33,6 +33,9 @@ const int kRecords = qEnvironmentVariableIntValue("SERIALS_BENCH_RECORDS") > 0
     ? qEnvironmentVariableIntValue("SERIALS_BENCH_RECORDS")
     : 10000;
 constexpr size_t kImportBatch = 100;
+// SERIALS_BENCH_LOAD_ONLY=N: the records are only imported, then loaded as a list N times
+// (for comparing builds of the loaders without waiting for the saves).
+const int kLoadOnlyRuns = qEnvironmentVariableIntValue("SERIALS_BENCH_LOAD_ONLY");
 
 std::vector<MarcRecord> sampleRecords()
 {
@@ -63,6 +66,48 @@ int countOf(const QString &sql)
     return r.value(0, 0).toInt();
 }
 
+void importRecords(std::vector<MarcRecord> &imported)
+{
+    for (size_t i = 0; i < imported.size(); i += kImportBatch) {
+        if (LIB_DB_BeginTrans() < 0)
+            qFatal("begin: %s", qPrintable(g_strErrDesc));
+        for (size_t k = i; k < std::min(imported.size(), i + kImportBatch); ++k)
+            if (intSaveMarc(imported[k], 0) < 0)
+                qFatal("import: %s", qPrintable(g_strErrDesc));
+        if (LIB_DB_Commit() < 0)
+            qFatal("commit: %s", qPrintable(g_strErrDesc));
+    }
+}
+
+// The records loaded as a list loads them, kMarcLoadChunk numbers a query, kLoadOnlyRuns
+// times; each run's figures, checked against the fields the records have.
+void runLoadsOnly(const char *engine, const std::vector<MarcRecord> &records)
+{
+    std::vector<MarcRecord> imported = records;
+    importRecords(imported);
+    QStringList numbers;
+    qint64 fields = 0;
+    for (const MarcRecord &rec : imported) {
+        numbers << rec.RecNo;
+        fields += rec.FieldCount;
+    }
+    for (int run = 0; run < kLoadOnlyRuns; ++run) {
+        QElapsedTimer t;
+        t.start();
+        const std::clock_t cpu = std::clock();
+        qint64 batchFields = 0;
+        for (const MarcRecord &rec : GetMarcRecords(numbers))
+            batchFields += rec.FieldCount;
+        const double sec = t.nsecsElapsed() / 1e9;
+        const double cpuSec = double(std::clock() - cpu) / CLOCKS_PER_SEC;
+        if (batchFields != fields)
+            qFatal("batch load: %lld fields, saved %lld", static_cast<long long>(batchFields),
+                static_cast<long long>(fields));
+        printf("%-10s batch load %8.0f records/s (%.3f s, %.3f s client CPU)\n", engine, kRecords / sec, sec,
+            cpuSec);
+    }
+}
+
 void run(const char *engine, const platform::ConnectSettings &s, const std::vector<MarcRecord> &records)
 {
     if (LIB_DB_ConnectTo(s) < 0)
@@ -71,6 +116,12 @@ void run(const char *engine, const platform::ConnectSettings &s, const std::vect
         qFatal("%s: the records were read wide, the database stores them narrow", engine);
     if (intInitMarcIdxPara() < 0)
         qFatal("index parameters: %s", qPrintable(g_strErrDesc));
+    if (kLoadOnlyRuns > 0) {
+        runLoadsOnly(engine, records);
+        delete g_objOraDB;
+        g_objOraDB = nullptr;
+        return;
+    }
     // Each save in a transaction of its own, as a cataloguer saves.
     std::vector<MarcRecord> saved = records;
     qint64 calls = g_objOraDB->engineCalls();
@@ -85,15 +136,7 @@ void run(const char *engine, const platform::ConnectSettings &s, const std::vect
     // An import: the same records again, kImportBatch saves per transaction.
     std::vector<MarcRecord> imported = records;
     t.restart();
-    for (size_t i = 0; i < imported.size(); i += kImportBatch) {
-        if (LIB_DB_BeginTrans() < 0)
-            qFatal("begin: %s", qPrintable(g_strErrDesc));
-        for (size_t k = i; k < std::min(imported.size(), i + kImportBatch); ++k)
-            if (intSaveMarc(imported[k], 0) < 0)
-                qFatal("import: %s", qPrintable(g_strErrDesc));
-        if (LIB_DB_Commit() < 0)
-            qFatal("commit: %s", qPrintable(g_strErrDesc));
-    }
+    importRecords(imported);
     const double importSec = t.nsecsElapsed() / 1e9;
     const double importCalls = double(g_objOraDB->engineCalls() - calls) / kRecords;
     calls = g_objOraDB->engineCalls();

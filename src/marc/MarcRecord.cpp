@@ -259,6 +259,14 @@ namespace {
 
 } // namespace
 
+qint64 gbkLengthOfData(const MarcRecord &rec)
+{
+    const MarcUnitIndex &u = unitIndex(rec);
+    if (u.oneToOne)
+        return u.size;
+    return u.bytes.last() + codec::gbkLength(QStringView(rec.Data).sliced(u.chars.last()));
+}
+
 qsizetype dataIndex(const MarcRecord &rec, qint64 unitOffset)
 {
     if (!g_blnWideMarc)
@@ -440,7 +448,9 @@ int intIsoToMarc(const QString &text, MarcRecord &rec)
     if (g_blnWideMarc) {
         rec.Data = data;
         marcdata::dataChanged(rec);
-        return entriesFit(rec.Directory, rec.WideText ? 2 * data.size() : codec::gbkLength(data)) ? 0 : -1;
+        return entriesFit(rec.Directory, rec.WideText ? 2 * data.size() : marcdata::gbkLengthOfData(rec))
+            ? 0
+            : -1;
     }
     if (rec.WideText == 0) {
         rec.Data = QString::fromLatin1(codec::toGbk(data));

@@ -181,6 +181,8 @@ private:
 namespace marcdata {
 // The counting rule's length of a text for this record.
 qint64 unitsOf(const MarcRecord &rec, QStringView text);
+// The GBK length of a wide-form Data, from the index that field reads use.
+qint64 gbkLengthOfData(const MarcRecord &rec);
 // A text in the form Data holds it, and back.
 QString toDataForm(const MarcRecord &rec, const QString &text);
 QString fromDataForm(const MarcRecord &rec, QStringView form);

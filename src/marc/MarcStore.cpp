@@ -115,7 +115,7 @@ bool parseStoredText(QString text, MarcRecord &rec)
     // The reader takes the text as characters and makes the narrow form itself.
     if (intIsoToMarc(text, rec) < 0 || rec.FieldCount <= 0)
         return false;
-    const qint64 dataUnits = g_blnWideMarc ? codec::gbkLength(rec.Data) : rec.Data.size();
+    const qint64 dataUnits = g_blnWideMarc ? marcdata::gbkLengthOfData(rec) : rec.Data.size();
     marcdata::setLeaderNumber(rec, 0, dataUnits + 12 * rec.FieldCount + 1 + 24);
     return true;
 }

@@ -72,43 +72,61 @@ std::vector<MarcRecord> GetMarcRecordsOf(int kind, const QStringList &recNos)
         slotOf[size_t(i)] = *it;
     }
     std::vector<MarcRecord> loaded(size_t(numbers.size()));
+    // The chunks that ask the server (an empty number matches no header: the single loader
+    // binds it as NULL), and the value each query takes.
+    std::vector<qsizetype> asking;
+    QList<QVariantList> valueSets;
+    const platform::Engine engine = g_objOraDB ? g_objOraDB->engine() : platform::Engine::SQLite;
     for (qsizetype from = 0; from < numbers.size(); from += kMarcLoadChunk) {
-        const QStringList chunk = numbers.mid(from, kMarcLoadChunk);
-        // An empty number matches no header (the single loader binds it as NULL).
         QStringList asked;
-        for (const QString &n : chunk)
-            if (!n.isEmpty())
-                asked << n;
-        std::unique_ptr<platform::ResultSet> rs;
-        QHash<QString, std::pair<int, int>> rows;
-        if (!asked.isEmpty()) {
-            if (!g_objOraDB) {
-                marcstore::reportLoadFailure(kind);
-                break;
-            }
-            g_strSQL = chunkSelect(kind, g_objOraDB->engine());
-            rs = g_objOraDB->openResultSet(g_strSQL, { listValue(asked, g_objOraDB->engine()) });
-            if (!rs) {
-                marcstore::reportLoadFailure(kind);
-                break;
-            }
-            // The rows come by number: each number's rows are one run.
-            for (int r = 0; r < rs->rowCount();) {
-                const QString number = rs->value(0, r).toString();
-                int end = r + 1;
-                while (end < rs->rowCount() && rs->value(0, end).toString() == number)
-                    ++end;
-                rows.insert(number, { r, end });
-                r = end;
-            }
-        }
-        static const platform::ResultSet kNoRows;
-        for (qsizetype k = 0; k < chunk.size(); ++k) {
-            const auto range = rows.value(chunk[k], { 0, 0 });
-            loaded[size_t(from + k)]
-                = marcstore::recordOfRows(kind, chunk[k], rs ? *rs : kNoRows, range.first, range.second);
-        }
+        for (qsizetype k = from; k < qMin<qsizetype>(from + kMarcLoadChunk, numbers.size()); ++k)
+            if (!numbers[k].isEmpty())
+                asked << numbers[k];
+        if (asked.isEmpty())
+            continue;
+        asking.push_back(from);
+        valueSets.append(QVariantList { listValue(asked, engine) });
     }
+    static const platform::ResultSet kNoRows;
+    // The records of the chunk from the rows of its query.
+    const auto take = [&](qsizetype from, const platform::ResultSet &rs) {
+        // The rows come by number: each number's rows are one run.
+        QHash<QString, std::pair<int, int>> rows;
+        for (int r = 0; r < rs.rowCount();) {
+            const QString number = rs.value(0, r).toString();
+            int end = r + 1;
+            while (end < rs.rowCount() && rs.value(0, end).toString() == number)
+                ++end;
+            rows.insert(number, { r, end });
+            r = end;
+        }
+        for (qsizetype k = from; k < qMin<qsizetype>(from + kMarcLoadChunk, numbers.size()); ++k) {
+            const auto range = rows.value(numbers[k], { 0, 0 });
+            loaded[size_t(k)] = marcstore::recordOfRows(kind, numbers[k], rs, range.first, range.second);
+        }
+    };
+    // Chunks before the first that asks, and between those that do, ask nothing.
+    qsizetype done = 0;
+    const auto upTo = [&](qsizetype from) {
+        for (; done < from; done += kMarcLoadChunk)
+            take(done, kNoRows);
+        done = from + kMarcLoadChunk;
+    };
+    // A failed query leaves its chunk and those after it empty.
+    bool ok = valueSets.isEmpty() || g_objOraDB;
+    if (!valueSets.isEmpty() && ok) {
+        g_strSQL = chunkSelect(kind, engine);
+        ok = g_objOraDB->forEachResultSet(
+            g_strSQL, valueSets, [&](qsizetype i, const platform::ResultSet &rs) {
+                upTo(asking[size_t(i)]);
+                take(asking[size_t(i)], rs);
+                return true;
+            });
+    }
+    if (ok)
+        upTo(numbers.size());
+    else
+        marcstore::reportLoadFailure(kind);
     if (numbers.size() == recNos.size()) // no number twice: in the order asked
         return loaded;
     for (size_t i = 0; i < out.size(); ++i)

@@ -599,6 +599,24 @@ std::unique_ptr<ResultSet> Database::runQuery(const QString &text, const QVarian
     return rs;
 }
 
+bool Database::forEachResultSet(const QString &sql, const QList<QVariantList> &valueSets,
+    const std::function<bool(qsizetype, const ResultSet &)> &each)
+{
+    const QString text = sql.trimmed();
+    for (qsizetype i = 0; i < valueSets.size(); ++i) {
+        const auto rs = runQuery(text, valueSets[i]);
+        if (!rs)
+            return false;
+        // Once the statement is compiled on the server, the rest go out one ahead.
+        if (i == 0 && valueSets.size() > 1 && m_engine == Engine::PostgreSQL && m_transDepth == 0
+            && m_pgDeferred.isEmpty() && !m_heldFailed && m_pgPrepared.contains(text))
+            return pgRunEach(text, valueSets, *rs, each);
+        if (!each(i, *rs))
+            return true;
+    }
+    return true;
+}
+
 bool Database::beginTrans()
 {
     if (!m_open || m_lost)

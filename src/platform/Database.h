@@ -133,6 +133,12 @@ public:
     // A query with "?" placeholders and their values, in order, compiled once per
     // connection (loaders run the same query for record after record).
     std::unique_ptr<ResultSet> openResultSet(const QString &sql, const QVariantList &values);
+    // The query once for each list of values, each result handed to each in turn (each
+    // returns false to stop). On PostgreSQL outside a transaction the next query is on its
+    // way while each handles a result, so the server works while the caller does. false
+    // when a query failed, with the error set as openResultSet sets it.
+    bool forEachResultSet(const QString &sql, const QList<QVariantList> &valueSets,
+        const std::function<bool(qsizetype, const ResultSet &)> &each);
 
     // Explicit transaction on the connection; nested begins are ignored.
     bool beginTrans();
@@ -265,6 +271,12 @@ private:
     bool pgRun(const QString &sql, const QVariantList &values, ResultSet *rs, QSqlError *error,
         bool *timedOut, PgSavepoint *savepoint = nullptr);
     void *pgHandle() const;
+    // The queries of valueSets from index 1 on, each sent before the one ahead of it is
+    // handed over; first is the result of the query of index 0.
+    bool pgRunEach(const QString &sql, const QList<QVariantList> &valueSets, const ResultSet &first,
+        const std::function<bool(qsizetype, const ResultSet &)> &each);
+    // The rows of a PostgreSQL result (PGresult) into rs.
+    static void pgRows(const void *result, ResultSet &rs);
 
     QString m_name;
     QSqlDatabase m_db;

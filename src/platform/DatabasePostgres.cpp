@@ -169,6 +169,24 @@ namespace {
         int count() const { return int(params.size()); }
     };
 
+    // Waits until a result can be taken without blocking, and no longer than the deadline
+    // (false then).
+    bool pgAwait(PGconn *conn, const QDeadlineTimer &deadline)
+    {
+        while (PQisBusy(conn)) {
+            pollfd pfd { PQsocket(conn), POLLIN, 0 };
+            const qint64 left = deadline.remainingTime();
+            const int n = ::poll(&pfd, 1, left < 0 ? -1 : int(qMin<qint64>(left, INT_MAX)));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n == 0)
+                return false;
+            if (!PQconsumeInput(conn))
+                break;
+        }
+        return true;
+    }
+
     const char *const kStatementSavepoint = "SAVEPOINT oo_stmt";
     const char *const kStatementRelease = "RELEASE SAVEPOINT oo_stmt";
 
@@ -308,18 +326,9 @@ bool Database::pgRun(const QString &sql, const QVariantList &values, ResultSet *
     // In a pipeline each part's results end with a null result, and the whole with a sync.
     size_t at = 0;
     while (true) {
-        while (PQisBusy(conn)) {
-            pollfd pfd { PQsocket(conn), POLLIN, 0 };
-            const qint64 left = deadline.remainingTime();
-            const int n = ::poll(&pfd, 1, left < 0 ? -1 : int(qMin<qint64>(left, INT_MAX)));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n == 0) {
-                *timedOut = true;
-                return false;
-            }
-            if (!PQconsumeInput(conn))
-                break;
+        if (!pgAwait(conn, deadline)) {
+            *timedOut = true;
+            return false;
         }
         PgResultPtr r(PQgetResult(conn));
         if (!r) {
@@ -378,27 +387,106 @@ bool Database::pgRun(const QString &sql, const QVariantList &values, ResultSet *
         }
         return false;
     }
-    if (rs) {
-        const PGresult *res = rows.get();
-        const int n = res ? PQnfields(res) : 0;
-        const int count = res ? PQntuples(res) : 0;
-        rs->m_fields.resize(n);
-        rs->m_columns.resize(n);
-        for (int c = 0; c < n; ++c) {
-            const Oid type = PQftype(res, c);
-            const QMetaType meta = pgMetaType(type);
-            FieldInfo &f = rs->m_fields[c];
-            f.name = QString::fromUtf8(PQfname(res, c));
-            f.type = fieldTypeCode(meta);
-            const int mod = PQfmod(res, c);
-            f.size = (type == oidVarchar || type == oidBpchar) && mod >= 4 ? mod - 4 : 0;
-            QVector<QVariant> &column = rs->m_columns[c];
-            column.reserve(count);
-            for (int r = 0; r < count; ++r)
-                column.append(pgValue(res, r, c, meta));
-        }
-        rs->m_rows = count;
+    if (rs)
+        pgRows(rows.get(), *rs);
+    return true;
+}
+
+void Database::pgRows(const void *result, ResultSet &rs)
+{
+    const auto *res = static_cast<const PGresult *>(result);
+    const int n = res ? PQnfields(res) : 0;
+    const int count = res ? PQntuples(res) : 0;
+    rs.m_fields.resize(n);
+    rs.m_columns.resize(n);
+    for (int c = 0; c < n; ++c) {
+        const Oid type = PQftype(res, c);
+        const QMetaType meta = pgMetaType(type);
+        FieldInfo &f = rs.m_fields[c];
+        f.name = QString::fromUtf8(PQfname(res, c));
+        f.type = fieldTypeCode(meta);
+        const int mod = PQfmod(res, c);
+        f.size = (type == oidVarchar || type == oidBpchar) && mod >= 4 ? mod - 4 : 0;
+        QVector<QVariant> &column = rs.m_columns[c];
+        column.clear();
+        column.reserve(count);
+        for (int r = 0; r < count; ++r)
+            column.append(pgValue(res, r, c, meta));
     }
+    rs.m_rows = count;
+    rs.m_pos = 0;
+}
+
+bool Database::pgRunEach(const QString &sql, const QList<QVariantList> &valueSets, const ResultSet &first,
+    const std::function<bool(qsizetype, const ResultSet &)> &each)
+{
+    auto *conn = static_cast<PGconn *>(pgHandle());
+    const QByteArray name = m_pgPrepared.value(sql);
+    if (!PQenterPipelineMode(conn))
+        return failFrom(pgError(conn, nullptr));
+    // Each query with a sync of its own: a failed one leaves the next as it was.
+    const auto send = [&](qsizetype i) {
+        ++m_engineCalls;
+        PgParams values;
+        values.fill(valueSets[i]);
+        return PQsendQueryPrepared(conn, name.constData(), values.count(), values.params.data(),
+                   values.lengths.data(), values.formats.data(), 0)
+            && PQpipelineSync(conn);
+    };
+    const QDeadlineTimer deadline = m_statementTimeout > 0 ? QDeadlineTimer(m_statementTimeout + 2000)
+                                                           : QDeadlineTimer(QDeadlineTimer::Forever);
+    // The answer of the oldest query in flight, up to its sync; false when none came in time.
+    const auto receive = [&](PgResultPtr *rows, PgResultPtr *failed) {
+        while (true) {
+            if (!pgAwait(conn, deadline))
+                return false;
+            PgResultPtr r(PQgetResult(conn));
+            if (!r) {
+                if (PQstatus(conn) == CONNECTION_BAD)
+                    return true;
+                continue;
+            }
+            const ExecStatusType st = PQresultStatus(r.get());
+            if (st == PGRES_PIPELINE_SYNC)
+                return true;
+            if (st == PGRES_TUPLES_OK)
+                *rows = std::move(r);
+            else if (st != PGRES_COMMAND_OK && !*failed)
+                *failed = std::move(r);
+        }
+    };
+    qsizetype inFlight = 0; // queries sent and not yet answered
+    bool sent = send(1);
+    inFlight += sent;
+    bool more = sent && each(0, first);
+    ResultSet rs;
+    PgResultPtr failed;
+    for (qsizetype i = 1; more && i < valueSets.size(); ++i) {
+        if (i + 1 < valueSets.size()) {
+            sent = send(i + 1);
+            inFlight += sent;
+            if (!sent)
+                break;
+        }
+        PgResultPtr rows;
+        if (!receive(&rows, &failed))
+            return failTimedOut();
+        --inFlight;
+        if (failed || PQstatus(conn) == CONNECTION_BAD)
+            break;
+        pgRows(rows.get(), rs);
+        more = each(i, rs);
+    }
+    // What is still on its way is read and dropped.
+    for (; inFlight > 0; --inFlight) {
+        PgResultPtr rows;
+        PgResultPtr dropped;
+        if (!receive(&rows, &dropped))
+            return failTimedOut();
+    }
+    PQexitPipelineMode(conn);
+    if (!sent || failed || PQstatus(conn) == CONNECTION_BAD)
+        return failStatement(pgError(conn, failed.get()), false);
     return true;
 }
 

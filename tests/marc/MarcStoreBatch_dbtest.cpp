@@ -122,6 +122,26 @@ TEST_F(MarcStoreBatchTest, NumbersBeyondOneChunkTakeOneQueryPerChunk)
     }
 }
 
+// A last chunk of only an empty number asks nothing and still gives the family's empty record.
+TEST_F(MarcStoreBatchTest, AChunkOfOnlyAnEmptyNumberAsksNothing)
+{
+    const QString first = saved(1, true);
+    QStringList numbers { first };
+    for (int i = 1; i < kMarcLoadChunk; ++i)
+        numbers << QStringLiteral("8%1").arg(i, 9, 10, QLatin1Char('0'));
+    numbers << QString() << first;
+    const qint64 before = g_objOraDB->engineCalls();
+    const std::vector<MarcRecord> got = GetAsordMarcRecords(numbers);
+    EXPECT_EQ(g_objOraDB->engineCalls() - before, 1);
+    ASSERT_EQ(got.size(), size_t(numbers.size()));
+    const MarcRecord &empty = got[size_t(kMarcLoadChunk)];
+    EXPECT_EQ(empty.Kind, 1);
+    EXPECT_EQ(empty.FieldCount, 0);
+    EXPECT_EQ(got.front().Kind, 1);
+    EXPECT_GT(got.front().FieldCount, 0);
+    EXPECT_EQ(loadedMembers(got.back()), loadedMembers(got.front()));
+}
+
 // Quotes, backslashes, commas and braces in a number are the number's own characters.
 TEST_F(MarcStoreBatchTest, NumbersAreMatchedAsTheyAre)
 {

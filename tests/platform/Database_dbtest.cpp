@@ -212,6 +212,77 @@ TEST_F(DatabaseTest, BoundQueriesGiveTheirRowsAndFollowATableMadeAnew)
     ASSERT_TRUE(db.execute("drop table t_again"));
 }
 
+// A query repeated for lists of values, outside and inside a transaction (on PostgreSQL
+// the one goes out one query ahead, the other one query at a time): every result in order,
+// a stop or a failure leaves nothing in flight, and a failure leaves the caller's
+// transaction as it was.
+TEST_F(DatabaseTest, ARepeatedQueryHandsEachResultInTurnAndStopsCleanly)
+{
+    platform::Database &db = *g_objOraDB;
+    const QString byCode = QStringLiteral("select code, title from t_item where code = ? order by code");
+    // A query that fails on a value that is no JSON array, on either engine.
+    const QString elements = db.engine() == platform::Engine::PostgreSQL
+        ? QStringLiteral("select * from json_array_elements_text(cast(? as json))")
+        : QStringLiteral("select value from json_each(?)");
+    struct Handed
+    {
+        qsizetype index;
+        QStringList values;
+        bool operator==(const Handed &) const = default;
+    };
+    // Each result handed, by index, with the values of its last column; stop at stopAt.
+    const auto run = [&](const QString &sql, const QList<QVariantList> &sets, qsizetype stopAt,
+                         std::vector<Handed> *handed) {
+        return db.forEachResultSet(sql, sets, [&](qsizetype i, const platform::ResultSet &rs) {
+            Handed h { i, {} };
+            for (int r = 0; r < rs.rowCount(); ++r)
+                h.values << rs.value(rs.fieldCount() - 1, r).toString();
+            handed->push_back(h);
+            return i != stopAt;
+        });
+    };
+    for (const bool inTransaction : { false, true }) {
+        SCOPED_TRACE(inTransaction ? "in a transaction" : "no transaction");
+        if (inTransaction) {
+            ASSERT_TRUE(db.beginTrans());
+            ASSERT_TRUE(db.execute("insert into t_item values ('C', 'third')"));
+        }
+        std::vector<Handed> handed;
+        const qint64 before = db.engineCalls();
+        ASSERT_TRUE(run(byCode, { { "A" }, { "B" }, { "Z" }, { "A" }, { "C" } }, -1, &handed))
+            << db.lastError().toStdString();
+        EXPECT_EQ(db.engineCalls() - before, 5) << "one query a list";
+        const QStringList third = inTransaction ? QStringList { "third" } : QStringList();
+        EXPECT_EQ(handed,
+            (std::vector<Handed> {
+                { 0, { "first" } }, { 1, { "second" } }, { 2, {} }, { 3, { "first" } }, { 4, third } }));
+
+        handed.clear();
+        ASSERT_TRUE(run(byCode, { { "A" }, { "B" }, { "A" }, { "B" } }, 1, &handed));
+        EXPECT_EQ(handed, (std::vector<Handed> { { 0, { "first" } }, { 1, { "second" } } }));
+
+        handed.clear();
+        EXPECT_FALSE(run(elements, { { "[1,2]" }, { "no array" }, { "[3]" }, { "[4]" } }, -1, &handed));
+        EXPECT_FALSE(db.lastError().isEmpty());
+        EXPECT_EQ(handed, (std::vector<Handed> { { 0, { "1", "2" } } }));
+
+        handed.clear();
+        ASSERT_TRUE(run(elements, { { "[5]" } }, -1, &handed)) << db.lastError().toStdString();
+        EXPECT_EQ(handed, (std::vector<Handed> { { 0, { "5" } } }));
+        EXPECT_EQ(db.inTransaction(), inTransaction);
+        if (inTransaction) {
+            ASSERT_TRUE(db.commitTrans()) << db.lastError().toStdString();
+            EXPECT_EQ(codes(), (QStringList { "A", "B", "C" }));
+            ASSERT_TRUE(db.execute("delete from t_item where code = 'C'"));
+        }
+        EXPECT_EQ(codes(), (QStringList { "A", "B" }));
+        // No list asks nothing.
+        const qint64 idle = db.engineCalls();
+        EXPECT_TRUE(run(byCode, {}, -1, &handed));
+        EXPECT_EQ(db.engineCalls(), idle);
+    }
+}
+
 TEST_F(DatabaseTest, AStatementReturningAValueHandsItBack)
 {
     platform::Database &db = *g_objOraDB;
