@@ -36,6 +36,8 @@ constexpr size_t kImportBatch = 100;
 // SERIALS_BENCH_LOAD_ONLY=N: the records are only imported, then loaded as a list N times
 // (for comparing builds of the loaders without waiting for the saves).
 const int kLoadOnlyRuns = qEnvironmentVariableIntValue("SERIALS_BENCH_LOAD_ONLY");
+// SERIALS_BENCH_SAVE_ONLY=1: only the saves with a transaction each (for profiling them).
+const bool kSaveOnly = qEnvironmentVariableIntValue("SERIALS_BENCH_SAVE_ONLY") > 0;
 
 std::vector<MarcRecord> sampleRecords()
 {
@@ -132,6 +134,13 @@ void run(const char *engine, const platform::ConnectSettings &s, const std::vect
             qFatal("save: %s", qPrintable(g_strErrDesc));
     const double saveSec = t.nsecsElapsed() / 1e9;
     const double saveCalls = double(g_objOraDB->engineCalls() - calls) / kRecords;
+    if (kSaveOnly) {
+        printf("%-10s save %8.0f records/s (%.2f s, %.2f statements a record)\n", engine, kRecords / saveSec,
+            saveSec, saveCalls);
+        delete g_objOraDB;
+        g_objOraDB = nullptr;
+        return;
+    }
     calls = g_objOraDB->engineCalls();
     // An import: the same records again, kImportBatch saves per transaction.
     std::vector<MarcRecord> imported = records;

@@ -171,6 +171,7 @@ bool Database::openSqlite(const ConnectSettings &s)
         if (fd >= 0)
             ::close(fd);
     }
+    configureSqliteLibrary();
     if (!m_db.open())
         return false;
     m_open = true;

@@ -17,6 +17,7 @@ int fieldTypeCode(const QMetaType &t);
 
 // Checkpoints of a SQLite file connection (sqlite3*) on a thread of their own, for as
 // long as the returned object lives; nullptr for a database in memory.
+void configureSqliteLibrary();
 std::shared_ptr<void> startSqliteCheckpoints(void *connection, const QByteArray &path);
 
 // The error of a text handed over as a query that is no query.

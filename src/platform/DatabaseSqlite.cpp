@@ -496,6 +496,15 @@ namespace {
 
 } // namespace
 
+void configureSqliteLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
+    });
+}
+
 std::shared_ptr<void> startSqliteCheckpoints(void *connection, const QByteArray &path)
 {
     if (!connection || path.isEmpty() || path == ":memory:" || path.startsWith("file:"))
