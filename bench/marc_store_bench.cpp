@@ -32,6 +32,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -65,6 +66,15 @@ std::vector<MarcRecord> sampleRecords()
         out.push_back(rec);
     }
     return out;
+}
+
+// CPU seconds of this thread, the kernel's work for it included: a figure that the other
+// work of a busy machine moves less than the wall clock.
+double threadCpuSeconds()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + ts.tv_nsec / 1e9;
 }
 
 int countOf(const QString &sql)
@@ -132,7 +142,8 @@ struct RawDb
     sqlite3 *db = nullptr;
     explicit RawDb(const QString &path)
     {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
+            != SQLITE_OK)
             qFatal("open %s: %s", qPrintable(path), sqlite3_errmsg(db));
     }
     ~RawDb() { sqlite3_close(db); }
@@ -237,7 +248,8 @@ double engineOnlySavesPerSecond(
     const auto keyInsert = [&](size_t rows) {
         sqlite3_stmt *&st = keyInserts[rows];
         if (!st) {
-            std::string sql = "INSERT INTO marc_idx (marc_rec_no,marc_idx_grp,marc_data_code,marc_idx_cont) VALUES ";
+            std::string sql
+                = "INSERT INTO marc_idx (marc_rec_no,marc_idx_grp,marc_data_code,marc_idx_cont) VALUES ";
             for (size_t i = 0; i < rows; ++i)
                 sql += i ? ",(?1,?,?,?)" : "(?1,?,?,?)";
             st = db.prepare(sql);
@@ -309,28 +321,33 @@ void run(const char *engine, const platform::ConnectSettings &s, const std::vect
     qint64 calls = g_objOraDB->engineCalls();
     QElapsedTimer t;
     t.start();
+    double threadCpu = threadCpuSeconds();
     for (MarcRecord &rec : saved)
         if (intSaveMarc(rec, 0) < 0)
             qFatal("save: %s", qPrintable(g_strErrDesc));
     const double saveSec = t.nsecsElapsed() / 1e9;
+    const double saveCpu = threadCpuSeconds() - threadCpu;
     const double saveCalls = double(g_objOraDB->engineCalls() - calls) / kRecords;
     if (lite) {
         const std::vector<StoredRecord> rows = storedRows(s.database);
         double alone[2];
         for (const size_t batch : { size_t(1), kImportBatch }) {
             QFile::copy(emptyCopy, emptyCopy + QStringLiteral("-run"));
-            alone[batch == 1 ? 0 : 1] = engineOnlySavesPerSecond(emptyCopy + QStringLiteral("-run"), rows, batch);
+            alone[batch == 1 ? 0 : 1]
+                = engineOnlySavesPerSecond(emptyCopy + QStringLiteral("-run"), rows, batch);
             for (const char *end : { "-run", "-run-wal", "-run-shm" })
                 QFile::remove(emptyCopy + QLatin1String(end));
         }
         QFile::remove(emptyCopy);
-        printf("%-10s the engine alone, storing the same rows with the same statements: save %8.0f records/s, "
-               "import %8.0f records/s\n",
+        printf(
+            "%-10s the engine alone, storing the same rows with the same statements: save %8.0f records/s, "
+            "import %8.0f records/s\n",
             engine, alone[0], alone[1]);
     }
     if (kSaveOnly) {
-        printf("%-10s save %8.0f records/s (%.2f s, %.2f statements a record)\n", engine, kRecords / saveSec,
-            saveSec, saveCalls);
+        printf("%-10s save %8.0f records/s (%.2f s, %.2f s CPU of the saving thread, %.2f statements a "
+               "record)\n",
+            engine, kRecords / saveSec, saveSec, saveCpu, saveCalls);
         delete g_objOraDB;
         g_objOraDB = nullptr;
         return;
@@ -339,8 +356,10 @@ void run(const char *engine, const platform::ConnectSettings &s, const std::vect
     // An import: the same records again, kImportBatch saves per transaction.
     std::vector<MarcRecord> imported = records;
     t.restart();
+    threadCpu = threadCpuSeconds();
     importRecords(imported);
     const double importSec = t.nsecsElapsed() / 1e9;
+    const double importCpu = threadCpuSeconds() - threadCpu;
     const double importCalls = double(g_objOraDB->engineCalls() - calls) / kRecords;
     calls = g_objOraDB->engineCalls();
     t.restart();
@@ -370,12 +389,14 @@ void run(const char *engine, const platform::ConnectSettings &s, const std::vect
     const double textRows = countOf(QStringLiteral("SELECT count(*) FROM marc_data")) / double(2 * kRecords);
     const double keyRows = countOf(QStringLiteral("SELECT count(*) FROM marc_idx")) / double(2 * kRecords);
     printf(
-        "%-10s save %8.0f records/s (%.2f s)   import %8.0f records/s (%.2f s, %zu per transaction)   "
+        "%-10s save %8.0f records/s (%.2f s, %.2f s thread CPU)   import %8.0f records/s (%.2f s, %.2f s "
+        "thread "
+        "CPU, %zu per transaction)   "
         "load %8.0f records/s (%.2f s, %.2f s client CPU, %lld fields)   batch load %8.0f records/s (%.2f s, "
         "%.2f s client CPU, %d a query)\n",
-        engine, kRecords / saveSec, saveSec, kRecords / importSec, importSec, kImportBatch,
-        kRecords / loadSec, loadSec, loadCpu, static_cast<long long>(fields), kRecords / batchSec, batchSec,
-        batchCpu, kMarcLoadChunk);
+        engine, kRecords / saveSec, saveSec, saveCpu, kRecords / importSec, importSec, importCpu,
+        kImportBatch, kRecords / loadSec, loadSec, loadCpu, static_cast<long long>(fields),
+        kRecords / batchSec, batchSec, batchCpu, kMarcLoadChunk);
     printf("%-10s %s per record: save %.2f, import %.2f, load %.2f, batch load %.4f (%.2f text rows and "
            "%.2f index rows a record)\n",
         engine, qstrcmp(engine, "SQLite") == 0 ? "statements" : "round trips", saveCalls, importCalls,
