@@ -151,148 +151,49 @@ namespace {
         return flushed != SQLITE_OK ? flushed : rc;
     }
 
-    int logRead(sqlite3_file *file, void *data, int amt, sqlite3_int64 off)
+    // A call that goes straight to the file below.
+    template <auto Method, typename... Args> int pass(sqlite3_file *file, Args... args)
     {
-        auto *f = reinterpret_cast<LogFile *>(file);
-        if (const int rc = flushLog(f); rc != SQLITE_OK)
-            return rc;
-        return f->real->pMethods->xRead(f->real, data, amt, off);
+        sqlite3_file *real = realOf(file);
+        return (real->pMethods->*Method)(real, args...);
     }
 
-    int logTruncate(sqlite3_file *file, sqlite3_int64 size)
+    // A call on the log that first writes what is gathered.
+    template <auto Method, typename... Args> int flushThenPass(sqlite3_file *file, Args... args)
     {
-        auto *f = reinterpret_cast<LogFile *>(file);
-        if (const int rc = flushLog(f); rc != SQLITE_OK)
+        if (const int rc = flushLog(reinterpret_cast<LogFile *>(file)); rc != SQLITE_OK)
             return rc;
-        return f->real->pMethods->xTruncate(f->real, size);
+        return pass<Method>(file, args...);
     }
 
-    int logSync(sqlite3_file *file, int flags)
-    {
-        auto *f = reinterpret_cast<LogFile *>(file);
-        if (const int rc = flushLog(f); rc != SQLITE_OK)
-            return rc;
-        return f->real->pMethods->xSync(f->real, flags);
-    }
-
-    int logFileSize(sqlite3_file *file, sqlite3_int64 *size)
-    {
-        auto *f = reinterpret_cast<LogFile *>(file);
-        if (const int rc = flushLog(f); rc != SQLITE_OK)
-            return rc;
-        return f->real->pMethods->xFileSize(f->real, size);
-    }
-
-    int logFileControl(sqlite3_file *file, int op, void *arg)
-    {
-        auto *f = reinterpret_cast<LogFile *>(file);
-        if (const int rc = flushLog(f); rc != SQLITE_OK)
-            return rc;
-        return f->real->pMethods->xFileControl(f->real, op, arg);
-    }
-
-    int logFetch(sqlite3_file *file, sqlite3_int64 off, int amt, void **pp)
-    {
-        auto *f = reinterpret_cast<LogFile *>(file);
-        *pp = nullptr;
-        if (const int rc = flushLog(f); rc != SQLITE_OK)
-            return rc;
-        return f->real->pMethods->iVersion >= 3 ? f->real->pMethods->xFetch(f->real, off, amt, pp)
-                                                : SQLITE_OK;
-    }
-
-    // What goes straight through to the file below.
     int passClose(sqlite3_file *file)
     {
         sqlite3_file *real = realOf(file);
         return real->pMethods ? real->pMethods->xClose(real) : SQLITE_OK;
     }
-    int passRead(sqlite3_file *file, void *data, int amt, sqlite3_int64 off)
+
+    // A call of a later version of the methods, when the file below has it.
+    template <auto Method, int Version, int Missing, typename... Args>
+    int passIfThere(sqlite3_file *file, Args... args)
     {
         sqlite3_file *real = realOf(file);
-        return real->pMethods->xRead(real, data, amt, off);
+        if (real->pMethods->iVersion < Version || !(real->pMethods->*Method))
+            return Missing;
+        return (real->pMethods->*Method)(real, args...);
     }
-    int passWrite(sqlite3_file *file, const void *data, int amt, sqlite3_int64 off)
-    {
-        sqlite3_file *real = realOf(file);
-        return real->pMethods->xWrite(real, data, amt, off);
-    }
-    int passTruncate(sqlite3_file *file, sqlite3_int64 size)
-    {
-        sqlite3_file *real = realOf(file);
-        return real->pMethods->xTruncate(real, size);
-    }
-    int passSync(sqlite3_file *file, int flags)
-    {
-        sqlite3_file *real = realOf(file);
-        return real->pMethods->xSync(real, flags);
-    }
-    int passFileSize(sqlite3_file *file, sqlite3_int64 *size)
-    {
-        sqlite3_file *real = realOf(file);
-        return real->pMethods->xFileSize(real, size);
-    }
-    int passLock(sqlite3_file *file, int level)
-    {
-        sqlite3_file *real = realOf(file);
-        return real->pMethods->xLock(real, level);
-    }
-    int passUnlock(sqlite3_file *file, int level)
-    {
-        sqlite3_file *real = realOf(file);
-        return real->pMethods->xUnlock(real, level);
-    }
-    int passCheckReservedLock(sqlite3_file *file, int *out)
-    {
-        sqlite3_file *real = realOf(file);
-        return real->pMethods->xCheckReservedLock(real, out);
-    }
-    int passFileControl(sqlite3_file *file, int op, void *arg)
-    {
-        sqlite3_file *real = realOf(file);
-        return real->pMethods->xFileControl(real, op, arg);
-    }
-    int passSectorSize(sqlite3_file *file)
-    {
-        sqlite3_file *real = realOf(file);
-        return real->pMethods->xSectorSize(real);
-    }
-    int passDeviceCharacteristics(sqlite3_file *file)
-    {
-        sqlite3_file *real = realOf(file);
-        return real->pMethods->xDeviceCharacteristics(real);
-    }
-    int passShmMap(sqlite3_file *file, int page, int size, int extend, void volatile **pp)
-    {
-        sqlite3_file *real = realOf(file);
-        if (real->pMethods->iVersion < 2 || !real->pMethods->xShmMap)
-            return SQLITE_IOERR_SHMMAP;
-        return real->pMethods->xShmMap(real, page, size, extend, pp);
-    }
-    int passShmLock(sqlite3_file *file, int offset, int n, int flags)
-    {
-        sqlite3_file *real = realOf(file);
-        if (real->pMethods->iVersion < 2 || !real->pMethods->xShmLock)
-            return SQLITE_IOERR_SHMLOCK;
-        return real->pMethods->xShmLock(real, offset, n, flags);
-    }
-    int passShmUnmap(sqlite3_file *file, int deleteFlag)
-    {
-        sqlite3_file *real = realOf(file);
-        if (real->pMethods->iVersion < 2 || !real->pMethods->xShmUnmap)
-            return SQLITE_OK;
-        return real->pMethods->xShmUnmap(real, deleteFlag);
-    }
+
     int passFetch(sqlite3_file *file, sqlite3_int64 off, int amt, void **pp)
     {
-        sqlite3_file *real = realOf(file);
         *pp = nullptr;
-        return real->pMethods->iVersion >= 3 ? real->pMethods->xFetch(real, off, amt, pp) : SQLITE_OK;
+        return passIfThere<&sqlite3_io_methods::xFetch, 3, SQLITE_OK>(file, off, amt, pp);
     }
-    int passUnfetch(sqlite3_file *file, sqlite3_int64 off, void *p)
+
+    int logFetch(sqlite3_file *file, sqlite3_int64 off, int amt, void **pp)
     {
-        sqlite3_file *real = realOf(file);
-        return real->pMethods->iVersion >= 3 ? real->pMethods->xUnfetch(real, off, p) : SQLITE_OK;
+        *pp = nullptr;
+        if (const int rc = flushLog(reinterpret_cast<LogFile *>(file)); rc != SQLITE_OK)
+            return rc;
+        return passFetch(file, off, amt, pp);
     }
 
     // A database file's barrier comes before a commit is published in the log's index
@@ -311,14 +212,22 @@ namespace {
             real->pMethods->xShmBarrier(real);
     }
 
-    const sqlite3_io_methods kDatabaseMethods
-        = { 3, passClose, passRead, passWrite, passTruncate, passSync, passFileSize, passLock, passUnlock,
-              passCheckReservedLock, passFileControl, passSectorSize, passDeviceCharacteristics, passShmMap,
-              passShmLock, barrierShm, passShmUnmap, passFetch, passUnfetch };
+    using M = sqlite3_io_methods;
 
-    const sqlite3_io_methods kLogMethods = { 3, logClose, logRead, logWrite, logTruncate, logSync,
-        logFileSize, passLock, passUnlock, passCheckReservedLock, logFileControl, passSectorSize,
-        passDeviceCharacteristics, passShmMap, passShmLock, barrierShm, passShmUnmap, logFetch, passUnfetch };
+    const sqlite3_io_methods kDatabaseMethods = { 3, passClose, pass<&M::xRead>, pass<&M::xWrite>,
+        pass<&M::xTruncate>, pass<&M::xSync>, pass<&M::xFileSize>, pass<&M::xLock>, pass<&M::xUnlock>,
+        pass<&M::xCheckReservedLock>, pass<&M::xFileControl>, pass<&M::xSectorSize>,
+        pass<&M::xDeviceCharacteristics>, passIfThere<&M::xShmMap, 2, SQLITE_IOERR_SHMMAP>,
+        passIfThere<&M::xShmLock, 2, SQLITE_IOERR_SHMLOCK>, barrierShm,
+        passIfThere<&M::xShmUnmap, 2, SQLITE_OK>, passFetch, passIfThere<&M::xUnfetch, 3, SQLITE_OK> };
+
+    const sqlite3_io_methods kLogMethods
+        = { 3, logClose, flushThenPass<&M::xRead>, logWrite, flushThenPass<&M::xTruncate>,
+              flushThenPass<&M::xSync>, flushThenPass<&M::xFileSize>, pass<&M::xLock>, pass<&M::xUnlock>,
+              pass<&M::xCheckReservedLock>, flushThenPass<&M::xFileControl>, pass<&M::xSectorSize>,
+              pass<&M::xDeviceCharacteristics>, passIfThere<&M::xShmMap, 2, SQLITE_IOERR_SHMMAP>,
+              passIfThere<&M::xShmLock, 2, SQLITE_IOERR_SHMLOCK>, barrierShm,
+              passIfThere<&M::xShmUnmap, 2, SQLITE_OK>, logFetch, passIfThere<&M::xUnfetch, 3, SQLITE_OK> };
 
     constexpr size_t kRealOffset = (sizeof(LogFile) + 15) & ~size_t(15);
 

@@ -1,5 +1,7 @@
 #include "platform/SqliteWalBuffer.h"
 
+#include "platform/Database.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -21,10 +23,12 @@
 namespace {
 
 constexpr const char *kLayer = "log-gathering-test";
+// The file layer of the system, without the gathering (which the program makes the default).
+constexpr const char *kPlain = "unix";
 
 sqlite3_vfs *layer()
 {
-    static sqlite3_vfs *const v = platform::registerSqliteWalBuffer(kLayer, nullptr, false);
+    static sqlite3_vfs *const v = platform::registerSqliteWalBuffer(kLayer, sqlite3_vfs_find(kPlain), false);
     return v;
 }
 
@@ -112,7 +116,7 @@ TEST_F(SqliteWalBuffer, ACommitGoesToTheLogInOneWriteInsteadOfTwoAPage)
         const char *vfs;
         bool gathered;
     };
-    for (const Case &c : { Case { kLayer, true }, Case { nullptr, false } }) {
+    for (const Case &c : { Case { kLayer, true }, Case { kPlain, false } }) {
         SCOPED_TRACE(c.gathered);
         QFile::remove(QString::fromStdString(path()));
         QFile::remove(QString::fromStdString(path() + "-wal"));
@@ -130,6 +134,27 @@ TEST_F(SqliteWalBuffer, ACommitGoesToTheLogInOneWriteInsteadOfTwoAPage)
         else
             EXPECT_GE(perCommit, 6.0); // at least three pages a commit
     }
+}
+
+TEST_F(SqliteWalBuffer, TheProgramsConnectionsGatherTheirCommits)
+{
+    platform::Database db;
+    platform::ConnectSettings s;
+    s.driver = QStringLiteral("QSQLITE");
+    s.database = QString::fromStdString(path());
+    ASSERT_TRUE(db.open(s)) << db.lastError().toStdString();
+    ASSERT_TRUE(db.execute(QStringLiteral("CREATE TABLE t (k TEXT, v TEXT)")));
+    ASSERT_TRUE(db.execute(QStringLiteral("CREATE INDEX t_k ON t (k)")));
+    const long long before = writeCalls();
+    constexpr int kCommits = 30;
+    for (int i = 0; i < kCommits; ++i) {
+        ASSERT_TRUE(db.beginTrans());
+        for (int k = 0; k < 20; ++k)
+            ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO t VALUES (hex(randomblob(16)), ?)"),
+                { QString(300, QChar(u'a' + k)) }));
+        ASSERT_TRUE(db.commitTrans());
+    }
+    EXPECT_LE(double(writeCalls() - before) / kCommits, 1.5);
 }
 
 TEST_F(SqliteWalBuffer, WhatIsCommittedIsReadBackByOtherConnectionsAndAfterReopening)
@@ -164,7 +189,7 @@ TEST_F(SqliteWalBuffer, WhatIsCommittedIsReadBackByOtherConnectionsAndAfterReope
         rows += 3;
         EXPECT_EQ(r.value("SELECT count(*) FROM t"), std::to_string(rows));
     }
-    Connection again(path(), nullptr);
+    Connection again(path(), kPlain);
     EXPECT_EQ(again.value("PRAGMA integrity_check"), "ok");
     EXPECT_EQ(again.value("SELECT count(*) FROM t WHERE m = 1"), std::to_string(txn));
 }
@@ -255,7 +280,7 @@ TEST_F(SqliteWalBuffer, CommitsSurviveTheProcessEndingWithoutClosing)
         { "--gtest_also_run_disabled_tests", "--gtest_filter=SqliteWalBufferChild.DISABLED_CommitAndDie" });
     ASSERT_TRUE(child.waitForFinished(60000));
     ASSERT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
-    Connection r(path(), nullptr);
+    Connection r(path(), kPlain);
     EXPECT_EQ(r.value("SELECT count(*) FROM t"), "150");
     EXPECT_EQ(r.value("PRAGMA integrity_check"), "ok");
 }
