@@ -1,6 +1,7 @@
 #include "marc/SearchKeys.h"
 
 #include "marc/MarcIdxPara.h"
+#include "marc/MarcRecord.h"
 #include "platform/Codec.h"
 
 #include <QSet>
@@ -88,23 +89,9 @@ QString removePhrases(QString text, const QString &phrases)
 
 } // namespace
 
-namespace {
-
-// ASCII and the unified ideographs, all of which GBK writes in two bytes, need no table.
-inline int displayWidthOf(char16_t unit)
-{
-    if (unit < 0x80)
-        return 1;
-    if (unit >= 0x4E00 && unit <= 0x9FA5)
-        return 2;
-    return codec::gbkUnitLength(unit) == 2 ? 2 : 1;
-}
-
-} // namespace
-
 int charDisplayWidth(QChar ch)
 {
-    return displayWidthOf(ch.unicode());
+    return marcdata::gbkUnitsOf(ch.unicode());
 }
 
 int intCharPosByWidth(QStringView text, int width)
@@ -116,7 +103,7 @@ int intCharPosByWidth(QStringView text, int width)
         return int(n) + 1;
     qint64 total = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        total += displayWidthOf(d[i]);
+        total += marcdata::gbkUnitsOf(d[i]);
         if (total < width)
             continue;
         qsizetype p = total == width ? i + 1 : i;

@@ -102,6 +102,10 @@ TEST_P(BothModes, SubfieldWalks)
         { "empty subfield leaves its field",
             { { "200", "1 " + D + "a" + D + "aHidden" }, { "200", "1 " + D + "aNext" } }, "200a",
             { "Next" } },
+        { "a tag with a letter after 00 is a data field", { { "00A", "  " + D + "aX" + D + "bY" } }, "00Ab",
+            { "Y" } },
+        { "delimiter last in the field", { { "200", "1 " + D + "aT" + D } }, "200a", { "T" } },
+        { "delimiter last, no code after it", { { "200", "1 " + D + "aT" + D } }, "200b", {} },
         { "walk ends at a field without subfields",
             { { "300", "  " + D + "aOne" }, { "300", "  " }, { "300", "  " + D + "aThree" } }, "300a",
             { "One" } },
@@ -436,6 +440,19 @@ TEST(MarcEdit, Move001FirstLeavesTheDataAloneWhenItIsFirst)
     expectConsistent(rec);
 }
 
+// Reads through what the record knows of its data match reads that find every offset afresh.
+void expectReadsAsFresh(const MarcRecord &rec)
+{
+    MarcRecord fresh = rec;
+    fresh.Data.detach();
+    marcdata::dataChanged(fresh);
+    EXPECT_EQ(marcdata::gbkLengthOfData(rec), codec::gbkLength(rec.Data));
+    for (int i = 0; i < rec.FieldCount; ++i)
+        EXPECT_EQ(marcdata::fieldText(rec, i), marcdata::fieldText(fresh, i)) << "field " << i;
+    for (qint64 at = 0; at <= codec::gbkLength(rec.Data); ++at)
+        ASSERT_EQ(marcdata::dataIndex(rec, at), marcdata::dataIndex(fresh, at)) << "offset " << at;
+}
+
 // An ISO text whose directory is given as it stands, lengths and starts in GBK bytes.
 QString isoWithDirectory(const std::vector<std::tuple<QString, int, int>> &entries, const QString &data)
 {
@@ -497,16 +514,50 @@ TEST(MarcEdit, LayingOutAgainCutsFieldsAsBefore)
         for (const MarcDirEntry &e : rec.Directory)
             starts << e.Start;
         EXPECT_EQ(starts, c.starts);
-        // Reads through what the layout left behind match reads that find every offset afresh.
-        MarcRecord fresh = rec;
-        fresh.Data.detach();
-        marcdata::dataChanged(fresh);
-        EXPECT_EQ(marcdata::gbkLengthOfData(rec), codec::gbkLength(rec.Data));
-        for (int i = 0; i < rec.FieldCount; ++i) {
-            EXPECT_EQ(marcdata::fieldText(rec, i), marcdata::fieldText(fresh, i)) << "field " << i;
-            for (qint64 at = 0; at <= codec::gbkLength(rec.Data); ++at)
-                EXPECT_EQ(marcdata::dataIndex(rec, at), marcdata::dataIndex(fresh, at)) << "offset " << at;
+        expectReadsAsFresh(rec);
+    }
+}
+
+TEST(MarcEdit, ReadsAfterAnAddedFieldMatchFreshReads)
+{
+    WideMode wide(true);
+    const QString longChinese
+        = QString(150, QChar(0x4E66)) + QStringLiteral("ab") + QString(40, QChar(0x3002));
+    const FieldList chinese
+        = { { "001", "x1" }, { "200", "1 " + D + "a" + longChinese }, { "210", "  " + D + "a兰州" } };
+    const FieldList ascii = { { "001", "x1" }, { "200", "1 " + D + "a" + QString(100, u't') } };
+    const struct
+    {
+        const char *name;
+        FieldList fields;
+        bool fromFile; // else from the stored text
+        MarcField added;
+    } cases[] = {
+        { "Chinese record, long Chinese field", chinese, false,
+            MakeField("300", "  ", D + "a" + longChinese) },
+        { "Chinese record read from a file", chinese, true, MakeField("300", "  ", D + "a" + longChinese) },
+        { "Chinese record, short ASCII field", chinese, false, MakeField("001", QString(), "0000000001") },
+        { "ASCII record, ASCII field", ascii, false, MakeField("001", QString(), "0000000001") },
+        { "ASCII record, Chinese field", ascii, false, MakeField("300", "  ", D + "a中文") },
+        { "ASCII record read from a file, Chinese field", ascii, true, MakeField("300", "  ", D + "a中文") },
+        { "ASCII record read from a file, ASCII field", ascii, true, MakeField("300", "  ", D + "aT") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MarcRecord rec;
+        if (c.fromFile) {
+            ASSERT_EQ(intIsoBytesToMarc(codec::toGbk(isoText(c.fields)), IsoEncoding::Gbk, rec), 0);
+        } else {
+            ASSERT_EQ(intIsoToMarc(isoText(c.fields), rec), 0);
         }
+        strResetMarcPos();
+        ASSERT_FALSE(strGetField(rec, "200").isEmpty()); // reads make the record's index
+        ASSERT_EQ(intAddField(rec, c.added), 0);
+        expectReadsAsFresh(rec);
+        expectConsistent(rec);
+        ASSERT_EQ(intMove001First(rec), 0);
+        expectReadsAsFresh(rec);
+        expectConsistent(rec);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "marc/MarcIdxPara.h"
+#include "marc/MarcRecord.h"
 #include "marc/SearchKeys.h"
 #include "platform/Codec.h"
 
@@ -52,9 +53,11 @@ TEST(CharPosByWidth, GivesTheCutPosition)
 TEST(CharDisplayWidth, CountsGbkBytes)
 {
     // Every unit against the encoder's own table, the ranges taken without it included.
-    for (int u = 0; u < 0x10000; ++u)
-        ASSERT_EQ(charDisplayWidth(QChar(char16_t(u))), codec::gbkUnitLength(char16_t(u)) == 2 ? 2 : 1)
-            << std::hex << u;
+    for (int u = 0; u < 0x10000; ++u) {
+        const int bytes = codec::gbkUnitLength(char16_t(u));
+        ASSERT_EQ(marcdata::gbkUnitsOf(char16_t(u)), bytes) << std::hex << u;
+        ASSERT_EQ(charDisplayWidth(QChar(char16_t(u))), bytes == 2 ? 2 : 1) << std::hex << u;
+    }
     EXPECT_EQ(charDisplayWidth(u'a'), 1);
     EXPECT_EQ(charDisplayWidth(u' '), 1);
     EXPECT_EQ(charDisplayWidth(QChar(0x4E2D)), 2); // 中
