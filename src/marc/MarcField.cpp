@@ -141,8 +141,11 @@ QStringView nextSubfieldIn(QStringView body, QStringView code)
     const qsizetype n = body.size();
     const qsizetype c = code.size();
     qsizetype at = qMax(g_intSubfieldPos, 1) - 1;
+    // Codes are one character but for a caller's own field walks.
+    const char16_t first = c > 0 ? code[0].unicode() : 0;
     for (; at < n; ++at)
-        if (d[at] == kSubfieldDelimiter && n - at - 1 >= c && QStringView(d + at + 1, c) == code)
+        if (d[at] == kSubfieldDelimiter && n - at - 1 >= c
+            && (c == 0 || (d[at + 1] == first && QStringView(d + at + 2, c - 1) == code.sliced(1))))
             break;
     if (at >= n)
         return QStringView();

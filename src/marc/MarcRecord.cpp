@@ -240,9 +240,12 @@ namespace {
             // Nearer the next mark (the end of a field before its terminator): walk back.
             qsizetype i = u.chars[k + 1];
             qint64 p = u.bytes[k + 1];
-            while (i > u.chars[k] && p - gbkUnitsOf(d[i - 1].unicode()) >= offset) {
+            for (const qsizetype lo = u.chars[k]; i > lo;) {
+                const int w = gbkUnitsOf(d[i - 1].unicode());
+                if (p - w < offset)
+                    break;
                 --i;
-                p -= gbkUnitsOf(d[i].unicode());
+                p -= w;
             }
             *pos = p;
             return i;
@@ -386,7 +389,13 @@ namespace {
                 c.to = c.toByte = qMin<qint64>(qint64(e.Start) + e.Length, n);
                 continue;
             }
-            c.from = charAtByte(rec, e.Start, &c.fromByte);
+            // Fields laid out one after another: a field begins where the one before ended.
+            if (i > 0 && e.Start == qint64(rec.Directory[i - 1].Start) + rec.Directory[i - 1].Length) {
+                c.from = cuts[i - 1].to;
+                c.fromByte = cuts[i - 1].toByte;
+            } else {
+                c.from = charAtByte(rec, e.Start, &c.fromByte);
+            }
             if (c.fromByte != e.Start)
                 return false;
             c.to = charAtByte(rec, qint64(e.Start) + e.Length, &c.toByte);
