@@ -49,6 +49,14 @@ QChar markBefore(QChar code)
     }
 }
 
+bool listsSubfieldOf200(const QStringList &list, QChar code)
+{
+    for (const QString &spec : list)
+        if (spec.size() == 4 && spec.startsWith(QLatin1String("200")) && spec[3] == code)
+            return true;
+    return false;
+}
+
 // The listed subfields of the first 200 field, in field order, each after its
 // mark; then the values of the other listed specs, each after a full stop.
 QString cnTitleStatement(const MarcRecord &rec)
@@ -61,7 +69,7 @@ QString cnTitleStatement(const MarcRecord &rec)
     for (qsizetype at = field.indexOf(delim); at >= 0 && at + 1 < field.size();) {
         const QChar code = field[at + 1];
         const qsizetype next = field.indexOf(delim, at + 2);
-        if (list.contains(QStringLiteral("200") + code)) {
+        if (listsSubfieldOf200(list, code)) {
             out.append(markBefore(code));
             out.append(QStringView(field).mid(at + 2, next < 0 ? -1 : next - at - 2));
         }

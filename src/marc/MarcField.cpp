@@ -23,9 +23,14 @@ QString trimBlanks(const QString &s)
     return s.mid(a, b - a);
 }
 
+// tag <= "009", compared in place.
 bool isControlTag(QStringView tag)
 {
-    return tag <= QLatin1String("009");
+    constexpr char16_t kLast[3] = { u'0', u'0', u'9' };
+    for (qsizetype i = 0; i < tag.size() && i < 3; ++i)
+        if (tag[i].unicode() != kLast[i])
+            return tag[i].unicode() < kLast[i];
+    return tag.size() <= 3;
 }
 
 // Compared in place: the directory walks of every field read call this per entry.
@@ -132,11 +137,17 @@ QStringView fieldAt(const MarcRecord &rec, int i, QString &hold)
 // (the cursor unchanged).
 QStringView nextSubfieldIn(QStringView body, QStringView code)
 {
-    const qsizetype p = qMax(g_intSubfieldPos, 1);
-    qsizetype at = body.indexOf(kDelim, p - 1);
-    while (at >= 0 && !body.sliced(at + 1).startsWith(code))
-        at = body.indexOf(kDelim, at + 1);
-    if (at < 0)
+    const char16_t *d = body.utf16();
+    const qsizetype n = body.size();
+    const qsizetype c = code.size();
+    qsizetype at = qMax(g_intSubfieldPos, 1) - 1;
+    // Codes are one character but for a caller's own field walks.
+    const char16_t first = c > 0 ? code[0].unicode() : 0;
+    for (; at < n; ++at)
+        if (d[at] == kSubfieldDelimiter && n - at - 1 >= c
+            && (c == 0 || (d[at + 1] == first && QStringView(d + at + 2, c - 1) == code.sliced(1))))
+            break;
+    if (at >= n)
         return QStringView();
     const qsizetype from = at + 1 + code.size();
     const qsizetype h = body.indexOf(kDelim, from);
@@ -175,7 +186,10 @@ QString strGetNextSubfieldOfField(const QString &field, const QString &code)
     return nextSubfieldIn(field, code).toString();
 }
 
-QString strGetSubfieldValue(const MarcRecord &rec, const QString &spec)
+namespace {
+
+// The spec walks on a view of the spec, so that a list's specs need no copies.
+QString subfieldValue(const MarcRecord &rec, QStringView spec)
 {
     const QStringView s = trimmedBlanks(spec);
     if (s.size() != 4)
@@ -204,11 +218,24 @@ QString strGetSubfieldValue(const MarcRecord &rec, const QString &spec)
     }
 }
 
-QString strGetNextSubfield(const MarcRecord &rec, const QString &spec)
+QString subfieldAll(const MarcRecord &rec, QStringView spec)
 {
-    const QString tag = spec.left(3);
-    const QString embedded = spec.mid(4, 3);
-    const QString code = spec.mid(7, 1);
+    QString out;
+    for (;;) {
+        const QString value = subfieldValue(rec, spec);
+        if (value.isEmpty())
+            return out;
+        if (!out.isEmpty())
+            out.append(QLatin1String(", "));
+        out.append(value);
+    }
+}
+
+QString nextEmbeddedSubfield(const MarcRecord &rec, QStringView spec)
+{
+    const QString tag = spec.left(3).toString();
+    const QString embedded = spec.mid(4, 3).toString();
+    const QString code = spec.mid(7, 1).toString();
     const QString mark = kDelim + QLatin1Char('1') + embedded;
     for (;;) {
         const QString body = strGetFieldNext(rec, tag).mid(2);
@@ -232,6 +259,18 @@ QString strGetNextSubfield(const MarcRecord &rec, const QString &spec)
         ++g_intFieldPos;
         g_intSubfieldPos = 1;
     }
+}
+
+} // namespace
+
+QString strGetSubfieldValue(const MarcRecord &rec, const QString &spec)
+{
+    return subfieldValue(rec, spec);
+}
+
+QString strGetNextSubfield(const MarcRecord &rec, const QString &spec)
+{
+    return nextEmbeddedSubfield(rec, spec);
 }
 
 QString strFieldToText(const QString &field)
@@ -261,21 +300,22 @@ QString valueOfSpecList(const MarcRecord &rec, const QString &specList, bool all
     while (!trimmedBlanks(list.sliced(from)).isEmpty()) {
         const qsizetype comma = list.indexOf(u',', from);
         const qsizetype end = comma < 0 ? list.size() : comma;
-        const QString spec = list.sliced(from, end - from).toString();
+        const QStringView spec = list.sliced(from, end - from);
         from = comma < 0 ? end : comma + 1;
         strResetMarcPos();
         QString value;
         if (spec.size() == 3) {
-            value = strFieldToText(strGetField(rec, spec));
+            const int i = nextFieldIndex(rec, spec, true);
+            value = i < 0 ? QString() : strFieldToText(marcdata::fieldText(rec, i));
         } else if (spec.size() == 8 && intGetMarcKind(rec) == 0) {
             bool ok = false;
             const int linking = spec.left(3).toInt(&ok);
             if (ok && linking >= 401 && linking <= 499)
-                value = strGetNextSubfield(rec, spec);
+                value = nextEmbeddedSubfield(rec, spec);
             else
-                value = all ? strGetSubfieldAll(rec, spec) : strGetSubfieldValue(rec, spec);
+                value = all ? subfieldAll(rec, spec) : subfieldValue(rec, spec);
         } else {
-            value = all ? strGetSubfieldAll(rec, spec) : strGetSubfieldValue(rec, spec);
+            value = all ? subfieldAll(rec, spec) : subfieldValue(rec, spec);
         }
         if (!value.isEmpty())
             return value;
@@ -297,15 +337,7 @@ QString strGetAllValues(const MarcRecord &rec, const QString &specList)
 
 QString strGetSubfieldAll(const MarcRecord &rec, const QString &spec)
 {
-    QString out;
-    for (;;) {
-        const QString value = strGetSubfieldValue(rec, spec);
-        if (value.isEmpty())
-            return out;
-        if (!out.isEmpty())
-            out.append(QLatin1String(", "));
-        out.append(value);
-    }
+    return subfieldAll(rec, spec);
 }
 
 int intAddField(MarcRecord &rec, const MarcField &field)
@@ -317,10 +349,7 @@ int intAddField(MarcRecord &rec, const MarcField &field)
         return refuseEdit(field.Tag.toString(), len, recLen + len + 12);
     const int n = entryCount(rec);
     rec.Directory.resize(n);
-    if (rec.Data.isEmpty())
-        rec.Data = QChar(kRecordTerminator);
-    rec.Data.insert(rec.Data.size() - 1, marcdata::toDataForm(rec, text));
-    marcdata::dataChanged(rec);
+    marcdata::insertBeforeTerminator(rec, marcdata::toDataForm(rec, text));
     MarcDirEntry e;
     e.Tag = field.Tag;
     e.Start = n > 0 ? rec.Directory[n - 1].Start + rec.Directory[n - 1].Length : 0;

@@ -240,9 +240,12 @@ namespace {
             // Nearer the next mark (the end of a field before its terminator): walk back.
             qsizetype i = u.chars[k + 1];
             qint64 p = u.bytes[k + 1];
-            while (i > u.chars[k] && p - codec::gbkUnitLength(d[i - 1].unicode()) >= offset) {
+            for (const qsizetype lo = u.chars[k]; i > lo;) {
+                const int w = gbkUnitsOf(d[i - 1].unicode());
+                if (p - w < offset)
+                    break;
                 --i;
-                p -= codec::gbkUnitLength(d[i].unicode());
+                p -= w;
             }
             *pos = p;
             return i;
@@ -250,7 +253,7 @@ namespace {
         qsizetype i = u.chars[k];
         qint64 p = u.bytes[k];
         while (i < n && p < offset) {
-            p += codec::gbkUnitLength(d[i].unicode());
+            p += gbkUnitsOf(d[i].unicode());
             ++i;
         }
         *pos = p;
@@ -265,6 +268,34 @@ qint64 gbkLengthOfData(const MarcRecord &rec)
     if (u.oneToOne)
         return u.size;
     return u.bytes.last() + codec::gbkLength(QStringView(rec.Data).sliced(u.chars.last()));
+}
+
+void insertBeforeTerminator(MarcRecord &rec, const QString &form)
+{
+    if (rec.Data.isEmpty())
+        rec.Data = QChar(kRecordTerminator);
+    MarcUnitIndex &u = rec.Units;
+    const bool kept = g_blnWideMarc && rec.WideText == 0 && u.data == rec.Data.constData()
+        && u.size == rec.Data.size() && !u.bytes.isEmpty();
+    const qsizetype at = rec.Data.size() - 1;
+    rec.Data.insert(at, form);
+    if (!kept) {
+        dataChanged(rec);
+        return;
+    }
+    // Every mark lies at or before the insertion point, where characters begin at the same
+    // bytes as before; the inserted text gets marks of its own.
+    u.data = rec.Data.constData();
+    u.size = rec.Data.size();
+    qsizetype c = u.chars.last();
+    qint64 b = u.bytes.last();
+    for (qsizetype next = c + MarcUnitIndex::kStep; next < u.size; next += MarcUnitIndex::kStep) {
+        b += codec::gbkLength(QStringView(u.data + c, next - c));
+        c = next;
+        u.bytes.append(b);
+        u.chars.append(c);
+    }
+    u.oneToOne = b + codec::gbkLength(QStringView(u.data + c, u.size - c)) == u.size;
 }
 
 qsizetype dataIndex(const MarcRecord &rec, qint64 unitOffset)
@@ -329,12 +360,90 @@ qint64 leaderNumber(const MarcRecord &rec, int pos)
     return leadingNumber(rec.Leader.view().mid(pos, 5));
 }
 
+namespace {
+
+    // The character index and byte offset where each field of a wide GBK-counted data area
+    // begins and ends, as cutUnits finds them; false when a field starts inside a character
+    // or outside the data (cutUnits then takes its slow rule).
+    struct FieldCut
+    {
+        qsizetype from = 0, to = 0;
+        qint64 fromByte = 0, toByte = 0;
+    };
+
+    bool fieldCuts(const MarcRecord &rec, int count, QVector<FieldCut> &cuts)
+    {
+        cuts.resize(count);
+        // One unit a character: offsets are indexes (the file reader's index has no marks).
+        const bool oneToOne = unitIndex(rec).oneToOne;
+        const qsizetype n = rec.Data.size();
+        for (int i = 0; i < count; ++i) {
+            const MarcDirEntry &e = rec.Directory[i];
+            FieldCut &c = cuts[i];
+            if (e.Length <= 0)
+                return false;
+            if (oneToOne) {
+                if (e.Start > n)
+                    return false;
+                c.from = c.fromByte = e.Start;
+                c.to = c.toByte = qMin<qint64>(qint64(e.Start) + e.Length, n);
+                continue;
+            }
+            // Fields laid out one after another: a field begins where the one before ended.
+            if (i > 0 && e.Start == qint64(rec.Directory[i - 1].Start) + rec.Directory[i - 1].Length) {
+                c.from = cuts[i - 1].to;
+                c.fromByte = cuts[i - 1].toByte;
+            } else {
+                c.from = charAtByte(rec, e.Start, &c.fromByte);
+            }
+            if (c.fromByte != e.Start)
+                return false;
+            c.to = charAtByte(rec, qint64(e.Start) + e.Length, &c.toByte);
+        }
+        return true;
+    }
+
+} // namespace
+
 void rebuildData(MarcRecord &rec)
 {
     QString data;
     data.reserve(rec.Data.size());
+    const int count = rec.FieldCount;
+    QVector<FieldCut> cuts;
+    if (g_blnWideMarc && rec.WideText == 0 && fieldCuts(rec, count, cuts)) {
+        // Every field start of the new layout is known: field reads need no walk.
+        QVector<qint64> bytesAt;
+        QVector<qsizetype> charsAt;
+        bytesAt.reserve(count + 1);
+        charsAt.reserve(count + 1);
+        const QStringView old(rec.Data);
+        qint32 start = 0;
+        qint64 byte = 0;
+        for (int i = 0; i < count; ++i) {
+            MarcDirEntry &e = rec.Directory[i];
+            const FieldCut &c = cuts[i];
+            bytesAt.append(byte);
+            charsAt.append(data.size());
+            data.append(old.sliced(c.from, c.to - c.from));
+            byte += c.toByte - c.fromByte;
+            e.Start = start;
+            start += e.Length;
+        }
+        bytesAt.append(byte);
+        charsAt.append(data.size());
+        data.append(QChar(kRecordTerminator));
+        rec.Data = data;
+        dataChanged(rec);
+        rec.Units.data = rec.Data.constData();
+        rec.Units.size = rec.Data.size();
+        rec.Units.bytes = std::move(bytesAt);
+        rec.Units.chars = std::move(charsAt);
+        rec.Units.oneToOne = byte + 1 == rec.Data.size();
+        return;
+    }
     qint32 start = 0;
-    for (int i = 0; i < rec.FieldCount; ++i) {
+    for (int i = 0; i < count; ++i) {
         MarcDirEntry &e = rec.Directory[i];
         data.append(cutUnits(rec, e.Start, e.Length));
         e.Start = start;
@@ -390,10 +499,15 @@ int intGetDocClass(const MarcRecord &rec)
 
 QString strMarcToIso(const MarcRecord &rec)
 {
-    QString out;
-    out.reserve(24 + 12 * rec.FieldCount + 1 + rec.Data.size());
-    out.append(rec.Leader.view());
-    for (int i = 0; i < rec.FieldCount && i < rec.Directory.size(); ++i) {
+    const int count = qMax(0, qMin<int>(rec.FieldCount, rec.Directory.size()));
+    const QString narrowData = g_blnWideMarc ? QString() : marcdata::fromDataForm(rec, rec.Data);
+    const QString &data = g_blnWideMarc ? rec.Data : narrowData;
+    // Written in place: the directory's entries are ASCII.
+    QString out(24 + 12 * qsizetype(count) + 1 + data.size(), Qt::Uninitialized);
+    char16_t *o = reinterpret_cast<char16_t *>(out.data());
+    std::copy_n(rec.Leader.data(), 24, o);
+    o += 24;
+    for (int i = 0; i < count; ++i) {
         const MarcDirEntry &e = rec.Directory[i];
         if (e.Length < 0 || e.Length > 9999 || e.Start < 0 || e.Start > 99999) {
             reportFault(QStringLiteral("MARC field %1 cannot be written: length %2, start %3")
@@ -402,13 +516,13 @@ QString strMarcToIso(const MarcRecord &rec)
                             .arg(e.Start));
             return QString();
         }
+        o = std::copy_n(e.Tag.data(), 3, o);
         char digits[9];
         putDigits(putDigits(digits, 4, e.Length), 5, e.Start);
-        out.append(e.Tag.view());
-        out.append(QLatin1String(digits, 9));
+        o = std::copy(digits, digits + 9, o);
     }
-    out.append(QChar(kFieldTerminator));
-    out.append(g_blnWideMarc ? rec.Data : marcdata::fromDataForm(rec, rec.Data));
+    *o++ = kFieldTerminator;
+    std::copy_n(reinterpret_cast<const char16_t *>(data.constData()), data.size(), o);
     return out;
 }
 

@@ -9,6 +9,8 @@
 // A record parsed from a text with the "U" marker (WideText -1) counts UTF-16
 // bytes instead while wide mode is on; in narrow mode the parser recounts it.
 
+#include "platform/Codec.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
@@ -84,9 +86,9 @@ struct MarcField
 };
 
 // Where characters of a wide-form data area begin in GBK bytes: at every field start
-// when the record was read from a file, else at every kStep-th character, so that a cut
-// by byte offset walks at most kStep characters. Built on first use; belongs to the
-// Data it was built from.
+// when the record was read from a file or laid out again, else at every kStep-th
+// character, so that a cut by byte offset walks at most kStep characters. Built on
+// first use; belongs to the Data it was built from.
 struct MarcUnitIndex
 {
     static constexpr int kStep = 64;
@@ -179,6 +181,16 @@ private:
 
 // --- the data area, in the units of the record's counting rule -------------
 namespace marcdata {
+// codec::gbkUnitLength, with ASCII and the unified ideographs (all of which GBK writes in
+// two bytes) taken without the table: the walks over a record's data call it per character.
+inline int gbkUnitsOf(char16_t unit)
+{
+    if (unit < 0x80)
+        return 1;
+    if (unit >= 0x4E00 && unit <= 0x9FA5)
+        return 2;
+    return codec::gbkUnitLength(unit);
+}
 // The counting rule's length of a text for this record.
 qint64 unitsOf(const MarcRecord &rec, QStringView text);
 // The GBK length of a wide-form Data, from the index that field reads use.
@@ -186,6 +198,9 @@ qint64 gbkLengthOfData(const MarcRecord &rec);
 // A text in the form Data holds it, and back.
 QString toDataForm(const MarcRecord &rec, const QString &text);
 QString fromDataForm(const MarcRecord &rec, QStringView form);
+// Puts a text in Data's form before the record terminator (the terminator first when Data
+// is empty), keeping what field reads know of the data before it.
+void insertBeforeTerminator(MarcRecord &rec, const QString &form);
 // Index into Data of a unit offset.
 qsizetype dataIndex(const MarcRecord &rec, qint64 unitOffset);
 // The Data form of units [start, start + length).

@@ -16,6 +16,8 @@
 
 #include <cmath>
 #include <optional>
+#include <span>
+#include <utility>
 
 namespace {
 
@@ -172,7 +174,7 @@ int callProc(const char *proc, QVector<QVariant> args)
 // Leader length set from the directory and data; the text as stored.
 QString recordText(MarcRecord &rec)
 {
-    const qint64 dataUnits = g_blnWideMarc ? codec::gbkLength(rec.Data) : rec.Data.size();
+    const qint64 dataUnits = g_blnWideMarc ? marcdata::gbkLengthOfData(rec) : rec.Data.size();
     marcdata::setLeaderNumber(rec, 0, 24 + 12 * qint64(rec.FieldCount) + 1 + dataUnits);
     QString text = strMarcToIso(rec);
     while (text.endsWith(u' '))
@@ -265,13 +267,47 @@ bool writeRecord(MarcRecord &rec, bool update, int briefFlag, const QString &yea
         && intUpdateMarcBrief(rec, briefFlag, yearText) >= 0;
 }
 
-void briefSet(
-    const MarcRecord &rec, const char *column, int item, int width, QString &set, QVariantList &values)
+struct BriefColumn
 {
-    if (!values.isEmpty())
-        set += u',';
-    set += QLatin1String(column) + QStringLiteral("=?");
-    values << strTruncWidth(strGetBriefItem(rec, item), width);
+    const char *column;
+    int item;
+    int width;
+};
+
+constexpr int kPubYearItem = 8;
+constexpr BriefColumn kAuthorityBrief[]
+    = { { "m_classno", 13, 40 }, { "m_heading", 10, 80 }, { "m_see", 11, 40 }, { "m_seealso", 12, 40 } };
+// A subscription record's call number is item 7 (see intUpdateMarcBrief).
+constexpr BriefColumn kCatalogueBrief[]
+    = { { "m_call_no", 4, 40 }, { "m_title", 0, 100 }, { "m_author", 1, 100 }, { "m_publisher", 3, 100 },
+          { "m_pub_year", kPubYearItem, 20 }, { "m_isbn", 2, 40 } };
+
+std::span<const BriefColumn> briefColumns(int kind)
+{
+    if (kind == 2)
+        return kAuthorityBrief;
+    return kCatalogueBrief;
+}
+
+// The brief UPDATE of a family, with or without the catalogue's year column.
+const QString &briefUpdate(int kind, bool withYear)
+{
+    static const auto make = [](int k, bool year) {
+        QString sql = QStringLiteral("UPDATE ") + QLatin1String(kStore[k].header) + QStringLiteral(" set ");
+        bool first = true;
+        for (const BriefColumn &c : briefColumns(k)) {
+            if (!first)
+                sql += u',';
+            first = false;
+            sql += QLatin1String(c.column) + QStringLiteral("=?");
+        }
+        if (year)
+            sql += QStringLiteral(",pub_year=?");
+        return sql + QStringLiteral(" WHERE ") + QLatin1String(kStore[k].key) + QStringLiteral("=?");
+    };
+    static const QString sql[3][2] = { { make(0, false), make(0, true) }, { make(1, false), make(1, true) },
+        { make(2, false), make(2, true) } };
+    return sql[kind][withYear ? 1 : 0];
 }
 
 } // namespace
@@ -365,7 +401,8 @@ QStringList strCutMarcPieces(const QString &text, int width)
             for (int w = 0; n < rest.size() && w + charDisplayWidth(rest[n]) <= width; ++n)
                 w += charDisplayWidth(rest[n]);
         }
-        pieces << rest.left(n).toString();
+        // A text that is one piece is shared, not copied.
+        pieces << (n == text.size() ? text : rest.left(n).toString());
         rest = rest.sliced(n);
     }
     return pieces;
@@ -396,36 +433,40 @@ int intUpdateMarcBrief(const MarcRecord &rec, int flag, const QString &yearText)
     if (!g_blnMarcBrief)
         return 0;
     const int kind = rec.Kind;
-    QString set;
+    const bool yearFromItem = yearText.isEmpty() && flag == 0 && kind != 2;
     QVariantList values;
-    if (kind == 2) {
-        briefSet(rec, "m_classno", 13, 40, set, values);
-        briefSet(rec, "m_heading", 10, 80, set, values);
-        briefSet(rec, "m_see", 11, 40, set, values);
-        briefSet(rec, "m_seealso", 12, 40, set, values);
-    } else {
-        briefSet(rec, "m_call_no", kind == 0 ? 4 : 7, 40, set, values);
-        briefSet(rec, "m_title", 0, 100, set, values);
-        briefSet(rec, "m_author", 1, 100, set, values);
-        briefSet(rec, "m_publisher", 3, 100, set, values);
-        briefSet(rec, "m_pub_year", 8, 20, set, values);
-        briefSet(rec, "m_isbn", 2, 40, set, values);
+    values.reserve(8);
+    QString yearItem;
+    std::pair<int, int> beforeYear, afterYear;
+    for (const BriefColumn &c : briefColumns(kind)) {
+        const int item = kind == 1 && c.item == 4 ? 7 : c.item;
+        if (item == kPubYearItem)
+            beforeYear = { g_intFieldPos, g_intSubfieldPos };
+        const QString value = strGetBriefItem(rec, item);
+        if (item == kPubYearItem) {
+            yearItem = value;
+            afterYear = { g_intFieldPos, g_intSubfieldPos };
+        }
+        values << strTruncWidth(value, c.width);
     }
     QString year = yearText;
-    if (year.isEmpty() && flag == 0 && kind != 2) {
-        const QString item = strGetBriefItem(rec, 8);
-        if (!item.contains(QStringLiteral("不")) && !item.startsWith(u'n'))
-            year = strExtractYear(item);
+    if (yearFromItem) {
+        // The year is taken from the item already read; the field cursors are left as a
+        // second read would leave them (a read that moved them sets them whatever they were).
+        if (beforeYear != afterYear) {
+            g_intFieldPos = afterYear.first;
+            g_intSubfieldPos = afterYear.second;
+        } else {
+            strGetBriefItem(rec, kPubYearItem);
+        }
+        if (!yearItem.contains(QStringLiteral("不")) && !yearItem.startsWith(u'n'))
+            year = strExtractYear(yearItem);
     }
-    QString sql
-        = QStringLiteral("UPDATE ") + QLatin1String(kStore[kind].header) + QStringLiteral(" set ") + set;
-    if (!year.isEmpty() && kind == 0) {
-        sql += QStringLiteral(",pub_year=?");
+    const bool withYear = !year.isEmpty() && kind == 0;
+    if (withYear)
         values << year;
-    }
-    sql += QStringLiteral(" WHERE ") + QLatin1String(kStore[kind].key) + QStringLiteral("=?");
     values << rec.RecNo;
-    g_strSQL = sql;
+    g_strSQL = briefUpdate(kind, withYear);
     g_intRet = LIB_DB_Execute(g_strSQL, values);
     if (g_intRet < 0) {
         LIB_ShowError();

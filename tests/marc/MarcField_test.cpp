@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 using namespace marctest;
 
@@ -101,6 +102,10 @@ TEST_P(BothModes, SubfieldWalks)
         { "empty subfield leaves its field",
             { { "200", "1 " + D + "a" + D + "aHidden" }, { "200", "1 " + D + "aNext" } }, "200a",
             { "Next" } },
+        { "a tag with a letter after 00 is a data field", { { "00A", "  " + D + "aX" + D + "bY" } }, "00Ab",
+            { "Y" } },
+        { "delimiter last in the field", { { "200", "1 " + D + "aT" + D } }, "200a", { "T" } },
+        { "delimiter last, no code after it", { { "200", "1 " + D + "aT" + D } }, "200b", {} },
         { "walk ends at a field without subfields",
             { { "300", "  " + D + "aOne" }, { "300", "  " }, { "300", "  " + D + "aThree" } }, "300a",
             { "One" } },
@@ -433,6 +438,127 @@ TEST(MarcEdit, Move001FirstLeavesTheDataAloneWhenItIsFirst)
     EXPECT_NE(rec.Data, data);
     EXPECT_EQ(fieldsOf(rec), (FieldList { { "001", "x1" }, { "200", "1 " + D + "aAb" } }));
     expectConsistent(rec);
+}
+
+// Reads through what the record knows of its data match reads that find every offset afresh.
+void expectReadsAsFresh(const MarcRecord &rec)
+{
+    MarcRecord fresh = rec;
+    fresh.Data.detach();
+    marcdata::dataChanged(fresh);
+    EXPECT_EQ(marcdata::gbkLengthOfData(rec), codec::gbkLength(rec.Data));
+    for (int i = 0; i < rec.FieldCount; ++i)
+        EXPECT_EQ(marcdata::fieldText(rec, i), marcdata::fieldText(fresh, i)) << "field " << i;
+    for (qint64 at = 0; at <= codec::gbkLength(rec.Data); ++at)
+        ASSERT_EQ(marcdata::dataIndex(rec, at), marcdata::dataIndex(fresh, at)) << "offset " << at;
+}
+
+// An ISO text whose directory is given as it stands, lengths and starts in GBK bytes.
+QString isoWithDirectory(const std::vector<std::tuple<QString, int, int>> &entries, const QString &data)
+{
+    QString dir;
+    for (const auto &[tag, length, start] : entries)
+        dir += tag + QString::number(length).rightJustified(4, u'0')
+            + QString::number(start).rightJustified(5, u'0');
+    const qint64 base = 24 + dir.size() + 1;
+    const qint64 total = base + codec::gbkLength(data);
+    return QString::number(total).rightJustified(5, u'0') + "nam0 22"
+        + QString::number(base).rightJustified(5, u'0') + "   450 " + dir + QChar(0x1E) + data;
+}
+
+TEST(MarcEdit, LayingOutAgainCutsFieldsAsBefore)
+{
+    WideMode wide(true);
+    const QString F(QChar(0x1E)), R(QChar(0x1D));
+    const QString f200 = "1 " + D + "a书名" + F; // 9 bytes
+    const QString f210 = "  " + D + "a兰州" + F; // 9 bytes
+    const QString f300 = "  " + D + "a中文" + F; // 9 bytes
+    const struct
+    {
+        const char *name;
+        std::vector<std::tuple<QString, int, int>> dir;
+        QString data;
+        std::function<int(MarcRecord &)> edit;
+        QString laidOut;
+        QVector<qint32> starts;
+    } cases[] = {
+        { "001 moved to the front of fields stored out of order",
+            { { "210", 9, 12 }, { "200", 9, 0 }, { "001", 3, 9 } },
+            f200 + QStringLiteral("x1") + F + f210 + R, [](MarcRecord &r) { return intMove001First(r); },
+            QStringLiteral("x1") + F + f210 + f200 + R, { 0, 3, 12 } },
+        { "sorted, Chinese only", { { "300", 9, 0 }, { "200", 9, 9 } }, f300 + f200 + R,
+            [](MarcRecord &r) { return intSortFields(r); }, f200 + f300 + R, { 0, 9 } },
+        { "a field ending inside a character keeps all of it", { { "200", 7, 0 }, { "001", 3, 9 } },
+            f200 + QStringLiteral("x1") + F + R, [](MarcRecord &r) { return intMove001First(r); },
+            QStringLiteral("x1") + F + "1 " + D + "a书名" + R, { 0, 3 } },
+        { "a field starting inside a character", { { "001", 3, 0 }, { "300", 4, 17 }, { "200", 9, 3 } },
+            QStringLiteral("x1") + F + f200 + f300 + R, [](MarcRecord &r) { return intSortFields(r); },
+            QStringLiteral("x1") + F + f200 + QStringLiteral("文") + F + R + R, { 0, 3, 12 } },
+        { "bytes no field covers are dropped", { { "200", 9, 4 }, { "001", 3, 13 } },
+            QStringLiteral("ab中") + f200 + QStringLiteral("x1") + F + R,
+            [](MarcRecord &r) { return intMove001First(r); }, QStringLiteral("x1") + F + f200 + R, { 0, 3 } },
+        { "ASCII only", { { "200", 6, 0 }, { "001", 3, 6 } },
+            "1 " + D + "aT" + F + QStringLiteral("x1") + F + R,
+            [](MarcRecord &r) { return intMove001First(r); },
+            QStringLiteral("x1") + F + "1 " + D + "aT" + F + R, { 0, 3 } },
+        { "no 001 to move, laid out in directory order", { { "210", 9, 9 }, { "200", 9, 0 } },
+            f200 + f210 + R, [](MarcRecord &r) { return intMove001First(r); }, f210 + f200 + R, { 0, 9 } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MarcRecord rec;
+        ASSERT_EQ(intIsoToMarc(isoWithDirectory(c.dir, c.data), rec), 0);
+        EXPECT_EQ(c.edit(rec), 0);
+        EXPECT_EQ(rec.Data, c.laidOut);
+        QVector<qint32> starts;
+        for (const MarcDirEntry &e : rec.Directory)
+            starts << e.Start;
+        EXPECT_EQ(starts, c.starts);
+        expectReadsAsFresh(rec);
+    }
+}
+
+TEST(MarcEdit, ReadsAfterAnAddedFieldMatchFreshReads)
+{
+    WideMode wide(true);
+    const QString longChinese
+        = QString(150, QChar(0x4E66)) + QStringLiteral("ab") + QString(40, QChar(0x3002));
+    const FieldList chinese
+        = { { "001", "x1" }, { "200", "1 " + D + "a" + longChinese }, { "210", "  " + D + "a兰州" } };
+    const FieldList ascii = { { "001", "x1" }, { "200", "1 " + D + "a" + QString(100, u't') } };
+    const struct
+    {
+        const char *name;
+        FieldList fields;
+        bool fromFile; // else from the stored text
+        MarcField added;
+    } cases[] = {
+        { "Chinese record, long Chinese field", chinese, false,
+            MakeField("300", "  ", D + "a" + longChinese) },
+        { "Chinese record read from a file", chinese, true, MakeField("300", "  ", D + "a" + longChinese) },
+        { "Chinese record, short ASCII field", chinese, false, MakeField("001", QString(), "0000000001") },
+        { "ASCII record, ASCII field", ascii, false, MakeField("001", QString(), "0000000001") },
+        { "ASCII record, Chinese field", ascii, false, MakeField("300", "  ", D + "a中文") },
+        { "ASCII record read from a file, Chinese field", ascii, true, MakeField("300", "  ", D + "a中文") },
+        { "ASCII record read from a file, ASCII field", ascii, true, MakeField("300", "  ", D + "aT") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MarcRecord rec;
+        if (c.fromFile) {
+            ASSERT_EQ(intIsoBytesToMarc(codec::toGbk(isoText(c.fields)), IsoEncoding::Gbk, rec), 0);
+        } else {
+            ASSERT_EQ(intIsoToMarc(isoText(c.fields), rec), 0);
+        }
+        strResetMarcPos();
+        ASSERT_FALSE(strGetField(rec, "200").isEmpty()); // reads make the record's index
+        ASSERT_EQ(intAddField(rec, c.added), 0);
+        expectReadsAsFresh(rec);
+        expectConsistent(rec);
+        ASSERT_EQ(intMove001First(rec), 0);
+        expectReadsAsFresh(rec);
+        expectConsistent(rec);
+    }
 }
 
 } // namespace

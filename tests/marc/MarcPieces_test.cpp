@@ -19,6 +19,12 @@ TEST(MarcPieces, CutAtTwoThousandColumnsWithoutSplittingOrEndingInBlanks)
         { "blanks at the cut", QString(1990, u'x') + QString(20, u' ') + "z", { 1990, 21 } },
         { "a run of blanks wider than a piece", "a" + QString(4100, u' ') + "b", { 1, 2000, 2000, 101 } },
         { "empty", QString(), {} },
+        { "2500 Chinese characters", QString(2500, QChar(0x4E66)), { 1000, 1000, 500 } },
+        { "Chinese after odd ASCII never split", "x" + QString(1200, QChar(0x4E66)), { 1000, 201 } },
+        { "one piece exactly", QString(1000, QChar(0x4E66)), { 1000 } },
+        { "full-width forms and combining marks",
+            QString(999, QChar(0xFF21)) + QStringLiteral("e\u0301") + QString(10, u'z'), { 1001, 10 } },
+        { "characters GBK lacks are one column", QString(2001, QChar(0x0E01)), { 2000, 1 } },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -350,6 +350,49 @@ TEST_F(MarcStoreTest, BriefColumnsAreCutToTheirWidth)
     EXPECT_EQ(r.text(1, 0), "");
 }
 
+TEST_F(MarcStoreTest, BriefColumnsOfEveryFamily)
+{
+    const QString columns[3] = { "m_call_no,m_title,m_author,m_publisher,m_pub_year,m_isbn,pub_year",
+        "m_call_no,m_title,m_author,m_publisher,m_pub_year,m_isbn", "m_classno,m_heading,m_see,m_seealso" };
+    const QString title = QString::fromUtf8("Преступление и наказание / Cafe\u0301 Noël");
+    const QString author = QString::fromUtf8("Dostoevski\u0306i\u0306, Fe\u0308dor");
+    const QString isbn = QStringLiteral("978-7-01-000000-1");
+    // The call number is another item for a subscription record; an authority record's
+    // brief is its heading and references.
+    const struct
+    {
+        int family;
+        bool chinese;
+        QStringList brief;
+    } cases[] = {
+        { 0, true, { "Z1/23", "中国图书馆学报", "国家图书馆", "国家图书馆出版社", "2023", isbn, "2023" } },
+        { 0, false, { "", title, author, "Penguin", "c1999.", "0306406152", "1999" } },
+        { 1, true, { "", "中国图书馆学报", "国家图书馆", "国家图书馆出版社", "2023", isbn } },
+        { 1, false, { "QA76.73 .C15", title, author, "Penguin", "c1999.", "0306406152" } },
+        { 2, true, { "", "中国图书馆学报", "", "" } },
+        { 2, false, { "", author, "", "" } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "family " << c.family << (c.chinese ? " Chinese" : " Latin"));
+        MarcRecord rec = makeRecord(c.family, c.chinese);
+        if (c.family == 0) {
+            ASSERT_EQ(intSetSubfield(rec, "905d", "Z1/23"), 0);
+        }
+        ASSERT_EQ(intSaveMarc(rec, 0), 0) << g_strErrDesc.toStdString();
+        DbResult r;
+        ASSERT_EQ(LIB_DB_Select(QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")
+                                    .arg(columns[c.family], QLatin1String(kHeader[c.family]),
+                                        QLatin1String(kKey[c.family])),
+                      { rec.RecNo }, r),
+            0)
+            << g_strErrDesc.toStdString();
+        QStringList brief;
+        for (int col = 0; col < r.colCount; ++col)
+            brief << r.text(col, 0);
+        EXPECT_EQ(brief, c.brief);
+    }
+}
+
 TEST_F(MarcStoreTest, SaveModesAndHeaderValues)
 {
     MarcRecord rec = makeRecord(0, true);

@@ -1,5 +1,7 @@
 #include "marc/MarcIdxPara.h"
+#include "marc/MarcRecord.h"
 #include "marc/SearchKeys.h"
+#include "platform/Codec.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +35,16 @@ TEST(CharPosByWidth, GivesTheCutPosition)
         { "characters GBK lacks are one column", QStringLiteral("กขค"), 2, 2 },
         { "key width 60 leaves the passing character out", sixtyColumnsThenChinese, 60, 59 },
         { "key width 61 takes it", sixtyColumnsThenChinese, 61, 60 },
+        { "Chinese text exactly as wide", QString(1000, QChar(0x4E66)), 2000, 1000 },
+        { "Chinese text one column narrower", QString(1000, QChar(0x4E66)), 2001, 1001 },
+        { "long Chinese text cut inside", QString(1500, QChar(0x9FA5)) + "x", 2001, 1000 },
+        { "last ideograph GBK holds is two columns", QString(3, QChar(0x9FA5)), 4, 2 },
+        { "ideograph past that range is one column", QString(3, QChar(0x9FA6)), 2, 2 },
+        { "combining acute is one column", QStringLiteral("e\u0301e\u0301"), 3, 3 },
+        { "a surrogate pair is two columns", QStringLiteral("\U0001F600ab"), 3, 3 },
+        { "ideographic full stop is two columns", QStringLiteral("\u3002\u3002"), 3, 1 },
+        { "blanks then Chinese at the cut", QString(1998, u'x') + "  " + QChar(0x4E66), 2001, 1998 },
+        { "a lone blank wider than nothing", QStringLiteral(" "), 1, 0 },
     };
     for (const auto &c : cases)
         EXPECT_EQ(intCharPosByWidth(c.text, c.width), c.expected) << c.name;
@@ -40,6 +52,12 @@ TEST(CharPosByWidth, GivesTheCutPosition)
 
 TEST(CharDisplayWidth, CountsGbkBytes)
 {
+    // Every unit against the encoder's own table, the ranges taken without it included.
+    for (int u = 0; u < 0x10000; ++u) {
+        const int bytes = codec::gbkUnitLength(char16_t(u));
+        ASSERT_EQ(marcdata::gbkUnitsOf(char16_t(u)), bytes) << std::hex << u;
+        ASSERT_EQ(charDisplayWidth(QChar(char16_t(u))), bytes == 2 ? 2 : 1) << std::hex << u;
+    }
     EXPECT_EQ(charDisplayWidth(u'a'), 1);
     EXPECT_EQ(charDisplayWidth(u' '), 1);
     EXPECT_EQ(charDisplayWidth(QChar(0x4E2D)), 2); // 中
