@@ -3,8 +3,12 @@
 #include "marc/MarcIdxPara.h"
 #include "platform/Codec.h"
 
-#include <QSet>
 #include <QStringList>
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <unordered_set>
 
 namespace {
 
@@ -20,63 +24,123 @@ QString trimBlanks(const QString &text)
     return text.mid(begin, end - begin);
 }
 
-QString deleteChars(QString text, const QString &chars)
+QStringView trimmedBlanks(QStringView text)
 {
-    if (chars.isEmpty())
-        return text;
-    text.removeIf([&chars](QChar ch) { return chars.contains(ch); });
+    while (!text.isEmpty() && text.front() == u' ')
+        text = text.sliced(1);
+    while (!text.isEmpty() && text.back() == u' ')
+        text.chop(1);
     return text;
 }
 
-QSet<QString> stopwordSet(const QString &words)
+// The characters of one or more lists, looked up by code unit.
+class CharSet
 {
-    const QStringList items = words.split(u',');
-    return QSet<QString>(items.cbegin(), items.cend());
-}
+public:
+    void add(QStringView chars)
+    {
+        for (const QChar c : chars)
+            m_bits[c.unicode() >> 6] |= quint64(1) << (c.unicode() & 63);
+    }
+    bool contains(QChar c) const { return m_bits[c.unicode() >> 6] >> (c.unicode() & 63) & 1; }
 
-QStringList phraseList(const QString &phrases)
+private:
+    std::array<quint64, 0x10000 / 64> m_bits {};
+};
+
+// What the stopword lists come to, made again when one of their texts changes.
+struct StopwordTables
 {
-    QStringList out;
-    for (const QString &raw : phrases.split(u',')) {
+    std::array<QString, 4> lists;
+    CharSet deleted; // lists 2 and 3
+    // Entries of list 0, as views into lists[0].
+    std::unordered_set<std::u16string_view> words;
+    QStringList phrases;
+};
+
+const StopwordTables &stopwordTables()
+{
+    thread_local StopwordTables t;
+    thread_local bool made = false;
+    if (made && t.lists == g_strStopword)
+        return t;
+    t = StopwordTables();
+    t.lists = g_strStopword;
+    t.deleted.add(t.lists[2]);
+    t.deleted.add(t.lists[3]);
+    const QStringView words(t.lists[0]);
+    for (qsizetype from = 0;;) {
+        const qsizetype comma = words.indexOf(u',', from);
+        const QStringView word = words.sliced(from, (comma < 0 ? words.size() : comma) - from);
+        t.words.emplace(reinterpret_cast<const char16_t *>(word.data()), size_t(word.size()));
+        if (comma < 0)
+            break;
+        from = comma + 1;
+    }
+    for (const QString &raw : t.lists[1].split(u',')) {
         const QString phrase = trimBlanks(raw);
         if (!phrase.isEmpty())
-            out << phrase;
+            t.phrases << phrase;
     }
-    return out;
+    made = true;
+    return t;
 }
 
-// A list of the parameters read apart once, and again when its text changes.
-template <auto split> const auto &partsOf(const QString &list)
+// Code units that QString::toUpper leaves as they are: ASCII other than the small letters,
+// and the Chinese, Japanese and full-width ranges without letters of two cases.
+bool caseless(char16_t u)
 {
-    thread_local QString seen;
-    thread_local decltype(split(list)) parts;
-    thread_local bool made = false;
-    if (!made || seen != list) {
-        parts = split(list);
-        seen = list;
-        made = true;
-    }
-    return parts;
+    return (u < 0x80 && (u < u'a' || u > u'z')) || (u >= 0x3000 && u <= 0x9FFF)
+        || (u >= 0xFF00 && u <= 0xFF40) || (u >= 0xFF5B && u <= 0xFFEF);
 }
 
-QString dropStopwords(const QString &text, const QString &words)
+// The word in capitals, in `buffer` when it is not so already.
+std::u16string_view upperCase(QStringView word, QString &buffer)
 {
-    const QSet<QString> &set = partsOf<stopwordSet>(words);
-    QStringList kept;
-    for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
-        const QString upper = word.toUpper();
-        // A word holding a comma matches the list's text as written, across its entries.
-        const bool listed = upper.contains(u',') ? (u',' + words + u',').contains(u',' + upper + u',')
-                                                 : set.contains(upper);
-        if (!listed)
+    if (std::all_of(word.begin(), word.end(), [](QChar c) { return caseless(c.unicode()); }))
+        return { reinterpret_cast<const char16_t *>(word.data()), size_t(word.size()) };
+    buffer = word.toString().toUpper();
+    return { reinterpret_cast<const char16_t *>(buffer.constData()), size_t(buffer.size()) };
+}
+
+bool listedWord(const StopwordTables &t, QStringView word, QString &buffer)
+{
+    const std::u16string_view upper = upperCase(word, buffer);
+    if (upper.find(u',') == std::u16string_view::npos)
+        return t.words.count(upper) > 0;
+    // A word holding a comma matches the list's text as written, across its entries.
+    const QString entry = u',' + QStringView(upper.data(), qsizetype(upper.size())).toString() + u',';
+    return (u',' + t.lists[0] + u',').contains(entry);
+}
+
+// The words of the text not in list 0, one blank apart.
+QString dropStopwords(const StopwordTables &t, QStringView text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    QString buffer;
+    for (qsizetype at = 0; at < text.size();) {
+        if (text[at] == u' ') {
+            ++at;
+            continue;
+        }
+        qsizetype end = text.indexOf(u' ', at);
+        if (end < 0)
+            end = text.size();
+        const QStringView word = text.sliced(at, end - at);
+        if (!listedWord(t, word, buffer)) {
+            if (!kept.isEmpty())
+                kept.append(u' ');
             kept.append(word);
+        }
+        at = end;
     }
-    return trimBlanks(kept.join(u' '));
+    return kept;
 }
 
-QString removePhrases(QString text, const QString &phrases)
+QString removePhrases(QString text, const QStringList &phrases)
 {
-    for (const QString &phrase : partsOf<phraseList>(phrases)) {
+    for (const QString &phrase : phrases) {
         qsizetype at = text.indexOf(phrase);
         while (at >= 0) {
             text.remove(at, phrase.size());
@@ -132,7 +196,7 @@ QString strRemoveStopword(const QString &text)
     QString key = trimBlanks(text);
     if (key.isEmpty())
         return key;
-    key = trimBlanks(deleteChars(deleteChars(key, g_strStopword[2]), g_strStopword[3]));
-    key = dropStopwords(key, g_strStopword[0]);
-    return removePhrases(key, g_strStopword[1]);
+    const StopwordTables &t = stopwordTables();
+    key.removeIf([&t](QChar c) { return t.deleted.contains(c); });
+    return removePhrases(dropStopwords(t, trimmedBlanks(key)), t.phrases);
 }

@@ -133,6 +133,25 @@ TEST(RemoveStopword, NormalisesTheKey)
         expected += (i ? QStringLiteral(" word") : QStringLiteral("word")) + QString::number(i);
     }
     EXPECT_EQ(strRemoveStopword(text), expected);
+
+    // Every character of the basic plane is compared in the capitals QString gives it.
+    QStringList capitals;
+    for (char16_t u = 1; u < 0xD800; ++u)
+        if (u != u' ' && u != u',')
+            capitals << QString(QChar(u)).toUpper();
+    for (char16_t u = 0xE000; u != 0; ++u)
+        capitals << QString(QChar(u)).toUpper();
+    g_strStopword = { capitals.join(u','), {}, {}, {} };
+    int kept = 0;
+    for (char16_t u = 1; u != 0 && kept < 5; ++u) {
+        if (u == u' ' || u == u',' || (u >= 0xD800 && u < 0xE000))
+            continue;
+        const QString word(1, QChar(u));
+        if (!strRemoveStopword(word).isEmpty()) {
+            ++kept;
+            ADD_FAILURE() << "U+" << QString::number(u, 16).toStdString() << " not dropped";
+        }
+    }
     g_strStopword = {};
 }
 
