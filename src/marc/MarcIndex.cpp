@@ -1,8 +1,10 @@
+#include "marc/MarcIndex.h"
 #include "foundation/DailyLog.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
 #include "foundation/TextHelpers.h"
+
 #include "marc/MarcField.h"
 #include "marc/MarcIdxPara.h"
 #include "marc/MarcRecord.h"
@@ -13,6 +15,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <optional>
 
 std::array<QVector<IdxGroup>, 4> g_udtIdxPara0;
@@ -208,31 +211,41 @@ bool isLinkedSpec(int kind, const QString &s)
     return (kind == 0 && tag >= 401 && tag <= 499) || (kind == 1 && s.startsWith(QLatin1String("880")));
 }
 
-QString firstValue(const MarcRecord &rec, const QString &spec)
+QString firstValue(const MarcFieldsByTag &fields, QStringView spec)
 {
-    strResetMarcPos();
-    return strGetSubfieldValue(rec, spec).trimmed();
+    MarcFieldsByTag::Values values;
+    fields.subfieldValues(spec, values);
+    return values.isEmpty() ? QString() : values.first().trimmed().toString();
 }
 
 // Index rows of one spec of a group, added to rows.
-void indexSpec(MarcRecord &rec, int kind, const IdxGroup &g, bool stopwords, const QString &s,
-    QVector<KeyRow> &rows, bool refusalFailsBlock)
+void indexSpec(MarcRecord &rec, const MarcFieldsByTag &fields, int kind, const IdxGroup &g, bool stopwords,
+    const QString &s, QVector<KeyRow> &rows, bool refusalFailsBlock)
 {
     const bool linked = isLinkedSpec(kind, s);
     const bool combined = !linked && s.contains(u'+');
     QString combinedValue;
-    if (combined)
-        combinedValue = firstValue(rec, s.left(4)) + u' ' + firstValue(rec, s.right(4));
-    strResetMarcPos();
-    for (bool first = true;; first = false) {
+    MarcFieldsByTag::Values values;
+    if (linked) {
+        // A linking field walk finds nothing without a field of its tag.
+        if (!fields.hasTag(QStringView(s).first(3)))
+            return;
+        strResetMarcPos();
+    } else if (combined) {
+        combinedValue
+            = firstValue(fields, QStringView(s).left(4)) + u' ' + firstValue(fields, QStringView(s).right(4));
+    } else {
+        fields.subfieldValues(s, values);
+    }
+    for (qsizetype n = 0;; ++n) {
         QString value;
         if (linked)
-            value = strGetNextSubfield(rec, s);
-        else if (combined)
-            value = first ? combinedValue : QString();
-        else
-            value = strGetSubfieldValue(rec, s);
-        value = LIB_SqueezeBlank(value.trimmed());
+            value = strGetNextSubfield(rec, s).trimmed();
+        else if (combined && n == 0)
+            value = combinedValue.trimmed();
+        else if (!combined && n < values.size())
+            value = values[n].trimmed().toString();
+        value = LIB_SqueezeBlank(value);
         if (value.isEmpty())
             return;
         QString second;
@@ -270,6 +283,101 @@ const QStringList &specsOf(const QString &fieldList)
 
 } // namespace
 
+namespace {
+
+quint64 packedTag(QStringView tag)
+{
+    return quint64(tag[0].unicode()) << 32 | quint64(tag[1].unicode()) << 16 | tag[2].unicode();
+}
+
+QStringView trimmedBlanks(QStringView s)
+{
+    while (!s.isEmpty() && s.front() == u' ')
+        s = s.sliced(1);
+    while (!s.isEmpty() && s.back() == u' ')
+        s.chop(1);
+    return s;
+}
+
+} // namespace
+
+MarcFieldsByTag::MarcFieldsByTag(const MarcRecord &rec)
+    : m_rec(rec)
+{
+    const int n = qMin<int>(rec.FieldCount, rec.Directory.size());
+    m_byTag.reserve(size_t(qMax(n, 0)));
+    for (int i = 0; i < n; ++i)
+        m_byTag.emplace_back(packedTag(rec.Directory[i].Tag.view()), i);
+    std::sort(m_byTag.begin(), m_byTag.end());
+    m_decoded.resize(m_byTag.size());
+}
+
+std::pair<const std::pair<quint64, int> *, const std::pair<quint64, int> *> MarcFieldsByTag::withTag(
+    QStringView tag) const
+{
+    const quint64 key = packedTag(tag);
+    const auto [from, to] = std::equal_range(m_byTag.begin(), m_byTag.end(), std::pair<quint64, int>(key, 0),
+        [](const auto &a, const auto &b) { return a.first < b.first; });
+    return { m_byTag.data() + (from - m_byTag.begin()), m_byTag.data() + (to - m_byTag.begin()) };
+}
+
+bool MarcFieldsByTag::hasTag(QStringView tag) const
+{
+    const auto [from, to] = withTag(tag);
+    return from != to;
+}
+
+QStringView MarcFieldsByTag::fieldText(int index) const
+{
+    QStringView text;
+    if (marcdata::fieldView(m_rec, index, &text))
+        return text;
+    QString &held = m_decoded[size_t(index)];
+    if (held.isNull())
+        held = marcdata::fieldText(m_rec, index);
+    return held;
+}
+
+void MarcFieldsByTag::subfieldValues(QStringView spec, Values &out) const
+{
+    const QStringView s = trimmedBlanks(spec);
+    if (s.size() != 4)
+        return;
+    const QStringView tag = s.first(3);
+    const QChar code = s[3];
+    const QChar delimiter(kSubfieldDelimiter);
+    const bool control = tag <= QLatin1String("009");
+    const auto [from, to] = withTag(tag);
+    for (auto it = from; it != to; ++it) {
+        const QStringView field = fieldText(it->second);
+        if (control) {
+            if (field.isEmpty())
+                return;
+            out.append(field);
+            continue;
+        }
+        // A field without subfields ends the walk.
+        if (field.size() <= 2)
+            return;
+        const QStringView body = field.sliced(2);
+        qsizetype at = body.indexOf(delimiter);
+        while (at >= 0) {
+            if (at + 1 < body.size() && body[at + 1] == code) {
+                const qsizetype begin = at + 2;
+                const qsizetype end = body.indexOf(delimiter, begin);
+                const QStringView value = body.sliced(begin, (end < 0 ? body.size() : end) - begin);
+                // An empty value leaves the rest of its field unread.
+                if (value.isEmpty())
+                    break;
+                out.append(value);
+                at = end;
+            } else {
+                at = body.indexOf(delimiter, at + 1);
+            }
+        }
+    }
+}
+
 bool blnSplitLcClass(const QString &value, QString *letters, QString *number)
 {
     qsizetype i = 0;
@@ -305,6 +413,7 @@ int intInitMarcIdxPara()
 int intBuildMarcIndex(MarcRecord &rec, bool refusalFailsBlock)
 {
     const int kind = intGetMarcKind(rec);
+    const MarcFieldsByTag fields(rec);
     QVector<KeyRow> rows;
     for (int r = 0; r < g_intIdxParaMax && r < g_udtIdxPara0[kind].size(); ++r) {
         const IdxGroup &g = g_udtIdxPara0[kind][r];
@@ -313,7 +422,7 @@ int intBuildMarcIndex(MarcRecord &rec, bool refusalFailsBlock)
         const bool stopwords = blnIdxGrpStopword(g.Code);
         for (const QString &spec : specsOf(g.FieldList)) {
             if (!spec.isEmpty())
-                indexSpec(rec, kind, g, stopwords, spec, rows, refusalFailsBlock);
+                indexSpec(rec, fields, kind, g, stopwords, spec, rows, refusalFailsBlock);
         }
     }
     return writeKeyRows(rec, rows, refusalFailsBlock);
