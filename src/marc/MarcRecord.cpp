@@ -329,101 +329,12 @@ qint64 leaderNumber(const MarcRecord &rec, int pos)
     return leadingNumber(rec.Leader.view().mid(pos, 5));
 }
 
-namespace {
-
-    // The character index and byte offset where each cut of a wide GBK-counted data area
-    // begins and ends, found in one walk; false when a cut starts inside a character or
-    // outside the data (cutUnits then takes its slow rule).
-    struct FieldCut
-    {
-        qsizetype from = 0, to = 0;
-        qint64 fromByte = 0, toByte = 0;
-    };
-
-    bool cutsInOneWalk(const MarcRecord &rec, int count, QVector<FieldCut> &cuts)
-    {
-        struct Offset
-        {
-            qint64 byte;
-            int entry;
-            bool end;
-        };
-        QVarLengthArray<Offset, 128> offsets;
-        for (int i = 0; i < count; ++i) {
-            const MarcDirEntry &e = rec.Directory[i];
-            if (e.Length <= 0)
-                return false;
-            offsets.append({ e.Start, i, false });
-            offsets.append({ qint64(e.Start) + e.Length, i, true });
-        }
-        std::sort(offsets.begin(), offsets.end(),
-            [](const Offset &a, const Offset &b) { return a.byte < b.byte; });
-        cuts.resize(count);
-        const char16_t *d = reinterpret_cast<const char16_t *>(rec.Data.constData());
-        const qsizetype n = rec.Data.size();
-        qsizetype i = 0;
-        qint64 p = 0;
-        for (const Offset &o : offsets) {
-            // The first character that begins at or after the offset, as charAtByte finds it.
-            while (i < n && p < o.byte) {
-                p += d[i] < 0x80 ? 1 : codec::gbkUnitLength(d[i]);
-                ++i;
-            }
-            FieldCut &c = cuts[o.entry];
-            if (o.end) {
-                c.to = i;
-                c.toByte = p;
-            } else {
-                if (p != o.byte)
-                    return false;
-                c.from = i;
-                c.fromByte = p;
-            }
-        }
-        return true;
-    }
-
-} // namespace
-
 void rebuildData(MarcRecord &rec)
 {
     QString data;
     data.reserve(rec.Data.size());
-    const int count = rec.FieldCount;
-    QVector<FieldCut> cuts;
-    if (g_blnWideMarc && rec.WideText == 0 && cutsInOneWalk(rec, count, cuts)) {
-        // Every field start of the new layout is known: field reads need no walk.
-        QVector<qint64> bytesAt;
-        QVector<qsizetype> charsAt;
-        bytesAt.reserve(count + 1);
-        charsAt.reserve(count + 1);
-        const QStringView old(rec.Data);
-        qint32 start = 0;
-        qint64 byte = 0;
-        for (int i = 0; i < count; ++i) {
-            MarcDirEntry &e = rec.Directory[i];
-            const FieldCut &c = cuts[i];
-            bytesAt.append(byte);
-            charsAt.append(data.size());
-            data.append(old.sliced(c.from, c.to - c.from));
-            byte += c.toByte - c.fromByte;
-            e.Start = start;
-            start += e.Length;
-        }
-        bytesAt.append(byte);
-        charsAt.append(data.size());
-        data.append(QChar(kRecordTerminator));
-        rec.Data = data;
-        dataChanged(rec);
-        rec.Units.data = rec.Data.constData();
-        rec.Units.size = rec.Data.size();
-        rec.Units.bytes = std::move(bytesAt);
-        rec.Units.chars = std::move(charsAt);
-        rec.Units.oneToOne = byte + 1 == rec.Data.size();
-        return;
-    }
     qint32 start = 0;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < rec.FieldCount; ++i) {
         MarcDirEntry &e = rec.Directory[i];
         data.append(cutUnits(rec, e.Start, e.Length));
         e.Start = start;

@@ -84,9 +84,9 @@ struct MarcField
 };
 
 // Where characters of a wide-form data area begin in GBK bytes: at every field start
-// when the record was read from a file or laid out again, else at every kStep-th
-// character, so that a cut by byte offset walks at most kStep characters. Built on
-// first use; belongs to the Data it was built from.
+// when the record was read from a file, else at every kStep-th character, so that a cut
+// by byte offset walks at most kStep characters. Built on first use; belongs to the
+// Data it was built from.
 struct MarcUnitIndex
 {
     static constexpr int kStep = 64;

@@ -172,7 +172,7 @@ int callProc(const char *proc, QVector<QVariant> args)
 // Leader length set from the directory and data; the text as stored.
 QString recordText(MarcRecord &rec)
 {
-    const qint64 dataUnits = g_blnWideMarc ? marcdata::gbkLengthOfData(rec) : rec.Data.size();
+    const qint64 dataUnits = g_blnWideMarc ? codec::gbkLength(rec.Data) : rec.Data.size();
     marcdata::setLeaderNumber(rec, 0, 24 + 12 * qint64(rec.FieldCount) + 1 + dataUnits);
     QString text = strMarcToIso(rec);
     while (text.endsWith(u' '))

@@ -152,43 +152,24 @@ QString removePhrases(QString text, const QStringList &phrases)
 
 } // namespace
 
-namespace {
-
-// ASCII and the unified ideographs, all of which GBK writes in two bytes, need no table.
-inline int displayWidthOf(char16_t unit)
-{
-    if (unit < 0x80)
-        return 1;
-    if (unit >= 0x4E00 && unit <= 0x9FA5)
-        return 2;
-    return codec::gbkUnitLength(unit) == 2 ? 2 : 1;
-}
-
-} // namespace
-
 int charDisplayWidth(QChar ch)
 {
-    return displayWidthOf(ch.unicode());
+    return codec::gbkUnitLength(ch.unicode()) == 2 ? 2 : 1;
 }
 
 int intCharPosByWidth(QStringView text, int width)
 {
-    const char16_t *d = text.utf16();
-    const qsizetype n = text.size();
-    // No unit is wider than two columns: a text this short fits whatever it holds.
-    if (2 * n < width)
-        return int(n) + 1;
-    qint64 total = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        total += displayWidthOf(d[i]);
+    int total = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        total += charDisplayWidth(text[i]);
         if (total < width)
             continue;
         qsizetype p = total == width ? i + 1 : i;
-        while (p > 0 && d[p - 1] == u' ')
+        while (p > 0 && text[p - 1] == u' ')
             --p;
         return int(p);
     }
-    return int(n) + 1;
+    return int(text.size()) + 1;
 }
 
 QString strRemoveStopword(const QString &text)
