@@ -290,6 +290,12 @@ quint64 packedTag(QStringView tag)
     return quint64(tag[0].unicode()) << 32 | quint64(tag[1].unicode()) << 16 | tag[2].unicode();
 }
 
+// Tags up to 009 hold control fields, read whole.
+bool isControlTag(QStringView spec)
+{
+    return spec[0] < u'0' || (spec[0] == u'0' && (spec[1] < u'0' || (spec[1] == u'0' && spec[2] <= u'9')));
+}
+
 QStringView trimmedBlanks(QStringView s)
 {
     while (!s.isEmpty() && s.front() == u' ')
@@ -309,7 +315,7 @@ MarcFieldsByTag::MarcFieldsByTag(const MarcRecord &rec)
     for (int i = 0; i < n; ++i)
         m_byTag.emplace_back(packedTag(rec.Directory[i].Tag.view()), i);
     std::sort(m_byTag.begin(), m_byTag.end());
-    m_decoded.resize(m_byTag.size());
+    m_fields.resize(m_byTag.size());
 }
 
 std::pair<const std::pair<quint64, int> *, const std::pair<quint64, int> *> MarcFieldsByTag::withTag(
@@ -329,13 +335,15 @@ bool MarcFieldsByTag::hasTag(QStringView tag) const
 
 QStringView MarcFieldsByTag::fieldText(int index) const
 {
-    QStringView text;
-    if (marcdata::fieldView(m_rec, index, &text))
-        return text;
-    QString &held = m_decoded[size_t(index)];
-    if (held.isNull())
-        held = marcdata::fieldText(m_rec, index);
-    return held;
+    Field &f = m_fields[size_t(index)];
+    if (!f.read) {
+        if (!marcdata::fieldView(m_rec, index, &f.text)) {
+            f.decoded = marcdata::fieldText(m_rec, index);
+            f.text = f.decoded;
+        }
+        f.read = true;
+    }
+    return f.text;
 }
 
 void MarcFieldsByTag::subfieldValues(QStringView spec, Values &out) const
@@ -343,14 +351,11 @@ void MarcFieldsByTag::subfieldValues(QStringView spec, Values &out) const
     const QStringView s = trimmedBlanks(spec);
     if (s.size() != 4)
         return;
-    const QStringView tag = s.first(3);
-    const QChar code = s[3];
-    const QChar delimiter(kSubfieldDelimiter);
-    const bool control = tag <= QLatin1String("009");
-    const auto [from, to] = withTag(tag);
+    const char16_t code = s[3].unicode();
+    const auto [from, to] = withTag(s.first(3));
     for (auto it = from; it != to; ++it) {
         const QStringView field = fieldText(it->second);
-        if (control) {
+        if (isControlTag(s)) {
             if (field.isEmpty())
                 return;
             out.append(field);
@@ -359,20 +364,20 @@ void MarcFieldsByTag::subfieldValues(QStringView spec, Values &out) const
         // A field without subfields ends the walk.
         if (field.size() <= 2)
             return;
-        const QStringView body = field.sliced(2);
-        qsizetype at = body.indexOf(delimiter);
-        while (at >= 0) {
-            if (at + 1 < body.size() && body[at + 1] == code) {
-                const qsizetype begin = at + 2;
-                const qsizetype end = body.indexOf(delimiter, begin);
-                const QStringView value = body.sliced(begin, (end < 0 ? body.size() : end) - begin);
+        const char16_t *const begin = field.utf16() + 2;
+        const char16_t *const end = field.utf16() + field.size();
+        const char16_t *at = std::find(begin, end, kSubfieldDelimiter);
+        while (at != end) {
+            if (at + 1 != end && at[1] == code) {
+                const char16_t *const value = at + 2;
+                const char16_t *const next = std::find(value, end, kSubfieldDelimiter);
                 // An empty value leaves the rest of its field unread.
-                if (value.isEmpty())
+                if (next == value)
                     break;
-                out.append(value);
-                at = end;
+                out.append(QStringView(value, next));
+                at = next;
             } else {
-                at = body.indexOf(delimiter, at + 1);
+                at = std::find(at + 1, end, kSubfieldDelimiter);
             }
         }
     }

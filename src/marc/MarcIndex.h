@@ -32,5 +32,11 @@ private:
 
     const MarcRecord &m_rec;
     std::vector<std::pair<quint64, int>> m_byTag; // (tag, directory index), sorted
-    mutable std::vector<QString> m_decoded; // fields the data area cannot show as text
+    struct Field
+    {
+        QStringView text;
+        QString decoded; // when the data area cannot show the field as text
+        bool read = false;
+    };
+    mutable std::vector<Field> m_fields; // by directory index
 };

@@ -56,6 +56,8 @@ TEST_P(FieldsByTag, GiveTheValuesOfTheCursorWalk)
         { "005", "20260202" },
         { "701", " 0" + sub('a', "Wang") + sub('4', "著") },
         { "00A", "  " + sub('a', "lettered tag") },
+        { "0-1", "  " + sub('a', "control by its tag") },
+        { "1-1", "  " + sub('a', "data by its tag") },
         { "330", "  " + sub('a', QString(300, QChar(0x6587))) },
         { "510", "1 " + sub(char(0xE4), "odd code") + sub('a', "after") },
     };
