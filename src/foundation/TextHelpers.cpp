@@ -137,14 +137,24 @@ QString formatWithPattern(const QDate &date, const QString &pattern)
 
 QString LIB_SqueezeBlank(const QString &text)
 {
-    const QString trimmed = trimBlanks(text);
-    if (!trimmed.contains(QLatin1String("  ")))
-        return trimmed;
-    QString result;
-    result.reserve(trimmed.size());
-    for (qsizetype i = 0; i < trimmed.size(); ++i)
-        if (trimmed[i] != kBlank || result.isEmpty() || result.back() != kBlank)
-            result.append(trimmed[i]);
+    const QChar *d = text.constData();
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && d[from] == kBlank)
+        ++from;
+    while (to > from && d[to - 1] == kBlank)
+        --to;
+    qsizetype i = from + 1;
+    while (i < to && !(d[i] == kBlank && d[i - 1] == kBlank))
+        ++i;
+    if (i >= to)
+        return text.mid(from, to - from);
+    QString result(to - from, Qt::Uninitialized);
+    QChar *out = std::copy(d + from, d + i, result.data());
+    for (; i < to; ++i)
+        if (d[i] != kBlank || d[i - 1] != kBlank)
+            *out++ = d[i];
+    result.truncate(out - result.constData());
     return result;
 }
 

@@ -1,4 +1,5 @@
 #include "marc/MarcIndex.h"
+
 #include "foundation/DailyLog.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/ErrorState.h"
@@ -120,7 +121,7 @@ struct KeyRow
 // One key row, and its folded twin in wide mode.
 void addKeyRows(QVector<KeyRow> &rows, const IdxGroup &g, const QString &spec, const QString &value)
 {
-    const QString key = cutKey(value).toUpper();
+    const QString key = strKeyCapitals(cutKey(value));
     rows.append({ g.Code, spec.left(4), key });
     if (g_blnWideMarc) {
         const QString folded = strFoldDiacritics(key);
@@ -131,28 +132,29 @@ void addKeyRows(QVector<KeyRow> &rows, const IdxGroup &g, const QString &spec, c
 
 // The rows as the many-rows procedure takes them: every value as its length, a colon
 // and the value itself, so that a value may hold any character.
-void appendPacked(QString &packed, const QString &value)
+QChar *appendPacked(QChar *out, const QString &value)
 {
     char digits[20];
     int n = 0;
     for (qsizetype len = value.size(); n == 0 || len > 0; len /= 10)
         digits[n++] = char('0' + len % 10);
     while (n > 0)
-        packed.append(QLatin1Char(digits[--n]));
-    packed.append(u':');
-    packed.append(value);
+        *out++ = QLatin1Char(digits[--n]);
+    *out++ = u':';
+    return std::copy(value.cbegin(), value.cend(), out);
 }
 
 QString packKeyRows(const QVector<KeyRow> &rows)
 {
     qsizetype room = 0;
     for (const KeyRow &r : rows)
-        room += r.group.size() + r.code.size() + r.key.size() + 3 * 4;
-    QString packed;
-    packed.reserve(room);
+        room += r.group.size() + r.code.size() + r.key.size() + 3 * 21;
+    QString packed(room, Qt::Uninitialized);
+    QChar *out = packed.data();
     for (const KeyRow &r : rows)
         for (const QString *v : { &r.group, &r.code, &r.key })
-            appendPacked(packed, *v);
+            out = appendPacked(out, *v);
+    packed.truncate(out - packed.constData());
     return packed;
 }
 
@@ -420,6 +422,7 @@ int intBuildMarcIndex(MarcRecord &rec, bool refusalFailsBlock)
     const int kind = intGetMarcKind(rec);
     const MarcFieldsByTag fields(rec);
     QVector<KeyRow> rows;
+    rows.reserve(64);
     for (int r = 0; r < g_intIdxParaMax && r < g_udtIdxPara0[kind].size(); ++r) {
         const IdxGroup &g = g_udtIdxPara0[kind][r];
         if (g.FieldList.isEmpty())
@@ -435,8 +438,19 @@ int intBuildMarcIndex(MarcRecord &rec, bool refusalFailsBlock)
 
 bool blnIdxGrpStopword(const QString &code)
 {
-    for (const IdxGroup &g : g_udtIdxPara0[0])
-        if (!g.Code.isEmpty() && g.Code == code)
-            return g.StopwordFlag == 1;
-    return false;
+    // The flags by code, made again when the groups change: the copy held shares the
+    // groups' data, so changed groups lie elsewhere.
+    thread_local QVector<IdxGroup> seen;
+    thread_local QHash<QString, bool> flags;
+    thread_local bool made = false;
+    const QVector<IdxGroup> &groups = g_udtIdxPara0[0];
+    if (!made || seen.constData() != groups.constData() || seen.size() != groups.size()) {
+        seen = groups;
+        flags.clear();
+        for (const IdxGroup &g : seen)
+            if (!g.Code.isEmpty() && !flags.contains(g.Code))
+                flags.insert(g.Code, g.StopwordFlag == 1);
+        made = true;
+    }
+    return flags.value(code, false);
 }

@@ -94,10 +94,15 @@ bool caseless(char16_t u)
         || (u >= 0xFF00 && u <= 0xFF40) || (u >= 0xFF5B && u <= 0xFFEF);
 }
 
+bool caselessText(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return caseless(c.unicode()); });
+}
+
 // The word in capitals, in `buffer` when it is not so already.
 std::u16string_view upperCase(QStringView word, QString &buffer)
 {
-    if (std::all_of(word.begin(), word.end(), [](QChar c) { return caseless(c.unicode()); }))
+    if (caselessText(word))
         return { reinterpret_cast<const char16_t *>(word.data()), size_t(word.size()) };
     buffer = word.toString().toUpper();
     return { reinterpret_cast<const char16_t *>(buffer.constData()), size_t(buffer.size()) };
@@ -170,6 +175,11 @@ int intCharPosByWidth(QStringView text, int width)
         return int(p);
     }
     return int(text.size()) + 1;
+}
+
+QString strKeyCapitals(const QString &text)
+{
+    return caselessText(text) ? text : text.toUpper();
 }
 
 QString strRemoveStopword(const QString &text)

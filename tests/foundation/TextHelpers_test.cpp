@@ -27,6 +27,16 @@ TEST(TextHelpers, SqueezeBlank)
         { "", "" },
         { "\tx  y\t", "\tx y\t" }, // only the blank counts
         { "中文   书名", "中文 书名" },
+        { " a", "a" },
+        { "a ", "a" },
+        { "a", "a" },
+        { "  ", "" },
+        { "a  ", "a" },
+        { "  a  b", "a b" },
+        { "ab  ", "ab" },
+        { "a \xE3\x80\x80 b", "a \xE3\x80\x80 b" }, // the full-width space is no blank
+        { "x      y       z", "x y z" },
+        { "a b c", "a b c" },
     };
     for (const auto &c : cases)
         EXPECT_EQ(LIB_SqueezeBlank(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected)) << c.input;

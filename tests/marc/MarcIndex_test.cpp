@@ -1,6 +1,7 @@
 #include "MarcTestRecords.h"
 
 #include "marc/MarcField.h"
+#include "marc/MarcIdxPara.h"
 #include "marc/MarcIndex.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +138,41 @@ TEST_P(FieldsByTag, KeepRepeatedFieldsInRecordOrder)
     EXPECT_TRUE(fields.hasTag(u"100"));
     EXPECT_FALSE(fields.hasTag(u"101"));
     EXPECT_FALSE(fields.hasTag(u"60 "));
+}
+
+TEST(IdxGroupStopword, FollowsTheGroupsAsTheyAreNow)
+{
+    const auto saved = g_udtIdxPara0;
+    const auto group = [](const char *code, int flag) {
+        IdxGroup g;
+        g.Code = QString::fromLatin1(code);
+        g.StopwordFlag = flag;
+        return g;
+    };
+    g_udtIdxPara0[0] = { group("01", 1), group("02", 0), IdxGroup(), group("03", 2), group("01", 0) };
+    g_udtIdxPara0[1] = { group("09", 1) };
+    const struct
+    {
+        const char *code;
+        bool flag;
+    } cases[] = {
+        { "01", true }, // the first group of a code counts
+        { "02", false },
+        { "03", false }, // only the flag 1 asks for stopwords
+        { "09", false }, // a group of another MARC kind
+        { "04", false },
+        { "", false },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(blnIdxGrpStopword(QString::fromLatin1(c.code)), c.flag) << c.code;
+    g_udtIdxPara0[0][1].StopwordFlag = 1;
+    EXPECT_TRUE(blnIdxGrpStopword(QStringLiteral("02")));
+    g_udtIdxPara0[0][0].Code = QStringLiteral("05");
+    EXPECT_TRUE(blnIdxGrpStopword(QStringLiteral("05")));
+    EXPECT_FALSE(blnIdxGrpStopword(QStringLiteral("01"))); // now the later group of 01
+    g_udtIdxPara0[0].clear();
+    EXPECT_FALSE(blnIdxGrpStopword(QStringLiteral("02")));
+    g_udtIdxPara0 = saved;
 }
 
 } // namespace

@@ -155,4 +155,31 @@ TEST(RemoveStopword, NormalisesTheKey)
     g_strStopword = {};
 }
 
+TEST(KeyCapitals, AsQStringGivesThem)
+{
+    int wrong = 0;
+    for (char32_t u = 1; u < 0x10000 && wrong < 5; ++u) {
+        const QString one(1, QChar(char16_t(u)));
+        if (strKeyCapitals(one) != one.toUpper()) {
+            ++wrong;
+            ADD_FAILURE() << "U+" << QString::number(u, 16).toStdString();
+        }
+    }
+    const QString texts[] = {
+        QString(),
+        QStringLiteral("ISSN 1000-0135"),
+        QStringLiteral("中国期刊"),
+        QStringLiteral("中国 journal"),
+        QStringLiteral("ＡＢｃ"),
+        QStringLiteral("Straße"),
+        QStringLiteral("ŉ ǆ ﬁ"),
+        QStringLiteral("Журнал"),
+        QStringLiteral("cafe\u0301"),
+        QString::fromUtf8("\xF0\x90\x90\xA8"), // a small letter outside the basic plane
+        QString(QChar(0xD801)) + u'a',
+    };
+    for (const QString &t : texts)
+        EXPECT_EQ(strKeyCapitals(t), t.toUpper()) << t.toStdString();
+}
+
 } // namespace
