@@ -423,8 +423,11 @@ int intBuildMarcIndex(MarcRecord &rec, bool refusalFailsBlock)
     const MarcFieldsByTag fields(rec);
     QVector<KeyRow> rows;
     rows.reserve(64);
-    for (int r = 0; r < g_intIdxParaMax && r < g_udtIdxPara0[kind].size(); ++r) {
-        const IdxGroup &g = g_udtIdxPara0[kind][r];
+    // Read through a const view: a write access would detach the groups from the copies
+    // the look-ups hold.
+    const QVector<IdxGroup> &groups = g_udtIdxPara0[kind];
+    for (int r = 0; r < g_intIdxParaMax && r < groups.size(); ++r) {
+        const IdxGroup &g = groups[r];
         if (g.FieldList.isEmpty())
             continue;
         const bool stopwords = blnIdxGrpStopword(g.Code);
@@ -447,7 +450,7 @@ bool blnIdxGrpStopword(const QString &code)
     if (!made || seen.constData() != groups.constData() || seen.size() != groups.size()) {
         seen = groups;
         flags.clear();
-        for (const IdxGroup &g : seen)
+        for (const IdxGroup &g : std::as_const(seen))
             if (!g.Code.isEmpty() && !flags.contains(g.Code))
                 flags.insert(g.Code, g.StopwordFlag == 1);
         made = true;

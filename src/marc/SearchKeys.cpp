@@ -53,6 +53,7 @@ struct StopwordTables
 {
     std::array<QString, 4> lists;
     CharSet deleted; // lists 2 and 3
+    CharSet phraseStarts; // first characters of the phrases
     // Entries of list 0, as views into lists[0].
     std::unordered_set<std::u16string_view> words;
     QStringList phrases;
@@ -79,8 +80,10 @@ const StopwordTables &stopwordTables()
     }
     for (const QString &raw : t.lists[1].split(u',')) {
         const QString phrase = trimBlanks(raw);
-        if (!phrase.isEmpty())
+        if (!phrase.isEmpty()) {
             t.phrases << phrase;
+            t.phraseStarts.add(phrase.first(1));
+        }
     }
     made = true;
     return t;
@@ -99,12 +102,29 @@ bool caselessText(QStringView text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return caseless(c.unicode()); });
 }
 
+bool asciiText(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// ASCII in capitals, as QString::toUpper gives them.
+void asciiCapitals(QStringView text, QChar *out)
+{
+    for (const QChar c : text)
+        *out++ = c >= u'a' && c <= u'z' ? QChar(char16_t(c.unicode() - 0x20)) : c;
+}
+
 // The word in capitals, in `buffer` when it is not so already.
 std::u16string_view upperCase(QStringView word, QString &buffer)
 {
     if (caselessText(word))
         return { reinterpret_cast<const char16_t *>(word.data()), size_t(word.size()) };
-    buffer = word.toString().toUpper();
+    if (asciiText(word)) {
+        buffer.resize(word.size());
+        asciiCapitals(word, buffer.data());
+    } else {
+        buffer = word.toString().toUpper();
+    }
     return { reinterpret_cast<const char16_t *>(buffer.constData()), size_t(buffer.size()) };
 }
 
@@ -143,9 +163,13 @@ QString dropStopwords(const StopwordTables &t, QStringView text)
     return kept;
 }
 
-QString removePhrases(QString text, const QStringList &phrases)
+QString removePhrases(QString text, const StopwordTables &t)
 {
-    for (const QString &phrase : phrases) {
+    // Removing never brings in a character: without the first character of any phrase
+    // the text holds none of them.
+    if (std::none_of(text.cbegin(), text.cend(), [&t](QChar c) { return t.phraseStarts.contains(c); }))
+        return text;
+    for (const QString &phrase : t.phrases) {
         qsizetype at = text.indexOf(phrase);
         while (at >= 0) {
             text.remove(at, phrase.size());
@@ -179,7 +203,13 @@ int intCharPosByWidth(QStringView text, int width)
 
 QString strKeyCapitals(const QString &text)
 {
-    return caselessText(text) ? text : text.toUpper();
+    if (caselessText(text))
+        return text;
+    if (!asciiText(text))
+        return text.toUpper();
+    QString upper(text.size(), Qt::Uninitialized);
+    asciiCapitals(text, upper.data());
+    return upper;
 }
 
 QString strRemoveStopword(const QString &text)
@@ -189,5 +219,5 @@ QString strRemoveStopword(const QString &text)
         return key;
     const StopwordTables &t = stopwordTables();
     key.removeIf([&t](QChar c) { return t.deleted.contains(c); });
-    return removePhrases(dropStopwords(t, trimmedBlanks(key)), t.phrases);
+    return removePhrases(dropStopwords(t, trimmedBlanks(key)), t);
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 bool g_blnFoldChanged = false;
 
@@ -131,7 +132,7 @@ const VariantChars &variantChars()
     v.bits.fill(0);
     for (int i = 1; i <= 14; ++i) {
         v.table[i] = g_udtDiacritic[i].Variants;
-        for (const QChar c : v.table[i]) {
+        for (const QChar c : std::as_const(v.table[i])) {
             v.add(c);
             v.add(c.toLower());
         }
