@@ -135,6 +135,15 @@ QString formatWithPattern(const QDate &date, const QString &pattern)
 
 } // namespace
 
+QStringView LIB_TrimBlanks(QStringView text)
+{
+    while (!text.isEmpty() && text.front() == kBlank)
+        text = text.sliced(1);
+    while (!text.isEmpty() && text.back() == kBlank)
+        text.chop(1);
+    return text;
+}
+
 QString LIB_SqueezeBlank(const QString &text)
 {
     const QChar *d = text.constData();

@@ -298,15 +298,6 @@ bool isControlTag(QStringView spec)
     return spec[0] < u'0' || (spec[0] == u'0' && (spec[1] < u'0' || (spec[1] == u'0' && spec[2] <= u'9')));
 }
 
-QStringView trimmedBlanks(QStringView s)
-{
-    while (!s.isEmpty() && s.front() == u' ')
-        s = s.sliced(1);
-    while (!s.isEmpty() && s.back() == u' ')
-        s.chop(1);
-    return s;
-}
-
 } // namespace
 
 MarcFieldsByTag::MarcFieldsByTag(const MarcRecord &rec)
@@ -350,7 +341,7 @@ QStringView MarcFieldsByTag::fieldText(int index) const
 
 void MarcFieldsByTag::subfieldValues(QStringView spec, Values &out) const
 {
-    const QStringView s = trimmedBlanks(spec);
+    const QStringView s = LIB_TrimBlanks(spec);
     if (s.size() != 4)
         return;
     const char16_t code = s[3].unicode();

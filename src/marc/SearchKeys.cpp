@@ -1,5 +1,6 @@
 #include "marc/SearchKeys.h"
 
+#include "foundation/TextHelpers.h"
 #include "marc/MarcIdxPara.h"
 #include "platform/Codec.h"
 
@@ -22,15 +23,6 @@ QString trimBlanks(const QString &text)
     while (end > begin && text[end - 1] == u' ')
         --end;
     return text.mid(begin, end - begin);
-}
-
-QStringView trimmedBlanks(QStringView text)
-{
-    while (!text.isEmpty() && text.front() == u' ')
-        text = text.sliced(1);
-    while (!text.isEmpty() && text.back() == u' ')
-        text.chop(1);
-    return text;
 }
 
 // The characters of one or more lists, looked up by code unit.
@@ -219,5 +211,5 @@ QString strRemoveStopword(const QString &text)
         return key;
     const StopwordTables &t = stopwordTables();
     key.removeIf([&t](QChar c) { return t.deleted.contains(c); });
-    return removePhrases(dropStopwords(t, trimmedBlanks(key)), t);
+    return removePhrases(dropStopwords(t, LIB_TrimBlanks(key)), t);
 }

@@ -18,6 +18,18 @@ struct TextCase
 
 } // namespace
 
+TEST(TextHelpers, TrimBlanks)
+{
+    const TextCase cases[] = {
+        { "  ab cd  ", "ab cd" }, { "ab", "ab" }, { "   ", "" }, { "", "" }, { "\tx \t", "\tx \t" },
+        { "\xE3\x80\x80中文 ", "\xE3\x80\x80中文" }, // the full-width space is no blank
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf8(c.input);
+        EXPECT_EQ(LIB_TrimBlanks(text), QString::fromUtf8(c.expected)) << c.input;
+    }
+}
+
 TEST(TextHelpers, SqueezeBlank)
 {
     const TextCase cases[] = {
