@@ -1,11 +1,9 @@
 #include "foundation/TextHelpers.h"
 
+#include "platform/Codec.h"
+
 #include <QDate>
 #include <QDateTime>
-
-#include <algorithm>
-#include <cerrno>
-#include <iconv.h>
 
 namespace {
 
@@ -23,36 +21,26 @@ QString trimBlanks(const QString &text)
 }
 
 // Bytes the text takes in GBK; a character GBK cannot hold counts as the one-byte "?"
-// that the conversion puts in its place.
-int gbkByteCount(const QString &text)
+// that the conversion puts in its place (a pair of surrogates is one such character).
+qsizetype gbkByteCount(QStringView text)
 {
-    iconv_t cd = iconv_open("GBK", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return int(text.toUtf8().size());
-    QByteArray in = text.toUtf8();
-    char *src = in.data();
-    size_t srcLeft = size_t(in.size());
-    int total = 0;
-    char buffer[64];
-    while (srcLeft > 0) {
-        char *dst = buffer;
-        size_t dstLeft = sizeof buffer;
-        size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-        total += int(sizeof buffer - dstLeft);
-        if (rc == size_t(-1) && errno == EILSEQ) {
-            // skip the one UTF-8 sequence that GBK cannot hold
-            unsigned char lead = static_cast<unsigned char>(*src);
-            size_t len = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-            len = std::min(len, srcLeft);
-            src += len;
-            srcLeft -= len;
-            total += 1;
-        } else if (rc == size_t(-1) && errno != E2BIG) {
-            break;
+    qsizetype total = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size()
+            && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            ++i;
+            ++total;
+        } else {
+            total += codec::gbkUnitLength(u);
         }
     }
-    iconv_close(cd);
     return total;
+}
+
+bool isWide(QChar c)
+{
+    return c.unicode() >= 0x80 && codec::gbkUnitLength(c.unicode()) == 2;
 }
 
 bool isDigit(QChar c)
@@ -147,36 +135,55 @@ QString formatWithPattern(const QDate &date, const QString &pattern)
 
 } // namespace
 
+QStringView LIB_TrimBlanks(QStringView text)
+{
+    while (!text.isEmpty() && text.front() == kBlank)
+        text = text.sliced(1);
+    while (!text.isEmpty() && text.back() == kBlank)
+        text.chop(1);
+    return text;
+}
+
 QString LIB_SqueezeBlank(const QString &text)
 {
-    const QString trimmed = trimBlanks(text);
-    if (!trimmed.contains(QLatin1String("  ")))
-        return trimmed;
-    QString result;
-    result.reserve(trimmed.size());
-    for (qsizetype i = 0; i < trimmed.size(); ++i)
-        if (trimmed[i] != kBlank || result.isEmpty() || result.back() != kBlank)
-            result.append(trimmed[i]);
+    const QChar *d = text.constData();
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && d[from] == kBlank)
+        ++from;
+    while (to > from && d[to - 1] == kBlank)
+        --to;
+    qsizetype i = from + 1;
+    while (i < to && !(d[i] == kBlank && d[i - 1] == kBlank))
+        ++i;
+    if (i >= to)
+        return text.mid(from, to - from);
+    QString result(to - from, Qt::Uninitialized);
+    QChar *out = std::copy(d + from, d + i, result.data());
+    for (; i < to; ++i)
+        if (d[i] != kBlank || d[i - 1] != kBlank)
+            *out++ = d[i];
+    result.truncate(out - result.constData());
     return result;
 }
 
 QString LIB_NormalizeBlank(const QString &text)
 {
-    QString result = LIB_SqueezeBlank(text);
-    // A single character below 0x80 is never double-byte: most neighbours need no count.
-    const auto wideAt
-        = [&result](qsizetype i) { return result[i].unicode() >= 0x80 && LIB_IsDBCSChar(result.mid(i, 1)); };
-    qsizetype pos = 0;
-    while (true) {
-        pos = result.indexOf(kBlank, pos);
-        if (pos < 0)
-            return result;
-        const bool nextWide = pos + 1 < result.size() && wideAt(pos + 1);
-        const bool prevWide = pos > 0 && wideAt(pos - 1);
-        if (nextWide || prevWide)
-            result.remove(pos, 1);
-        ++pos;
+    const QString squeezed = LIB_SqueezeBlank(text);
+    if (!squeezed.contains(kBlank))
+        return squeezed;
+    // Squeezed and trimmed: every blank stands between two other characters, and
+    // dropping one leaves the neighbours of the others as they were.
+    QString result(squeezed.size(), Qt::Uninitialized);
+    QChar *out = result.data();
+    const QChar *in = squeezed.constData();
+    const qsizetype n = squeezed.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (in[i] != kBlank || !(isWide(in[i - 1]) || isWide(in[i + 1])))
+            *out++ = in[i];
     }
+    result.truncate(out - result.constData());
+    return result;
 }
 
 QString LIB_Replace(const QString &text, const QString &find, const QString &replacement, int &start)
@@ -234,8 +241,8 @@ bool LIB_IsDBCSChar(const QString &text)
 {
     if (text.isEmpty())
         return false;
-    if (text.size() == 1 && text.at(0).unicode() < 0x80)
-        return false;
+    if (text.size() == 1)
+        return isWide(text.at(0));
     return gbkByteCount(text) == 2;
 }
 

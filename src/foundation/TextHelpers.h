@@ -3,8 +3,11 @@
 // Positions are 1-based; every search compares exactly (letter case counts).
 
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 
+// The text without leading and trailing blanks (" " only).
+QStringView LIB_TrimBlanks(QStringView text);
 // Trims, then squeezes every inner run of blanks (" " only) to one blank.
 QString LIB_SqueezeBlank(const QString &text);
 // Squeezes, then drops every blank next to a double-byte character.

@@ -1,8 +1,11 @@
+#include "marc/MarcIndex.h"
+
 #include "foundation/DailyLog.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
 #include "foundation/TextHelpers.h"
+
 #include "marc/MarcField.h"
 #include "marc/MarcIdxPara.h"
 #include "marc/MarcRecord.h"
@@ -13,6 +16,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <optional>
 
 std::array<QVector<IdxGroup>, 4> g_udtIdxPara0;
@@ -117,7 +121,7 @@ struct KeyRow
 // One key row, and its folded twin in wide mode.
 void addKeyRows(QVector<KeyRow> &rows, const IdxGroup &g, const QString &spec, const QString &value)
 {
-    const QString key = cutKey(value).toUpper();
+    const QString key = strKeyCapitals(cutKey(value));
     rows.append({ g.Code, spec.left(4), key });
     if (g_blnWideMarc) {
         const QString folded = strFoldDiacritics(key);
@@ -128,28 +132,29 @@ void addKeyRows(QVector<KeyRow> &rows, const IdxGroup &g, const QString &spec, c
 
 // The rows as the many-rows procedure takes them: every value as its length, a colon
 // and the value itself, so that a value may hold any character.
-void appendPacked(QString &packed, const QString &value)
+QChar *appendPacked(QChar *out, const QString &value)
 {
     char digits[20];
     int n = 0;
     for (qsizetype len = value.size(); n == 0 || len > 0; len /= 10)
         digits[n++] = char('0' + len % 10);
     while (n > 0)
-        packed.append(QLatin1Char(digits[--n]));
-    packed.append(u':');
-    packed.append(value);
+        *out++ = QLatin1Char(digits[--n]);
+    *out++ = u':';
+    return std::copy(value.cbegin(), value.cend(), out);
 }
 
 QString packKeyRows(const QVector<KeyRow> &rows)
 {
     qsizetype room = 0;
     for (const KeyRow &r : rows)
-        room += r.group.size() + r.code.size() + r.key.size() + 3 * 4;
-    QString packed;
-    packed.reserve(room);
+        room += r.group.size() + r.code.size() + r.key.size() + 3 * 21;
+    QString packed(room, Qt::Uninitialized);
+    QChar *out = packed.data();
     for (const KeyRow &r : rows)
         for (const QString *v : { &r.group, &r.code, &r.key })
-            appendPacked(packed, *v);
+            out = appendPacked(out, *v);
+    packed.truncate(out - packed.constData());
     return packed;
 }
 
@@ -208,31 +213,41 @@ bool isLinkedSpec(int kind, const QString &s)
     return (kind == 0 && tag >= 401 && tag <= 499) || (kind == 1 && s.startsWith(QLatin1String("880")));
 }
 
-QString firstValue(const MarcRecord &rec, const QString &spec)
+QString firstValue(const MarcFieldsByTag &fields, QStringView spec)
 {
-    strResetMarcPos();
-    return strGetSubfieldValue(rec, spec).trimmed();
+    MarcFieldsByTag::Values values;
+    fields.subfieldValues(spec, values);
+    return values.isEmpty() ? QString() : values.first().trimmed().toString();
 }
 
 // Index rows of one spec of a group, added to rows.
-void indexSpec(MarcRecord &rec, int kind, const IdxGroup &g, bool stopwords, const QString &s,
-    QVector<KeyRow> &rows, bool refusalFailsBlock)
+void indexSpec(MarcRecord &rec, const MarcFieldsByTag &fields, int kind, const IdxGroup &g, bool stopwords,
+    const QString &s, QVector<KeyRow> &rows, bool refusalFailsBlock)
 {
     const bool linked = isLinkedSpec(kind, s);
     const bool combined = !linked && s.contains(u'+');
     QString combinedValue;
-    if (combined)
-        combinedValue = firstValue(rec, s.left(4)) + u' ' + firstValue(rec, s.right(4));
-    strResetMarcPos();
-    for (bool first = true;; first = false) {
+    MarcFieldsByTag::Values values;
+    if (linked) {
+        // A linking field walk finds nothing without a field of its tag.
+        if (!fields.hasTag(QStringView(s).first(3)))
+            return;
+        strResetMarcPos();
+    } else if (combined) {
+        combinedValue
+            = firstValue(fields, QStringView(s).left(4)) + u' ' + firstValue(fields, QStringView(s).right(4));
+    } else {
+        fields.subfieldValues(s, values);
+    }
+    for (qsizetype n = 0;; ++n) {
         QString value;
         if (linked)
-            value = strGetNextSubfield(rec, s);
-        else if (combined)
-            value = first ? combinedValue : QString();
-        else
-            value = strGetSubfieldValue(rec, s);
-        value = LIB_SqueezeBlank(value.trimmed());
+            value = strGetNextSubfield(rec, s).trimmed();
+        else if (combined && n == 0)
+            value = combinedValue.trimmed();
+        else if (!combined && n < values.size())
+            value = values[n].trimmed().toString();
+        value = LIB_SqueezeBlank(value);
         if (value.isEmpty())
             return;
         QString second;
@@ -270,6 +285,97 @@ const QStringList &specsOf(const QString &fieldList)
 
 } // namespace
 
+namespace {
+
+quint64 packedTag(QStringView tag)
+{
+    return quint64(tag[0].unicode()) << 32 | quint64(tag[1].unicode()) << 16 | tag[2].unicode();
+}
+
+// Tags up to 009 hold control fields, read whole.
+bool isControlTag(QStringView spec)
+{
+    return spec[0] < u'0' || (spec[0] == u'0' && (spec[1] < u'0' || (spec[1] == u'0' && spec[2] <= u'9')));
+}
+
+} // namespace
+
+MarcFieldsByTag::MarcFieldsByTag(const MarcRecord &rec)
+    : m_rec(rec)
+{
+    const int n = qMin<int>(rec.FieldCount, rec.Directory.size());
+    m_byTag.reserve(size_t(qMax(n, 0)));
+    for (int i = 0; i < n; ++i)
+        m_byTag.emplace_back(packedTag(rec.Directory[i].Tag.view()), i);
+    std::sort(m_byTag.begin(), m_byTag.end());
+    m_fields.resize(m_byTag.size());
+}
+
+std::pair<const std::pair<quint64, int> *, const std::pair<quint64, int> *> MarcFieldsByTag::withTag(
+    QStringView tag) const
+{
+    const quint64 key = packedTag(tag);
+    const auto [from, to] = std::equal_range(m_byTag.begin(), m_byTag.end(), std::pair<quint64, int>(key, 0),
+        [](const auto &a, const auto &b) { return a.first < b.first; });
+    return { m_byTag.data() + (from - m_byTag.begin()), m_byTag.data() + (to - m_byTag.begin()) };
+}
+
+bool MarcFieldsByTag::hasTag(QStringView tag) const
+{
+    const auto [from, to] = withTag(tag);
+    return from != to;
+}
+
+QStringView MarcFieldsByTag::fieldText(int index) const
+{
+    Field &f = m_fields[size_t(index)];
+    if (!f.read) {
+        if (!marcdata::fieldView(m_rec, index, &f.text)) {
+            f.decoded = marcdata::fieldText(m_rec, index);
+            f.text = f.decoded;
+        }
+        f.read = true;
+    }
+    return f.text;
+}
+
+void MarcFieldsByTag::subfieldValues(QStringView spec, Values &out) const
+{
+    const QStringView s = LIB_TrimBlanks(spec);
+    if (s.size() != 4)
+        return;
+    const char16_t code = s[3].unicode();
+    const auto [from, to] = withTag(s.first(3));
+    for (auto it = from; it != to; ++it) {
+        const QStringView field = fieldText(it->second);
+        if (isControlTag(s)) {
+            if (field.isEmpty())
+                return;
+            out.append(field);
+            continue;
+        }
+        // A field without subfields ends the walk.
+        if (field.size() <= 2)
+            return;
+        const char16_t *const begin = field.utf16() + 2;
+        const char16_t *const end = field.utf16() + field.size();
+        const char16_t *at = std::find(begin, end, kSubfieldDelimiter);
+        while (at != end) {
+            if (at + 1 != end && at[1] == code) {
+                const char16_t *const value = at + 2;
+                const char16_t *const next = std::find(value, end, kSubfieldDelimiter);
+                // An empty value leaves the rest of its field unread.
+                if (next == value)
+                    break;
+                out.append(QStringView(value, next));
+                at = next;
+            } else {
+                at = std::find(at + 1, end, kSubfieldDelimiter);
+            }
+        }
+    }
+}
+
 bool blnSplitLcClass(const QString &value, QString *letters, QString *number)
 {
     qsizetype i = 0;
@@ -305,15 +411,20 @@ int intInitMarcIdxPara()
 int intBuildMarcIndex(MarcRecord &rec, bool refusalFailsBlock)
 {
     const int kind = intGetMarcKind(rec);
+    const MarcFieldsByTag fields(rec);
     QVector<KeyRow> rows;
-    for (int r = 0; r < g_intIdxParaMax && r < g_udtIdxPara0[kind].size(); ++r) {
-        const IdxGroup &g = g_udtIdxPara0[kind][r];
+    rows.reserve(64);
+    // Read through a const view: a write access would detach the groups from the copies
+    // the look-ups hold.
+    const QVector<IdxGroup> &groups = g_udtIdxPara0[kind];
+    for (int r = 0; r < g_intIdxParaMax && r < groups.size(); ++r) {
+        const IdxGroup &g = groups[r];
         if (g.FieldList.isEmpty())
             continue;
         const bool stopwords = blnIdxGrpStopword(g.Code);
         for (const QString &spec : specsOf(g.FieldList)) {
             if (!spec.isEmpty())
-                indexSpec(rec, kind, g, stopwords, spec, rows, refusalFailsBlock);
+                indexSpec(rec, fields, kind, g, stopwords, spec, rows, refusalFailsBlock);
         }
     }
     return writeKeyRows(rec, rows, refusalFailsBlock);
@@ -321,8 +432,19 @@ int intBuildMarcIndex(MarcRecord &rec, bool refusalFailsBlock)
 
 bool blnIdxGrpStopword(const QString &code)
 {
-    for (const IdxGroup &g : g_udtIdxPara0[0])
-        if (!g.Code.isEmpty() && g.Code == code)
-            return g.StopwordFlag == 1;
-    return false;
+    // The flags by code, made again when the groups change: the copy held shares the
+    // groups' data, so changed groups lie elsewhere.
+    thread_local QVector<IdxGroup> seen;
+    thread_local QHash<QString, bool> flags;
+    thread_local bool made = false;
+    const QVector<IdxGroup> &groups = g_udtIdxPara0[0];
+    if (!made || seen.constData() != groups.constData() || seen.size() != groups.size()) {
+        seen = groups;
+        flags.clear();
+        for (const IdxGroup &g : std::as_const(seen))
+            if (!g.Code.isEmpty() && !flags.contains(g.Code))
+                flags.insert(g.Code, g.StopwordFlag == 1);
+        made = true;
+    }
+    return flags.value(code, false);
 }

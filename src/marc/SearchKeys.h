@@ -15,3 +15,7 @@ int intCharPosByWidth(QStringView text, int width);
 // The key with the characters of stopword lists 2 and 3 deleted, the words of
 // list 0 dropped and the phrases of list 1 removed (g_strStopword).
 QString strRemoveStopword(const QString &text);
+
+// The text in capitals as QString::toUpper gives them, without a pass over the case
+// tables for a text that has no small letters (digits, Chinese, capitals).
+QString strKeyCapitals(const QString &text);

@@ -5,10 +5,10 @@
 #include "platform/Codec.h"
 
 #include <QStringList>
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 bool g_blnFoldChanged = false;
 
@@ -106,36 +106,39 @@ QString strMidByBytes(const QString &text, qint64 start, int length)
 
 namespace {
 
-// The characters the fold replaces (each variant and its small letter), and their
-// range; made again when the table has changed.
+// The characters the fold replaces (each variant and its small letter), made again when
+// the table has changed. The copies held share the table's texts, so a text changed
+// since has other data: comparing where the data lie tells.
 struct VariantChars
 {
     std::array<QString, 15> table;
-    QVarLengthArray<char16_t, 64> chars;
-    char16_t low = 1;
-    char16_t high = 0;
+    std::array<quint64, 0x10000 / 64> bits {};
+    bool made = false;
+
+    void add(QChar c) { bits[c.unicode() >> 6] |= quint64(1) << (c.unicode() & 63); }
+    bool has(QChar c) const { return bits[c.unicode() >> 6] >> (c.unicode() & 63) & 1; }
 };
 
 const VariantChars &variantChars()
 {
-    thread_local VariantChars made;
-    bool same = true;
-    for (int i = 1; i <= 14 && same; ++i)
-        same = made.table[i] == g_udtDiacritic[i].Variants;
+    thread_local VariantChars v;
+    bool same = v.made;
+    for (int i = 1; i <= 14 && same; ++i) {
+        const QString &now = g_udtDiacritic[i].Variants;
+        same = v.table[i].constData() == now.constData() && v.table[i].size() == now.size();
+    }
     if (same)
-        return made;
-    made = VariantChars();
+        return v;
+    v.bits.fill(0);
     for (int i = 1; i <= 14; ++i) {
-        made.table[i] = g_udtDiacritic[i].Variants;
-        for (const QChar v : made.table[i])
-            made.chars << v.unicode() << v.toLower().unicode();
+        v.table[i] = g_udtDiacritic[i].Variants;
+        for (const QChar c : std::as_const(v.table[i])) {
+            v.add(c);
+            v.add(c.toLower());
+        }
     }
-    if (!made.chars.isEmpty()) {
-        const auto [low, high] = std::minmax_element(made.chars.cbegin(), made.chars.cend());
-        made.low = *low;
-        made.high = *high;
-    }
-    return made;
+    v.made = true;
+    return v;
 }
 
 } // namespace
@@ -149,11 +152,8 @@ QString strFoldDiacritics(const QString &text)
     // Most keys hold no variant at all: one pass over the text tells, before a pass
     // per variant.
     const VariantChars &variants = variantChars();
-    const bool anyVariant = std::any_of(text.cbegin(), text.cend(), [&](QChar c) {
-        return c.unicode() >= variants.low && c.unicode() <= variants.high
-            && std::find(variants.chars.cbegin(), variants.chars.cend(), c.unicode())
-            != variants.chars.cend();
-    });
+    const bool anyVariant
+        = std::any_of(text.cbegin(), text.cend(), [&variants](QChar c) { return variants.has(c); });
     if (!anyVariant)
         return result;
     for (int i = 1; i <= 14; ++i) {

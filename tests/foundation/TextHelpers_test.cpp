@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <iconv.h>
+
 namespace {
 
 struct TextCase
@@ -14,6 +18,18 @@ struct TextCase
 
 } // namespace
 
+TEST(TextHelpers, TrimBlanks)
+{
+    const TextCase cases[] = {
+        { "  ab cd  ", "ab cd" }, { "ab", "ab" }, { "   ", "" }, { "", "" }, { "\tx \t", "\tx \t" },
+        { "\xE3\x80\x80中文 ", "\xE3\x80\x80中文" }, // the full-width space is no blank
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf8(c.input);
+        EXPECT_EQ(LIB_TrimBlanks(text), QString::fromUtf8(c.expected)) << c.input;
+    }
+}
+
 TEST(TextHelpers, SqueezeBlank)
 {
     const TextCase cases[] = {
@@ -23,6 +39,16 @@ TEST(TextHelpers, SqueezeBlank)
         { "", "" },
         { "\tx  y\t", "\tx y\t" }, // only the blank counts
         { "中文   书名", "中文 书名" },
+        { " a", "a" },
+        { "a ", "a" },
+        { "a", "a" },
+        { "  ", "" },
+        { "a  ", "a" },
+        { "  a  b", "a b" },
+        { "ab  ", "ab" },
+        { "a \xE3\x80\x80 b", "a \xE3\x80\x80 b" }, // the full-width space is no blank
+        { "x      y       z", "x y z" },
+        { "a b c", "a b c" },
     };
     for (const auto &c : cases)
         EXPECT_EQ(LIB_SqueezeBlank(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected)) << c.input;
@@ -31,9 +57,26 @@ TEST(TextHelpers, SqueezeBlank)
 TEST(TextHelpers, NormalizeBlank)
 {
     const TextCase cases[] = {
-        { "中国   期刊", "中国期刊" }, { "Journal    of  Physics", "Journal of Physics" },
-        { " 中国 Journal  学报 ", "中国Journal学报" }, { "a 中 b", "a中b" }, { "A  B 中", "A B中" },
-        { "", "" }, { "ＡＢ  x", "ＡＢx" }, // full-width letters are double-byte in GBK
+        { "中国   期刊", "中国期刊" },
+        { "Journal    of  Physics", "Journal of Physics" },
+        { " 中国 Journal  学报 ", "中国Journal学报" },
+        { "a 中 b", "a中b" },
+        { "A  B 中", "A B中" },
+        { "", "" },
+        { "ＡＢ  x", "ＡＢx" }, // full-width letters are double-byte in GBK
+        { "é é", "éé" }, // a pinyin letter of GBK is double-byte
+        { "a\xCC\x81 b", "a\xCC\x81 b" }, // a combining mark GBK lacks counts one byte
+        { "€ 5", "€ 5" },
+        { "ก ข", "ก ข" }, // euro sign and Thai letters: one byte each
+        { "😀 a 😀", "😀 a 😀" }, // each half of a surrogate pair alone is no character of GBK
+        { "x\xE3\x80\x80 y", "x\xE3\x80\x80y" }, // the full-width space is no blank but double-byte
+        { "a\t 中", "a\t中" },
+        { "中 \t", "中\t" }, // only the blank is squeezed and dropped
+        { "  中  ", "中" },
+        { " ", "" },
+        { "中 文 书 名", "中文书名" },
+        { "A B C", "A B C" },
+        { "a 中 中 b", "a中中b" },
     };
     for (const auto &c : cases)
         EXPECT_EQ(LIB_NormalizeBlank(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected)) << c.input;
@@ -52,6 +95,76 @@ TEST(TextHelpers, IsDbcsChar)
     };
     for (const auto &c : cases)
         EXPECT_EQ(LIB_IsDBCSChar(QString::fromUtf8(c.text)), c.wide) << c.text;
+}
+
+namespace {
+
+// GBK bytes of the text as the system converter counts them from UTF-8, a character it
+// cannot convert counting as one byte.
+int iconvGbkBytes(const QString &text)
+{
+    iconv_t cd = iconv_open("GBK", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return -1;
+    QByteArray in = text.toUtf8();
+    char *src = in.data();
+    size_t left = size_t(in.size());
+    int total = 0;
+    while (left > 0) {
+        char buffer[64];
+        char *dst = buffer;
+        size_t room = sizeof buffer;
+        const size_t rc = iconv(cd, &src, &left, &dst, &room);
+        total += int(sizeof buffer - room);
+        if (rc == size_t(-1) && errno == EILSEQ) {
+            const auto lead = static_cast<unsigned char>(*src);
+            size_t len = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+            len = std::min(len, left);
+            src += len;
+            left -= len;
+            ++total;
+        } else if (rc == size_t(-1) && errno != E2BIG) {
+            break;
+        }
+    }
+    iconv_close(cd);
+    return total;
+}
+
+} // namespace
+
+TEST(TextHelpers, IsDbcsCharAgreesWithTheSystemConverter)
+{
+    ASSERT_EQ(iconvGbkBytes(QStringLiteral("中a")), 3);
+    int mismatches = 0;
+    for (int u = 1; u < 0x10000 && mismatches < 5; ++u) {
+        const QString one { QChar(char16_t(u)) };
+        const bool expected = iconvGbkBytes(one) == 2;
+        if (LIB_IsDBCSChar(one) != expected) {
+            ++mismatches;
+            ADD_FAILURE() << "U+" << QString::number(u, 16).toStdString() << " expected " << expected;
+        }
+    }
+    const QString longer[] = {
+        QStringLiteral("ab"),
+        QStringLiteral("中a"),
+        QStringLiteral("a中"),
+        QStringLiteral("中文"),
+        QString::fromUtf8("😀"),
+        QString::fromUtf8("😀😀"),
+        QString::fromUtf8("😀a"),
+        QString::fromUtf8("a😀"),
+        QString::fromUtf8("😀中"),
+        QString(QChar(0xD800)) + u'a',
+        u'a' + QString(QChar(0xDC00)),
+        QString(QChar(0xDC00)) + QChar(0xD800),
+        QString::fromUtf8("e\xCC\x81"),
+        QStringLiteral("€€"),
+        QString::fromUtf8("\xE3\x80\x80"),
+        QStringLiteral("abc"),
+    };
+    for (const QString &text : longer)
+        EXPECT_EQ(LIB_IsDBCSChar(text), iconvGbkBytes(text) == 2) << text.toStdString();
 }
 
 TEST(TextHelpers, Replace)

@@ -110,12 +110,98 @@ TEST(RemoveStopword, NormalisesTheKey)
             QStringLiteral("x of,a y the,a"), QStringLiteral("x y the,a") },
         { "an empty entry drops no word", QStringLiteral("THE,,OF"), {}, {}, {}, QStringLiteral("the art of"),
             QStringLiteral("art") },
+        { "stopwords at both ends and inside", words, {}, {}, {}, QStringLiteral("of the art of a"),
+            QStringLiteral("art") },
+        { "Chinese between stopwords, full-width stop deleted", words, {}, {}, QStringLiteral("。"),
+            QStringLiteral("The 中国。期刊 of"), QStringLiteral("中国期刊") },
+        { "another script's small letters compared in capitals", QStringLiteral("ΚΑΙ"), {}, {}, {},
+            QStringLiteral("ιστορία και τέχνη"), QStringLiteral("ιστορία τέχνη") },
+        { "a letter whose capital is two letters", QStringLiteral("STRASSE"), {}, {}, {},
+            QStringLiteral("Die straße"), QStringLiteral("Die") },
+        { "full-width letters compared in capitals", QStringLiteral("ＴＨＥ"), {}, {}, {},
+            QStringLiteral("ｔｈｅ art"), QStringLiteral("art") },
+        { "combining mark kept in the word", QStringLiteral("CAFE\u0301"), {}, {}, {},
+            QStringLiteral("cafe\u0301 noir cafe"), QStringLiteral("noir cafe") },
+        { "only the blank parts words", words, {}, {}, {}, QStringLiteral("the\tart of"),
+            QStringLiteral("the\tart") },
+        { "a character outside the basic plane deleted whole", {}, {}, QStringLiteral("😀"), {},
+            QStringLiteral("a😀b"), QStringLiteral("ab") },
+        { "one half of a surrogate pair deleted alone", {}, {}, QString(QChar(0xD83D)), {},
+            QStringLiteral("a😀b"), QStringLiteral("a") + QChar(0xDE00) + u'b' },
+        { "nothing left after deletion", words, {}, QStringLiteral("."), QStringLiteral("。"),
+            QStringLiteral(" . 。 "), QString() },
+        { "a phrase formed by removing another is removed", {}, QStringLiteral("bc,ad"), {}, {},
+            QStringLiteral("abcd x"), QStringLiteral(" x") },
+        { "text without a phrase's first character", {}, QStringLiteral("关于,浅谈"), {}, {},
+            QStringLiteral("于谈 期刊"), QStringLiteral("于谈 期刊") },
+        { "phrase at both ends", {}, QStringLiteral("关于"), {}, {}, QStringLiteral("关于期刊关于"),
+            QStringLiteral("期刊") },
+        { "a phrase left by a removal is not removed again", {}, QStringLiteral("图书"), {}, {},
+            QStringLiteral("图图书书"), QStringLiteral("图书") },
+        { "shipped lists", QStringLiteral("A,AN,THE,AND,OR,OF"), QStringLiteral("关于,浅谈"),
+            QStringLiteral(".,:;!?()"), QStringLiteral("。，、《》"),
+            QStringLiteral("浅谈《中国期刊》的编目, and the history (of) Art."),
+            QStringLiteral("中国期刊的编目 history Art") },
     };
     for (const auto &c : cases) {
         g_strStopword = { c.words, c.phrases, c.chars1, c.chars2 };
         EXPECT_EQ(strRemoveStopword(c.text), c.expected) << c.name;
     }
+    // A long key, many words of it listed.
+    g_strStopword = { words, {}, QStringLiteral("."), {} };
+    QString text, expected;
+    for (int i = 0; i < 200; ++i) {
+        text += QStringLiteral("The word%1. of ").arg(i);
+        expected += (i ? QStringLiteral(" word") : QStringLiteral("word")) + QString::number(i);
+    }
+    EXPECT_EQ(strRemoveStopword(text), expected);
+
+    // Every character of the basic plane is compared in the capitals QString gives it.
+    QStringList capitals;
+    for (char16_t u = 1; u < 0xD800; ++u)
+        if (u != u' ' && u != u',')
+            capitals << QString(QChar(u)).toUpper();
+    for (char16_t u = 0xE000; u != 0; ++u)
+        capitals << QString(QChar(u)).toUpper();
+    g_strStopword = { capitals.join(u','), {}, {}, {} };
+    int kept = 0;
+    for (char16_t u = 1; u != 0 && kept < 5; ++u) {
+        if (u == u' ' || u == u',' || (u >= 0xD800 && u < 0xE000))
+            continue;
+        const QString word(1, QChar(u));
+        if (!strRemoveStopword(word).isEmpty()) {
+            ++kept;
+            ADD_FAILURE() << "U+" << QString::number(u, 16).toStdString() << " not dropped";
+        }
+    }
     g_strStopword = {};
+}
+
+TEST(KeyCapitals, AsQStringGivesThem)
+{
+    int wrong = 0;
+    for (char32_t u = 1; u < 0x10000 && wrong < 5; ++u) {
+        const QString one(1, QChar(char16_t(u)));
+        if (strKeyCapitals(one) != one.toUpper()) {
+            ++wrong;
+            ADD_FAILURE() << "U+" << QString::number(u, 16).toStdString();
+        }
+    }
+    const QString texts[] = {
+        QString(),
+        QStringLiteral("ISSN 1000-0135"),
+        QStringLiteral("中国期刊"),
+        QStringLiteral("中国 journal"),
+        QStringLiteral("ＡＢｃ"),
+        QStringLiteral("Straße"),
+        QStringLiteral("ŉ ǆ ﬁ"),
+        QStringLiteral("Журнал"),
+        QStringLiteral("cafe\u0301"),
+        QString::fromUtf8("\xF0\x90\x90\xA8"), // a small letter outside the basic plane
+        QString(QChar(0xD801)) + u'a',
+    };
+    for (const QString &t : texts)
+        EXPECT_EQ(strKeyCapitals(t), t.toUpper()) << t.toStdString();
 }
 
 } // namespace

@@ -119,6 +119,15 @@ TEST(WideText, FoldDiacriticsInWideMode)
     subFillDiacriticTable();
     EXPECT_EQ(strFoldDiacritics(QStringLiteral("\u0106\u0107a")), QStringLiteral("\u0106\u0107a"));
     EXPECT_FALSE(g_blnFoldChanged);
+    // A text of the table changed where it stands, as well as one given a new length.
+    g_udtDiacritic[8].Variants[0] = QChar(0x0106);
+    EXPECT_EQ(strFoldDiacritics(QStringLiteral("\u0106\u00C7")), QStringLiteral("C\u00C7"));
+    g_udtDiacritic[8].Variants.append(QChar(0x010C));
+    EXPECT_EQ(strFoldDiacritics(QStringLiteral("\u010Cx")), QStringLiteral("Cx"));
+    g_udtDiacritic[8].Variants.clear();
+    EXPECT_EQ(strFoldDiacritics(QStringLiteral("\u0106\u010C")), QStringLiteral("\u0106\u010C"));
+    EXPECT_FALSE(g_blnFoldChanged);
+    subFillDiacriticTable();
 }
 
 TEST(WideText, FoldDiacriticsInNarrowModeChangesNothing)
