@@ -18,6 +18,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -392,15 +393,18 @@ namespace {
     class Checkpoints
     {
     public:
-        // Log pages after which the thread starts, and after which the commit itself
+        // Log bytes after which the thread starts, and after which the commit itself
         // checkpoints.
-        static constexpr int kThreadAt = 1000;
-        static constexpr int kCommitAt = 10000;
+        static constexpr qint64 kThreadAtBytes = 4 << 20;
+        static constexpr qint64 kCommitAtBytes = 40 << 20;
 
         Checkpoints(sqlite3 *main, QByteArray path)
             : m_main(main)
             , m_path(std::move(path))
         {
+            const qint64 page = std::max(pageSize(main), 512);
+            m_threadAt = int(kThreadAtBytes / page);
+            m_commitAt = int(kCommitAtBytes / page);
             sqlite3_wal_hook(m_main, &Checkpoints::committed, this);
         }
         ~Checkpoints()
@@ -421,17 +425,28 @@ namespace {
         static int committed(void *self, sqlite3 *h, const char *db, int pages)
         {
             auto *c = static_cast<Checkpoints *>(self);
-            if (pages >= kCommitAt) {
+            if (pages >= c->m_commitAt) {
                 // The log stays as short as without the thread: a checkpoint of the thread
                 // that holds the lock is waited for, and the rest copied here.
                 if (sqlite3_wal_checkpoint_v2(h, db, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr)
                         == SQLITE_BUSY
                     && c->waitIdle())
                     sqlite3_wal_checkpoint_v2(h, db, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-            } else if (pages >= kThreadAt) {
+            } else if (pages >= c->m_threadAt) {
                 c->wake();
             }
             return SQLITE_OK;
+        }
+
+        static int pageSize(sqlite3 *h)
+        {
+            sqlite3_stmt *st = nullptr;
+            int size = 0;
+            if (sqlite3_prepare_v2(h, "PRAGMA page_size", -1, &st, nullptr) == SQLITE_OK
+                && sqlite3_step(st) == SQLITE_ROW)
+                size = sqlite3_column_int(st, 0);
+            sqlite3_finalize(st);
+            return size;
         }
 
         // Waits until the thread is not checkpointing; false when it was not.
@@ -486,6 +501,8 @@ namespace {
 
         sqlite3 *m_main;
         const QByteArray m_path;
+        int m_threadAt = 0;
+        int m_commitAt = 0;
         std::mutex m_mutex;
         std::condition_variable m_wake;
         std::condition_variable m_idle;

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -53,6 +54,7 @@ namespace {
         sqlite3_int64 pageSize = 0; // from the log's header, once seen
         sqlite3_int64 commitEnd = 0; // end offset of a commit frame on its way; 0 none
         bool commitAfterNextWrite = false; // a commit header seen, page size unknown
+        std::atomic<std::thread::id> writer {}; // the thread that wrote last
     };
 
     std::mutex g_logsLock;
@@ -115,6 +117,7 @@ namespace {
     {
         auto *f = reinterpret_cast<LogFile *>(file);
         const auto *p = static_cast<const unsigned char *>(data);
+        f->writer.store(std::this_thread::get_id(), std::memory_order_relaxed);
         const std::lock_guard<std::mutex> hold(f->lock);
         const bool follows = f->commitAfterNextWrite && f->commitEnd == 0;
         f->commitAfterNextWrite = false;
@@ -197,15 +200,18 @@ namespace {
     }
 
     // A database file's barrier comes before a commit is published in the log's index
-    // (and elsewhere). The commit frame's write has already written what a commit
-    // gathered; should a log ever be written in a way that is not recognised, what
-    // is still gathered goes out here, before anyone can see the commit.
+    // (and elsewhere), on the thread that commits. The commit frame's write has already
+    // written what a commit gathered; should a log ever be written in a way that is not
+    // recognised, what that thread still gathered goes out here, before anyone can see
+    // the commit. Other threads' logs are left to them.
     void barrierShm(sqlite3_file *file)
     {
         if (g_gathering.load(std::memory_order_relaxed) > 0) {
+            const std::thread::id self = std::this_thread::get_id();
             const std::lock_guard<std::mutex> hold(g_logsLock);
             for (LogFile *log : g_logs)
-                flushLog(log);
+                if (log->writer.load(std::memory_order_relaxed) == self)
+                    flushLog(log);
         }
         sqlite3_file *real = realOf(file);
         if (real->pMethods->iVersion >= 2 && real->pMethods->xShmBarrier)
