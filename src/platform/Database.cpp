@@ -429,6 +429,27 @@ bool Database::execute(const QString &sql, const QVariantList &values, QVariantL
     return runStatement(sql.trimmed(), values, returned);
 }
 
+bool Database::execute(const QString &sql, const QVariantList &values, std::span<const QStringView> texts)
+{
+    if (m_engine != Engine::SQLite || texts.empty()) {
+        QVariantList all = values;
+        all.reserve(values.size() + qsizetype(texts.size()));
+        for (QStringView t : texts)
+            all << t.toString();
+        return execute(sql, all);
+    }
+    const QString text = sql.trimmed();
+    if (m_blockDepth == 0)
+        setLastSent(text);
+    if (!m_open || m_lost)
+        return failLost();
+    ++m_engineCalls;
+    QSqlError e;
+    if (!sqliteBoundExec(text, values, texts, nullptr, &e))
+        return failStatement(e, false);
+    return true;
+}
+
 // Records a failed statement and, inside a PostgreSQL transaction, undoes only that
 // statement, so the transaction stays usable as an Oracle one would. Always false.
 bool Database::failStatement(const QSqlError &error, bool savepoint)
@@ -511,7 +532,7 @@ bool Database::runStatement(const QString &sql, const QVariantList &values, QVar
     // again and again: each is compiled once per connection (the engine compiles it
     // anew when the schema changes).
     QSqlError e;
-    if (!sqliteBoundExec(sql, values, returned, &e))
+    if (!sqliteBoundExec(sql, values, {}, returned, &e))
         return failStatement(e, false);
     return true;
 }

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <unordered_map>
 
 namespace platform {
@@ -128,6 +129,9 @@ public:
     bool execute(const QString &sql, const QVariantList &values, QVariant *returned);
     // The same; *returnedRow is the first row it gave, every column (empty when none).
     bool execute(const QString &sql, const QVariantList &values, QVariantList *returnedRow);
+    // The values, then the texts, bound in order (a statement of many rows: no QVariant
+    // for each text); an empty text is bound as NULL.
+    bool execute(const QString &sql, const QVariantList &values, std::span<const QStringView> texts);
     // A query fetched whole; nullptr on failure.
     std::unique_ptr<ResultSet> openResultSet(const QString &sql);
     // A query with "?" placeholders and their values, in order, compiled once per
@@ -252,8 +256,8 @@ private:
     bool sqliteBoundQuery(const QString &sql, const QVariantList &values, ResultSet &rs, QSqlError *error);
     // A statement with bound values through the compiled statement kept for its text;
     // *returned gets the columns of its first row, when asked for.
-    bool sqliteBoundExec(
-        const QString &sql, const QVariantList &values, QVariantList *returned, QSqlError *error);
+    bool sqliteBoundExec(const QString &sql, const QVariantList &values, std::span<const QStringView> texts,
+        QVariantList *returned, QSqlError *error);
     // Transaction control on SQLite through statements compiled once.
     bool sqliteControl(const QString &sql);
     // The fields and rows of a compiled query into rs; columns of no declared type are
