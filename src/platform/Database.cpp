@@ -127,7 +127,7 @@ static void *driverHandle(const QSqlDatabase &db, const char *typeName)
 
 void *Database::sqliteHandle() const
 {
-    return m_engine == Engine::SQLite ? driverHandle(m_db, "sqlite3*") : nullptr;
+    return m_engine == Engine::SQLite ? m_sqlite : nullptr;
 }
 
 void *Database::pgHandle() const
@@ -175,6 +175,8 @@ bool Database::openSqlite(const ConnectSettings &s)
     if (!m_db.open())
         return false;
     m_open = true;
+    // Looked up once: every statement runs on it.
+    m_sqlite = driverHandle(m_db, "sqlite3*");
     auto *h = static_cast<sqlite3 *>(sqliteHandle());
     if (!h || !registerSqliteFunctions(h)) {
         m_lastError = QStringLiteral("the SQL functions could not be registered");
@@ -245,11 +247,13 @@ void Database::close()
     m_pgDeferred.clear();
     m_heldFailed = false;
     m_holdAt = 0;
+    m_recent.fill({});
     m_prepared.clear();
     m_preparedQueries.clear();
     m_controlStatements.clear();
     m_pgPrepared.clear();
     m_checkpoints.reset();
+    m_sqlite = nullptr;
     if (m_db.isValid()) {
         m_db.close();
         m_db = QSqlDatabase();

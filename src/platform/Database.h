@@ -13,6 +13,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <span>
@@ -312,6 +313,18 @@ private:
     static constexpr size_t kPreparedLimit = 400;
     // SQLite: compiled statements with bound values, by their text (sqlite3_stmt).
     std::unordered_map<QString, std::shared_ptr<void>> m_prepared;
+    // SQLite: the statements last run, found by their text's own characters (server code
+    // writes each statement text once) before the lookup by the text's hash; a text over
+    // raw characters (fromRawData) that change while it is kept would be taken for another.
+    struct RecentStatement
+    {
+        QString sql;
+        std::shared_ptr<void> stmt;
+    };
+    std::array<RecentStatement, 8> m_recent;
+    size_t m_recentNext = 0;
+    // SQLite: the connection handle (sqlite3*), while open.
+    void *m_sqlite = nullptr;
     // SQLite: compiled queries with bound values, and compiled transaction-control
     // statements (sqlite3_stmt).
     std::unordered_map<QString, std::shared_ptr<void>> m_preparedQueries;

@@ -555,25 +555,37 @@ bool Database::sqliteBoundExec(const QString &sql, const QVariantList &values,
             QStringLiteral("not connected"), QStringLiteral("not connected"), QSqlError::ConnectionError);
         return false;
     }
-    auto it = m_prepared.find(sql);
-    if (it == m_prepared.end()) {
-        bool trailing = false;
-        StmtPtr stmt = prepareOne(h, sql, &trailing);
-        if (!stmt) {
-            *error = sqliteError(h);
-            return false;
+    std::shared_ptr<void> kept;
+    for (const RecentStatement &r : m_recent)
+        if (r.stmt && r.sql.constData() == sql.constData() && r.sql.size() == sql.size()) {
+            kept = r.stmt;
+            break;
         }
-        if (trailing) {
-            *error = QSqlError(QStringLiteral("Unable to run the statement"),
-                QStringLiteral("multiple statements are not allowed"), QSqlError::StatementError,
-                QString::number(SQLITE_ERROR));
-            return false;
+    if (!kept) {
+        auto it = m_prepared.find(sql);
+        if (it == m_prepared.end()) {
+            bool trailing = false;
+            StmtPtr stmt = prepareOne(h, sql, &trailing);
+            if (!stmt) {
+                *error = sqliteError(h);
+                return false;
+            }
+            if (trailing) {
+                *error = QSqlError(QStringLiteral("Unable to run the statement"),
+                    QStringLiteral("multiple statements are not allowed"), QSqlError::StatementError,
+                    QString::number(SQLITE_ERROR));
+                return false;
+            }
+            if (m_prepared.size() >= kPreparedLimit) {
+                m_recent.fill({});
+                m_prepared.clear();
+            }
+            it = m_prepared.emplace(sql, sharedStatement(std::move(stmt))).first;
         }
-        if (m_prepared.size() >= kPreparedLimit)
-            m_prepared.clear();
-        it = m_prepared.emplace(sql, sharedStatement(std::move(stmt))).first;
+        kept = it->second;
+        // Kept with the very text handed in: the same characters, as long as it is kept.
+        m_recent[m_recentNext++ % m_recent.size()] = RecentStatement { sql, kept };
     }
-    const std::shared_ptr<void> kept = it->second;
     auto *stmt = static_cast<sqlite3_stmt *>(kept.get());
     QByteArray held;
     if (!bindValues(stmt, values, texts, held)) {
