@@ -22,9 +22,17 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <functional>
+
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <map>
+#include <optional>
+#include <string>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -58,6 +66,15 @@ std::vector<MarcRecord> sampleRecords()
         out.push_back(rec);
     }
     return out;
+}
+
+// CPU seconds of this thread, the kernel's work for it included: a figure that the other
+// work of a busy machine moves less than the wall clock.
+double threadCpuSeconds()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + ts.tv_nsec / 1e9;
 }
 
 int countOf(const QString &sql)
@@ -110,6 +127,173 @@ void runLoadsOnly(const char *engine, const std::vector<MarcRecord> &records)
     }
 }
 
+// --- the engine alone --------------------------------------------------------------
+
+using Row = std::vector<std::optional<std::string>>;
+
+struct StoredRecord
+{
+    Row header, brief;
+    std::vector<Row> texts, keys;
+};
+
+struct RawDb
+{
+    sqlite3 *db = nullptr;
+    explicit RawDb(const QString &path)
+    {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
+            != SQLITE_OK)
+            qFatal("open %s: %s", qPrintable(path), sqlite3_errmsg(db));
+    }
+    ~RawDb() { sqlite3_close(db); }
+    RawDb(const RawDb &) = delete;
+    RawDb &operator=(const RawDb &) = delete;
+    void exec(const char *sql)
+    {
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            qFatal("%s: %s", sql, sqlite3_errmsg(db));
+    }
+    sqlite3_stmt *prepare(const std::string &sql)
+    {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
+            qFatal("%s: %s", sql.c_str(), sqlite3_errmsg(db));
+        return st;
+    }
+    // Each row of sql: its first column names the record, the rest are its values.
+    void eachRow(const char *sql, const std::function<void(const std::string &, Row)> &take)
+    {
+        sqlite3_stmt *st = prepare(sql);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            Row row;
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                if (sqlite3_column_type(st, c) == SQLITE_NULL)
+                    row.emplace_back();
+                else
+                    row.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(st, c)));
+            const std::string record = row[0].value_or(std::string());
+            take(record, std::move(row));
+        }
+        sqlite3_finalize(st);
+    }
+};
+
+void bindRow(sqlite3_stmt *st, const Row &row, int first)
+{
+    for (size_t c = 0; c < row.size(); ++c)
+        if (row[c])
+            sqlite3_bind_text(st, first + int(c), row[c]->data(), int(row[c]->size()), SQLITE_STATIC);
+        else
+            sqlite3_bind_null(st, first + int(c));
+}
+
+void stepOnce(sqlite3 *db, sqlite3_stmt *st)
+{
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) { }
+    if (rc != SQLITE_DONE)
+        qFatal("%s: %s", sqlite3_sql(st), sqlite3_errmsg(db));
+    sqlite3_reset(st);
+}
+
+// The rows the saves stored, read back by record.
+std::vector<StoredRecord> storedRows(const QString &path)
+{
+    RawDb live(path);
+    std::map<std::string, StoredRecord> byNo;
+    live.eachRow("SELECT marc_rec_no,doc_type_code,marc_use_flag,marc_type,cata_oper,cata_date,create_oper,"
+                 "create_date,lang_code,country_code,opac_flag,catalog_level,m_call_no,m_title,m_author,"
+                 "m_publisher,m_pub_year,m_isbn,pub_year FROM marc",
+        [&](const std::string &no, Row row) {
+            StoredRecord &r = byNo[no];
+            r.brief.assign(row.begin() + 12, row.end());
+            r.brief.push_back(no);
+            row.resize(12);
+            r.header = std::move(row);
+        });
+    live.eachRow("SELECT marc_rec_no,data_serial,marc01,marc02,marc03 FROM marc_data ORDER BY 1, 2",
+        [&](const std::string &no, Row row) { byNo[no].texts.push_back(std::move(row)); });
+    live.eachRow("SELECT marc_rec_no,marc_idx_grp,marc_data_code,marc_idx_cont FROM marc_idx ORDER BY rowid",
+        [&](const std::string &no, Row row) {
+            row.erase(row.begin());
+            byNo[no].keys.push_back(std::move(row));
+        });
+    std::vector<StoredRecord> out;
+    for (auto &entry : byNo)
+        out.push_back(std::move(entry.second));
+    return out;
+}
+
+// The same rows stored again into a copy of the empty database through the bare engine, with
+// the program's statements, perTransaction records a transaction: what the engine alone costs
+// of a save. Checkpoints (every 1,000 records, on this connection) are left out of the time.
+double engineOnlySavesPerSecond(
+    const QString &emptyCopy, const std::vector<StoredRecord> &records, size_t perTransaction)
+{
+    RawDb db(emptyCopy);
+    db.exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0");
+    sqlite3_stmt *counter = db.prepare("UPDATE marc_no_counter SET last_no=last_no+1 WHERE marc_family=0 "
+                                       "RETURNING last_no, datetime('now', 'localtime')");
+    sqlite3_stmt *header = db.prepare("INSERT INTO marc (marc_rec_no,doc_type_code,marc_use_flag,marc_type,"
+                                      "cata_oper,cata_date,create_oper,create_date,lang_code,country_code,"
+                                      "opac_flag,catalog_level) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
+    sqlite3_stmt *text = db.prepare(
+        "INSERT INTO marc_data (marc_rec_no,data_serial,marc01,marc02,marc03) VALUES (?,?,?,?,?)");
+    sqlite3_stmt *brief = db.prepare("UPDATE marc SET m_call_no=?,m_title=?,m_author=?,m_publisher=?,"
+                                     "m_pub_year=?,m_isbn=?,pub_year=? WHERE marc_rec_no=?");
+    sqlite3_stmt *begin = db.prepare("BEGIN");
+    sqlite3_stmt *commit = db.prepare("COMMIT");
+    std::map<size_t, sqlite3_stmt *> keyInserts; // by row count
+    const auto keyInsert = [&](size_t rows) {
+        sqlite3_stmt *&st = keyInserts[rows];
+        if (!st) {
+            std::string sql
+                = "INSERT INTO marc_idx (marc_rec_no,marc_idx_grp,marc_data_code,marc_idx_cont) VALUES ";
+            for (size_t i = 0; i < rows; ++i)
+                sql += i ? ",(?1,?,?,?)" : "(?1,?,?,?)";
+            st = db.prepare(sql);
+        }
+        return st;
+    };
+    for (const StoredRecord &r : records)
+        keyInsert(r.keys.size());
+    qint64 ns = 0;
+    QElapsedTimer t;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const StoredRecord &r = records[i];
+        t.start();
+        if (i % perTransaction == 0)
+            stepOnce(db.db, begin);
+        stepOnce(db.db, counter);
+        bindRow(header, r.header, 1);
+        stepOnce(db.db, header);
+        for (const Row &piece : r.texts) {
+            bindRow(text, piece, 1);
+            stepOnce(db.db, text);
+        }
+        if (!r.keys.empty()) {
+            sqlite3_stmt *keys = keyInsert(r.keys.size());
+            bindRow(keys, { r.header[0] }, 1);
+            for (size_t k = 0; k < r.keys.size(); ++k)
+                bindRow(keys, r.keys[k], 2 + int(3 * k));
+            stepOnce(db.db, keys);
+        }
+        bindRow(brief, r.brief, 1);
+        stepOnce(db.db, brief);
+        if (i % perTransaction == perTransaction - 1 || i + 1 == records.size())
+            stepOnce(db.db, commit);
+        ns += t.nsecsElapsed();
+        if (i % 1000 == 999)
+            db.exec("PRAGMA wal_checkpoint(PASSIVE)");
+    }
+    for (sqlite3_stmt *st : { counter, header, text, brief, begin, commit })
+        sqlite3_finalize(st);
+    for (auto &entry : keyInserts)
+        sqlite3_finalize(entry.second);
+    return records.size() / (ns / 1e9);
+}
+
 void run(const char *engine, const platform::ConnectSettings &s, const std::vector<MarcRecord> &records)
 {
     if (LIB_DB_ConnectTo(s) < 0)
@@ -124,19 +308,46 @@ void run(const char *engine, const platform::ConnectSettings &s, const std::vect
         g_objOraDB = nullptr;
         return;
     }
+    // An empty copy, for storing the saved rows again through the bare engine.
+    const bool lite = qstrcmp(engine, "SQLite") == 0;
+    const QString emptyCopy = s.database + QStringLiteral("-empty");
+    if (lite) {
+        QFile::remove(emptyCopy);
+        if (LIB_DB_Execute(QStringLiteral("VACUUM INTO '%1'").arg(emptyCopy)) < 0)
+            qFatal("copy: %s", qPrintable(g_strErrDesc));
+    }
     // Each save in a transaction of its own, as a cataloguer saves.
     std::vector<MarcRecord> saved = records;
     qint64 calls = g_objOraDB->engineCalls();
     QElapsedTimer t;
     t.start();
+    double threadCpu = threadCpuSeconds();
     for (MarcRecord &rec : saved)
         if (intSaveMarc(rec, 0) < 0)
             qFatal("save: %s", qPrintable(g_strErrDesc));
     const double saveSec = t.nsecsElapsed() / 1e9;
+    const double saveCpu = threadCpuSeconds() - threadCpu;
     const double saveCalls = double(g_objOraDB->engineCalls() - calls) / kRecords;
+    if (lite) {
+        const std::vector<StoredRecord> rows = storedRows(s.database);
+        double alone[2];
+        for (const size_t batch : { size_t(1), kImportBatch }) {
+            QFile::copy(emptyCopy, emptyCopy + QStringLiteral("-run"));
+            alone[batch == 1 ? 0 : 1]
+                = engineOnlySavesPerSecond(emptyCopy + QStringLiteral("-run"), rows, batch);
+            for (const char *end : { "-run", "-run-wal", "-run-shm" })
+                QFile::remove(emptyCopy + QLatin1String(end));
+        }
+        QFile::remove(emptyCopy);
+        printf(
+            "%-10s the engine alone, storing the same rows with the same statements: save %8.0f records/s, "
+            "import %8.0f records/s\n",
+            engine, alone[0], alone[1]);
+    }
     if (kSaveOnly) {
-        printf("%-10s save %8.0f records/s (%.2f s, %.2f statements a record)\n", engine, kRecords / saveSec,
-            saveSec, saveCalls);
+        printf("%-10s save %8.0f records/s (%.2f s, %.2f s CPU of the saving thread, %.2f statements a "
+               "record)\n",
+            engine, kRecords / saveSec, saveSec, saveCpu, saveCalls);
         delete g_objOraDB;
         g_objOraDB = nullptr;
         return;
@@ -145,8 +356,10 @@ void run(const char *engine, const platform::ConnectSettings &s, const std::vect
     // An import: the same records again, kImportBatch saves per transaction.
     std::vector<MarcRecord> imported = records;
     t.restart();
+    threadCpu = threadCpuSeconds();
     importRecords(imported);
     const double importSec = t.nsecsElapsed() / 1e9;
+    const double importCpu = threadCpuSeconds() - threadCpu;
     const double importCalls = double(g_objOraDB->engineCalls() - calls) / kRecords;
     calls = g_objOraDB->engineCalls();
     t.restart();
@@ -176,12 +389,14 @@ void run(const char *engine, const platform::ConnectSettings &s, const std::vect
     const double textRows = countOf(QStringLiteral("SELECT count(*) FROM marc_data")) / double(2 * kRecords);
     const double keyRows = countOf(QStringLiteral("SELECT count(*) FROM marc_idx")) / double(2 * kRecords);
     printf(
-        "%-10s save %8.0f records/s (%.2f s)   import %8.0f records/s (%.2f s, %zu per transaction)   "
+        "%-10s save %8.0f records/s (%.2f s, %.2f s thread CPU)   import %8.0f records/s (%.2f s, %.2f s "
+        "thread "
+        "CPU, %zu per transaction)   "
         "load %8.0f records/s (%.2f s, %.2f s client CPU, %lld fields)   batch load %8.0f records/s (%.2f s, "
         "%.2f s client CPU, %d a query)\n",
-        engine, kRecords / saveSec, saveSec, kRecords / importSec, importSec, kImportBatch,
-        kRecords / loadSec, loadSec, loadCpu, static_cast<long long>(fields), kRecords / batchSec, batchSec,
-        batchCpu, kMarcLoadChunk);
+        engine, kRecords / saveSec, saveSec, saveCpu, kRecords / importSec, importSec, importCpu,
+        kImportBatch, kRecords / loadSec, loadSec, loadCpu, static_cast<long long>(fields),
+        kRecords / batchSec, batchSec, batchCpu, kMarcLoadChunk);
     printf("%-10s %s per record: save %.2f, import %.2f, load %.2f, batch load %.4f (%.2f text rows and "
            "%.2f index rows a record)\n",
         engine, qstrcmp(engine, "SQLite") == 0 ? "statements" : "round trips", saveCalls, importCalls,

@@ -183,6 +183,9 @@ bool Database::openSqlite(const ConnectSettings &s)
         return false;
     }
     sqlite3_busy_timeout(h, m_lockTimeout);
+    // A new file only (an existing one keeps its pages): a commit writes each page it
+    // changes whole, and a record's save changes a page in many trees.
+    rawExec(QStringLiteral("PRAGMA page_size=2048"));
     rawExec(QStringLiteral("PRAGMA journal_mode=WAL"));
     rawExec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     // Pages written again and again between checkpoints (index pages) are copied into

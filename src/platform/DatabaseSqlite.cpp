@@ -4,6 +4,7 @@
 #include "platform/Database.h"
 #include "platform/DatabaseParts.h"
 #include "platform/SqlText.h"
+#include "platform/SqliteWalBuffer.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -509,8 +510,11 @@ void configureSqliteLibrary()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        // No memory statistics, and a lock per connection only, not per call: each
+        // connection is used by one thread (the checkpoint thread opens its own).
         sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
         sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
+        registerSqliteWalBuffer("serials-log", nullptr, true);
     });
 }
 
