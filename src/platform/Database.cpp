@@ -127,7 +127,7 @@ static void *driverHandle(const QSqlDatabase &db, const char *typeName)
 
 void *Database::sqliteHandle() const
 {
-    return m_engine == Engine::SQLite ? driverHandle(m_db, "sqlite3*") : nullptr;
+    return m_engine == Engine::SQLite ? m_sqlite : nullptr;
 }
 
 void *Database::pgHandle() const
@@ -175,6 +175,8 @@ bool Database::openSqlite(const ConnectSettings &s)
     if (!m_db.open())
         return false;
     m_open = true;
+    // Looked up once: every statement runs on it.
+    m_sqlite = driverHandle(m_db, "sqlite3*");
     auto *h = static_cast<sqlite3 *>(sqliteHandle());
     if (!h || !registerSqliteFunctions(h)) {
         m_lastError = QStringLiteral("the SQL functions could not be registered");
@@ -248,11 +250,13 @@ void Database::close()
     m_pgDeferred.clear();
     m_heldFailed = false;
     m_holdAt = 0;
+    m_recent.fill({});
     m_prepared.clear();
     m_preparedQueries.clear();
     m_controlStatements.clear();
     m_pgPrepared.clear();
     m_checkpoints.reset();
+    m_sqlite = nullptr;
     if (m_db.isValid()) {
         m_db.close();
         m_db = QSqlDatabase();
@@ -432,6 +436,27 @@ bool Database::execute(const QString &sql, const QVariantList &values, QVariantL
     return runStatement(sql.trimmed(), values, returned);
 }
 
+bool Database::execute(const QString &sql, const QVariantList &values, std::span<const QStringView> texts)
+{
+    if (m_engine != Engine::SQLite || texts.empty()) {
+        QVariantList all = values;
+        all.reserve(values.size() + qsizetype(texts.size()));
+        for (QStringView t : texts)
+            all << t.toString();
+        return execute(sql, all);
+    }
+    const QString text = sql.trimmed();
+    if (m_blockDepth == 0)
+        setLastSent(text);
+    if (!m_open || m_lost)
+        return failLost();
+    ++m_engineCalls;
+    QSqlError e;
+    if (!sqliteBoundExec(text, values, texts, nullptr, &e))
+        return failStatement(e, false);
+    return true;
+}
+
 // Records a failed statement and, inside a PostgreSQL transaction, undoes only that
 // statement, so the transaction stays usable as an Oracle one would. Always false.
 bool Database::failStatement(const QSqlError &error, bool savepoint)
@@ -514,7 +539,7 @@ bool Database::runStatement(const QString &sql, const QVariantList &values, QVar
     // again and again: each is compiled once per connection (the engine compiles it
     // anew when the schema changes).
     QSqlError e;
-    if (!sqliteBoundExec(sql, values, returned, &e))
+    if (!sqliteBoundExec(sql, values, {}, returned, &e))
         return failStatement(e, false);
     return true;
 }

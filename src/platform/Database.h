@@ -13,8 +13,10 @@
 #include <QVariant>
 #include <QVector>
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <span>
 #include <unordered_map>
 
 namespace platform {
@@ -128,6 +130,9 @@ public:
     bool execute(const QString &sql, const QVariantList &values, QVariant *returned);
     // The same; *returnedRow is the first row it gave, every column (empty when none).
     bool execute(const QString &sql, const QVariantList &values, QVariantList *returnedRow);
+    // The values, then the texts, bound in order (a statement of many rows: no QVariant
+    // for each text); an empty text is bound as NULL.
+    bool execute(const QString &sql, const QVariantList &values, std::span<const QStringView> texts);
     // A query fetched whole; nullptr on failure.
     std::unique_ptr<ResultSet> openResultSet(const QString &sql);
     // A query with "?" placeholders and their values, in order, compiled once per
@@ -252,8 +257,8 @@ private:
     bool sqliteBoundQuery(const QString &sql, const QVariantList &values, ResultSet &rs, QSqlError *error);
     // A statement with bound values through the compiled statement kept for its text;
     // *returned gets the columns of its first row, when asked for.
-    bool sqliteBoundExec(
-        const QString &sql, const QVariantList &values, QVariantList *returned, QSqlError *error);
+    bool sqliteBoundExec(const QString &sql, const QVariantList &values, std::span<const QStringView> texts,
+        QVariantList *returned, QSqlError *error);
     // Transaction control on SQLite through statements compiled once.
     bool sqliteControl(const QString &sql);
     // The fields and rows of a compiled query into rs; columns of no declared type are
@@ -308,6 +313,18 @@ private:
     static constexpr size_t kPreparedLimit = 400;
     // SQLite: compiled statements with bound values, by their text (sqlite3_stmt).
     std::unordered_map<QString, std::shared_ptr<void>> m_prepared;
+    // SQLite: the statements last run, found by their text's own characters (server code
+    // writes each statement text once) before the lookup by the text's hash; a text over
+    // raw characters (fromRawData) that change while it is kept would be taken for another.
+    struct RecentStatement
+    {
+        QString sql;
+        std::shared_ptr<void> stmt;
+    };
+    std::array<RecentStatement, 8> m_recent;
+    size_t m_recentNext = 0;
+    // SQLite: the connection handle (sqlite3*), while open.
+    void *m_sqlite = nullptr;
     // SQLite: compiled queries with bound values, and compiled transaction-control
     // statements (sqlite3_stmt).
     std::unordered_map<QString, std::shared_ptr<void>> m_preparedQueries;

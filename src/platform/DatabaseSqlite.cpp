@@ -296,35 +296,44 @@ namespace {
         }
     }
 
-    // Binds the values to ?1..?n; false when the statement has other placeholders.
-    // Texts go as UTF-8, the database's own encoding, all of them in `held`, which
-    // keeps them until the bindings are cleared.
-    bool bindValues(sqlite3_stmt *stmt, const QVariantList &values, QByteArray &held)
+    // Binds a text to ?k as UTF-8 written into held at *at; an empty one as NULL.
+    int bindText(sqlite3_stmt *stmt, int k, QStringView t, char *&at, QStringEncoder &utf8)
     {
-        if (sqlite3_bind_parameter_count(stmt) != values.size())
+        if (t.isEmpty())
+            return sqlite3_bind_null(stmt, k);
+        char *const start = at;
+        at = utf8.appendToBuffer(at, t);
+        return sqlite3_bind_text64(stmt, k, start, sqlite3_uint64(at - start), SQLITE_STATIC, SQLITE_UTF8);
+    }
+
+    // Binds the values, then the texts, to ?1..?n; false when the statement has other
+    // placeholders. Texts go as UTF-8, the database's own encoding, all of them in `held`,
+    // which keeps them until the bindings are cleared.
+    bool bindValues(
+        sqlite3_stmt *stmt, const QVariantList &values, std::span<const QStringView> texts, QByteArray &held)
+    {
+        if (sqlite3_bind_parameter_count(stmt) != values.size() + qsizetype(texts.size()))
             return false;
         // Room for every text at once, so that binding one never moves another.
         qsizetype room = 0;
         for (const QVariant &v : values)
             if (v.typeId() == QMetaType::QString)
                 room += static_cast<const QString *>(v.constData())->size() * 3;
+        for (QStringView t : texts)
+            room += t.size() * 3;
         held.resize(room);
         char *at = held.data();
         QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+        const int first = int(values.size());
+        for (size_t i = 0; i < texts.size(); ++i)
+            if (bindText(stmt, first + int(i) + 1, texts[i], at, utf8) != SQLITE_OK)
+                return false;
         for (int k = 0; k < values.size(); ++k) {
             const QVariant &raw = values[k];
             int rc;
             if (raw.typeId() == QMetaType::QString) {
-                const QString &t = *static_cast<const QString *>(raw.constData());
-                if (t.isEmpty()) {
-                    rc = sqlite3_bind_null(stmt, k + 1);
-                } else {
-                    char *end = utf8.appendToBuffer(at, t);
-                    rc = sqlite3_bind_text64(
-                        stmt, k + 1, at, sqlite3_uint64(end - at), SQLITE_STATIC, SQLITE_UTF8);
-                    at = end;
-                }
-                if (rc != SQLITE_OK)
+                if (bindText(stmt, k + 1, *static_cast<const QString *>(raw.constData()), at, utf8)
+                    != SQLITE_OK)
                     return false;
                 continue;
             }
@@ -549,7 +558,7 @@ bool Database::sqliteBoundQuery(
     }
     auto *stmt = static_cast<sqlite3_stmt *>(it->second.get());
     QByteArray held;
-    if (!bindValues(stmt, values, held)) {
+    if (!bindValues(stmt, values, {}, held)) {
         *error = bindError(stmt, values.size());
         return false;
     }
@@ -558,8 +567,8 @@ bool Database::sqliteBoundQuery(
     return ok;
 }
 
-bool Database::sqliteBoundExec(
-    const QString &sql, const QVariantList &values, QVariantList *returned, QSqlError *error)
+bool Database::sqliteBoundExec(const QString &sql, const QVariantList &values,
+    std::span<const QStringView> texts, QVariantList *returned, QSqlError *error)
 {
     auto *h = static_cast<sqlite3 *>(sqliteHandle());
     if (!h) {
@@ -567,29 +576,41 @@ bool Database::sqliteBoundExec(
             QStringLiteral("not connected"), QStringLiteral("not connected"), QSqlError::ConnectionError);
         return false;
     }
-    auto it = m_prepared.find(sql);
-    if (it == m_prepared.end()) {
-        bool trailing = false;
-        StmtPtr stmt = prepareOne(h, sql, &trailing);
-        if (!stmt) {
-            *error = sqliteError(h);
-            return false;
+    std::shared_ptr<void> kept;
+    for (const RecentStatement &r : m_recent)
+        if (r.stmt && r.sql.constData() == sql.constData() && r.sql.size() == sql.size()) {
+            kept = r.stmt;
+            break;
         }
-        if (trailing) {
-            *error = QSqlError(QStringLiteral("Unable to run the statement"),
-                QStringLiteral("multiple statements are not allowed"), QSqlError::StatementError,
-                QString::number(SQLITE_ERROR));
-            return false;
+    if (!kept) {
+        auto it = m_prepared.find(sql);
+        if (it == m_prepared.end()) {
+            bool trailing = false;
+            StmtPtr stmt = prepareOne(h, sql, &trailing);
+            if (!stmt) {
+                *error = sqliteError(h);
+                return false;
+            }
+            if (trailing) {
+                *error = QSqlError(QStringLiteral("Unable to run the statement"),
+                    QStringLiteral("multiple statements are not allowed"), QSqlError::StatementError,
+                    QString::number(SQLITE_ERROR));
+                return false;
+            }
+            if (m_prepared.size() >= kPreparedLimit) {
+                m_recent.fill({});
+                m_prepared.clear();
+            }
+            it = m_prepared.emplace(sql, sharedStatement(std::move(stmt))).first;
         }
-        if (m_prepared.size() >= kPreparedLimit)
-            m_prepared.clear();
-        it = m_prepared.emplace(sql, sharedStatement(std::move(stmt))).first;
+        kept = it->second;
+        // Kept with the very text handed in: the same characters, as long as it is kept.
+        m_recent[m_recentNext++ % m_recent.size()] = RecentStatement { sql, kept };
     }
-    const std::shared_ptr<void> held = it->second;
-    auto *stmt = static_cast<sqlite3_stmt *>(held.get());
-    QByteArray texts;
-    if (!bindValues(stmt, values, texts)) {
-        *error = bindError(stmt, values.size());
+    auto *stmt = static_cast<sqlite3_stmt *>(kept.get());
+    QByteArray held;
+    if (!bindValues(stmt, values, texts, held)) {
+        *error = bindError(stmt, values.size() + qsizetype(texts.size()));
         return false;
     }
     int rc = sqlite3_step(stmt);

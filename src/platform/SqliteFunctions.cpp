@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include <limits>
+
 namespace platform {
 
 static int hexValue(QChar c)
@@ -124,21 +126,100 @@ static void dumpFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     resultText(ctx, dumpText(isNull ? QString() : argText(argv[0]), isNull, format));
 }
 
+int ZoneClockText::offsetAt(qint64 utcMSecs)
+{
+    if (utcMSecs >= m_from && utcMSecs < m_until)
+        return m_offset;
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(utcMSecs, QTimeZone::utc());
+    m_offset = m_zone.offsetFromUtc(at);
+    m_from = utcMSecs;
+    m_until = utcMSecs + 1;
+    if (m_zone.hasTransitions()) {
+        const QTimeZone::OffsetData next = m_zone.nextTransition(at);
+        m_until = next.atUtc.isValid() ? next.atUtc.toMSecsSinceEpoch() : std::numeric_limits<qint64>::max();
+    }
+    return m_offset;
+}
+
+int ZoneClockText::write(qint64 utcMSecs, bool spaced, char *out)
+{
+    const qint64 secs = utcMSecs >= 0 ? utcMSecs / 1000 : -((999 - utcMSecs) / 1000);
+    const qint64 local = secs + offsetAt(utcMSecs);
+    const qint64 days = local >= 0 ? local / 86400 : -((86399 - local) / 86400);
+    const qint64 inDay = local - days * 86400;
+    // The civil date of a day count from 1970-01-01, in the proleptic Gregorian calendar.
+    const qint64 z = days + 719468;
+    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+    const qint64 dayOfEra = z - era * 146097;
+    const qint64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const qint64 mp = (5 * dayOfYear + 2) / 153;
+    const int day = int(dayOfYear - (153 * mp + 2) / 5 + 1);
+    const int month = int(mp < 10 ? mp + 3 : mp - 9);
+    const qint64 year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    if (year < 1 || year > 9999)
+        return 0;
+    char *p = out;
+    const auto digits = [&p](int value, int width) {
+        for (int k = width - 1; k >= 0; --k, value /= 10)
+            p[k] = char('0' + value % 10);
+        p += width;
+    };
+    digits(int(year), 4);
+    *p++ = '-';
+    digits(month, 2);
+    *p++ = '-';
+    digits(day, 2);
+    if (spaced)
+        *p++ = ' ';
+    digits(int(inDay / 3600), 2);
+    *p++ = ':';
+    digits(int(inDay / 60 % 60), 2);
+    *p++ = ':';
+    digits(int(inDay % 60), 2);
+    return int(p - out);
+}
+
+QString ZoneClockText::text(qint64 utcMSecs, bool spaced)
+{
+    char digits[kLongest];
+    if (const int n = write(utcMSecs, spaced, digits))
+        return QString::fromLatin1(digits, n);
+    return QDateTime::fromMSecsSinceEpoch(utcMSecs, m_zone)
+        .toString(spaced ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-ddHH:mm:ss"));
+}
+
 // The embedded database's clock is the machine's, in the machine's time zone: a TZ
 // in the client's environment does not move the server date.
+static void machineClockResult(sqlite3_context *ctx, bool spaced)
+{
+    thread_local ZoneClockText clock(machineTimeZone());
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    char digits[ZoneClockText::kLongest];
+    if (const int n = clock.write(now, spaced, digits))
+        sqlite3_result_text(ctx, digits, n, SQLITE_TRANSIENT);
+    else
+        resultText(ctx, clock.text(now, spaced));
+}
+
 static void serverLocaltimeFunc(sqlite3_context *ctx, int, sqlite3_value **)
 {
-    resultText(ctx,
-        QDateTime::currentDateTimeUtc()
-            .toTimeZone(machineTimeZone())
-            .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    machineClockResult(ctx, true);
+}
+
+static void serverClockFunc(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    machineClockResult(ctx, false);
 }
 
 bool registerSqliteFunctions(sqlite3 *handle)
 {
     const int flags = SQLITE_UTF16 | SQLITE_DETERMINISTIC;
     return sqlite3_create_function(
-               handle, "server_localtime", 0, SQLITE_UTF16, nullptr, serverLocaltimeFunc, nullptr, nullptr)
+               handle, "server_localtime", 0, SQLITE_UTF8, nullptr, serverLocaltimeFunc, nullptr, nullptr)
+        == SQLITE_OK
+        && sqlite3_create_function(
+               handle, "server_clock", 0, SQLITE_UTF8, nullptr, serverClockFunc, nullptr, nullptr)
         == SQLITE_OK
         && sqlite3_create_function(handle, "unistr", 1, flags, nullptr, unistrFunc, nullptr, nullptr)
         == SQLITE_OK

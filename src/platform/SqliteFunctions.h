@@ -1,7 +1,8 @@
 #pragma once
 // SQL functions that SQLite lacks and the statements of the client use, under
 // the names they have on the other engine: unistr(text) and dump(value, format);
-// and server_localtime(), the machine's local "yyyy-mm-dd hh:mm:ss".
+// and server_localtime(), the machine's local "yyyy-mm-dd hh:mm:ss"; server_clock(), the
+// same without the space (the server clock of the procedures).
 
 #include <QString>
 #include <QTimeZone>
@@ -14,6 +15,30 @@ bool registerSqliteFunctions(sqlite3 *handle);
 
 // The machine's configured time zone (not the TZ of the environment).
 QTimeZone machineTimeZone();
+
+// A zone's local time of an instant as "yyyy-MM-dd HH:mm:ss", or without the space,
+// written digit by digit; the zone's offset is kept until its next transition, so that
+// reading the clock again and again costs no time-zone lookup.
+class ZoneClockText
+{
+public:
+    explicit ZoneClockText(QTimeZone zone)
+        : m_zone(std::move(zone))
+    {
+    }
+    QString text(qint64 utcMSecs, bool spaced);
+    // The same into out (kLongest characters at most); 0 for a year outside 1..9999,
+    // which text() writes as QDateTime does.
+    static constexpr int kLongest = 19;
+    int write(qint64 utcMSecs, bool spaced, char *out);
+
+private:
+    int offsetAt(qint64 utcMSecs);
+    QTimeZone m_zone;
+    qint64 m_from = 1; // the offset holds from m_from up to m_until (empty at first)
+    qint64 m_until = 0;
+    int m_offset = 0;
+};
 
 // The text of an escape body: "\XXXX" is the UTF-16 code unit XXXX, "\\" a backslash.
 QString unistrDecode(const QString &body);

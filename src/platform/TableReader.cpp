@@ -101,8 +101,8 @@ bool TableReader::nextRow(QStringList &cells)
         return true;
     }
     // the file changed since it was counted, or is damaged past the first reading
-    m_error
-        = fetched == Fetch::End ? QStringLiteral("文件在读取中被改动：第 %1 行之后没有了").arg(m_next - 1) : why;
+    m_error = fetched == Fetch::End ? QStringLiteral("文件在读取中被改动：第 %1 行之后没有了").arg(m_next - 1)
+                                    : why;
     m_next = m_rowCount;
     cells.clear();
     return false;

@@ -128,7 +128,20 @@ QStringList Catalog::columnsOf(const QString &table) const
 
 const Procedure *Catalog::findProcedure(const QString &name) const
 {
-    auto it = m_procedures.constFind(name.toUpper());
+    // Names are looked up for every call: an ASCII name is raised to capitals on the
+    // stack, not in a new string.
+    constexpr qsizetype kLongest = 64;
+    char16_t upper[kLongest];
+    const qsizetype n = name.size();
+    bool ascii = n <= kLongest;
+    for (qsizetype i = 0; ascii && i < n; ++i) {
+        const char16_t c = name.at(i).unicode();
+        ascii = c < 0x80;
+        upper[i] = c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c;
+    }
+    const QString key
+        = ascii ? QString::fromRawData(reinterpret_cast<const QChar *>(upper), n) : name.toUpper();
+    auto it = m_procedures.constFind(key);
     return it == m_procedures.constEnd() ? nullptr : &*it;
 }
 

@@ -305,10 +305,13 @@ bool runProcedure(Database &db, const QString &name, QVector<QVariant> &args)
     const Procedure *proc = findCallable(db, name, args.size());
     if (!proc)
         return false;
-    // As in a call text, an empty text is NULL.
-    for (QVariant &v : args)
-        if (v.typeId() == QMetaType::QString && v.toString().isEmpty())
-            v = QVariant();
+    // As in a call text, an empty text is NULL. Read first: the caller's list is often
+    // shared, and only a change needs a copy of it.
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QVariant &v = args.at(i);
+        if (v.typeId() == QMetaType::QString && static_cast<const QString *>(v.constData())->isEmpty())
+            args[i] = QVariant();
+    }
     ProcContext ctx(db, std::move(args));
     const bool ok = runAtomically(db, *proc, ctx);
     args = std::move(ctx.args);

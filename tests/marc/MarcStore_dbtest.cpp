@@ -540,6 +540,13 @@ TEST_F(MarcStoreTest, IndexRowsOfARecordGoInOneCallWithEveryValueAsGiven)
     }
     EXPECT_EQ(count("SELECT count(*) FROM marc_idx WHERE marc_rec_no='0000000701'"), 0);
     EXPECT_EQ(LIB_DB_CallProc("INSERT_MARC_IDX_ROWS '0000000702',''"), 0);
+    // A length written with leading zeros or a sign is read as a number.
+    ASSERT_EQ(
+        LIB_DB_CallProc("INSERT_MARC_IDX_ROWS '0000000703'," + LIB_SqlStr("002:01+4:200a0000000003:KEY")), 0)
+        << g_strErrDesc.toStdString();
+    EXPECT_EQ(count("SELECT count(*) FROM marc_idx WHERE marc_rec_no='0000000703' AND marc_idx_grp='01' "
+                    "AND marc_data_code='200a' AND marc_idx_cont='KEY'"),
+        1);
 }
 
 TEST_F(MarcStoreTest, IndexRowsOfALargeRecordAreAllWritten)

@@ -307,6 +307,46 @@ TEST_F(DatabaseTest, AStatementReturningAValueHandsItBack)
     }
 }
 
+// Texts bound in place store what the same texts bound as values store, NULL for an empty one.
+TEST_F(DatabaseTest, TextsBoundInPlaceStoreWhatValuesStore)
+{
+    platform::Database &db = *g_objOraDB;
+    ASSERT_TRUE(server::createTable(db, TableDef("t_texts").text("code", 10).text("body", 400)));
+    const QString insert = QStringLiteral("insert into t_texts (code, body) values (?, ?)");
+    const QString longMixed = QString(120, u'a') + QString::fromUtf8("期刊编目") + QString(100, u'b');
+    const QString texts[] = { QStringLiteral("plain"), QString::fromUtf8("中国 期刊"),
+        QString::fromUtf8("ABC中"), QString::fromUtf8("😀 x"), QString::fromUtf8("e\xcc\x81t\xc3\xa9"),
+        QString(QChar(0xD800)) + u'a', QString(), longMixed, QString::fromUtf8("全角ＡＢＣ") };
+    int n = 0;
+    for (const QString &t : texts) {
+        SCOPED_TRACE(t.toStdString());
+        const QString asValue = QStringLiteral("V%1").arg(n), inPlace = QStringLiteral("P%1").arg(n),
+                      allInPlace = QStringLiteral("Q%1").arg(n);
+        ++n;
+        ASSERT_TRUE(db.execute(insert, QVariantList { asValue, t })) << db.lastError().toStdString();
+        const QStringView one[] = { t };
+        ASSERT_TRUE(db.execute(insert, { inPlace }, one)) << db.lastError().toStdString();
+        const QStringView both[] = { allInPlace, t };
+        ASSERT_TRUE(db.execute(insert, {}, both)) << db.lastError().toStdString();
+        auto rs = db.openResultSet(QStringLiteral("select code, body, case when body is null then 1 else 0 "
+                                                  "end from t_texts where code in (?, ?, ?) order by code"),
+            { asValue, inPlace, allInPlace });
+        ASSERT_TRUE(rs) << db.lastError().toStdString();
+        ASSERT_EQ(rs->rowCount(), 3);
+        for (int r = 1; r < 3; ++r) {
+            EXPECT_EQ(rs->value(1, r).toString(), rs->value(1, 0).toString());
+            EXPECT_EQ(rs->value(2, r).toInt(), rs->value(2, 0).toInt());
+        }
+        EXPECT_EQ(rs->value(2, 0).toInt(), t.isEmpty() ? 1 : 0);
+    }
+    // The values and the texts together are as many as the statement takes.
+    const QStringView three[] = { u"X1", u"a", u"b" };
+    EXPECT_FALSE(db.execute(insert, {}, three));
+    auto rs = db.openResultSet(QStringLiteral("select count(*) from t_texts where code = ?"), { "X1" });
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->value(0, 0).toInt(), 0);
+}
+
 // Transaction control costs no statement of its own where it can go with the next one
 // (PostgreSQL), and undoes what it must either way.
 TEST_F(DatabaseTest, BlocksUndoTheirOwnRowsAndEmptyOnesCostNothing)

@@ -1,3 +1,4 @@
+#include "server/Catalog.h"
 #include "server/Server.h"
 
 #include <gtest/gtest.h>
@@ -61,3 +62,39 @@ TEST(CallParser, RefusesMalformedCalls)
         EXPECT_TRUE(error.startsWith("ORA-06550: ")) << text << " " << error.toStdString();
     }
 }
+
+namespace {
+
+TEST(CatalogProcedures, NamesAreFoundWhateverTheirLetterCase)
+{
+    server::Catalog c;
+    const QString longName = QString(70, u'p') + QStringLiteral("_x");
+    for (const QString &name : { QStringLiteral("Insert_Marc"), QStringLiteral("SP_reg_marc_number_clock"),
+             QString::fromUtf8("Straße_proc"), QString::fromUtf8("名称_proc"), longName })
+        c.procedure(name, 1, [](server::ProcContext &) { return true; });
+    const struct
+    {
+        QString called;
+        QString found; // the registered name, empty when none
+    } cases[] = {
+        { "Insert_Marc", "Insert_Marc" },
+        { "INSERT_MARC", "Insert_Marc" },
+        { "insert_marc", "Insert_Marc" },
+        { "sp_REG_marc_NUMBER_clock", "SP_reg_marc_number_clock" },
+        { "SP_reg_marc_number", "" },
+        { "Insert_Marc ", "" },
+        { QString::fromUtf8("STRASSE_PROC"), QString::fromUtf8("Straße_proc") },
+        { QString::fromUtf8("straße_PROC"), QString::fromUtf8("Straße_proc") },
+        { QString::fromUtf8("名称_PROC"), QString::fromUtf8("名称_proc") },
+        { longName.toUpper(), longName },
+        { longName.left(64), "" },
+        { "", "" },
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.called.toStdString());
+        const server::Procedure *p = c.findProcedure(k.called);
+        EXPECT_EQ(p ? p->name : QString(), k.found);
+    }
+}
+
+} // namespace

@@ -44,7 +44,7 @@ $body$)sql";
 QString serverNowExpression(platform::Engine engine)
 {
     return engine == platform::Engine::SQLite
-        ? QStringLiteral("strftime('%Y-%m-%d%H:%M:%S', server_localtime())")
+        ? QStringLiteral("server_clock()")
         : QStringLiteral("to_char(localtimestamp, 'YYYY-MM-DDHH24:MI:SS')");
 }
 

@@ -8,6 +8,8 @@
 #include "server/schema/StartupRows.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 namespace server {
 
@@ -130,19 +132,62 @@ namespace {
 
     // --- procedures ------------------------------------------------------------
 
+    // The statements of a family's procedures, written once.
+    struct FamilySql
+    {
+        QString headerCount, insertText, insertIdx, idxHead, clearData, clearIdx, deleteHeader;
+    };
+
+    const FamilySql &sqlOf(const Family &f)
+    {
+        static const std::array<FamilySql, 3> all = [] {
+            std::array<FamilySql, 3> made;
+            for (int k = 0; k < 3; ++k) {
+                const Family &g = kFamilies[k];
+                const QString idxHead = QStringLiteral("INSERT INTO ") + g.idx + u'(' + g.key + u',' + g.grp
+                    + u',' + g.code + u',' + g.cont + QStringLiteral(") ");
+                made[k] = FamilySql {
+                    QStringLiteral("SELECT count(*) FROM ") + g.header + QStringLiteral(" WHERE ") + g.key
+                        + QStringLiteral("=?"),
+                    QStringLiteral("INSERT INTO ") + g.data + u'(' + g.key + QStringLiteral(",data_serial,")
+                        + g.piece + QStringLiteral("01,") + g.piece + QStringLiteral("02,") + g.piece
+                        + QStringLiteral("03) VALUES (?,?,?,?,?)"),
+                    idxHead + QStringLiteral("VALUES (?,?,?,?)"),
+                    idxHead,
+                    QStringLiteral("DELETE FROM ") + g.data + QStringLiteral(" WHERE ") + g.key
+                        + QStringLiteral("=?"),
+                    QStringLiteral("DELETE FROM ") + g.idx + QStringLiteral(" WHERE ") + g.key
+                        + QStringLiteral("=?"),
+                    QStringLiteral("DELETE FROM ") + g.header + QStringLiteral(" WHERE ") + g.key
+                        + QStringLiteral("=?"),
+                };
+            }
+            return made;
+        }();
+        return all[&f - kFamilies];
+    }
+
+    // An argument as a text value (NULL stays NULL); one that is a text already is
+    // handed on as it is.
+    QVariant textValue(const ProcContext &call, int i)
+    {
+        if (i < call.args.size() && call.args[i].typeId() == QMetaType::QString)
+            return call.args[i];
+        return call.isNull(i) ? QVariant() : QVariant(call.text(i));
+    }
+
     QVariantList texts(const ProcContext &call, std::initializer_list<int> indexes)
     {
         QVariantList values;
+        values.reserve(qsizetype(indexes.size()));
         for (int i : indexes)
-            values << (call.isNull(i) ? QVariant() : QVariant(call.text(i)));
+            values << textValue(call, i);
         return values;
     }
 
     bool headerExists(ProcContext &call, const Family &f, const QString &recNo, bool *exists)
     {
-        auto rs = call.query(QStringLiteral("SELECT count(*) FROM ") + f.header + QStringLiteral(" WHERE ")
-            + f.key + QStringLiteral("='") + QString(recNo).replace(u'\'', QLatin1String("''"))
-            + QStringLiteral("'"));
+        auto rs = call.db.openResultSet(sqlOf(f).headerCount, { recNo });
         if (!rs)
             return false;
         *exists = rs->value(0, 0).toInt() > 0;
@@ -230,48 +275,50 @@ namespace {
     bool clearRecord(ProcContext &call, const Family &f)
     {
         const QVariantList recNo = texts(call, { 0 });
-        return call.exec(QStringLiteral("DELETE FROM ") + f.data + QStringLiteral(" WHERE ") + f.key
-                       + QStringLiteral("=?"),
-                   recNo)
-            && call.exec(QStringLiteral("DELETE FROM ") + f.idx + QStringLiteral(" WHERE ") + f.key
-                    + QStringLiteral("=?"),
-                recNo)
+        return call.exec(sqlOf(f).clearData, recNo) && call.exec(sqlOf(f).clearIdx, recNo)
             && call.exec(QStringLiteral("DELETE FROM lc_class WHERE marc_rec_no=?"), recNo);
     }
 
     bool deleteWholeRecord(ProcContext &call, const Family &f)
     {
-        return clearRecord(call, f)
-            && call.exec(QStringLiteral("DELETE FROM ") + f.header + QStringLiteral(" WHERE ") + f.key
-                    + QStringLiteral("=?"),
-                texts(call, { 0 }));
+        return clearRecord(call, f) && call.exec(sqlOf(f).deleteHeader, texts(call, { 0 }));
     }
 
     bool insertText(ProcContext &call, const Family &f)
     {
-        QVariantList values = texts(call, { 0 });
-        values << int(call.number(1));
-        values += texts(call, { 2, 3, 4 });
-        return call.exec(QStringLiteral("INSERT INTO ") + f.data + u'(' + f.key
-                + QStringLiteral(",data_serial,") + f.piece + QStringLiteral("01,") + f.piece
-                + QStringLiteral("02,") + f.piece + QStringLiteral("03) VALUES (?,?,?,?,?)"),
-            values);
+        return call.exec(sqlOf(f).insertText,
+            { textValue(call, 0), int(call.number(1)), textValue(call, 2), textValue(call, 3),
+                textValue(call, 4) });
     }
 
     bool insertIdx(ProcContext &call, const Family &f)
     {
-        return call.exec(QStringLiteral("INSERT INTO ") + f.idx + u'(' + f.key + u',' + f.grp + u',' + f.code
-                + u',' + f.cont + QStringLiteral(") VALUES (?,?,?,?)"),
-            texts(call, { 0, 1, 2, 3 }));
+        return call.exec(sqlOf(f).insertIdx, texts(call, { 0, 1, 2, 3 }));
+    }
+
+    // A length as toLongLong reads it; plain digits read here.
+    qsizetype lengthOf(QStringView digits, bool *ok)
+    {
+        if (digits.size() > 12)
+            return digits.toLongLong(ok);
+        qsizetype n = 0;
+        for (QChar c : digits) {
+            if (c < u'0' || c > u'9')
+                return digits.toLongLong(ok);
+            n = n * 10 + (c.unicode() - u'0');
+        }
+        *ok = true;
+        return n;
     }
 
     // Values packed as the client sends them: each as its length, a colon and itself.
     bool unpackValues(QStringView packed, QList<QStringView> *values)
     {
+        values->reserve(96);
         for (qsizetype at = 0; at < packed.size();) {
             const qsizetype colon = packed.indexOf(u':', at);
             bool ok = false;
-            const qsizetype length = colon > at ? packed.sliced(at, colon - at).toLongLong(&ok) : -1;
+            const qsizetype length = colon > at ? lengthOf(packed.sliced(at, colon - at), &ok) : -1;
             if (!ok || length < 0 || length > packed.size() - colon - 1)
                 return false;
             values->append(packed.sliced(colon + 1, length));
@@ -280,14 +327,15 @@ namespace {
         return values->size() % 3 == 0;
     }
 
+    constexpr qsizetype kRowsPerStatement = 64;
+
     // "head VALUES (?1,?2,?3,?4),(?1,?5,?6,?7),...": rows of the record numbered ?1.
-    const QString &valuesInsert(const QString &head, qsizetype rows)
+    const QString &valuesInsert(const Family &f, qsizetype rows)
     {
-        thread_local QHash<QString, QString> made;
-        const QString key = head + QString::number(rows);
-        QString &sql = made[key];
+        thread_local std::array<std::array<QString, kRowsPerStatement + 1>, 3> made;
+        QString &sql = made[&f - kFamilies][rows];
         if (sql.isEmpty()) {
-            sql = head + QStringLiteral("VALUES ");
+            sql = sqlOf(f).idxHead + QStringLiteral("VALUES ");
             for (qsizetype r = 0; r < rows; ++r)
                 sql += (r ? QStringLiteral(",") : QString())
                     + QStringLiteral("(?1,?%1,?%2,?%3)").arg(3 * r + 2).arg(3 * r + 3).arg(3 * r + 4);
@@ -305,20 +353,15 @@ namespace {
             return call.fail(20104, QStringLiteral("the index rows are not group, code and key each"));
         if (v.isEmpty())
             return true;
-        const QString head = QStringLiteral("INSERT INTO ") + f.idx + u'(' + f.key + u',' + f.grp + u','
-            + f.code + u',' + f.cont + QStringLiteral(") ");
         QVariantList values = texts(call, { 0 });
         if (call.db.engine() == platform::Engine::SQLite) {
             // Rows of one VALUES list, the record number bound once as ?1: one statement
-            // text per row count, kept compiled like any other.
-            constexpr qsizetype kRowsPerStatement = 64;
+            // text per row count, kept compiled like any other; the values bound in place.
             const auto insertAll = [&] {
                 for (qsizetype first = 0; first < v.size(); first += 3 * kRowsPerStatement) {
                     const qsizetype end = std::min(v.size(), first + 3 * kRowsPerStatement);
-                    QVariantList rowValues = values;
-                    for (qsizetype i = first; i < end; ++i)
-                        rowValues << v[i].toString();
-                    if (!call.exec(valuesInsert(head, (end - first) / 3), rowValues))
+                    if (!call.db.execute(valuesInsert(f, (end - first) / 3), values,
+                            std::span<const QStringView>(v.constData() + first, size_t(end - first))))
                         return false;
                 }
                 return true;
@@ -348,7 +391,7 @@ namespace {
         }
         for (QString &a : arrays)
             values << (a + u'}');
-        return call.exec(head
+        return call.exec(sqlOf(f).idxHead
                 + QStringLiteral("SELECT ?, g, c, k FROM unnest(?::varchar[], ?::varchar[], ?::varchar[]) "
                                  "WITH ORDINALITY AS t(g, c, k, n) ORDER BY n"),
             values);
@@ -361,10 +404,13 @@ namespace {
     // withClock the server's clock, read by the same statement, into argument out + 1.
     bool raiseCounter(ProcContext &call, int family, qlonglong count, int out, bool withClock = false)
     {
-        QString sql = QStringLiteral(
+        static const QString plain = QStringLiteral(
             "UPDATE marc_no_counter SET last_no=last_no+? WHERE marc_family=? RETURNING last_no");
-        if (withClock)
-            sql += u',' + serverNowExpression(call.db.engine());
+        static const QString clocked[2] = { plain + u',' + serverNowExpression(platform::Engine::SQLite),
+            plain + u',' + serverNowExpression(platform::Engine::PostgreSQL) };
+        const QString &sql = !withClock                    ? plain
+            : call.db.engine() == platform::Engine::SQLite ? clocked[0]
+                                                           : clocked[1];
         QVariantList drawn;
         if (!call.db.execute(sql, { count, family }, &drawn))
             return false;
