@@ -13,16 +13,6 @@ namespace {
 const QChar kDelim(kSubfieldDelimiter);
 const QChar kFieldEnd(kFieldTerminator);
 
-QString trimBlanks(const QString &s)
-{
-    qsizetype a = 0, b = s.size();
-    while (a < b && s[a] == u' ')
-        ++a;
-    while (b > a && s[b - 1] == u' ')
-        --b;
-    return s.mid(a, b - a);
-}
-
 // tag <= "009", compared in place.
 bool isControlTag(QStringView tag)
 {
@@ -95,16 +85,6 @@ QString strResetMarcPos()
 }
 
 namespace {
-
-QStringView trimmedBlanks(QStringView s)
-{
-    qsizetype a = 0, b = s.size();
-    while (a < b && s[a] == u' ')
-        ++a;
-    while (b > a && s[b - 1] == u' ')
-        --b;
-    return s.mid(a, b - a);
-}
 
 // The directory index of the next field with the tag from the field cursor on, or -1;
 // `advance` leaves the cursor after the field found rather than on it.
@@ -188,10 +168,10 @@ QString strGetNextSubfieldOfField(const QString &field, const QString &code)
 
 namespace {
 
-// The spec walks on a view of the spec, so that a list's specs need no copies.
+// The designation is walked as a view, so that a list's designations need no copies.
 QString subfieldValue(const MarcRecord &rec, QStringView spec)
 {
-    const QStringView s = trimmedBlanks(spec);
+    const QStringView s = LIB_TrimBlanks(spec);
     if (s.size() != 4)
         return QString();
     const QStringView tag = s.first(3);
@@ -288,7 +268,7 @@ QString strFieldToText(const QString &field)
             out.append(body[i]);
         }
     }
-    return trimBlanks(out);
+    return LIB_TrimBlanks(out).toString();
 }
 
 namespace {
@@ -297,7 +277,7 @@ QString valueOfSpecList(const MarcRecord &rec, const QString &specList, bool all
 {
     const QStringView list(specList);
     qsizetype from = 0;
-    while (!trimmedBlanks(list.sliced(from)).isEmpty()) {
+    while (!LIB_TrimBlanks(list.sliced(from)).isEmpty()) {
         const qsizetype comma = list.indexOf(u',', from);
         const qsizetype end = comma < 0 ? list.size() : comma;
         const QStringView spec = list.sliced(from, end - from);

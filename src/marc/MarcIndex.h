@@ -1,6 +1,6 @@
 #pragma once
 // The subfield reads of index building: a record's fields sorted by tag once, so that
-// the values of every spec cost a look-up and a walk over the fields of its tag
+// the values of every field designation cost a look-up and a walk over the fields of its tag
 // rather than a directory walk per value.
 
 #include "marc/MarcRecord.h"
@@ -21,7 +21,7 @@ public:
     explicit MarcFieldsByTag(const MarcRecord &rec);
 
     bool hasTag(QStringView tag) const;
-    // The values that strGetSubfieldValue gives for the spec (TTTc, blanks around it
+    // The values that strGetSubfieldValue gives for the designation (TTTc, blanks around it
     // ignored), call after call from reset cursors, up to its first empty one.
     void subfieldValues(QStringView spec, Values &out) const;
 

@@ -16,16 +16,6 @@ bool isDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
-QString trimBlanks(QStringView s)
-{
-    qsizetype a = 0, b = s.size();
-    while (a < b && s[a] == u' ')
-        ++a;
-    while (b > a && s[b - 1] == u' ')
-        --b;
-    return s.mid(a, b - a).toString();
-}
-
 // The digit string plus one, at least `width` digits wide.
 QString incrementDigits(QStringView digits)
 {
@@ -111,7 +101,7 @@ QString strIsbnStem(const QString &text)
 
 QString strExtractYear(const QString &text)
 {
-    QString t = trimBlanks(text);
+    QString t = LIB_TrimBlanks(text).toString();
     const qsizetype bracket = t.indexOf(u'[');
     if (bracket >= 0)
         t = t.mid(bracket + 1);
@@ -139,14 +129,14 @@ void subSetMarcHeader(MarcRecord &rec)
         strResetMarcPos();
         const QString country = strGetSubfieldValue(rec, QStringLiteral("102a"));
         strResetMarcPos();
-        rec.LangCode = trimBlanks(lang).isEmpty() ? QStringLiteral("chi") : lang;
-        rec.CountryCode = trimBlanks(country).isEmpty() ? QStringLiteral("CN") : country;
+        rec.LangCode = LIB_TrimBlanks(lang).isEmpty() ? QStringLiteral("chi") : lang;
+        rec.CountryCode = LIB_TrimBlanks(country).isEmpty() ? QStringLiteral("CN") : country;
     } else if (type == u'U') {
         strResetMarcPos();
         const QString f008 = strGetField(rec, QStringLiteral("008"));
         strResetMarcPos();
         const QString lang = f008.mid(35, 3);
-        const QString place = trimBlanks(f008.mid(15, 3).toUpper());
+        const QString place = LIB_TrimBlanks(f008.mid(15, 3).toUpper()).toString();
         QString country = place;
         if (place.size() == 3) {
             switch (place[2].unicode()) {
@@ -166,8 +156,8 @@ void subSetMarcHeader(MarcRecord &rec)
                 country = place.left(2);
             }
         }
-        rec.LangCode = trimBlanks(lang).isEmpty() ? QStringLiteral("eng") : lang;
-        rec.CountryCode = trimBlanks(country).isEmpty() ? QStringLiteral("US") : country;
+        rec.LangCode = LIB_TrimBlanks(lang).isEmpty() ? QStringLiteral("eng") : lang;
+        rec.CountryCode = LIB_TrimBlanks(country).isEmpty() ? QStringLiteral("US") : country;
     } else if (type == u'c') {
         rec.LangCode = "chi";
         rec.CountryCode = "CN";

@@ -14,18 +14,6 @@
 
 namespace {
 
-// Only the plain blank counts: tabs and full-width spaces are key characters.
-QString trimBlanks(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == u' ')
-        ++begin;
-    while (end > begin && text[end - 1] == u' ')
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 // The characters of one or more lists, looked up by code unit.
 class CharSet
 {
@@ -72,7 +60,7 @@ const StopwordTables &stopwordTables()
         from = comma + 1;
     }
     for (const QString &raw : t.lists[1].split(u',')) {
-        const QString phrase = trimBlanks(raw);
+        const QString phrase = LIB_TrimBlanks(raw).toString();
         if (!phrase.isEmpty()) {
             t.phrases << phrase;
             t.phraseStarts.add(phrase.first(1));
@@ -212,7 +200,8 @@ QString strKeyCapitals(const QString &text)
 
 QString strRemoveStopword(const QString &text)
 {
-    QString key = trimBlanks(text);
+    // Only the plain blank counts: tabs and full-width spaces are key characters.
+    QString key = LIB_TrimBlanks(text).toString();
     if (key.isEmpty())
         return key;
     const StopwordTables &t = stopwordTables();
