@@ -58,7 +58,7 @@ bool listsSubfieldOf200(const QStringList &list, QChar code)
 }
 
 // The listed subfields of the first 200 field, in field order, each after its
-// mark; then the values of the other listed specs, each after a full stop.
+// mark; then the values of the other listed field designations, each after a full stop.
 QString cnTitleStatement(const MarcRecord &rec)
 {
     const QStringList &list = g_strTitleField[0];

@@ -3,7 +3,7 @@
 //
 // Reads are driven by two program-wide cursors shared by every record: a walk
 // resets them first and runs to its end before another walk starts.
-// Specs: TTT (a whole field), TTTc (subfield c of TTT; a control field whole),
+// Field designations: TTT (a whole field), TTTc (subfield c of TTT; a control field whole),
 // TTT1EEEc (subfield c of field EEE embedded in linking field TTT), and lists of
 // them separated by commas.
 

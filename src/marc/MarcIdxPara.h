@@ -22,7 +22,7 @@ struct IdxGroup
 extern std::array<QVector<IdxGroup>, 4> g_udtIdxPara1;
 extern int g_intIdxParaMax;
 
-// Title-statement specs: list 0 for CN MARC, list 1 for US MARC, in serial order.
+// Title-statement field designations: list 0 for CN MARC, list 1 for US MARC, in serial order.
 extern std::array<QStringList, 2> g_strTitleField;
 
 // Stopword lists: 0 words and 1 phrases (comma-separated), 2 and 3 characters.

@@ -220,7 +220,7 @@ QString firstValue(const MarcFieldsByTag &fields, QStringView spec)
     return values.isEmpty() ? QString() : values.first().trimmed().toString();
 }
 
-// Index rows of one spec of a group, added to rows.
+// Index rows of one field designation of a group, added to rows.
 void indexSpec(MarcRecord &rec, const MarcFieldsByTag &fields, int kind, const IdxGroup &g, bool stopwords,
     const QString &s, QVector<KeyRow> &rows, bool refusalFailsBlock)
 {
@@ -273,7 +273,7 @@ void indexSpec(MarcRecord &rec, const MarcFieldsByTag &fields, int kind, const I
     }
 }
 
-// The specs of a group's field list, split once per list.
+// The field designations of a group's field list, split once per list.
 const QStringList &specsOf(const QString &fieldList)
 {
     thread_local QHash<QString, QStringList> split;

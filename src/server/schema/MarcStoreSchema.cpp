@@ -458,7 +458,7 @@ namespace {
     // 4 ISBN/ISSN or class number, 6 call number of a subscription record, 7 call
     // number, 8 publisher, 9 series, 10 year.
     const QList<QStringList> kIdxPara = {
-        // kind, use, code, caption, stopword flag, specs
+        // kind, use, code, caption, stopword flag, field designations
         { "0", "0", "01", "记录号", "0", "001" },
         { "0", "0", "02", "题名", "1", "200a,200d,200e,200i,225a,517a,540a,541a" },
         { "0", "0", "03", "责任者", "0", "200f,200g,701a,702a,711a,712a" },
