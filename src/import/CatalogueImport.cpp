@@ -346,7 +346,9 @@ int intImportTableRows(const ImportFormat &format, TableReader &table, const Imp
             LIB_MsgBox(QStringLiteral("E打开文件出错！\n") + table.error());
             return endCatalogue(target, numbers, result, false);
         }
-        QString reason;
+        // a row the file holds damaged (bytes that are no text) fails as it stands
+        QString reason = table.rowProblem();
+        bool ok = reason.isEmpty();
         QVector<SubfieldPair> items = subFormatSimpleMarc(
             format, [&](const QString &name) { return cells.value(byName.value(name)); });
         if (cn) {
@@ -358,8 +360,7 @@ int intImportTableRows(const ImportFormat &format, TableReader &table, const Imp
         rec.MarcType = QString(marcType);
         rec.DocType = target.docTypeCode;
         const QString noValue = cells.value(column[noRow]);
-        bool ok = true;
-        if (intNewMarcFromFields(items, rec, today) != 0) {
+        if (ok && intNewMarcFromFields(items, rec, today) != 0) {
             ok = false;
             reason = takeError();
         }

@@ -11,6 +11,8 @@ namespace {
     constexpr int kLeadFirst = 0x81;
     constexpr int kTrailFirst = 0x40;
     constexpr int kTrailCount = 0xFF - kTrailFirst; // 0x40..0xFE
+    // a byte b that does not decode, marked: U+DC80..U+DCFF, lone surrogates no decoding gives
+    constexpr char16_t kMarkedByteFirst = 0xDC00;
 
     struct GbkTables
     {
@@ -130,33 +132,64 @@ QByteArray toGbk(QStringView text)
     return out;
 }
 
-QString fromGbk(QByteArrayView bytes)
-{
-    QString out(bytes.size(), Qt::Uninitialized);
-    char16_t *o = reinterpret_cast<char16_t *>(out.data());
-    const auto &t = tables();
-    const auto *p = reinterpret_cast<const quint8 *>(bytes.data());
-    const auto *end = p + bytes.size();
-    while (p < end) {
-        const quint8 b = *p;
-        if (b < 0x80) {
-            *o++ = b;
-            ++p;
-            continue;
-        }
-        if (b >= kLeadFirst && b < 0xFF && p + 1 < end && p[1] >= kTrailFirst && p[1] < 0xFF) {
-            const char16_t u = t.dec[(b - kLeadFirst) * kTrailCount + p[1] - kTrailFirst];
-            if (u != 0) {
-                *o++ = u;
-                p += 2;
+namespace {
+
+    // A byte that does not decode becomes '?', or with marking the lone surrogate of its value.
+    template <bool Mark> QString decodeGbk(QByteArrayView bytes)
+    {
+        QString out(bytes.size(), Qt::Uninitialized);
+        char16_t *o = reinterpret_cast<char16_t *>(out.data());
+        const auto &t = tables();
+        const auto *p = reinterpret_cast<const quint8 *>(bytes.data());
+        const auto *end = p + bytes.size();
+        while (p < end) {
+            const quint8 b = *p;
+            if (b < 0x80) {
+                *o++ = b;
+                ++p;
                 continue;
             }
+            if (b >= kLeadFirst && b < 0xFF && p + 1 < end && p[1] >= kTrailFirst && p[1] < 0xFF) {
+                const char16_t u = t.dec[(b - kLeadFirst) * kTrailCount + p[1] - kTrailFirst];
+                if (u != 0) {
+                    *o++ = u;
+                    p += 2;
+                    continue;
+                }
+            }
+            if (b == 0x80 && t.single80)
+                *o++ = t.single80;
+            else
+                *o++ = Mark ? char16_t(kMarkedByteFirst + b) : u'?';
+            ++p;
         }
-        *o++ = (b == 0x80 && t.single80) ? t.single80 : u'?';
-        ++p;
+        out.truncate(o - reinterpret_cast<const char16_t *>(out.constData()));
+        return out;
     }
-    out.truncate(o - reinterpret_cast<const char16_t *>(out.constData()));
-    return out;
+
+} // namespace
+
+QString fromGbk(QByteArrayView bytes)
+{
+    return decodeGbk<false>(bytes);
+}
+
+QString fromGbkMarkingInvalid(QByteArrayView bytes)
+{
+    return decodeGbk<true>(bytes);
+}
+
+int markedGbkByte(char16_t unit)
+{
+    return unit >= kMarkedByteFirst + 0x80 && unit <= kMarkedByteFirst + 0xFF ? unit - kMarkedByteFirst : -1;
+}
+
+int firstMarkedGbkByte(QStringView text)
+{
+    for (const QChar c : text)
+        if (const int b = markedGbkByte(c.unicode()); b >= 0)
+            return b;
+    return -1;
 }
 
 QByteArray toUtf8(QStringView text)

@@ -21,6 +21,14 @@ qsizetype gbkLength(QStringView text);
 
 QByteArray toGbk(QStringView text);
 QString fromGbk(QByteArrayView bytes);
+// As fromGbk for bytes that must be GBK text: a byte that does not decode (a lead byte
+// without its trail byte, 0xFF, a pair GBK leaves undefined) becomes the lone surrogate
+// U+DC00 + byte, which no decoded text holds, so that the caller can tell where it lay.
+QString fromGbkMarkingInvalid(QByteArrayView bytes);
+// The byte that a unit of fromGbkMarkingInvalid's text stands for; -1 for any other unit.
+int markedGbkByte(char16_t unit);
+// The byte that the first marked unit of the text stands for; -1 when it holds none.
+int firstMarkedGbkByte(QStringView text);
 
 QByteArray toUtf8(QStringView text);
 QString fromUtf8(QByteArrayView bytes);

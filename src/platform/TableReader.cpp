@@ -6,16 +6,17 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
+#include <QHash>
+#include <QtEndian>
 
 #include <expat.h>
 #include <freexl.h>
 #include <mdbtools.h>
-#include <pugixml.hpp>
 #include <shapefil.h>
 #include <zip.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -51,6 +52,7 @@ bool TableReader::selectSheet(int index, QString *error)
     m_lastNumber = -1;
     m_next = 0;
     m_error.clear();
+    m_rowProblem.clear();
     if (!startSheet(index, error))
         return false;
     QStringList cells;
@@ -91,10 +93,13 @@ bool TableReader::nextRow(QStringList &cells)
 {
     if (m_sheet < 0 || m_next >= m_rowCount) {
         cells.clear();
+        m_rowProblem.clear();
         return false;
     }
     QString why;
+    m_fetchProblem.clear();
     const Fetch fetched = fetchRow(cells, &why);
+    m_rowProblem = fetched == Fetch::Row ? m_fetchProblem : QString();
     if (fetched == Fetch::Row) {
         m_last = cells;
         m_lastNumber = m_next++;
@@ -177,6 +182,26 @@ bool isDateFormatCode(const QString &code)
 // The largest sheet a workbook holds; a reference past it means a damaged sheet.
 constexpr int kMaxColumns = 16384;
 constexpr qint64 kMaxRows = 1048576;
+// The most characters a cell holds; a longer text means a damaged part.
+constexpr qsizetype kMaxCellText = 32767;
+
+// What reading a workbook may take, whatever its parts claim. The parts read whole (the
+// workbook, its relationships, its styles and its shared strings) may inflate to a bound
+// ample for any real catalogue, and the shared strings held may take a fixed allowance and
+// a multiple of the file's size. A sheet is read as it inflates, twice (counted, then read):
+// past the bound of the whole parts it may inflate to a multiple of its deflated size, which
+// keeps the time a file takes in proportion to its size. Elements nest to a bound no real
+// part comes near, and an element's text must arrive within a bound.
+constexpr qint64 kMaxWholePart = 32 * 1024 * 1024;
+constexpr qint64 kMaxInflation = 32;
+constexpr qint64 kStringsAllowance = 32 * 1024 * 1024;
+constexpr qint64 kStringsPerFileByte = 4;
+constexpr int kMaxDepth = 256;
+constexpr qint64 kMaxPending = 4 * 1024 * 1024;
+constexpr int kMaxSheets = 65536;
+// The cells of a sheet's rows, each row counted to its last cell: a row that names only its
+// last column makes all the cells before it.
+constexpr qint64 kMaxCellSlots = qint64(1) << 24;
 
 // "AB12" -> column 27 (0-based); -1 when the reference carries no column, kMaxColumns
 // when it lies past the last one
@@ -212,6 +237,8 @@ const char *attribute(const char **attributes, QByteArrayView name)
     return nullptr;
 }
 
+class XmlPartParser;
+
 // What an XML part is parsed into, an element at a time.
 class XmlHandler
 {
@@ -220,6 +247,9 @@ public:
     virtual void startElement(QByteArrayView name, const char **attributes) = 0;
     virtual void endElement(QByteArrayView name) = 0;
     virtual void characters(const char *text, int length) = 0;
+
+    // the parser of the part, while one parses into this handler
+    XmlPartParser *part = nullptr;
 };
 
 // One XML part of the package, parsed while it inflates: what it holds at a time is one
@@ -232,31 +262,52 @@ public:
 
     ~XmlPartParser()
     {
+        if (m_handler)
+            m_handler->part = nullptr;
         if (m_parser)
             XML_ParserFree(m_parser);
         if (m_file)
             zip_fclose(m_file);
     }
 
-    // false with "文件中缺少 …" in *error when the package has no such part
-    bool open(zip_t *zip, const QByteArray &name, XmlHandler *handler, QString *error)
+    // A part read whole inflates to kMaxWholePart at most; any other is bound by its share
+    // of the file's size. False with "文件中缺少 …" in *error when the package has no such part.
+    bool open(zip_t *zip, const QByteArray &name, XmlHandler *handler, bool whole, qint64 fileSize,
+        QString *error)
     {
         m_name = name;
-        m_file = zip_fopen(zip, name.constData(), 0);
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat(zip, name.constData(), 0, &st) == 0)
+            m_file = zip_fopen_index(zip, st.index, 0);
         if (!m_file) {
             *error = QStringLiteral("文件中缺少 %1").arg(QString::fromUtf8(name));
             return false;
         }
+        // what the directory claims is never allocated: it only narrows the bound
+        const qint64 deflated
+            = (st.valid & ZIP_STAT_COMP_SIZE) ? std::min<qint64>(qint64(st.comp_size), fileSize) : fileSize;
+        m_bound = whole ? kMaxWholePart : kMaxWholePart + kMaxInflation * deflated;
+        m_handler = handler;
+        handler->part = this;
         m_parser = XML_ParserCreate("UTF-8");
-        XML_SetUserData(m_parser, handler);
+        XML_SetUserData(m_parser, this);
         XML_SetElementHandler(
             m_parser,
-            [](void *h, const XML_Char *n, const XML_Char **a) {
-                static_cast<XmlHandler *>(h)->startElement(localName(n), a);
+            [](void *p, const XML_Char *n, const XML_Char **a) {
+                auto *self = static_cast<XmlPartParser *>(p);
+                if (++self->m_depth > kMaxDepth)
+                    return self->fail(QStringLiteral("元素嵌套超过 %1 层").arg(kMaxDepth));
+                self->m_handler->startElement(localName(n), a);
             },
-            [](void *h, const XML_Char *n) { static_cast<XmlHandler *>(h)->endElement(localName(n)); });
-        XML_SetCharacterDataHandler(m_parser,
-            [](void *h, const XML_Char *t, int len) { static_cast<XmlHandler *>(h)->characters(t, len); });
+            [](void *p, const XML_Char *n) {
+                auto *self = static_cast<XmlPartParser *>(p);
+                --self->m_depth;
+                self->m_handler->endElement(localName(n));
+            });
+        XML_SetCharacterDataHandler(m_parser, [](void *p, const XML_Char *t, int len) {
+            static_cast<XmlPartParser *>(p)->m_handler->characters(t, len);
+        });
         m_piece.resize(64 * 1024);
         return true;
     }
@@ -264,7 +315,12 @@ public:
     // for a handler: stops the parse after the element it is on
     void suspend() { XML_StopParser(m_parser, XML_TRUE); }
     // for a handler: the part is damaged, the parse ends
-    void abort() { XML_StopParser(m_parser, XML_FALSE); }
+    void fail(const QString &why)
+    {
+        if (m_why.isEmpty())
+            m_why = why;
+        XML_StopParser(m_parser, XML_FALSE);
+    }
 
     Step parse()
     {
@@ -278,6 +334,11 @@ public:
                 const zip_int64_t got = zip_fread(m_file, m_piece.data(), zip_uint64_t(m_piece.size()));
                 if (got < 0)
                     return Step::Failed;
+                m_inflated += got;
+                if (m_inflated > m_bound) {
+                    m_why = QStringLiteral("解压后超过 %1 MB").arg(m_bound >> 20);
+                    return Step::Failed;
+                }
                 m_last = got == 0;
                 status = XML_Parse(m_parser, m_piece.constData(), int(got), m_last);
             }
@@ -286,6 +347,12 @@ public:
                 return Step::Failed;
             if (m_suspended)
                 return Step::Suspended;
+            // what expat holds back until a token is whole
+            const XML_Index at = XML_GetCurrentByteIndex(m_parser);
+            if (at >= 0 && m_inflated - at > kMaxPending) {
+                m_why = QStringLiteral("有超过 %1 MB 的元素").arg(kMaxPending >> 20);
+                return Step::Failed;
+            }
             if (m_last) {
                 m_ended = true;
                 return Step::End;
@@ -293,13 +360,22 @@ public:
         }
     }
 
-    QString damage() const { return QStringLiteral("无法读取 %1").arg(QString::fromUtf8(m_name)); }
+    QString damage() const
+    {
+        const QString part = QStringLiteral("无法读取 %1").arg(QString::fromUtf8(m_name));
+        return m_why.isEmpty() ? part : part + QStringLiteral("：") + m_why;
+    }
 
 private:
     QByteArray m_name;
     zip_file_t *m_file = nullptr;
     XML_Parser m_parser = nullptr;
+    XmlHandler *m_handler = nullptr;
     QByteArray m_piece;
+    qint64 m_inflated = 0;
+    qint64 m_bound = 0;
+    int m_depth = 0;
+    QString m_why;
     bool m_suspended = false;
     bool m_last = false;
     bool m_ended = false;
@@ -331,10 +407,12 @@ public:
         else if (name == "t")
             m_inText = false;
     }
-    void characters(const char *text, int length)
+    // false when the text grows past a cell's
+    bool characters(const char *text, int length)
     {
         if (m_inText)
             m_bytes.append(text, length);
+        return fits(m_bytes);
     }
     QString text() const
     {
@@ -343,6 +421,11 @@ public:
         return m_bytes.isEmpty() ? QStringLiteral("") : QString::fromUtf8(m_bytes);
     }
 
+    // A UTF-8 text of more bytes than three for each character a cell may hold is longer
+    // than a cell's.
+    static bool fits(const QByteArray &utf8) { return utf8.size() <= 3 * kMaxCellText; }
+    static QString tooLong() { return QStringLiteral("单元格的文字超过 %1 个字符").arg(kMaxCellText); }
+
 private:
     QByteArray m_bytes;
     bool m_any = false;
@@ -350,25 +433,23 @@ private:
     int m_phonetic = 0;
 };
 
-// The shared strings of a workbook, held once for all its cells.
+// The shared strings of a workbook, held once for all its cells, within the memory that
+// the file's size allows.
 class SharedStrings final : public XmlHandler
 {
 public:
-    explicit SharedStrings(QStringList &strings)
+    SharedStrings(QStringList &strings, qint64 fileSize)
         : m_strings(strings)
+        , m_allowed(kStringsAllowance + kStringsPerFileByte * fileSize)
     {
     }
-    void startElement(QByteArrayView name, const char **attributes) override
+    void startElement(QByteArrayView name, const char **) override
     {
         if (m_inItem) {
             m_run.startElement(name);
         } else if (name == "si") {
             m_inItem = true;
             m_run.clear();
-        } else if (name == "sst") {
-            const char *count = attribute(attributes, "uniqueCount");
-            m_strings.reserve(
-                qsizetype(std::clamp<qint64>(count ? QByteArray(count).toLongLong() : 0, 0, 1 << 20)));
         }
     }
     void endElement(QByteArrayView name) override
@@ -376,20 +457,144 @@ public:
         if (m_inItem && name == "si") {
             m_inItem = false;
             m_strings.append(m_run.text());
+            // the list's entry, and the text's own block when it has characters
+            const qsizetype length = m_strings.last().size();
+            m_held += qint64(sizeof(QString)) + (length > 0 ? 32 + 2 * length : 0);
+            if (m_held > m_allowed)
+                part->fail(QStringLiteral("共享字符串超过 %1 MB").arg(m_allowed >> 20));
         } else if (m_inItem) {
             m_run.endElement(name);
         }
     }
     void characters(const char *text, int length) override
     {
-        if (m_inItem)
-            m_run.characters(text, length);
+        if (m_inItem && !m_run.characters(text, length))
+            part->fail(RunText::tooLong());
     }
 
 private:
     QStringList &m_strings;
     RunText m_run;
     bool m_inItem = false;
+    qint64 m_held = 0;
+    qint64 m_allowed;
+};
+
+// The sheets that xl/workbook.xml lists, by name and relationship.
+class WorkbookSheets final : public XmlHandler
+{
+public:
+    QStringList names;
+    QList<QByteArray> relationships;
+
+    void startElement(QByteArrayView name, const char **attributes) override
+    {
+        if (name == "sheets") {
+            m_inSheets = true;
+        } else if (m_inSheets && name == "sheet") {
+            if (names.size() == kMaxSheets)
+                return part->fail(QStringLiteral("工作表超过 %1 个").arg(kMaxSheets));
+            const char *sheetName = attribute(attributes, "name");
+            const char *id = attribute(attributes, "id");
+            names.append(QString::fromUtf8(sheetName ? sheetName : ""));
+            relationships.append(id ? QByteArray(id) : QByteArray());
+        }
+    }
+    void endElement(QByteArrayView name) override
+    {
+        if (name == "sheets")
+            m_inSheets = false;
+    }
+    void characters(const char *, int) override { }
+
+private:
+    bool m_inSheets = false;
+};
+
+// The targets of the relationships asked for, from xl/_rels/workbook.xml.rels.
+class WorkbookTargets final : public XmlHandler
+{
+public:
+    explicit WorkbookTargets(const QList<QByteArray> &wanted)
+    {
+        for (const QByteArray &id : wanted)
+            targets.insert(id, QByteArray());
+    }
+    QHash<QByteArray, QByteArray> targets;
+
+    void startElement(QByteArrayView name, const char **attributes) override
+    {
+        if (name != "Relationship")
+            return;
+        const char *id = attribute(attributes, "Id");
+        const char *target = attribute(attributes, "Target");
+        const auto at = id ? targets.find(QByteArray(id)) : targets.end();
+        if (at != targets.end() && at->isEmpty() && target)
+            *at = target;
+    }
+    void endElement(QByteArrayView) override { }
+    void characters(const char *, int) override { }
+};
+
+// Which cell styles of xl/styles.xml show dates: a style's number format is one of the
+// built-in date formats or a format code of its own with a date part.
+class DateStyles final : public XmlHandler
+{
+public:
+    void startElement(QByteArrayView name, const char **attributes) override
+    {
+        if (name == "numFmts") {
+            m_inFormats = true;
+        } else if (name == "cellXfs") {
+            m_inCellStyles = true;
+        } else if (m_inFormats && name == "numFmt") {
+            const char *id = attribute(attributes, "numFmtId");
+            const char *code = attribute(attributes, "formatCode");
+            m_formats.push_back({ id ? int(std::strtol(id, nullptr, 10)) : 0,
+                isDateFormatCode(QString::fromUtf8(code ? code : "")) });
+        } else if (m_inCellStyles && name == "xf") {
+            const char *id = attribute(attributes, "numFmtId");
+            m_styles.push_back(id ? int(std::strtol(id, nullptr, 10)) : 0);
+        }
+    }
+    void endElement(QByteArrayView name) override
+    {
+        if (name == "numFmts")
+            m_inFormats = false;
+        else if (name == "cellXfs")
+            m_inCellStyles = false;
+    }
+    void characters(const char *, int) override { }
+
+    // by style index, whether it shows a date
+    QList<bool> dateStyles()
+    {
+        // the last definition of a format counts
+        std::stable_sort(m_formats.begin(), m_formats.end(),
+            [](const Format &a, const Format &b) { return a.id < b.id; });
+        QList<bool> dates;
+        dates.reserve(qsizetype(m_styles.size()));
+        for (const int id : m_styles) {
+            const auto end = std::upper_bound(m_formats.begin(), m_formats.end(), id,
+                [](int v, const Format &f) { return v < f.id; });
+            if (end != m_formats.begin() && std::prev(end)->id == id)
+                dates.append(std::prev(end)->date);
+            else
+                dates.append((id >= 14 && id <= 22) || (id >= 45 && id <= 47));
+        }
+        return dates;
+    }
+
+private:
+    struct Format
+    {
+        int id;
+        bool date;
+    };
+    std::vector<Format> m_formats;
+    std::vector<int> m_styles;
+    bool m_inFormats = false;
+    bool m_inCellStyles = false;
 };
 
 class XlsxReader final : public TableReader, private XmlHandler
@@ -407,29 +612,33 @@ public:
             zip_error_fini(&ze);
             return false;
         }
-        pugi::xml_document book;
-        pugi::xml_document rels;
-        if (!parse("xl/workbook.xml", book, error) || !parse("xl/_rels/workbook.xml.rels", rels, error))
+        m_fileSize = QFileInfo(path).size();
+        WorkbookSheets book;
+        if (!readWhole("xl/workbook.xml", book, error))
             return false;
-        for (const pugi::xml_node &sheet : book.child("workbook").child("sheets").children("sheet")) {
-            const char *id = sheet.attribute("r:id").value();
-            const pugi::xml_node rel
-                = rels.child("Relationships").find_child_by_attribute("Relationship", "Id", id);
-            QString target = QString::fromUtf8(rel.attribute("Target").value());
+        WorkbookTargets rels(book.relationships);
+        if (!readWhole("xl/_rels/workbook.xml.rels", rels, error))
+            return false;
+        for (qsizetype i = 0; i < book.names.size(); ++i) {
+            QString target = QString::fromUtf8(rels.targets.value(book.relationships[i]));
             if (target.startsWith(u'/'))
                 target.remove(0, 1);
             else
                 target.prepend(QStringLiteral("xl/"));
-            m_names.append(QString::fromUtf8(sheet.attribute("name").value()));
             m_parts.append(target.toUtf8());
         }
-        if (has("xl/sharedStrings.xml") && !readSharedStrings(error))
-            return false;
-        pugi::xml_document styles;
-        if (has("xl/styles.xml")) {
-            if (!parse("xl/styles.xml", styles, error))
+        m_names = book.names;
+        if (has("xl/sharedStrings.xml")) {
+            SharedStrings strings(m_shared, m_fileSize);
+            if (!readWhole("xl/sharedStrings.xml", strings, error))
                 return false;
-            readDateStyles(styles);
+            m_shared.squeeze();
+        }
+        if (has("xl/styles.xml")) {
+            DateStyles styles;
+            if (!readWhole("xl/styles.xml", styles, error))
+                return false;
+            m_dateStyle = styles.dateStyles();
         }
         return true;
     }
@@ -451,16 +660,67 @@ protected:
         m_rowNumber = 0;
         m_gap = 0;
         m_haveAhead = false;
+        m_slots = 0;
         if (index < 0 || index >= m_parts.size()) {
             *error = QStringLiteral("没有第 %1 个工作表").arg(index + 1);
             return false;
         }
         m_sheet = std::make_unique<XmlPartParser>();
-        return m_sheet->open(m_zip, m_parts[index], this, error);
+        return m_sheet->open(m_zip, m_parts[index], this, false, m_fileSize, error);
     }
 
     // A row missing between two rows of the sheet comes as a row without cells.
     Fetch fetchRow(QStringList &cells, QString *error) override
+    {
+        const Fetch fetched = advance(error);
+        if (fetched != Fetch::Row)
+            return fetched;
+        if (m_gap > 0) {
+            --m_gap;
+            cells.clear();
+        } else {
+            cells = std::move(m_ahead);
+            m_ahead.clear();
+            m_haveAhead = false;
+        }
+        return Fetch::Row;
+    }
+
+    // the cells' places without their texts
+    Fetch skipRow(qsizetype *cellCount, QString *error) override
+    {
+        m_texts = false;
+        const Fetch fetched = advance(error);
+        m_texts = true;
+        if (fetched != Fetch::Row)
+            return fetched;
+        if (m_gap > 0) {
+            --m_gap;
+            *cellCount = 0;
+        } else {
+            *cellCount = m_aheadWidth;
+            m_haveAhead = false;
+        }
+        return Fetch::Row;
+    }
+
+private:
+    bool has(const char *name) const { return zip_name_locate(m_zip, name, 0) >= 0; }
+
+    bool readWhole(const char *name, XmlHandler &handler, QString *error) const
+    {
+        XmlPartParser part;
+        if (!part.open(m_zip, name, &handler, true, m_fileSize, error))
+            return false;
+        if (part.parse() != XmlPartParser::Step::End) {
+            *error = part.damage();
+            return false;
+        }
+        return true;
+    }
+
+    // Parses on to the next row, or stands on a missing one (m_gap); counts the row.
+    Fetch advance(QString *error)
     {
         if (m_gap == 0 && !m_haveAhead) {
             const XmlPartParser::Step step = m_sheet->parse();
@@ -472,87 +732,12 @@ protected:
                 return Fetch::End;
         }
         ++m_rowNumber;
-        if (m_gap > 0) {
-            --m_gap;
-            cells.clear();
-        } else {
-            cells = std::move(m_ahead);
-            m_haveAhead = false;
-        }
         return Fetch::Row;
     }
 
-    // the cells' places without their texts
-    Fetch skipRow(qsizetype *cellCount, QString *error) override
-    {
-        m_texts = false;
-        QStringList cells;
-        const Fetch fetched = fetchRow(cells, error);
-        m_texts = true;
-        *cellCount = cells.size();
-        return fetched;
-    }
-
-private:
-    bool has(const char *name) const { return zip_name_locate(m_zip, name, 0) >= 0; }
-
-    bool parse(const char *name, pugi::xml_document &doc, QString *error) const
-    {
-        zip_stat_t st;
-        zip_file_t *file = nullptr;
-        if (zip_stat(m_zip, name, 0, &st) == 0)
-            file = zip_fopen(m_zip, name, 0);
-        if (!file) {
-            *error = QStringLiteral("文件中缺少 %1").arg(QString::fromUtf8(name));
-            return false;
-        }
-        QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
-        const zip_int64_t got = zip_fread(file, bytes.data(), st.size);
-        zip_fclose(file);
-        if (got != zip_int64_t(st.size)
-            || !doc.load_buffer(
-                bytes.constData(), size_t(bytes.size()), pugi::parse_default | pugi::parse_ws_pcdata)) {
-            *error = QStringLiteral("无法读取 %1").arg(QString::fromUtf8(name));
-            return false;
-        }
-        return true;
-    }
-
-    bool readSharedStrings(QString *error)
-    {
-        SharedStrings handler(m_shared);
-        XmlPartParser part;
-        if (!part.open(m_zip, "xl/sharedStrings.xml", &handler, error))
-            return false;
-        if (part.parse() != XmlPartParser::Step::End) {
-            *error = part.damage();
-            return false;
-        }
-        m_shared.squeeze();
-        return true;
-    }
-
-    void readDateStyles(const pugi::xml_document &styles)
-    {
-        const pugi::xml_node sheet = styles.child("styleSheet");
-        QSet<int> dateFormats;
-        for (int id = 14; id <= 22; ++id)
-            dateFormats.insert(id);
-        for (int id = 45; id <= 47; ++id)
-            dateFormats.insert(id);
-        for (const pugi::xml_node &fmt : sheet.child("numFmts").children("numFmt")) {
-            const int id = fmt.attribute("numFmtId").as_int();
-            if (isDateFormatCode(QString::fromUtf8(fmt.attribute("formatCode").value())))
-                dateFormats.insert(id);
-            else
-                dateFormats.remove(id);
-        }
-        for (const pugi::xml_node &xf : sheet.child("cellXfs").children("xf"))
-            m_dateStyle.append(dateFormats.contains(xf.attribute("numFmtId").as_int()));
-    }
-
-    // The sheet's elements: each <row> of <sheetData> comes into m_ahead, with m_gap the
-    // rows missing before it, and the parse stops after it.
+    // The sheet's elements: each <row> of <sheetData> comes into m_ahead (its cells' texts
+    // only when m_texts), m_aheadWidth its cells to the last, with m_gap the rows missing
+    // before it, and the parse stops after it.
     void startElement(QByteArrayView name, const char **attributes) override
     {
         if (m_inInline) {
@@ -576,9 +761,9 @@ private:
                     m_style = int(std::strtol(at[1], nullptr, 10));
             }
             if (m_col < 0)
-                m_col = int(m_ahead.size());
+                m_col = m_aheadWidth;
             if (m_col >= kMaxColumns)
-                return m_sheet->abort();
+                return part->fail(QStringLiteral("单元格超出第 %1 列").arg(kMaxColumns));
             m_value.clear();
             m_inline.clear();
             m_inCell = true;
@@ -589,8 +774,9 @@ private:
             if (m_aheadNumber <= m_rowNumber)
                 m_aheadNumber = m_rowNumber + 1;
             if (m_aheadNumber > kMaxRows)
-                return m_sheet->abort();
+                return part->fail(QStringLiteral("行超出第 %1 行").arg(kMaxRows));
             m_ahead.clear();
+            m_aheadWidth = 0;
             m_inRow = true;
         } else if (name == "sheetData") {
             m_inData = true;
@@ -608,15 +794,20 @@ private:
             m_inValue = false;
         } else if (m_inCell && name == "c") {
             m_inCell = false;
-            while (m_ahead.size() <= m_col)
-                m_ahead.append(QString());
-            if (m_texts)
+            m_aheadWidth = std::max(m_aheadWidth, m_col + 1);
+            if (m_texts) {
+                while (m_ahead.size() <= m_col)
+                    m_ahead.append(QString());
                 m_ahead[m_col] = cellText(m_type, QString::fromUtf8(m_value), m_inline.text(), m_style);
+            }
         } else if (m_inRow && name == "row") {
             m_inRow = false;
+            m_slots += m_aheadWidth;
+            if (m_slots > kMaxCellSlots)
+                return part->fail(QStringLiteral("单元格超过 %1 个").arg(kMaxCellSlots));
             m_gap = m_aheadNumber - m_rowNumber - 1;
             m_haveAhead = true;
-            m_sheet->suspend();
+            part->suspend();
         } else if (name == "sheetData") {
             m_inData = false;
         }
@@ -624,10 +815,16 @@ private:
 
     void characters(const char *text, int length) override
     {
-        if (m_inInline && m_texts)
-            m_inline.characters(text, length);
-        else if (m_inValue && m_texts)
+        if (!m_texts)
+            return;
+        if (m_inInline) {
+            if (!m_inline.characters(text, length))
+                part->fail(RunText::tooLong());
+        } else if (m_inValue) {
             m_value.append(text, length);
+            if (!RunText::fits(m_value))
+                part->fail(RunText::tooLong());
+        }
     }
 
     QString cellText(QByteArrayView type, const QString &v, const QString &inlineText, int style) const
@@ -654,6 +851,7 @@ private:
     }
 
     zip_t *m_zip = nullptr;
+    qint64 m_fileSize = 0;
     QStringList m_names;
     QList<QByteArray> m_parts;
     QStringList m_shared;
@@ -674,6 +872,8 @@ private:
     qint64 m_gap = 0;
     bool m_haveAhead = false;
     QStringList m_ahead;
+    int m_aheadWidth = 0;
+    qint64 m_slots = 0; // the cells of the rows read so far, each row to its last
     bool m_texts = true; // false while only counting
 };
 
@@ -761,7 +961,84 @@ private:
     unsigned short m_cols = 0;
 };
 
-// One table of a dBase file, named like the file without its ending.
+// The file layer shapelib reads a dBase file through: blocks read ahead, so that a record's
+// seek and read take no system call, and no complaint on standard error.
+class DbfFile
+{
+public:
+    static void setUp(SAHooks &hooks)
+    {
+        SASetupDefaultHooks(&hooks);
+        hooks.FOpen = [](const char *name, const char *access) -> SAFile {
+            if (std::strpbrk(access, "wa+"))
+                return nullptr;
+            auto *f = new DbfFile;
+            f->m_file.setFileName(QFile::decodeName(name));
+            if (!f->m_file.open(QIODevice::ReadOnly)) {
+                delete f;
+                return nullptr;
+            }
+            return reinterpret_cast<SAFile>(f);
+        };
+        hooks.FRead = [](void *p, SAOffset size, SAOffset count, SAFile file) -> SAOffset {
+            return size == 0 ? 0 : of(file)->read(static_cast<char *>(p), qint64(size * count)) / qint64(size);
+        };
+        hooks.FWrite = [](void *, SAOffset, SAOffset, SAFile) -> SAOffset { return 0; };
+        hooks.FSeek = [](SAFile file, SAOffset offset, int whence) -> SAOffset {
+            return of(file)->seek(qint64(offset), whence) ? 0 : SAOffset(-1);
+        };
+        hooks.FTell = [](SAFile file) -> SAOffset { return SAOffset(of(file)->m_pos); };
+        hooks.FFlush = [](SAFile) { return 0; };
+        hooks.FClose = [](SAFile file) {
+            delete of(file);
+            return 0;
+        };
+        hooks.Remove = [](const char *) { return -1; };
+        hooks.Error = [](const char *) {};
+    }
+
+private:
+    static DbfFile *of(SAFile file) { return reinterpret_cast<DbfFile *>(file); }
+
+    bool seek(qint64 offset, int whence)
+    {
+        const qint64 to = whence == SEEK_CUR ? m_pos + offset : whence == SEEK_END ? m_file.size() + offset : offset;
+        if (to < 0)
+            return false;
+        m_pos = to;
+        return true;
+    }
+
+    qint64 read(char *out, qint64 wanted)
+    {
+        qint64 done = 0;
+        while (done < wanted) {
+            if (m_pos < m_blockStart || m_pos >= m_blockStart + m_block.size()) {
+                if (!m_file.seek(m_pos))
+                    break;
+                m_blockStart = m_pos;
+                m_block = m_file.read(std::max<qint64>(wanted - done, 64 * 1024));
+                if (m_block.isEmpty())
+                    break;
+            }
+            const qint64 at = m_pos - m_blockStart;
+            const qint64 n = std::min(wanted - done, m_block.size() - at);
+            std::memcpy(out + done, m_block.constData() + at, size_t(n));
+            done += n;
+            m_pos += n;
+        }
+        return done;
+    }
+
+    QFile m_file;
+    QByteArray m_block; // the bytes of the file from m_blockStart
+    qint64 m_blockStart = 0;
+    qint64 m_pos = 0;
+};
+
+// One table of a dBase file, named like the file without its ending. A header that
+// counts more records than the file holds is a cut file: its records are read, then
+// the table is damaged.
 class DbfReader final : public TableReader
 {
 public:
@@ -773,11 +1050,18 @@ public:
 
     bool load(const QString &path, QString *error)
     {
-        m_dbf = DBFOpen(QFile::encodeName(path).constData(), "rb");
-        if (!m_dbf || DBFGetFieldCount(m_dbf) < 1) {
+        SAHooks hooks;
+        DbfFile::setUp(hooks);
+        m_dbf = DBFOpenLL(QFile::encodeName(path).constData(), "rb", &hooks);
+        if (!m_dbf || DBFGetFieldCount(m_dbf) < 1 || m_dbf->nRecordLength < 1) {
             *error = QStringLiteral("不是 dBase 文件：%1").arg(path);
             return false;
         }
+        // The count as the header has it (shapelib drops its top bit); shapelib then reads only
+        // the records the file holds.
+        m_claimed = headerRecordCount(path);
+        const qint64 body = std::max<qint64>(0, QFileInfo(path).size() - m_dbf->nHeaderLength);
+        m_dbf->nRecords = int(std::min({ m_claimed, body / m_dbf->nRecordLength, qint64(INT_MAX) }));
         const char *page = DBFGetCodePage(m_dbf);
         const QByteArray cp = QByteArray(page ? page : "").trimmed().toUpper();
         m_utf8 = cp == "UTF-8" || cp == "UTF8" || cp == "65001";
@@ -799,7 +1083,7 @@ protected:
     }
 
     // the field names first, then the records, deleted ones left out
-    Fetch fetchRow(QStringList &cells, QString *) override
+    Fetch fetchRow(QStringList &cells, QString *error) override
     {
         const int fields = DBFGetFieldCount(m_dbf);
         cells.clear();
@@ -815,8 +1099,9 @@ protected:
             m_record = 0;
             return Fetch::Row;
         }
-        if (!atRecord())
-            return Fetch::End;
+        const Fetch at = atRecord(error);
+        if (at != Fetch::Row)
+            return at;
         for (int f = 0; f < fields; ++f) {
             if (DBFIsAttributeNULL(m_dbf, m_record, f)) {
                 cells.append(QString());
@@ -835,21 +1120,36 @@ protected:
     {
         if (m_record < 0)
             return TableReader::skipRow(cellCount, error);
-        if (!atRecord())
-            return Fetch::End;
+        const Fetch at = atRecord(error);
+        if (at != Fetch::Row)
+            return at;
         ++m_record;
         *cellCount = DBFGetFieldCount(m_dbf);
         return Fetch::Row;
     }
 
 private:
-    // false past the last record; deleted records are passed over
-    bool atRecord()
+    // Stands on the next record that is not deleted; End past the last, Failed past the
+    // last the file holds when the header counts more.
+    Fetch atRecord(QString *error)
     {
-        const int records = DBFGetRecordCount(m_dbf);
-        while (m_record < records && DBFIsRecordDeleted(m_dbf, m_record))
+        const int held = DBFGetRecordCount(m_dbf);
+        while (m_record < held && DBFIsRecordDeleted(m_dbf, m_record))
             ++m_record;
-        return m_record < records;
+        if (m_record < held)
+            return Fetch::Row;
+        if (held == m_claimed)
+            return Fetch::End;
+        *error = QStringLiteral("表 %1 已损坏：应有 %2 行，只读出 %3 行").arg(m_name).arg(m_claimed).arg(held);
+        return Fetch::Failed;
+    }
+    static qint64 headerRecordCount(const QString &path)
+    {
+        QFile f(path);
+        uchar count[4] = {};
+        if (!f.open(QIODevice::ReadOnly) || !f.seek(4) || f.read(reinterpret_cast<char *>(count), 4) != 4)
+            return 0;
+        return qFromLittleEndian<quint32>(count);
     }
     QString text(const char *raw) const { return m_utf8 ? QString::fromUtf8(raw) : codec::fromGbk(raw); }
     static QString trimEnd(const QString &s)
@@ -861,6 +1161,7 @@ private:
     }
 
     DBFHandle m_dbf = nullptr;
+    qint64 m_claimed = 0; // the records the header counts, deleted ones among them
     bool m_utf8 = false;
     QString m_name;
     int m_record = -1; // -1 before the row of field names
@@ -1014,73 +1315,134 @@ private:
     qint64 m_fetched = 0; // rows fetched since the heading
 };
 
-// Fields of delimited text, with double quotes as CSV uses them, fed a piece at a time;
-// a piece never ends inside a line ending (a line read through its "\n" does not).
+// A row of a text table; when it holds a byte that is no GBK text, the first such byte
+// and its line.
+struct TextRow
+{
+    QStringList cells;
+    int badByte = -1;
+    qint64 badLine = 0;
+};
+
+// Fields of delimited text, with double quotes as CSV uses them, taken from the lines of
+// the file one row at a time; a line never ends inside a line ending (a line read through
+// its "\n" does not). Fields past the table's columns are dropped as they are read. Given
+// no row, it only finds where the rows end, for counting them.
 class DelimitedRows
 {
 public:
-    explicit DelimitedRows(QChar delimiter)
-        : m_delimiter(delimiter)
+    DelimitedRows(QChar delimiter, qsizetype columns)
+        : m_delimiter(delimiter.unicode())
+        , m_columns(columns)
     {
     }
 
-    // the rows the piece completes onto rows
-    void feed(QStringView text, QList<QStringList> &rows)
+    // Reads on in the line from *pos: true with the row in *row when one ends in the line
+    // (*pos then stands after it), false when the line ends first (the row goes on in the
+    // next line).
+    bool take(QStringView text, qsizetype *pos, qint64 lineNumber, TextRow *row)
     {
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const QChar ch = text[i];
+        const char16_t *b = text.utf16();
+        const qsizetype n = text.size();
+        qsizetype i = *pos;
+        while (i < n) {
+            const char16_t ch = b[i];
             if (m_quoted) {
-                if (ch == u'"') {
-                    if (i + 1 < text.size() && text[i + 1] == u'"') {
-                        m_field.append(u'"');
-                        ++i;
-                    } else {
-                        m_quoted = false;
-                    }
+                qsizetype end = i;
+                while (end < n && b[end] != u'"')
+                    ++end;
+                append(text.sliced(i, end - i), lineNumber, row);
+                if (end + 1 < n && b[end + 1] == u'"') {
+                    append(u"\"", lineNumber, row);
+                    i = end + 2;
                 } else {
-                    m_field.append(ch);
+                    m_quoted = end == n;
+                    i = end + 1;
                 }
-            } else if (ch == u'"' && m_field.isEmpty() && !m_wasQuoted) {
+            } else if (ch == u'"' && !m_fieldHasText && !m_wasQuoted) {
                 m_quoted = m_wasQuoted = true;
+                ++i;
             } else if (ch == m_delimiter) {
-                endField();
+                endField(row);
+                ++i;
             } else if (ch == u'\r' || ch == u'\n') {
-                if (ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                    ++i;
-                endLine(rows);
+                i += ch == u'\r' && i + 1 < n && b[i + 1] == u'\n' ? 2 : 1;
+                if (endLine(row)) {
+                    *pos = i;
+                    return true;
+                }
             } else {
-                m_field.append(ch);
+                qsizetype end = i + 1;
+                while (end < n && b[end] != m_delimiter && b[end] != u'\r' && b[end] != u'\n')
+                    ++end;
+                append(text.sliced(i, end - i), lineNumber, row);
+                i = end;
             }
         }
+        *pos = n;
+        return false;
     }
 
     // the last row when the text does not end with a line ending
-    void finish(QList<QStringList> &rows)
+    bool finish(TextRow *row)
     {
-        if (!m_field.isEmpty() || m_wasQuoted || !m_fields.isEmpty())
-            endLine(rows);
+        if (!m_fieldHasText && !m_wasQuoted && m_fields == 0)
+            return false;
+        return endLine(row);
     }
 
 private:
-    void endField()
+    void append(QStringView run, qint64 lineNumber, TextRow *row)
     {
-        m_fields.append(m_field.isEmpty() && !m_wasQuoted ? QString() : m_field);
+        if (run.isEmpty())
+            return;
+        m_fieldHasText = true;
+        if (m_badByte < 0 && (m_badByte = codec::firstMarkedGbkByte(run)) >= 0)
+            m_badLine = lineNumber;
+        if (row && m_fields < m_columns)
+            m_field.append(run);
+    }
+
+    void endField(TextRow *row)
+    {
+        if (m_fields == 0)
+            m_firstHasText = m_fieldHasText;
+        if (row && m_fields < m_columns) {
+            if (m_fields == 0)
+                m_cells.reserve(m_columns);
+            m_cells.append(m_fieldHasText || m_wasQuoted ? m_field : QString());
+        }
+        ++m_fields;
         m_field.clear();
-        m_wasQuoted = false;
+        m_fieldHasText = m_wasQuoted = false;
     }
 
-    void endLine(QList<QStringList> &rows)
+    // false for a blank line, which is no row
+    bool endLine(TextRow *row)
     {
-        endField();
-        const bool blank = m_fields.size() == 1 && m_fields[0].isNull();
-        if (!blank)
-            rows.append(m_fields);
-        m_fields.clear();
+        endField(row);
+        const bool blank = m_fields == 1 && !m_firstHasText;
+        if (!blank && row) {
+            m_cells.resize(m_columns);
+            row->cells = std::move(m_cells);
+            row->badByte = m_badByte;
+            row->badLine = m_badLine;
+        }
+        m_cells.clear();
+        m_fields = 0;
+        m_badByte = -1;
+        return !blank;
     }
 
-    QChar m_delimiter;
-    QStringList m_fields;
+    char16_t m_delimiter;
+    qsizetype m_columns;
+    QStringList m_cells; // of the row being read
+    qsizetype m_fields = 0; // ended in the row being read, dropped ones counted
+    int m_badByte = -1;
+    qint64 m_badLine = 0;
     QString m_field;
+    bool m_fieldHasText = false;
+    bool m_firstHasText = false;
     bool m_quoted = false;
     bool m_wasQuoted = false;
 };
@@ -1101,7 +1463,8 @@ QStringList fixedWidthFields(QStringView line, const QList<int> &widths)
     return fields;
 }
 
-// A text file read line by line; the layout's column names are its row 0.
+// A text file read line by line; the layout's column names are its row 0. A GBK file's
+// bytes that are no GBK text make their row a row with a problem (rowProblem).
 class TextReader final : public TableReader
 {
 public:
@@ -1134,9 +1497,11 @@ protected:
             return false;
         }
         m_headingGiven = false;
-        m_atStart = true;
-        m_pending.clear();
-        m_delimited = DelimitedRows(m_spec.delimiter);
+        m_ended = false;
+        m_lineNumber = 0;
+        m_line.clear();
+        m_pos = 0;
+        m_delimited = DelimitedRows(m_spec.delimiter, m_spec.names.size());
         return true;
     }
 
@@ -1147,53 +1512,117 @@ protected:
             cells = m_spec.names;
             return Fetch::Row;
         }
-        while (m_pending.isEmpty() && m_file.isOpen()) {
-            if (m_file.atEnd()) {
-                if (m_spec.layout == TextTableSpec::Layout::Delimited)
-                    m_delimited.finish(m_pending);
-                m_file.close();
-                break;
-            }
-            QByteArray bytes = m_file.readLine();
-            if (bytes.isEmpty() && m_file.error() != QFileDevice::NoError) {
-                *error = QStringLiteral("无法读取文件 %1").arg(m_file.fileName());
-                return Fetch::Failed;
-            }
-            if (m_atStart && m_spec.utf8 && bytes.startsWith("\xEF\xBB\xBF"))
-                bytes.remove(0, 3);
-            m_atStart = false;
-            takeLine(m_spec.utf8 ? QString::fromUtf8(bytes) : codec::fromGbk(bytes));
+        TextRow row;
+        const Fetch fetched = next(&row, error);
+        if (fetched == Fetch::Row)
+            give(row, cells);
+        return fetched;
+    }
+
+    // the rows' ends without their fields
+    Fetch skipRow(qsizetype *cellCount, QString *error) override
+    {
+        if (!m_headingGiven) {
+            QStringList cells;
+            const Fetch fetched = fetchRow(cells, error);
+            *cellCount = cells.size();
+            return fetched;
         }
-        if (m_pending.isEmpty())
-            return Fetch::End;
-        cells = m_pending.takeFirst();
-        cells.resize(m_spec.names.size());
-        return Fetch::Row;
+        *cellCount = m_spec.names.size();
+        return next(nullptr, error);
     }
 
 private:
-    void takeLine(const QString &text)
+    // The next row into *row, or only found when row is null.
+    Fetch next(TextRow *row, QString *error)
     {
-        if (m_spec.layout == TextTableSpec::Layout::Delimited) {
-            m_delimited.feed(text, m_pending);
-            return;
+        while (!takeRow(row)) {
+            if (m_ended)
+                return Fetch::End;
+            if (!readLine(error))
+                return Fetch::Failed;
+            if (m_ended) {
+                if (m_spec.layout == TextTableSpec::Layout::Delimited && m_delimited.finish(row))
+                    break;
+                return Fetch::End;
+            }
         }
-        QStringView line(text);
+        return Fetch::Row;
+    }
+
+    // The next line into m_line, or m_ended at the end of the file; false when it cannot be read.
+    bool readLine(QString *error)
+    {
+        m_line.clear();
+        m_pos = 0;
+        if (m_file.atEnd()) {
+            m_file.close();
+            m_ended = true;
+            return true;
+        }
+        QByteArray bytes = m_file.readLine();
+        if (bytes.isEmpty() && m_file.error() != QFileDevice::NoError) {
+            *error = QStringLiteral("无法读取文件 %1").arg(m_file.fileName());
+            return false;
+        }
+        if (m_lineNumber == 0 && m_spec.utf8 && bytes.startsWith("\xEF\xBB\xBF"))
+            bytes.remove(0, 3);
+        ++m_lineNumber;
+        m_line = m_spec.utf8 ? QString::fromUtf8(bytes) : codec::fromGbkMarkingInvalid(bytes);
+        return true;
+    }
+
+    // The next row of the line; false when the rest of the line holds none.
+    bool takeRow(TextRow *row)
+    {
+        if (m_pos >= m_line.size())
+            return false;
+        if (m_spec.layout == TextTableSpec::Layout::Delimited)
+            return m_delimited.take(m_line, &m_pos, m_lineNumber, row);
+        QStringView line(m_line);
+        m_pos = m_line.size();
         if (line.endsWith(u'\n'))
             line.chop(1);
         if (line.endsWith(u'\r'))
             line.chop(1);
-        if (!line.trimmed().isEmpty())
-            m_pending.append(fixedWidthFields(line, m_spec.widths));
+        if (line.trimmed().isEmpty())
+            return false;
+        if (row) {
+            row->cells = fixedWidthFields(line, m_spec.widths);
+            row->badByte = codec::firstMarkedGbkByte(line);
+            row->badLine = m_lineNumber;
+        }
+        return true;
+    }
+
+    // The row's cells, a marked byte shown as U+FFFD and named as the row's problem.
+    void give(TextRow &row, QStringList &cells)
+    {
+        if (row.badByte >= 0) {
+            setRowProblem(QStringLiteral("文件第 %1 行有不是 GBK 编码的字节 0x%2")
+                              .arg(row.badLine)
+                              .arg(QString::number(row.badByte, 16).toUpper()));
+            for (QString &cell : row.cells) {
+                if (codec::firstMarkedGbkByte(cell) < 0)
+                    continue; // touched, a null cell would become an empty one
+                for (QChar &ch : cell)
+                    if (codec::markedGbkByte(ch.unicode()) >= 0)
+                        ch = QChar::ReplacementCharacter;
+            }
+        }
+        cells = std::move(row.cells);
+        cells.resize(m_spec.names.size());
     }
 
     TextTableSpec m_spec;
     QFile m_file;
     QString m_name;
     bool m_headingGiven = false;
-    bool m_atStart = true;
-    DelimitedRows m_delimited { u',' };
-    QList<QStringList> m_pending; // the rows of the line last read not given yet
+    bool m_ended = false;
+    qint64 m_lineNumber = 0; // of the line in m_line, from 1
+    QString m_line; // the line read last, its rows taken up to m_pos
+    qsizetype m_pos = 0;
+    DelimitedRows m_delimited { u',', 0 };
 };
 
 // The reason a file cannot be a table, or empty text.

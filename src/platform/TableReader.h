@@ -63,6 +63,9 @@ public:
     // The next row in file order (row 0 first after selectSheet or rewind); false at the
     // end, or when the file cannot be read on (error() then says why).
     bool nextRow(QStringList &cells);
+    // Why the row nextRow gave last cannot be taken as it stands (it holds bytes that are no
+    // text of the file's encoding, shown as U+FFFD in its cells); empty when it can.
+    const QString &rowProblem() const { return m_rowProblem; }
     // the number of the row nextRow reads next
     qint64 nextRowNumber() const { return m_next; }
     // Back before row 0; false with the reason in *error.
@@ -86,6 +89,8 @@ protected:
     virtual Fetch fetchRow(QStringList &cells, QString *error) = 0;
     // As fetchRow, for counting: only the number of cells the row has, into *cellCount.
     virtual Fetch skipRow(qsizetype *cellCount, QString *error);
+    // for fetchRow: what is wrong with the row it gives (rowProblem)
+    void setRowProblem(const QString &problem) { m_fetchProblem = problem; }
 
 private:
     int m_sheet = -1;
@@ -96,4 +101,6 @@ private:
     QStringList m_last;
     qint64 m_lastNumber = -1;
     QString m_error;
+    QString m_rowProblem;
+    QString m_fetchProblem;
 };

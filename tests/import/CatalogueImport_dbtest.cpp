@@ -6,7 +6,9 @@
 #include "foundation/LibDb.h"
 #include "foundation/QKBaseData.h"
 #include "foundation/SysPara.h"
+#include "foundation/LibEnv.h"
 #include "import/CatalogueImport.h"
+#include "import/ImportRun.h"
 #include "marc/MarcField.h"
 #include "marc/MarcIdxPara.h"
 #include "marc/MarcStore.h"
@@ -527,6 +529,48 @@ TEST_F(CatalogueImportTest, AFileCutWhileItImportsLeavesNoCatalogue)
     EXPECT_EQ(count("select count(*) from peri_asord_cata"), 0);
     EXPECT_EQ(count("select count(*) from peri_asord_detl"), 0);
     EXPECT_EQ(count("select count(*) from asord_marc"), 0);
+}
+
+// A row of a GBK text that holds bytes that are no GBK text fails alone: its line and the
+// byte go to the run's log, the rows around it are stored, and no entry or record holds a
+// stand-in for the bytes.
+TEST_F(CatalogueImportTest, RowsWithBytesThatAreNoGbkFailAndGoToTheLog)
+{
+    const ImportFormat f = storeFormat(kFormatDelimitedText, FormatDelimiter::Comma);
+    const QByteArray text = codec::toGbk(QStringLiteral("1,读者,5,,\r\n")) + "2,\xB6\xC1\x81,5,,\r\n\r\n"
+        + codec::toGbk(QStringLiteral("3,中国,6,月刊,\r\n")) + "4,ab,7,\xFF,\r\n"
+        + codec::toGbk(QStringLiteral("5,学报,8,,\r\n"));
+    QFile file(dir.filePath(QStringLiteral("gbk.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    QString error;
+    auto reader = TableReader::openText(file.fileName(), textSpecOfFormat(f), &error);
+    ASSERT_TRUE(reader) << error.toStdString();
+    ASSERT_EQ(run(f, *reader), 0) << g_strErrDesc.toStdString();
+    EXPECT_EQ(result.stored, 3);
+    EXPECT_EQ(result.failures,
+        (QStringList { QStringLiteral("第 2 条记录转入失败! 文件第 2 行有不是 GBK 编码的字节 0x81"),
+            QStringLiteral("第 4 条记录转入失败! 文件第 5 行有不是 GBK 编码的字节 0xFF") }));
+    EXPECT_EQ(entries(),
+        (QStringList { QStringLiteral("AB1|5|0||读者|CHI|CN"), QStringLiteral("AB3|6|0|月刊|中国|CHI|CN"),
+            QStringLiteral("AB5|8|0||学报|CHI|CN") }));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from asord_marc")), 3);
+
+    // the closing report writes the failed rows to the day's import log
+    const QString savedLogFolder = g_strSysPath[4];
+    QTemporaryDir logs;
+    g_strSysPath[4] = logs.path() + u'/';
+    boxes.clear();
+    const QString log = strReportImport(result, QStringLiteral("I转入完成！"));
+    g_strSysPath[4] = savedLogFolder;
+    ASSERT_FALSE(log.isEmpty()) << g_strErrDesc.toStdString();
+    EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral("转入完成，中间有错误！\n") + log });
+    QFile written(log);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(written.readAll());
+    for (const QString &failure : result.failures)
+        EXPECT_TRUE(logged.contains(failure)) << logged.toStdString();
 }
 
 TEST_F(CatalogueImportTest, IsoFilesImportTheirRecords)

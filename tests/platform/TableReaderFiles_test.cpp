@@ -4,12 +4,20 @@
 #include "platform/Codec.h"
 #include "platform/TableReader.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QtEndian>
 
 #include <shapefil.h>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -90,6 +98,145 @@ TEST_F(TableFilesTest, DbaseTablesReadInTheirCodePage)
         EXPECT_TRUE(reader->cell(3, QStringLiteral("刊名")).isNull());
         EXPECT_FALSE(reader->selectSheet(1, &error));
     }
+}
+
+// What the code runs writes to standard error (file descriptor 2) meanwhile.
+QByteArray standardErrorOf(const std::function<void()> &run)
+{
+    QTemporaryFile capture;
+    EXPECT_TRUE(capture.open());
+    std::fflush(stderr);
+    const int saved = dup(2);
+    dup2(capture.handle(), 2);
+    run();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    capture.seek(0);
+    return capture.readAll();
+}
+
+// A header counting more records than the file holds: the records there are read, the
+// table is then damaged, quickly and without a word from shapelib on standard error.
+TEST_F(TableFilesTest, ACutDbaseFileSaysHowManyRowsItHeld)
+{
+    const QString file = path(QStringLiteral("cut.dbf"));
+    DBFHandle dbf = DBFCreateEx(QFile::encodeName(file).constData(), "LDID/77");
+    ASSERT_NE(dbf, nullptr);
+    ASSERT_EQ(DBFAddField(dbf, "NO", FTString, 10, 0), 0);
+    for (int r = 0; r < 3; ++r)
+        DBFWriteStringAttribute(dbf, r, 0, QByteArray::number(r + 1).constData());
+    DBFClose(dbf);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const QByteArray whole = f.readAll();
+    const int header = qFromLittleEndian<quint16>(whole.constData() + 8);
+    const int record = qFromLittleEndian<quint16>(whole.constData() + 10);
+    f.close();
+    const struct
+    {
+        const char *what;
+        quint32 claimed;
+        qint64 size; // the file cut to it; -1 as written
+        int held;
+    } cases[] = {
+        { "2^31 - 1 records claimed", 0x7FFFFFFFu, -1, 3 },
+        { "2^31 records claimed", 0x80000000u, -1, 3 },
+        { "4 records claimed", 4, -1, 3 },
+        { "cut inside the third record", 3, header + 2 * record + record / 2, 2 },
+        { "cut inside the header's records", 3, header, 0 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray bytes = c.size < 0 ? whole : whole.left(c.size);
+        qToLittleEndian<quint32>(c.claimed, bytes.data() + 4);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        QString error;
+        bool selected = true;
+        QElapsedTimer took;
+        took.start();
+        const QByteArray said = standardErrorOf([&] {
+            auto reader = TableReader::open(file, &error);
+            ASSERT_TRUE(reader) << error.toStdString();
+            selected = reader->selectSheet(0, &error);
+        });
+        EXPECT_LT(took.elapsed(), 500);
+        EXPECT_FALSE(selected);
+        EXPECT_EQ(error, QStringLiteral("表 cut 已损坏：应有 %1 行，只读出 %2 行").arg(c.claimed).arg(c.held));
+        EXPECT_EQ(said, QByteArray());
+    }
+}
+
+// A GBK text's bytes that decode to nothing (a lead byte without its trail byte, 0xFF, a
+// pair outside the code page) make their row a row with a problem naming the line and the
+// byte, the byte shown as U+FFFD; the rows around it are as they were. 0x80 is the code
+// page's euro sign.
+TEST_F(TableFilesTest, BytesThatAreNoGbkMarkTheirRowWithItsLine)
+{
+    using L = TextTableSpec::Layout;
+    const QStringList names = { QStringLiteral("no"), QStringLiteral("title") };
+    const QByteArray title = codec::toGbk(QStringLiteral("读者"));
+    const QString bad = QString(QChar::ReplacementCharacter);
+    const struct
+    {
+        const char *what;
+        TextTableSpec spec;
+        QByteArray text;
+        QList<QStringList> rows;
+        QStringList problems; // by row, empty when none
+    } cases[] = {
+        { "delimited", { L::Delimited, u',', names, {}, false },
+            "1," + title + "\r\n2,\x81\r\n\r\n3,a\xFF\xFF" "b\r\n4,\x80\r\n5,\xA2\xA0\r\n6,x\n\x81",
+            { { "1", "读者" }, { "2", bad }, { "3", "a" + bad + bad + "b" }, { "4", "€" }, { "5", bad + bad },
+                { "6", "x" }, { bad, "~" } },
+            { "", "文件第 2 行有不是 GBK 编码的字节 0x81", "文件第 4 行有不是 GBK 编码的字节 0xFF", "",
+                "文件第 6 行有不是 GBK 编码的字节 0xA2", "", "文件第 8 行有不是 GBK 编码的字节 0x81" } },
+        { "a quoted field over two lines", { L::Delimited, u',', names, {}, false },
+            "1,\"a\nb\xFF\"\n2,c\n", { { "1", "a\nb" + bad }, { "2", "c" } },
+            { "文件第 2 行有不是 GBK 编码的字节 0xFF", "" } },
+        { "fixed width", { L::FixedWidth, u',', names, { 2, 6 }, false },
+            "1 " + title + "\r\n2 \xFF" "ab\r\n3 \x81", { { "1", "读者" }, { "2", bad + "ab" }, { "3", bad } },
+            { "", "文件第 2 行有不是 GBK 编码的字节 0xFF", "文件第 3 行有不是 GBK 编码的字节 0x81" } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        auto reader = TableReader::openText(write(QStringLiteral("bad.txt"), c.text), c.spec, &error);
+        ASSERT_TRUE(reader) << error.toStdString();
+        ASSERT_EQ(reader->rowCount(), 1 + c.rows.size());
+        QStringList cells;
+        ASSERT_TRUE(reader->nextRow(cells));
+        for (int r = 0; r < c.rows.size(); ++r) {
+            ASSERT_TRUE(reader->nextRow(cells)) << reader->error().toStdString();
+            for (QString &cell : cells)
+                if (cell.isNull())
+                    cell = QStringLiteral("~");
+            EXPECT_EQ(cells, c.rows[r]) << r;
+            EXPECT_EQ(reader->rowProblem(), c.problems[r]) << r;
+        }
+        EXPECT_FALSE(reader->nextRow(cells));
+        EXPECT_TRUE(reader->rowProblem().isEmpty());
+    }
+}
+
+// Fields past the table's columns are dropped as they are read: a line of a million
+// fields holds no more than the columns' worth.
+TEST_F(TableFilesTest, FieldsPastTheColumnsAreDropped)
+{
+    using L = TextTableSpec::Layout;
+    const QByteArray many = QByteArray("a,").repeated(1 << 20);
+    const QString file = write(QStringLiteral("wide.txt"), "1,2,3,4\r\n" + many + "\n5\r6\r");
+    QString error;
+    auto reader = TableReader::openText(file, { L::Delimited, u',', { "x", "y" }, {}, false }, &error);
+    ASSERT_TRUE(reader) << error.toStdString();
+    EXPECT_EQ(reader->columnCount(), 2);
+    ASSERT_EQ(reader->rowCount(), 5);
+    EXPECT_EQ(reader->row(1), (QStringList { "1", "2" }));
+    EXPECT_EQ(reader->row(2), (QStringList { "a", "a" }));
+    EXPECT_EQ(reader->row(3), (QStringList { "5", QString() }));
+    EXPECT_EQ(reader->row(4), (QStringList { "6", QString() }));
 }
 
 TEST_F(TableFilesTest, DelimitedTextFollowsQuotesAndDelimiters)

@@ -5,7 +5,9 @@
 #include "platform/Codec.h"
 #include "platform/TableExport.h"
 #include "platform/TableReader.h"
+#include "support/CraftedWorkbooks.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -116,6 +118,115 @@ TEST_F(TableStreamTest, WorkbookCellsOfEveryKindInFileOrder)
     // the same rows again: the stream starts over
     EXPECT_EQ(streamedRows(*reader), want);
     EXPECT_EQ(reader->columnIndex(QStringLiteral("价格")), 2);
+}
+
+TEST_F(TableStreamTest, CellStylesShowDatesByTheirNumberFormats)
+{
+    // 164 is a date format of the file's own; 14, a built-in date, is redefined as a number
+    const QByteArray styles = R"(<?xml version="1.0" encoding="UTF-8"?>
+<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<numFmts count="3"><numFmt numFmtId="164" formatCode="yyyy&quot;年&quot;m&quot;月&quot;d"/>
+<numFmt numFmtId="165" formatCode="&quot;day&quot; 0.0"/><numFmt numFmtId="14" formatCode="0.00"/></numFmts>
+<cellStyleXfs count="1"><xf numFmtId="22"/></cellStyleXfs>
+<cellXfs count="5"><xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="164"/><xf numFmtId="22"/><xf numFmtId="165"/></cellXfs>
+</styleSheet>)";
+    const QByteArray rows = R"(<row r="1"><c r="A1"><v>45000.5</v></c><c r="B1" s="1"><v>45000.5</v></c>)"
+                            R"(<c r="C1" s="2"><v>45000</v></c><c r="D1" s="3"><v>45000.5</v></c>)"
+                            R"(<c r="E1" s="4"><v>45000</v></c><c r="F1" s="9"><v>45000</v></c></row>)";
+    std::map<QByteArray, QByteArray> parts = bookParts(rows);
+    parts["xl/styles.xml"] = styles;
+    QString error;
+    auto reader = TableReader::open(writePackage(path("dates.xlsx"), parts), &error);
+    ASSERT_TRUE(reader) << error.toStdString();
+    ASSERT_TRUE(reader->selectSheet(0, &error)) << error.toStdString();
+    EXPECT_EQ(reader->row(0),
+        (QStringList { "45000.5", "45000.5", "2023-03-15", "2023-03-15 12:00:00", "45000", "45000" }));
+}
+
+// Workbooks made to exhaust the reader: parts that inflate far past their size, a directory
+// that claims a size the part does not have, elements nested millions deep, rows and texts
+// past what a sheet holds. Each is refused with the part named, at once, but for the claim,
+// which is never taken at its word: the part is read as it is.
+TEST_F(TableStreamTest, HostileWorkbooksAreRefusedNamingThePart)
+{
+    using namespace crafted;
+    const qint64 gib = qint64(1) << 30;
+    const QByteArray styleHead = "<styleSheet xmlns=\"" + kMain + "\">";
+    const QByteArray bookHead = "<workbook xmlns=\"" + kMain + "\"><sheets>";
+    const QByteArray sheetHead = "<worksheet xmlns=\"" + kMain + "\"><sheetData>";
+    ZipPart claiming = part(kWorkbookPart, workbookXml());
+    claiming.size = 0xFFFFFFFEu;
+    enum Outcome { RefusedAtOpen, RefusedAtSelect, Read };
+    const struct
+    {
+        const char *what;
+        ZipPart part;
+        Outcome outcome;
+        const char *reason;
+    } cases[] = {
+        { "styles inflating to a gibibyte", inflatingPart(kStylesPart, styleHead, " ", gib, "</styleSheet>"),
+            RefusedAtOpen, "无法读取 xl/styles.xml：解压后超过 32 MB" },
+        { "workbook inflating to a gibibyte",
+            inflatingPart(kWorkbookPart, bookHead, " ", gib, "</sheets></workbook>"), RefusedAtOpen,
+            "无法读取 xl/workbook.xml：解压后超过 32 MB" },
+        { "shared strings inflating to a gibibyte", inflatingPart(kStringsPart, "<sst>", " ", gib, "</sst>"),
+            RefusedAtOpen, "无法读取 xl/sharedStrings.xml：解压后超过 32 MB" },
+        { "millions of tiny shared strings",
+            inflatingPart(kStringsPart, "<sst>", "<si/>", 30 << 20, "</sst>"), RefusedAtOpen,
+            "无法读取 xl/sharedStrings.xml：共享字符串超过 32 MB" },
+        { "a directory claiming a 4 GiB workbook", claiming, Read, "" },
+        { "sheet inflating to a gibibyte",
+            inflatingPart(kSheetPart, sheetHead, " ", gib, "</sheetData></worksheet>"), RefusedAtSelect,
+            "无法读取 xl/worksheets/sheet1.xml：解压后超过 " },
+        { "nested workbook", nestedPart(kWorkbookPart, bookHead, 1 << 20), RefusedAtOpen,
+            "无法读取 xl/workbook.xml：元素嵌套超过 256 层" },
+        { "nested relationships", nestedPart(kRelationshipsPart, "<Relationships>", 1 << 20), RefusedAtOpen,
+            "无法读取 xl/_rels/workbook.xml.rels：元素嵌套超过 256 层" },
+        { "nested styles", nestedPart(kStylesPart, styleHead, 1 << 20), RefusedAtOpen,
+            "无法读取 xl/styles.xml：元素嵌套超过 256 层" },
+        { "nested shared string", nestedPart(kStringsPart, "<sst><si>", 1 << 20), RefusedAtOpen,
+            "无法读取 xl/sharedStrings.xml：元素嵌套超过 256 层" },
+        { "nested sheet", nestedPart(kSheetPart, sheetHead + "<row><c>", 1 << 20), RefusedAtSelect,
+            "无法读取 xl/worksheets/sheet1.xml：元素嵌套超过 256 层" },
+        { "rows that name only the last column",
+            part(kSheetPart, sheetXml(QByteArray("<row><c r=\"XFD1\"><v>1</v></c></row>").repeated(5000))),
+            RefusedAtSelect, "无法读取 xl/worksheets/sheet1.xml：单元格超过 16777216 个" },
+        { "a cell longer than a cell holds",
+            part(kSheetPart,
+                sheetXml("<row><c t=\"inlineStr\"><is><t>" + QByteArray(100000, 'x') + "</t></is></c></row>")),
+            RefusedAtSelect, "无法读取 xl/worksheets/sheet1.xml：单元格的文字超过 32767 个字符" },
+        { "a shared string longer than a cell holds",
+            part(kStringsPart, "<sst><si><t>" + QByteArray(100000, 'x') + "</t></si></sst>"), RefusedAtOpen,
+            "无法读取 xl/sharedStrings.xml：单元格的文字超过 32767 个字符" },
+        { "an attribute of 5 MiB",
+            part(kSheetPart, sheetXml("<row><c r=\"A1\" x=\"" + QByteArray(5 << 20, 'y') + "\"/></row>")),
+            RefusedAtSelect, "无法读取 xl/worksheets/sheet1.xml：有超过 4 MB 的元素" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray bytes = package(workbookWith(c.part));
+        ASSERT_LT(bytes.size(), 2 << 20);
+        const QString file = writeFile(path("hostile.xlsx"), bytes);
+        QElapsedTimer took;
+        took.start();
+        QString error;
+        auto reader = TableReader::open(file, &error);
+        if (c.outcome == RefusedAtOpen) {
+            EXPECT_FALSE(reader);
+        } else if (c.outcome == RefusedAtSelect) {
+            ASSERT_TRUE(reader) << error.toStdString();
+            EXPECT_FALSE(reader->selectSheet(0, &error));
+            EXPECT_EQ(reader->rowCount(), 0);
+        } else {
+            ASSERT_TRUE(reader) << error.toStdString();
+            ASSERT_TRUE(reader->selectSheet(0, &error)) << error.toStdString();
+            EXPECT_EQ(reader->sheetNames(), QStringList { QStringLiteral("目录") });
+            EXPECT_EQ(reader->rowCount(), 2);
+            EXPECT_EQ(reader->row(1), QStringList { QStringLiteral("1") });
+        }
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
+        EXPECT_LT(took.elapsed(), 5000);
+    }
 }
 
 TEST_F(TableStreamTest, RowsPastSixteenBitsReadInOrderAndByIndex)
