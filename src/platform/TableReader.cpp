@@ -150,6 +150,41 @@ QString numberText(double value)
     return QString::number(value, 'g', 15);
 }
 
+// Whether a number's text is already in the shortest exact form numberText gives it: an
+// integer or a decimal without trailing zeros, of at most fifteen digits (which a double
+// holds exactly), not so small that it takes an exponent. Most numbers of a sheet are.
+bool isShortestNumber(QByteArrayView v)
+{
+    auto digit = [&](qsizetype i) { return v[i] >= '0' && v[i] <= '9'; };
+    qsizetype i = !v.isEmpty() && v[0] == '-' ? 1 : 0;
+    const qsizetype whole = i;
+    while (i < v.size() && digit(i))
+        ++i;
+    if (i == whole || (i - whole > 1 && v[whole] == '0'))
+        return false;
+    qsizetype significant = v[whole] == '0' ? 0 : i - whole;
+    if (i == v.size())
+        return significant <= 15 && !(whole == 1 && significant == 0); // not "-0"
+    if (v[i] != '.')
+        return false;
+    const qsizetype fraction = ++i;
+    while (i < v.size() && digit(i))
+        ++i;
+    if (i != v.size() || i == fraction || v[i - 1] == '0')
+        return false;
+    if (significant == 0) {
+        qsizetype first = fraction;
+        while (v[first] == '0')
+            ++first;
+        if (first - fraction > 3)
+            return false;
+        significant = i - first;
+    } else {
+        significant += i - fraction;
+    }
+    return significant <= 15;
+}
+
 // Excel's day count from 1899-12-30, the fraction being the time of day.
 QString dateText(double serial)
 {
@@ -193,7 +228,7 @@ constexpr qsizetype kMaxCellText = 32767;
 // keeps the time a file takes in proportion to its size. Elements nest to a bound no real
 // part comes near, and an element's text must arrive within a bound.
 constexpr qint64 kMaxWholePart = 32 * 1024 * 1024;
-constexpr qint64 kMaxInflation = 32;
+constexpr qint64 kMaxInflation = 16;
 constexpr qint64 kStringsAllowance = 32 * 1024 * 1024;
 constexpr qint64 kStringsPerFileByte = 4;
 constexpr int kMaxDepth = 256;
@@ -228,11 +263,18 @@ QByteArrayView localName(const char *name)
     return QByteArrayView(local, end - local);
 }
 
+// Whether the name is the one given: called for every element of a sheet, so kept to one
+// comparison of lengths and one of bytes.
+template <qsizetype N> bool is(QByteArrayView name, const char (&literal)[N])
+{
+    return name.size() == N - 1 && std::memcmp(name.data(), literal, N - 1) == 0;
+}
+
 // The value of the attribute of that local name among expat's name/value pairs; null when absent.
-const char *attribute(const char **attributes, QByteArrayView name)
+template <qsizetype N> const char *attribute(const char **attributes, const char (&name)[N])
 {
     for (; attributes[0]; attributes += 2)
-        if (localName(attributes[0]) == name)
+        if (is(localName(attributes[0]), name))
             return attributes[1];
     return nullptr;
 }
@@ -395,16 +437,16 @@ public:
     }
     void startElement(QByteArrayView name)
     {
-        if (m_phonetic > 0 || name == "rPh")
+        if (m_phonetic > 0 || is(name, "rPh"))
             ++m_phonetic;
-        else if (name == "t")
+        else if (is(name, "t"))
             m_inText = m_any = true;
     }
     void endElement(QByteArrayView name)
     {
         if (m_phonetic > 0)
             --m_phonetic;
-        else if (name == "t")
+        else if (is(name, "t"))
             m_inText = false;
     }
     // false when the text grows past a cell's
@@ -447,14 +489,14 @@ public:
     {
         if (m_inItem) {
             m_run.startElement(name);
-        } else if (name == "si") {
+        } else if (is(name, "si")) {
             m_inItem = true;
             m_run.clear();
         }
     }
     void endElement(QByteArrayView name) override
     {
-        if (m_inItem && name == "si") {
+        if (m_inItem && is(name, "si")) {
             m_inItem = false;
             m_strings.append(m_run.text());
             // the list's entry, and the text's own block when it has characters
@@ -489,9 +531,9 @@ public:
 
     void startElement(QByteArrayView name, const char **attributes) override
     {
-        if (name == "sheets") {
+        if (is(name, "sheets")) {
             m_inSheets = true;
-        } else if (m_inSheets && name == "sheet") {
+        } else if (m_inSheets && is(name, "sheet")) {
             if (names.size() == kMaxSheets)
                 return part->fail(QStringLiteral("工作表超过 %1 个").arg(kMaxSheets));
             const char *sheetName = attribute(attributes, "name");
@@ -502,7 +544,7 @@ public:
     }
     void endElement(QByteArrayView name) override
     {
-        if (name == "sheets")
+        if (is(name, "sheets"))
             m_inSheets = false;
     }
     void characters(const char *, int) override { }
@@ -524,7 +566,7 @@ public:
 
     void startElement(QByteArrayView name, const char **attributes) override
     {
-        if (name != "Relationship")
+        if (!is(name, "Relationship"))
             return;
         const char *id = attribute(attributes, "Id");
         const char *target = attribute(attributes, "Target");
@@ -543,25 +585,25 @@ class DateStyles final : public XmlHandler
 public:
     void startElement(QByteArrayView name, const char **attributes) override
     {
-        if (name == "numFmts") {
+        if (is(name, "numFmts")) {
             m_inFormats = true;
-        } else if (name == "cellXfs") {
+        } else if (is(name, "cellXfs")) {
             m_inCellStyles = true;
-        } else if (m_inFormats && name == "numFmt") {
+        } else if (m_inFormats && is(name, "numFmt")) {
             const char *id = attribute(attributes, "numFmtId");
             const char *code = attribute(attributes, "formatCode");
             m_formats.push_back({ id ? int(std::strtol(id, nullptr, 10)) : 0,
                 isDateFormatCode(QString::fromUtf8(code ? code : "")) });
-        } else if (m_inCellStyles && name == "xf") {
+        } else if (m_inCellStyles && is(name, "xf")) {
             const char *id = attribute(attributes, "numFmtId");
             m_styles.push_back(id ? int(std::strtol(id, nullptr, 10)) : 0);
         }
     }
     void endElement(QByteArrayView name) override
     {
-        if (name == "numFmts")
+        if (is(name, "numFmts"))
             m_inFormats = false;
-        else if (name == "cellXfs")
+        else if (is(name, "cellXfs"))
             m_inCellStyles = false;
     }
     void characters(const char *, int) override { }
@@ -742,22 +784,22 @@ private:
     {
         if (m_inInline) {
             m_inline.startElement(name);
-        } else if (m_inCell && name == "v") {
+        } else if (m_inCell && is(name, "v")) {
             m_inValue = true;
-        } else if (m_inCell && name == "is") {
+        } else if (m_inCell && is(name, "is")) {
             m_inInline = true;
             m_inline.clear();
-        } else if (m_inRow && name == "c") {
+        } else if (m_inRow && is(name, "c")) {
             m_col = -1;
             m_type.clear();
             m_style = 0;
             for (const char **at = attributes; at[0]; at += 2) {
                 const QByteArrayView attributeName = localName(at[0]);
-                if (attributeName == "r")
+                if (is(attributeName, "r"))
                     m_col = columnOfReference(QByteArrayView(at[1]));
-                else if (attributeName == "t")
+                else if (is(attributeName, "t"))
                     m_type = at[1];
-                else if (attributeName == "s")
+                else if (is(attributeName, "s"))
                     m_style = int(std::strtol(at[1], nullptr, 10));
             }
             if (m_col < 0)
@@ -767,7 +809,7 @@ private:
             m_value.clear();
             m_inline.clear();
             m_inCell = true;
-        } else if (m_inData && name == "row") {
+        } else if (m_inData && is(name, "row")) {
             // a row without a number, or out of order, follows the one before
             const char *r = attribute(attributes, "r");
             m_aheadNumber = r ? std::strtoll(r, nullptr, 10) : 0;
@@ -778,7 +820,7 @@ private:
             m_ahead.clear();
             m_aheadWidth = 0;
             m_inRow = true;
-        } else if (name == "sheetData") {
+        } else if (is(name, "sheetData")) {
             m_inData = true;
         }
     }
@@ -786,21 +828,21 @@ private:
     void endElement(QByteArrayView name) override
     {
         if (m_inInline) {
-            if (name == "is")
+            if (is(name, "is"))
                 m_inInline = false;
             else
                 m_inline.endElement(name);
-        } else if (m_inValue && name == "v") {
+        } else if (m_inValue && is(name, "v")) {
             m_inValue = false;
-        } else if (m_inCell && name == "c") {
+        } else if (m_inCell && is(name, "c")) {
             m_inCell = false;
             m_aheadWidth = std::max(m_aheadWidth, m_col + 1);
             if (m_texts) {
                 while (m_ahead.size() <= m_col)
                     m_ahead.append(QString());
-                m_ahead[m_col] = cellText(m_type, QString::fromUtf8(m_value), m_inline.text(), m_style);
+                m_ahead[m_col] = cellText(m_type, m_value, m_inline.text(), m_style);
             }
-        } else if (m_inRow && name == "row") {
+        } else if (m_inRow && is(name, "row")) {
             m_inRow = false;
             m_slots += m_aheadWidth;
             if (m_slots > kMaxCellSlots)
@@ -808,7 +850,7 @@ private:
             m_gap = m_aheadNumber - m_rowNumber - 1;
             m_haveAhead = true;
             part->suspend();
-        } else if (name == "sheetData") {
+        } else if (is(name, "sheetData")) {
             m_inData = false;
         }
     }
@@ -827,27 +869,29 @@ private:
         }
     }
 
-    QString cellText(QByteArrayView type, const QString &v, const QString &inlineText, int style) const
+    QString cellText(QByteArrayView type, const QByteArray &value, const QString &inlineText, int style) const
     {
-        if (type == "inlineStr")
+        if (is(type, "inlineStr"))
             return inlineText;
-        if (type == "s") {
+        const bool date = style >= 0 && style < m_dateStyle.size() && m_dateStyle[style];
+        if (!date && (type.isEmpty() || is(type, "n")) && isShortestNumber(value))
+            return QString::fromLatin1(value);
+        const QString v = QString::fromUtf8(value);
+        if (is(type, "s")) {
             const int i = v.toInt();
             return i >= 0 && i < m_shared.size() ? m_shared[i] : QString();
         }
-        if (type == "str" || type == "e")
+        if (is(type, "str") || is(type, "e"))
             return v.isNull() ? QStringLiteral("") : v;
-        if (type == "b")
+        if (is(type, "b"))
             return v == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
         if (v.isEmpty())
             return {};
         bool ok = false;
-        const double value = v.toDouble(&ok);
+        const double number = v.toDouble(&ok);
         if (!ok)
             return v;
-        if (style >= 0 && style < m_dateStyle.size() && m_dateStyle[style])
-            return dateText(value);
-        return numberText(value);
+        return date ? dateText(number) : numberText(number);
     }
 
     zip_t *m_zip = nullptr;

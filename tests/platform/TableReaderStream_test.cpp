@@ -143,6 +143,30 @@ TEST_F(TableStreamTest, CellStylesShowDatesByTheirNumberFormats)
         (QStringList { "45000.5", "45000.5", "2023-03-15", "2023-03-15 12:00:00", "45000", "45000" }));
 }
 
+// A number comes in the shortest text that gives it back exactly, of fifteen digits at most.
+TEST_F(TableStreamTest, NumbersComeInTheirShortestExactForm)
+{
+    const struct
+    {
+        const char *stored;
+        const char *given;
+    } cases[] = { { "12", "12" }, { "-3", "-3" }, { "0", "0" }, { "-0", "0" }, { "12.50", "12.5" },
+        { "1.5", "1.5" }, { "-0.25", "-0.25" }, { "0.0001", "0.0001" }, { "0.00001", "1e-05" },
+        { "1e3", "1000" }, { "123456789012345", "123456789012345" },
+        { "1234567890123456", "1.23456789012346e+15" }, { "0.1234567890123456", "0.123456789012346" },
+        { "007", "7" }, { ".5", "0.5" }, { "3.", "3" }, { "1.10", "1.1" }, { "1,5", "1,5" }, { "-", "-" } };
+    QByteArray rows;
+    int r = 0;
+    for (const auto &c : cases)
+        rows += "<row><c><v>" + QByteArray(c.stored) + "</v></c></row>";
+    QString error;
+    auto reader = TableReader::open(writePackage(path("numbers.xlsx"), bookParts(rows)), &error);
+    ASSERT_TRUE(reader) << error.toStdString();
+    ASSERT_TRUE(reader->selectSheet(0, &error)) << error.toStdString();
+    for (const auto &c : cases)
+        EXPECT_EQ(reader->cell(r++, 0), QString::fromLatin1(c.given)) << c.stored;
+}
+
 // Workbooks made to exhaust the reader: parts that inflate far past their size, a directory
 // that claims a size the part does not have, elements nested millions deep, rows and texts
 // past what a sheet holds. Each is refused with the part named, at once, but for the claim,
