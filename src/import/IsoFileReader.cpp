@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr qsizetype kLeaderLength = 24;
+
 bool isLineBreak(char16_t unit)
 {
     return unit == u'\n' || unit == u'\r';
@@ -105,7 +107,10 @@ bool IsoFileReader::next(IsoReadRecord &out)
             out.number = ++m_count;
             out.span = { m_bufStart + begin, qint32(t - begin) };
             out.problem.clear();
-            out.rec = MarcRecord();
+            // a piece shorter than a leader is refused before the record is touched: a file
+            // of such pieces costs no fresh record for each
+            if (t - begin >= kLeaderLength * unit)
+                out.rec = MarcRecord();
             out.good = parse(QByteArrayView(m_buf).sliced(begin, t - begin), out.rec, &out.problem);
             m_pos = t + unit;
             return true;

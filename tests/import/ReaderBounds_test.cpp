@@ -1,0 +1,406 @@
+// What reading a file may take, whatever the file: its peak memory at most 64 MiB and five
+// times its size, and no more than ten seconds of processor time for a file under 10 MB.
+// Each file is read, every row and cell, by reader_probe in a process of its own, whose
+// peak resident memory above what it held before the read is the read's. The ten seconds
+// hold for the program as it is built for use, optimised; the unoptimised test build runs
+// the same code four to eight times slower and is given four times as long, which still
+// finds a read that goes on without end. SERIALS_READER_PROBE names another reader_probe
+// to run (that of an optimised build, for the figures of the program as it is used). The files are the largest of each kind
+// that the tests make and the hostile ones: parts that inflate a thousandfold, directories
+// that claim what is not there, nesting, rows and fields without end, headers that count
+// records the file does not hold.
+
+#include "import/IsoFileReader.h"
+#include "marc/MarcRecord.h"
+#include "platform/Codec.h"
+#include "platform/TableExport.h"
+#include "support/CraftedWorkbooks.h"
+#include "support/TestData.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <shapefil.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+#include <random>
+
+namespace {
+
+constexpr qint64 kMiB = 1 << 20;
+// the largest files made here: under 10 MB
+constexpr qint64 kLarge = 9 * kMiB;
+
+struct Figures
+{
+    QString build; // optimised, unoptimised or sanitized
+    qint64 rows = -1;
+    qint64 ms = -1;
+    qint64 cpuMs = -1;
+    qint64 gainKib = -1;
+    QString error;
+};
+
+// The probe's mapped memory may grow by at most this: an allocation of what a file claims,
+// touched or not, fails the read.
+qint64 addressAllowance(qint64 fileSize)
+{
+    return 512 * kMiB + 10 * fileSize;
+}
+
+QString probeProgram()
+{
+    const QString other = qEnvironmentVariable("SERIALS_READER_PROBE");
+    return other.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/reader_probe") : other;
+}
+
+Figures probe(const QStringList &arguments, qint64 fileSize)
+{
+    QProcess child;
+    // the sanitizers map memory of their own without end
+#if !defined(__SANITIZE_ADDRESS__)
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(
+        QStringLiteral("SERIALS_PROBE_ADDRESS_ALLOWANCE"), QString::number(addressAllowance(fileSize)));
+    child.setProcessEnvironment(environment);
+#endif
+    child.start(probeProgram(), arguments);
+    Figures f;
+    if (!child.waitForStarted(10000)) {
+        ADD_FAILURE() << "reader_probe: " << child.errorString().toStdString();
+        return f;
+    }
+    if (!child.waitForFinished(240000)) {
+        child.kill();
+        child.waitForFinished();
+        ADD_FAILURE() << "reader_probe ran past four minutes";
+        return f;
+    }
+    const QString out = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString() << child.readAllStandardError().toStdString();
+    QHash<QString, QString> values;
+    for (const QString &field : out.section(QStringLiteral(" error="), 0, 0).split(u' '))
+        values.insert(field.section(u'=', 0, 0), field.section(u'=', 1));
+    f.build = values.value(QStringLiteral("build"));
+    f.rows = values.value(QStringLiteral("rows"), QStringLiteral("-1")).toLongLong();
+    f.ms = values.value(QStringLiteral("ms"), QStringLiteral("-1")).toLongLong();
+    f.cpuMs = values.value(QStringLiteral("cpu_ms"), QStringLiteral("-1")).toLongLong();
+    f.gainKib = values.value(QStringLiteral("peak_kib")).toLongLong()
+        - values.value(QStringLiteral("base_kib")).toLongLong();
+    f.error = out.section(QStringLiteral(" error="), 1);
+    return f;
+}
+
+struct BoundCase
+{
+    const char *what;
+    // makes the file in the folder; the probe's arguments after its kind and file
+    std::function<QString(const QString &folder)> make;
+    QStringList arguments;
+    const char *error; // part of what the read reports; empty: it reads without one
+};
+
+void expectWithinBounds(const char *kind, const BoundCase &c, const QString &folder)
+{
+    SCOPED_TRACE(c.what);
+    const QString file = c.make(folder);
+    const qint64 size = QFileInfo(file).size();
+    ASSERT_GT(size, 0);
+    ASSERT_LT(size, 10'000'000);
+    const Figures f = probe(QStringList { QString::fromLatin1(kind), file } + c.arguments, size);
+    ASSERT_GE(f.rows, 0);
+    if (*c.error)
+        EXPECT_TRUE(f.error.contains(QString::fromUtf8(c.error))) << f.error.toStdString();
+    else
+        EXPECT_TRUE(f.error.isEmpty()) << f.error.toStdString();
+    const qint64 limit = 64 * kMiB + 5 * size;
+    // the sanitizers' shadow memory and quarantine are no figure of the reader's
+    if (f.build != u"sanitized") {
+        EXPECT_LE(f.gainKib * 1024, limit) << "peak memory of the read";
+    }
+    // The processor time the read took: on a machine busy with other work the time that
+    // passes is longer, and no figure of the reader's. The sanitizers slow the unoptimised
+    // code some three times more.
+    const qint64 limitMs = f.build == u"optimised" ? 10000 : f.build == u"unoptimised" ? 40000 : 120000;
+    EXPECT_GE(f.cpuMs, 0);
+    EXPECT_LE(f.cpuMs, limitMs) << "processor time of the read, " << f.build.toStdString() << " build";
+    std::cout << "[ bounds   ] " << kind << ", " << c.what << ": file " << size / 1024 << " KiB, " << f.rows
+              << " rows in " << f.cpuMs << " ms (" << f.ms << " ms passed), peak memory +" << f.gainKib / 1024
+              << " MiB (limit " << limit / kMiB << " MiB), " << f.build.toStdString() << std::endl;
+}
+
+QString writeBytes(const QString &path, const QByteArray &bytes)
+{
+    return crafted::writeFile(path, bytes);
+}
+
+// Text of whole lines, the line made for each number, up to about size bytes.
+QByteArray linesUpTo(qint64 size, const std::function<QByteArray(int)> &line)
+{
+    QByteArray text;
+    for (int i = 0; text.size() < size; ++i)
+        text += line(i);
+    return text;
+}
+
+class ReaderBoundsTest : public ::testing::Test
+{
+protected:
+    void check(const char *kind, const std::vector<BoundCase> &cases)
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        for (const BoundCase &c : cases)
+            expectWithinBounds(kind, c, m_dir.path());
+    }
+    QTemporaryDir m_dir;
+};
+
+QByteArray catalogueLine(int i)
+{
+    return codec::toGbk(QStringLiteral("%1-%2,期刊题名%3,1001-%4,\"某某出版社, 北京\",12.50,150.00,月刊,核心期刊\r\n")
+                            .arg(i / 1000)
+                            .arg(i % 1000)
+                            .arg(i)
+                            .arg(i % 10000, 4, 10, QLatin1Char('0')));
+}
+
+TEST_F(ReaderBoundsTest, Workbooks)
+{
+    using namespace crafted;
+    const qint64 gib = qint64(1) << 30;
+    const QByteArray styleHead = "<styleSheet xmlns=\"" + kMain + "\">";
+    const QByteArray bookHead = "<workbook xmlns=\"" + kMain + "\"><sheets>";
+    const QByteArray sheetHead = "<worksheet xmlns=\"" + kMain + "\"><sheetData>";
+    const QByteArray sheetTail = "</sheetData></worksheet>";
+    auto hostile = [](const char *name, std::function<ZipPart()> part) {
+        return [name, part](const QString &folder) {
+            return writeFile(folder + u'/' + QLatin1String(name), package(workbookWith(part())));
+        };
+    };
+    // Rows of 64 numbers, a quarter of them drawn at random: the sheet deflates some
+    // fifteenfold, nearly as much as a sheet may inflate past the bound of the parts read
+    // whole, to a file of about 9 MB, which inflates to nearly the most such a file may.
+    auto denseSheet = [&] {
+        std::mt19937 random(7);
+        QByteArray drawn;
+        while (drawn.size() < 270 * 1024) {
+            drawn += "<row>";
+            for (int c = 0; c < 64; ++c)
+                drawn += "<c><v>" + QByteArray::number(int(random() % 1000000)) + "</v></c>";
+            drawn += "</row>";
+        }
+        QByteArray block = drawn;
+        const QByteArray same = "<row>" + QByteArray("<c><v>1</v></c>").repeated(64) + "</row>";
+        while (block.size() + same.size() <= kMiB)
+            block += same;
+        return repeatedPart(kSheetPart, sheetHead, block, 125, sheetTail);
+    };
+    check("table",
+        {
+            { "the largest workbook of catalogue rows",
+                [](const QString &folder) {
+                    tableexport::ExportTable t { { "NO", "TITLE", "ISSN", "PUBLISHER", "PRICE", "NOTE" }, {} };
+                    for (int i = 0; i < 150000; ++i)
+                        t.rows.append({ QStringLiteral("%1-%2").arg(i / 1000).arg(i % 1000),
+                            QStringLiteral("期刊题名%1").arg(i), QStringLiteral("1001-%1").arg(i % 10000),
+                            QStringLiteral("某某出版社"), QStringLiteral("12.50"), QStringLiteral("核心期刊%1").arg(i % 97) });
+                    const QString file = folder + QStringLiteral("/large.xlsx");
+                    EXPECT_EQ(tableexport::writeXlsx(file, {}, t), QString());
+                    return file;
+                },
+                {}, "" },
+            { "a sheet inflating as far as a file of 9 MB may", hostile("dense.xlsx", denseSheet), {}, "" },
+            { "styles inflating to a gibibyte",
+                hostile("styles.xlsx",
+                    [&] { return inflatingPart(kStylesPart, styleHead, " ", gib, "</styleSheet>"); }),
+                {}, "xl/styles.xml" },
+            { "workbook inflating to a gibibyte",
+                hostile("book.xlsx",
+                    [&] { return inflatingPart(kWorkbookPart, bookHead, " ", gib, "</sheets></workbook>"); }),
+                {}, "xl/workbook.xml" },
+            { "shared strings as many as they may be",
+                hostile("strings.xlsx",
+                    [&] { return inflatingPart(kStringsPart, "<sst>", "<si><t>x</t></si>", gib, "</sst>"); }),
+                {}, "xl/sharedStrings.xml" },
+            { "empty shared strings as many as they may be",
+                hostile("nulls.xlsx", [&] { return inflatingPart(kStringsPart, "<sst>", "<si/>", gib, "</sst>"); }),
+                {}, "xl/sharedStrings.xml" },
+            // read as they are: the claims are never allocated
+            { "a directory claiming a 4 GiB workbook",
+                hostile("claim.xlsx",
+                    [&] {
+                        ZipPart p = part(kWorkbookPart, workbookXml());
+                        p.size = 0xFFFFFFFEu;
+                        return p;
+                    }),
+                {}, "" },
+            { "a directory claiming a 4 GiB sheet",
+                hostile("claimsheet.xlsx",
+                    [&] {
+                        ZipPart p = part(kSheetPart, sheetXml("<row><c><v>1</v></c></row>"));
+                        p.size = 0xFFFFFFFEu;
+                        return p;
+                    }),
+                {}, "" },
+            { "sheet inflating to a gibibyte",
+                hostile("sheet.xlsx", [&] { return inflatingPart(kSheetPart, sheetHead, " ", gib, sheetTail); }), {},
+                "xl/worksheets/sheet1.xml" },
+            { "rows of the last column up to the cells a sheet may have",
+                hostile("wide.xlsx",
+                    [&] {
+                        return part(kSheetPart,
+                            sheetXml(QByteArray("<row><c r=\"XFD1\"><v>1</v></c></row>").repeated(1024)));
+                    }),
+                {}, "" },
+            { "nested shared strings",
+                hostile("nested.xlsx", [&] { return nestedPart(kStringsPart, "<sst><si>", 3 << 20); }), {},
+                "元素嵌套" },
+            { "nested sheet",
+                hostile("nestedsheet.xlsx",
+                    [&] { return nestedPart(kSheetPart, sheetHead + "<row><c>", 3 << 20); }),
+                {}, "元素嵌套" },
+        });
+}
+
+TEST_F(ReaderBoundsTest, DbaseTables)
+{
+    auto write = [](const QString &path, int rows) {
+        DBFHandle dbf = DBFCreateEx(QFile::encodeName(path).constData(), "LDID/77");
+        EXPECT_NE(dbf, nullptr);
+        const int widths[] = { 10, 40, 9, 20 };
+        const char *names[] = { "NO", "TITLE", "ISSN", "NOTE" };
+        for (int c = 0; c < 4; ++c)
+            DBFAddField(dbf, names[c], FTString, widths[c], 0);
+        for (int i = 0; i < rows; ++i) {
+            DBFWriteStringAttribute(dbf, i, 0, QByteArray::number(i).constData());
+            DBFWriteStringAttribute(dbf, i, 1, codec::toGbk(QStringLiteral("期刊题名%1").arg(i)).constData());
+            DBFWriteStringAttribute(dbf, i, 2, "1001-0001");
+            DBFWriteStringAttribute(dbf, i, 3, codec::toGbk(QStringLiteral("核心期刊")).constData());
+        }
+        DBFClose(dbf);
+        return path;
+    };
+    check("table",
+        {
+            { "the largest table", [&](const QString &folder) { return write(folder + "/large.dbf", 118000); }, {},
+                "" },
+            { "a header of 2^31 - 1 records over three",
+                [&](const QString &folder) {
+                    const QString file = write(folder + "/cut.dbf", 3);
+                    QFile f(file);
+                    EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+                    QByteArray bytes = f.readAll();
+                    qToLittleEndian<quint32>(0x7FFFFFFFu, bytes.data() + 4);
+                    f.seek(0);
+                    f.write(bytes);
+                    return file;
+                },
+                {}, "应有 2147483647 行，只读出 3 行" },
+            { "a million one-byte records",
+                [&](const QString &folder) {
+                    const QString file = folder + "/narrow.dbf";
+                    DBFHandle dbf = DBFCreateEx(QFile::encodeName(file).constData(), "LDID/77");
+                    DBFAddField(dbf, "A", FTString, 1, 0);
+                    for (int i = 0; i < 1000000; ++i)
+                        DBFWriteStringAttribute(dbf, i, 0, "x");
+                    DBFClose(dbf);
+                    return file;
+                },
+                {}, "" },
+        });
+}
+
+TEST_F(ReaderBoundsTest, TextTables)
+{
+    const QStringList eight = { QStringLiteral("8") };
+    check("delimited",
+        {
+            { "the largest delimited text",
+                [](const QString &folder) {
+                    return writeBytes(folder + "/large.txt", linesUpTo(kLarge, catalogueLine));
+                },
+                eight, "" },
+            { "a quote that never closes",
+                [](const QString &folder) {
+                    return writeBytes(folder + "/quote.txt", "1,\"" + linesUpTo(kLarge, catalogueLine));
+                },
+                eight, "" },
+            { "one line of fields without end",
+                [](const QString &folder) {
+                    return writeBytes(folder + "/fields.txt", QByteArray("a,").repeated(kLarge / 2));
+                },
+                eight, "" },
+            { "rows of one character ended by carriage returns",
+                [](const QString &folder) {
+                    return writeBytes(folder + "/returns.txt", QByteArray("a\r").repeated(kLarge / 2));
+                },
+                eight, "" },
+            { "bytes that are no GBK text",
+                [](const QString &folder) {
+                    return writeBytes(folder + "/nogbk.txt", QByteArray(kLarge, '\xFF'));
+                },
+                eight, "" },
+        });
+    check("fixed",
+        {
+            { "the largest fixed-width text",
+                [](const QString &folder) {
+                    return writeBytes(folder + "/fixed.txt", linesUpTo(kLarge, [](int i) {
+                        return codec::toGbk(QStringLiteral("%1期刊题名%2").arg(i, 8).arg(i, -30)) + "\r\n";
+                    }));
+                },
+                { "8", "12", "20" }, "" },
+            { "one line without end",
+                [](const QString &folder) {
+                    return writeBytes(folder + "/oneline.txt", QByteArray(kLarge, 'x'));
+                },
+                { "8", "12", "20" }, "" },
+        });
+}
+
+TEST_F(ReaderBoundsTest, IsoFiles)
+{
+    // the serial records of the samples, repeated
+    auto records = [](const char *sample) {
+        QFile f(testDataPath(QString::fromLatin1(sample)));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray one = f.readAll();
+        return one.repeated(int(kLarge / one.size()));
+    };
+    check("iso",
+        {
+            { "the largest GBK file",
+                [&](const QString &folder) {
+                    return writeBytes(folder + "/gbk.iso", records("marc/cnmarc-serials-gbk.iso"));
+                },
+                { "gbk" }, "" },
+            { "the largest UTF-8 file",
+                [&](const QString &folder) {
+                    return writeBytes(folder + "/utf8.iso", records("marc/cnmarc-serials-utf8.iso"));
+                },
+                { "utf8" }, "" },
+            { "a file without a record terminator",
+                [](const QString &folder) {
+                    return writeBytes(folder + "/none.iso", QByteArray(kLarge, '0'));
+                },
+                { "gbk" }, "" },
+            { "a file of record terminators only",
+                [](const QString &folder) {
+                    return writeBytes(folder + "/ends.iso", QByteArray(kLarge, '\x1D'));
+                },
+                { "gbk" }, "" },
+            { "UTF-16 records without terminators",
+                [](const QString &folder) {
+                    return writeBytes(folder + "/utf16.iso", QByteArray("0\0", 2).repeated(kLarge / 2));
+                },
+                { "utf16" }, "" },
+        });
+}
+
+} // namespace
