@@ -5,10 +5,10 @@
 // hold for the program as it is built for use, optimised; the unoptimised test build runs
 // the same code four to eight times slower and is given four times as long, which still
 // finds a read that goes on without end. SERIALS_READER_PROBE names another reader_probe
-// to run (that of an optimised build, for the figures of the program as it is used). The files are the largest of each kind
-// that the tests make and the hostile ones: parts that inflate a thousandfold, directories
-// that claim what is not there, nesting, rows and fields without end, headers that count
-// records the file does not hold.
+// to run (that of an optimised build, for the figures of the program as it is used). The files are the
+// largest of each kind that the tests make and the hostile ones: parts that inflate a thousandfold,
+// directories that claim what is not there, nesting, rows and fields without end, headers that count records
+// the file does not hold.
 
 #include "import/IsoFileReader.h"
 #include "marc/MarcRecord.h"
@@ -163,11 +163,12 @@ protected:
 
 QByteArray catalogueLine(int i)
 {
-    return codec::toGbk(QStringLiteral("%1-%2,期刊题名%3,1001-%4,\"某某出版社, 北京\",12.50,150.00,月刊,核心期刊\r\n")
-                            .arg(i / 1000)
-                            .arg(i % 1000)
-                            .arg(i)
-                            .arg(i % 10000, 4, 10, QLatin1Char('0')));
+    return codec::toGbk(
+        QStringLiteral("%1-%2,期刊题名%3,1001-%4,\"某某出版社, 北京\",12.50,150.00,月刊,核心期刊\r\n")
+            .arg(i / 1000)
+            .arg(i % 1000)
+            .arg(i)
+            .arg(i % 10000, 4, 10, QLatin1Char('0')));
 }
 
 TEST_F(ReaderBoundsTest, Workbooks)
@@ -205,11 +206,13 @@ TEST_F(ReaderBoundsTest, Workbooks)
         {
             { "the largest workbook of catalogue rows",
                 [](const QString &folder) {
-                    tableexport::ExportTable t { { "NO", "TITLE", "ISSN", "PUBLISHER", "PRICE", "NOTE" }, {} };
+                    tableexport::ExportTable t { { "NO", "TITLE", "ISSN", "PUBLISHER", "PRICE", "NOTE" },
+                        {} };
                     for (int i = 0; i < 150000; ++i)
                         t.rows.append({ QStringLiteral("%1-%2").arg(i / 1000).arg(i % 1000),
                             QStringLiteral("期刊题名%1").arg(i), QStringLiteral("1001-%1").arg(i % 10000),
-                            QStringLiteral("某某出版社"), QStringLiteral("12.50"), QStringLiteral("核心期刊%1").arg(i % 97) });
+                            QStringLiteral("某某出版社"), QStringLiteral("12.50"),
+                            QStringLiteral("核心期刊%1").arg(i % 97) });
                     const QString file = folder + QStringLiteral("/large.xlsx");
                     EXPECT_EQ(tableexport::writeXlsx(file, {}, t), QString());
                     return file;
@@ -229,7 +232,8 @@ TEST_F(ReaderBoundsTest, Workbooks)
                     [&] { return inflatingPart(kStringsPart, "<sst>", "<si><t>x</t></si>", gib, "</sst>"); }),
                 {}, "xl/sharedStrings.xml" },
             { "empty shared strings as many as they may be",
-                hostile("nulls.xlsx", [&] { return inflatingPart(kStringsPart, "<sst>", "<si/>", gib, "</sst>"); }),
+                hostile("nulls.xlsx",
+                    [&] { return inflatingPart(kStringsPart, "<sst>", "<si/>", gib, "</sst>"); }),
                 {}, "xl/sharedStrings.xml" },
             // read as they are: the claims are never allocated
             { "a directory claiming a 4 GiB workbook",
@@ -249,8 +253,9 @@ TEST_F(ReaderBoundsTest, Workbooks)
                     }),
                 {}, "" },
             { "sheet inflating to a gibibyte",
-                hostile("sheet.xlsx", [&] { return inflatingPart(kSheetPart, sheetHead, " ", gib, sheetTail); }), {},
-                "xl/worksheets/sheet1.xml" },
+                hostile(
+                    "sheet.xlsx", [&] { return inflatingPart(kSheetPart, sheetHead, " ", gib, sheetTail); }),
+                {}, "xl/worksheets/sheet1.xml" },
             { "rows of the last column up to the cells a sheet may have",
                 hostile("wide.xlsx",
                     [&] {
@@ -288,8 +293,8 @@ TEST_F(ReaderBoundsTest, DbaseTables)
     };
     check("table",
         {
-            { "the largest table", [&](const QString &folder) { return write(folder + "/large.dbf", 118000); }, {},
-                "" },
+            { "the largest table",
+                [&](const QString &folder) { return write(folder + "/large.dbf", 118000); }, {}, "" },
             { "a header of 2^31 - 1 records over three",
                 [&](const QString &folder) {
                     const QString file = write(folder + "/cut.dbf", 3);

@@ -166,7 +166,7 @@ int main(int argc, char **argv)
         return 2;
     }
     std::printf("build=%s rows=%lld ms=%lld cpu_ms=%lld base_kib=%lld peak_kib=%lld error=%s\n", kBuild,
-        qlonglong(read.rows),
-        qlonglong(took.elapsed()), qlonglong(processorMs() - cpuBefore), qlonglong(base), qlonglong(statusKib("VmHWM:")), read.error.toUtf8().constData());
+        qlonglong(read.rows), qlonglong(took.elapsed()), qlonglong(processorMs() - cpuBefore),
+        qlonglong(base), qlonglong(statusKib("VmHWM:")), read.error.toUtf8().constData());
     return 0;
 }

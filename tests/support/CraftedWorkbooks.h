@@ -85,8 +85,8 @@ inline ZipPart part(const QByteArray &name, const QByteArray &text)
 // A part of head, then block repeated count times, then tail, which deflates to little more
 // than the block's own deflated bytes once per repetition: after a full flush the deflater
 // starts afresh, so every repetition of the block deflates to the same bytes, made once.
-inline ZipPart repeatedPart(
-    const QByteArray &name, const QByteArray &head, const QByteArray &block, int count, const QByteArray &tail)
+inline ZipPart repeatedPart(const QByteArray &name, const QByteArray &head, const QByteArray &block,
+    int count, const QByteArray &tail)
 {
     Deflater d;
     QByteArray data = d.add(head, false);
@@ -100,8 +100,8 @@ inline ZipPart repeatedPart(
     for (int i = 0; i < count; ++i)
         crc = crc32_combine(crc, blockCrc, z_off_t(block.size()));
     crc = crc32_combine(crc, crcOf(tail), z_off_t(tail.size()));
-    return { name, data, true, quint32(crc), quint64(head.size()) + quint64(block.size()) * quint64(count)
-            + quint64(tail.size()) };
+    return { name, data, true, quint32(crc),
+        quint64(head.size()) + quint64(block.size()) * quint64(count) + quint64(tail.size()) };
 }
 
 inline void put16(QByteArray &out, quint32 v)
