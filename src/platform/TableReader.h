@@ -12,6 +12,9 @@
 //
 // Rows are read from the file in order, one at a time: what the reader holds is the
 // file's shared strings, its first rows and the row last read, whatever the table's size.
+// What a file may make the reader take is bounded whatever the file claims: a workbook
+// whose parts inflate, nest or repeat past what any real one does is refused, the part
+// named, as a damaged file is.
 
 #include <QList>
 #include <QString>
