@@ -1,24 +1,30 @@
 // Random-mutation fuzzing of the file readers, meant for the sanitizer build: the
-// cataloguing base-parameter, card and spine-label readers and the ISO 2709 record reader.
-// Each round mutates one shipped or test file (bit flips, byte edits, cut and copied runs,
-// separators and extreme numbers put in), writes it into a scratch folder and loads it; the
-// loaded field descriptions then make the field hint box's rows, the fixed-field definitions
-// go through the editors' text cutting, and a record read is written out as lines and as
-// ISO bytes again. A memory fault or undefined behaviour ends the run in the sanitizer's
-// report; a load that throws or takes longer than ten seconds is reported here with the input
-// kept in the scratch folder.
+// cataloguing base-parameter, card and spine-label readers, the ISO 2709 record and file
+// readers, and the table reader for each kind of file it reads.
+// Each round mutates one seed (a shipped or test file, or one made here: bit flips, byte
+// edits, cut and copied runs, separators and extreme numbers put in), writes it into a
+// scratch folder and loads it; the loaded field descriptions then make the field hint box's
+// rows, the fixed-field definitions go through the editors' text cutting, a record read is
+// written out as lines and as ISO bytes again, and a table is read row by row and by index.
+// A memory fault or undefined behaviour ends the run in the sanitizer's report; a load that
+// throws or takes longer than ten seconds is reported here with the input kept in the
+// scratch folder.
 //
 //   reader_fuzz <reader> <seconds> [random seed]
 //
 // reader: fieldinfo, cnfix, usfix, us008, simple, dupcheck, autofield, cardbase, cardfield,
-// label, isogbk, isoutf8, isomarc21, or all (each reader in turn for the given seconds).
+// label, isogbk, isoutf8, isomarc21, isofile, xlsx, xlsxparts, dbf, delimited, fixed, or all
+// (each reader in turn for the given seconds). A kind of file is one entry of readers().
 // Built on its own with the sanitizers:
 //   cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSERIALS_SANITIZE=ON
 //         -DSERIALS_BUILD_TESTS=OFF -DSERIALS_BUILD_BENCH=ON
 //   cmake --build build/fuzz --target reader_fuzz
-//   ASAN_OPTIONS=max_allocation_size_mb=512:allocator_may_return_null=0 build/fuzz/bench/reader_fuzz all 60
+//   ASAN_OPTIONS=max_allocation_size_mb=512:allocator_may_return_null=0:hard_rss_limit_mb=3072 \
+//       build/fuzz/bench/reader_fuzz all 60
+// (an allocation past 512 MiB, or the process past 3 GiB with the sanitizers' own, ends the run)
 
 #include "foundation/LibDb.h"
+#include "import/IsoFileReader.h"
 #include "marc/CardParam.h"
 #include "marc/CataBaseParam.h"
 #include "marc/LabelParam.h"
@@ -26,12 +32,18 @@
 #include "marc/MarcRecord.h"
 #include "marc/dialogs/FieldHint.h"
 #include "marc/dialogs/FixFieldText.h"
+#include "platform/Codec.h"
+#include "platform/TableExport.h"
+#include "platform/TableReader.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <shapefil.h>
+#include <zip.h>
 
 #include <cstdio>
 #include <exception>
@@ -43,14 +55,31 @@ namespace {
 struct Reader
 {
     const char *name;
-    const char *seed; // relative to the checkout
+    // the bytes that each round mutates, given the scratch folder
+    std::function<QByteArray(const QString &folder)> seed;
     // Loads the mutated file at `path`; `folder` holds the unmutated companions.
     std::function<void(const QString &path, const QString &folder)> load;
+    // the ending of the mutated file's name, which tells a table's kind
+    const char *ending = "";
 };
 
 QString sourcePath(const char *relative)
 {
     return QStringLiteral(SERIALS_SOURCE_DIR "/") + QLatin1String(relative);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        std::fprintf(stderr, "%s: cannot read\n", qPrintable(path));
+    return f.readAll();
+}
+
+// the seed of a shipped or test file, relative to the checkout
+std::function<QByteArray(const QString &)> sourceFile(const char *relative)
+{
+    return [relative](const QString &) { return fileBytes(sourcePath(relative)); };
 }
 
 const char *const kBase = "cfg/BM/BaseParam/";
@@ -105,61 +134,280 @@ void useFixFields(int kind)
     }
 }
 
+// Every sheet of the table read row by row, then rows by index behind and ahead of the
+// last read, as the import and its previews do.
+void readTable(std::unique_ptr<TableReader> reader)
+{
+    if (!reader)
+        return;
+    for (int sheet = 0; sheet < reader->sheetNames().size(); ++sheet) {
+        QString error;
+        if (!reader->selectSheet(sheet, &error))
+            continue;
+        reader->hasColumns({ QStringLiteral("NO"), QStringLiteral("刊名") }, &error);
+        QStringList cells;
+        qint64 characters = 0;
+        while (reader->nextRow(cells)) {
+            for (const QString &cell : cells)
+                characters += cell.size();
+            characters += reader->rowProblem().size();
+        }
+        const qint64 rows = reader->rowCount();
+        for (const qint64 r : { rows - 1, rows / 2, qint64(1), rows + 1 })
+            characters += reader->row(r).size();
+        if (characters < 0)
+            std::fprintf(stderr, "impossible\n");
+    }
+}
+
+void readTableFile(const QString &path)
+{
+    QString error;
+    readTable(TableReader::open(path, &error));
+}
+
+void readText(const QString &path, TextTableSpec::Layout layout, bool utf8)
+{
+    TextTableSpec spec { layout, u',', { "NO", QStringLiteral("刊名"), "PRICE", "NOTE" }, { 6, 16, 8, 10 }, utf8 };
+    QString error;
+    readTable(TableReader::openText(path, spec, &error));
+}
+
+// An ISO 2709 file read through the file reader in each encoding, every record also at its span.
+void readIsoFileRecords(const QString &path)
+{
+    for (const IsoFileEncoding encoding : { IsoFileEncoding::Gbk, IsoFileEncoding::Utf8, IsoFileEncoding::Utf16 }) {
+        IsoFileReader reader;
+        QString error;
+        if (!reader.open(path, encoding, &error))
+            continue;
+        IsoReadRecord read;
+        QList<IsoRecordSpan> spans;
+        while (reader.next(read)) {
+            if (read.good) {
+                strMarcDisplayText(read.rec, '$');
+                baMarcToIsoBytes(read.rec, IsoEncoding::Utf8);
+            }
+            if (spans.size() < 64)
+                spans.append(read.span);
+        }
+        for (const IsoRecordSpan &span : spans) {
+            MarcRecord rec;
+            QString problem;
+            reader.recordAt(span, rec, &problem);
+        }
+    }
+}
+
+const char *const kPartMark = "\n@@";
+
+// The parts of a small workbook, each after a line "@@" and its name: shared and inline
+// strings, rich text, numbers, dates by style, booleans, errors, rows out of order.
+QByteArray workbookPartsSeed()
+{
+    const QByteArray ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+    const QList<QPair<QByteArray, QByteArray>> parts = {
+        { "xl/workbook.xml",
+            "<workbook " + ns
+                + " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+                  "<sheet name=\"目录\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"二\" sheetId=\"2\" "
+                  "r:id=\"rId2\"/></sheets></workbook>" },
+        { "xl/_rels/workbook.xml.rels",
+            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+            "<Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/>"
+            "<Relationship Id=\"rId2\" Target=\"/xl/worksheets/sheet2.xml\"/></Relationships>" },
+        { "xl/sharedStrings.xml",
+            "<sst " + ns
+                + " count=\"3\" uniqueCount=\"3\"><si><t>刊名</t></si><si><r><rPr><b/></rPr><t>读</t></r>"
+                  "<r><t xml:space=\"preserve\"> 者</t></r><rPh sb=\"0\" eb=\"1\"><t>ドク</t></rPh></si>"
+                  "<si><t/></si></sst>" },
+        { "xl/styles.xml",
+            "<styleSheet " + ns
+                + "><numFmts count=\"2\"><numFmt numFmtId=\"164\" formatCode=\"yyyy-mm-dd\"/>"
+                  "<numFmt numFmtId=\"165\" formatCode=\"&quot;d&quot;0.0\"/></numFmts><cellXfs count=\"3\">"
+                  "<xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"22\"/></cellXfs></styleSheet>" },
+        { "xl/worksheets/sheet1.xml",
+            "<worksheet " + ns
+                + "><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"C1\" t=\"inlineStr\">"
+                  "<is><t>NO</t></is></c></row><row r=\"3\" spans=\"1:4\"><c r=\"A3\" t=\"s\"><v>1</v></c>"
+                  "<c r=\"B3\" t=\"str\"><f>A1</f><v>公式</v></c><c r=\"D3\" t=\"b\"><v>1</v></c></row>"
+                  "<row><c t=\"inlineStr\"><is><r><t>a</t></r><r><t>b</t></r></is></c><c s=\"1\"><v>45000</v>"
+                  "</c><c s=\"2\"><v>45000.25</v></c><c t=\"s\"><v>2</v></c></row><row r=\"2\"><c r=\"XFD2\" "
+                  "t=\"e\"><v>#N/A</v></c></row></sheetData></worksheet>" },
+        { "xl/worksheets/sheet2.xml",
+            "<worksheet " + ns + "><sheetData><row><c><v>1</v></c><c><v>-2.5e3</v></c></row></sheetData></worksheet>" },
+    };
+    QByteArray seed;
+    for (const auto &[name, text] : parts)
+        seed += kPartMark + name + '\n' + R"(<?xml version="1.0" encoding="UTF-8"?>)" + text;
+    return seed;
+}
+
+// The parts of the seed above, however mutated, zipped into a workbook and read.
+void readWorkbookParts(const QString &path, const QString &folder)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray text = f.readAll();
+    QList<QByteArray> pieces;
+    for (qsizetype at = 0; at <= text.size();) {
+        const qsizetype next = text.indexOf(kPartMark, at);
+        pieces.append(text.mid(at, (next < 0 ? text.size() : next) - at));
+        if (next < 0)
+            break;
+        at = next + qstrlen(kPartMark);
+    }
+    const QString book = folder + QStringLiteral("/parts.xlsx");
+    QFile::remove(book);
+    int code = 0;
+    zip_t *zip = zip_open(QFile::encodeName(book).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!zip)
+        return;
+    QList<QByteArray> kept; // libzip reads the buffers when it closes the package
+    for (const QByteArray &piece : pieces) {
+        const qsizetype eol = piece.indexOf('\n');
+        if (piece.isEmpty() || eol <= 0)
+            continue;
+        const QByteArray name = piece.left(eol);
+        kept.append(piece.mid(eol + 1));
+        zip_source_t *src = zip_source_buffer(zip, kept.last().constData(), zip_uint64_t(kept.last().size()), 0);
+        if (!src || zip_file_add(zip, name.constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0)
+            zip_source_free(src);
+    }
+    if (zip_close(zip) != 0) {
+        zip_discard(zip);
+        return;
+    }
+    readTableFile(book);
+}
+
+QByteArray workbookSeed(const QString &folder)
+{
+    tableexport::ExportTable t { { "NO", QStringLiteral("刊名"), "PRICE", "NOTE" }, {} };
+    for (int i = 0; i < 12; ++i)
+        t.rows.append({ QString::number(i), QStringLiteral("期刊%1").arg(i), QStringLiteral("%1.5").arg(i),
+            i % 3 ? QString() : QStringLiteral("核心") });
+    const QString path = folder + QStringLiteral("/seed.xlsx");
+    if (!tableexport::writeXlsx(path, {}, t).isEmpty())
+        std::fprintf(stderr, "cannot write the workbook seed\n");
+    return fileBytes(path);
+}
+
+QByteArray dbaseSeed(const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/seed.dbf");
+    DBFHandle dbf = DBFCreateEx(QFile::encodeName(path).constData(), "LDID/77");
+    if (!dbf)
+        return {};
+    DBFAddField(dbf, "NO", FTString, 10, 0);
+    DBFAddField(dbf, codec::toGbk(QStringLiteral("刊名")).constData(), FTString, 30, 0);
+    DBFAddField(dbf, "PRICE", FTDouble, 8, 2);
+    DBFAddField(dbf, "COUNT", FTInteger, 5, 0);
+    DBFAddField(dbf, "DAY", FTDate, 8, 0);
+    DBFAddField(dbf, "OK", FTLogical, 1, 0);
+    for (int i = 0; i < 6; ++i) {
+        DBFWriteStringAttribute(dbf, i, 0, QByteArray::number(i).constData());
+        DBFWriteStringAttribute(dbf, i, 1, codec::toGbk(QStringLiteral("期刊%1").arg(i)).constData());
+        if (i == 2)
+            DBFWriteNULLAttribute(dbf, i, 2);
+        else
+            DBFWriteDoubleAttribute(dbf, i, 2, i * 1.25);
+        DBFWriteIntegerAttribute(dbf, i, 3, i * 7);
+        DBFWriteStringAttribute(dbf, i, 4, QByteArray::number(20240301 + i).constData());
+        DBFWriteLogicalAttribute(dbf, i, 5, i % 2 ? 'T' : 'F');
+    }
+    DBFMarkRecordDeleted(dbf, 4, 1);
+    DBFClose(dbf);
+    return fileBytes(path);
+}
+
+QByteArray delimitedSeed(const QString &)
+{
+    return codec::toGbk(QStringLiteral("1,中国图书馆学报,12.50,新刊\r\n2,\"读者, 文摘\",3,\"他说\"\"好\"\"\"\r\n\r\n"
+                                       "3,\"上\n下\",,\n4,期刊（增刊）,€5,\n"))
+        + "5,\x81\xFF,1,\x80\r\n";
+}
+
+QByteArray fixedSeed(const QString &)
+{
+    return codec::toGbk(QStringLiteral("1-101 中国学报        12.50   核心期刊\r\n2-2   读者                      \r\n"
+                                       "3-3   四字刊名在此五六七八9       \n\n"))
+        + "4-4   \xFF\x81" "ab\n";
+}
+
 const std::vector<Reader> &readers()
 {
     static const std::vector<Reader> all = {
-        { "fieldinfo", "cfg/BM/BaseParam/BM_CN_FieldInfo.ini",
+        { "fieldinfo", sourceFile("cfg/BM/BaseParam/BM_CN_FieldInfo.ini"),
             [](const QString &p, const QString &) {
                 QString e;
                 LIB_LoadFieldInfoFile(p, 0, e);
                 for (int i = 0; i < g_intFieldInfoCnt[0]; ++i)
                     FieldHintRows(g_udtFieldInfo[0][i], g_udtFieldInfo[0][i].Tag);
             } },
-        { "cnfix", "cfg/BM/BaseParam/BM_CN_FixField.ini",
+        { "cnfix", sourceFile("cfg/BM/BaseParam/BM_CN_FixField.ini"),
             [](const QString &p, const QString &) {
                 QString e, f;
                 LIB_LoadFixFieldFile(p, QString(), 0, QChar(31), e, f);
                 useFixFields(0);
             } },
-        { "usfix", "cfg/BM/BaseParam/BM_US_FixField.ini",
+        { "usfix", sourceFile("cfg/BM/BaseParam/BM_US_FixField.ini"),
             [](const QString &p, const QString &folder) {
                 QString e, f;
                 LIB_LoadFixFieldFile(p, folder + "/BM_US_008_FixField.ini", 1, QChar(u'$'), e, f);
                 useFixFields(1);
             } },
-        { "us008", "cfg/BM/BaseParam/BM_US_008_FixField.ini",
+        { "us008", sourceFile("cfg/BM/BaseParam/BM_US_008_FixField.ini"),
             [](const QString &p, const QString &folder) {
                 QString e, f;
                 LIB_LoadFixFieldFile(folder + "/BM_US_FixField.ini", p, 1, QChar(u'$'), e, f);
                 useFixFields(1);
             } },
-        { "simple", "cfg/BM/BaseParam/BM_SimpleMarc.ini",
+        { "simple", sourceFile("cfg/BM/BaseParam/BM_SimpleMarc.ini"),
             [](const QString &p, const QString &) {
                 QString e;
                 LIB_LoadSimpleMarcFile(p, e);
             } },
-        { "dupcheck", "cfg/BM/BaseParam/BM_MarcIDX.ini",
+        { "dupcheck", sourceFile("cfg/BM/BaseParam/BM_MarcIDX.ini"),
             [](const QString &p, const QString &) {
                 QString e;
                 LIB_LoadMarcDupStrategies(p, e);
             } },
-        { "autofield", "cfg/BM/BaseParam/BM_AutoField.ini",
+        { "autofield", sourceFile("cfg/BM/BaseParam/BM_AutoField.ini"),
             [](const QString &p, const QString &) {
                 QString e;
                 LIB_LoadAutoFieldFile(p, e);
             } },
-        { "cardbase", "cfg/BM/CardParam/BM_CardBase.ini",
+        { "cardbase", sourceFile("cfg/BM/CardParam/BM_CardBase.ini"),
             [](const QString &p, const QString &) { intLoadCardBaseParam(p); } },
-        { "cardfield", "cfg/BM/CardParam/BM_CardField.ini",
+        { "cardfield", sourceFile("cfg/BM/CardParam/BM_CardField.ini"),
             [](const QString &p, const QString &) { intLoadCardFieldParam(p); } },
-        { "label", "cfg/BM/CardParam/BM_Label.ini",
+        { "label", sourceFile("cfg/BM/CardParam/BM_Label.ini"),
             [](const QString &p, const QString &) { intLoadLabelParam(p); } },
-        { "isogbk", "tests/data/marc/cnmarc-serials-gbk.iso",
+        { "isogbk", sourceFile("tests/data/marc/cnmarc-serials-gbk.iso"),
             [](const QString &p, const QString &) { readIsoFile(p, IsoEncoding::Gbk); } },
-        { "isoutf8", "tests/data/marc/cnmarc-serials-utf8.iso",
+        { "isoutf8", sourceFile("tests/data/marc/cnmarc-serials-utf8.iso"),
             [](const QString &p, const QString &) { readIsoFile(p, IsoEncoding::Utf8); } },
-        { "isomarc21", "tests/data/marc/marc.dat",
+        { "isomarc21", sourceFile("tests/data/marc/marc.dat"),
             [](const QString &p, const QString &) { readIsoFile(p, IsoEncoding::Gbk); } },
+        { "isofile", sourceFile("tests/data/marc/cnmarc-serials-gbk.iso"),
+            [](const QString &p, const QString &) { readIsoFileRecords(p); }, ".iso" },
+        { "xlsx", workbookSeed, [](const QString &p, const QString &) { readTableFile(p); }, ".xlsx" },
+        { "xlsxparts", [](const QString &) { return workbookPartsSeed(); }, readWorkbookParts, ".txt" },
+        { "dbf", dbaseSeed, [](const QString &p, const QString &) { readTableFile(p); }, ".dbf" },
+        { "delimited", delimitedSeed,
+            [](const QString &p, const QString &) {
+                readText(p, TextTableSpec::Layout::Delimited, false);
+                readText(p, TextTableSpec::Layout::Delimited, true);
+            },
+            ".txt" },
+        { "fixed", fixedSeed,
+            [](const QString &p, const QString &) {
+                readText(p, TextTableSpec::Layout::FixedWidth, false);
+                readText(p, TextTableSpec::Layout::FixedWidth, true);
+            },
+            ".txt" },
     };
     return all;
 }
@@ -259,13 +507,10 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 // Rounds of one reader for `seconds`; false after a finding.
 bool fuzz(const Reader &r, double seconds, quint32 seed, const QString &folder)
 {
-    QFile seedFile(sourcePath(r.seed));
-    if (!seedFile.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "%s: cannot read\n", qPrintable(seedFile.fileName()));
+    const QByteArray original = r.seed(folder);
+    if (original.isEmpty())
         return false;
-    }
-    const QByteArray original = seedFile.readAll();
-    const QString input = folder + QStringLiteral("/input-") + QLatin1String(r.name);
+    const QString input = folder + QStringLiteral("/input-") + QLatin1String(r.name) + QLatin1String(r.ending);
     Mutator m(seed);
     QElapsedTimer total;
     total.start();
