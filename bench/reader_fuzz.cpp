@@ -417,7 +417,13 @@ const QByteArray kTokens[] = { ",", ",,", "|", "||||", "=", "[", "]", "\n", "\r\
     "2147483647", "-2147483648", "4294967296", "99999999999999999999", "1e308", "-1e308", "nan", "inf", "&H",
     "&HFFFF", "&O777", ".5", "2.5", "Field01", "Field24", "Field99", "Entry1", "Entry102",
     "SubField=", "MaxNum=", "paragraph=", "sectionnum=", "fieldnum=", "font=", "\xef\xbb\xbf", "\x81",
-    "\xfe\xfe", "\xc0\x80", "\xed\xa0\x80", "\xf0\x9f\x98\x80", QByteArray(300, 'x'), QByteArray(1, '\0') };
+    "\xfe\xfe", "\xc0\x80", "\xed\xa0\x80", "\xf0\x9f\x98\x80", QByteArray(300, 'x'), QByteArray(1, '\0'),
+    // the parts of a workbook and of an ISO 2709 record
+    "<", ">", "/>", "</", "<row>", "</row>", "<row r=\"1048576\">", "<c>", "</c>", "<c r=\"XFD1\">",
+    "<c t=\"s\">", "<c t=\"inlineStr\"><is><t>", "<v>", "</v>", "<si><t>", "</t></si>", " r=\"A0\"",
+    " s=\"99999\"", " t=\"b\"", " t=\"e\"", "&amp;", "&#0;", "&#x10FFFF;", "<![CDATA[", "]]>", "<!--", "-->",
+    "<!DOCTYPE a [<!ENTITY e \"eeeeeeee\">]>", "&e;", "xmlns:x=\"u\"", "<x:row>", "\x1D", "\x1E", "\x1F",
+    "00000", "99999", "\x1A" };
 
 class Mutator
 {
