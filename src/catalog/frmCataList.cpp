@@ -197,6 +197,27 @@ void frmCataList::subRefreshMarcDisplay(int row)
     ws->subRefreshMarcDisplay(row);
 }
 
+void frmCataList::subShowRowRecord(int row)
+{
+    if (m_blnMarcNew || blnIsCompare || row < 1 || row > spdBookInfo->maxRows())
+        return;
+    const bool simple = ws->blnSimpleShown();
+    subRefreshMarcDisplay(row);
+    // the simple view is made from the full worksheet the load has just filled
+    if (simple && ws->m_udtMarc.RecNo == spdBookInfo->text(10, row))
+        subSimpleBM(true);
+}
+
+int frmCataList::entryRow() const
+{
+    return qMax(1, spdBookInfo->activeRow());
+}
+
+bool frmCataList::paneHoldsRowRecord() const
+{
+    return spdBookInfo->maxRows() == 0 || ws->m_udtMarc.RecNo == spdBookInfo->text(10, entryRow());
+}
+
 void frmCataList::subSimpleBM(bool simple)
 {
     ws->subSimpleBM(simple);
@@ -270,7 +291,7 @@ void frmCataList::subChangeTemplate(const QString &path)
 bool frmCataList::entryCatalogue(QString &publCode, QString &yearBatch, QString &prevNo) const
 {
     if (spdBookInfo->maxRows() > 0) {
-        const int row = qMax(1, spdBookInfo->activeRow());
+        const int row = entryRow();
         publCode = strGetPublCode(spdBookInfo->text(1, row));
         yearBatch = spdBookInfo->text(2, row);
         prevNo = spdBookInfo->text(3, row);
@@ -348,6 +369,14 @@ void frmCataList::intGetAsordRow(const QString &yearBatch, const QString &publCo
 
 void frmCataList::subSaveAllInfos()
 {
+    if (!m_blnMarcNew && !paneHoldsRowRecord()) {
+        const int row = entryRow();
+        LIB_MsgBox(
+            QStringLiteral("E记录窗格中不是第 %1 行（征订号 %2）的书目记录，未保存：请重新选中这一行再保存。")
+                .arg(row)
+                .arg(spdBookInfo->text(3, row)));
+        return;
+    }
     m_blnAsordChanged = false;
     if (m_blnMarcNew && !marcShown())
         return;
@@ -400,11 +429,12 @@ void frmCataList::subSaveAllInfos()
         ws->m_blnMarcNew = false;
         m_owner->subLocate(row, 0);
     } else {
-        const int row = qMax(1, spdBookInfo->activeRow());
-        subGetAsordInfos(row);
+        // the entry row is read back by the number its title row shows once rewritten
+        const int row = entryRow();
         spdBookInfo->setText(11, row, strGetFreqName(e.freqCode));
         spdBookInfo->setText(12, row, QString::number(e.yearPrice));
         intGetAsordRow(batch, publ, rec.RecNo);
+        subGetAsordInfos(row);
     }
     if (simple)
         subSimpleBM(true);
@@ -413,11 +443,9 @@ void frmCataList::subSaveAllInfos()
     LIB_MsgBox(QStringLiteral("ICM002"));
 }
 
-void frmCataList::onTitleClick(int, int row)
+void frmCataList::onTitleClick(int, int)
 {
+    // the entry row and the record follow the active row, also after a click on a heading
     m_owner->m_intSpdPos = spdBookInfo->activeRow();
     m_owner->subLocate(m_owner->m_intSpdPos, 1);
-    subGetAsordInfos(row);
-    if (!m_blnMarcNew)
-        subRefreshMarcDisplay(spdBookInfo->activeRow());
 }

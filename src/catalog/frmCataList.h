@@ -35,6 +35,9 @@ public:
     void HideMarc(bool hide, int rowMode);
     bool marcShown() const;
     void subRefreshMarcDisplay(int row);
+    // The record of a title row into the pane, which stays in the view it is in; nothing while
+    // a new record is edited.
+    void subShowRowRecord(int row);
     void subSimpleBM(bool simple);
     void subGetAsordInfos(int row);
     void subGetAsordDefault();
@@ -57,6 +60,10 @@ protected:
 
 private:
     void subInitAsordSpread();
+    // The title row that the entry row and the record pane belong to.
+    int entryRow() const;
+    // A changed entry is saved under the record in the pane: it must be its row's.
+    bool paneHoldsRowRecord() const;
     void layOut();
     void onTitleClick(int col, int row);
 
