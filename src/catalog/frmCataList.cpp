@@ -344,27 +344,23 @@ void frmCataList::setTitleRow(int row, const DbResult &r, int i)
     spdBookInfo->setText(12, row, r.text(11, i));
 }
 
-void frmCataList::intGetAsordRow(const QString &yearBatch, const QString &publCode, const QString &recNo)
+void frmCataList::intGetAsordRow(
+    int row, const QString &yearBatch, const QString &publCode, const QString &asordNo)
 {
     DbResult r;
-    g_strSQL = LIB_AsordRowByRecSql(publCode, yearBatch, recNo);
+    g_strSQL = LIB_AsordRowByNoSql(publCode, yearBatch, asordNo);
     if (LIB_DB_SelectEx(g_strSQL, r) < 0) {
         LIB_ShowError();
         return;
     }
-    for (int row = 1; row <= spdBookInfo->maxRows(); ++row) {
-        if (spdBookInfo->text(10, row) != recNo)
-            continue;
-        spdBookInfo->setColHidden(1, true);
-        spdBookInfo->setColHidden(2, true);
-        if (r.rowCount > 0) {
-            const QString freq = spdBookInfo->text(11, row), price = spdBookInfo->text(12, row);
-            setTitleRow(row, r, 0);
-            spdBookInfo->setText(11, row, freq);
-            spdBookInfo->setText(12, row, price);
-        }
+    if (row < 1 || row > spdBookInfo->maxRows() || r.rowCount == 0)
         return;
-    }
+    spdBookInfo->setColHidden(1, true);
+    spdBookInfo->setColHidden(2, true);
+    const QString freq = spdBookInfo->text(11, row), price = spdBookInfo->text(12, row);
+    setTitleRow(row, r, 0);
+    spdBookInfo->setText(11, row, freq);
+    spdBookInfo->setText(12, row, price);
 }
 
 void frmCataList::subSaveAllInfos()
@@ -433,7 +429,7 @@ void frmCataList::subSaveAllInfos()
         const int row = entryRow();
         spdBookInfo->setText(11, row, strGetFreqName(e.freqCode));
         spdBookInfo->setText(12, row, QString::number(e.yearPrice));
-        intGetAsordRow(batch, publ, rec.RecNo);
+        intGetAsordRow(row, batch, publ, e.asordNo);
         subGetAsordInfos(row);
     }
     if (simple)

@@ -53,7 +53,9 @@ public:
     CataEntry entryOfRow(const QString &publCode, const QString &yearBatch) const;
     // One title row written from a row of a title query.
     void setTitleRow(int row, const DbResult &r, int resultRow);
-    void intGetAsordRow(const QString &yearBatch, const QString &publCode, const QString &recNo);
+    // Title row `row` written again after a save, from the entry's row found by its catalogue and
+    // the number it was saved under (two entries of a catalogue may share one record).
+    void intGetAsordRow(int row, const QString &yearBatch, const QString &publCode, const QString &asordNo);
 
 protected:
     void resizeEvent(QResizeEvent *e) override;

@@ -585,6 +585,39 @@ TEST_F(CatalogueWindowRows, ASaveRefusesARecordThatIsNotTheActiveRows)
     EXPECT_EQ(joined(recordTitles()), "刊A1 刊A2 刊A3");
 }
 
+TEST_F(CatalogueWindowRows, ARenumberedEntryThatSharesItsRecordRewritesItsOwnRow)
+{
+    MessageBoxAnswerer boxes;
+    // A0 saved from the record of A1 (as the record search offers it): two rows, one record
+    const QString shared = list()->spdBookInfo->text(10, 1);
+    MarcRecord rec = GetAsordMarcRecord(shared);
+    ASSERT_EQ(rec.RecNo, shared);
+    ASSERT_EQ(
+        intSaveCataEntry(rec, entryOf(QStringLiteral("P1"), QStringLiteral("202401"), QStringLiteral("A0")),
+            true, false, QString()),
+        0);
+    clickTreeTool(tree()->cmdRefresh);
+    clickNode(node(QStringLiteral("PP1")));
+    clickNode(node(QStringLiteral("APP1202401")));
+    SpdGrid *titles = list()->spdBookInfo;
+    ASSERT_EQ(titles->maxRows(), 4);
+    ASSERT_EQ(titles->text(10, 1), shared);
+    ASSERT_EQ(titles->text(10, 2), shared);
+    clickRow(2);
+    ASSERT_EQ(list()->spdAsordInfo->text(1, 1).toStdString(), "A1");
+    chooseEntryItem(3, QStringLiteral("月刊"));
+    typeEntryCell(1, QStringLiteral("B7"));
+    clickTool("cmdSave");
+    EXPECT_EQ(joined(boxes.texts()), LIB_MsgShownText(QStringLiteral("ICM002")).toStdString());
+    EXPECT_EQ(joined(entriesOf(QStringLiteral("P1"), QStringLiteral("202401"))),
+        joined({ "A0:" + shared, "A2:" + titles->text(10, 3), "A3:" + titles->text(10, 4), "B7:" + shared }));
+    QStringList numbers;
+    for (int r = 1; r <= titles->maxRows(); ++r)
+        numbers << titles->text(3, r);
+    EXPECT_EQ(joined(numbers), "A0 B7 A2 A3");
+    EXPECT_EQ(list()->spdAsordInfo->text(1, 1).toStdString(), "B7");
+}
+
 TEST_F(CatalogueWindowRows, AnEditedCatalogueMovesWithItsEntriesAndACancelChangesNothing)
 {
     MessageBoxAnswerer boxes;
