@@ -203,8 +203,11 @@ void frmCataList::subShowRowRecord(int row)
         return;
     const bool simple = ws->blnSimpleShown();
     subRefreshMarcDisplay(row);
-    // the simple view is made from the full worksheet the load has just filled
-    if (simple && ws->m_udtMarc.RecNo == spdBookInfo->text(10, row))
+    // the simple view is made from the full worksheet, which only a load that found the record
+    // has filled
+    const bool loaded
+        = ws->m_udtMarc.RecNo == spdBookInfo->text(10, row) && !ws->m_udtMarc.Data.trimmed().isEmpty();
+    if (simple && loaded)
         subSimpleBM(true);
 }
 
