@@ -152,14 +152,6 @@ QString LIB_AsordDetlSql(const QString &publCode, const QString &yearBatch)
         + QStringLiteral(" order by peri_asord_detl.asord_no");
 }
 
-QString LIB_AsordRowByRecSql(const QString &publCode, const QString &yearBatch, const QString &recNo)
-{
-    return QStringLiteral("select ") + kTitleColumns + kTitleFrom
-        + QStringLiteral(" where peri_asord_detl.publ_year_month=") + quoted(yearBatch)
-        + QStringLiteral(" and peri_asord_detl.publ_code=") + quoted(publCode)
-        + QStringLiteral(" and asord_marc.asord_marc_rec_no=") + quoted(recNo);
-}
-
 QString LIB_AsordRowByNoSql(const QString &publCode, const QString &yearBatch, const QString &asordNo)
 {
     return QStringLiteral("select ") + kTitleColumns + kTitleFrom
