@@ -174,7 +174,6 @@ void LIB_StartUp(const QString &loginWord)
             return LIB_EndApp(kStartFailed);
         }
 
-        // A compose-parameter file that cannot be read throws, to the fatal handler.
         if (intLoadComposeParam() < 0)
             return endWithBox(kInitFailed);
 

@@ -462,7 +462,9 @@ int intUpdateMarcBrief(const MarcRecord &rec, int flag, const QString &yearText)
         if (!yearItem.contains(QStringLiteral("不")) && !yearItem.startsWith(u'n'))
             year = strExtractYear(yearItem);
     }
-    const bool withYear = !year.isEmpty() && kind == 0;
+    // A year the record no longer gives is taken away (an empty text is NULL), so that a
+    // search by year does not find the record under the year it once had.
+    const bool withYear = kind == 0 && (!year.isEmpty() || yearFromItem);
     if (withYear)
         values << year;
     values << rec.RecNo;

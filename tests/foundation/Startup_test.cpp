@@ -8,6 +8,8 @@
 #include "foundation/frmQKLogo.h"
 #include "platform/Database.h"
 #include "platform/MessageBox.h"
+#include "server/FirstWorker.h"
+#include "support/SharedState.h"
 #include "support/ShippedConfig.h"
 
 #include <QComboBox>
@@ -226,6 +228,7 @@ TEST(Startup, QtsOwnTextsSpeakChinese)
 
 struct StartupRun : ::testing::Test
 {
+    FolderTableScope folders;
     QTemporaryDir home;
     QByteArray savedHome = qgetenv("SERIALS_HOME");
     QList<int> exits;
@@ -240,6 +243,7 @@ struct StartupRun : ::testing::Test
     void TearDown() override
     {
         LIB_SetEndProcessHook({});
+        server::setFirstWorkerRecorder({}, {});
         LIB_ClearErrState();
         if (savedHome.isNull())
             qunsetenv("SERIALS_HOME");
@@ -296,6 +300,7 @@ struct StartupOnSqlite : StartupRun
     {
         delete g_objOraDB;
         g_objOraDB = nullptr;
+        g_blnWideMarc = false;
         StartupRun::TearDown();
     }
 };

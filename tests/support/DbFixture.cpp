@@ -2,6 +2,7 @@
 
 #include "foundation/ErrorState.h"
 #include "foundation/LibEnv.h"
+#include "server/FirstWorker.h"
 #include "server/Server.h"
 
 #include <QCoreApplication>
@@ -343,6 +344,7 @@ void DbTest::SetUp()
     g_strSQL.clear();
     g_intRet = 0;
     LIB_ClearErrState();
+    LIB_ClearRunError();
 }
 
 void DbTest::TearDown()
@@ -350,6 +352,10 @@ void DbTest::TearDown()
     delete g_objOraDB;
     g_objOraDB = nullptr;
     g_blnWideMarc = false;
+    LIB_ClearErrState();
+    LIB_ClearRunError();
+    // a start-up the test ran installed it for the process
+    server::setFirstWorkerRecorder({}, {});
     for (const QString &c : m_created)
         TemplateStore::instance().drop(c);
     m_created.clear();
