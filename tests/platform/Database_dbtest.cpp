@@ -5,7 +5,9 @@
 #include "server/Schema.h"
 #include "support/DbFixture.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -47,6 +49,20 @@ TEST_F(DatabaseTest, UniqueIndexIsNamedLikeTheKey)
     EXPECT_EQ(g_strErrDesc, "ORA-00001: unique constraint (SERIALS.T_ITEM_TITLE_IDX) violated");
     EXPECT_EQ(LIB_DB_Execute("update t_item set code = 'A' where code = 'B'"), -1);
     EXPECT_EQ(g_strErrDesc, "ORA-00001: unique constraint (SERIALS.PK_T_ITEM) violated");
+}
+
+// The engines take the name as a C string: cut at a NUL, it would open (on SQLite make) another
+// database.
+TEST_F(DatabaseTest, ANameHoldingANulIsRefusedNotCut)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    platform::ConnectSettings s = settings();
+    s.database = (onPostgres() ? s.database : dir.filePath("new.db")) + QChar(u'\0') + ".old";
+    platform::Database db;
+    EXPECT_FALSE(db.open(s));
+    EXPECT_EQ(db.lastError(), "the database name holds a NUL character");
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
 
 TEST_F(DatabaseTest, UnistrAndDumpAgreeOnBothEngines)
