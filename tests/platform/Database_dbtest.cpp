@@ -11,6 +11,8 @@
 
 #include <functional>
 
+#include <sqlite3.h>
+
 using server::TableDef;
 
 namespace {
@@ -63,6 +65,24 @@ TEST_F(DatabaseTest, ANameHoldingANulIsRefusedNotCut)
     EXPECT_FALSE(db.open(s));
     EXPECT_EQ(db.lastError(), "the database name holds a NUL character");
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+// Commits rest on the engine's own file layer and log, synced at least as far as keeps the
+// database whole after a power cut.
+TEST_F(DatabaseTest, TheEmbeddedDatabaseWritesThroughTheEnginesOwnLog)
+{
+    if (onPostgres())
+        GTEST_SKIP() << "the server keeps its own log";
+    // The connections open files through the default layer.
+    const sqlite3_vfs *layer = sqlite3_vfs_find(nullptr);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_STREQ(layer->zName, "unix");
+    auto pragma = [](const char *sql) {
+        auto rs = g_objOraDB->openResultSet(QString::fromLatin1(sql));
+        return rs && rs->rowCount() == 1 ? rs->value(0, 0).toString() : QStringLiteral("<none>");
+    };
+    EXPECT_EQ(pragma("SELECT * FROM pragma_journal_mode()"), "wal");
+    EXPECT_GE(pragma("SELECT * FROM pragma_synchronous()").toInt(), 1) << "NORMAL or FULL";
 }
 
 TEST_F(DatabaseTest, UnistrAndDumpAgreeOnBothEngines)
