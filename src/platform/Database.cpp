@@ -141,6 +141,11 @@ bool Database::open(const ConnectSettings &s)
     m_lost = false;
     m_transDepth = 0;
     m_statementTimeout = s.statementTimeout;
+    // Handed on as a C string, a name holding a NUL would open another database.
+    if (s.database.contains(QChar(u'\0'))) {
+        m_lastError = QStringLiteral("the database name holds a NUL character");
+        return false;
+    }
     if (s.driver.compare(QLatin1String("QSQLITE"), Qt::CaseInsensitive) == 0)
         m_engine = Engine::SQLite;
     else if (s.driver.compare(QLatin1String("QPSQL"), Qt::CaseInsensitive) == 0)

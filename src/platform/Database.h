@@ -199,7 +199,9 @@ public:
     static QString oraText(int number, const QString &text);
 
     // Longest wait for a row or table locked by another connection.
+    static constexpr int kDefaultLockTimeout = 2000;
     void setLockTimeout(int milliseconds);
+    int lockTimeout() const { return m_lockTimeout; }
     // Longest wait for one statement on a server (0: no limit); a statement that
     // exceeds it fails as a lost connection.
     void setStatementTimeout(int milliseconds);
@@ -290,7 +292,7 @@ private:
     bool m_lost = false;
     int m_version = 0;
     int m_transDepth = 0;
-    int m_lockTimeout = 2000;
+    int m_lockTimeout = kDefaultLockTimeout;
     int m_statementTimeout = 300000;
     int m_blockDepth = 0;
     qint64 m_engineCalls = 0;

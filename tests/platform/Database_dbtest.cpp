@@ -5,9 +5,13 @@
 #include "server/Schema.h"
 #include "support/DbFixture.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 
 #include <functional>
+
+#include <sqlite3.h>
 
 using server::TableDef;
 
@@ -47,6 +51,38 @@ TEST_F(DatabaseTest, UniqueIndexIsNamedLikeTheKey)
     EXPECT_EQ(g_strErrDesc, "ORA-00001: unique constraint (SERIALS.T_ITEM_TITLE_IDX) violated");
     EXPECT_EQ(LIB_DB_Execute("update t_item set code = 'A' where code = 'B'"), -1);
     EXPECT_EQ(g_strErrDesc, "ORA-00001: unique constraint (SERIALS.PK_T_ITEM) violated");
+}
+
+// The engines take the name as a C string: cut at a NUL, it would open (on SQLite make) another
+// database.
+TEST_F(DatabaseTest, ANameHoldingANulIsRefusedNotCut)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    platform::ConnectSettings s = settings();
+    s.database = (onPostgres() ? s.database : dir.filePath("new.db")) + QChar(u'\0') + ".old";
+    platform::Database db;
+    EXPECT_FALSE(db.open(s));
+    EXPECT_EQ(db.lastError(), "the database name holds a NUL character");
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+// Commits rest on the engine's own file layer and log, synced at least as far as keeps the
+// database whole after a power cut.
+TEST_F(DatabaseTest, TheEmbeddedDatabaseWritesThroughTheEnginesOwnLog)
+{
+    if (onPostgres())
+        GTEST_SKIP() << "the server keeps its own log";
+    // The connections open files through the default layer.
+    const sqlite3_vfs *layer = sqlite3_vfs_find(nullptr);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_STREQ(layer->zName, "unix");
+    auto pragma = [](const char *sql) {
+        auto rs = g_objOraDB->openResultSet(QString::fromLatin1(sql));
+        return rs && rs->rowCount() == 1 ? rs->value(0, 0).toString() : QStringLiteral("<none>");
+    };
+    EXPECT_EQ(pragma("SELECT * FROM pragma_journal_mode()"), "wal");
+    EXPECT_GE(pragma("SELECT * FROM pragma_synchronous()").toInt(), 1) << "NORMAL or FULL";
 }
 
 TEST_F(DatabaseTest, UnistrAndDumpAgreeOnBothEngines)
