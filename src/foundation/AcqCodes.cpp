@@ -139,7 +139,11 @@ int strGetNewPresDocId(QString &docId)
     }
     const QString highest = g_varData.rowCount > 0 ? g_varData.text(0, 0).trimmed() : QString();
     const qlonglong next = highest.isEmpty() ? 1 : highest.toLongLong() + 1;
-    LIB_DB_Commit();
+    if (LIB_DB_Commit() != 0) {
+        LIB_DB_Rollback();
+        LIB_ShowError();
+        return -1;
+    }
     docId = QStringLiteral("%1").arg(next, 10, 10, QLatin1Char('0'));
     return 0;
 }

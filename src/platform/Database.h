@@ -111,7 +111,7 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    bool open(const ConnectSettings &settings);
+    [[nodiscard]] bool open(const ConnectSettings &settings);
     void close();
     bool isOpen() const { return m_open; }
     // The connection was given up (lost or not answering); the reconnect replaces it.
@@ -121,46 +121,47 @@ public:
     int serverVersion() const { return m_version; }
 
     // A statement (not a query), or an anonymous block "Begin name(args); end;".
-    bool execute(const QString &sql);
+    [[nodiscard]] bool execute(const QString &sql);
     // A statement with "?" placeholders and their values, in order (server code
     // writes caller texts this way); a null or empty text is bound as NULL.
-    bool execute(const QString &sql, const QVariantList &values);
+    [[nodiscard]] bool execute(const QString &sql, const QVariantList &values);
     // The same, whose RETURNING clause gives a value: *returned is the first column
     // of its first row (invalid when it gave no row).
-    bool execute(const QString &sql, const QVariantList &values, QVariant *returned);
+    [[nodiscard]] bool execute(const QString &sql, const QVariantList &values, QVariant *returned);
     // The same; *returnedRow is the first row it gave, every column (empty when none).
-    bool execute(const QString &sql, const QVariantList &values, QVariantList *returnedRow);
+    [[nodiscard]] bool execute(const QString &sql, const QVariantList &values, QVariantList *returnedRow);
     // The values, then the texts, bound in order (a statement of many rows: no QVariant
     // for each text); an empty text is bound as NULL.
-    bool execute(const QString &sql, const QVariantList &values, std::span<const QStringView> texts);
+    [[nodiscard]] bool execute(
+        const QString &sql, const QVariantList &values, std::span<const QStringView> texts);
     // A query fetched whole; nullptr on failure.
-    std::unique_ptr<ResultSet> openResultSet(const QString &sql);
+    [[nodiscard]] std::unique_ptr<ResultSet> openResultSet(const QString &sql);
     // A query with "?" placeholders and their values, in order, compiled once per
     // connection (loaders run the same query for record after record).
-    std::unique_ptr<ResultSet> openResultSet(const QString &sql, const QVariantList &values);
+    [[nodiscard]] std::unique_ptr<ResultSet> openResultSet(const QString &sql, const QVariantList &values);
     // The query once for each list of values, each result handed to each in turn (each
     // returns false to stop). On PostgreSQL outside a transaction the next query is on its
     // way while each handles a result, so the server works while the caller does. false
     // when a query failed, with the error set as openResultSet sets it.
-    bool forEachResultSet(const QString &sql, const QList<QVariantList> &valueSets,
+    [[nodiscard]] bool forEachResultSet(const QString &sql, const QList<QVariantList> &valueSets,
         const std::function<bool(qsizetype, const ResultSet &)> &each);
 
     // Explicit transaction on the connection; nested begins are ignored.
-    bool beginTrans();
-    bool commitTrans();
+    [[nodiscard]] bool beginTrans();
+    [[nodiscard]] bool commitTrans();
     bool rollbackTrans();
     bool inTransaction() const { return m_transDepth > 0; }
     // Runs fn so that its statements take effect together or not at all: in a
     // savepoint inside a transaction, else in a transaction of its own. fn returns
     // false after setting the error (serverError or a failed statement).
-    bool atomically(const std::function<bool()> &fn);
+    [[nodiscard]] bool atomically(const std::function<bool()> &fn);
     // The same; on PostgreSQL the statements fn sends itself that give nothing back, also
     // those of blocks inside it, are held and go out with the next statement that is
     // answered, or with the end of the block: fewer round trips. Inside a held block it is
     // a plain block. A held statement that fails fails the whole block (every
     // later statement of the block fails without being sent); fn learns of it at the next
     // answered statement.
-    bool atomicallyHeld(const std::function<bool()> &fn);
+    [[nodiscard]] bool atomicallyHeld(const std::function<bool()> &fn);
 
     // While one lives, statements go out at once (with what is held ahead of them), so
     // that a failure is known at once and the transaction goes on without the statement.
@@ -223,7 +224,7 @@ public:
     // A procedure called with its argument values as they are (no call text to build
     // and read back): NULL or an empty text is NULL, output arguments come back in
     // args. The same procedures, checks and errors as an anonymous block.
-    bool callProcedure(const QString &name, QVector<QVariant> &args);
+    [[nodiscard]] bool callProcedure(const QString &name, QVector<QVariant> &args);
     using ProcedureRunner = std::function<bool(Database &, const QString &name, QVector<QVariant> &args)>;
     void setProcedureRunner(ProcedureRunner runner) { m_procedureRunner = std::move(runner); }
 

@@ -291,8 +291,9 @@ TEST_F(StartupFromSettings, FailedConnectSaysWhy)
     platform::Database probe;
     EXPECT_TRUE(probe.open(right)) << probe.lastError().toStdString();
     probe.close();
-    other->execute(QStringLiteral("DROP ROLE %1").arg(checked));
-    other->execute(QStringLiteral("DROP ROLE %1").arg(noRights));
+    for (const QString &role : { checked, noRights })
+        EXPECT_TRUE(other->execute(QStringLiteral("DROP ROLE %1").arg(role)))
+            << other->lastError().toStdString();
 }
 
 } // namespace

@@ -254,9 +254,9 @@ TEST_F(CatalogueImportTest, EachFileKindGivesItsEntriesAndRecords)
     };
     for (Case &c : cases) {
         SCOPED_TRACE(c.what);
-        LIB_DB_Execute(QStringLiteral("delete from peri_asord_detl"));
-        LIB_DB_Execute(QStringLiteral("delete from peri_asord_cata"));
-        LIB_DB_Execute(QStringLiteral("delete from m_marc_transform"));
+        ASSERT_EQ(LIB_DB_Execute(QStringLiteral("delete from peri_asord_detl")), 0);
+        ASSERT_EQ(LIB_DB_Execute(QStringLiteral("delete from peri_asord_cata")), 0);
+        ASSERT_EQ(LIB_DB_Execute(QStringLiteral("delete from m_marc_transform")), 0);
         QString error;
         std::unique_ptr<TableReader> table = c.open(*this, &error);
         ASSERT_TRUE(table) << error.toStdString();
@@ -544,8 +544,8 @@ TEST_F(CatalogueImportTest, IsoFilesImportTheirRecords)
     int serials = -1;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
-        LIB_DB_Execute(QStringLiteral("delete from peri_asord_detl"));
-        LIB_DB_Execute(QStringLiteral("delete from peri_asord_cata"));
+        ASSERT_EQ(LIB_DB_Execute(QStringLiteral("delete from peri_asord_detl")), 0);
+        ASSERT_EQ(LIB_DB_Execute(QStringLiteral("delete from peri_asord_cata")), 0);
         // what the reader finds good and damaged in the file
         IsoFileReader reader;
         QString error;

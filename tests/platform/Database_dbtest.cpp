@@ -520,7 +520,7 @@ TEST_F(DatabaseTest, RowLockedByAnotherSessionGives54)
     EXPECT_EQ(LIB_DB_Execute("update t_item set title = 'mine' where code = 'A'"), 0)
         << g_strErrDesc.toStdString();
     // a locking read by the holder of a transaction is accepted on both engines
-    LIB_DB_BeginTrans();
+    ASSERT_EQ(LIB_DB_BeginTrans(), 0);
     DbResult r;
     EXPECT_EQ(LIB_DB_Select("select title from t_item where code = 'A' for update", r), 0)
         << g_strErrDesc.toStdString();

@@ -118,7 +118,9 @@ public:
     void drop(const QString &created)
     {
         if (DbTest_onPostgres()) {
-            admin().execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(created));
+            if (!admin().execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(created)))
+                ADD_FAILURE() << "the test database " << created.toStdString()
+                              << " is left behind: " << admin().lastError().toStdString();
         } else {
             QFile::remove(created);
             QFile::remove(created + QStringLiteral("-wal"));
