@@ -13,6 +13,7 @@
 #include "platform/TableExport.h"
 #include "support/CallerTransaction.h"
 #include "support/DbFixture.h"
+#include "support/TestData.h"
 
 #include <QTemporaryDir>
 
@@ -61,6 +62,7 @@ TEST_F(ImportCallerTransaction, FormatsAndARunLeaveTheCallersTransactionToTheCal
     const qint64 counter
         = countOnSession(QStringLiteral("select last_no from marc_no_counter where marc_family=1"));
     const QString formatRows = QStringLiteral("select count(*) from m_marc_transform where data_type='%1'");
+    qint64 isoStored = 0;
     const HelperInCaller cases[] = {
         { "a format saved", [] { return saveFormat(QStringLiteral("new")); }, formatRows.arg("new"), 2, 0 },
         { "a format deleted", [] { return intDeleteImportFormat(QStringLiteral("kept")) == 0; },
@@ -79,12 +81,26 @@ TEST_F(ImportCallerTransaction, FormatsAndARunLeaveTheCallersTransactionToTheCal
             "select (select count(*) from peri_asord_cata) + (select count(*) from peri_asord_detl) + "
             "(select count(*) from asord_marc)",
             7, 0 },
+        { "an ISO 2709 file imported",
+            [&isoStored] {
+                ImportRunResult result;
+                const ImportTarget target { QStringLiteral("P1"), QStringLiteral("202402"),
+                    QStringLiteral("2024-03-01"), QStringLiteral("iso"), {}, QStringLiteral("CN"),
+                    QStringLiteral("CHI"), QStringLiteral("11") };
+                const bool ok = intImportIsoFile(testDataPath(QStringLiteral("marc/cnmarc-serials-gbk.iso")),
+                                    IsoFileEncoding::Gbk, u'C', target, {}, result)
+                        == 0
+                    && result.stored > 0;
+                isoStored = result.stored;
+                return ok;
+            },
+            "select count(*) from peri_asord_cata where publ_year_month='202402'", 1, 0 },
     };
     for (const HelperInCaller &c : cases)
         expectHelperInCallerTransaction(*other, c);
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
     EXPECT_EQ(countOnSession(QStringLiteral("select last_no from marc_no_counter where marc_family=1")),
-        onPostgres() ? counter + 3 : counter);
+        onPostgres() ? counter + 3 + isoStored : counter);
 }
 
 } // namespace
