@@ -33,5 +33,6 @@ QString strGetClassTypeName(const QString &code);
 // The row (from 0) whose column 0 is the code, or -1.
 QVariant intFindCodeRow(const DbResult &list, const QVariant &code);
 QString strGetPresObjTypeName(const QString &type);
-// The next gift or exchange document number, ten digits; 0, or -1 after a report.
+// The next gift or exchange document number, ten digits, reserved for the caller: no other
+// workstation draws it again; 0, or -1 after a report.
 [[nodiscard]] int strGetNewPresDocId(QString &docId);

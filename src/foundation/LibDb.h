@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+
 namespace platform {
 class Database;
 struct ConnectSettings;
@@ -52,6 +54,13 @@ int LIB_DB_Close();
 [[nodiscard]] int LIB_DB_BeginTrans();
 [[nodiscard]] int LIB_DB_Commit();
 int LIB_DB_Rollback();
+// Runs draw, which draws from a counter in a transaction of its own and reports nothing,
+// on the session's counter session (platform::Database::counterSession): on a server inside
+// an open transaction a second connection, so that what draw commits stays committed
+// whatever becomes of the open transaction and its locks end with the drawing; otherwise
+// the session itself. The result of draw, or -1 with the error state set when the second
+// connection cannot be opened; the caller reports.
+[[nodiscard]] int LIB_DB_OnCounterSession(const std::function<int()> &draw);
 [[nodiscard]] int LIB_DB_Execute(const QString &sql, int flag = 0);
 // A statement with "?" placeholders and their values, in order (a null or empty text
 // goes as NULL), compiled once per connection.

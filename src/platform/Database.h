@@ -146,7 +146,9 @@ public:
     [[nodiscard]] bool forEachResultSet(const QString &sql, const QList<QVariantList> &valueSets,
         const std::function<bool(qsizetype, const ResultSet &)> &each);
 
-    // Explicit transaction on the connection; nested begins are ignored.
+    // Explicit transaction on the connection. A begin inside an open transaction opens a
+    // savepoint: its commit keeps its changes in the transaction around it, its rollback
+    // undoes them alone; only the outermost commit commits.
     [[nodiscard]] bool beginTrans();
     [[nodiscard]] bool commitTrans();
     bool rollbackTrans();
@@ -162,6 +164,17 @@ public:
     // later statement of the block fails without being sent); fn learns of it at the next
     // answered statement.
     [[nodiscard]] bool atomicallyHeld(const std::function<bool()> &fn);
+
+    // The session on which a counter that long transactions draw from is raised (record
+    // numbers during an import). On PostgreSQL while a transaction is open here: a second
+    // connection of the same settings and procedures, opened with this one, whose statements
+    // commit by themselves, so that no lock on the counter outlives the drawing and what is
+    // drawn stays drawn whatever becomes of the transaction here. Otherwise this one (SQLite
+    // has one writer: the drawing stays inside the open transaction). nullptr when the
+    // second connection cannot be opened, with the error set here.
+    [[nodiscard]] Database *counterSession();
+    // A statement on the counter session; its failure is this object's.
+    [[nodiscard]] bool executeCounter(const QString &sql, const QVariantList &values, QVariantList *returnedRow);
 
     // While one lives, statements go out at once (with what is held ahead of them), so
     // that a failure is known at once and the transaction goes on without the statement.
@@ -215,7 +228,7 @@ public:
 
     // Statements handed to the engine since the connection opened (on PostgreSQL,
     // round trips: statements sent together count once); for benchmarks.
-    qint64 engineCalls() const { return m_engineCalls; }
+    qint64 engineCalls() const { return m_engineCalls + (m_counter ? m_counter->m_engineCalls : 0); }
 
     // Runs the body "name(args)" of an anonymous block; installed by the server.
     using BlockRunner = std::function<bool(Database &, const QString &body)>;
@@ -246,6 +259,10 @@ private:
     // Transaction control: at once on SQLite, with the next statement on PostgreSQL.
     bool control(const char *sql);
     bool dropDeferred(const char *sql);
+    // A savepoint (of a block or a held block) opened, and the innermost one ended with its
+    // changes kept or undone.
+    bool openSavepoint(bool held);
+    bool closeSavepoint(bool held, bool keep);
     bool failFrom(const QSqlError &error);
     bool failStatement(const QSqlError &error, bool savepoint);
     bool failLost();
@@ -287,6 +304,7 @@ private:
     static void pgRows(const void *result, ResultSet &rs);
 
     QString m_name;
+    ConnectSettings m_settings;
     QSqlDatabase m_db;
     Engine m_engine = Engine::SQLite;
     bool m_open = false;
@@ -348,12 +366,18 @@ private:
     QList<PgPending> m_pgDeferred;
     bool hasHeld() const;
     bool runAtomically(const std::function<bool()> &fn, bool hold);
+    // A held block inside a transaction.
+    bool runHeld(const std::function<bool()> &fn);
     // The depth of the block whose statements are held (0: none), and its state.
     int m_holdAt = 0;
     bool m_sendNow = false;
     bool m_heldFailed = false;
     QSqlError m_heldError;
     int m_pgPreparedSerial = 0;
+    // PostgreSQL: the second connection of counterSession, and whether this is one.
+    bool openCounter(bool report);
+    std::unique_ptr<Database> m_counter;
+    bool m_isCounterSession = false;
 };
 
 } // namespace platform

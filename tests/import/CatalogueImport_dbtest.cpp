@@ -339,7 +339,9 @@ TEST_F(CatalogueImportTest, AFailureOrCancelLeavesNoCatalogue)
     EXPECT_EQ(count("select count(*) from peri_asord_cata"), 0);
     EXPECT_EQ(count("select count(*) from peri_asord_detl"), 0);
     EXPECT_EQ(count("select count(*) from asord_marc"), 0);
-    EXPECT_EQ(lastNumber(), numbers) << "a cancelled run uses up no record number";
+    // on a server the run drew its numbers (one block, a number a row) apart from its
+    // transaction: they are used up; on SQLite they went with the run's rollback
+    EXPECT_EQ(lastNumber(), onPostgres() ? numbers + 3 : numbers);
 
     // a column the file lacks
     ImportFormat wrong = f;

@@ -6,6 +6,8 @@
 #include "foundation/LibDb.h"
 #include "foundation/Messages.h"
 #include "foundation/QKBaseData.h"
+#include "foundation/SysPara.h"
+#include "import/FormatDetailGrid.h"
 #include "import/ImportRun.h"
 #include "import/frmCataMarcAutoInImple.h"
 #include "import/frmCataMarcMarcTrans.h"
