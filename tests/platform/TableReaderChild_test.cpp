@@ -166,6 +166,7 @@ TEST_F(ReaderProgramTest, TheFilesThatCrashedTheLibrariesEndInAMessage)
         // (the program ends, or with the sanitizers is still writing its report when the time is up)
         { "damaged/mdb-read-catalog-usage-map.mdb", "已损坏，无法读取：读取程序" },
         { "damaged/accdb-read-catalog-usage-map.accdb", "已损坏，无法读取：读取程序" },
+        { "damaged/accdb-read-catalog-fuzzed.accdb", "已损坏，无法读取：读取程序" },
         { "damaged/mdb-fetch-row-usage-map.mdb", "已损坏，无法读取：读取程序" },
         { "damaged/accdb-fetch-row-usage-map.accdb", "已损坏，无法读取：读取程序" },
     };
