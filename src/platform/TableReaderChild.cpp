@@ -68,7 +68,8 @@ protected:
         m_ended = false;
         m_sheetError.clear();
         Message answer;
-        if (!send(Type::StartSheet, quint32(std::max(index, 0))) || !receive(answer)) {
+        // a negative index reaches the program as one past every sheet
+        if (!send(Type::StartSheet, index < 0 ? 0xFFFFFFFFu : quint32(index)) || !receive(answer)) {
             *error = m_broken;
             return false;
         }

@@ -45,9 +45,11 @@ TEST(TableReaderXlsFile, SheetsRowsAndTypedCellsOfARealWorkbook)
     EXPECT_EQ(book->cell(0, 0), QStringLiteral("合计"));
     EXPECT_EQ(book->cell(0, 1), QStringLiteral("1234567.25"));
 
-    error.clear();
-    EXPECT_FALSE(book->selectSheet(2, &error));
-    EXPECT_FALSE(error.isEmpty());
+    for (const int missing : { 2, -1 }) {
+        error.clear();
+        EXPECT_FALSE(book->selectSheet(missing, &error)) << missing;
+        EXPECT_FALSE(error.isEmpty());
+    }
 }
 
 // The ending chooses the reader: the same workbook named .XLS reads alike, and an .xls

@@ -6,6 +6,7 @@
 #include "platform/tablereader/ReaderWire.h"
 #include "platform/tablereader/SheetSource.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -34,12 +35,14 @@ public:
     {
         if (m_out < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0)
             std::exit(1);
+        m_sinceFlush.start();
     }
 
+    // Gathered into writes of some size; a slow table still shows the client its progress.
     void send(Type type, QByteArrayView body = {})
     {
         m_pending.append(readerwire::frame(type, body));
-        if (m_pending.size() >= 64 * 1024)
+        if (m_pending.size() >= 64 * 1024 || m_sinceFlush.elapsed() >= 500)
             flush();
     }
 
@@ -56,6 +59,7 @@ public:
             done += n;
         }
         m_pending.clear();
+        m_sinceFlush.start();
     }
 
     // the next request; false when the client has closed its end or sent what is no request
@@ -84,6 +88,7 @@ public:
 private:
     int m_out;
     QByteArray m_pending;
+    QElapsedTimer m_sinceFlush;
     readerwire::MessageReader m_in;
 };
 
