@@ -40,6 +40,9 @@ inline void benchOnEachEngine(const QString &name,
     pg.database = database;
     run("PostgreSQL", pg);
     platform::Database db;
-    if (db.open(admin))
-        db.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + database + QStringLiteral(" WITH (FORCE)"));
+    if (!db.open(admin)
+        || !db.execute(
+            QStringLiteral("DROP DATABASE IF EXISTS ") + database + QStringLiteral(" WITH (FORCE)")))
+        qWarning(
+            "the benchmark database %s is left behind: %s", qPrintable(database), qPrintable(db.lastError()));
 }

@@ -143,8 +143,10 @@ inline void openBenchImportDb(const char *engine, const platform::ConnectSetting
         qFatal("%s: %s", engine, qPrintable(g_strErrDesc));
     if (intInitMarcIdxPara() < 0 || intInitQKBaseData() < 0)
         qFatal("base data: %s", qPrintable(g_strErrDesc));
-    LIB_DB_Execute(
-        QStringLiteral("insert into publish_busi (publ_code, publ_name) values ('P1', '邮局发行')"));
+    if (LIB_DB_Execute(
+            QStringLiteral("insert into publish_busi (publ_code, publ_name) values ('P1', '邮局发行')"))
+        != 0)
+        qFatal("distributor: %s", qPrintable(g_strErrDesc));
 }
 
 inline ImportTarget benchImportTarget()

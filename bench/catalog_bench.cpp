@@ -101,7 +101,7 @@ void fill()
                                 .arg(QString::number(2024 - y) + QStringLiteral("01")))
                 == 0,
             "catalogue");
-    LIB_DB_BeginTrans();
+    must(LIB_DB_BeginTrans() == 0, "begin");
     for (int from = 0; from < kEntries; from += kBatchRows) {
         QStringList marc, data, idx, detl;
         for (int i = from; i < std::min(kEntries, from + kBatchRows); ++i) {
@@ -146,7 +146,7 @@ void fill()
     }
     must(LIB_DB_Commit() == 0, "commit");
     if (g_objOraDB->engine() == platform::Engine::PostgreSQL)
-        LIB_DB_Execute(QStringLiteral("ANALYZE"));
+        must(LIB_DB_Execute(QStringLiteral("ANALYZE")) == 0, "analyze");
 }
 
 double msSince(const QElapsedTimer &t)
@@ -165,8 +165,10 @@ void run(const char *engine, const platform::ConnectSettings &s)
     fill();
     const double fillSec = msSince(t) / 1000;
     must(intLoadCodeTables() == 0 && intInitQKBaseData() == 0, "code tables");
-    LIB_DB_Select(
-        QStringLiteral("SELECT money_code, money_name FROM money_type ORDER BY money_code"), g_varCFMoney);
+    must(LIB_DB_Select(QStringLiteral("SELECT money_code, money_name FROM money_type ORDER BY money_code"),
+             g_varCFMoney)
+            == 0,
+        "currencies");
     g_udtChkSearchPath[0] = { QStringLiteral("02"), QStringLiteral("刊名"), 0 };
     g_udtChkSearchPath[1] = { QStringLiteral("05"), QStringLiteral("ISSN"), 0 };
     g_intChkSearchPathCnt = 2;

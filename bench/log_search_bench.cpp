@@ -84,9 +84,10 @@ void fillLog(const QStringList &codes)
     }
     if (!g_objOraDB->commitTrans())
         qFatal("%s", qPrintable(g_objOraDB->lastError()));
-    g_objOraDB->execute(g_objOraDB->engine() == platform::Engine::SQLite
-            ? QStringLiteral("ANALYZE")
-            : QStringLiteral("ANALYZE LOG_DETL"));
+    if (!g_objOraDB->execute(g_objOraDB->engine() == platform::Engine::SQLite
+                ? QStringLiteral("ANALYZE")
+                : QStringLiteral("ANALYZE LOG_DETL")))
+        qFatal("%s", qPrintable(g_objOraDB->lastError()));
 }
 
 // Best of five runs in milliseconds, and the rows of the last.
@@ -183,7 +184,8 @@ bool run(const char *engine, const platform::ConnectSettings &s)
         // The statistics have no record, property or reader condition.
         const bool counted = c.propNo.isEmpty() && c.certId.isEmpty();
         DbResult g;
-        LIB_DB_Select(logquery::logStatSql(c), g);
+        if (LIB_DB_Select(logquery::logStatSql(c), g) != 0)
+            qFatal("%s", qPrintable(g_strErrDesc));
         qint64 sum = 0;
         for (int i = 0; i < g.rowCount; ++i) {
             const int n = g.value(3, i).toInt();
@@ -193,9 +195,11 @@ bool run(const char *engine, const platform::ConnectSettings &s)
                 one.logType = g.text(0, i);
                 one.workerNo = g.text(2, i);
                 DbResult e;
-                LIB_DB_Select(QStringLiteral("SELECT count(*) FROM (") + logquery::logSearchSql(one)
-                        + QStringLiteral(") x"),
-                    e);
+                if (LIB_DB_Select(QStringLiteral("SELECT count(*) FROM (") + logquery::logSearchSql(one)
+                            + QStringLiteral(") x"),
+                        e)
+                    != 0)
+                    qFatal("%s", qPrintable(g_strErrDesc));
                 if (e.value(0, 0).toInt() != n) {
                     printf("  group %s/%s: %d, count(*) %d\n", qPrintable(one.logType),
                         qPrintable(one.workerNo), n, e.value(0, 0).toInt());

@@ -13,8 +13,9 @@
 //   reader_fuzz <reader> <seconds> [random seed]
 //
 // reader: fieldinfo, cnfix, usfix, us008, simple, dupcheck, autofield, cardbase, cardfield,
-// label, isogbk, isoutf8, isomarc21, isofile, xlsx, xlsxparts, dbf, delimited, fixed, or all
-// (each reader in turn for the given seconds). A kind of file is one entry of readers().
+// label, isogbk, isoutf8, isomarc21, isofile, xlsx, xlsxparts, dbf, delimited, fixed, xls, mdb,
+// accdb, or all (each reader in turn for the given seconds). A kind of file is one entry of
+// readers().
 // Built on its own with the sanitizers:
 //   cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSERIALS_SANITIZE=ON
 //         -DSERIALS_BUILD_TESTS=OFF -DSERIALS_BUILD_BENCH=ON
@@ -40,15 +41,21 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <shapefil.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <functional>
 #include <random>
+#include <stdexcept>
+
+#include <malloc.h>
 
 namespace {
 
@@ -336,6 +343,113 @@ QByteArray fixedSeed(const QString &)
         + "4-4   \xFF\x81" "ab\n";
 }
 
+// .xls and Access files through the client's own path: the reader program reads the file and
+// the client takes every row of every table, as an import does. The program is built with the
+// sanitizers too; its reports go to files of the scratch folder (log_path), since the client
+// throws its standard error away. A report from inside FreeXL or libmdb is what the program
+// exists for: the input is kept with the report in a folder beside the scratch folder
+// (<scratch>-library/<kind>-N.<ending>) and the run goes on. A report from our own code, a
+// client-side peak above 64 MiB plus five times the file's size, or a file the client refuses
+// without naming it, ends the run (as a throw).
+struct ProgramReadStats
+{
+    int libraryFaults = 0;
+    QSet<QString> places; // the library functions that faulted
+};
+
+qint64 statusKiB(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+// The first frame of a sanitizer report outside the sanitizer runtime and the C library.
+QString faultingFrame(const QString &report)
+{
+    static const QRegularExpression frame(QStringLiteral(R"(^\s*#\d+ 0x[0-9a-f]+\s+(?:in )?(.*)$)"));
+    for (const QString &line : report.split(u'\n')) {
+        const QRegularExpressionMatch m = frame.match(line);
+        if (!m.hasMatch())
+            continue;
+        const QString where = m.captured(1);
+        static const QStringList runtime { "libasan", "libubsan", "libsanitizer", "__interceptor_", "__asan_",
+            "__sanitizer", "libc.so", "libm.so", "libstdc++" };
+        if (std::none_of(runtime.begin(), runtime.end(), [&](const QString &r) { return where.contains(r); }))
+            return where;
+    }
+    return {};
+}
+
+void readThroughReaderProgram(
+    const QString &input, const QString &folder, const char *ending, ProgramReadStats &stats)
+{
+    static bool childOptionsSet = false;
+    if (!childOptionsSet) {
+        childOptionsSet = true;
+        const QByteArray log = "log_path=" + QFile::encodeName(folder) + "/child-report";
+        qputenv("ASAN_OPTIONS", qgetenv("ASAN_OPTIONS") + ":detect_leaks=0:" + log);
+        qputenv("UBSAN_OPTIONS", qgetenv("UBSAN_OPTIONS") + ":print_stacktrace=1:" + log);
+        if (qEnvironmentVariableIsEmpty("SERIALS_TABLE_READER"))
+            qputenv("SERIALS_TABLE_READER", SERIALS_TABLE_READER_BUILT);
+    }
+    const qint64 size = QFileInfo(input).size();
+
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    clear.close();
+    const qint64 before = statusKiB("VmRSS:");
+    QString error;
+    if (auto reader = TableReader::open(input, &error)) {
+        QStringList cells;
+        for (int s = 0; s < reader->sheetNames().size(); ++s) {
+            if (!reader->selectSheet(s, &error))
+                continue;
+            while (reader->nextRow(cells)) { }
+        }
+    } else if (!error.contains(input)) {
+        throw std::runtime_error(("a file refused without naming it: " + error).toStdString());
+    }
+    const qint64 peak = statusKiB("VmHWM:") - before;
+    if (peak * 1024 > 64 * 1048576 + 5 * size)
+        throw std::runtime_error(QStringLiteral("the client's peak rose by %1 KiB").arg(peak).toStdString());
+
+    const QDir dir(folder);
+    // beside the scratch folder, which a run without a finding of ours removes
+    const QString keep = folder + QStringLiteral("-library");
+    for (const QString &name : dir.entryList({ QStringLiteral("child-report.*") }, QDir::Files)) {
+        QFile f(dir.filePath(name));
+        const QString report = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        f.close();
+        const QString where = faultingFrame(report);
+        const bool library = !report.contains(u"runtime error:")
+            && (where.contains(u"libfreexl") || where.contains(u"libmdb") || where.contains(u"libglib"));
+        if (!library) {
+            throw std::runtime_error(
+                QStringLiteral("the reader program failed in our code (%1); report in %2")
+                    .arg(where, dir.filePath(name))
+                    .toStdString());
+        }
+        QDir().mkpath(keep);
+        const QString kept
+            = keep + QStringLiteral("/%1-%2.%3").arg(ending).arg(++stats.libraryFaults).arg(ending);
+        QFile::copy(input, kept);
+        QFile::rename(dir.filePath(name), kept + QStringLiteral(".report"));
+        const QString place = where.section(u' ', 0, 0);
+        if (!stats.places.contains(place)) {
+            stats.places.insert(place);
+            std::printf("  library fault in %s: %s\n", qPrintable(place), qPrintable(kept));
+            std::fflush(stdout);
+        }
+    }
+}
+
 const std::vector<Reader> &readers()
 {
     static const std::vector<Reader> all = {
@@ -408,6 +522,24 @@ const std::vector<Reader> &readers()
                 readText(p, TextTableSpec::Layout::FixedWidth, true);
             },
             ".txt" },
+        { "xls", sourceFile("tests/data/xls/catalogue.xls"),
+            [](const QString &p, const QString &folder) {
+                static ProgramReadStats stats;
+                readThroughReaderProgram(p, folder, "xls", stats);
+            },
+            ".xls" },
+        { "mdb", sourceFile("tests/data/access/catalogue.mdb"),
+            [](const QString &p, const QString &folder) {
+                static ProgramReadStats stats;
+                readThroughReaderProgram(p, folder, "mdb", stats);
+            },
+            ".mdb" },
+        { "accdb", sourceFile("tests/data/access/catalogue.accdb"),
+            [](const QString &p, const QString &folder) {
+                static ProgramReadStats stats;
+                readThroughReaderProgram(p, folder, "accdb", stats);
+            },
+            ".accdb" },
     };
     return all;
 }

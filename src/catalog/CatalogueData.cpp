@@ -152,14 +152,6 @@ QString LIB_AsordDetlSql(const QString &publCode, const QString &yearBatch)
         + QStringLiteral(" order by peri_asord_detl.asord_no");
 }
 
-QString LIB_AsordRowByRecSql(const QString &publCode, const QString &yearBatch, const QString &recNo)
-{
-    return QStringLiteral("select ") + kTitleColumns + kTitleFrom
-        + QStringLiteral(" where peri_asord_detl.publ_year_month=") + quoted(yearBatch)
-        + QStringLiteral(" and peri_asord_detl.publ_code=") + quoted(publCode)
-        + QStringLiteral(" and asord_marc.asord_marc_rec_no=") + quoted(recNo);
-}
-
 QString LIB_AsordRowByNoSql(const QString &publCode, const QString &yearBatch, const QString &asordNo)
 {
     return QStringLiteral("select ") + kTitleColumns + kTitleFrom
@@ -260,7 +252,10 @@ int intSaveCataEntry(
         LIB_ShowError();
         return -1;
     }
-    LIB_DB_BeginTrans();
+    if (LIB_DB_BeginTrans() != 0) {
+        LIB_ShowError();
+        return -1;
+    }
     rec.Kind = 1;
     if (intSaveMarc(rec, newRecord ? 1 : 2) < 0) {
         LIB_DB_Rollback();
@@ -285,7 +280,10 @@ int intSaveCataEntry(
 
 int intDeleteCataEntries(const QVector<CataEntry> &entries)
 {
-    LIB_DB_BeginTrans();
+    if (LIB_DB_BeginTrans() != 0) {
+        LIB_ShowError();
+        return -1;
+    }
     for (const CataEntry &e : entries) {
         if (!callOrRollback(callText(QStringLiteral("delete01_peri_asord_detl"),
                 { quoted(e.publCode), quoted(e.yearBatch), quoted(e.asordNo) })))
@@ -363,7 +361,10 @@ int intSaveCataHeader(bool newCata, const QString &publCode, const QString &oldB
                            { quoted(publCode), quoted(oldBatch), quoted(newBatch), quoted(deadline),
                                quoted(remark), quoted(worker) });
     }
-    LIB_DB_BeginTrans();
+    if (LIB_DB_BeginTrans() != 0) {
+        LIB_ShowError();
+        return -1;
+    }
     if (!callOrRollback(call))
         return -1;
     return logAndCommit(newCata ? QStringLiteral("50005") : QStringLiteral("50006"), publCode, newBatch);
@@ -371,7 +372,10 @@ int intSaveCataHeader(bool newCata, const QString &publCode, const QString &oldB
 
 int intDeleteCatalogue(const QString &publCode, const QString &yearBatch)
 {
-    LIB_DB_BeginTrans();
+    if (LIB_DB_BeginTrans() != 0) {
+        LIB_ShowError();
+        return -1;
+    }
     if (!callOrRollback(
             callText(QStringLiteral("delete02_peri_asord_cata"), { quoted(publCode), quoted(yearBatch) })))
         return -1;

@@ -36,8 +36,7 @@ int intLoadCataHeaders(DbResult &headers, int rangeKind, const QString &fromYear
 
 // The twelve columns of a title row, for one catalogue ordered by subscription number.
 QString LIB_AsordDetlSql(const QString &publCode, const QString &yearBatch);
-// One title row by catalogue and record number, or by catalogue and subscription number.
-QString LIB_AsordRowByRecSql(const QString &publCode, const QString &yearBatch, const QString &recNo);
+// One title row by catalogue and subscription number.
 QString LIB_AsordRowByNoSql(const QString &publCode, const QString &yearBatch, const QString &asordNo);
 // One catalogue's entries into rows in one query; 0, or -1 reported.
 int intGetAsordDetl(const QString &publCode, const QString &yearBatch, DbResult &rows);

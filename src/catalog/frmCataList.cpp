@@ -197,6 +197,30 @@ void frmCataList::subRefreshMarcDisplay(int row)
     ws->subRefreshMarcDisplay(row);
 }
 
+void frmCataList::subShowRowRecord(int row)
+{
+    if (m_blnMarcNew || blnIsCompare || row < 1 || row > spdBookInfo->maxRows())
+        return;
+    const bool simple = ws->blnSimpleShown();
+    subRefreshMarcDisplay(row);
+    // the simple view is made from the full worksheet, which only a load that found the record
+    // has filled
+    const bool loaded
+        = ws->m_udtMarc.RecNo == spdBookInfo->text(10, row) && !ws->m_udtMarc.Data.trimmed().isEmpty();
+    if (simple && loaded)
+        subSimpleBM(true);
+}
+
+int frmCataList::entryRow() const
+{
+    return qMax(1, spdBookInfo->activeRow());
+}
+
+bool frmCataList::paneHoldsRowRecord() const
+{
+    return spdBookInfo->maxRows() == 0 || ws->m_udtMarc.RecNo == spdBookInfo->text(10, entryRow());
+}
+
 void frmCataList::subSimpleBM(bool simple)
 {
     ws->subSimpleBM(simple);
@@ -270,7 +294,7 @@ void frmCataList::subChangeTemplate(const QString &path)
 bool frmCataList::entryCatalogue(QString &publCode, QString &yearBatch, QString &prevNo) const
 {
     if (spdBookInfo->maxRows() > 0) {
-        const int row = qMax(1, spdBookInfo->activeRow());
+        const int row = entryRow();
         publCode = strGetPublCode(spdBookInfo->text(1, row));
         yearBatch = spdBookInfo->text(2, row);
         prevNo = spdBookInfo->text(3, row);
@@ -323,31 +347,35 @@ void frmCataList::setTitleRow(int row, const DbResult &r, int i)
     spdBookInfo->setText(12, row, r.text(11, i));
 }
 
-void frmCataList::intGetAsordRow(const QString &yearBatch, const QString &publCode, const QString &recNo)
+void frmCataList::intGetAsordRow(
+    int row, const QString &yearBatch, const QString &publCode, const QString &asordNo)
 {
     DbResult r;
-    g_strSQL = LIB_AsordRowByRecSql(publCode, yearBatch, recNo);
+    g_strSQL = LIB_AsordRowByNoSql(publCode, yearBatch, asordNo);
     if (LIB_DB_SelectEx(g_strSQL, r) < 0) {
         LIB_ShowError();
         return;
     }
-    for (int row = 1; row <= spdBookInfo->maxRows(); ++row) {
-        if (spdBookInfo->text(10, row) != recNo)
-            continue;
-        spdBookInfo->setColHidden(1, true);
-        spdBookInfo->setColHidden(2, true);
-        if (r.rowCount > 0) {
-            const QString freq = spdBookInfo->text(11, row), price = spdBookInfo->text(12, row);
-            setTitleRow(row, r, 0);
-            spdBookInfo->setText(11, row, freq);
-            spdBookInfo->setText(12, row, price);
-        }
+    if (row < 1 || row > spdBookInfo->maxRows() || r.rowCount == 0)
         return;
-    }
+    spdBookInfo->setColHidden(1, true);
+    spdBookInfo->setColHidden(2, true);
+    const QString freq = spdBookInfo->text(11, row), price = spdBookInfo->text(12, row);
+    setTitleRow(row, r, 0);
+    spdBookInfo->setText(11, row, freq);
+    spdBookInfo->setText(12, row, price);
 }
 
 void frmCataList::subSaveAllInfos()
 {
+    if (!m_blnMarcNew && !paneHoldsRowRecord()) {
+        const int row = entryRow();
+        LIB_MsgBox(
+            QStringLiteral("E记录窗格中不是第 %1 行（征订号 %2）的书目记录，未保存：请重新选中这一行再保存。")
+                .arg(row)
+                .arg(spdBookInfo->text(3, row)));
+        return;
+    }
     m_blnAsordChanged = false;
     if (m_blnMarcNew && !marcShown())
         return;
@@ -400,11 +428,12 @@ void frmCataList::subSaveAllInfos()
         ws->m_blnMarcNew = false;
         m_owner->subLocate(row, 0);
     } else {
-        const int row = qMax(1, spdBookInfo->activeRow());
-        subGetAsordInfos(row);
+        // the entry row is read back by the number its title row shows once rewritten
+        const int row = entryRow();
         spdBookInfo->setText(11, row, strGetFreqName(e.freqCode));
         spdBookInfo->setText(12, row, QString::number(e.yearPrice));
-        intGetAsordRow(batch, publ, rec.RecNo);
+        intGetAsordRow(row, batch, publ, e.asordNo);
+        subGetAsordInfos(row);
     }
     if (simple)
         subSimpleBM(true);
@@ -413,11 +442,9 @@ void frmCataList::subSaveAllInfos()
     LIB_MsgBox(QStringLiteral("ICM002"));
 }
 
-void frmCataList::onTitleClick(int, int row)
+void frmCataList::onTitleClick(int, int)
 {
+    // the entry row and the record follow the active row, also after a click on a heading
     m_owner->m_intSpdPos = spdBookInfo->activeRow();
     m_owner->subLocate(m_owner->m_intSpdPos, 1);
-    subGetAsordInfos(row);
-    if (!m_blnMarcNew)
-        subRefreshMarcDisplay(spdBookInfo->activeRow());
 }

@@ -35,6 +35,9 @@ public:
     void HideMarc(bool hide, int rowMode);
     bool marcShown() const;
     void subRefreshMarcDisplay(int row);
+    // The record of a title row into the pane, which stays in the view it is in; nothing while
+    // a new record is edited.
+    void subShowRowRecord(int row);
     void subSimpleBM(bool simple);
     void subGetAsordInfos(int row);
     void subGetAsordDefault();
@@ -50,13 +53,19 @@ public:
     CataEntry entryOfRow(const QString &publCode, const QString &yearBatch) const;
     // One title row written from a row of a title query.
     void setTitleRow(int row, const DbResult &r, int resultRow);
-    void intGetAsordRow(const QString &yearBatch, const QString &publCode, const QString &recNo);
+    // Title row `row` written again after a save, from the entry's row found by its catalogue and
+    // the number it was saved under (two entries of a catalogue may share one record).
+    void intGetAsordRow(int row, const QString &yearBatch, const QString &publCode, const QString &asordNo);
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
     void subInitAsordSpread();
+    // The title row that the entry row and the record pane belong to.
+    int entryRow() const;
+    // A changed entry is saved under the record in the pane: it must be its row's.
+    bool paneHoldsRowRecord() const;
     void layOut();
     void onTitleClick(int col, int row);
 

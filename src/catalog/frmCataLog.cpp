@@ -214,18 +214,22 @@ void frmCataLog::subLocate(int pos, int type)
     if (pos < 1 || pos > g->maxRows()) {
         m_intSpdPos = 1;
         showPosition();
-        if (type == 0 && g->maxRows() > 0)
-            g->setActiveCell(qMax(1, g->activeCol()), 1);
-        return;
+        // a row outside the list sends the grid to row 1, which is then the row to load
+        if (type != 0 || g->maxRows() == 0)
+            return;
+        pos = 1;
+    } else {
+        showPosition();
     }
-    showPosition();
     if (type == 0) {
         g->setActiveCell(qMax(3, g->activeCol()), pos);
         if (g->operationMode() == SpdOpMode::Single)
             g->setRowSelected(pos, true);
         g->showCell(qMax(3, g->activeCol()), pos);
     }
+    // every way of reaching a row loads both: a save writes the entry row under the pane's record
     m_frmCurCataList->subGetAsordInfos(pos);
+    m_frmCurCataList->subShowRowRecord(pos);
 }
 
 int frmCataLog::intSSeek_Marc(const QString &publCode, const QString &year, int index, const QString &value)
@@ -326,11 +330,8 @@ void frmCataLog::moveTo(int pos)
     list->m_blnMarcNew = list->m_blnTureMarcNew = false;
     list->ws->m_blnMarcNew = false;
     subLocate(m_intSpdPos, 0);
-    list->subRefreshMarcDisplay(m_intSpdPos);
-    if (isChecked("cmdMarcSimpl")) {
-        list->subSimpleBM(true);
+    if (isChecked("cmdMarcSimpl"))
         subButtonControl(13);
-    }
 }
 
 void frmCataLog::switchWorksheet()
@@ -672,8 +673,9 @@ void frmCataLog::onToolKey(DockCommand *c, int keyCode)
         LIB_MsgBox(QStringLiteral("E定位输入数字错误"));
         return;
     }
-    m_intSpdPos = pos;
     m_frmCurCataList = ShowListForm(kResultList, QStringLiteral("列表"));
+    // after the activation, which sets the position to the list's own row
+    m_intSpdPos = pos;
     subLocate(m_intSpdPos, 0);
 }
 

@@ -175,8 +175,6 @@ void frmCataTree::subShowSpread()
         m_owner->m_intMaxRows = m_varShowAsord.rowCount;
         m_owner->m_intSpdPos = 1;
         m_owner->subLocate(1, 0);
-        list->subRefreshMarcDisplay(1);
-        list->subGetAsordInfos(1);
         if (m_owner->isChecked("cmdSwitch")) {
             const bool simple = m_owner->isChecked("cmdMarcSimpl");
             m_owner->subButtonControl(simple ? 13 : 12);

@@ -87,7 +87,7 @@ CodeEditorSpec twoFieldSpec(const QString &window, const QString &caption, const
     s.nameEmptyEditFocus = false;
     s.deleteRefs = { used };
     s.printTitle = title;
-    s.clearBeforeWrite = true;
+    s.clearAfterWrite = true;
     s.emptyKeepsCodeEnabled = false;
     return s;
 }

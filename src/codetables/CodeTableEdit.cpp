@@ -24,13 +24,15 @@ int LIB_CodeReferenced(const QString &table, const QString &column, const QStrin
 int LIB_CodeWrite(const QString &callText, int emptyFlag)
 {
     g_strSQL = callText;
-    LIB_DB_BeginTrans();
+    if (LIB_DB_BeginTrans() != 0) {
+        LIB_ShowError();
+        return -1;
+    }
     g_intRet = LIB_DB_CallProc(g_strSQL, emptyFlag);
-    if (g_intRet < 0) {
+    if (g_intRet < 0 || LIB_DB_Commit() != 0) {
         LIB_DB_Rollback();
         LIB_ShowError();
         return -1;
     }
-    LIB_DB_Commit();
     return 0;
 }

@@ -42,7 +42,10 @@ int LIB_SavePickList(const PickTable &t, const QStringList &codes)
         LIB_ShowError();
         return -1;
     };
-    LIB_DB_BeginTrans();
+    if (LIB_DB_BeginTrans() != 0) {
+        LIB_ShowError();
+        return -1;
+    }
     g_strSQL = QStringLiteral("DELETE FROM %1 WHERE oper_type=%2").arg(t.table, typeLiteral(t));
     if (LIB_DB_Execute(g_strSQL) != 0)
         return fail();

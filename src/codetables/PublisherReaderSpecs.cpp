@@ -125,7 +125,11 @@ CodeEditorSpec LIB_CategoryEditorSpec()
         return LIB_CodeCallText(procedure, values.mid(0, 5)) + u','
             + QString::number(qint64(LIB_Val(values.value(5)))) + u',' + LIB_SqlStr(LIB_GetEnv(4).toString());
     };
-    s.afterSave = [] { LIB_LoadMaxNumberList(); };
+    // The category is saved; a shared list that fails to reload keeps its rows, and is told.
+    s.afterSave = [] {
+        if (LIB_LoadMaxNumberList() != 0)
+            LIB_ShowError();
+    };
     return s;
 }
 

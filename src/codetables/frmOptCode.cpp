@@ -341,13 +341,13 @@ void frmOptCode::cmdOk_Click()
         : (adding ? QStringLiteral("insert_") : QStringLiteral("update01_")) + m_spec.table;
     const QString call
         = m_spec.callText ? m_spec.callText(procedure, callArgs()) : LIB_CodeCallText(procedure, callArgs());
-    if (m_spec.clearBeforeWrite) {
+    if (LIB_CodeWrite(call, adding ? m_spec.insertEmptyFlag : m_spec.updateEmptyFlag) != 0)
+        return;
+    if (m_spec.clearAfterWrite) {
         for (QLineEdit *f : m_fields)
             f->clear();
         m_intMode = 0;
     }
-    if (LIB_CodeWrite(call, adding ? m_spec.insertEmptyFlag : m_spec.updateEmptyFlag) != 0)
-        return;
     Form_Load();
     if (m_spec.afterSave)
         m_spec.afterSave();

@@ -50,7 +50,7 @@ struct CodeEditorSpec
     QVector<CodeReference> deleteRefs;
     QString printTitle; // the heading of the printed list
     bool closeOnLoadFailure = true;
-    bool clearBeforeWrite = false; // a valid Save empties the fields before writing
+    bool clearAfterWrite = false; // a successful write empties the fields before the list reloads
     bool emptyKeepsCodeEnabled = true; // an empty list clears the fields with the code enabled
     bool emptyKeepsFields = false; // an empty list leaves the fields as they were
     bool emptyDisablesSave = true;

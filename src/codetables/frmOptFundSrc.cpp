@@ -202,7 +202,9 @@ void frmOptFundSrc::cmdOk_Click()
     if (LIB_CodeWrite(LIB_CodeCallText(procedure, args), 1) != 0)
         return;
     Form_Load();
-    LIB_LoadFundSrcLists(); // a failed reload keeps the list as it was, silently
+    // The fund source is saved; a shared list that fails to reload keeps its rows, and is told.
+    if (LIB_LoadFundSrcLists() != 0)
+        LIB_ShowError();
 }
 
 void frmOptFundSrc::cmdDelete_Click()

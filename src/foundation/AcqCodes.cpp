@@ -1,6 +1,7 @@
 #include "foundation/AcqCodes.h"
 
 #include "foundation/ErrorReport.h"
+#include "foundation/ErrorState.h"
 #include "foundation/LibEnv.h"
 #include "foundation/Messages.h"
 #include "platform/IniFile.h"
@@ -125,21 +126,67 @@ QString strGetPresObjTypeName(const QString &type)
     return QStringLiteral("赠送对象");
 }
 
-int strGetNewPresDocId(QString &docId)
+namespace {
+
+QString presDocIdText(qlonglong number)
 {
-    if (LIB_DB_BeginTrans() != 0) {
-        LIB_ShowError();
+    return QStringLiteral("%1").arg(number, 10, 10, QLatin1Char('0'));
+}
+
+// One document number drawn in a transaction of its own on the session in use; reports
+// nothing, and on a failure the error state is set. The counter row, raised past the highest
+// stored number, reserves it: a second workstation waits for the row and gets the next one.
+// A number that a stored item already has (one typed in by hand) is passed over.
+int drawPresDocId(qlonglong &drawn)
+{
+    if (LIB_DB_BeginTrans() != 0)
         return -1;
-    }
-    g_strSQL = QStringLiteral("SELECT max(doc_id) FROM prsn_exch_detl");
-    if (LIB_DB_Select(g_strSQL, g_varData) != 0) {
-        LIB_ShowError();
+    const auto failed = [] {
         LIB_DB_Rollback();
         return -1;
-    }
+    };
+    g_strSQL = QStringLiteral("SELECT max(doc_id) FROM prsn_exch_detl");
+    if (LIB_DB_Select(g_strSQL, g_varData) != 0)
+        return failed();
     const QString highest = g_varData.rowCount > 0 ? g_varData.text(0, 0).trimmed() : QString();
-    const qlonglong next = highest.isEmpty() ? 1 : highest.toLongLong() + 1;
-    LIB_DB_Commit();
-    docId = QStringLiteral("%1").arg(next, 10, 10, QLatin1Char('0'));
+    qlonglong above = highest.isEmpty() ? 0 : highest.toLongLong();
+    while (true) {
+        g_strSQL = QStringLiteral(
+            "UPDATE prsn_exch_doc_counter SET last_no=CASE WHEN last_no<? THEN ? ELSE last_no END+1");
+        if (LIB_DB_Execute(g_strSQL, { above, above }) != 0)
+            return failed();
+        g_strSQL = QStringLiteral("SELECT last_no FROM prsn_exch_doc_counter");
+        if (LIB_DB_Select(g_strSQL, g_varData) != 0)
+            return failed();
+        if (g_varData.rowCount != 1) {
+            LIB_SetRunError(5,
+                QStringLiteral("the gift document number counter has %1 rows, not one")
+                    .arg(g_varData.rowCount));
+            return failed();
+        }
+        drawn = qlonglong(g_varData.value(0, 0).toDouble());
+        g_strSQL = QStringLiteral("SELECT count(*) FROM prsn_exch_detl WHERE doc_id=?");
+        if (LIB_DB_Select(g_strSQL, { presDocIdText(drawn) }, g_varData) != 0)
+            return failed();
+        if (g_varData.value(0, 0).toInt() == 0)
+            break;
+        above = drawn;
+    }
+    return LIB_DB_Commit() != 0 ? failed() : 0;
+}
+
+} // namespace
+
+// Inside a caller's transaction on a server the number is drawn on the counter session, in a
+// transaction of its own that keeps the counter locked no longer than the drawing; the
+// number stays reserved whatever becomes of the caller's transaction.
+int strGetNewPresDocId(QString &docId)
+{
+    qlonglong drawn = 0;
+    if (LIB_DB_OnCounterSession([&] { return drawPresDocId(drawn); }) != 0) {
+        LIB_ShowError();
+        return -1;
+    }
+    docId = presDocIdText(drawn);
     return 0;
 }

@@ -25,13 +25,13 @@ extern DbResult g_varLocations;
 
 // Loads the eleven code tables in order; 0, or -1 after reporting the failure (the tables
 // loaded before it stay loaded).
-int intLoadCodeTables();
+[[nodiscard]] int intLoadCodeTables();
 // The statement of each load step 1..11 (empty for any other step).
 QString LIB_CodeTableSql(int step);
 
 // Reloads g_varLocations for an operation type (4: the serials subscribers; -1: every
 // location). 0, or -1 with the list unchanged and a failed query's error left pending.
-int subLoadLocaList(int operType);
+[[nodiscard]] int subLoadLocaList(int operType);
 // The statement of that reload for a worker and the branch mode (system parameter 47 "1").
 QString LIB_LocaListSql(int operType, const QString &userNo, bool branchMode);
 

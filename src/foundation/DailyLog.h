@@ -6,7 +6,9 @@
 #include <QString>
 
 // Writes one line; mode 0 appends to today's file, mode 1 starts it anew. The title is not
-// written. Returns 0, or -1 with error class 1007 set.
+// written. Returns 0, or -1 with error class 1007 set. Callers that log a fault on the way
+// may go on without the line: the log is where faults are told, so one that cannot be
+// written has nowhere else to go.
 int LIB_WriteLogFile(const QString &title, const QString &text, int mode = 0);
 
 // The same into an explicit folder at an explicit moment (an empty folder is the current one).

@@ -103,6 +103,25 @@ int LIB_DB_Rollback()
     return 0;
 }
 
+int LIB_DB_OnCounterSession(const std::function<int()> &draw)
+{
+    const QString proc = QStringLiteral("LIB_DB_OnCounterSession");
+    platform::Database *const session = g_objOraDB;
+    platform::Database *const counter = session ? session->counterSession() : nullptr;
+    if (!counter)
+        return failOfSession(errConnect, proc, QString());
+    if (counter == session)
+        return draw();
+    // Nothing inside draw replaces the session (it reports nothing), so it is put back as it was.
+    struct Restore
+    {
+        platform::Database *session;
+        ~Restore() { g_objOraDB = session; }
+    } restore { session };
+    g_objOraDB = counter;
+    return draw();
+}
+
 static int runStatement(const QString &sql, const QString &proc)
 {
     if (!g_objOraDB || !g_objOraDB->execute(sql))

@@ -1,11 +1,15 @@
 #pragma once
 // The client's one database session: statements, procedure calls, queries into
 // DbResult tables, and transactions. Every routine returns 0 on success and -1 on
-// failure with the error state (ErrorState.h) filled; nothing is retried here.
+// failure with the error state (ErrorState.h) filled; nothing is retried here. A caller
+// reads every result: only the rollback, which cannot leave anything half done, and the
+// close, which closes nothing, may be called for their effect alone.
 
 #include <QString>
 #include <QVariant>
 #include <QVector>
+
+#include <functional>
 
 namespace platform {
 class Database;
@@ -43,26 +47,33 @@ extern int g_intIdxKeyWidth; // widest index key, in display columns
 extern bool g_blnUseClsGrp; // class groups in use
 extern int g_intOraVersion; // the server's major version
 
-int LIB_DB_Connect();
+[[nodiscard]] int LIB_DB_Connect();
 // LIB_DB_Connect with the connection values given rather than read from the settings.
-int LIB_DB_ConnectTo(const platform::ConnectSettings &settings);
+[[nodiscard]] int LIB_DB_ConnectTo(const platform::ConnectSettings &settings);
 int LIB_DB_Close();
-int LIB_DB_BeginTrans();
-int LIB_DB_Commit();
+[[nodiscard]] int LIB_DB_BeginTrans();
+[[nodiscard]] int LIB_DB_Commit();
 int LIB_DB_Rollback();
-int LIB_DB_Execute(const QString &sql, int flag = 0);
+// Runs draw, which draws from a counter in a transaction of its own and reports nothing,
+// on the session's counter session (platform::Database::counterSession): on a server inside
+// an open transaction a second connection, so that what draw commits stays committed
+// whatever becomes of the open transaction and its locks end with the drawing; otherwise
+// the session itself. The result of draw, or -1 with the error state set when the second
+// connection cannot be opened; the caller reports.
+[[nodiscard]] int LIB_DB_OnCounterSession(const std::function<int()> &draw);
+[[nodiscard]] int LIB_DB_Execute(const QString &sql, int flag = 0);
 // A statement with "?" placeholders and their values, in order (a null or empty text
 // goes as NULL), compiled once per connection.
-int LIB_DB_Execute(const QString &sql, const QVariantList &values);
-int LIB_DB_CallProc(const QString &callText, int flag = 0);
+[[nodiscard]] int LIB_DB_Execute(const QString &sql, const QVariantList &values);
+[[nodiscard]] int LIB_DB_CallProc(const QString &callText, int flag = 0);
 // The procedure with its argument values as they are, nothing quoted (a null or empty
 // text goes as NULL); output arguments come back in args.
-int LIB_DB_CallProcValues(const QString &name, QVector<QVariant> &args);
-int LIB_DB_Select(const QString &sql, DbResult &result);
+[[nodiscard]] int LIB_DB_CallProcValues(const QString &name, QVector<QVariant> &args);
+[[nodiscard]] int LIB_DB_Select(const QString &sql, DbResult &result);
 // A query with "?" placeholders and their values, compiled once per connection: for
 // queries run again and again with other values.
-int LIB_DB_Select(const QString &sql, const QVariantList &values, DbResult &result);
-int LIB_DB_SelectDump(const QString &sql, DbResult &result);
-int LIB_DB_SelectEx(QString &sql, DbResult &result);
+[[nodiscard]] int LIB_DB_Select(const QString &sql, const QVariantList &values, DbResult &result);
+[[nodiscard]] int LIB_DB_SelectDump(const QString &sql, DbResult &result);
+[[nodiscard]] int LIB_DB_SelectEx(QString &sql, DbResult &result);
 long LIB_DB_GetOraErrNo();
 QString LIB_SqlStr(const QVariant &value);

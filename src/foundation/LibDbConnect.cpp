@@ -118,6 +118,13 @@ int LIB_DB_Connect()
         return ::connectFailed(settingsProblem, detail.isEmpty() ? reason : reason + u'\n' + detail);
     };
 
+    // The engines take the name as a C string: a NUL would cut it, and a new empty
+    // database would be made at what comes before it.
+    if (g_strDBDatabase.contains(QChar(u'\0')))
+        return connectFailed(QStringLiteral("设置文件中的数据库（DATABASE）含有 NUL 字符，设置无效：%1")
+                                 .arg(LIB_SettingsFilePath()),
+            QString());
+
     platform::ConnectSettings s;
     s.driver
         = g_strDBDriver.trimmed().isEmpty() ? QStringLiteral("QSQLITE") : g_strDBDriver.trimmed().toUpper();

@@ -19,7 +19,7 @@ extern QString g_strSysPath[11];
 // The program folder: SERIALS_HOME when set, else the folder of the executable; ends in "/".
 QString LIB_ProgramFolder();
 
-int LIB_ReadIniFile();
+[[nodiscard]] int LIB_ReadIniFile();
 QVariant LIB_GetEnv(int index);
 
 // The reversible scrambling of the settings file's PWD value.
@@ -34,4 +34,4 @@ QString LIB_SettingsFilePath();
 // of the settings file, which is then readable by its owner only; its other lines stay as
 // they were, in the file's encoding. 0, or -1 with the reason in error (the file is then
 // unchanged).
-int LIB_WriteDbPassword(const QString &plain, QString &error);
+[[nodiscard]] int LIB_WriteDbPassword(const QString &plain, QString &error);

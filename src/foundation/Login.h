@@ -36,10 +36,10 @@ void LIB_SetStation(LoginSettings &settings, const QStringList &words);
 
 // 0 when the worker may log in: the new login state is then in `state` (not yet in
 // force). -1 when refused or failed; every refusal has already been shown.
-int LIB_UserLoginWith(
+[[nodiscard]] int LIB_UserLoginWith(
     const LoginSettings &settings, const QString &userNo, const QString &password, LoginState &state);
 // The same with LIB_LoginSettings(); the new login state is then LIB_NewLoginState().
-int LIB_UserLogin(const QString &userNo, const QString &password);
+[[nodiscard]] int LIB_UserLogin(const QString &userNo, const QString &password);
 // The login state produced by the last LIB_UserLogin that returned 0.
 const LoginState &LIB_NewLoginState();
 
@@ -51,9 +51,9 @@ bool LIB_PwdChangeDue(const QString &typedPassword, const LoginState &state);
 // Stores a new password for the worker (the worker number is trimmed and upper-cased,
 // the new password trimmed); True when stored. Refusals are shown; a failed statement is
 // rolled back and left pending in the error state without a message.
-bool LIB_ChangePwd(const QString &userNo, const QString &newPwd, const QString &confirmPwd);
-bool LIB_ChangePwdWith(const PwdRule &rule, bool digestMode, const QString &userNo, const QString &newPwd,
-    const QString &confirmPwd);
+[[nodiscard]] bool LIB_ChangePwd(const QString &userNo, const QString &newPwd, const QString &confirmPwd);
+[[nodiscard]] bool LIB_ChangePwdWith(const PwdRule &rule, bool digestMode, const QString &userNo,
+    const QString &newPwd, const QString &confirmPwd);
 
 // The host name of this computer; empty when it cannot be had.
 QString strGetComputerName();
@@ -73,7 +73,7 @@ QStringList LIB_GetCmdArgsOf(const QString &commandLine, int maxWords = 10);
 // the worker's row committed, it is written to the file now. 0 when there was none or it
 // was handed over, -1 when the file could not be written (the password has still been
 // shown).
-int LIB_ReportFirstWorker();
+[[nodiscard]] int LIB_ReportFirstWorker();
 
 // Makes a database that a connect creates keep its first worker's password in
 // "first_login.txt" of the log folder, written before the worker's row commits and

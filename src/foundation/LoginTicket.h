@@ -18,10 +18,10 @@ bool LIB_IsTicket(const QString &password, QString *ticket = nullptr);
 
 // Draws a ticket of 128 bits from the system's secure source for the worker and stores its
 // digest; 0 with the ticket in `ticket`, -1 with the failure pending.
-int LIB_IssueTicket(const QString &userNo, QString &ticket);
+[[nodiscard]] int LIB_IssueTicket(const QString &userNo, QString &ticket);
 // The login word that hands the worker over with a fresh ticket; empty when none could be stored.
 QString LIB_TicketLoginWord(const QString &userNo);
 // Takes a ticket back: 1 when it was stored for this worker and has not expired, 0 when
 // refused, -1 when the statement failed (the failure pending). The ticket is void
 // afterwards whatever the answer.
-int LIB_RedeemTicket(const QString &userNo, const QString &ticket);
+[[nodiscard]] int LIB_RedeemTicket(const QString &userNo, const QString &ticket);

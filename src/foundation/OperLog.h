@@ -4,7 +4,7 @@
 #include <QString>
 
 // One operation-log row (procedure xt_log_detl) for the logged-in worker; 0 or -1.
-int LIB_WriteOperLog(const QString &logCode, const QString &data1 = QString(),
+[[nodiscard]] int LIB_WriteOperLog(const QString &logCode, const QString &data1 = QString(),
     const QString &data2 = QString(), const QString &data3 = QString(), const QString &data4 = QString(),
     const QString &data5 = QString(), const QString &data6 = QString());
 
@@ -13,7 +13,7 @@ QString LIB_OperLogCall(const QString &logCode, const QString &userNo, const QSt
     const QString &locationName, const QString (&data)[6]);
 
 // Adds to the worker's workload of the day (procedure XT_wkr_job_qty); 0 or -1.
-int LIB_AddWorkQty(const QString &jobCode, int titles, int copies, double amount);
+[[nodiscard]] int LIB_AddWorkQty(const QString &jobCode, int titles, int copies, double amount);
 
 // The procedure-call text of a workload addition.
 QString LIB_WorkQtyCall(const QString &jobCode, const QString &userNo, int titles, int copies, double amount);

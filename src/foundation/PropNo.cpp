@@ -21,22 +21,111 @@ int workerSection(const QString &classTypeCode, QString &section)
     return 0;
 }
 
-QString failDraw()
+// A pool procedure; -1 with the error state set.
+int poolCall(const QString &call)
 {
-    LIB_DB_Rollback();
-    LIB_ShowError();
-    return QString();
+    g_strSQL = call;
+    g_intRet = LIB_DB_CallProc(g_strSQL, 0);
+    return g_intRet != 0 ? -1 : 0;
 }
 
 int callPool(const QString &call)
 {
-    g_strSQL = call;
-    g_intRet = LIB_DB_CallProc(g_strSQL, 0);
-    if (g_intRet != 0) {
+    if (poolCall(call) != 0) {
         LIB_ShowError();
         return -1;
     }
     return 0;
+}
+
+QString useDateCall(const QString &classTypeCode, const QString &serial, const QString &useDate)
+{
+    return QStringLiteral("UPDATE_RECYCLE_SEC_USEDATE %1,%2,%3")
+        .arg(LIB_SqlStr(classTypeCode), LIB_SqlStr(serial), LIB_SqlStr(useDate));
+}
+
+QString insertPoolCall(
+    const QString &classTypeCode, const QString &serial, const QString &useDate, const QString &section)
+{
+    return QStringLiteral("INSERT_RECYCLE_SEC %1,%2,%3,%4")
+        .arg(LIB_SqlStr(classTypeCode), LIB_SqlStr(serial), LIB_SqlStr(useDate), LIB_SqlStr(section));
+}
+
+enum class Drawn { Number, Failed, NoRange, NotDigits };
+
+struct Draw
+{
+    Drawn outcome = Drawn::Failed;
+    QString serial; // the number, or the range's start that is no number
+    QString section;
+};
+
+// One drawing in a transaction of its own, on the session in use; reports nothing (the
+// session may be the counter session), and on a failure the error state is set.
+Draw drawPropNo(const QString &classTypeCode, const QString &today)
+{
+    Draw d;
+    if (LIB_DB_BeginTrans() != 0)
+        return d;
+    const auto ended = [&d](Drawn outcome) {
+        LIB_DB_Rollback();
+        d.outcome = outcome;
+        return d;
+    };
+    if (workerSection(classTypeCode, d.section) != 0)
+        return ended(Drawn::Failed);
+
+    const QString poolWhere = QStringLiteral(" FROM RECYCLE_SECTION WHERE SECTION_CODE=%1 AND USE_DATE<%2")
+                                  .arg(LIB_SqlStr(d.section), LIB_SqlStr(today));
+    g_strSQL = QStringLiteral("SELECT min(PROP_SERIAL)") + poolWhere;
+    if (LIB_DB_Select(g_strSQL, g_varData) != 0)
+        return ended(Drawn::Failed);
+    const QString smallest = g_varData.rowCount > 0 ? g_varData.text(0, 0).trimmed() : QString();
+    if (!smallest.isEmpty()) {
+        // The date is tested again under the lock: a number another station has just
+        // taken is skipped, and the range serves instead.
+        g_strSQL = QStringLiteral("SELECT PROP_SERIAL") + poolWhere
+            + QStringLiteral(" AND PROP_SERIAL=%1 FOR UPDATE").arg(LIB_SqlStr(smallest));
+        if (LIB_DB_Select(g_strSQL, g_varData) != 0)
+            return ended(Drawn::Failed);
+        if (g_varData.rowCount > 0) {
+            d.serial = g_varData.text(0, 0);
+            if (poolCall(useDateCall(classTypeCode, d.serial, today)) != 0 || LIB_DB_Commit() != 0)
+                return ended(Drawn::Failed);
+            d.outcome = Drawn::Number;
+            return d;
+        }
+    }
+
+    // Serials are digit texts: a wider one is the larger, so a range ending at 999 is
+    // closed once its next serial has become 1000.
+    g_strSQL = QStringLiteral("SELECT MIN_PROP_NO FROM section_max_number WHERE section_code=%1 AND "
+                              "(length(MIN_PROP_NO)<length(MAX_PROP_NO) OR (length(MIN_PROP_NO)="
+                              "length(MAX_PROP_NO) AND MIN_PROP_NO<=MAX_PROP_NO)) FOR UPDATE")
+                   .arg(LIB_SqlStr(d.section));
+    if (LIB_DB_Select(g_strSQL, g_varData) != 0)
+        return ended(Drawn::Failed);
+    if (g_varData.rowCount == 0)
+        return ended(Drawn::NoRange);
+    d.serial = g_varData.text(0, 0);
+    const QString next = LIB_NextSerial(d.serial);
+    if (next.isEmpty())
+        return ended(Drawn::NotDigits);
+    g_strSQL = QStringLiteral("UPDATE_SECTION_MAX_NUMBER %1,%2").arg(LIB_SqlStr(d.section), LIB_SqlStr(next));
+    g_intRet = LIB_DB_CallProc(g_strSQL, 0);
+    if (g_intRet != 0)
+        return ended(Drawn::Failed);
+    // Handed out today: in the pool with today's date, not offered again before tomorrow.
+    if (poolCall(insertPoolCall(classTypeCode, d.serial, today, d.section)) != 0)
+        return ended(Drawn::Failed);
+    // The category keeps the highest number handed out, which its editor never lowers.
+    g_strSQL
+        = QStringLiteral("UPDATE_MAX_PROP_NO %1,%2").arg(LIB_SqlStr(classTypeCode), LIB_SqlStr(d.serial));
+    g_intRet = LIB_DB_CallProc(g_strSQL, 0);
+    if (g_intRet != 0 || LIB_DB_Commit() != 0)
+        return ended(Drawn::Failed);
+    d.outcome = Drawn::Number;
+    return d;
 }
 
 } // namespace
@@ -59,88 +148,43 @@ QString LIB_NextSerial(const QString &serial)
     return u'1' + next;
 }
 
+// Inside a caller's transaction on a server the drawing runs in a transaction of its own on
+// the counter session: the locks on the range and the pool end with the drawing, and the
+// number stays handed out whatever becomes of the caller's transaction (its row stays in the
+// pool until a stored copy takes it out). On SQLite it is a savepoint of the caller's.
 QString strGetNewPropNo(const QString &classTypeCode)
 {
-    if (LIB_DB_BeginTrans() != 0) {
+    const QString today = LIB_GetEnv(1).toString();
+    if (today.size() != 10)
+        return QString(); // the server date failure has been reported
+    Draw d;
+    if (LIB_DB_OnCounterSession([&] {
+            d = drawPropNo(classTypeCode, today);
+            return 0;
+        })
+        != 0) {
         LIB_ShowError();
         return QString();
     }
-    QString section;
-    if (workerSection(classTypeCode, section) != 0)
-        return failDraw();
-    const QString today = LIB_GetEnv(1).toString();
-    if (today.size() != 10) {
-        LIB_DB_Rollback();
-        return QString(); // the server date failure has been reported
-    }
-
-    const QString poolWhere = QStringLiteral(" FROM RECYCLE_SECTION WHERE SECTION_CODE=%1 AND USE_DATE<%2")
-                                  .arg(LIB_SqlStr(section), LIB_SqlStr(today));
-    g_strSQL = QStringLiteral("SELECT min(PROP_SERIAL)") + poolWhere;
-    if (LIB_DB_Select(g_strSQL, g_varData) != 0)
-        return failDraw();
-    const QString smallest = g_varData.rowCount > 0 ? g_varData.text(0, 0).trimmed() : QString();
-    if (!smallest.isEmpty()) {
-        // The date is tested again under the lock: a number another station has just
-        // taken is skipped, and the range serves instead.
-        g_strSQL = QStringLiteral("SELECT PROP_SERIAL") + poolWhere
-            + QStringLiteral(" AND PROP_SERIAL=%1 FOR UPDATE").arg(LIB_SqlStr(smallest));
-        if (LIB_DB_Select(g_strSQL, g_varData) != 0)
-            return failDraw();
-        if (g_varData.rowCount > 0) {
-            const QString serial = g_varData.text(0, 0);
-            if (intUpdRecycleUseDate(classTypeCode, serial, today) != 0) {
-                LIB_DB_Rollback();
-                return QString();
-            }
-            if (LIB_DB_Commit() != 0)
-                return failDraw();
-            return serial;
-        }
-    }
-
-    // Serials are digit texts: a wider one is the larger, so a range ending at 999 is
-    // closed once its next serial has become 1000.
-    g_strSQL = QStringLiteral("SELECT MIN_PROP_NO FROM section_max_number WHERE section_code=%1 AND "
-                              "(length(MIN_PROP_NO)<length(MAX_PROP_NO) OR (length(MIN_PROP_NO)="
-                              "length(MAX_PROP_NO) AND MIN_PROP_NO<=MAX_PROP_NO)) FOR UPDATE")
-                   .arg(LIB_SqlStr(section));
-    if (LIB_DB_Select(g_strSQL, g_varData) != 0)
-        return failDraw();
-    if (g_varData.rowCount == 0) {
-        LIB_DB_Rollback();
+    switch (d.outcome) {
+    case Drawn::Number:
+        return d.serial;
+    case Drawn::NoRange:
         LIB_MsgBox(kNoSection);
-        return QString();
+        break;
+    case Drawn::NotDigits:
+        LIB_MsgBox(QStringLiteral("E财产号区间 %1 的起始号 %2 不是数字").arg(d.section, d.serial));
+        break;
+    case Drawn::Failed:
+        LIB_ShowError();
+        break;
     }
-    const QString serial = g_varData.text(0, 0);
-    const QString next = LIB_NextSerial(serial);
-    if (next.isEmpty()) {
-        LIB_DB_Rollback();
-        LIB_MsgBox(QStringLiteral("E财产号区间 %1 的起始号 %2 不是数字").arg(section, serial));
-        return QString();
-    }
-    g_strSQL = QStringLiteral("UPDATE_SECTION_MAX_NUMBER %1,%2").arg(LIB_SqlStr(section), LIB_SqlStr(next));
-    g_intRet = LIB_DB_CallProc(g_strSQL, 0);
-    if (g_intRet != 0)
-        return failDraw();
-    if (intRecyclePropNo(classTypeCode, serial, today) != 0) {
-        LIB_DB_Rollback();
-        return QString();
-    }
-    // The category keeps the highest number handed out, which its editor never lowers.
-    g_strSQL = QStringLiteral("UPDATE_MAX_PROP_NO %1,%2").arg(LIB_SqlStr(classTypeCode), LIB_SqlStr(serial));
-    g_intRet = LIB_DB_CallProc(g_strSQL, 0);
-    if (g_intRet != 0)
-        return failDraw();
-    if (LIB_DB_Commit() != 0)
-        return failDraw();
-    return serial;
+    return QString();
 }
 
 int intUpdRecycleUseDate(const QString &classTypeCode, const QString &serial, const QString &useDate)
 {
-    return callPool(QStringLiteral("UPDATE_RECYCLE_SEC_USEDATE %1,%2,%3")
-                        .arg(LIB_SqlStr(classTypeCode), LIB_SqlStr(serial), LIB_SqlStr(useDate)));
+    return callPool(useDateCall(classTypeCode, serial, useDate));
 }
 
 int intRecyclePropNo(const QString &classTypeCode, const QString &serial, const QString &useDate)
@@ -150,9 +194,7 @@ int intRecyclePropNo(const QString &classTypeCode, const QString &serial, const 
         LIB_ShowError();
         return -1;
     }
-    return callPool(
-        QStringLiteral("INSERT_RECYCLE_SEC %1,%2,%3,%4")
-            .arg(LIB_SqlStr(classTypeCode), LIB_SqlStr(serial), LIB_SqlStr(useDate), LIB_SqlStr(section)));
+    return callPool(insertPoolCall(classTypeCode, serial, useDate, section));
 }
 
 int intDelRecycleNo(const QString &classTypeCode, const QString &serial)

@@ -5,13 +5,15 @@
 #include <QString>
 
 // The serial drawn for the class, or "" after a message has been shown.
-QString strGetNewPropNo(const QString &classTypeCode);
+[[nodiscard]] QString strGetNewPropNo(const QString &classTypeCode);
 // Sets the date on which a pool number was last handed out ("0000-00-00": available now).
-int intUpdRecycleUseDate(const QString &classTypeCode, const QString &serial, const QString &useDate);
+[[nodiscard]] int intUpdRecycleUseDate(
+    const QString &classTypeCode, const QString &serial, const QString &useDate);
 // Puts a number into the pool of the worker's section for the class.
-int intRecyclePropNo(const QString &classTypeCode, const QString &serial, const QString &useDate);
+[[nodiscard]] int intRecyclePropNo(
+    const QString &classTypeCode, const QString &serial, const QString &useDate);
 // Takes a number out of the pool once a stored copy carries it.
-int intDelRecycleNo(const QString &classTypeCode, const QString &serial);
+[[nodiscard]] int intDelRecycleNo(const QString &classTypeCode, const QString &serial);
 
 // The decimal serial one above the given one, at least as wide ("0099" -> "0100",
 // "999" -> "1000"); empty when the serial is not made of digits "0".."9".

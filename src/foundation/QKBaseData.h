@@ -27,7 +27,7 @@ extern QStringList g_strDupKey;
 // [column][row]: (0,0) the count 4, then code (0,r) and caption (1,r) of rows 1..4.
 extern QVariant g_varPriceType[3][11];
 
-int intInitQKBaseData();
+[[nodiscard]] int intInitQKBaseData();
 // Splits "caption:code" at its first colon into the item; false for a value without one.
 bool LIB_SplitSearchPathEntry(const QString &value, SearchPathItem &item);
 // Reads QKINDEX.INI from the QK folder under the configuration folder; always 0.

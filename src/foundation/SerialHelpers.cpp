@@ -1,11 +1,10 @@
 #include "foundation/SerialHelpers.h"
 
+#include "foundation/ErrorState.h"
 #include "foundation/LibEnv.h"
 
 #include <QDate>
 #include <QUuid>
-
-#include <stdexcept>
 
 namespace {
 
@@ -80,8 +79,10 @@ QString LIB_IssnSearchText(const QString &scanned)
 
 QString strToRoman(int n)
 {
-    if (n < 0)
-        throw std::out_of_range("no Roman numeral for a negative number");
+    if (n < 0) {
+        LIB_SetRunError(9, QStringLiteral("no Roman numeral for the negative number %1").arg(n));
+        return QString();
+    }
     if (n <= 9)
         return QString::fromUtf16(kRomanDigits[n]);
     if (!romanLetter(n).isEmpty())

@@ -17,7 +17,7 @@ QString LIB_IssnSearchText(const QString &scanned);
 QString LIB_IssnCheckChar(const QString &sevenDigits);
 
 // A volume or issue number in Roman numerals; 0 gives the empty text. Negative numbers have
-// none and throw std::out_of_range.
+// none: the empty text, with run-time error 9 set.
 QString strToRoman(int number);
 
 // Issues per year of a frequency name in the given year; unknown names count 1.

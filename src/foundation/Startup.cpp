@@ -138,7 +138,9 @@ void LIB_StartUp(const QString &loginWord)
         logo->ShowLogoStatus(QStringLiteral("连接数据库..."));
         LIB_RecordFirstWorkerInFile(); // a database created now keeps its first password on disk
         const int connected = LIB_DB_Connect();
-        LIB_ReportFirstWorker(); // a database created just now: its first worker's password
+        // A database created just now: its first worker's password goes to standard error,
+        // and so does the reason when its file cannot be written; the start goes on.
+        (void)LIB_ReportFirstWorker();
         if (connected < 0) {
             LIB_ShowError();
             return LIB_EndApp(kStartFailed);
@@ -174,7 +176,6 @@ void LIB_StartUp(const QString &loginWord)
             return LIB_EndApp(kStartFailed);
         }
 
-        // A compose-parameter file that cannot be read throws, to the fatal handler.
         if (intLoadComposeParam() < 0)
             return endWithBox(kInitFailed);
 

@@ -8,7 +8,7 @@
 extern DbResult g_varSysPara;
 
 // Loads the message table and the system parameters; 0, or -1 after reporting the error.
-int LIB_InitBaseData();
+[[nodiscard]] int LIB_InitBaseData();
 
 // The converted value of parameter `number`; empty text when the table is not loaded.
 QVariant LIB_GetSysPara(int number);

@@ -356,7 +356,8 @@ void frmQKLogo::cmdLogin_Click()
             return;
         }
         LIB_TakeLoginState(state);
-        subLoadLocaList(4);
+        if (subLoadLocaList(4) != 0)
+            LIB_ShowError();
         if (!m_bReLogin) {
             ShowLogoStatus(QStringLiteral("用户成功登录，正在初始化主窗体..."));
             frmMain *main = frmMain::instance();

@@ -29,7 +29,10 @@ QString trimmedOrNull(const QString &v)
 // The run's one transaction with its catalogue header; false after the failure was reported.
 bool beginCatalogue(const ImportTarget &t)
 {
-    LIB_DB_BeginTrans();
+    if (LIB_DB_BeginTrans() != 0) {
+        LIB_ShowError();
+        return false;
+    }
     const QString call = QStringLiteral("insert_peri_asord_cata ")
         + QStringList { LIB_SqlStr(t.publCode), LIB_SqlStr(t.yearBatch), LIB_SqlStr(t.endDate),
               LIB_SqlStr(t.remark), LIB_SqlStr(LIB_GetEnv(4).toString()) }
@@ -69,8 +72,11 @@ int endCatalogue(const ImportTarget &t, ImportRecordNumbers &numbers, ImportRunR
         result.stored = 0;
         return -1;
     }
-    LIB_WriteOperLog(QStringLiteral("50004"), QString(), QString(), QString(), strGetPublName(t.publCode),
-        t.yearBatch, QString());
+    // The catalogue is stored whatever becomes of its log row, which is then told.
+    if (LIB_WriteOperLog(QStringLiteral("50004"), QString(), QString(), QString(), strGetPublName(t.publCode),
+            t.yearBatch, QString())
+        != 0)
+        LIB_ShowError();
     return 0;
 }
 

@@ -32,6 +32,21 @@ QString delimiterText(const FormatEditSettings &s)
     return s.customDelimiter;
 }
 
+// Rolls back after a failed step; the error stays pending for the caller's report.
+int rolledBack()
+{
+    LIB_DB_Rollback();
+    return -1;
+}
+
+// Deletes the stored rows of the format, inside the open transaction.
+int deleteFormatRows(const QString &name)
+{
+    g_strSQL
+        = QStringLiteral("DELETE FROM m_marc_transform WHERE m_marc_transform.data_type=") + quoted(name);
+    return LIB_DB_Execute(g_strSQL, 0);
+}
+
 } // namespace
 
 QChar ImportFormat::kind() const
@@ -146,36 +161,28 @@ QString strFormatRowCall(const FormatEditSettings &s, const FormatEditRow &row, 
 
 int intSaveImportFormat(const FormatEditSettings &settings, const QVector<FormatEditRow> &rows, bool stored)
 {
-    LIB_DB_BeginTrans();
-    g_strSQL = QStringLiteral("DELETE FROM m_marc_transform WHERE m_marc_transform.data_type=")
-        + quoted(settings.name);
-    if (LIB_DB_Execute(g_strSQL, 0) != 0) {
-        LIB_DB_Rollback();
+    if (LIB_DB_BeginTrans() != 0)
         return -1;
-    }
+    if (deleteFormatRows(settings.name) != 0)
+        return rolledBack();
     for (int j = 0; j < rows.size(); ++j) {
         g_strSQL = strFormatRowCall(settings, rows[j], j + 1);
-        if (LIB_DB_CallProc(g_strSQL, 0) != 0) {
-            LIB_DB_Rollback();
-            return -1;
-        }
+        if (LIB_DB_CallProc(g_strSQL, 0) != 0)
+            return rolledBack();
     }
-    LIB_WriteOperLog(stored ? QStringLiteral("50002") : QStringLiteral("50001"), {}, {}, {}, settings.name);
-    LIB_DB_Commit();
+    const QString logCode = stored ? QStringLiteral("50002") : QStringLiteral("50001");
+    if (LIB_WriteOperLog(logCode, {}, {}, {}, settings.name) != 0 || LIB_DB_Commit() != 0)
+        return rolledBack();
     return 0;
 }
 
 int intDeleteImportFormat(const QString &name)
 {
-    LIB_DB_BeginTrans();
-    g_strSQL
-        = QStringLiteral("DELETE FROM m_marc_transform WHERE m_marc_transform.data_type=") + quoted(name);
-    if (LIB_DB_Execute(g_strSQL, 0) != 0) {
-        LIB_DB_Rollback();
+    if (LIB_DB_BeginTrans() != 0)
         return -1;
-    }
-    LIB_WriteOperLog(QStringLiteral("50003"), {}, {}, {}, name);
-    LIB_DB_Commit();
+    if (deleteFormatRows(name) != 0 || LIB_WriteOperLog(QStringLiteral("50003"), {}, {}, {}, name) != 0
+        || LIB_DB_Commit() != 0)
+        return rolledBack();
     return 0;
 }
 

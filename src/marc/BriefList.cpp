@@ -1,15 +1,13 @@
 #include "marc/BriefList.h"
 
 #include "foundation/ErrorReport.h"
+#include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
-
-#include <stdexcept>
 
 QVector<BriefRow> g_udtBriefList;
 
 namespace {
 
-bool g_briefLoaded = false;
 // The first slot of each record number, so that a window looking up every row it shows
 // does not walk the list each time; built at the first look-up after a load.
 QHash<QString, int> g_briefIndex;
@@ -22,7 +20,7 @@ void fillList(DbResult &r, bool catalogue)
         = { &BriefRow::RecNo, &BriefRow::DocType, &BriefRow::MarcType, &BriefRow::LangCode,
               &BriefRow::CountryCode, &BriefRow::MCallNo, &BriefRow::MTitle, &BriefRow::MAuthor,
               &BriefRow::MPublisher, &BriefRow::MPubYear, &BriefRow::MIsbn, &BriefRow::UseFlag };
-    const int columns = catalogue ? 12 : 11;
+    const int columns = r.rowCount > 0 ? (catalogue ? 12 : 11) : 0;
     for (int c = 0; c < columns; ++c) {
         QVector<QVariant> &column = r.data[c];
         for (int row = 0; row < r.rowCount; ++row)
@@ -31,7 +29,6 @@ void fillList(DbResult &r, bool catalogue)
     g_udtBriefList = std::move(list);
     g_briefIndex.clear();
     g_briefIndexed = false;
-    g_briefLoaded = true;
 }
 
 } // namespace
@@ -39,6 +36,13 @@ void fillList(DbResult &r, bool catalogue)
 void subLoadBriefList(const QString &recordSet, int kind)
 {
     const bool catalogue = kind != 1;
+    // "in ()" is no statement the server takes: no records, nothing to ask.
+    if (recordSet.trimmed().isEmpty()) {
+        DbResult none;
+        g_intRet = 0;
+        fillList(none, catalogue);
+        return;
+    }
     if (catalogue)
         g_strSQL = QStringLiteral("SELECT /*+ INDEX(marc) */  MARC_REC_NO,DOC_TYPE_CODE,MARC_TYPE,LANG_CODE,"
                                   "COUNTRY_CODE,M_CALL_NO,M_TITLE,M_AUTHOR,M_PUBLISHER,M_PUB_YEAR,M_ISBN,"
@@ -70,8 +74,11 @@ QString strBriefRecordSet(const QStringList &recNos)
 
 int intFindBrief(const QString &recNo)
 {
-    if (!g_briefLoaded)
-        throw std::logic_error("the brief list was never loaded");
+    // A load leaves at least the empty last slot.
+    if (g_udtBriefList.isEmpty()) {
+        LIB_SetRunError(9, QStringLiteral("the brief list was never loaded"));
+        return -1;
+    }
     if (!g_briefIndexed) {
         const int last = int(g_udtBriefList.size()) - 1;
         g_briefIndex.reserve(last);

@@ -31,11 +31,12 @@ extern QVector<BriefRow> g_udtBriefList;
 // literals (strBriefRecordSet) or a sub-select that yields record numbers, built by the
 // program, never by pasting what an operator typed. kind 1 reads subscription-catalogue
 // records, any other kind catalogue records. The query's outcome is left in g_intRet; a
-// failure is reported and leaves the previous list.
+// failure is reported and leaves the previous list. An empty recordSet sends nothing and
+// gives the list of no records.
 void subLoadBriefList(const QString &recordSet, int kind);
 // The record numbers as quoted literals separated by commas.
 QString strBriefRecordSet(const QStringList &recNos);
 
 // The index of the first slot below the last whose RecNo equals recNo; 0 when none does.
-// Throws std::logic_error on a list that was never loaded.
+// -1, with run-time error 9 set, on a list that was never loaded (one without slots).
 int intFindBrief(const QString &recNo);

@@ -1,6 +1,7 @@
 #include "marc/CardParam.h"
 
 #include "foundation/DailyLog.h"
+#include "foundation/ErrorState.h"
 #include "foundation/LibEnv.h"
 #include "marc/LabelParam.h"
 #include "marc/ProfileValues.h"
@@ -263,6 +264,19 @@ void logFailure(const char *what)
         0);
 }
 
+// The compose-parameter file itself failed: the run-time error for the caller, the reason in
+// the daily log, since start-up shows only that it failed.
+int composeFailure(long errNo, const QString &path, const QString &reason)
+{
+    LIB_SetRunError(errNo, path + QStringLiteral(": ") + reason);
+    // A log that cannot be written sets its own error; the load has failed either way.
+    [[maybe_unused]] const int logged = LIB_WriteLogFile(QStringLiteral("系统初始化"),
+        QStringLiteral("卡片组版参数文件%1%2，请编目代码管理员检查cfg\\bm\\cardparam\\下数据是否正确。")
+            .arg(path, reason),
+        0);
+    return -1;
+}
+
 } // namespace
 
 bool blnParseCardField(const QString &value, CardField &field)
@@ -329,7 +343,7 @@ int intLoadComposeParam()
     const QString folder = LIB_GetEnv(18).toString();
     QFile compose(folder + QStringLiteral("BM_ComposeParam"));
     if (!compose.open(QIODevice::ReadOnly))
-        throw std::runtime_error("the compose-parameter file cannot be read");
+        return composeFailure(53, compose.fileName(), QStringLiteral("无法读取"));
     const QByteArray bytes = compose.readAll();
     // Written on a Windows workstation the names are GBK; a file saved here is UTF-8.
     QString text = QString::fromUtf8(bytes);
@@ -340,7 +354,7 @@ int intLoadComposeParam()
     if (text.endsWith(QLatin1Char('\n')))
         names.removeLast();
     if (names.size() < 3)
-        throw std::runtime_error("the compose-parameter file names fewer than three files");
+        return composeFailure(62, compose.fileName(), QStringLiteral("列出的文件不足三个"));
     if (intLoadCardBaseParam(folder + names.at(0)) < 0)
         return -1;
     if (intLoadCardFieldParam(folder + names.at(1)) < 0)

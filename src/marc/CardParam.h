@@ -107,7 +107,8 @@ extern std::array<QVector<CardParagraph>, 2> g_udtCardParagraphs;
 
 // The three files named by "BM_ComposeParam" of the card-parameter folder: 0 when all were
 // loaded, -1 when one failed (those after it are not loaded). A compose-parameter file that
-// cannot be read, or has fewer than three lines, throws std::runtime_error for start-up.
+// cannot be read, or has fewer than three lines, gives -1 with a run-time error set (53, 62)
+// and the reason in the daily log.
 int intLoadComposeParam();
 // 0, or -1 after writing the failure to the daily log (what was read before stays).
 int intLoadCardBaseParam(const QString &path);

@@ -208,8 +208,8 @@ QString drawMarcNo(int kind, QString *clock)
         LIB_ShowError();
         return QString();
     }
-    // The procedure draws with one statement: atomic by itself, and inside a transaction
-    // the caller began it is part of that transaction.
+    // The procedure draws with one statement, atomic by itself: on a server in a short
+    // transaction of its own, on SQLite inside the caller's transaction.
     QVector<QVariant> args { QVariant() };
     if (clock)
         args << QVariant();
@@ -462,7 +462,9 @@ int intUpdateMarcBrief(const MarcRecord &rec, int flag, const QString &yearText)
         if (!yearItem.contains(QStringLiteral("不")) && !yearItem.startsWith(u'n'))
             year = strExtractYear(yearItem);
     }
-    const bool withYear = !year.isEmpty() && kind == 0;
+    // A year the record no longer gives is taken away (an empty text is NULL), so that a
+    // search by year does not find the record under the year it once had.
+    const bool withYear = kind == 0 && (!year.isEmpty() || yearFromItem);
     if (withYear)
         values << year;
     values << rec.RecNo;
@@ -488,9 +490,11 @@ int intSaveMarc(MarcRecord &rec, int mode, int briefFlag, const QString &yearTex
     const bool update = !rec.RecNo.isEmpty() && mode != 1;
     const bool numbered = !update && mode == 0 && rec.RecNo.isEmpty();
     // Inside the caller's transaction this is a savepoint: a failure takes back this
-    // save's rows alone and leaves the caller's transaction open. The number is drawn in
-    // the same transaction, so a failed save uses up no number; a failed numbering fails
-    // the save, which never stores a record without a number.
+    // save's rows alone and leaves the caller's transaction open. On a server the number
+    // is drawn apart from the save (no other workstation waits for this transaction to end
+    // for a number of its own), so a failed save uses up its number; on SQLite it is drawn
+    // inside the save. A failed numbering fails the save, which never stores a record
+    // without a number.
     // The writes that give nothing back travel together with the next statement that
     // is answered (PostgreSQL): a failure of one of them fails the save. When
     // refusalFailsBlock, the index rows travel so too, and the save needs two round

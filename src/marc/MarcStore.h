@@ -44,7 +44,9 @@ std::vector<MarcRecord> GetAuMarcRecords(const QStringList &recNos);
 // Inside a transaction the caller began, the number is drawn in that transaction.
 QString strGetNewMarcNo(int kind);
 
-// 0 done, -1 failed (reported).
+// 0 done, -1 failed (reported). A catalogue record's bare year (pub_year) becomes yearText;
+// with no yearText and flag 0 the year of its brief item 8, NULL when that gives none; with
+// no yearText and another flag it stays as it was.
 int intUpdateMarcBrief(const MarcRecord &rec, int flag, const QString &yearText);
 
 // Mode 0: own transaction (a savepoint when the caller has one open) and a number

@@ -140,7 +140,13 @@ bool Database::open(const ConnectSettings &s)
     close();
     m_lost = false;
     m_transDepth = 0;
+    m_settings = s;
     m_statementTimeout = s.statementTimeout;
+    // Handed on as a C string, a name holding a NUL would open another database.
+    if (s.database.contains(QChar(u'\0'))) {
+        m_lastError = QStringLiteral("the database name holds a NUL character");
+        return false;
+    }
     if (s.driver.compare(QLatin1String("QSQLITE"), Qt::CaseInsensitive) == 0)
         m_engine = Engine::SQLite;
     else if (s.driver.compare(QLatin1String("QPSQL"), Qt::CaseInsensitive) == 0)
@@ -158,6 +164,10 @@ bool Database::open(const ConnectSettings &s)
         close();
         return false;
     }
+    // The counter session's connection opens with this one, so that a first save does not
+    // wait for it; one that cannot be opened now is opened when it is needed, and reported.
+    if (m_engine == Engine::PostgreSQL && !m_isCounterSession)
+        openCounter(false);
     return true;
 }
 
@@ -246,6 +256,7 @@ bool Database::openPostgres(const ConnectSettings &s)
 
 void Database::close()
 {
+    m_counter.reset();
     m_engineCalls = 0;
     m_pgDeferred.clear();
     m_heldFailed = false;
@@ -275,6 +286,8 @@ void Database::setLockTimeout(int milliseconds)
         sqlite3_busy_timeout(static_cast<sqlite3 *>(sqliteHandle()), milliseconds);
     else
         rawExec(QStringLiteral("SET lock_timeout = %1").arg(milliseconds));
+    if (m_counter)
+        m_counter->setLockTimeout(milliseconds);
 }
 
 void Database::setStatementTimeout(int milliseconds)
@@ -282,6 +295,8 @@ void Database::setStatementTimeout(int milliseconds)
     m_statementTimeout = qMax(0, milliseconds);
     if (m_open && m_engine == Engine::PostgreSQL)
         rawExec(QStringLiteral("SET statement_timeout = %1").arg(m_statementTimeout));
+    if (m_counter)
+        m_counter->setStatementTimeout(milliseconds);
 }
 
 void Database::serverError(const QString &oraText)
@@ -646,12 +661,33 @@ bool Database::forEachResultSet(const QString &sql, const QList<QVariantList> &v
     return true;
 }
 
+namespace {
+
+    struct SavepointSql
+    {
+        const char *open, *undo, *release;
+    };
+    // The savepoint of a block or of a transaction begun inside another; a held block's has a
+    // name of its own: after a held statement failed, rolling back to it also removes the
+    // savepoints of the blocks inside it.
+    constexpr SavepointSql kBlockSavepoint
+        = { "SAVEPOINT oo_block", "ROLLBACK TO SAVEPOINT oo_block", "RELEASE SAVEPOINT oo_block" };
+    constexpr SavepointSql kHeldSavepoint
+        = { "SAVEPOINT oo_held", "ROLLBACK TO SAVEPOINT oo_held", "RELEASE SAVEPOINT oo_held" };
+
+    const SavepointSql &savepointSql(bool held)
+    {
+        return held ? kHeldSavepoint : kBlockSavepoint;
+    }
+
+} // namespace
+
 bool Database::beginTrans()
 {
     if (!m_open || m_lost)
         return failLost();
     if (m_transDepth > 0)
-        return true;
+        return openSavepoint(false);
     bool ok;
     if (m_engine == Engine::SQLite)
         ok = rawExec(QStringLiteral("BEGIN IMMEDIATE")) || rawExec(QStringLiteral("BEGIN"));
@@ -663,12 +699,42 @@ bool Database::beginTrans()
     return true;
 }
 
+bool Database::openSavepoint(bool held)
+{
+    if (!control(savepointSql(held).open))
+        return m_lost ? false : failFrom(m_rawError);
+    ++m_transDepth;
+    return true;
+}
+
+bool Database::closeSavepoint(bool held, bool keep)
+{
+    const SavepointSql &sp = savepointSql(held);
+    --m_transDepth;
+    // A savepoint that sent nothing leaves nothing to undo or release.
+    if (dropDeferred(sp.open))
+        return true;
+    if (keep && control(sp.release))
+        return true;
+    const QSqlError e = m_rawError;
+    control(sp.undo);
+    control(sp.release);
+    return keep ? failFrom(e) : true;
+}
+
 bool Database::commitTrans()
 {
+    // Whatever was open went with the connection.
+    if (m_lost) {
+        m_transDepth = 0;
+        return failLost();
+    }
     if (m_transDepth == 0)
         return true;
+    if (m_transDepth > 1)
+        return closeSavepoint(false, true);
     m_transDepth = 0;
-    if (!m_open || m_lost)
+    if (!m_open)
         return failLost();
     // A transaction that never reached the server has nothing to commit.
     if (!m_pgDeferred.isEmpty() && m_pgDeferred.first().sql == "BEGIN" && !hasHeld()) {
@@ -693,6 +759,8 @@ bool Database::rollbackTrans()
 {
     if (m_transDepth == 0)
         return true;
+    if (m_transDepth > 1 && !m_lost && m_open)
+        return closeSavepoint(false, false);
     m_transDepth = 0;
     const bool reached = m_pgDeferred.isEmpty() || m_pgDeferred.first().sql != "BEGIN";
     m_pgDeferred.clear();
@@ -724,57 +792,111 @@ bool Database::runAtomically(const std::function<bool()> &fn, bool hold)
 {
     if (!m_open || m_lost)
         return failLost();
-    if (m_transDepth > 0) {
-        // The held block's savepoint has a name of its own: after a held statement failed,
-        // rolling back to it also removes the savepoints of the blocks inside it.
-        const char *const savepoint = hold ? "SAVEPOINT oo_held" : "SAVEPOINT oo_block";
-        if (!control(savepoint))
-            return m_lost ? false : failFrom(m_rawError);
-        ++m_transDepth;
-        if (hold)
-            m_holdAt = m_transDepth;
-        bool ok = fn();
-        --m_transDepth;
-        if (hold) {
-            m_holdAt = 0;
-            // What is still held goes out now, with the release, so that the block knows
-            // its outcome; what a failed block held is dropped unsent.
-            if (ok && !m_heldFailed && hasHeld() && !m_lost) {
-                if (rawExec(QStringLiteral("RELEASE SAVEPOINT oo_held")))
-                    return true;
-                if (!m_lost)
-                    failFrom(m_rawError);
-                ok = false;
-            }
-            if (m_heldFailed) {
-                ok = false;
-                m_heldFailed = false;
-            }
-            while (!m_pgDeferred.isEmpty() && m_pgDeferred.last().held())
-                m_pgDeferred.removeLast();
-        }
-        if (m_lost)
-            return false;
-        // A block that sent nothing leaves no savepoint to undo or release.
-        if (dropDeferred(savepoint))
-            return ok;
-        if (!ok)
-            control(hold ? "ROLLBACK TO SAVEPOINT oo_held" : "ROLLBACK TO SAVEPOINT oo_block");
-        control(hold ? "RELEASE SAVEPOINT oo_held" : "RELEASE SAVEPOINT oo_block");
-        return ok;
-    }
+    if (hold && m_transDepth > 0)
+        return runHeld(fn);
+    // A transaction of its own, or inside one a savepoint.
+    const bool outermost = m_transDepth == 0;
     if (!beginTrans())
         return false;
+    const int level = m_transDepth;
     if (hold)
-        m_holdAt = m_transDepth;
-    const bool ok = fn() && !m_heldFailed;
+        m_holdAt = level;
+    bool ok = fn();
     m_holdAt = 0;
+    if (outermost && m_heldFailed)
+        ok = false;
+    // Transactions begun inside and left open (a step that failed before its end) end with
+    // the block, as it ends.
+    while (m_transDepth > level)
+        closeSavepoint(false, ok);
     if (!ok) {
         rollbackTrans();
         return false;
     }
     // What is still held goes out with the COMMIT.
     return commitTrans();
+}
+
+bool Database::runHeld(const std::function<bool()> &fn)
+{
+    if (!openSavepoint(true))
+        return false;
+    const int level = m_transDepth;
+    m_holdAt = level;
+    bool ok = fn();
+    m_holdAt = 0;
+    // Transactions begun inside and left open end with the block: the release of its
+    // savepoint or the undo to it takes theirs along.
+    m_transDepth = qMin(m_transDepth, level);
+    // What is still held goes out now, with the release, so that the block knows its
+    // outcome; what a failed block held is dropped unsent.
+    if (ok && !m_heldFailed && hasHeld() && !m_lost) {
+        if (rawExec(QString::fromLatin1(kHeldSavepoint.release))) {
+            --m_transDepth;
+            return true;
+        }
+        if (!m_lost)
+            failFrom(m_rawError);
+        ok = false;
+    }
+    if (m_heldFailed) {
+        ok = false;
+        m_heldFailed = false;
+    }
+    while (!m_pgDeferred.isEmpty() && m_pgDeferred.last().held())
+        m_pgDeferred.removeLast();
+    if (m_lost)
+        return false;
+    closeSavepoint(true, ok);
+    return ok;
+}
+
+bool Database::openCounter(bool report)
+{
+    if (m_counter)
+        m_engineCalls += m_counter->m_engineCalls;
+    auto counter = std::make_unique<Database>();
+    counter->m_isCounterSession = true;
+    counter->m_lockTimeout = m_lockTimeout;
+    ConnectSettings s = m_settings;
+    s.statementTimeout = m_statementTimeout;
+    if (!counter->open(s)) {
+        m_counter.reset();
+        if (report)
+            serverError(oraText(3114,
+                QStringLiteral("not connected to ORACLE (a second connection could not be opened: %1)")
+                    .arg(counter->lastError())));
+        return false;
+    }
+    // Only what is drawn on it counts, not its opening.
+    counter->m_engineCalls = 0;
+    m_counter = std::move(counter);
+    return true;
+}
+
+Database *Database::counterSession()
+{
+    if (m_engine != Engine::PostgreSQL || m_transDepth == 0 || m_isCounterSession)
+        return this;
+    if ((!m_counter || !m_counter->isOpen() || m_counter->isLost()) && !openCounter(true))
+        return nullptr;
+    // The same procedures and key names (both are set after the connection opened).
+    m_counter->m_constraints = m_constraints;
+    m_counter->m_blockRunner = m_blockRunner;
+    m_counter->m_procedureRunner = m_procedureRunner;
+    return m_counter.get();
+}
+
+bool Database::executeCounter(const QString &sql, const QVariantList &values, QVariantList *returnedRow)
+{
+    Database *db = counterSession();
+    if (!db)
+        return false;
+    if (db->execute(sql, values, returnedRow))
+        return true;
+    if (db != this)
+        serverError(db->lastError());
+    return false;
 }
 
 // ---------------------------------------------------------------- parameters

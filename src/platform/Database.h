@@ -111,7 +111,7 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    bool open(const ConnectSettings &settings);
+    [[nodiscard]] bool open(const ConnectSettings &settings);
     void close();
     bool isOpen() const { return m_open; }
     // The connection was given up (lost or not answering); the reconnect replaces it.
@@ -121,46 +121,60 @@ public:
     int serverVersion() const { return m_version; }
 
     // A statement (not a query), or an anonymous block "Begin name(args); end;".
-    bool execute(const QString &sql);
+    [[nodiscard]] bool execute(const QString &sql);
     // A statement with "?" placeholders and their values, in order (server code
     // writes caller texts this way); a null or empty text is bound as NULL.
-    bool execute(const QString &sql, const QVariantList &values);
+    [[nodiscard]] bool execute(const QString &sql, const QVariantList &values);
     // The same, whose RETURNING clause gives a value: *returned is the first column
     // of its first row (invalid when it gave no row).
-    bool execute(const QString &sql, const QVariantList &values, QVariant *returned);
+    [[nodiscard]] bool execute(const QString &sql, const QVariantList &values, QVariant *returned);
     // The same; *returnedRow is the first row it gave, every column (empty when none).
-    bool execute(const QString &sql, const QVariantList &values, QVariantList *returnedRow);
+    [[nodiscard]] bool execute(const QString &sql, const QVariantList &values, QVariantList *returnedRow);
     // The values, then the texts, bound in order (a statement of many rows: no QVariant
     // for each text); an empty text is bound as NULL.
-    bool execute(const QString &sql, const QVariantList &values, std::span<const QStringView> texts);
+    [[nodiscard]] bool execute(
+        const QString &sql, const QVariantList &values, std::span<const QStringView> texts);
     // A query fetched whole; nullptr on failure.
-    std::unique_ptr<ResultSet> openResultSet(const QString &sql);
+    [[nodiscard]] std::unique_ptr<ResultSet> openResultSet(const QString &sql);
     // A query with "?" placeholders and their values, in order, compiled once per
     // connection (loaders run the same query for record after record).
-    std::unique_ptr<ResultSet> openResultSet(const QString &sql, const QVariantList &values);
+    [[nodiscard]] std::unique_ptr<ResultSet> openResultSet(const QString &sql, const QVariantList &values);
     // The query once for each list of values, each result handed to each in turn (each
     // returns false to stop). On PostgreSQL outside a transaction the next query is on its
     // way while each handles a result, so the server works while the caller does. false
     // when a query failed, with the error set as openResultSet sets it.
-    bool forEachResultSet(const QString &sql, const QList<QVariantList> &valueSets,
+    [[nodiscard]] bool forEachResultSet(const QString &sql, const QList<QVariantList> &valueSets,
         const std::function<bool(qsizetype, const ResultSet &)> &each);
 
-    // Explicit transaction on the connection; nested begins are ignored.
-    bool beginTrans();
-    bool commitTrans();
+    // Explicit transaction on the connection. A begin inside an open transaction opens a
+    // savepoint: its commit keeps its changes in the transaction around it, its rollback
+    // undoes them alone; only the outermost commit commits.
+    [[nodiscard]] bool beginTrans();
+    [[nodiscard]] bool commitTrans();
     bool rollbackTrans();
     bool inTransaction() const { return m_transDepth > 0; }
     // Runs fn so that its statements take effect together or not at all: in a
     // savepoint inside a transaction, else in a transaction of its own. fn returns
     // false after setting the error (serverError or a failed statement).
-    bool atomically(const std::function<bool()> &fn);
+    [[nodiscard]] bool atomically(const std::function<bool()> &fn);
     // The same; on PostgreSQL the statements fn sends itself that give nothing back, also
     // those of blocks inside it, are held and go out with the next statement that is
     // answered, or with the end of the block: fewer round trips. Inside a held block it is
     // a plain block. A held statement that fails fails the whole block (every
     // later statement of the block fails without being sent); fn learns of it at the next
     // answered statement.
-    bool atomicallyHeld(const std::function<bool()> &fn);
+    [[nodiscard]] bool atomicallyHeld(const std::function<bool()> &fn);
+
+    // The session on which a counter that long transactions draw from is raised (record
+    // numbers during an import). On PostgreSQL while a transaction is open here: a second
+    // connection of the same settings and procedures, opened with this one, whose statements
+    // commit by themselves, so that no lock on the counter outlives the drawing and what is
+    // drawn stays drawn whatever becomes of the transaction here. Otherwise this one (SQLite
+    // has one writer: the drawing stays inside the open transaction). nullptr when the
+    // second connection cannot be opened, with the error set here.
+    [[nodiscard]] Database *counterSession();
+    // A statement on the counter session; its failure is this object's.
+    [[nodiscard]] bool executeCounter(const QString &sql, const QVariantList &values, QVariantList *returnedRow);
 
     // While one lives, statements go out at once (with what is held ahead of them), so
     // that a failure is known at once and the transaction goes on without the statement.
@@ -199,7 +213,9 @@ public:
     static QString oraText(int number, const QString &text);
 
     // Longest wait for a row or table locked by another connection.
+    static constexpr int kDefaultLockTimeout = 2000;
     void setLockTimeout(int milliseconds);
+    int lockTimeout() const { return m_lockTimeout; }
     // Longest wait for one statement on a server (0: no limit); a statement that
     // exceeds it fails as a lost connection.
     void setStatementTimeout(int milliseconds);
@@ -212,7 +228,7 @@ public:
 
     // Statements handed to the engine since the connection opened (on PostgreSQL,
     // round trips: statements sent together count once); for benchmarks.
-    qint64 engineCalls() const { return m_engineCalls; }
+    qint64 engineCalls() const { return m_engineCalls + (m_counter ? m_counter->m_engineCalls : 0); }
 
     // Runs the body "name(args)" of an anonymous block; installed by the server.
     using BlockRunner = std::function<bool(Database &, const QString &body)>;
@@ -221,7 +237,7 @@ public:
     // A procedure called with its argument values as they are (no call text to build
     // and read back): NULL or an empty text is NULL, output arguments come back in
     // args. The same procedures, checks and errors as an anonymous block.
-    bool callProcedure(const QString &name, QVector<QVariant> &args);
+    [[nodiscard]] bool callProcedure(const QString &name, QVector<QVariant> &args);
     using ProcedureRunner = std::function<bool(Database &, const QString &name, QVector<QVariant> &args)>;
     void setProcedureRunner(ProcedureRunner runner) { m_procedureRunner = std::move(runner); }
 
@@ -243,6 +259,10 @@ private:
     // Transaction control: at once on SQLite, with the next statement on PostgreSQL.
     bool control(const char *sql);
     bool dropDeferred(const char *sql);
+    // A savepoint (of a block or a held block) opened, and the innermost one ended with its
+    // changes kept or undone.
+    bool openSavepoint(bool held);
+    bool closeSavepoint(bool held, bool keep);
     bool failFrom(const QSqlError &error);
     bool failStatement(const QSqlError &error, bool savepoint);
     bool failLost();
@@ -284,13 +304,14 @@ private:
     static void pgRows(const void *result, ResultSet &rs);
 
     QString m_name;
+    ConnectSettings m_settings;
     QSqlDatabase m_db;
     Engine m_engine = Engine::SQLite;
     bool m_open = false;
     bool m_lost = false;
     int m_version = 0;
     int m_transDepth = 0;
-    int m_lockTimeout = 2000;
+    int m_lockTimeout = kDefaultLockTimeout;
     int m_statementTimeout = 300000;
     int m_blockDepth = 0;
     qint64 m_engineCalls = 0;
@@ -345,12 +366,18 @@ private:
     QList<PgPending> m_pgDeferred;
     bool hasHeld() const;
     bool runAtomically(const std::function<bool()> &fn, bool hold);
+    // A held block inside a transaction.
+    bool runHeld(const std::function<bool()> &fn);
     // The depth of the block whose statements are held (0: none), and its state.
     int m_holdAt = 0;
     bool m_sendNow = false;
     bool m_heldFailed = false;
     QSqlError m_heldError;
     int m_pgPreparedSerial = 0;
+    // PostgreSQL: the second connection of counterSession, and whether this is one.
+    bool openCounter(bool report);
+    std::unique_ptr<Database> m_counter;
+    bool m_isCounterSession = false;
 };
 
 } // namespace platform

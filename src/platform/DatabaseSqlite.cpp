@@ -4,7 +4,6 @@
 #include "platform/Database.h"
 #include "platform/DatabaseParts.h"
 #include "platform/SqlText.h"
-#include "platform/SqliteWalBuffer.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -531,7 +530,6 @@ void configureSqliteLibrary()
         // connection is used by one thread (the checkpoint thread opens its own).
         sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
         sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
-        registerSqliteWalBuffer("serials-log", nullptr, true);
     });
 }
 

@@ -2,6 +2,7 @@
 // Reads the sheets of spreadsheet files and the tables of database and text files
 // as rows of texts: .xlsx (shared and inline strings, numbers, dates, booleans),
 // .xls, Access .mdb/.accdb, dBase .dbf, and text files of fixed-width or delimited columns.
+// .xls and Access files are read in a process of their own (TableReaderChild.h).
 // Numbers of spreadsheets and Access currency values come back in their shortest exact
 // form ("12", "3.5"), dates of both as "yyyy-MM-dd" (with " HH:mm:ss" when the value
 // has a time of day).

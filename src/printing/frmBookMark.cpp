@@ -1,5 +1,6 @@
 #include "printing/frmBookMark.h"
 
+#include "foundation/ErrorReport.h"
 #include "foundation/Messages.h"
 #include "foundation/OperLog.h"
 #include "foundation/WindowHelpers.h"
@@ -52,8 +53,10 @@ bool frmBookMark::PrintPage()
         return false;
     }
     const int labels = int(m_labels.size());
-    LIB_AddWorkQty(QStringLiteral("210"), labels, labels * m_params.numPerItem, 0);
-    LIB_WriteOperLog(QStringLiteral("20010"), {}, {}, {}, {}, {}, QString::number(labels));
+    // The labels print whatever becomes of the workload and log rows; a failure is told.
+    if (LIB_AddWorkQty(QStringLiteral("210"), labels, labels * m_params.numPerItem, 0) != 0
+        || LIB_WriteOperLog(QStringLiteral("20010"), {}, {}, {}, {}, {}, QString::number(labels)) != 0)
+        LIB_ShowError();
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include <QSet>
 #include <cmath>
+#include <optional>
 
 namespace server {
 
@@ -63,33 +64,77 @@ static bool stepTableExists(Database &db)
     return rs && rs->rowCount() == 1 && rs->value(0, 0).toInt() > 0;
 }
 
-bool upgradeSchema(Database &db, int upTo)
+// Another workstation may be upgrading the same database at this moment: each transaction
+// of an upgrade first takes a lock that the other waits for until the transaction ends, and
+// reads what is applied only then. On PostgreSQL a lock of the upgrade's own (the steps
+// table may not exist yet; the key is any number no other lock of the program takes), on
+// SQLite the database's write lock.
+constexpr int kUpgradeLock = 0x5e51a15;
+
+static bool lockUpgrade(Database &db)
 {
-    if (!stepTableExists(db)) {
-        QStringList ddl = createTableSql(stepTable(), db.engine());
-        ddl.first().replace(QLatin1String("CREATE TABLE "), QLatin1String("CREATE TABLE IF NOT EXISTS "));
-        if (!db.execute(ddl.first()))
-            return false;
+    if (db.engine() == platform::Engine::PostgreSQL)
+        return db.openResultSet(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kUpgradeLock))
+            != nullptr;
+    // A write takes the write lock, even one that changes nothing.
+    return db.execute(QStringLiteral("DELETE FROM sys_schema_step WHERE 0 = 1"));
+}
+
+// A step that another workstation applies is waited for, however long it takes.
+constexpr int kUpgradeLockWait = 300000;
+
+class LockWait
+{
+public:
+    LockWait(Database &db, int milliseconds)
+        : m_db(db)
+        , m_was(db.lockTimeout())
+    {
+        m_db.setLockTimeout(milliseconds);
     }
+    ~LockWait() { m_db.setLockTimeout(m_was); }
+    LockWait(const LockWait &) = delete;
+    LockWait &operator=(const LockWait &) = delete;
+
+private:
+    Database &m_db;
+    const int m_was;
+};
+
+static bool makeStepTable(Database &db)
+{
+    QStringList ddl = createTableSql(stepTable(), db.engine());
+    ddl.first().replace(QLatin1String("CREATE TABLE "), QLatin1String("CREATE TABLE IF NOT EXISTS "));
+    // SQLite makes it under its write lock; on PostgreSQL "IF NOT EXISTS" does not keep two
+    // sessions from making it at once.
+    const LockWait wait(db, kUpgradeLockWait);
+    if (db.engine() == platform::Engine::SQLite)
+        return db.execute(ddl.first());
+    return db.atomically([&] { return lockUpgrade(db) && db.execute(ddl.first()); });
+}
+
+static bool applyMissingSteps(Database &db, int upTo)
+{
+    // The steps applied before need no lock: a database that is up to date waits for nobody.
     const QList<int> done = appliedSteps(db);
     const QSet<int> applied(done.begin(), done.end());
+    std::optional<LockWait> wait;
     for (const Step &step : Catalog::instance().steps()) {
         if (step.number > upTo)
             break;
         if (applied.contains(step.number))
             continue;
+        if (!wait)
+            wait.emplace(db, kUpgradeLockWait);
         const bool ok = db.atomically([&] {
-            // Another workstation may be upgrading the same server at this moment.
-            if (db.engine() == platform::Engine::PostgreSQL) {
-                if (!db.execute(QStringLiteral("LOCK TABLE sys_schema_step IN EXCLUSIVE MODE")))
-                    return false;
-                auto rs = db.openResultSet(
-                    QStringLiteral("SELECT count(*) FROM sys_schema_step WHERE step_no=%1").arg(step.number));
-                if (!rs)
-                    return false;
-                if (rs->value(0, 0).toInt() > 0)
-                    return true;
-            }
+            if (!lockUpgrade(db))
+                return false;
+            auto rs = db.openResultSet(
+                QStringLiteral("SELECT count(*) FROM sys_schema_step WHERE step_no=%1").arg(step.number));
+            if (!rs)
+                return false;
+            if (rs->value(0, 0).toInt() > 0)
+                return true; // another workstation applied it meanwhile
             if (!applyStep(db, step))
                 return false;
             QString title = step.title;
@@ -106,6 +151,15 @@ bool upgradeSchema(Database &db, int upTo)
             return false;
         }
     }
+    return true;
+}
+
+bool upgradeSchema(Database &db, int upTo)
+{
+    if (!stepTableExists(db) && !makeStepTable(db))
+        return false;
+    if (!applyMissingSteps(db, upTo))
+        return false;
     const auto &steps = Catalog::instance().steps();
     if (!steps.isEmpty() && steps.lastKey() > upTo)
         return true;

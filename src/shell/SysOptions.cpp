@@ -87,7 +87,7 @@ QString truthText(bool v)
 }
 } // namespace
 
-bool LIB_WriteSysOptions(QSettings &store)
+MailPasswordKept LIB_WriteSysOptions(QSettings &store)
 {
     store.beginGroup(QStringLiteral("OptSysParam"));
     auto put = [&store](const char *key, const QString &value) {
@@ -126,9 +126,11 @@ bool LIB_WriteSysOptions(QSettings &store)
     put("QK_strFund", g_strDefFund);
     store.endGroup();
     SecretStore &secrets = LIB_SecretStore();
-    if (g_strSmtpPwd.isEmpty())
-        return secrets.remove(kMailPasswordSecret) || !secrets.available();
-    return secrets.write(kMailPasswordSecret, g_strSmtpPwd);
+    const bool done = g_strSmtpPwd.isEmpty() ? secrets.remove(kMailPasswordSecret)
+                                             : secrets.write(kMailPasswordSecret, g_strSmtpPwd);
+    if (done)
+        return MailPasswordKept::Kept;
+    return secrets.available() ? MailPasswordKept::Refused : MailPasswordKept::NoService;
 }
 
 QString LIB_CCCPreview(const QString &baseUrl, const QString &issnKey, const QString &yearKey,

@@ -18,10 +18,17 @@ void LIB_ReadSysOptions(QSettings &store);
 int LIB_OptionInt(const QString &stored, int defaultValue);
 bool LIB_OptionBool(const QString &stored, bool defaultValue);
 
+// What became of the mail password when the options were stored.
+enum class MailPasswordKept {
+    Kept, // in the secret store (or removed from it, when empty)
+    NoService, // no secret service runs, so it is kept nowhere
+    Refused, // the running secret service did not take it
+};
+
 // Stores every key of the section from the option variables, in the order of the option
-// table. The mail password goes to the secret store only; false when it could not be kept
-// there (no secret service), the other keys are stored all the same.
-bool LIB_WriteSysOptions(QSettings &store);
+// table. The mail password goes to the secret store only; the other keys are stored
+// whatever became of it.
+[[nodiscard]] MailPasswordKept LIB_WriteSysOptions(QSettings &store);
 // The name under which the secret store keeps the mail password.
 extern const QString kMailPasswordSecret;
 

@@ -46,6 +46,15 @@ namespace {
 const QString kModuleName = QStringLiteral("连续出版物");
 const QString kEntryLogCode = QStringLiteral("60042");
 
+// The module's row of the operation log, as it opens and as it closes; a failure is told
+// and the module goes on.
+void writeEntryLog()
+{
+    if (LIB_WriteOperLog(kEntryLogCode, QString(), QString(), QString(), kModuleName, QString(), QString())
+        != 0)
+        LIB_ShowError();
+}
+
 // The window's layout: the menu bar, the tool bar and the status bar with their commands.
 const DockLayout &mainLayout()
 {
@@ -354,7 +363,7 @@ void frmMain::Form_Load()
     dsMain->setResourceFile(g_strSysPath[0] + QStringLiteral("china.dlr"));
     const AppVersion v = LIB_AppVersion();
     setWindowTitle(LIB_MainCaption(v.major, v.minor));
-    LIB_WriteOperLog(kEntryLogCode, QString(), QString(), QString(), kModuleName, QString(), QString());
+    writeEntryLog();
     if (!g_strDefLoca.isEmpty() && intGetLocaIndex(g_strDefLoca) < 0) {
         g_strDefLoca.clear();
         g_strDefFund.clear();
@@ -623,7 +632,7 @@ bool frmMain::Form_QueryUnload()
 void frmMain::Form_Unload()
 {
     savePlace();
-    LIB_WriteOperLog(kEntryLogCode, QString(), QString(), QString(), kModuleName, QString(), QString());
+    writeEntryLog();
     LIB_EndApp();
 }
 

@@ -424,9 +424,15 @@ void frmOptSysParam::cmdOk_Click()
     const bool locaChosen = cmbLoca->currentIndex() > 0;
     g_strDefLoca = locaChosen ? cmbLoca->currentData().toString() : QString();
     g_strDefFund = locaChosen && cmbFund->currentIndex() > 0 ? cmbFund->currentData().toString() : QString();
-    {
+    const MailPasswordKept kept = [] {
         auto store = LIB_UserSettings();
-        LIB_WriteSysOptions(*store);
+        return LIB_WriteSysOptions(*store);
+    }();
+    // Without a secret service the dialog has said so since it opened; a refusal keeps it
+    // open with the password typed, so that OK tries again.
+    if (kept == MailPasswordKept::Refused) {
+        LIB_MsgBox(QStringLiteral("E邮件密码未能存入密钥服务，其余选项已保存。请按确定重试。"));
+        return;
     }
     close();
 }

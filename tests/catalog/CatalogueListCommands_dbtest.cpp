@@ -275,15 +275,12 @@ TEST_F(CatalogueListCommands, NumbersFrequenciesAndPricesNormalisedFromTheTools)
         if (!QTest::qWaitFor([dlg] { return dlg->isActiveWindow(); }))
             return;
         const auto choose = [t](int row, const QString &name) {
-            auto *box = static_cast<QComboBox *>(t->cellWidget(row, 3));
-            box->setFocus();
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
-            for (int i = 0; i < 30 && box->currentText() != name; ++i)
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            t->cellWidget(row, 3)->setFocus();
+            EXPECT_TRUE(chooseEntry(name)) << name.toStdString();
         };
         // rows: the empty remark first, then 月刊, 季刊
         QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(t->item(2, 2)).center());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); // the tick cleared
+        pressKey(Qt::Key_Space); // the tick cleared
         choose(0, QStringLiteral("季刊"));
         choose(1, QStringLiteral("月刊"));
         QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
@@ -314,24 +311,13 @@ TEST_F(CatalogueListCommands, FindTextWalksThroughTheHitsAndTellsTheEnd)
 {
     MessageBoxAnswerer boxes;
     SpdGrid *g = list()->spdBookInfo;
-    QTest::mouseClick(g->viewport(), Qt::RightButton, {}, g->visualRect(g->model()->index(0, 3)).center());
-    settle();
-    QMenu *menu = w->menu(QStringLiteral("mnuContextMenu"));
-    ASSERT_TRUE(menu && menu->isVisible());
-    QAction *find = nullptr;
-    for (QAction *a : menu->actions())
-        if (a->text() == QStringLiteral("查找文本"))
-            find = a;
-    ASSERT_NE(find, nullptr);
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(find).center());
-    settle();
-    frmCataFindText *dlg = w->findDialog();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+    frmCataFindText *dlg = openFindDialog(1);
+    ASSERT_NE(dlg, nullptr);
     EXPECT_FALSE(dlg->cmdFind->isEnabled());
     QTest::mouseClick(dlg->cmbValue->lineEdit(), Qt::LeftButton);
     typeText(QStringLiteral("   "));
     EXPECT_FALSE(dlg->cmdFind->isEnabled()); // blanks only
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    pressKey(Qt::Key_A, Qt::ControlModifier);
     typeText(QStringLiteral("刊a"));
     EXPECT_TRUE(dlg->cmdFind->isEnabled());
     key(Qt::Key_Return); // from row 1 downwards: A2, A3, A4 contain it without regard to case
@@ -351,7 +337,7 @@ TEST_F(CatalogueListCommands, FindTextWalksThroughTheHitsAndTellsTheEnd)
     clickWidget(dlg->chkCase);
     clickWidget(dlg->optWay[0]);
     QTest::mouseClick(dlg->cmbValue->lineEdit(), Qt::LeftButton);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    pressKey(Qt::Key_A, Qt::ControlModifier);
     typeText(QStringLiteral("刊a3"));
     key(Qt::Key_Return);
     EXPECT_EQ(g->activeRow(), 3);

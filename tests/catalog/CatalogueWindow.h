@@ -3,6 +3,7 @@
 
 #include "CatalogueTestData.h"
 
+#include "catalog/frmCataFindText.h"
 #include "catalog/frmCataList.h"
 #include "catalog/frmCataLog.h"
 #include "catalog/frmCataNewCata.h"
@@ -17,11 +18,13 @@
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
 #include "platform/SpdGrid.h"
+#include "support/UserInput.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
@@ -46,20 +49,10 @@ inline void clickWidget(QWidget *w)
     settle();
 }
 
-// Characters beyond ASCII come as an input method gives them: a key event with the text.
-inline void typeText(const QString &text)
-{
-    for (const QChar ch : text) {
-        if (ch.unicode() < 0x80)
-            QTest::keyClick(QApplication::focusWidget(), char(ch.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(ch), {});
-    }
-}
-
+// A key to the focused widget, and the window's reaction to it.
 inline void key(Qt::Key k)
 {
-    QTest::keyClick(QApplication::focusWidget(), k);
+    pressKey(k);
     settle();
 }
 
@@ -129,22 +122,53 @@ protected:
     }
     void clickRow(int row)
     {
-        SpdGrid *g = list()->spdBookInfo;
-        QTest::mouseClick(
-            g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row - 1, 3)).center());
+        clickCell(list()->spdBookInfo, 4, row);
         settle();
     }
     // Types into a cell of the entry row as a user: click, F2, over the text, Enter.
     void typeEntryCell(int col, const QString &text)
     {
-        SpdGrid *g = list()->spdAsordInfo;
-        QTest::mouseClick(
-            g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, col - 1)).center());
+        clickCell(list()->spdAsordInfo, col, 1);
         settle();
         key(Qt::Key_F2);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        pressKey(Qt::Key_A, Qt::ControlModifier);
         typeText(text);
         key(Qt::Key_Return);
+    }
+    // Chooses an item of a list cell of the entry row as a user: click, F2, arrows, Enter.
+    void chooseEntryItem(int col, const QString &name)
+    {
+        clickCell(list()->spdAsordInfo, col, 1);
+        settle();
+        key(Qt::Key_F2);
+        ASSERT_TRUE(chooseEntry(name)) << name.toStdString();
+        key(Qt::Key_Return);
+    }
+    // The find dialog opened from the context menu of a title row.
+    frmCataFindText *openFindDialog(int row)
+    {
+        SpdGrid *g = list()->spdBookInfo;
+        QTest::mouseClick(
+            g->viewport(), Qt::RightButton, {}, g->visualRect(g->model()->index(row - 1, 3)).center());
+        settle();
+        QMenu *menu = w->menu(QStringLiteral("mnuContextMenu"));
+        if (!menu || !menu->isVisible()) {
+            ADD_FAILURE() << "no context menu";
+            return nullptr;
+        }
+        QAction *find = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->text() == QStringLiteral("查找文本"))
+                find = a;
+        if (!find) {
+            ADD_FAILURE() << "no find command in the context menu";
+            return nullptr;
+        }
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(find).center());
+        settle();
+        frmCataFindText *dlg = w->findDialog();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dlg));
+        return dlg;
     }
     // One field typed through the add-field command: tag, indicators and data cell by cell.
     void typeField(const QString &tag, const QString &ind, const QString &data)
@@ -183,8 +207,8 @@ protected:
                 { dlg->txtRemark, remark } };
             for (const auto &b : boxes) {
                 QTest::mouseClick(b.box, Qt::LeftButton);
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+                pressKey(Qt::Key_A, Qt::ControlModifier);
+                pressKey(Qt::Key_Delete);
                 typeText(b.text);
             }
             QTest::mouseClick(ok ? dlg->cmdOk : dlg->cmdCancel, Qt::LeftButton);

@@ -1,6 +1,7 @@
 #include "CatalogueWindow.h"
 
 #include "foundation/Messages.h"
+#include "marc/CataBaseParam.h"
 #include "server/Catalog.h"
 #include "shell/CommandTable.h"
 
@@ -127,8 +128,8 @@ TEST_F(CatalogueWindow, ACatalogueFromItsHeaderToItsDeletionWithEntriesAndRecord
         w->searchBar()->cmbNo->setCurrentIndex(path);
         QLineEdit *box = w->command(QStringLiteral("edtSearch"))->lineEdit();
         QTest::mouseClick(box, Qt::LeftButton);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        pressKey(Qt::Key_A, Qt::ControlModifier);
+        pressKey(Qt::Key_Delete);
         typeText(text);
         key(Qt::Key_Return);
     };
@@ -307,8 +308,8 @@ protected:
     {
         QLineEdit *box = w->command(QStringLiteral("edtDataSet"))->lineEdit();
         QTest::mouseClick(box, Qt::LeftButton);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        pressKey(Qt::Key_A, Qt::ControlModifier);
+        pressKey(Qt::Key_Delete);
         typeText(text);
         key(Qt::Key_Return);
     }
@@ -333,19 +334,35 @@ TEST_F(CatalogueWindowRows, MovingThroughTheListByToolAndPositionBox)
     typePosition(QStringLiteral("zwei"));
     EXPECT_EQ(boxes.texts(), QStringList { LIB_MsgShownText(QStringLiteral("E定位输入数字错误")) });
     EXPECT_EQ(list()->spdBookInfo->activeRow(), 2);
-    // a row outside the list goes to row 1
+    // a row outside the list goes to row 1, with its entry and its record
     typePosition(QStringLiteral("9"));
     EXPECT_EQ(list()->spdBookInfo->activeRow(), 1);
+    EXPECT_EQ(list()->spdAsordInfo->text(1, 1), QStringLiteral("A1"));
+    EXPECT_EQ(list()->ws->m_udtMarc.RecNo, list()->spdBookInfo->text(10, 1));
+    // from a search result: the entry list comes back and moves to the row typed
+    w->searchBar()->cmbNo->setCurrentIndex(0);
+    w->command(QStringLiteral("edtSearch"))->setToolText(QStringLiteral("刊"));
+    clickTool("cmdSearch");
+    ASSERT_EQ(w->activeDocument()->key(), QStringLiteral("ASORD_SEARCH_LIST"));
+    typePosition(QStringLiteral("3"));
+    ASSERT_EQ(w->activeDocument()->key(), QStringLiteral("ASORD_RESULT_LIST"));
+    EXPECT_EQ(position(), QStringLiteral("3/3"));
+    EXPECT_EQ(list()->spdBookInfo->activeRow(), 3);
+    EXPECT_EQ(list()->spdAsordInfo->text(1, 1), QStringLiteral("A3"));
+    EXPECT_EQ(list()->ws->m_udtMarc.RecNo, list()->spdBookInfo->text(10, 3));
+    EXPECT_EQ(boxes.texts(), QStringList { LIB_MsgShownText(QStringLiteral("E定位输入数字错误")) });
 }
 
 TEST_F(CatalogueWindowRows, ChangedEntrySavedUnderANewNumberWithItsPricesCoupled)
 {
     MessageBoxAnswerer boxes;
     clickRow(2);
+    const QString recNo = list()->spdBookInfo->text(10, 2);
     // a monthly title: the unit price makes the yearly price
     const int monthly = intFindCodeRow(g_varPublFreq, QStringLiteral("f")).toInt();
     ASSERT_GE(monthly, 0);
-    list()->spdAsordInfo->setListIndex(3, 1, monthly);
+    chooseEntryItem(3, QStringLiteral("月刊"));
+    ASSERT_EQ(list()->spdAsordInfo->listIndex(3, 1), monthly);
     typeEntryCell(6, QStringLiteral("2.5"));
     EXPECT_DOUBLE_EQ(dblCellNumber(list()->spdAsordInfo->text(7, 1)), 30);
     typeEntryCell(9, QStringLiteral("24"));
@@ -361,11 +378,244 @@ TEST_F(CatalogueWindowRows, ChangedEntrySavedUnderANewNumberWithItsPricesCoupled
                   "select count(*) from peri_asord_detl where asord_no='B7' and peri_price=2.5 and "
                   "peri_year_price=30 and fore_total_price=24 and publ_freq='f'")),
         1);
+    // the entry row shows the entry under its new number, so it can be saved again at once
+    EXPECT_EQ(list()->spdAsordInfo->text(1, 1), QStringLiteral("B7"));
+    EXPECT_EQ(list()->spdAsordInfo->listIndex(3, 1), monthly);
+    EXPECT_DOUBLE_EQ(dblCellNumber(list()->spdAsordInfo->text(7, 1)), 30);
+    EXPECT_EQ(list()->spdBookInfo->text(10, 2), recNo);
+    boxes.clear();
+    typeEntryCell(6, QStringLiteral("3"));
+    clickTool("cmdSave");
+    EXPECT_EQ(boxes.texts(), QStringList { LIB_MsgShownText(QStringLiteral("ICM002")) });
+    EXPECT_EQ(entriesOf(QStringLiteral("P1"), QStringLiteral("202401")),
+        (QStringList { "A1:" + list()->spdBookInfo->text(10, 1), "A3:" + list()->spdBookInfo->text(10, 3),
+            "B7:" + recNo }));
+    EXPECT_EQ(
+        count(QStringLiteral("select count(*) from peri_asord_detl where asord_no='B7' and peri_price=3 "
+                             "and peri_year_price=36")),
+        1);
     // a new entry starts with the frequency saved last
     w->command(folder.filePath(kTemplate))->trigger();
     settle();
     EXPECT_EQ(list()->spdAsordInfo->listIndex(3, 1), monthly);
     EXPECT_TRUE(list()->spdAsordInfo->text(1, 1).isEmpty());
+}
+
+// Every row of the entries and the records, and the counts of what a save also writes.
+QString savedState()
+{
+    QString out;
+    for (const char *sql :
+        { "select publ_code, publ_year_month, asord_no, asord_marc_rec_no, money_code, peri_price, "
+          "peri_year_price, fore_price, fore_total_price, remark, publ_freq, kind_no, carrier_code from "
+          "peri_asord_detl order by publ_code, publ_year_month, asord_no",
+            "select asord_marc_rec_no, m_title, m_isbn, input_batch_no from asord_marc order by 1",
+            "select count(*) from asord_marc_data", "select count(*) from asord_marc_idx",
+            "select count(*) from log_detl", "select count(*) from wkr_job_qty" }) {
+        DbResult r;
+        EXPECT_EQ(LIB_DB_Select(QString::fromLatin1(sql), r), 0) << sql;
+        for (int i = 0; i < r.rowCount; ++i)
+            for (int c = 0; c < r.colCount; ++c)
+                out += r.text(c, i) + (c + 1 < r.colCount ? u'|' : u'\n');
+    }
+    return out;
+}
+
+// A list as one text, for a readable failure.
+std::string joined(const QStringList &l)
+{
+    return l.join(u' ').toStdString();
+}
+
+QStringList recordTitles()
+{
+    DbResult r;
+    EXPECT_EQ(
+        LIB_DB_Select(QStringLiteral("select m_title from asord_marc order by asord_marc_rec_no"), r), 0);
+    QStringList out;
+    for (int i = 0; i < r.rowCount; ++i)
+        out << r.text(0, i);
+    return out;
+}
+
+// How the user goes from the first title row to the second, and where the record is shown.
+enum class Move { Click, DownKey, PositionBox, FindHit, NextTool };
+enum class Pane { List, Worksheet, SimpleView };
+struct RowMove
+{
+    const char *name;
+    Move move;
+    Pane pane;
+};
+
+const RowMove kRowMoves[] = {
+    { "ClickInTheList", Move::Click, Pane::List },
+    { "DownKeyInTheList", Move::DownKey, Pane::List },
+    { "PositionBoxInTheList", Move::PositionBox, Pane::List },
+    { "PositionBoxInTheWorksheet", Move::PositionBox, Pane::Worksheet },
+    { "PositionBoxInTheSimpleView", Move::PositionBox, Pane::SimpleView },
+    { "FindHitInTheList", Move::FindHit, Pane::List },
+    { "FindHitInTheWorksheet", Move::FindHit, Pane::Worksheet },
+    { "FindHitInTheSimpleView", Move::FindHit, Pane::SimpleView },
+    { "NextToolInTheList", Move::NextTool, Pane::List },
+    { "NextToolInTheSimpleView", Move::NextTool, Pane::SimpleView },
+};
+
+void PrintTo(const RowMove &m, std::ostream *os)
+{
+    *os << m.name;
+}
+
+// The simple view of a Chinese serial shows its title and its ISSN.
+class CatalogueRowMoves : public CatalogueWindowRows, public ::testing::WithParamInterface<RowMove>
+{
+protected:
+    void SetUp() override
+    {
+        std::copy(std::begin(g_udtSimpleMarc[0][1]), std::end(g_udtSimpleMarc[0][1]), std::begin(oldSheet));
+        oldCount = g_intSimpleMarcCnt[0][1];
+        g_udtSimpleMarc[0][1][0] = { QStringLiteral("刊名"), QStringLiteral("200a") };
+        g_udtSimpleMarc[0][1][1] = { QStringLiteral("ISSN"), QStringLiteral("011a") };
+        g_intSimpleMarcCnt[0][1] = 2;
+        CatalogueWindowRows::SetUp();
+    }
+    void TearDown() override
+    {
+        CatalogueWindowRows::TearDown();
+        std::copy(std::begin(oldSheet), std::end(oldSheet), std::begin(g_udtSimpleMarc[0][1]));
+        g_intSimpleMarcCnt[0][1] = oldCount;
+    }
+    SimpleMarcItem oldSheet[kSimpleMarcSlots];
+    int oldCount = 0;
+};
+
+TEST_P(CatalogueRowMoves, TheRowMovedToIsSavedWithItsOwnRecord)
+{
+    MessageBoxAnswerer boxes;
+    const RowMove &m = GetParam();
+    SpdGrid *titles = list()->spdBookInfo;
+    const QStringList entries = entriesOf(QStringLiteral("P1"), QStringLiteral("202401"));
+    ASSERT_EQ(entries.size(), 3);
+    clickRow(1);
+    ASSERT_EQ(list()->ws->m_udtMarc.RecNo.toStdString(), titles->text(10, 1).toStdString());
+    QPointer<frmCataFindText> find;
+    if (m.move == Move::FindHit) {
+        find = openFindDialog(1);
+        ASSERT_TRUE(find);
+        QTest::mouseClick(find->cmbValue->lineEdit(), Qt::LeftButton);
+        typeText(QStringLiteral("A2"));
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return w->isActiveWindow(); }));
+    }
+    if (m.pane != Pane::List)
+        clickTool("cmdSwitch");
+    if (m.pane == Pane::SimpleView)
+        clickTool("cmdMarcSimpl");
+    ASSERT_EQ(list()->marcShown(), m.pane != Pane::List);
+
+    switch (m.move) {
+    case Move::Click:
+        clickRow(2);
+        break;
+    case Move::DownKey:
+        ASSERT_EQ(focused(), titles);
+        key(Qt::Key_Down);
+        break;
+    case Move::PositionBox:
+        typePosition(QStringLiteral("2"));
+        break;
+    case Move::FindHit:
+        clickWidget(find->cmdFind);
+        clickWidget(find->cmdCancel);
+        break;
+    case Move::NextTool:
+        clickTool("cmdNext");
+        break;
+    }
+    EXPECT_EQ(titles->activeRow(), 2);
+    EXPECT_EQ(position().toStdString(), "2/3");
+    EXPECT_EQ(list()->spdAsordInfo->text(1, 1).toStdString(), "A2");
+    EXPECT_EQ(list()->ws->m_udtMarc.RecNo.toStdString(), titles->text(10, 2).toStdString());
+    EXPECT_EQ(list()->ws->blnSimpleShown(), m.pane == Pane::SimpleView);
+    if (m.pane == Pane::SimpleView) {
+        EXPECT_EQ(list()->ws->vsfBM->textMatrix(1, MarcWorksheet::kColData).toStdString(), "刊A2");
+    }
+
+    chooseEntryItem(3, QStringLiteral("月刊"));
+    clickTool("cmdSave");
+    EXPECT_EQ(joined(boxes.texts()), LIB_MsgShownText(QStringLiteral("ICM002")).toStdString());
+    EXPECT_EQ(joined(entriesOf(QStringLiteral("P1"), QStringLiteral("202401"))), joined(entries));
+    EXPECT_EQ(
+        count(QStringLiteral("select count(*) from peri_asord_detl where asord_no='A2' and publ_freq='f'")),
+        1);
+    EXPECT_EQ(joined(recordTitles()), "刊A1 刊A2 刊A3");
+    EXPECT_EQ(list()->ws->blnSimpleShown(), m.pane == Pane::SimpleView);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, CatalogueRowMoves, ::testing::ValuesIn(kRowMoves),
+    [](const ::testing::TestParamInfo<RowMove> &i) { return std::string(i.param.name); });
+
+TEST_F(CatalogueWindowRows, ASaveRefusesARecordThatIsNotTheActiveRows)
+{
+    MessageBoxAnswerer boxes;
+    SpdGrid *titles = list()->spdBookInfo;
+    clickRow(2);
+    // a load that forgets its row, as an overlooked way of moving would leave the pane
+    list()->subRefreshMarcDisplay(1);
+    ASSERT_EQ(list()->ws->m_udtMarc.RecNo.toStdString(), titles->text(10, 1).toStdString());
+    chooseEntryItem(3, QStringLiteral("月刊"));
+    const QString before = savedState();
+    clickTool("cmdSave");
+    EXPECT_EQ(joined(boxes.texts()),
+        LIB_MsgShownText(QStringLiteral("E记录窗格中不是第 2 行（征订号 A2）的书目记录，未保存："
+                                        "请重新选中这一行再保存。"))
+            .toStdString());
+    EXPECT_EQ(savedState().toStdString(), before.toStdString());
+    EXPECT_EQ(list()->spdAsordInfo->text(3, 1).toStdString(), "月刊") << "what the user chose stays";
+    boxes.clear();
+    // the worksheet shows the row's record: now the same save goes through
+    clickTool("cmdSwitch");
+    ASSERT_EQ(list()->ws->m_udtMarc.RecNo.toStdString(), titles->text(10, 2).toStdString());
+    clickTool("cmdSave");
+    EXPECT_EQ(joined(boxes.texts()), LIB_MsgShownText(QStringLiteral("ICM002")).toStdString());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from peri_asord_detl where asord_no='A2' and "
+                                   "publ_freq='f' and asord_marc_rec_no='%1'")
+                        .arg(titles->text(10, 2))),
+        1);
+    EXPECT_EQ(joined(recordTitles()), "刊A1 刊A2 刊A3");
+}
+
+TEST_F(CatalogueWindowRows, ARenumberedEntryThatSharesItsRecordRewritesItsOwnRow)
+{
+    MessageBoxAnswerer boxes;
+    // A0 saved from the record of A1 (as the record search offers it): two rows, one record
+    const QString shared = list()->spdBookInfo->text(10, 1);
+    MarcRecord rec = GetAsordMarcRecord(shared);
+    ASSERT_EQ(rec.RecNo, shared);
+    ASSERT_EQ(
+        intSaveCataEntry(rec, entryOf(QStringLiteral("P1"), QStringLiteral("202401"), QStringLiteral("A0")),
+            true, false, QString()),
+        0);
+    clickTreeTool(tree()->cmdRefresh);
+    clickNode(node(QStringLiteral("PP1")));
+    clickNode(node(QStringLiteral("APP1202401")));
+    SpdGrid *titles = list()->spdBookInfo;
+    ASSERT_EQ(titles->maxRows(), 4);
+    ASSERT_EQ(titles->text(10, 1), shared);
+    ASSERT_EQ(titles->text(10, 2), shared);
+    clickRow(2);
+    ASSERT_EQ(list()->spdAsordInfo->text(1, 1).toStdString(), "A1");
+    chooseEntryItem(3, QStringLiteral("月刊"));
+    typeEntryCell(1, QStringLiteral("B7"));
+    clickTool("cmdSave");
+    EXPECT_EQ(joined(boxes.texts()), LIB_MsgShownText(QStringLiteral("ICM002")).toStdString());
+    EXPECT_EQ(joined(entriesOf(QStringLiteral("P1"), QStringLiteral("202401"))),
+        joined({ "A0:" + shared, "A2:" + titles->text(10, 3), "A3:" + titles->text(10, 4), "B7:" + shared }));
+    QStringList numbers;
+    for (int r = 1; r <= titles->maxRows(); ++r)
+        numbers << titles->text(3, r);
+    EXPECT_EQ(joined(numbers), "A0 B7 A2 A3");
+    EXPECT_EQ(list()->spdAsordInfo->text(1, 1).toStdString(), "B7");
 }
 
 TEST_F(CatalogueWindowRows, AnEditedCatalogueMovesWithItsEntriesAndACancelChangesNothing)

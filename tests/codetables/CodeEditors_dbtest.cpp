@@ -8,6 +8,7 @@
 #include "printing/frmNewPrint.h"
 #include "support/DbFixture.h"
 #include "support/PdfText.h"
+#include "support/RefusedCommit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -216,6 +217,61 @@ TEST_P(CodeEditorWindow, AddChangeRefuseDeleteAndPrintAsAUserDoes)
     const QString text = pdfText(pdf);
     EXPECT_TRUE(text.contains(spec.printTitle)) << text.toStdString();
     EXPECT_TRUE(text.contains(usedCode)) << text.toStdString();
+}
+
+// A save or delete whose COMMIT the server refuses is told, stores nothing, and leaves the
+// typing and the mode as they were, so that the worker can save again.
+TEST_P(CodeEditorWindow, ACommitTheServerRefusesLeavesTheTableAndWhatWasTyped)
+{
+    const EditorCase &c = GetParam();
+    const QString newCode = QString::fromUtf8(c.newCode), newName = QString::fromUtf8(c.newName);
+    const QString changedName = QString::fromUtf8(c.changedName);
+    const QStringList refused { LIB_MsgShownText(QStringLiteral("ECM012")) };
+    open();
+    click(w->cmdNew());
+    type(w->field(0), newCode);
+    type(w->field(1), newName);
+    click(w->cmdOk());
+    ASSERT_TRUE(answers.texts().isEmpty()) << answers.texts().join(u'|').toStdString();
+    ASSERT_EQ(rowCount(), 2);
+    ASSERT_TRUE(refuseCommitsWriting(spec.table));
+
+    // a new code
+    click(w->cmdNew());
+    type(w->field(0), QStringLiteral("Q"));
+    type(w->field(1), changedName);
+    click(w->cmdOk());
+    EXPECT_EQ(answers.texts(), refused);
+    EXPECT_EQ(rowCount(), 2);
+    EXPECT_EQ(w->grid()->maxRows(), 2);
+    EXPECT_EQ(w->field(0)->text(), QStringLiteral("Q"));
+    EXPECT_EQ(w->field(1)->text(), changedName);
+    EXPECT_EQ(w->mode(), 0);
+    EXPECT_TRUE(w->field(0)->isEnabled());
+    EXPECT_TRUE(w->cmdOk()->isEnabled());
+    answers.clear();
+
+    // a changed name
+    clickRow(gridRowOf(newCode));
+    type(w->field(1), changedName);
+    click(w->cmdOk());
+    EXPECT_EQ(answers.texts(), refused);
+    EXPECT_EQ(stored(newCode, 1), newName);
+    EXPECT_EQ(w->field(0)->text(), newCode);
+    EXPECT_EQ(w->field(1)->text(), changedName);
+    EXPECT_EQ(w->mode(), 1);
+    EXPECT_TRUE(w->cmdOk()->isEnabled());
+    answers.clear();
+
+    // a delete
+    clickRow(gridRowOf(newCode));
+    answers.answerWith(platform::MsgButton::Ok);
+    click(w->cmdDelete());
+    EXPECT_EQ(answers.texts(), QStringList { LIB_MsgShownText(QStringLiteral("QCM003")) } + refused);
+    EXPECT_EQ(rowCount(), 2);
+    EXPECT_EQ(stored(newCode, 1), newName);
+    EXPECT_NE(gridRowOf(newCode), -1);
+    EXPECT_FALSE(g_objOraDB->inTransaction());
 }
 
 TEST_P(CodeEditorWindow, TheServerRefusesToDeleteACodeInUseInTheReportersWords)

@@ -1,5 +1,6 @@
 #include "foundation/AcqCodes.h"
 #include "foundation/ErrorState.h"
+#include "foundation/Messages.h"
 #include "platform/MessageBox.h"
 #include "support/DbFixture.h"
 #include "support/TestData.h"
@@ -115,6 +116,30 @@ TEST_F(AcqCodesTest, NextGiftDocumentNumberAndPartnerNames)
         { "", "赠送对象" } };
     for (const auto &c : cases)
         EXPECT_EQ(strGetPresObjTypeName(c.type), QString::fromUtf8(c.name)) << c.type;
+}
+
+// The number is read inside a transaction whose COMMIT the server refuses: here the query
+// writes a row whose parent is missing under a deferred key (a view over a writing function
+// in front of the table, for this session only). SQLite never refuses the COMMIT of a
+// transaction that wrote nothing.
+TEST_F(AcqCodesTest, ARefusedCommitGivesNoGiftDocumentNumber)
+{
+    if (!onPostgres())
+        GTEST_SKIP() << "an embedded database cannot refuse a COMMIT after reads only";
+    for (const char *sql : { "create table t_head (id varchar(10) primary key)",
+             "create table t_line (head varchar(10) references t_head (id) deferrable initially deferred)",
+             "create function t_write_line() returns varchar language plpgsql as $$ begin insert into "
+             "t_line values ('none'); return '0000000041'; end $$",
+             "create temporary view prsn_exch_detl as select t_write_line() as doc_id" })
+        ASSERT_EQ(LIB_DB_Execute(QString::fromUtf8(sql)), 0) << sql << ": " << g_strErrDesc.toStdString();
+    QString id = QStringLiteral("kept");
+    EXPECT_EQ(strGetNewPresDocId(id), -1);
+    EXPECT_EQ(id, QStringLiteral("kept"));
+    EXPECT_EQ(boxes.texts(), QStringList { LIB_MsgShownText(QStringLiteral("ECM012")) });
+    EXPECT_FALSE(g_objOraDB->inTransaction());
+    DbResult r;
+    ASSERT_EQ(LIB_DB_Select(QStringLiteral("select count(*) from t_line"), r), 0);
+    EXPECT_EQ(r.value(0, 0).toInt(), 0);
 }
 
 } // namespace

@@ -25,10 +25,11 @@ protected:
     static void exec(const char *sql) { ASSERT_EQ(LIB_DB_Execute(QString::fromUtf8(sql)), 0) << sql; }
     static void setBranchMode(bool on)
     {
-        LIB_DB_Execute(QStringLiteral("UPDATE sys_comm_para SET sys_para_value=")
-            + LIB_SqlStr(on ? QStringLiteral("1") : QStringLiteral("0"))
-            + QStringLiteral(" WHERE sys_para_code='47'"));
-        LIB_InitBaseData();
+        ASSERT_EQ(LIB_DB_Execute(QStringLiteral("UPDATE sys_comm_para SET sys_para_value=")
+                      + LIB_SqlStr(on ? QStringLiteral("1") : QStringLiteral("0"))
+                      + QStringLiteral(" WHERE sys_para_code='47'")),
+            0);
+        ASSERT_EQ(LIB_InitBaseData(), 0);
     }
     static QStringList column0(const DbResult &t)
     {

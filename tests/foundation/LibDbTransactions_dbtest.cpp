@@ -84,6 +84,53 @@ TEST_F(TransactionTest, CommitRefusedByTheEngineFailsAndKeepsNothing)
     EXPECT_EQ(count("t_row"), 1);
 }
 
+// A helper's begin and commit inside a caller's transaction are a savepoint and its
+// release: a key the engine checks at COMMIT is checked at the caller's COMMIT, which fails
+// and keeps nothing of either; the helper's rollback takes back its own row alone.
+TEST_F(TransactionTest, AHelpersCommitInsideTheCallersTransactionCommitsNothing)
+{
+    if (!onPostgres()) {
+        ASSERT_EQ(LIB_DB_Execute("PRAGMA foreign_keys = ON"), 0);
+    }
+    ASSERT_EQ(LIB_DB_Execute("create table t_head (id varchar(10) primary key)"), 0);
+    ASSERT_EQ(LIB_DB_Execute("create table t_line (id varchar(10) primary key, head varchar(10) "
+                             "references t_head (id) deferrable initially deferred)"),
+        0)
+        << g_strErrDesc.toStdString();
+    const auto helper = [](const char *id, bool keep) {
+        if (LIB_DB_BeginTrans() != 0
+            || LIB_DB_Execute(
+                   QStringLiteral("insert into t_line values ('%1', 'nohead')").arg(QLatin1String(id)))
+                != 0)
+            return -1;
+        if (!keep) {
+            LIB_DB_Rollback();
+            return 0;
+        }
+        return LIB_DB_Commit();
+    };
+    ASSERT_EQ(LIB_DB_BeginTrans(), 0);
+    ASSERT_EQ(LIB_DB_Execute("insert into t_row (id) values ('1')"), 0);
+    EXPECT_EQ(helper("L1", true), 0) << "the key is not checked before the caller's COMMIT";
+    EXPECT_TRUE(g_objOraDB->inTransaction());
+    EXPECT_EQ(count("t_line"), 1);
+    EXPECT_EQ(LIB_DB_Commit(), -1);
+    expectFailedCommit("deferred key, the helper's row");
+    EXPECT_EQ(count("t_row"), 0);
+    EXPECT_EQ(count("t_line"), 0);
+
+    ASSERT_EQ(LIB_DB_BeginTrans(), 0);
+    ASSERT_EQ(LIB_DB_Execute("insert into t_row (id) values ('2')"), 0);
+    EXPECT_EQ(helper("L2", false), 0);
+    EXPECT_TRUE(g_objOraDB->inTransaction());
+    EXPECT_EQ(count("t_line"), 0);
+    EXPECT_EQ(LIB_DB_Commit(), 0) << g_strErrDesc.toStdString();
+    EXPECT_EQ(count("t_row"), 1);
+    EXPECT_FALSE(g_objOraDB->inTransaction());
+    // a commit with no transaction open commits nothing and fails nothing
+    EXPECT_EQ(LIB_DB_Commit(), 0);
+}
+
 // The connection is cut between the last statement and the COMMIT.
 TEST_F(TransactionTest, CommitOnACutConnectionFailsAsLost)
 {

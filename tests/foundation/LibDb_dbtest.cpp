@@ -157,7 +157,7 @@ TEST_F(LibDbTest, ErrorNumberSurvivesLaterNonServerFailures)
 TEST_F(LibDbTest, RollbackAfterAFailedStatementRestoresEveryRow)
 {
     ASSERT_EQ(LIB_DB_Execute("insert into t_parent (code, name) values ('A', 'old')"), 0);
-    LIB_DB_BeginTrans();
+    ASSERT_EQ(LIB_DB_BeginTrans(), 0);
     ASSERT_EQ(LIB_DB_Execute("update t_parent set name = 'new' where code = 'A'"), 0);
     ASSERT_EQ(LIB_DB_Execute("insert into t_parent (code) values ('B')"), 0);
     EXPECT_EQ(LIB_DB_Execute("insert into t_parent (code) values ('A')"), -1);
@@ -181,10 +181,10 @@ TEST_F(LibDbTest, CommitKeepsAndStatementsOutsideCommitAtOnce)
         return rs ? rs->value(0, 0).toInt() : -1;
     };
     EXPECT_EQ(seen(), 1);
-    LIB_DB_BeginTrans();
+    ASSERT_EQ(LIB_DB_BeginTrans(), 0);
     ASSERT_EQ(LIB_DB_Execute("insert into t_parent (code) values ('B')"), 0);
     EXPECT_EQ(seen(), 1);
-    LIB_DB_Commit();
+    ASSERT_EQ(LIB_DB_Commit(), 0);
     EXPECT_EQ(seen(), 2);
     EXPECT_EQ(LIB_DB_Commit(), 0);
     EXPECT_EQ(LIB_DB_Rollback(), 0);

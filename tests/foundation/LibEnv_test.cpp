@@ -1,6 +1,7 @@
 #include "foundation/LibEnv.h"
 
 #include "platform/Codec.h"
+#include "support/SharedState.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +17,7 @@ namespace {
 
 struct ProgramFolder : ::testing::Test
 {
+    FolderTableScope folders;
     QTemporaryDir dir;
     QByteArray savedHome = qgetenv("SERIALS_HOME");
     QString home = dir.path() + QLatin1Char('/');

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -28,10 +29,13 @@ protected:
     LoginSettings settings;
     LoginState saved;
     std::unique_ptr<platform::MessageBoxAnswerer> boxes;
+    QTemporaryDir logDir;
 
     void SetUp() override
     {
         DbTest::SetUp();
+        ASSERT_TRUE(logDir.isValid());
+        g_strSysPath[4] = logDir.path() + u'/'; // the daily log of this test alone
         ASSERT_EQ(LIB_InitBaseData(), 0);
         saved = LIB_CurrentLoginState();
         LIB_TakeLoginState(LoginState());

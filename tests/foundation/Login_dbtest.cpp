@@ -59,7 +59,7 @@ struct GuessTally
     for (int i = 0; i < attempts; ++i) {
         boxes.clear();
         LoginState state;
-        LIB_UserLoginWith(settings, QStringLiteral("W001"), QStringLiteral("wrong"), state);
+        EXPECT_EQ(LIB_UserLoginWith(settings, QStringLiteral("W001"), QStringLiteral("wrong"), state), -1);
         const QStringList texts = boxes.texts();
         const QString text = texts.value(0);
         if (texts.size() == 1 && text == counted) {
@@ -663,8 +663,9 @@ TEST_F(FirstLoginFileTest, WorkerThatDoesNotCommitTakesItsFileAlong)
         [&](const server::FirstWorkerNotice &notice, platform::Database &db, QString *error) {
             const QString path = LIB_WriteFirstLoginFile(LIB_FirstLoginFolder(), notice, error);
             // Something fails between the file and the commit: here the step's own record.
-            db.execute(QStringLiteral(
-                "INSERT INTO sys_schema_step (step_no, title, applied_at) VALUES (1999, 'taken', 'x')"));
+            EXPECT_TRUE(db.execute(QStringLiteral(
+                "INSERT INTO sys_schema_step (step_no, title, applied_at) VALUES (1999, 'taken', 'x')")))
+                << db.lastError().toStdString();
             return path;
         },
         [](const QString &file) { QFile::remove(file); });

@@ -121,7 +121,7 @@ TEST_F(OperLogTest, LocationNotInTheListIsLoggedByItsCode)
 
 TEST_F(OperLogTest, RowsGoWithTheCallersTransaction)
 {
-    LIB_DB_BeginTrans();
+    ASSERT_EQ(LIB_DB_BeginTrans(), 0);
     ASSERT_EQ(LIB_WriteOperLog("50018", "1"), 0);
     ASSERT_EQ(LIB_AddWorkQty("502", 1, 1, 10), 0);
     LIB_DB_Rollback();
@@ -131,10 +131,10 @@ TEST_F(OperLogTest, RowsGoWithTheCallersTransaction)
         0);
     EXPECT_EQ(r.value(0, 0).toInt(), 0);
 
-    LIB_DB_BeginTrans();
+    ASSERT_EQ(LIB_DB_BeginTrans(), 0);
     ASSERT_EQ(LIB_WriteOperLog("50018", "1"), 0);
     ASSERT_EQ(LIB_AddWorkQty("502", 1, 1, 10), 0);
-    LIB_DB_Commit();
+    ASSERT_EQ(LIB_DB_Commit(), 0);
     ASSERT_EQ(LIB_DB_Select(
                   "SELECT (SELECT count(*) FROM LOG_DETL) + (SELECT count(*) FROM wkr_job_qty) FROM dual", r),
         0);

@@ -1,10 +1,10 @@
 #include "foundation/SerialHelpers.h"
 
+#include "foundation/ErrorState.h"
+
 #include <gtest/gtest.h>
 
 #include <QSet>
-
-#include <stdexcept>
 
 namespace {
 
@@ -107,9 +107,22 @@ TEST(RomanNumerals, NumbersInTheLibrarysForm)
         { 30000, "" },
         { 25000, QString(5, u'M') },
     };
+    LIB_ClearRunError();
     for (const auto &c : cases)
         EXPECT_EQ(strToRoman(c.n), c.roman) << c.n;
-    EXPECT_THROW(strToRoman(-1), std::out_of_range);
+    EXPECT_EQ(g_lngRunErrNo, 0) << "no number of 0 and above is a failure";
+}
+
+TEST(RomanNumerals, NegativeNumberGivesTheEmptyTextAndARunError)
+{
+    for (const int n : { -1, -4, -32768 }) {
+        LIB_ClearRunError();
+        EXPECT_EQ(strToRoman(n), QString()) << n;
+        EXPECT_EQ(g_lngRunErrNo, 9) << n;
+    }
+    LIB_ClearRunError();
+    EXPECT_EQ(strToRoman(4), "IV") << "a later call is not affected";
+    EXPECT_EQ(g_lngRunErrNo, 0);
 }
 
 TEST(IssueCount, EveryFrequencyName)

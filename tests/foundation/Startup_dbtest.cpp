@@ -150,15 +150,16 @@ TEST_F(StartupFromSettings, CardParameterFaultsEndTheStartUpBeforeTheLogin)
     }
     exits.clear();
     delete frmQKLogo::instance();
-    // a compose-parameter file that names fewer than three files ends through the fatal handler
+    // a compose-parameter file that names fewer than three files fails the load like the others
     QFile f(compose);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write("BM_CardBase.ini\n");
     f.close();
     platform::MessageBoxAnswerer answerer;
     LIB_StartUp(QString());
-    EXPECT_EQ(answerer.texts(), QStringList { QStringLiteral("系统启动失败，程序将退出。") });
+    EXPECT_EQ(answerer.texts(), QStringList { QStringLiteral("系统初始化出错，启动失败！") });
     EXPECT_EQ(exits, QList<int> { 1 });
+    EXPECT_TRUE(todaysLog().contains(QStringLiteral("列出的文件不足三个"))) << todaysLog().toStdString();
 }
 
 TEST_F(StartupFromSettings, NewDatabaseLoadsTheSerialsListsQuickly)
@@ -290,8 +291,9 @@ TEST_F(StartupFromSettings, FailedConnectSaysWhy)
     platform::Database probe;
     EXPECT_TRUE(probe.open(right)) << probe.lastError().toStdString();
     probe.close();
-    other->execute(QStringLiteral("DROP ROLE %1").arg(checked));
-    other->execute(QStringLiteral("DROP ROLE %1").arg(noRights));
+    for (const QString &role : { checked, noRights })
+        EXPECT_TRUE(other->execute(QStringLiteral("DROP ROLE %1").arg(role)))
+            << other->lastError().toStdString();
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "foundation/frmQKLogo.h"
 #include "platform/Database.h"
 #include "platform/MessageBox.h"
+#include "server/FirstWorker.h"
+#include "support/SharedState.h"
 #include "support/ShippedConfig.h"
 
 #include <QComboBox>
@@ -226,6 +228,7 @@ TEST(Startup, QtsOwnTextsSpeakChinese)
 
 struct StartupRun : ::testing::Test
 {
+    FolderTableScope folders;
     QTemporaryDir home;
     QByteArray savedHome = qgetenv("SERIALS_HOME");
     QList<int> exits;
@@ -240,6 +243,7 @@ struct StartupRun : ::testing::Test
     void TearDown() override
     {
         LIB_SetEndProcessHook({});
+        server::setFirstWorkerRecorder({}, {});
         LIB_ClearErrState();
         if (savedHome.isNull())
             qunsetenv("SERIALS_HOME");
@@ -280,6 +284,43 @@ TEST_F(StartupRun, MissingSettingsFileEndsWithTheConnectMessage)
     EXPECT_TRUE(g_strCommand.isEmpty()) << "the command line is taken only after the loaders";
 }
 
+// The engines would take the name only up to the NUL: the client would open (and make) an
+// empty database there.
+TEST_F(StartupRun, RefusesADatabaseNameThatHoldsANul)
+{
+    QDir(home.path()).mkpath(QStringLiteral("DAT"));
+    const QString ini = home.filePath(QStringLiteral("telmos.ini"));
+    struct Case
+    {
+        const char *name;
+        QByteArray section;
+    };
+    const Case cases[] = {
+        { "embedded, NUL inside", QByteArrayLiteral("DRIVER=QSQLITE\nDATABASE=DAT/serials.db\0.old\n") },
+        { "embedded, NUL first", QByteArrayLiteral("DRIVER=QSQLITE\nDATABASE=\0DAT/serials.db\n") },
+        { "embedded, GBK file", QByteArrayLiteral("DRIVER=QSQLITE\nDATABASE=DAT/\xc6\xda\xbf\xaf.db\0x\n") },
+        { "server", QByteArrayLiteral("DRIVER=QPSQL\nSERVER=127.0.0.1:1\nDATABASE=serials\0x\n") },
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(writeFile(ini, "[LIB-DATA]\nLIB_SERVER=SERIALS\n[SERIALS]\n" + c.section)) << c.name;
+        answerer.clear();
+        exits.clear();
+        LIB_StartUp(QString());
+        ASSERT_EQ(answerer.shown().size(), 1) << c.name;
+        EXPECT_EQ(answerer.shown().first().text,
+            QStringLiteral(
+                "与数据库连接失败，启动失败！\n设置文件中的数据库（DATABASE）含有 NUL 字符，设置无效：")
+                + ini)
+            << c.name;
+        EXPECT_EQ(exits, QList<int> { 1 }) << c.name;
+        EXPECT_EQ(g_objOraDB, nullptr) << c.name;
+        const QStringList made = QDir(home.filePath(QStringLiteral("DAT"))).entryList(QDir::Files);
+        EXPECT_TRUE(made.isEmpty()) << c.name << ": " << made.join(u' ').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral("serials.db")))) << c.name;
+        delete frmQKLogo::instance();
+    }
+}
+
 struct StartupOnSqlite : StartupRun
 {
     void SetUp() override
@@ -296,6 +337,7 @@ struct StartupOnSqlite : StartupRun
     {
         delete g_objOraDB;
         g_objOraDB = nullptr;
+        g_blnWideMarc = false;
         StartupRun::TearDown();
     }
 };

@@ -256,9 +256,9 @@ TEST_F(CatalogueImportTest, EachFileKindGivesItsEntriesAndRecords)
     };
     for (Case &c : cases) {
         SCOPED_TRACE(c.what);
-        LIB_DB_Execute(QStringLiteral("delete from peri_asord_detl"));
-        LIB_DB_Execute(QStringLiteral("delete from peri_asord_cata"));
-        LIB_DB_Execute(QStringLiteral("delete from m_marc_transform"));
+        ASSERT_EQ(LIB_DB_Execute(QStringLiteral("delete from peri_asord_detl")), 0);
+        ASSERT_EQ(LIB_DB_Execute(QStringLiteral("delete from peri_asord_cata")), 0);
+        ASSERT_EQ(LIB_DB_Execute(QStringLiteral("delete from m_marc_transform")), 0);
         QString error;
         std::unique_ptr<TableReader> table = c.open(*this, &error);
         ASSERT_TRUE(table) << error.toStdString();
@@ -341,7 +341,9 @@ TEST_F(CatalogueImportTest, AFailureOrCancelLeavesNoCatalogue)
     EXPECT_EQ(count("select count(*) from peri_asord_cata"), 0);
     EXPECT_EQ(count("select count(*) from peri_asord_detl"), 0);
     EXPECT_EQ(count("select count(*) from asord_marc"), 0);
-    EXPECT_EQ(lastNumber(), numbers) << "a cancelled run uses up no record number";
+    // on a server the run drew its numbers (one block, a number a row) apart from its
+    // transaction: they are used up; on SQLite they went with the run's rollback
+    EXPECT_EQ(lastNumber(), onPostgres() ? numbers + 3 : numbers);
 
     // a column the file lacks
     ImportFormat wrong = f;
@@ -588,8 +590,8 @@ TEST_F(CatalogueImportTest, IsoFilesImportTheirRecords)
     int serials = -1;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
-        LIB_DB_Execute(QStringLiteral("delete from peri_asord_detl"));
-        LIB_DB_Execute(QStringLiteral("delete from peri_asord_cata"));
+        ASSERT_EQ(LIB_DB_Execute(QStringLiteral("delete from peri_asord_detl")), 0);
+        ASSERT_EQ(LIB_DB_Execute(QStringLiteral("delete from peri_asord_cata")), 0);
         // what the reader finds good and damaged in the file
         IsoFileReader reader;
         QString error;

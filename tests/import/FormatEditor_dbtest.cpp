@@ -13,6 +13,7 @@
 #include "platform/SpdGrid.h"
 #include "support/DbFixture.h"
 #include "support/JetFileWriter.h"
+#include "support/RefusedCommit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -427,6 +428,34 @@ TEST_F(FormatEditor, StoredFormatShowsItsKindDelimiterAndColumns)
         0);
     ASSERT_EQ(r.rowCount, 1);
     EXPECT_EQ(r.text(0, 0), QStringLiteral(","));
+}
+
+// A save or delete whose COMMIT the server refuses is told instead of the success message,
+// and the stored format and what the grid shows stay as they were.
+TEST_F(FormatEditor, ACommitTheServerRefusesKeepsTheStoredFormatAndTheGrid)
+{
+    store(QStringLiteral("甲"), kFormatTableFile, FormatDelimiter::Tab, {});
+    const QStringList before = storedRows(QStringLiteral("甲"));
+    open();
+    ASSERT_TRUE(refuseCommitsWriting(QStringLiteral("m_marc_transform")));
+    const QStringList refused { LIB_MsgShownText(QStringLiteral("ECM012")) };
+
+    typeCell(kFmtDescription, 2, QStringLiteral("售价"));
+    clickOn(w->cmdOK());
+    EXPECT_EQ(answers.texts(), refused);
+    EXPECT_EQ(storedRows(QStringLiteral("甲")), before);
+    EXPECT_EQ(grid()->text(kFmtDescription, 2), QStringLiteral("售价"));
+    EXPECT_EQ(logTypes(), QStringList { "50001" }) << "the log row goes with the change";
+    answers.clear();
+
+    answers.answerWith(platform::MsgButton::Ok);
+    clickOn(w->cmdDelete());
+    EXPECT_EQ(answers.texts(), QStringList { LIB_MsgShownText(QStringLiteral("Q确认删除？")) } + refused);
+    EXPECT_EQ(storedRows(QStringLiteral("甲")), before);
+    EXPECT_EQ(w->cmbFormat()->count(), 1);
+    EXPECT_EQ(grid()->text(kFmtDescription, 2), QStringLiteral("售价"));
+    EXPECT_EQ(logTypes(), QStringList { "50001" });
+    EXPECT_FALSE(g_objOraDB->inTransaction());
 }
 
 TEST_F(FormatEditor, DeleteAsksAndRefillsTheList)

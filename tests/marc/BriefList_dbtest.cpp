@@ -101,4 +101,40 @@ TEST_F(BriefListTest, NoRowsLeaveOneEmptySlotAndAFailureKeepsThePreviousList)
     EXPECT_EQ(answerer.shown().size(), 1) << "and nothing more is reported";
 }
 
+TEST_F(BriefListTest, AnEmptyRecordSetSendsNothingAndGivesTheEmptyList)
+{
+    platform::MessageBoxAnswerer answerer;
+    for (const int kind : { 0, 1 }) {
+        for (const QString &set : { strBriefRecordSet({}), QStringLiteral("  ") }) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << " set '" << set.toStdString() << "'");
+            subLoadBriefList(strBriefRecordSet({ "0000000001", "0000000002" }), kind);
+            ASSERT_EQ(g_udtBriefList.size(), 3);
+            ASSERT_EQ(intFindBrief("0000000001") + intFindBrief("0000000002"), 1);
+            g_strSQL = QStringLiteral("untouched");
+            subLoadBriefList(set, kind);
+            EXPECT_EQ(g_intRet, 0);
+            EXPECT_EQ(g_strSQL, QStringLiteral("untouched")) << "no statement was built or sent";
+            ASSERT_EQ(g_udtBriefList.size(), 1);
+            EXPECT_TRUE(g_udtBriefList.at(0).RecNo.isEmpty());
+            // one of the two was in slot 1 of the earlier list
+            EXPECT_EQ(intFindBrief("0000000001") + intFindBrief("0000000002"), 0);
+        }
+    }
+    EXPECT_TRUE(answerer.shown().isEmpty());
+    EXPECT_EQ(g_intErrClass, 0);
+}
+
+TEST_F(BriefListTest, ALookUpInAListNeverLoadedFailsWithARunError)
+{
+    g_udtBriefList.clear(); // as at start-up
+    LIB_ClearRunError();
+    EXPECT_EQ(intFindBrief("0000000001"), -1);
+    EXPECT_EQ(g_lngRunErrNo, 9);
+    LIB_ClearRunError();
+
+    subLoadBriefList(strBriefRecordSet({ "0000000001" }), 0);
+    EXPECT_EQ(intFindBrief("0000000001"), 0);
+    EXPECT_EQ(g_lngRunErrNo, 0);
+}
+
 } // namespace

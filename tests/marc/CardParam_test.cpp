@@ -1,6 +1,7 @@
 #include "support/TestData.h"
 
 #include "foundation/DailyLog.h"
+#include "foundation/ErrorState.h"
 #include "foundation/LibEnv.h"
 #include "marc/CardParam.h"
 #include "marc/LabelParam.h"
@@ -13,8 +14,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <stdexcept>
 
 namespace {
 
@@ -490,11 +489,41 @@ TEST_F(CardFiles, ComposeFileNamesTheThreeFilesLoadedInTurn)
     // names are taken whole: a blank after a name is part of it
     ASSERT_TRUE(writeGbk(path("BM_ComposeParam"), "b.ini \nf.ini\nl.ini\n"));
     EXPECT_EQ(intLoadComposeParam(), -1);
+}
 
-    ASSERT_TRUE(writeGbk(path("BM_ComposeParam"), "b.ini\nf.ini\n"));
-    EXPECT_THROW(intLoadComposeParam(), std::runtime_error);
-    QFile::remove(path("BM_ComposeParam"));
-    EXPECT_THROW(intLoadComposeParam(), std::runtime_error);
+TEST_F(CardFiles, UnreadableComposeFileFailsWithItsReasonLogged)
+{
+    const struct
+    {
+        const char *name;
+        const char *text; // nullptr: no file
+        long errNo;
+        const char *reason;
+    } cases[] = {
+        { "FewerThanThreeNames", "b.ini\nf.ini\n", 62, "列出的文件不足三个" },
+        { "Empty", "", 62, "列出的文件不足三个" },
+        { "Missing", nullptr, 53, "无法读取" },
+    };
+    ASSERT_TRUE(writeProfile(path("b.ini"), validCardBase()));
+    ASSERT_TRUE(writeProfile(path("f.ini"), validCardField()));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path("BM_ComposeParam"));
+        QFile::remove(LIB_LogFileName(g_strSysPath[4], QDate::currentDate()));
+        if (c.text) {
+            ASSERT_TRUE(writeGbk(path("BM_ComposeParam"), QString::fromUtf8(c.text)));
+        }
+        LIB_ClearRunError();
+        EXPECT_EQ(intLoadComposeParam(), -1);
+        EXPECT_EQ(g_lngRunErrNo, c.errNo);
+        EXPECT_TRUE(g_strRunErrDesc.contains(path("BM_ComposeParam"))) << g_strRunErrDesc.toStdString();
+        EXPECT_EQ(g_udtCardParam.Line, 0) << "no parameter file was loaded";
+        const QStringList lines = logLines();
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines[0].contains(path("BM_ComposeParam") + QString::fromUtf8(c.reason)))
+            << lines[0].toStdString();
+    }
+    LIB_ClearRunError();
 }
 
 TEST_F(CardFiles, ShippedFilesLoad)

@@ -1,3 +1,4 @@
+#include "CataParamScope.h"
 #include "marc/CataBaseParam.h"
 #include "platform/Codec.h"
 
@@ -49,6 +50,7 @@ TEST(FieldInfoLine, ItemsFlagsIndicatorsAndSubfields)
 
 TEST(FieldInfoFile, LinesFillSlotsAndAFaultNamesFileAndLine)
 {
+    const marctest::CataParamScope tables;
     QTemporaryDir dir;
     const QString path = dir.filePath("BM_CN_FieldInfo.ini");
     auto write = [&](const QString &text) {

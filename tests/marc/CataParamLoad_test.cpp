@@ -1,3 +1,4 @@
+#include "CataParamScope.h"
 #include "foundation/DailyLog.h"
 #include "foundation/LibEnv.h"
 #include "foundation/OptionVars.h"
@@ -7,6 +8,7 @@
 #include "marc/DiacriticTable.h"
 #include "platform/Codec.h"
 #include "platform/MessageBox.h"
+#include "support/SharedState.h"
 #include "support/ShippedConfig.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +47,8 @@ void PrintTo(const KeyedCase &c, std::ostream *os)
 
 class KeyedParamFiles : public ::testing::TestWithParam<KeyedCase>
 {
+protected:
+    marctest::CataParamScope tables;
 };
 
 TEST_P(KeyedParamFiles, ReadOrFault)
@@ -198,6 +202,7 @@ TEST(SubIdRep, StoredValueOrDefault)
 
 TEST(CataParamFolder, ShippedFilesLoadEveryTable)
 {
+    const marctest::CataParamScope tables;
     QString error, faultFile;
     ASSERT_TRUE(
         LIB_LoadCataBaseParamFiles(shippedCfgPath(QStringLiteral("BM/BaseParam/")), 31, error, faultFile))
@@ -242,6 +247,7 @@ TEST(CataParamFolder, ShippedFilesLoadEveryTable)
 // Which file a fault in a folder names: the field descriptions must exist, the rest may not.
 TEST(CataParamFolder, FaultNamesTheFileBeingRead)
 {
+    const marctest::CataParamScope tables;
     const struct
     {
         const char *name;
@@ -279,6 +285,8 @@ TEST(CataParamFolder, FaultNamesTheFileBeingRead)
 class CataParamStartupLoad : public ::testing::Test
 {
 protected:
+    FolderTableScope folders;
+    marctest::CataParamScope tables;
     QTemporaryDir home;
     platform::MessageBoxAnswerer answerer;
 

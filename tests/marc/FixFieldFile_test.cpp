@@ -1,3 +1,4 @@
+#include "CataParamScope.h"
 #include "marc/CataBaseParam.h"
 #include "platform/Codec.h"
 #include "support/ShippedConfig.h"
@@ -67,6 +68,7 @@ void expectFormsFit(int kind)
 
 TEST(ShippedFixFields, CnMarcFieldsHaveTheirPositionsAndLengths)
 {
+    const marctest::CataParamScope tables;
     QString error, faultFile;
     ASSERT_TRUE(LIB_LoadFixFieldFile(
         shippedCfgPath("BM/BaseParam/BM_CN_FixField.ini"), QString(), 0, kDelimiter, error, faultFile))
@@ -117,6 +119,7 @@ TEST(ShippedFixFields, CnMarcFieldsHaveTheirPositionsAndLengths)
 
 TEST(ShippedFixFields, Marc21TakesTheFourthFieldFromThe008File)
 {
+    const marctest::CataParamScope tables;
     QString error, faultFile;
     ASSERT_TRUE(LIB_LoadFixFieldFile(shippedCfgPath("BM/BaseParam/BM_US_FixField.ini"),
         shippedCfgPath("BM/BaseParam/BM_US_008_FixField.ini"), 1, kDelimiter, error, faultFile))
@@ -216,6 +219,8 @@ QString fieldList(int n)
 
 class FixFieldFixtures : public ::testing::TestWithParam<FixFieldCase>
 {
+protected:
+    marctest::CataParamScope tables;
 };
 
 TEST_P(FixFieldFixtures, LoadOrFault)

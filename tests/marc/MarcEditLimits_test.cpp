@@ -33,6 +33,7 @@ TEST(MarcEditLimits, RefusedEditsSayWhy)
                 { { "001", "x1" }, { "200", "1 " + marctest::sub('a', QStringLiteral("题名")) } });
             const MarcRecord before = rec;
             LIB_ClearErrState();
+            LIB_ClearRunError();
             EXPECT_EQ(c.edit(rec), -1);
             EXPECT_FALSE(g_strRunErrDesc.isEmpty());
             EXPECT_EQ(rec.Data, before.Data);
@@ -41,6 +42,7 @@ TEST(MarcEditLimits, RefusedEditsSayWhy)
         }
     }
     LIB_ClearErrState();
+    LIB_ClearRunError();
 }
 
 } // namespace

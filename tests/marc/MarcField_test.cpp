@@ -1,5 +1,6 @@
 #include "MarcTestRecords.h"
 
+#include "foundation/ErrorState.h"
 #include "marc/MarcField.h"
 #include "marc/MarcRecord.h"
 
@@ -45,6 +46,8 @@ void expectConsistent(const MarcRecord &rec)
 class BothModes : public ::testing::TestWithParam<bool>
 {
 protected:
+    // a refused edit leaves its reason for the caller; the next test starts without one
+    void TearDown() override { LIB_ClearRunError(); }
     WideMode mode { GetParam() };
 };
 

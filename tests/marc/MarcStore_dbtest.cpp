@@ -350,6 +350,62 @@ TEST_F(MarcStoreTest, BriefColumnsAreCutToTheirWidth)
     EXPECT_EQ(r.text(1, 0), "");
 }
 
+// A save that finds no year in the record takes away the year it was stored with.
+TEST_F(MarcStoreTest, BareYearFollowsTheRecordOnEverySave)
+{
+    const auto withYear = [](const char *d) {
+        marctest::FieldList fields = { { "200", "1 " + sub('a', "中国图书馆学报") } };
+        if (d)
+            fields.push_back({ "210", "  " + sub('c', "科学出版社") + sub('d', QString::fromUtf8(d)) });
+        return marctest::recordOf(fields, "C");
+    };
+    const auto stored = [](const QString &recNo) {
+        DbResult r;
+        EXPECT_EQ(LIB_DB_Select("SELECT m_pub_year,pub_year,CASE WHEN pub_year IS NULL THEN 1 ELSE 0 END "
+                                "FROM marc WHERE marc_rec_no="
+                          + LIB_SqlStr(recNo),
+                      r),
+            0)
+            << g_strErrDesc.toStdString();
+        return QStringList { r.text(0, 0), r.text(1, 0), r.text(2, 0) };
+    };
+    MarcRecord first = withYear("2019年");
+    ASSERT_EQ(intSaveMarc(first, 0), 0) << g_strErrDesc.toStdString();
+    const QString recNo = first.RecNo;
+    ASSERT_EQ(stored(recNo), (QStringList { "2019年", "2019", "0" }));
+
+    const struct
+    {
+        const char *name;
+        const char *d; // 210d, nullptr: no 210 field
+        QStringList after; // m_pub_year, pub_year, pub_year IS NULL
+    } cases[] = {
+        { "YearRemoved", nullptr, { "", "", "1" } },
+        { "AnotherYear", "2021", { "2021", "2021", "0" } },
+        { "Unknown", "出版年不详", { "出版年不详", "", "1" } },
+        { "AgainAYear", "[1998]", { "[1998]", "1998", "0" } },
+        { "NoDate", "n.d.", { "n.d.", "", "1" } },
+        { "NoPlausibleYear", "3000", { "3000", "", "1" } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MarcRecord rec = withYear(c.d);
+        rec.RecNo = recNo;
+        ASSERT_EQ(intSaveMarc(rec, 0), 0) << g_strErrDesc.toStdString();
+        EXPECT_EQ(stored(recNo), c.after);
+    }
+
+    // The caller's year is written as given; with another flag and none the year stays.
+    MarcRecord rec = withYear("2021");
+    rec.RecNo = recNo;
+    ASSERT_EQ(intUpdateMarcBrief(rec, 0, QStringLiteral("1999")), 0);
+    EXPECT_EQ(stored(recNo), (QStringList { "2021", "1999", "0" }));
+    MarcRecord none = withYear(nullptr);
+    none.RecNo = recNo;
+    ASSERT_EQ(intUpdateMarcBrief(none, 1, QString()), 0);
+    EXPECT_EQ(stored(recNo), (QStringList { "", "1999", "0" }));
+}
+
 TEST_F(MarcStoreTest, BriefColumnsOfEveryFamily)
 {
     const QString columns[3] = { "m_call_no,m_title,m_author,m_publisher,m_pub_year,m_isbn,pub_year",

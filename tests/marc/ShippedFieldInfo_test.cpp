@@ -1,3 +1,4 @@
+#include "CataParamScope.h"
 #include "marc/CataBaseParam.h"
 #include "support/ShippedConfig.h"
 
@@ -79,6 +80,7 @@ const ShippedField kShippedFields[] = {
 
 TEST(ShippedFieldInfo, SerialsFieldsAreDescribed)
 {
+    const marctest::CataParamScope tables;
     loadShippedFieldInfo();
     for (int kind : { 0, 1 }) {
         EXPECT_GT(g_intFieldInfoCnt[kind], 100) << kind;
@@ -160,6 +162,7 @@ const ShippedSubfields kShippedSubfields[] = {
 
 TEST(ShippedFieldInfo, SerialsSubfieldsHaveTheirFlags)
 {
+    const marctest::CataParamScope tables;
     loadShippedFieldInfo();
     for (const ShippedSubfields &s : kShippedSubfields) {
         const FieldInfo *f = describedField(s.kind, QLatin1String(s.tag));
@@ -176,6 +179,7 @@ TEST(ShippedFieldInfo, SerialsSubfieldsHaveTheirFlags)
 
 TEST(ShippedFieldInfo, SubfieldsBelongToDataFieldsOnly)
 {
+    const marctest::CataParamScope tables;
     loadShippedFieldInfo();
     for (int kind : { 0, 1 }) {
         for (int i = 0; i < g_intFieldInfoCnt[kind]; ++i) {

@@ -5,9 +5,13 @@
 #include "server/Schema.h"
 #include "support/DbFixture.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 
 #include <functional>
+
+#include <sqlite3.h>
 
 using server::TableDef;
 
@@ -47,6 +51,38 @@ TEST_F(DatabaseTest, UniqueIndexIsNamedLikeTheKey)
     EXPECT_EQ(g_strErrDesc, "ORA-00001: unique constraint (SERIALS.T_ITEM_TITLE_IDX) violated");
     EXPECT_EQ(LIB_DB_Execute("update t_item set code = 'A' where code = 'B'"), -1);
     EXPECT_EQ(g_strErrDesc, "ORA-00001: unique constraint (SERIALS.PK_T_ITEM) violated");
+}
+
+// The engines take the name as a C string: cut at a NUL, it would open (on SQLite make) another
+// database.
+TEST_F(DatabaseTest, ANameHoldingANulIsRefusedNotCut)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    platform::ConnectSettings s = settings();
+    s.database = (onPostgres() ? s.database : dir.filePath("new.db")) + QChar(u'\0') + ".old";
+    platform::Database db;
+    EXPECT_FALSE(db.open(s));
+    EXPECT_EQ(db.lastError(), "the database name holds a NUL character");
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+// Commits rest on the engine's own file layer and log, synced at least as far as keeps the
+// database whole after a power cut.
+TEST_F(DatabaseTest, TheEmbeddedDatabaseWritesThroughTheEnginesOwnLog)
+{
+    if (onPostgres())
+        GTEST_SKIP() << "the server keeps its own log";
+    // The connections open files through the default layer.
+    const sqlite3_vfs *layer = sqlite3_vfs_find(nullptr);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_STREQ(layer->zName, "unix");
+    auto pragma = [](const char *sql) {
+        auto rs = g_objOraDB->openResultSet(QString::fromLatin1(sql));
+        return rs && rs->rowCount() == 1 ? rs->value(0, 0).toString() : QStringLiteral("<none>");
+    };
+    EXPECT_EQ(pragma("SELECT * FROM pragma_journal_mode()"), "wal");
+    EXPECT_GE(pragma("SELECT * FROM pragma_synchronous()").toInt(), 1) << "NORMAL or FULL";
 }
 
 TEST_F(DatabaseTest, UnistrAndDumpAgreeOnBothEngines)
@@ -362,6 +398,12 @@ TEST_F(DatabaseTest, BlocksUndoTheirOwnRowsAndEmptyOnesCostNothing)
     ASSERT_TRUE(db.commitTrans());
     ASSERT_TRUE(db.beginTrans());
     ASSERT_TRUE(db.rollbackTrans());
+    ASSERT_TRUE(db.beginTrans());
+    ASSERT_TRUE(db.beginTrans());
+    ASSERT_TRUE(db.commitTrans());
+    ASSERT_TRUE(db.beginTrans());
+    ASSERT_TRUE(db.rollbackTrans());
+    ASSERT_TRUE(db.commitTrans());
     if (pg) {
         EXPECT_EQ(db.engineCalls(), calls) << "a transaction that sent nothing";
     }
@@ -392,6 +434,119 @@ TEST_F(DatabaseTest, BlocksUndoTheirOwnRowsAndEmptyOnesCostNothing)
     ASSERT_TRUE(db.execute(insert, { "H", "eighth" }));
     ASSERT_TRUE(db.rollbackTrans());
     EXPECT_EQ(codes(), QStringList({ "A", "B", "C", "F" }));
+}
+
+// A transaction begun inside an open one is a savepoint: its commit keeps its rows in the
+// transaction around it, its rollback takes back its rows alone, and only the outermost
+// commit commits. Steps: b begin, c commit, r rollback, a block that fails, iX insert X.
+TEST_F(DatabaseTest, ATransactionBegunInsideAnotherIsASavepoint)
+{
+    platform::Database &db = *g_objOraDB;
+    auto other = openOtherSession();
+    ASSERT_TRUE(other);
+    const auto committed = [&other] {
+        QStringList out;
+        auto rs = other->openResultSet("select code from t_item order by code");
+        for (int r = 0; rs && r < rs->rowCount(); ++r)
+            out << rs->value(0, r).toString().trimmed();
+        return out;
+    };
+    const QString insert = QStringLiteral("insert into t_item (code, title) values (?, ?)");
+    const struct
+    {
+        const char *steps;
+        QStringList kept;
+    } cases[] = {
+        { "b iC b iD c r", {} },
+        { "b iC b iD r c", { "C" } },
+        { "b iC b iD c c", { "C", "D" } },
+        { "b iC b iD b iE c r iF c", { "C", "F" } },
+        { "b b b iC c c iD c", { "C", "D" } },
+        { "b b c b iC r iD c", { "D" } },
+        { "b iC b r b iD c c", { "C", "D" } },
+        // a block around a helper's transaction, and a helper's transaction around a block
+        { "b iC a c", { "C" } },
+        { "b b iC a iD c c", { "C", "D" } },
+        { "b b iC a iD r c", {} },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.steps);
+        int depth = 0;
+        const QStringList steps = QString::fromLatin1(c.steps).split(u' ');
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const QString &step = steps[i];
+            if (step == u"b") {
+                ASSERT_TRUE(db.beginTrans()) << db.lastError().toStdString();
+                ++depth;
+            } else if (step == u"c") {
+                ASSERT_TRUE(db.commitTrans()) << db.lastError().toStdString();
+                --depth;
+            } else if (step == u"r") {
+                ASSERT_TRUE(db.rollbackTrans());
+                --depth;
+            } else if (step == u"a") {
+                // inside a block that fails: a transaction begun and committed, with a row
+                EXPECT_FALSE(db.atomically([&] {
+                    EXPECT_TRUE(db.beginTrans());
+                    EXPECT_TRUE(db.execute(insert, { "X", "in the block" }));
+                    EXPECT_TRUE(db.commitTrans());
+                    EXPECT_TRUE(db.inTransaction());
+                    return false;
+                }));
+            } else {
+                ASSERT_TRUE(db.execute(insert, { step.mid(1), step.mid(1).toLower() }))
+                    << db.lastError().toStdString();
+            }
+            EXPECT_EQ(db.inTransaction(), depth > 0) << "after step " << i + 1;
+            // nothing is committed before the outermost commit
+            if (depth > 0 || step != u"c") {
+                EXPECT_EQ(committed(), QStringList({ "A", "B" })) << "after step " << i + 1;
+            }
+        }
+        EXPECT_EQ(committed(), QStringList({ "A", "B" }) + c.kept);
+        ASSERT_TRUE(db.execute("delete from t_item where code not in ('A', 'B')"));
+    }
+}
+
+// Inside a held block (PostgreSQL: its writes wait to go out together) a transaction begun
+// and rolled back takes back its own held rows alone; one committed keeps them in the block.
+TEST_F(DatabaseTest, ATransactionBegunInsideAHeldBlockIsASavepointOfTheBlock)
+{
+    platform::Database &db = *g_objOraDB;
+    const QString insert = QStringLiteral("insert into t_item (code, title) values (?, ?)");
+    for (const bool outerTransaction : { false, true }) {
+        SCOPED_TRACE(outerTransaction);
+        if (outerTransaction) {
+            ASSERT_TRUE(db.beginTrans());
+        }
+        EXPECT_TRUE(db.atomicallyHeld([&] {
+            return db.execute(insert, { "C", "third" }) && db.beginTrans()
+                && db.execute(insert, { "D", "fourth" }) && db.rollbackTrans() && db.beginTrans()
+                && db.execute(insert, { "E", "fifth" }) && db.commitTrans() && db.inTransaction()
+                && db.execute(insert, { "F", "sixth" });
+        })) << db.lastError().toStdString();
+        EXPECT_EQ(db.inTransaction(), outerTransaction);
+        if (outerTransaction) {
+            ASSERT_TRUE(db.commitTrans()) << db.lastError().toStdString();
+        }
+        EXPECT_EQ(codes(), QStringList({ "A", "B", "C", "E", "F" }));
+        // a refused row inside the helper's transaction fails the held block whole
+        if (outerTransaction) {
+            ASSERT_TRUE(db.beginTrans());
+        }
+        EXPECT_FALSE(db.atomicallyHeld([&] {
+            return db.execute(insert, { "G", "seventh" }) && db.beginTrans()
+                && db.execute(insert, { "H", "first" }) && db.commitTrans()
+                && db.execute(insert, { "I", "ninth" });
+        }));
+        EXPECT_TRUE(db.lastError().contains(QStringLiteral("ORA-00001"))) << db.lastError().toStdString();
+        EXPECT_EQ(db.inTransaction(), outerTransaction);
+        if (outerTransaction) {
+            ASSERT_TRUE(db.commitTrans()) << db.lastError().toStdString();
+        }
+        EXPECT_EQ(codes(), QStringList({ "A", "B", "C", "E", "F" }));
+        ASSERT_TRUE(db.execute("delete from t_item where code not in ('A', 'B')"));
+    }
 }
 
 // A held block holds the writes of the blocks inside it too, sends them with its release
@@ -484,7 +639,7 @@ TEST_F(DatabaseTest, RowLockedByAnotherSessionGives54)
     EXPECT_EQ(LIB_DB_Execute("update t_item set title = 'mine' where code = 'A'"), 0)
         << g_strErrDesc.toStdString();
     // a locking read by the holder of a transaction is accepted on both engines
-    LIB_DB_BeginTrans();
+    ASSERT_EQ(LIB_DB_BeginTrans(), 0);
     DbResult r;
     EXPECT_EQ(LIB_DB_Select("select title from t_item where code = 'A' for update", r), 0)
         << g_strErrDesc.toStdString();

@@ -2,6 +2,7 @@
 
 #include "platform/TableReader.h"
 #include "support/JetFileWriter.h"
+#include "support/TestData.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -272,6 +273,34 @@ TEST_F(DamagedMdbTest, ATableWithADamagedPageIsRefusedNotCut)
         ASSERT_EQ(reader->sheetNames(), QStringList { QStringLiteral("期刊目录") });
         EXPECT_FALSE(reader->selectSheet(0, &error)) << reader->rowCount();
         EXPECT_TRUE(error.contains(QStringLiteral("期刊目录"))) << error.toStdString();
+    }
+}
+
+// The committed databases (the fuzzer's seeds) read alike in both versions.
+TEST(MdbCommittedFiles, TheCataloguesOfBothVersionsRead)
+{
+    for (const char *name : { "access/catalogue.mdb", "access/catalogue.accdb" }) {
+        SCOPED_TRACE(name);
+        QString error;
+        auto reader = TableReader::open(testDataPath(QString::fromLatin1(name)), &error);
+        ASSERT_TRUE(reader) << error.toStdString();
+        EXPECT_EQ(
+            reader->sheetNames(), (QStringList { QStringLiteral("征订目录"), QStringLiteral("出版社") }));
+        ASSERT_TRUE(reader->selectSheet(0, &error)) << error.toStdString();
+        ASSERT_EQ(reader->rowCount(), 81);
+        EXPECT_EQ(reader->row(0),
+            (QStringList { "统一刊号", "刊名", "定价", "期数", "邮发代号", "年价", "到刊日期", "备注" }));
+        EXPECT_EQ(reader->row(1),
+            (QStringList { "CN11-1000/G2", "期刊 Journal 0（月刊）", "12.5", "12", "80000", "150",
+                "2024-01-01", QString() }));
+        EXPECT_TRUE(reader->cell(1, 7).isNull());
+        EXPECT_EQ(reader->row(80),
+            (QStringList { "CN11-1079/G2", "期刊 Journal 79（月刊）", "91.5", "12", "80079", "1098",
+                "2024-08-24", "备注 79" }));
+        ASSERT_TRUE(reader->selectSheet(1, &error)) << error.toStdString();
+        ASSERT_EQ(reader->rowCount(), 3);
+        EXPECT_EQ(reader->cell(2, 0), QStringLiteral("Elsevier"));
+        EXPECT_TRUE(reader->cell(2, 1).isNull());
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/TableReader.h"
 #include "support/TestData.h"
+#include "support/XlsFileWriter.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -44,9 +45,11 @@ TEST(TableReaderXlsFile, SheetsRowsAndTypedCellsOfARealWorkbook)
     EXPECT_EQ(book->cell(0, 0), QStringLiteral("合计"));
     EXPECT_EQ(book->cell(0, 1), QStringLiteral("1234567.25"));
 
-    error.clear();
-    EXPECT_FALSE(book->selectSheet(2, &error));
-    EXPECT_FALSE(error.isEmpty());
+    for (const int missing : { 2, -1 }) {
+        error.clear();
+        EXPECT_FALSE(book->selectSheet(missing, &error)) << missing;
+        EXPECT_FALSE(error.isEmpty());
+    }
 }
 
 // The ending chooses the reader: the same workbook named .XLS reads alike, and an .xls
@@ -67,6 +70,89 @@ TEST(TableReaderXlsFile, TheEndingChoosesTheFormat)
     error.clear();
     EXPECT_FALSE(TableReader::open(misnamed, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// Workbooks of the tests' own writer: texts, numbers and gaps as the cells hold them, each
+// row as wide as the sheet.
+TEST(TableReaderXlsFile, AWrittenWorkbookReadsCellForCell)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("written.xls");
+    const xlsfile::Sheet orders { QStringLiteral("订单"),
+        { { QStringLiteral("刊名"), QStringLiteral("份数"), QStringLiteral("定价") },
+            { QStringLiteral("读者"), 2, 12.5 }, { QStringLiteral("读者"), QVariant(), -0.25 },
+            { QVariant(), QVariant(), QVariant() }, { QStringLiteral("Journal of \"Serials\""), 1e15 } },
+        {}, {} };
+    ASSERT_EQ(xlsfile::writeXlsFile(file, { orders, { QStringLiteral("空"), {}, {}, {} } }), QString());
+    QString error;
+    auto book = TableReader::open(file, &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    EXPECT_EQ(book->sheetNames(), (QStringList { QStringLiteral("订单"), QStringLiteral("空") }));
+    ASSERT_TRUE(book->selectSheet(0, &error)) << error.toStdString();
+    ASSERT_EQ(book->rowCount(), 5);
+    ASSERT_EQ(book->columnCount(), 3);
+    const QList<QStringList> rows {
+        { "刊名", "份数", "定价" },
+        { "读者", "2", "12.5" },
+        { "读者", QString(), "-0.25" },
+        { QString(), QString(), QString() },
+        { "Journal of \"Serials\"", "1e+15", QString() },
+    };
+    QStringList cells;
+    for (const QStringList &expected : rows) {
+        ASSERT_TRUE(book->nextRow(cells)) << book->error().toStdString();
+        EXPECT_EQ(cells, expected);
+        for (qsizetype c = 0; c < expected.size(); ++c)
+            EXPECT_EQ(cells.value(c).isNull(), expected[c].isNull()) << c;
+    }
+    EXPECT_FALSE(book->nextRow(cells));
+    EXPECT_EQ(book->error(), QString());
+
+    ASSERT_TRUE(book->selectSheet(1, &error)) << error.toStdString();
+    EXPECT_EQ(book->rowCount(), 0);
+}
+
+// A sheet's size comes from its dimensions record; one that claims more than an .xls sheet
+// can hold is damaged and refused, naming the file and the sheet, before a row is read. The
+// most rows and the most columns the format allows still read.
+TEST(TableReaderXlsFile, ASheetClaimingMoreThanTheFormatHoldsIsRefused)
+{
+    QTemporaryDir dir;
+    const struct
+    {
+        quint32 rows;
+        quint16 columns;
+        bool refused;
+    } cases[] = {
+        { 65537, 4, true },
+        { 4, 257, true },
+        { 200000, 6, true },
+        { 65536, 4, false },
+        { 4, 256, false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows, " << c.columns << " columns");
+        const QString file = dir.filePath("claims.xls");
+        const xlsfile::Sheet sheet { QStringLiteral("征订"),
+            { { QStringLiteral("刊名"), QStringLiteral("定价") }, { QStringLiteral("读者"), 12.5 } }, c.rows,
+            c.columns };
+        ASSERT_EQ(xlsfile::writeXlsFile(file, { sheet }), QString());
+        QString error;
+        auto book = TableReader::open(file, &error);
+        ASSERT_TRUE(book) << error.toStdString();
+        if (c.refused) {
+            EXPECT_FALSE(book->selectSheet(0, &error));
+            EXPECT_TRUE(error.contains(file)) << error.toStdString();
+            EXPECT_TRUE(error.contains(QStringLiteral("征订"))) << error.toStdString();
+            EXPECT_TRUE(error.contains(QStringLiteral("65536 行 256 列"))) << error.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(book->selectSheet(0, &error)) << error.toStdString();
+        EXPECT_EQ(book->rowCount(), c.rows);
+        EXPECT_EQ(book->columnCount(), c.columns);
+        EXPECT_EQ(book->cell(1, 1), QStringLiteral("12.5"));
+        EXPECT_TRUE(book->cell(c.rows - 1, c.columns - 1).isNull());
+    }
 }
 
 } // namespace

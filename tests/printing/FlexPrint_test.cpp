@@ -6,6 +6,7 @@
 #include "printing/PrintTable.h"
 #include "printing/frmFlexPrint.h"
 #include "support/PdfText.h"
+#include "support/SharedState.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -350,6 +351,7 @@ TEST(PrintWorkbenchWindow, PopUpMenusShapeTheGrid)
 
 TEST(PrintWorkbenchWindow, ProfileAppliedOnTheNextOpening)
 {
+    const FolderTableScope folders;
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     LIB_FillSysPath(home.path() + QLatin1Char('/'));

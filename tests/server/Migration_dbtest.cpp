@@ -1,14 +1,27 @@
 #include "foundation/LibDb.h"
 #include "server/Catalog.h"
+#include "server/FirstWorker.h"
 #include "server/Server.h"
 #include "server/VersionText.h"
 #include "support/DbFixture.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
 
 using server::TableDef;
 
 namespace {
 
 constexpr int kFirst = 990001, kSecond = 990002, kBroken = 990003;
+// Before every step of the program's own.
+constexpr int kSlowFirst = 1;
 
 class MigrationTest : public DbTest
 {
@@ -122,6 +135,87 @@ TEST_F(MigrationTest, DeclaredVersionRowIsFoundByItsNumber)
         QStringLiteral("SELECT sys_para_value FROM sys_comm_para WHERE sys_para_code='099'"));
     ASSERT_TRUE(rs && rs->rowCount() == 1);
     EXPECT_EQ(rs->value(0, 0).toString(), server::buildVersionText());
+}
+
+// A first step that takes longer than the usual wait for a lock, so that the other process
+// has read which steps are applied before this one commits.
+void addSlowFirstStep()
+{
+    server::Catalog::instance()
+        .step(kSlowFirst, QStringLiteral("test: slow first step"))
+        .run([](platform::Database &) {
+            printf("SLOW STEP RAN\n");
+            fflush(stdout);
+            QThread::msleep(platform::Database::kDefaultLockTimeout + 500);
+            return true;
+        })
+        .table(TableDef("t_upgrade").text("x", 1))
+        .sql("INSERT INTO t_upgrade VALUES ('x')");
+}
+
+// Run by TwoProcessesOpeningOneNewDatabaseApplyEachStepOnce in processes of its own: waits
+// until the other has started too, then brings the database up to date as the client's open
+// does, with the client's own wait for a lock.
+TEST(UpgradeOpener, DISABLED_OpenTheExportedDatabase)
+{
+    addSlowFirstStep();
+    const std::unique_ptr<platform::Database> db = openExportedSession();
+    ASSERT_NE(db, nullptr);
+    db->setLockTimeout(platform::Database::kDefaultLockTimeout);
+    const QDir gate(qEnvironmentVariable("SERIALS_UPGRADE_GATE"));
+    QFile mine(gate.filePath(qEnvironmentVariable("SERIALS_UPGRADE_NAME")));
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.close();
+    const QDeadlineTimer deadline(60000);
+    while (gate.entryList(QDir::Files).size() < 2 && !deadline.hasExpired())
+        QThread::msleep(2);
+    ASSERT_EQ(gate.entryList(QDir::Files).size(), 2);
+
+    const bool upgraded = server::upgradeSchema(*db);
+    server::Catalog::instance().removeStep(kSlowFirst);
+    ASSERT_TRUE(upgraded) << db->lastError().toStdString();
+    if (!server::takeFirstWorkerNotice().password.isEmpty())
+        printf("FIRST WORKER MADE\n");
+    printf("OPENED\n");
+}
+
+TEST_F(MigrationTest, TwoProcessesOpeningOneNewDatabaseApplyEachStepOnce)
+{
+    const platform::ConnectSettings fresh = emptyDatabase();
+    QTemporaryDir gate;
+    ASSERT_TRUE(gate.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    exportSessionSettings(env, fresh);
+    env.insert("SERIALS_UPGRADE_GATE", gate.path());
+    env.remove("SERIALS_TEST_KIND");
+    QProcess openers[2];
+    for (int i = 0; i < 2; ++i) {
+        env.insert("SERIALS_UPGRADE_NAME", QString::number(i));
+        openers[i].setProcessEnvironment(env);
+        openers[i].start(QCoreApplication::applicationFilePath(),
+            { "--gtest_also_run_disabled_tests",
+                "--gtest_filter=UpgradeOpener.DISABLED_OpenTheExportedDatabase" });
+    }
+    int slowRuns = 0, firstWorkers = 0;
+    for (QProcess &p : openers) {
+        ASSERT_TRUE(p.waitForFinished(300000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains("OPENED")) << out.toStdString();
+        slowRuns += int(out.count("SLOW STEP RAN"));
+        firstWorkers += int(out.count("FIRST WORKER MADE"));
+    }
+    EXPECT_EQ(slowRuns, 1);
+    EXPECT_EQ(firstWorkers, 1);
+
+    platform::Database db;
+    ASSERT_TRUE(db.open(fresh)) << db.lastError().toStdString();
+    QList<int> expected = server::Catalog::instance().steps().keys();
+    expected.prepend(kSlowFirst);
+    EXPECT_EQ(server::appliedSteps(db), expected);
+    EXPECT_EQ(count(db, "SELECT count(*) FROM t_upgrade"), 1);
+    EXPECT_EQ(count(db, "SELECT count(*) FROM lib_worker"), 1);
 }
 
 } // namespace

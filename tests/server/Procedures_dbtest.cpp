@@ -98,7 +98,7 @@ TEST_F(ProcTest, BadCallsFailAsStatementsAndChangeNothing)
 
 TEST_F(ProcTest, FailingProcedureUndoesItsOwnWorkOnly)
 {
-    LIB_DB_BeginTrans();
+    ASSERT_EQ(LIB_DB_BeginTrans(), 0);
     ASSERT_EQ(LIB_DB_Execute("insert into t_note values ('before', 'x')"), 0);
     EXPECT_EQ(LIB_DB_CallProc("T_Fail_After_Insert 'inside'"), -1);
     EXPECT_EQ(g_lngErrNo, 20001);
@@ -109,7 +109,7 @@ TEST_F(ProcTest, FailingProcedureUndoesItsOwnWorkOnly)
     EXPECT_EQ(g_lngErrNo, 1);
     EXPECT_TRUE(g_strErrDesc.contains("(SERIALS.PK_T_NOTE)")) << g_strErrDesc.toStdString();
     EXPECT_EQ(rows(), 3);
-    LIB_DB_Commit();
+    EXPECT_EQ(LIB_DB_Commit(), 0);
     EXPECT_EQ(rows(), 3);
     // outside a transaction a failing call leaves nothing either
     EXPECT_EQ(LIB_DB_CallProc("T_Fail_After_Insert 'alone'"), -1);
@@ -170,7 +170,7 @@ TEST_F(ProcTest, CallWithValuesFailsAsACallTextWould)
             "Begin T_Insert_Two('keep',NULL); end;" },
     };
     ASSERT_EQ(LIB_DB_Execute("insert into t_note values ('keep', 'x')"), 0);
-    LIB_DB_BeginTrans();
+    ASSERT_EQ(LIB_DB_BeginTrans(), 0);
     ASSERT_EQ(LIB_DB_Execute("insert into t_note values ('before', 'x')"), 0);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -184,7 +184,7 @@ TEST_F(ProcTest, CallWithValuesFailsAsACallTextWould)
     }
     // Each failure took back its own rows only: the caller's transaction goes on.
     EXPECT_EQ(rows(), 2);
-    LIB_DB_Commit();
+    EXPECT_EQ(LIB_DB_Commit(), 0);
     EXPECT_EQ(rows(), 2);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// A secret store of the tests: the secrets in a table the test holds, or no service at all.
+// A secret store of the tests: the secrets in a table the test holds, or no service at all;
+// a running one refuses to write or remove while *refusing is set.
 
 #include "shell/SecretStore.h"
 
@@ -8,15 +9,16 @@
 class FakeSecrets : public SecretStore
 {
 public:
-    explicit FakeSecrets(QHash<QString, QString> *kept, bool running)
+    explicit FakeSecrets(QHash<QString, QString> *kept, bool running, const bool *refusing = nullptr)
         : m_kept(kept)
         , m_running(running)
+        , m_refusing(refusing)
     {
     }
     bool available() override { return m_running; }
     bool write(const QString &key, const QString &secret) override
     {
-        if (!m_running)
+        if (!m_running || refusing())
             return false;
         m_kept->insert(key, secret);
         return true;
@@ -29,11 +31,16 @@ public:
     }
     bool remove(const QString &key) override
     {
+        if (refusing())
+            return false;
         m_kept->remove(key);
         return m_running;
     }
 
 private:
+    bool refusing() const { return m_refusing && *m_refusing; }
+
     QHash<QString, QString> *m_kept;
     bool m_running;
+    const bool *m_refusing;
 };

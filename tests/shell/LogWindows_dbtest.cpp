@@ -60,10 +60,11 @@ protected:
 
     static void setRights(const QStringList &codes)
     {
-        g_objOraDB->execute(QStringLiteral("DELETE FROM user_auth_lst"));
+        ASSERT_TRUE(g_objOraDB->execute(QStringLiteral("DELETE FROM user_auth_lst")));
         for (const QString &c : codes)
-            g_objOraDB->execute(QStringLiteral("INSERT INTO user_auth_lst (wkr_no,modu_code) VALUES (?,?)"),
-                { g_strUserNo, c });
+            ASSERT_TRUE(g_objOraDB->execute(
+                QStringLiteral("INSERT INTO user_auth_lst (wkr_no,modu_code) VALUES (?,?)"),
+                { g_strUserNo, c }));
         ASSERT_EQ(LIB_DB_Select(QStringLiteral("SELECT modu_code FROM user_auth_lst"), g_varRight), 0);
     }
 

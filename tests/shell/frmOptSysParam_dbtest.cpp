@@ -314,6 +314,43 @@ TEST_F(OptionsDialog, TheMailPasswordIsKeptInTheSecretStoreOnly)
     EXPECT_TRUE(g_strSmtpPwd.isEmpty());
 }
 
+TEST_F(OptionsDialog, APasswordTheSecretStoreRefusesIsToldAndStaysInTheDialog)
+{
+    bool refusing = true;
+    secrets.insert(kMailPasswordSecret, QStringLiteral("alt"));
+    LIB_SetSecretStore(std::make_unique<FakeSecrets>(&secrets, true, &refusing));
+    g_strSmtpPwd = QStringLiteral("neu");
+    g_strSmtpUser = QStringLiteral("mailer");
+    frmOptSysParam *d = open();
+    EXPECT_TRUE(d->lblSecretStore->text().isEmpty()) << "the service runs";
+    click(d->cmdOk);
+    EXPECT_EQ(boxes->texts(),
+        QStringList { QStringLiteral("邮件密码未能存入密钥服务，其余选项已保存。请按确定重试。") });
+    ASSERT_FALSE(dlg.isNull());
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->txtPassWord->text(), QStringLiteral("neu"));
+    EXPECT_EQ(secrets.value(kMailPasswordSecret), QStringLiteral("alt"));
+    EXPECT_EQ(stored("QK_strUser"), QStringLiteral("mailer")) << "the other options are stored";
+    EXPECT_EQ(stored("QK_strPwd"), QString());
+
+    // the service takes it at the next OK
+    boxes->clear();
+    refusing = false;
+    click(d->cmdOk);
+    EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join(u'|').toStdString();
+    EXPECT_TRUE(dlg.isNull() || !dlg->isVisible());
+    EXPECT_EQ(secrets.value(kMailPasswordSecret), QStringLiteral("neu"));
+
+    // an emptied password that the service will not remove is told the same way
+    refusing = true;
+    g_strSmtpPwd.clear();
+    d = open();
+    click(d->cmdOk);
+    EXPECT_EQ(boxes->texts().size(), 1);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(secrets.value(kMailPasswordSecret), QStringLiteral("neu"));
+}
+
 TEST(OptionsAddress, ValuesArePercentEncoded)
 {
     g_strCCCBaseUrl = QStringLiteral("https://toc.example.org/find?");

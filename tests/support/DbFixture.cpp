@@ -2,6 +2,7 @@
 
 #include "foundation/ErrorState.h"
 #include "foundation/LibEnv.h"
+#include "server/FirstWorker.h"
 #include "server/Server.h"
 
 #include <QCoreApplication>
@@ -117,7 +118,9 @@ public:
     void drop(const QString &created)
     {
         if (DbTest_onPostgres()) {
-            admin().execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(created));
+            if (!admin().execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(created)))
+                ADD_FAILURE() << "the test database " << created.toStdString()
+                              << " is left behind: " << admin().lastError().toStdString();
         } else {
             QFile::remove(created);
             QFile::remove(created + QStringLiteral("-wal"));
@@ -343,6 +346,7 @@ void DbTest::SetUp()
     g_strSQL.clear();
     g_intRet = 0;
     LIB_ClearErrState();
+    LIB_ClearRunError();
 }
 
 void DbTest::TearDown()
@@ -350,6 +354,10 @@ void DbTest::TearDown()
     delete g_objOraDB;
     g_objOraDB = nullptr;
     g_blnWideMarc = false;
+    LIB_ClearErrState();
+    LIB_ClearRunError();
+    // a start-up the test ran installed it for the process
+    server::setFirstWorkerRecorder({}, {});
     for (const QString &c : m_created)
         TemplateStore::instance().drop(c);
     m_created.clear();

@@ -3,7 +3,9 @@
 // program's one session, g_objOraDB, a fresh database with every schema step
 // applied, on the engine of SERIALS_TEST_ENGINE (sqlite, the default, or
 // postgresql on SERIALS_PG_HOST/PORT/USER/DATABASE), with the error state and
-// g_strSQL cleared; after the test the database is dropped.
+// g_strSQL cleared; after the test the database is dropped, the error state cleared, no
+// first-worker recorder installed, and the folder table, the login state and the per-user
+// settings are as the test found them.
 //
 //   class OrderSaveTest : public DbTest {};
 //   TEST_F(OrderSaveTest, SavesTheLine) { ASSERT_EQ(LIB_DB_Execute("..."), 0); ... }
@@ -12,7 +14,9 @@
 // test-only tables: server::createTable(*g_objOraDB, server::TableDef("t_x")...).
 
 #include "foundation/LibDb.h"
+#include "foundation/LoginState.h"
 #include "platform/Database.h"
+#include "support/SharedState.h"
 
 #include <QProcessEnvironment>
 
@@ -38,6 +42,9 @@ protected:
 private:
     platform::ConnectSettings m_settings;
     QStringList m_created; // databases (PostgreSQL) or files (SQLite) to drop
+    FolderTableScope m_folders;
+    LoginStateScope m_login { LIB_CurrentLoginState() };
+    UserSettingsScope m_userSettings;
 };
 
 // A session of the test's database for a child process the test starts (two stations

@@ -2,11 +2,12 @@
 // Ends a test that opened the login dialog or the main window: both are deleted (the main
 // window is kept from closing itself on the way), pending deletions run, and the shared
 // login state, the re-login flag and the end-of-process hook are back to their start.
-// Also the keyboard and mouse of a user for these windows.
+// The keyboard and mouse of a user come with it (UserInput.h).
 #include "foundation/LoginState.h"
 #include "foundation/Startup.h"
 #include "foundation/frmQKLogo.h"
 #include "shell/frmMain.h"
+#include "support/UserInput.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -37,40 +38,4 @@ inline bool activate(QWidget *window)
     window->raise();
     window->activateWindow();
     return QTest::qWaitForWindowActive(window);
-}
-
-// The widget that receives what the user types.
-inline QWidget *focused()
-{
-    QCoreApplication::processEvents();
-    QWidget *w = QApplication::focusWidget();
-    if (!w)
-        ADD_FAILURE() << "no widget has the focus";
-    return w ? w : QApplication::activeWindow();
-}
-
-inline void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QTest::keyClick(focused(), key, modifiers);
-}
-
-inline void typeText(const QString &text)
-{
-    QTest::keyClicks(focused(), text);
-}
-
-// Selects everything in the focused box and types over it (erases it for an empty text).
-inline void retype(const QString &text)
-{
-    pressKey(Qt::Key_A, Qt::ControlModifier);
-    if (text.isEmpty())
-        pressKey(Qt::Key_Backspace);
-    else
-        typeText(text);
-}
-
-inline void clickOn(QWidget *control)
-{
-    QTest::mouseClick(control, Qt::LeftButton);
-    QCoreApplication::processEvents();
 }

@@ -61,6 +61,9 @@ int main(int argc, char **argv)
     // For anything that reads the data folder from the environment, child processes too.
     if (qEnvironmentVariableIsEmpty("SERIALS_TESTDATA"))
         qputenv("SERIALS_TESTDATA", testDataDir().toLocal8Bit());
+    // The reader program of .xls and Access files as this build made it.
+    if (qEnvironmentVariableIsEmpty("SERIALS_TABLE_READER"))
+        qputenv("SERIALS_TABLE_READER", SERIALS_TABLE_READER_BUILT);
     // The per-user settings store and runtime folder of this run only: a test that opens a
     // window must neither read nor overwrite the settings of the user who runs the tests.
     QTemporaryDir userDirs;

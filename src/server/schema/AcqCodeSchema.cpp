@@ -37,6 +37,14 @@ void addAcqCodeSchema(Catalog &c)
             return insertRows(db, QStringLiteral("fund_src_code"),
                 { "fund_src_code", "fund_src_name", "code_use_flag" }, { { "01", "普通经费", "1" } });
         });
+    // One row: the last gift or exchange document number handed out. Raising it reserves a
+    // number, so that two workstations never draw the same one.
+    c.step(1161, QStringLiteral("gift and exchange document numbers: prsn_exch_doc_counter"))
+        .table(
+            TableDef(QStringLiteral("prsn_exch_doc_counter")).number(QStringLiteral("last_no"), 10).notNull())
+        .run([](platform::Database &db) {
+            return insertRows(db, QStringLiteral("prsn_exch_doc_counter"), { "last_no" }, { { "0" } });
+        });
 }
 
 } // namespace server

@@ -397,11 +397,14 @@ namespace {
             values);
     }
 
-    // One counter row per family, raised and read by one statement inside the caller's
-    // transaction: the row lock (PostgreSQL) or the writer lock (SQLite) keeps a second
-    // drawer waiting until the first has committed, so no number is handed out twice.
-    // The counter raised by count; the last number drawn goes into argument out, and with
-    // withClock the server's clock, read by the same statement, into argument out + 1.
+    // One counter row per family, raised and read by one statement on the counter session:
+    // on PostgreSQL in a short transaction of its own, whose row lock ends with the drawing,
+    // so that an import drawing in its long transaction keeps no other workstation waiting;
+    // a number drawn by a save that then fails is used up. On SQLite inside the caller's
+    // transaction, whose writer lock serialises the drawers anyway. Either way no number is
+    // handed out twice. The counter raised by count; the last number drawn goes into
+    // argument out, and with withClock the server's clock, read by the same statement,
+    // into argument out + 1.
     bool raiseCounter(ProcContext &call, int family, qlonglong count, int out, bool withClock = false)
     {
         static const QString plain = QStringLiteral(
@@ -412,7 +415,7 @@ namespace {
             : call.db.engine() == platform::Engine::SQLite ? clocked[0]
                                                            : clocked[1];
         QVariantList drawn;
-        if (!call.db.execute(sql, { count, family }, &drawn))
+        if (!call.db.executeCounter(sql, { count, family }, &drawn))
             return false;
         if (drawn.isEmpty() || drawn[0].isNull())
             return call.fail(20103, QStringLiteral("no record-number counter for family %1").arg(family));
@@ -437,17 +440,17 @@ namespace {
     }
 
     // family, last, keep: the numbers after keep up to last, drawn and not used, go back to
-    // the counter; only while last is still the last number drawn, so that a number handed
-    // to someone since is never given out again.
+    // the counter (on the session that draws them); only while last is still the last number
+    // drawn, so that a number handed to someone since is never given out again.
     bool returnNumbers(ProcContext &call)
     {
         const qlonglong last = qlonglong(call.number(1)), keep = qlonglong(call.number(2));
         if (keep > last || keep < 0)
             return call.fail(
                 20104, QStringLiteral("numbers up to %1 cannot go back to %2").arg(last).arg(keep));
-        return call.exec(
+        return call.db.executeCounter(
             QStringLiteral("UPDATE marc_no_counter SET last_no=? WHERE marc_family=? AND last_no=?"),
-            { keep, int(call.number(0)), last });
+            { keep, int(call.number(0)), last }, nullptr);
     }
 
     // --- start-up rows ------------------------------------------------------------

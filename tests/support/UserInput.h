@@ -1,0 +1,80 @@
+#pragma once
+// The keyboard and mouse of a user, for window tests: what is typed goes to the widget that
+// has the focus (a test fails when none has it), a click goes to the control clicked.
+
+#include "platform/SpdGrid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+// The widget that receives what the user types.
+inline QWidget *focused()
+{
+    QCoreApplication::processEvents();
+    QWidget *w = QApplication::focusWidget();
+    if (!w)
+        ADD_FAILURE() << "no widget has the focus";
+    return w ? w : QApplication::activeWindow();
+}
+
+inline void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(focused(), key, modifiers);
+}
+
+// Characters beyond ASCII come as an input method gives them: a key event with the text.
+inline void typeText(const QString &text)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x80)
+            QTest::keyClick(focused(), char(ch.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, focused(), Qt::Key_unknown, QString(ch), {});
+    }
+}
+
+// Selects everything in the focused box and types over it (erases it for an empty text).
+inline void retype(const QString &text)
+{
+    pressKey(Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        pressKey(Qt::Key_Backspace);
+    else
+        typeText(text);
+}
+
+inline void clickOn(QWidget *control)
+{
+    QTest::mouseClick(control, Qt::LeftButton);
+    QCoreApplication::processEvents();
+}
+
+// A click on a cell of a grid, counted from 1 as the grid counts.
+inline void clickCell(SpdGrid *grid, int col, int row)
+{
+    grid->scrollTo(grid->model()->index(row - 1, col - 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+        grid->visualRect(grid->model()->index(row - 1, col - 1)).center());
+    QCoreApplication::processEvents();
+}
+
+// In the focused list (a combo box, or the editor of a grid's list cell), the arrow keys
+// go to the entry with that text. False when the list has none.
+inline bool chooseEntry(const QString &text)
+{
+    auto *box = qobject_cast<QComboBox *>(focused());
+    if (!box) {
+        ADD_FAILURE() << "the focused widget is no list";
+        return false;
+    }
+    if (box->findText(text, Qt::MatchExactly) < 0)
+        return false;
+    pressKey(Qt::Key_Home);
+    for (int i = 0; i < box->count() && box->currentText() != text; ++i)
+        pressKey(Qt::Key_Down);
+    return box->currentText() == text;
+}
