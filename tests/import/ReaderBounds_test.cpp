@@ -1,23 +1,31 @@
 // What reading a file may take, whatever the file: its peak memory at most 64 MiB and five
 // times its size, and no more than ten seconds of processor time for a file under 10 MB.
 // Each file is read, every row and cell, by reader_probe in a process of its own, whose
-// peak resident memory above what it held before the read is the read's. The ten seconds
-// hold for the program as it is built for use, optimised; the unoptimised test build runs
-// the same code four to eight times slower and is given four times as long, which still
-// finds a read that goes on without end. SERIALS_READER_PROBE names another reader_probe
-// to run (that of an optimised build, for the figures of the program as it is used). The files are the
-// largest of each kind that the tests make and the hostile ones: parts that inflate a thousandfold,
-// directories that claim what is not there, nesting, rows and fields without end, headers that count records
-// the file does not hold.
+// peak resident memory above what it held before the read (PeakResident.h) is the read's.
+// An .xls or Access file is read by the reader program, which reader_probe starts as the
+// client does: the peak measured is the client's own, the program's is printed beside it
+// and its processor time counts with the client's. The ten seconds hold for the program as
+// it is built for use, optimised; the unoptimised test build runs the same code four to
+// eight times slower and is given four times as long, which still finds a read that goes on
+// without end. SERIALS_READER_PROBE names another reader_probe to run (that of an optimised
+// build, for the figures of the program as it is used). The files are the largest of each
+// kind that the tests make and the hostile ones: parts that inflate a thousandfold,
+// directories that claim what is not there, nesting, rows and fields without end, headers
+// that count records the file does not hold, and the damaged files that crashed or hung
+// the libraries the reader program uses.
 
 #include "import/IsoFileReader.h"
 #include "marc/MarcRecord.h"
 #include "platform/Codec.h"
 #include "platform/TableExport.h"
 #include "support/CraftedWorkbooks.h"
+#include "support/JetFileWriter.h"
+#include "support/PeakResident.h"
 #include "support/TestData.h"
+#include "support/XlsFileWriter.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -42,8 +50,9 @@ struct Figures
     QString build; // optimised, unoptimised or sanitized
     qint64 rows = -1;
     qint64 ms = -1;
-    qint64 cpuMs = -1;
-    qint64 gainKib = -1;
+    qint64 cpuMs = -1; // this process's and the reader program's
+    qint64 riseKib = -1;
+    qint64 childPeakKib = 0; // the reader program's, when one read the file
     QString error;
 };
 
@@ -90,9 +99,10 @@ Figures probe(const QStringList &arguments, qint64 fileSize)
     f.build = values.value(QStringLiteral("build"));
     f.rows = values.value(QStringLiteral("rows"), QStringLiteral("-1")).toLongLong();
     f.ms = values.value(QStringLiteral("ms"), QStringLiteral("-1")).toLongLong();
-    f.cpuMs = values.value(QStringLiteral("cpu_ms"), QStringLiteral("-1")).toLongLong();
-    f.gainKib = values.value(QStringLiteral("peak_kib")).toLongLong()
-        - values.value(QStringLiteral("base_kib")).toLongLong();
+    f.cpuMs = values.value(QStringLiteral("cpu_ms"), QStringLiteral("-1")).toLongLong()
+        + values.value(QStringLiteral("child_cpu_ms")).toLongLong();
+    f.riseKib = values.value(QStringLiteral("rise_kib"), QStringLiteral("-1")).toLongLong();
+    f.childPeakKib = values.value(QStringLiteral("child_peak_kib")).toLongLong();
     f.error = out.section(QStringLiteral(" error="), 1);
     return f;
 }
@@ -103,7 +113,8 @@ struct BoundCase
     // makes the file in the folder; the probe's arguments after its kind and file
     std::function<QString(const QString &folder)> make;
     QStringList arguments;
-    const char *error; // part of what the read reports; empty: it reads without one
+    const char *error; // part of what the read reports; empty: it reads without one; null: not looked at
+    qint64 rows = -1; // the rows the read gives, when it is known
 };
 
 void expectWithinBounds(const char *kind, const BoundCase &c, const QString &folder)
@@ -115,14 +126,19 @@ void expectWithinBounds(const char *kind, const BoundCase &c, const QString &fol
     ASSERT_LT(size, 10'000'000);
     const Figures f = probe(QStringList { QString::fromLatin1(kind), file } + c.arguments, size);
     ASSERT_GE(f.rows, 0);
-    if (*c.error)
+    if (c.error && *c.error) {
         EXPECT_TRUE(f.error.contains(QString::fromUtf8(c.error))) << f.error.toStdString();
-    else
+    } else if (c.error) {
         EXPECT_TRUE(f.error.isEmpty()) << f.error.toStdString();
+    }
+    if (c.rows >= 0) {
+        EXPECT_EQ(f.rows, c.rows);
+    }
     const qint64 limit = 64 * kMiB + 5 * size;
+    ASSERT_GE(f.riseKib, 0) << "the system does not tell the peak memory";
     // the sanitizers' shadow memory and quarantine are no figure of the reader's
     if (f.build != u"sanitized") {
-        EXPECT_LE(f.gainKib * 1024, limit) << "peak memory of the read";
+        EXPECT_LE(f.riseKib * 1024, limit) << "peak memory of the read";
     }
     // The processor time the read took: on a machine busy with other work the time that
     // passes is longer, and no figure of the reader's. The sanitizers slow the unoptimised
@@ -130,9 +146,16 @@ void expectWithinBounds(const char *kind, const BoundCase &c, const QString &fol
     const qint64 limitMs = f.build == u"optimised" ? 10000 : f.build == u"unoptimised" ? 40000 : 120000;
     EXPECT_GE(f.cpuMs, 0);
     EXPECT_LE(f.cpuMs, limitMs) << "processor time of the read, " << f.build.toStdString() << " build";
+    // a reader program that hangs takes no processor time: the client waits for it only so long
+    if (f.childPeakKib > 0) {
+        EXPECT_LT(f.ms, 10000) << "time the read through the reader program took";
+    }
     std::cout << "[ bounds   ] " << kind << ", " << c.what << ": file " << size / 1024 << " KiB, " << f.rows
-              << " rows in " << f.cpuMs << " ms (" << f.ms << " ms passed), peak memory +" << f.gainKib / 1024
-              << " MiB (limit " << limit / kMiB << " MiB), " << f.build.toStdString() << std::endl;
+              << " rows in " << f.cpuMs << " ms (" << f.ms << " ms passed), peak memory +" << f.riseKib / 1024
+              << " MiB (limit " << limit / kMiB << " MiB)";
+    if (f.childPeakKib > 0)
+        std::cout << ", reader program's peak " << f.childPeakKib / 1024 << " MiB";
+    std::cout << ", " << f.build.toStdString() << std::endl;
 }
 
 QString writeBytes(const QString &path, const QByteArray &bytes)
@@ -367,6 +390,69 @@ TEST_F(ReaderBoundsTest, TextTables)
                 },
                 { "8", "12", "20" }, "" },
         });
+}
+
+TEST_F(ReaderBoundsTest, XlsAndAccessFiles)
+{
+    auto largestXls = [](const QString &folder) {
+        // the most rows a sheet of the format holds
+        xlsfile::Sheet sheet { QStringLiteral("目录"), {}, {}, {} };
+        sheet.rows.append({ QStringLiteral("统一刊号"), QStringLiteral("题名"), QStringLiteral("定价"),
+            QStringLiteral("份数") });
+        for (int i = 1; i < 65536; ++i)
+            sheet.rows.append(
+                { QStringLiteral("CN%1").arg(i), QStringLiteral("期刊 %1").arg(i), 12.5 + i % 100, i % 9 });
+        const QString file = folder + QStringLiteral("/largest.xls");
+        EXPECT_EQ(xlsfile::writeXlsFile(file, { sheet }), QString());
+        return file;
+    };
+    auto largestAccess = [](const char *name, jetfile::FileVersion version) {
+        return [name, version](const QString &folder) {
+            jetfile::Table table { QStringLiteral("Catalogue"),
+                { { QStringLiteral("No"), jetfile::ColumnType::LongInteger },
+                    { QStringLiteral("Title"), jetfile::ColumnType::Text, 60 },
+                    { QStringLiteral("Price"), jetfile::ColumnType::Currency },
+                    { QStringLiteral("Note"), jetfile::ColumnType::Text, 20 } },
+                {} };
+            for (int i = 0; i < 100000; ++i)
+                table.rows.append({ i, QStringLiteral("中国期刊 Journal number %1").arg(i), i + 0.5,
+                    i % 7 == 0 ? QVariant() : QVariant(QStringLiteral("第%1期").arg(i % 12 + 1)) });
+            const QString file = folder + u'/' + QLatin1String(name);
+            EXPECT_EQ(jetfile::writeJetFile(file, { table }, version), QString());
+            return file;
+        };
+    };
+    std::vector<BoundCase> cases {
+        { "the largest workbook", largestXls, {}, "", 65536 },
+        { "the largest Access 2000 database", largestAccess("largest.mdb", jetfile::FileVersion::Access2000),
+            {}, "", 100001 },
+        { "the largest Access 2007 database",
+            largestAccess("largest.accdb", jetfile::FileVersion::Access2007), {}, "", 100001 },
+    };
+    // the files that crashed or hung the libraries: a damaged-file message, within the bounds
+    const QDir damaged(testDataPath(QStringLiteral("damaged")));
+    std::vector<QByteArray> names;
+    for (const QString &name :
+        damaged.entryList({ QStringLiteral("*.xls"), QStringLiteral("*.mdb"), QStringLiteral("*.accdb") },
+            QDir::Files, QDir::Name))
+        names.push_back(name.toUtf8());
+    ASSERT_FALSE(names.empty());
+    for (const QByteArray &name : names)
+        cases.push_back({ name.constData(),
+            [&damaged, name](const QString &) { return damaged.filePath(QString::fromUtf8(name)); }, {},
+            nullptr });
+    check("table", cases);
+}
+
+TEST_F(ReaderBoundsTest, ThePeakProbeSeesMemoryTaken)
+{
+    const qint64 rise = peakResidentRise([] {
+        QByteArray block(32 * kMiB, Qt::Uninitialized);
+        for (qsizetype i = 0; i < block.size(); i += 4096)
+            block[i] = char(i);
+    });
+    EXPECT_GE(rise, 30 * kMiB);
+    EXPECT_LT(rise, 40 * kMiB);
 }
 
 TEST_F(ReaderBoundsTest, IsoFiles)

@@ -1,21 +1,23 @@
 // Not a test: reads one file through a reader as the import does, every row and every
 // cell, and prints what that took. ReaderBounds_test runs it as a process of its own, so
 // that the peak memory it reports is the read's and nothing else's.
-//   reader_probe table FILE               every sheet of an .xlsx or .dbf file
+//   reader_probe table FILE               every sheet of an .xlsx, .xls, .mdb, .accdb or .dbf file
 //   reader_probe delimited FILE COLUMNS   comma-delimited GBK text
 //   reader_probe fixed FILE WIDTH...      fixed-width GBK text
 //   reader_probe iso FILE gbk|utf8|utf16  an ISO 2709 file, record by record
-// Prints one line: build=K rows=N ms=T cpu_ms=C base_kib=B peak_kib=P error=TEXT, where K
-// says how this program was compiled (optimised, unoptimised, sanitized), T is the
-// time the read took, C the processor time it took (user and system), B the resident
-// memory before the read and P the peak resident memory of the process when it ended
-// (VmHWM: getrusage's figure keeps the peak of the process that started this one).
+// Prints one line: build=K rows=N ms=T cpu_ms=C rise_kib=R child_cpu_ms=D child_peak_kib=P
+// error=TEXT, where K says how this program was compiled (optimised, unoptimised, sanitized),
+// T is the time the read took, C the processor time this process took for it (user and
+// system), R how far the read raised this process's resident memory at its peak
+// (PeakResident.h), D and P the processor time and the peak resident memory of the reader
+// program when the file was read through one (.xls and Access files; 0 otherwise).
 // With SERIALS_PROBE_ADDRESS_ALLOWANCE set (bytes), the process may map no more than that
 // beyond what it has mapped before the read: a reader that reserves what a file claims,
 // resident or not, then fails.
 
 #include "import/IsoFileReader.h"
 #include "platform/TableReader.h"
+#include "support/PeakResident.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -34,7 +36,7 @@ const char *const kBuild = "optimised";
 const char *const kBuild = "unoptimised";
 #endif
 
-// A figure of /proc/self/status in KiB ("VmRSS:" resident, "VmSize:" mapped).
+// A figure of /proc/self/status in KiB ("VmSize:" mapped).
 qint64 statusKib(const QByteArray &key)
 {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -46,10 +48,16 @@ qint64 statusKib(const QByteArray &key)
     return -1;
 }
 
-qint64 processorMs()
+// RUSAGE_SELF, or RUSAGE_CHILDREN: the reader programs this process started and waited for
+rusage usageOf(int who)
 {
     rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
+    getrusage(who, &usage);
+    return usage;
+}
+
+qint64 processorMs(const rusage &usage)
+{
     return (qint64(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000
         + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
 }
@@ -137,36 +145,49 @@ int main(int argc, char **argv)
     QStringList rest;
     for (int i = 3; i < argc; ++i)
         rest.append(QString::fromLocal8Bit(argv[i]));
+    // .xls and Access files are read by the reader program of this build
+    if (qEnvironmentVariableIsEmpty("SERIALS_TABLE_READER"))
+        qputenv("SERIALS_TABLE_READER", SERIALS_TABLE_READER_BUILT);
     limitAddressSpace();
-    const qint64 base = statusKib("VmRSS:");
-    const qint64 cpuBefore = processorMs();
+    const qint64 cpuBefore = processorMs(usageOf(RUSAGE_SELF));
     QElapsedTimer took;
     took.start();
     Read read;
-    if (kind == "table") {
-        read = readTableFile(path);
-    } else if (kind == "delimited" || kind == "fixed") {
-        TextTableSpec spec;
-        spec.layout = kind == "fixed" ? TextTableSpec::Layout::FixedWidth : TextTableSpec::Layout::Delimited;
-        const int columns = kind == "fixed" ? int(rest.size()) : rest.value(0).toInt();
-        for (int c = 0; c < columns; ++c) {
-            spec.names.append(QStringLiteral("C%1").arg(c));
-            if (kind == "fixed")
-                spec.widths.append(rest[c].toInt());
+    bool known = true;
+    const qint64 rise = peakResidentRise([&] {
+        if (kind == "table") {
+            read = readTableFile(path);
+        } else if (kind == "delimited" || kind == "fixed") {
+            TextTableSpec spec;
+            spec.layout
+                = kind == "fixed" ? TextTableSpec::Layout::FixedWidth : TextTableSpec::Layout::Delimited;
+            const int columns = kind == "fixed" ? int(rest.size()) : rest.value(0).toInt();
+            for (int c = 0; c < columns; ++c) {
+                spec.names.append(QStringLiteral("C%1").arg(c));
+                if (kind == "fixed")
+                    spec.widths.append(rest[c].toInt());
+            }
+            read = readText(path, spec);
+        } else if (kind == "iso") {
+            const QString encoding = rest.value(0);
+            read = readIso(path,
+                encoding == u"utf8"        ? IsoFileEncoding::Utf8
+                    : encoding == u"utf16" ? IsoFileEncoding::Utf16
+                                           : IsoFileEncoding::Gbk);
+        } else {
+            known = false;
         }
-        read = readText(path, spec);
-    } else if (kind == "iso") {
-        const QString encoding = rest.value(0);
-        read = readIso(path,
-            encoding == u"utf8"        ? IsoFileEncoding::Utf8
-                : encoding == u"utf16" ? IsoFileEncoding::Utf16
-                                       : IsoFileEncoding::Gbk);
-    } else {
+    });
+    if (!known) {
         std::fprintf(stderr, "unknown kind %s\n", argv[1]);
         return 2;
     }
-    std::printf("build=%s rows=%lld ms=%lld cpu_ms=%lld base_kib=%lld peak_kib=%lld error=%s\n", kBuild,
-        qlonglong(read.rows), qlonglong(took.elapsed()), qlonglong(processorMs() - cpuBefore),
-        qlonglong(base), qlonglong(statusKib("VmHWM:")), read.error.toUtf8().constData());
+    const qint64 ms = took.elapsed();
+    const rusage children = usageOf(RUSAGE_CHILDREN);
+    std::printf("build=%s rows=%lld ms=%lld cpu_ms=%lld rise_kib=%lld child_cpu_ms=%lld child_peak_kib=%lld "
+                "error=%s\n",
+        kBuild, qlonglong(read.rows), qlonglong(ms), qlonglong(processorMs(usageOf(RUSAGE_SELF)) - cpuBefore),
+        qlonglong(rise < 0 ? -1 : rise / 1024), qlonglong(processorMs(children)),
+        qlonglong(children.ru_maxrss), read.error.toUtf8().constData());
     return 0;
 }
