@@ -20,8 +20,8 @@
 //   cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSERIALS_SANITIZE=ON
 //         -DSERIALS_BUILD_TESTS=OFF -DSERIALS_BUILD_BENCH=ON
 //   cmake --build build/fuzz --target reader_fuzz
-//   ASAN_OPTIONS=max_allocation_size_mb=512:allocator_may_return_null=0:hard_rss_limit_mb=3072 \
-//       build/fuzz/bench/reader_fuzz all 60
+//   export ASAN_OPTIONS=max_allocation_size_mb=512:allocator_may_return_null=0:hard_rss_limit_mb=3072
+//   build/fuzz/bench/reader_fuzz all 60
 // (an allocation past 512 MiB, or the process past 3 GiB with the sanitizers' own, ends the run)
 
 #include "foundation/LibDb.h"
