@@ -423,6 +423,8 @@ int intImportIsoFile(const QString &path, IsoFileEncoding encoding, QChar marcTy
 {
     result = {};
     IsoFileReader reader;
+    // the repairs that reading makes by the file's kind reach the stored records as the preview
+    reader.marcType = chrIsoFileMarcType(path);
     QString error;
     if (!reader.open(path, encoding, &error)) {
         LIB_MsgBox(QStringLiteral("E打开文件出错！") + error);

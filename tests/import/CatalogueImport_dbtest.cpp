@@ -356,6 +356,45 @@ TEST_F(CatalogueImportTest, AnIsoRecordIsPricedFrom010dOrElse011d)
     EXPECT_EQ(prices, (QStringList { "ABN1|5", "ABN2|12", "ABN3|0" }));
 }
 
+// Reading repairs a "?" in the fields 010 and 020 of a US MARC file (a name ending in U02);
+// the records stored are the ones repaired, as the preview shows them.
+TEST_F(CatalogueImportTest, TheUsMarcRepairReachesTheStoredRecords)
+{
+    IsoFileReader reader;
+    QString error;
+    ASSERT_TRUE(reader.open(testDataPath(QStringLiteral("marc/one.dat")), IsoFileEncoding::Utf8, &error))
+        << error.toStdString();
+    IsoReadRecord read;
+    ASSERT_TRUE(reader.next(read));
+    ASSERT_TRUE(read.good);
+    intSetSubfield(read.rec, QStringLiteral("010a"), QStringLiteral("?85012345"));
+    intSetSubfield(read.rec, QStringLiteral("020a"), QStringLiteral("?0123456789"));
+    intSetSubfield(read.rec, QStringLiteral("092a"), QStringLiteral("U1"));
+    for (const char *name : { "us.U02", "us.C02" }) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(LIB_DB_Execute(QStringLiteral("delete from peri_asord_detl")), 0);
+        ASSERT_EQ(LIB_DB_Execute(QStringLiteral("delete from peri_asord_cata")), 0);
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(baMarcToIsoBytes(read.rec, IsoEncoding::Gbk));
+        out.close();
+        ASSERT_EQ(intImportIsoFile(path, IsoFileEncoding::Gbk, u'U', target, {}, result), 0)
+            << result.failures.join(u'\n').toStdString();
+        ASSERT_EQ(result.stored, 1) << result.failures.join(u'\n').toStdString();
+        DbResult r;
+        ASSERT_EQ(LIB_DB_Select(QStringLiteral("select asord_marc_rec_no from peri_asord_detl"), r), 0);
+        MarcRecord stored = GetAsordMarcRecord(r.text(0, 0));
+        strResetMarcPos();
+        const QString lccn = strGetSubfieldValue(stored, QStringLiteral("010a"));
+        strResetMarcPos();
+        const QString isbn = strGetSubfieldValue(stored, QStringLiteral("020a"));
+        const bool repaired = QByteArray(name).contains(".U");
+        EXPECT_EQ(lccn, repaired ? QStringLiteral("+085012345") : QStringLiteral("?85012345"));
+        EXPECT_EQ(isbn, repaired ? QStringLiteral("  0123456789") : QStringLiteral("?0123456789"));
+    }
+}
+
 TEST_F(CatalogueImportTest, AFailureOrCancelLeavesNoCatalogue)
 {
     const ImportFormat f = storeFormat(kFormatTableFile);
