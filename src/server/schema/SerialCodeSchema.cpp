@@ -5,7 +5,6 @@
 
 #include "server/Catalog.h"
 #include "server/schema/CodeEditProcedures.h"
-#include "server/schema/CodeSchemes.h"
 #include "server/schema/StartupRows.h"
 
 namespace server {
@@ -13,7 +12,6 @@ namespace server {
 namespace {
 
     constexpr int kSerialCodeStep = 4000;
-    constexpr int kBookSizeStep = 4001;
 
     struct EditedTable
     {
@@ -179,11 +177,6 @@ void addSerialCodeSchema(Catalog &c)
             return insertRows(
                 db, QStringLiteral("peri_level"), { "level_code", "level_name" }, { { "0", "一般期刊" } });
         });
-    // the book size that an order item made from a department sheet is given
-    c.step(kBookSizeStep, QStringLiteral("book size 001")).run([size](platform::Database &db) {
-        return moveCodeTableToScheme(db, QStringLiteral("book_size"), size, QStringLiteral("book_size_name"),
-            { { "001", "16开", {}, {} } }, { QStringLiteral("code_use_flag") }, { "1" });
-    });
 
     addCodeEditProcedures(c, QStringLiteral("bookbinder"), kBinderColumns);
     addCodeEditProcedures(c, QStringLiteral("book_size"),
