@@ -113,7 +113,7 @@ void fill()
             data << QStringLiteral("(%1,1,%2)").arg(q(no), q(QString(iso).replace(titleOf(0), title)));
             idx << QStringLiteral("(%1,'02','200a',%2)").arg(q(no), q(title))
                 << QStringLiteral("(%1,'05','011a','1001-8867')").arg(q(no));
-            detl << QStringLiteral("('P1','%1',%2,%3,'CNY',10,120,0,0,'f','01')")
+            detl << QStringLiteral("('P1','%1',%2,%3,'0001',10,120,0,0,'f','001')")
                         .arg(batch,
                             q(QStringLiteral("%1-%2").arg(i / 100).arg(i % 100, 2, 10, QLatin1Char('0'))),
                             q(no));

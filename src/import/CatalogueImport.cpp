@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -234,22 +235,33 @@ QString strImportAsordNo(const QString &prefix, const QString &value)
     return (prefix + value.trimmed()).toUpper();
 }
 
-double dblImportPrice(const QString &text)
+double dblImportPrice(const QString &text, bool *hasNumber)
 {
+    // a currency code of up to three letters and a currency sign, each optional
+    static const QRegularExpression currency(QStringLiteral("^(?:[A-Za-z]{1,3}\\s*)?\\p{Sc}?\\s*"));
+    const QString t = text.trimmed();
     QString digits;
-    bool point = false;
-    for (const QChar c : text.trimmed()) {
+    bool point = false, digit = false;
+    for (const QChar c : QStringView(t).mid(currency.match(t).capturedLength())) {
         if (c == u' ')
             continue;
-        if (c.isDigit() && c.unicode() < 128)
+        if (c.isDigit() && c.unicode() < 128) {
             digits.append(c);
-        else if (c == u'.' && !point) {
+            digit = true;
+        } else if (c == u'.' && !point) {
             point = true;
             digits.append(c);
         } else
             break;
     }
-    return digits.toDouble();
+    if (hasNumber)
+        *hasNumber = digit;
+    return digit ? digits.toDouble() : 0;
+}
+
+QString strImportPriceNote(qint64 row, const QString &caption, const QString &text)
+{
+    return QStringLiteral("第 %1 条记录的%2“%3”不是数字，记为 0").arg(row).arg(caption, text.trimmed());
 }
 
 QString strImportRemark(const QString &freq, const QString &remark)
@@ -378,26 +390,27 @@ int intImportTableRows(const ImportFormat &format, TableReader &table, const Imp
         }
         const QString priceText = priceRow < 0 ? QString() : cells.value(column[priceRow]);
         const QString yearText = yearRow < 0 ? QString() : cells.value(column[yearRow]);
-        for (const QString &p : { priceText, yearText })
-            if (ok && !p.trimmed().isEmpty() && !p.trimmed().front().isDigit()
-                && p.trimmed().front() != u'.') {
-                ok = false;
-                reason = QStringLiteral("价格“%1”不是数字").arg(p.trimmed());
-            }
+        // a price without a number is stored as 0, and the log says so
+        bool priceRead = true, yearRead = true;
         if (ok)
             ok = numberRecord(rec, numbers, target, marcType, reason);
         if (ok) {
             CataEntry e = entryOf(target, strImportAsordNo(target.asordNoPrefix, noValue));
-            e.price = dblImportPrice(priceText);
-            e.yearPrice = dblImportPrice(yearText);
+            e.price = dblImportPrice(priceText, &priceRead);
+            e.yearPrice = dblImportPrice(yearText, &yearRead);
             e.remark = strImportRemark(entryValue(3), entryValue(4));
             e.kindNo = kindRow < 0 ? QString() : trimmedOrNull(cells.value(column[kindRow]));
             ok = storeTitle(rec, e, reason);
         }
-        if (ok)
+        if (ok) {
             ++result.stored;
-        else
+            if (!priceRead && !priceText.trimmed().isEmpty())
+                result.notes.append(strImportPriceNote(r, QStringLiteral("单价"), priceText));
+            if (!yearRead && !yearText.trimmed().isEmpty())
+                result.notes.append(strImportPriceNote(r, QStringLiteral("年价"), yearText));
+        } else {
             result.failures.append(strImportFailureLine(r, reason));
+        }
         if (progress && !progress(r, total)) {
             result.cancelled = true;
             return endCatalogue(target, numbers, result, false);
@@ -411,6 +424,8 @@ int intImportIsoFile(const QString &path, IsoFileEncoding encoding, QChar marcTy
 {
     result = {};
     IsoFileReader reader;
+    // the repairs that reading makes by the file's kind reach the stored records as the preview
+    reader.marcType = chrIsoFileMarcType(path);
     QString error;
     if (!reader.open(path, encoding, &error)) {
         LIB_MsgBox(QStringLiteral("E打开文件出错！") + error);
@@ -445,8 +460,13 @@ int intImportIsoFile(const QString &path, IsoFileEncoding encoding, QChar marcTy
         if (ok) {
             strResetMarcPos();
             const QString no = strGetSubfieldValue(rec, cn ? QStringLiteral("092b") : QStringLiteral("092a"));
+            // a serial gives its price in 011 $d, a monograph in 010 $d
             strResetMarcPos();
-            const QString price = strGetSubfieldValue(rec, QStringLiteral("010d"));
+            QString price = strGetSubfieldValue(rec, QStringLiteral("010d"));
+            if (price.isEmpty()) {
+                strResetMarcPos();
+                price = strGetSubfieldValue(rec, QStringLiteral("011d"));
+            }
             strResetMarcPos();
             const QString kind = strGetSubfieldValue(rec, QStringLiteral("690a"));
             CataEntry e = entryOf(target,

@@ -28,6 +28,7 @@ struct ImportRunResult
 {
     qint64 stored = 0;
     QStringList failures; // one line per failed row: its number and the reason
+    QStringList notes; // one line per stored row that was changed on the way (a price read as 0)
     bool cancelled = false;
 };
 
@@ -63,8 +64,12 @@ int intGetTransIndex(const ImportFormat &format, const QString &segSub);
 
 // The prefix and the trimmed value, upper case.
 QString strImportAsordNo(const QString &prefix, const QString &value);
-// The leading decimal number of a price text (blanks inside skipped; 0 without one).
-double dblImportPrice(const QString &text);
+// The leading decimal number of a price text (blanks inside skipped; 0 without one), after
+// a leading currency sign or code and the blanks after it ("￥12.50", "RMB 12", "CNY5.00").
+// *hasNumber tells whether the text held a number there.
+double dblImportPrice(const QString &text, bool *hasNumber = nullptr);
+// The line of the import log for a stored row whose price text held no number.
+QString strImportPriceNote(qint64 row, const QString &caption, const QString &text);
 // The frequency and the remark texts joined by "; ", each trimmed; a null one left out.
 QString strImportRemark(const QString &freq, const QString &remark);
 

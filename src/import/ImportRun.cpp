@@ -44,12 +44,18 @@ int intRunWithProgress(
 
 QString strReportImport(const ImportRunResult &result, const QString &doneMessage)
 {
-    if (result.failures.isEmpty()) {
+    const QStringList lines = result.failures + result.notes;
+    if (lines.isEmpty()) {
         LIB_MsgBox(doneMessage);
         return QString();
     }
-    const QString log = strWriteImportLog(LIB_GetEnv(15).toString(), result.failures);
-    LIB_MsgBox(QStringLiteral("I转入完成，中间有错误！") + (log.isEmpty() ? QString() : u'\n' + log));
+    const QString log = strWriteImportLog(LIB_GetEnv(15).toString(), lines);
+    const QString where = log.isEmpty() ? QString() : u'\n' + log;
+    if (result.failures.isEmpty())
+        LIB_MsgBox(doneMessage + QStringLiteral("\n其中 %1 处价格不是数字，记为 0。").arg(result.notes.size())
+            + where);
+    else
+        LIB_MsgBox(QStringLiteral("I转入完成，中间有错误！") + where);
     return log;
 }
 

@@ -13,7 +13,7 @@ class frmCataMarcMarcTrans;
 int intRunWithProgress(
     const QString &title, QWidget *lockSource, const std::function<int(const ImportProgress &)> &conversion);
 
-// The closing message of a stored catalogue: failed rows are appended to the day's
+// The closing message of a stored catalogue: failed rows and price notes are appended to the day's
 // import log of the log folder. The path of the log written, or empty text.
 QString strReportImport(const ImportRunResult &result, const QString &doneMessage);
 

@@ -169,6 +169,11 @@ bool IsoFileReader::parse(QByteArrayView text, MarcRecord &rec, QString *problem
     return true;
 }
 
+QChar chrIsoFileMarcType(const QString &path)
+{
+    return path.size() >= 3 ? path.at(path.size() - 3) : QChar(u' ');
+}
+
 void subRepairUsMarcQuestionMarks(MarcRecord &rec)
 {
     const struct

@@ -62,6 +62,10 @@ private:
     QString m_error;
 };
 
+// The kind that reading gives the records of a file: the first of the last three characters
+// of its path ("C" for a name ending in C11, "U" for U02).
+QChar chrIsoFileMarcType(const QString &path);
+
 // Kind "U" records: the first "?" of each field 010 becomes "+0", of each field 020 two blanks.
 void subRepairUsMarcQuestionMarks(MarcRecord &rec);
 

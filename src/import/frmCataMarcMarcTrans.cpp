@@ -208,8 +208,7 @@ qint64 frmCataMarcMarcTrans::intReadMarcFile()
         LIB_ShowError();
         return -1;
     }
-    // the kind of a record read goes by the file's name: the first of its last three characters
-    m_reader.marcType = m_strFileName.size() >= 3 ? m_strFileName.at(m_strFileName.size() - 3) : QChar(u' ');
+    m_reader.marcType = chrIsoFileMarcType(m_strFileName);
     IsoReadRecord rec;
     while (m_reader.next(rec)) {
         if (rec.good) {

@@ -79,7 +79,7 @@ TEST(CataEntryInput, NumbersAndSubscriptionNumbers)
     e.recNo = QStringLiteral("0000000001");
     EXPECT_EQ(LIB_InsertAsordDetlCall(e),
         QStringLiteral("insert_peri_asord_detl 'P1','200401','A''1','0000000001',NULL,10.00,120.00,0.00,0.00,"
-                       "'说明',NULL,'M','','01'"));
+                       "'说明',NULL,'M','','001'"));
     // the same arguments as values: prices as the text writes them, NULL where it has NULL
     e.price = 12.499;
     const QVector<QVariant> args = varInsertAsordDetlArgs(e);

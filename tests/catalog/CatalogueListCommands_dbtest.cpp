@@ -396,7 +396,7 @@ TEST_F(CatalogueListCommands, BatchOrderingAsksForItsRight)
     const DbResult saved = g_varRight;
     for (const char *granted : { "5000", "5042" }) {
         ASSERT_EQ(LIB_DB_Select(QStringLiteral("select '%1' from lib_worker where 1=0 union select '%1' from "
-                                               "money_type where money_code='CNY'")
+                                               "money_type where money_code='0001'")
                                     .arg(QString::fromLatin1(granted)),
                       g_varRight),
             0);

@@ -80,9 +80,9 @@ inline CataEntry entryOf(const QString &publ, const QString &batch, const QStrin
     e.publCode = publ;
     e.yearBatch = batch;
     e.asordNo = no;
-    e.moneyCode = QStringLiteral("CNY");
+    e.moneyCode = QStringLiteral("0001");
     e.freqCode = QStringLiteral("M");
-    e.carrierCode = QStringLiteral("01");
+    e.carrierCode = QStringLiteral("001");
     e.price = 10;
     e.yearPrice = 120;
     return e;

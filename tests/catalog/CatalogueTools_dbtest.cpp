@@ -314,7 +314,7 @@ TEST_F(CatalogueTools, PrintTableCompletedFromTheEntriesRows)
     exec(QStringLiteral(
         "insert into peri_asord_detl (publ_code, publ_year_month, asord_no, asord_marc_rec_no, "
         "carrier_code, publ_freq, money_code, kind_no, peri_price, peri_year_price, fore_price, "
-        "fore_total_price, remark) values ('P1','202401','A1','R1','01','f','CNY','K1',10,120,2,24,'备')"));
+        "fore_total_price, remark) values ('P1','202401','A1','R1','001','f','0001','K1',10,120,2,24,'备')"));
     exec(QStringLiteral(
         "insert into peri_asord_detl (publ_code, publ_year_month, asord_no, asord_marc_rec_no) "
         "values ('P2','202401','A1','R2')"));
@@ -340,7 +340,7 @@ TEST_F(CatalogueTools, PrintTableCompletedFromTheEntriesRows)
     EXPECT_EQ(captions.first(), QStringLiteral("征订号"));
     EXPECT_EQ(captions.last(), QStringLiteral("备注"));
     EXPECT_EQ(first.mid(0, 7), (QStringList { "A1", "题A1", "1111-1111", "社", "2024", "CN", "chi" }));
-    EXPECT_EQ(first[7], strGetCarrierName(QStringLiteral("01")));
+    EXPECT_EQ(first[7], strGetCarrierName(QStringLiteral("001")));
     EXPECT_EQ(first[8], QStringLiteral("月刊"));
     EXPECT_EQ(first[9], QStringLiteral("人民币"));
     EXPECT_EQ(first[10], QStringLiteral("K1"));

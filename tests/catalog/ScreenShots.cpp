@@ -120,9 +120,9 @@ int main(int argc, char **argv)
         entry.publCode = QStringLiteral("102");
         entry.yearBatch = QStringLiteral("202501");
         entry.asordNo = QString::fromLatin1(e.no);
-        entry.moneyCode = QStringLiteral("CNY");
+        entry.moneyCode = QStringLiteral("0001");
         entry.freqCode = QString::fromLatin1(e.freq);
-        entry.carrierCode = QStringLiteral("1");
+        entry.carrierCode = QStringLiteral("001");
         entry.yearPrice = e.yearPrice;
         if (intSaveCataEntry(rec, entry, true, true, QString()) != 0) {
             std::fprintf(stderr, "%s\n", qPrintable(answerer.texts().join(u'|')));

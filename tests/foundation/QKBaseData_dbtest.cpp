@@ -28,7 +28,7 @@ TEST_F(QKBaseDataTest, NewDatabaseLoadsTheListsAndEveryFrequencyIsKnown)
     ASSERT_EQ(g_varPublFreq.rowCount, 18);
     EXPECT_GE(g_varMoneyType.rowCount, 1);
     EXPECT_GE(g_varPeriLevel.rowCount, 1);
-    EXPECT_EQ(strGetMoneyName("CNY"), "人民币");
+    EXPECT_EQ(strGetMoneyName("0001"), "人民币");
     // every frequency row's name is one the issue count knows: only the four
     // "count 1" names may give 1
     for (int r = 0; r < g_varPublFreq.rowCount; ++r) {

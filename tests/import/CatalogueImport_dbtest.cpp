@@ -302,24 +302,99 @@ TEST_F(CatalogueImportTest, BadRowsAreNamedAndTheGoodOnesKept)
     const ImportFormat f = storeFormat(kFormatTableFile);
     ExportTable table { { "NO", "TITLE", "PRICE", "FREQ", "NOTE" },
         { { "1", "good", "5", "", "" }, { "", "no number", "5", "", "" },
-            { "3", "text price", "五元", "", "" }, { "4", "good too", "", "", "" } } };
+            { "3", "text price", "约五元", "", "" }, { "4", "good too", "", "", "" } } };
     const QString path = dir.filePath("bad.xlsx");
     ASSERT_EQ(writeXlsx(path, {}, table), QString());
     QString error;
     auto reader = selected(TableReader::open(path, &error));
     ASSERT_TRUE(reader);
     ASSERT_EQ(run(f, *reader), 0);
-    EXPECT_EQ(result.stored, 2);
-    ASSERT_EQ(result.failures.size(), 2);
+    EXPECT_EQ(result.stored, 3);
+    ASSERT_EQ(result.failures.size(), 1);
     EXPECT_TRUE(result.failures[0].startsWith(QStringLiteral("第 2 条记录转入失败!")));
-    EXPECT_TRUE(result.failures[1].startsWith(QStringLiteral("第 3 条记录转入失败!")));
-    EXPECT_TRUE(result.failures[1].contains(QStringLiteral("五元")));
-    EXPECT_EQ(count("select count(*) from peri_asord_detl"), 2);
+    // a price without a number keeps its row at 0, and the log names the row
+    EXPECT_EQ(result.notes, QStringList { QStringLiteral("第 3 条记录的单价“约五元”不是数字，记为 0") });
+    EXPECT_EQ(entries()[1].section(u'|', 0, 1), QStringLiteral("AB3|0"));
+    EXPECT_EQ(count("select count(*) from peri_asord_detl"), 3);
 
-    const QString log = strWriteImportLog(dir.path(), result.failures);
+    const QString log = strWriteImportLog(dir.path(), result.failures + result.notes);
     QFile logFile(log);
     ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(logFile.readAll()).count(QStringLiteral("条记录转入失败!")), 2);
+    const QString logged = QString::fromUtf8(logFile.readAll());
+    EXPECT_EQ(logged.count(QStringLiteral("条记录转入失败!")), 1);
+    EXPECT_TRUE(logged.contains(QStringLiteral("第 3 条记录的单价“约五元”不是数字")));
+}
+
+// A CN MARC serial gives its price in 011 $d; 010 $d, where a record has one, comes first.
+TEST_F(CatalogueImportTest, AnIsoRecordIsPricedFrom010dOrElse011d)
+{
+    IsoFileReader reader;
+    QString error;
+    ASSERT_TRUE(reader.open(
+        testDataPath(QStringLiteral("marc/cnmarc-serials-gbk.iso")), IsoFileEncoding::Gbk, &error))
+        << error.toStdString();
+    QByteArray file;
+    IsoReadRecord read;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(reader.next(read));
+        ASSERT_TRUE(read.good);
+        intSetSubfield(read.rec, QStringLiteral("092b"), QStringLiteral("N%1").arg(i + 1));
+        if (i == 1)
+            intSetSubfield(read.rec, QStringLiteral("010d"), QStringLiteral("CNY12.00"));
+        if (i == 2) {
+            ASSERT_GE(intDeleteField(read.rec, QStringLiteral("011")), 0);
+        }
+        file += baMarcToIsoBytes(read.rec, IsoEncoding::Gbk) + "\n";
+    }
+    const QString path = dir.filePath(QStringLiteral("priced.iso"));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(file);
+    out.close();
+    ASSERT_EQ(intImportIsoFile(path, IsoFileEncoding::Gbk, u'C', target, {}, result), 0);
+    QStringList prices;
+    for (const QString &e : entries())
+        prices << e.section(u'|', 0, 1);
+    EXPECT_EQ(prices, (QStringList { "ABN1|5", "ABN2|12", "ABN3|0" }));
+}
+
+// Reading repairs a "?" in the fields 010 and 020 of a US MARC file (a name ending in U02);
+// the records stored are the ones repaired, as the preview shows them.
+TEST_F(CatalogueImportTest, TheUsMarcRepairReachesTheStoredRecords)
+{
+    IsoFileReader reader;
+    QString error;
+    ASSERT_TRUE(reader.open(testDataPath(QStringLiteral("marc/one.dat")), IsoFileEncoding::Utf8, &error))
+        << error.toStdString();
+    IsoReadRecord read;
+    ASSERT_TRUE(reader.next(read));
+    ASSERT_TRUE(read.good);
+    intSetSubfield(read.rec, QStringLiteral("010a"), QStringLiteral("?85012345"));
+    intSetSubfield(read.rec, QStringLiteral("020a"), QStringLiteral("?0123456789"));
+    intSetSubfield(read.rec, QStringLiteral("092a"), QStringLiteral("U1"));
+    for (const char *name : { "us.U02", "us.C02" }) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(LIB_DB_Execute(QStringLiteral("delete from peri_asord_detl")), 0);
+        ASSERT_EQ(LIB_DB_Execute(QStringLiteral("delete from peri_asord_cata")), 0);
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(baMarcToIsoBytes(read.rec, IsoEncoding::Gbk));
+        out.close();
+        ASSERT_EQ(intImportIsoFile(path, IsoFileEncoding::Gbk, u'U', target, {}, result), 0)
+            << result.failures.join(u'\n').toStdString();
+        ASSERT_EQ(result.stored, 1) << result.failures.join(u'\n').toStdString();
+        DbResult r;
+        ASSERT_EQ(LIB_DB_Select(QStringLiteral("select asord_marc_rec_no from peri_asord_detl"), r), 0);
+        MarcRecord stored = GetAsordMarcRecord(r.text(0, 0));
+        strResetMarcPos();
+        const QString lccn = strGetSubfieldValue(stored, QStringLiteral("010a"));
+        strResetMarcPos();
+        const QString isbn = strGetSubfieldValue(stored, QStringLiteral("020a"));
+        const bool repaired = QByteArray(name).contains(".U");
+        EXPECT_EQ(lccn, repaired ? QStringLiteral("+085012345") : QStringLiteral("?85012345"));
+        EXPECT_EQ(isbn, repaired ? QStringLiteral("  0123456789") : QStringLiteral("?0123456789"));
+    }
 }
 
 TEST_F(CatalogueImportTest, AFailureOrCancelLeavesNoCatalogue)
@@ -628,8 +703,13 @@ TEST_F(CatalogueImportTest, IsoFilesImportTheirRecords)
         stored.sort();
         titles.sort();
         EXPECT_EQ(stored, titles);
-        // the GBK and the UTF-8 file hold the same serials
+        // the GBK and the UTF-8 file hold the same serials, priced in their 011 $d
         if (QByteArray(c.file).contains("serials")) {
+            QStringList prices;
+            for (const QString &r : rows)
+                prices.append(r.section(u'|', 1, 1));
+            prices.sort();
+            EXPECT_EQ(prices, (QStringList { "30", "5", "80" }));
             if (serials >= 0) {
                 EXPECT_EQ(good, serials);
             }
@@ -646,9 +726,16 @@ TEST_F(CatalogueImportTest, SubscriptionNumbersPricesAndRemarks)
     {
         const char *text;
         double price;
-    } prices[] = { { "12.50元", 12.5 }, { " 1 2.5", 12.5 }, { "元", 0 }, { "", 0 }, { "3.5.1", 3.5 } };
-    for (const auto &p : prices)
-        EXPECT_DOUBLE_EQ(dblImportPrice(QString::fromUtf8(p.text)), p.price) << p.text;
+        bool hasNumber;
+    } prices[] = { { "12.50元", 12.5, true }, { " 1 2.5", 12.5, true }, { "元", 0, false }, { "", 0, false },
+        { "3.5.1", 3.5, true }, { "￥12.50", 12.5, true }, { "¥ 8", 8, true }, { "RMB 12", 12, true },
+        { "CNY5.00", 5, true }, { "usd 3.5", 3.5, true }, { "US$ 20", 20, true }, { "约十五元", 0, false },
+        { "RMB", 0, false }, { "$", 0, false }, { "￥.5", 0.5, true }, { "ABCD 5", 0, false } };
+    for (const auto &p : prices) {
+        bool hasNumber = !p.hasNumber;
+        EXPECT_DOUBLE_EQ(dblImportPrice(QString::fromUtf8(p.text), &hasNumber), p.price) << p.text;
+        EXPECT_EQ(hasNumber, p.hasNumber) << p.text;
+    }
     EXPECT_EQ(
         strImportRemark(QStringLiteral(" 月刊 "), QStringLiteral("新刊")), QStringLiteral("月刊; 新刊"));
     EXPECT_EQ(strImportRemark(QString(), QStringLiteral("新刊")), QStringLiteral("新刊"));

@@ -3,6 +3,7 @@
 // types, departments) with the rows a new library starts with.
 
 #include "server/Catalog.h"
+#include "server/schema/CodeSchemes.h"
 #include "server/schema/StartupRows.h"
 
 namespace server {
@@ -10,6 +11,7 @@ namespace server {
 namespace {
 
     constexpr int kCodeTableStep = 1120;
+    constexpr int kCodeSchemeStep = 1125;
 
     const QString kUseFlag = QStringLiteral("code_use_flag");
 
@@ -23,6 +25,15 @@ namespace {
             t.text(kUseFlag, 1).defaultTo(QStringLiteral("'1'"));
         t.primaryKey(keyName, { code });
         return t;
+    }
+
+    // The countries that the header of a US MARC record names by its 008 and that a first
+    // library lacked.
+    const QList<SchemeCode> &addedCountries()
+    {
+        static const QList<SchemeCode> codes { { "UK", "英国", {}, {} }, { "CA", "加拿大", {}, {} },
+            { "AU", "澳大利亚", {}, {} } };
+        return codes;
     }
 
     bool fillCodeTables(platform::Database &db)
@@ -43,20 +54,10 @@ namespace {
                    })
             && insertRows(db, QStringLiteral("carrier_code"),
                 { QStringLiteral("carrier_code"), QStringLiteral("carrier_name"), flag },
-                {
-                    { "01", "印刷本", "1" },
-                    { "02", "光盘", "1" },
-                    { "03", "缩微品", "1" },
-                    { "04", "电子版", "1" },
-                })
+                schemeRows(carrierScheme(), { "1" }))
             && insertRows(db, QStringLiteral("get_mode_code"),
                 { QStringLiteral("get_mode_code"), QStringLiteral("get_mode_name"), flag },
-                {
-                    { "1", "订购", "1" },
-                    { "2", "赠送", "1" },
-                    { "3", "交换", "1" },
-                    { "4", "自采", "1" },
-                })
+                schemeRows(getModeScheme(), { "1" }))
             && insertRows(db, QStringLiteral("language_code"),
                 { QStringLiteral("lang_code"), QStringLiteral("lang_name"), flag },
                 {
@@ -69,7 +70,7 @@ namespace {
                 })
             && insertRows(db, QStringLiteral("country_code"),
                 { QStringLiteral("country_code"), QStringLiteral("country_name"), flag },
-                {
+                QList<QStringList> {
                     { "CN", "中国", "1" },
                     { "US", "美国", "1" },
                     { "GB", "英国", "1" },
@@ -77,7 +78,7 @@ namespace {
                     { "DE", "德国", "1" },
                     { "FR", "法国", "1" },
                     { "RU", "俄罗斯", "1" },
-                })
+                } + schemeRows(addedCountries(), { "1" }))
             && insertRows(db, QStringLiteral("classifica_code"),
                 { QStringLiteral("cls_id"), QStringLiteral("cls_name"), QStringLiteral("marc_field"), flag },
                 {
@@ -123,6 +124,19 @@ void addCodeTableSchema(Catalog &c)
         .table(codeTable(QStringLiteral("department"), QStringLiteral("PK_DEPARTMENT"),
             QStringLiteral("dep_id"), 10, QStringLiteral("dep_name"), false))
         .run(fillCodeTables);
+    // Databases created with carriers "01" to "04" and acquisition modes "1" to "4"; the
+    // place codes that a US MARC record's 008 gives and the countries lacked.
+    c.step(kCodeSchemeStep,
+         QStringLiteral("carrier and acquisition-mode codes of the suite; countries UK, CA, AU"))
+        .run([](platform::Database &db) {
+            const QString flag = kUseFlag;
+            return moveCodeTableToScheme(db, QStringLiteral("carrier_code"), QStringLiteral("carrier_code"),
+                       QStringLiteral("carrier_name"), carrierScheme(), { flag }, { "1" })
+                && moveCodeTableToScheme(db, QStringLiteral("get_mode_code"), QStringLiteral("get_mode_code"),
+                    QStringLiteral("get_mode_name"), getModeScheme(), { flag }, { "1" })
+                && moveCodeTableToScheme(db, QStringLiteral("country_code"), QStringLiteral("country_code"),
+                    QStringLiteral("country_name"), addedCountries(), { flag }, { "1" });
+        });
 }
 
 } // namespace server

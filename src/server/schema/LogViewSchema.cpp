@@ -13,6 +13,10 @@ namespace {
     {
         static const QList<QStringList> rows {
             { "20010", "打印标签", "", "", "" },
+            { "50001", "增加转入格式", "", "", "" },
+            { "50002", "修改转入格式", "", "", "" },
+            { "50003", "删除转入格式", "", "", "" },
+            { "50004", "转入征订目录", "", "", "" },
             { "50005", "增加征订目录", "", "", "" },
             { "50006", "修改征订目录", "", "", "" },
             { "50007", "删除征订目录", "", "", "" },
@@ -60,6 +64,23 @@ void addLogViewSchema(Catalog &c)
         .run([](platform::Database &db) {
             return insertRows(db, QStringLiteral("LOG_TYPE"),
                 { "LOG_TYPE", "LOG_NAME", "data_name1", "data_name2", "data_name3" }, logTypeRows());
+        });
+    // Databases created before the import codes had their rows.
+    c.step(3101, QStringLiteral("operation-log codes: LOG_TYPE rows of every code written"))
+        .run([](platform::Database &db) {
+            for (const QStringList &row : logTypeRows()) {
+                QVariantList values;
+                for (const QString &v : row)
+                    values << (v.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(v));
+                values << row.first();
+                if (!db.execute(
+                        QStringLiteral("INSERT INTO LOG_TYPE (LOG_TYPE, LOG_NAME, data_name1, data_name2, "
+                                       "data_name3) SELECT ?, ?, ?, ?, ? FROM dual WHERE NOT EXISTS "
+                                       "(SELECT 1 FROM LOG_TYPE WHERE LOG_TYPE=?)"),
+                        values))
+                    return false;
+            }
+            return true;
         });
 }
 

@@ -2,6 +2,7 @@
 // and the publishers and distributors with their display order per module.
 
 #include "server/Catalog.h"
+#include "server/schema/CodeSchemes.h"
 #include "server/schema/StartupRows.h"
 
 namespace server {
@@ -14,11 +15,6 @@ namespace {
         { "d", "双周刊" }, { "e", "半月刊" }, { "f", "月刊" }, { "g", "双月刊" }, { "h", "季刊" },
         { "i", "每年三次" }, { "j", "半年刊" }, { "k", "年刊" }, { "l", "双年刊" }, { "m", "三年刊" },
         { "n", "双日刊" }, { "o", "旬刊" }, { "u", "不详" }, { "y", "不定期" }, { "z", "其它" } };
-
-    const QList<QStringList> kCurrencies
-        = { { "AUD", "澳大利亚元" }, { "CAD", "加拿大元" }, { "CHF", "瑞士法郎" }, { "CNY", "人民币" },
-              { "EUR", "欧元" }, { "GBP", "英镑" }, { "HKD", "港元" }, { "JPY", "日元" }, { "KRW", "韩元" },
-              { "RUB", "俄罗斯卢布" }, { "TWD", "新台币" }, { "USD", "美元" } };
 
 } // namespace
 
@@ -33,7 +29,7 @@ void addSerialsBaseSchema(Catalog &c)
                    .notNull()
                    .primaryKey(QStringLiteral("PK_PUBL_FREQ"), { QStringLiteral("publ_freq") }))
         .table(TableDef(QStringLiteral("money_type"))
-                   .text(QStringLiteral("money_code"), 3)
+                   .text(QStringLiteral("money_code"), 4)
                    .notNull()
                    .text(QStringLiteral("money_name"), 20)
                    .notNull()
@@ -68,7 +64,16 @@ void addSerialsBaseSchema(Catalog &c)
         .run([](platform::Database &db) {
             return insertRows(
                        db, QStringLiteral("publ_freq"), { "publ_freq", "publ_freq_name" }, kFrequencies)
-                && insertRows(db, QStringLiteral("money_type"), { "money_code", "money_name" }, kCurrencies);
+                && insertRows(db, QStringLiteral("money_type"), { "money_code", "money_name" },
+                    schemeRows(currencyScheme()));
+        });
+    // Databases created with the currencies under their three-letter codes, "AUD" first.
+    c.step(1141, QStringLiteral("currency codes of the suite, the library's own currency first"))
+        .sql(platform::Engine::PostgreSQL,
+            QStringLiteral("ALTER TABLE money_type ALTER COLUMN money_code TYPE varchar(4)"))
+        .run([](platform::Database &db) {
+            return moveCodeTableToScheme(db, QStringLiteral("money_type"), QStringLiteral("money_code"),
+                QStringLiteral("money_name"), currencyScheme());
         });
 }
 

@@ -4,12 +4,14 @@
 // batch of a catalogue's records.
 
 #include "server/Catalog.h"
+#include "server/schema/CodeSchemes.h"
 
 namespace server {
 
 namespace {
 
     constexpr int kSubsCatalogueStep = 5000;
+    constexpr int kEntryCodesStep = 5001;
 
     // Records booked into a catalogue's batch carry the batch number in their header; a
     // record still used by an entry of another catalogue (pasted there) is kept.
@@ -128,7 +130,7 @@ void addSubsCatalogueSchema(Catalog &c)
                    .text(QStringLiteral("asord_no"), 30)
                    .notNull()
                    .text(QStringLiteral("asord_marc_rec_no"), 10)
-                   .text(QStringLiteral("money_code"), 3)
+                   .text(QStringLiteral("money_code"), 4)
                    .number(QStringLiteral("peri_price"), 12, 2)
                    .number(QStringLiteral("peri_year_price"), 12, 2)
                    .number(QStringLiteral("fore_price"), 12, 2)
@@ -150,6 +152,17 @@ void addSubsCatalogueSchema(Catalog &c)
         .sql(platform::Engine::PostgreSQL,
             QStringLiteral("CREATE INDEX IDX_ASORD_MARC_IDX_PATTERN ON asord_marc_idx "
                            "(asord_idx_grp, asord_idx_cont text_pattern_ops)"));
+    // The entries follow the carrier and currency codes renamed in the code tables.
+    c.step(kEntryCodesStep, QStringLiteral("entries: carrier and currency codes of the suite"))
+        .sql(platform::Engine::PostgreSQL,
+            QStringLiteral("ALTER TABLE peri_asord_detl ALTER COLUMN money_code TYPE varchar(4)"))
+        .run([](platform::Database &db) {
+            const QString detl = QStringLiteral("peri_asord_detl");
+            return moveColumnToScheme(db, detl, QStringLiteral("carrier_code"),
+                       QStringLiteral("carrier_code"), QStringLiteral("carrier_code"), carrierScheme())
+                && moveColumnToScheme(db, detl, QStringLiteral("money_code"), QStringLiteral("money_type"),
+                    QStringLiteral("money_code"), currencyScheme());
+        });
     addProcedures(c);
 }
 
