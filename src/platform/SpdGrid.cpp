@@ -834,10 +834,23 @@ double SpdGrid::maxTextColWidth(int col) const
     SpdModel *m = cur();
     const QFontMetrics plain = fontMetrics();
     int widest = 0;
-    for (int r = 0; r <= m->maxRows(); ++r) {
+    const auto measure = [&](int r) {
         const auto f = m->font(col, r);
         const QString t = m->text(col, r);
         widest = std::max(widest, f ? QFontMetrics(*f).horizontalAdvance(t) : plain.horizontalAdvance(t));
+    };
+    // The caption, the first rows and the rows on screen: the widths are those of the whole
+    // column on a short list, and on a long one cost no more than a short one does.
+    const int firstRows = std::min(m->maxRows(), kFittedRows);
+    for (int r = 0; r <= firstRows; ++r)
+        measure(r);
+    if (addressesShown() && m->maxRows() > firstRows && viewport()->height() > 0) {
+        const int top = rowAt(0);
+        int bottom = rowAt(viewport()->height() - 1);
+        if (bottom < 0)
+            bottom = m->maxRows() - 1;
+        for (int r = std::max(top + 1, firstRows + 1); top >= 0 && r <= std::min(bottom + 1, m->maxRows()); ++r)
+            measure(r);
     }
     return fromPixels(widest + 6);
 }

@@ -148,7 +148,10 @@ public:
     void setColWidth(int col, double width);
     double rowHeightIn(int row) const;
     void setRowHeightIn(int row, double height);
+    // The width that holds the column's caption, its first kFittedRows rows and the rows on
+    // screen, in the grid's unit.
     double maxTextColWidth(int col) const;
+    static constexpr int kFittedRows = 300;
     int toPixels(double width) const;
     double fromPixels(int px) const;
 

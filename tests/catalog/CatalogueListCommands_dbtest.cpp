@@ -390,25 +390,15 @@ TEST_F(CatalogueListCommands, TheListPrintedThroughTheWorkbenchToPdf)
     EXPECT_TRUE(boxes.texts().isEmpty());
 }
 
-TEST_F(CatalogueListCommands, BatchOrderingAsksForItsRight)
+// Batch ordering has no window yet: its tool, clicked with its right granted, does nothing
+// and says why in its tool tip rather than asking for a right and opening nothing.
+TEST_F(CatalogueListCommands, BatchOrderingIsOffUntilItsWindowIsBuilt)
 {
     MessageBoxAnswerer boxes;
-    const DbResult saved = g_varRight;
-    for (const char *granted : { "5000", "5042" }) {
-        ASSERT_EQ(LIB_DB_Select(QStringLiteral("select '%1' from lib_worker where 1=0 union select '%1' from "
-                                               "money_type where money_code='CNY'")
-                                    .arg(QString::fromLatin1(granted)),
-                      g_varRight),
-            0);
-        boxes.clear();
-        clickTool("cmdBatchOrder");
-        if (QLatin1String(granted) == QLatin1String("5000")) {
-            EXPECT_EQ(boxes.texts(), QStringList { LIB_MsgShownText(QStringLiteral("ECM5045042")) });
-        } else {
-            EXPECT_TRUE(boxes.texts().isEmpty());
-        }
-    }
-    g_varRight = saved;
+    EXPECT_FALSE(w->command(QStringLiteral("cmdBatchOrder"))->isEnabled());
+    EXPECT_EQ(w->command(QStringLiteral("cmdBatchOrder"))->toolTip(), QStringLiteral("此功能尚未提供"));
+    clickTool("cmdBatchOrder");
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
 }
 
 // The shipped serial templates, installed into the template folder, in the drop-down of new entries.

@@ -961,3 +961,42 @@ TEST_F(ShownGrid, CornerCellHitTestAndClipboard)
 }
 
 } // namespace
+
+// Fitting a column measures its caption, its first rows and the rows on screen: a wide text
+// anywhere in a short list widens it, one far down a long list only once it is scrolled to.
+TEST_F(ShownGrid, FittedWidthsMeasureTheFirstRowsAndTheRowsOnScreen)
+{
+    const int first = SpdGrid::kFittedRows;
+    struct Case
+    {
+        const char *what;
+        int rows;
+        int wideRow; // 0: the caption
+        bool scrolledTo;
+        bool widened;
+    } cases[] = {
+        { "the caption", 5000, 0, false, true },
+        { "the last row of a short list", first, first, false, true },
+        { "the last of the first rows of a long list", 5000, first, false, true },
+        { "a row below them, not on screen", 5000, first + 1, false, false },
+        { "a row far down, not on screen", 5000, 4000, false, false },
+        { "a row far down, on screen", 5000, 4000, true, true },
+        { "the last row, on screen", 5000, 5000, true, true },
+    };
+    for (const Case &c : cases) {
+        fill(grid, 3, c.rows);
+        grid.setText(2, 0, QStringLiteral("c2"));
+        const double narrow = grid.maxTextColWidth(2);
+        grid.setText(2, c.wideRow, QString(60, u'W'));
+        if (c.scrolledTo)
+            grid.scrollTo(grid.model()->index(c.wideRow - 1, 1));
+        else
+            grid.scrollToTop();
+        QCoreApplication::processEvents();
+        const double fitted = grid.maxTextColWidth(2);
+        if (c.widened)
+            EXPECT_GT(fitted, narrow * 3) << c.what;
+        else
+            EXPECT_DOUBLE_EQ(fitted, narrow) << c.what;
+    }
+}
