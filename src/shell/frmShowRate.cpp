@@ -2,6 +2,7 @@
 
 #include "foundation/WindowHelpers.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -66,4 +67,19 @@ frmShowRate::frmShowRate(QWidget *parent)
 void frmShowRate::stopAnimation()
 {
     m_frames->stop();
+}
+
+void frmShowRate::reject()
+{
+    emit CancelOper();
+}
+
+void frmShowRate::closeEvent(QCloseEvent *event)
+{
+    if (event->spontaneous()) {
+        event->ignore();
+        emit CancelOper();
+        return;
+    }
+    event->accept();
 }
