@@ -244,7 +244,8 @@ MainWindowPlace LIB_ReadMainPlace(QSettings &store)
     const int width = number("Width", 0), height = number("Height", 0);
     if (width > 0 && height > 0)
         p.geometry = QRect(number("Left", 0), number("Top", 0), width, height);
-    p.maximised = number("WindowState", 0) == 2;
+    // never left by the user: the first start opens maximised
+    p.maximised = number("WindowState", p.geometry.isValid() ? 0 : 2) == 2;
     p.toolBar = number("ToolBar", 1) != 0;
     p.statusBar = number("StatusBar", 1) != 0;
     store.endGroup();
