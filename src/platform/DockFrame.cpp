@@ -1,6 +1,7 @@
 #include "platform/DockFrame.h"
 
 #include "platform/Pictures.h"
+#include "platform/Twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 
 QString text(const char *utf8)
 {

@@ -1,4 +1,5 @@
 #include "codetables/LevelTitles.h"
+#include "foundation/SearchPatterns.h"
 #include "codetables/frmOptCode.h"
 #include "codetables/frmOptLevelMan.h"
 #include "foundation/ErrorState.h"
