@@ -220,6 +220,10 @@ private:
     bool askLeave(const QModelIndex &to);
     void markByUser(int col, int row, Qt::KeyboardModifiers mods, bool byMouse);
     void toggleCheck(int col, int row);
+    // A list cell: whether the point is on its arrow; opening its list (false when it is no
+    // list cell or is locked).
+    bool onListArrow(const QModelIndex &i, QPoint pos) const;
+    bool openList(const QModelIndex &i);
     void rowHeaderClicked(int row, Qt::KeyboardModifiers mods);
     void captionClicked(int col);
     void updateFrozenView();

@@ -836,6 +836,68 @@ TEST_F(ShownGrid, PickingFromAListCell)
     EXPECT_EQ(changes.first(), (QList<int> { 2, 3 }));
 }
 
+// One click on the arrow, F4 or Alt+Down open the list at once; a letter picks the first
+// entry it begins, Enter or a click on an entry takes it.
+TEST_F(ShownGrid, AListCellOpensOnAClickOnItsArrowF4OrAltDown)
+{
+    grid.setCellType(2, -1, SpdCellType::List);
+    grid.setListItems(2, -1, QStringLiteral("期刊部\tbook\tarchive\tbinding\t"));
+    enum class Open { Arrow, F4, AltDown };
+    enum class Take { Enter, Letter, Click };
+    const struct
+    {
+        const char *what;
+        Open open;
+        Take take;
+        int expected;
+    } cases[] = {
+        { "arrow, Down and Enter", Open::Arrow, Take::Enter, 1 },
+        { "F4, Down and Enter", Open::F4, Take::Enter, 1 },
+        { "Alt+Down, Down and Enter", Open::AltDown, Take::Enter, 1 },
+        { "arrow and a letter", Open::Arrow, Take::Letter, 2 },
+        { "F4 and a click on an entry", Open::F4, Take::Click, 3 },
+    };
+    for (const auto &c : cases) {
+        grid.setListIndex(2, 3, 0);
+        grid.setActiveCell(1, 1);
+        click(1, 1);
+        if (c.open == Open::Arrow) {
+            const QRect cell = grid.visualRect(grid.model()->index(2, 1));
+            QTest::mouseClick(
+                grid.viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 4, cell.center().y()));
+        } else {
+            click(2, 3);
+            key(c.open == Open::F4 ? Qt::Key_F4 : Qt::Key_Down, c.open == Open::F4 ? Qt::KeyboardModifiers()
+                                                                                    : Qt::AltModifier);
+        }
+        auto *box = qobject_cast<QComboBox *>(QApplication::focusWidget());
+        ASSERT_NE(box, nullptr) << c.what;
+        ASSERT_TRUE(QTest::qWaitFor([box] { return box->view()->isVisible(); })) << c.what;
+        EXPECT_EQ(grid.activeRow(), 3) << c.what << ": Alt+Down does not move to the next row";
+        switch (c.take) {
+        case Take::Enter:
+            QTest::keyClick(box->view(), Qt::Key_Down);
+            QTest::keyClick(box->view(), Qt::Key_Return);
+            break;
+        case Take::Letter:
+            QTest::keyClick(box->view(), Qt::Key_A);
+            QTest::keyClick(box->view(), Qt::Key_Return);
+            break;
+        case Take::Click: {
+            QAbstractItemView *v = box->view();
+            const QModelIndex entry = v->model()->index(3, 0);
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(entry).center());
+            break;
+        }
+        }
+        QApplication::processEvents();
+        EXPECT_FALSE(box->view()->isVisible()) << c.what;
+        EXPECT_EQ(grid.listIndex(2, 3), c.expected) << c.what;
+        if (QApplication::focusWidget() == box)
+            key(Qt::Key_Return);
+    }
+}
+
 TEST_F(ShownGrid, UserSortAlternatesOnEveryCaptionClick)
 {
     grid.setUserColumnSort(true);
