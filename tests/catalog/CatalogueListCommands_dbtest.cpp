@@ -4,6 +4,7 @@
 #include "catalog/CatalogueTools.h"
 #include "catalog/frmCataFindText.h"
 #include "catalog/frmCataFmtFreq.h"
+#include "platform/SpdGrid.h"
 #include "foundation/LoginState.h"
 #include "foundation/Messages.h"
 #include "printing/PrintTable.h"
@@ -264,25 +265,28 @@ TEST_F(CatalogueListCommands, NumbersFrequenciesAndPricesNormalisedFromTheTools)
         dlg->activateWindow();
         if (!QTest::qWaitForWindowActive(dlg))
             return;
-        QTableWidget *t = dlg->spdFormat;
-        for (int r = 0; r < t->rowCount(); ++r) {
-            remarks << t->item(r, 0)->text();
-            counts << t->item(r, 1)->text();
+        SpdGrid *t = dlg->spdFormat;
+        for (int r = 1; r <= t->maxRows(); ++r) {
+            remarks << t->text(1, r);
+            counts << t->text(2, r);
         }
         QTest::mouseClick(dlg->cmdOK, Qt::LeftButton); // no frequency chosen yet
         // the message box handed the activation back to the catalogue window
         dlg->activateWindow();
         if (!QTest::qWaitFor([dlg] { return dlg->isActiveWindow(); }))
             return;
-        const auto choose = [t](int row, const QString &name) {
-            t->cellWidget(row, 3)->setFocus();
+        const auto cellCentre
+            = [t](int col, int row) { return t->visualRect(t->model()->index(row - 1, col - 1)).center(); };
+        const auto choose = [&](int row, const QString &name) {
+            QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, cellCentre(4, row));
+            pressKey(Qt::Key_F2);
             EXPECT_TRUE(chooseEntry(name)) << name.toStdString();
+            pressKey(Qt::Key_Return);
         };
         // rows: the empty remark first, then 月刊, 季刊
-        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(t->item(2, 2)).center());
-        pressKey(Qt::Key_Space); // the tick cleared
-        choose(0, QStringLiteral("季刊"));
-        choose(1, QStringLiteral("月刊"));
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, cellCentre(3, 3)); // the tick cleared
+        choose(1, QStringLiteral("季刊"));
+        choose(2, QStringLiteral("月刊"));
         QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
     });
     clickTool("cmdFmtFreq");

@@ -6,6 +6,7 @@
 #include "catalog/CatalogueData.h"
 #include "catalog/frmCataFindText.h"
 #include "catalog/frmCataFmtFreq.h"
+#include "platform/SpdGrid.h"
 #include "catalog/frmCataList.h"
 #include "catalog/frmCataLog.h"
 #include "catalog/frmCataTree.h"
@@ -166,8 +167,8 @@ int main(int argc, char **argv)
         freq.strYear = QStringLiteral("202501");
         freq.load();
         freq.show();
-        if (freq.spdFormat->rowCount() > 0)
-            static_cast<QComboBox *>(freq.spdFormat->cellWidget(0, 3))->setCurrentIndex(5);
+        if (freq.spdFormat->maxRows() > 0)
+            freq.spdFormat->setListIndex(4, 1, 5);
         if (!LIB_SaveScreenShot(&freq, out.filePath(QStringLiteral("frmCataFmtFreq.png"))))
             ++failed;
     }
