@@ -170,12 +170,13 @@ void BM_FitColumnsOfALogList(benchmark::State &state)
         for (int r = 1; r <= kRows; ++r) {
             const quint32 n = rnd.generate();
             g.setText(1, r, QString::number(r));
-            g.setText(2, r, QStringLiteral("2026-%1-%2 %3:%4:%5")
-                                .arg(1 + n % 12, 2, 10, QLatin1Char('0'))
-                                .arg(1 + r % 28, 2, 10, QLatin1Char('0'))
-                                .arg(n % 24, 2, 10, QLatin1Char('0'))
-                                .arg(n % 60, 2, 10, QLatin1Char('0'))
-                                .arg(r % 60, 2, 10, QLatin1Char('0')));
+            g.setText(2, r,
+                QStringLiteral("2026-%1-%2 %3:%4:%5")
+                    .arg(1 + n % 12, 2, 10, QLatin1Char('0'))
+                    .arg(1 + r % 28, 2, 10, QLatin1Char('0'))
+                    .arg(n % 24, 2, 10, QLatin1Char('0'))
+                    .arg(n % 60, 2, 10, QLatin1Char('0'))
+                    .arg(r % 60, 2, 10, QLatin1Char('0')));
             g.setText(3, r, QStringLiteral("%1").arg(50001 + n % 8));
             g.setText(4, r, QStringLiteral("征订目录导入 %1").arg(n % 900));
             g.setText(5, r, QStringLiteral("W%1").arg(n % 50, 3, 10, QLatin1Char('0')));

@@ -130,11 +130,13 @@ int LIB_LayOutProgramFolder(const QString &folder, const QString &shippedFrom, Q
     const QString cfg = shipped.filePath(QStringLiteral("CFG"));
     for (QDirIterator it(cfg, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
         const QString file = it.next();
-        if (!copyMissing(file, home.filePath(QStringLiteral("CFG/") + QDir(cfg).relativeFilePath(file)), error))
+        if (!copyMissing(
+                file, home.filePath(QStringLiteral("CFG/") + QDir(cfg).relativeFilePath(file)), error))
             return -1;
     }
     const QString license = shipped.filePath(QStringLiteral("license.txt"));
-    if (QFileInfo::exists(license) && !copyMissing(license, home.filePath(QStringLiteral("license.txt")), error))
+    if (QFileInfo::exists(license)
+        && !copyMissing(license, home.filePath(QStringLiteral("license.txt")), error))
         return -1;
     QSaveFile ini(home.filePath(kIniName));
     if (!ini.open(QIODevice::WriteOnly)) {
@@ -155,8 +157,7 @@ int LIB_PrepareProgramFolder(QString &error)
 {
     const QString exeFolder = QCoreApplication::applicationDirPath();
     const QString user = userProgramFolder();
-    const QString chosen
-        = LIB_ChooseProgramFolder(qEnvironmentVariable("SERIALS_HOME"), exeFolder, user);
+    const QString chosen = LIB_ChooseProgramFolder(qEnvironmentVariable("SERIALS_HOME"), exeFolder, user);
     if (chosen != user || user.isEmpty())
         return 0;
     return LIB_LayOutProgramFolder(chosen, exeFolder, error);

@@ -21,7 +21,6 @@
 
 namespace {
 
-
 QString text(const char *utf8)
 {
     return QString::fromUtf8(utf8);
@@ -138,8 +137,8 @@ void DockCommand::fitEditToText()
     // A tool box never shrinks below its caption or a record position such as "99999/99999",
     // however full the tool bar.
     const QFontMetrics fm = m_edit->fontMetrics();
-    const int text = std::max(fm.horizontalAdvance(m_edit->placeholderText()),
-        fm.horizontalAdvance(QStringLiteral("99999/99999")));
+    const int text = std::max(
+        fm.horizontalAdvance(m_edit->placeholderText()), fm.horizontalAdvance(QStringLiteral("99999/99999")));
     const QMargins margins = m_edit->textMargins();
     m_edit->setMinimumWidth(text + margins.left() + margins.right() + 2 * fm.averageCharWidth());
 }

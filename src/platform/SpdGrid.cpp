@@ -850,7 +850,8 @@ double SpdGrid::maxTextColWidth(int col) const
         int bottom = rowAt(viewport()->height() - 1);
         if (bottom < 0)
             bottom = m->maxRows() - 1;
-        for (int r = std::max(top + 1, firstRows + 1); top >= 0 && r <= std::min(bottom + 1, m->maxRows()); ++r)
+        for (int r = std::max(top + 1, firstRows + 1); top >= 0 && r <= std::min(bottom + 1, m->maxRows());
+             ++r)
             measure(r);
     }
     return fromPixels(widest + 6);
@@ -1199,7 +1200,8 @@ bool SpdGrid::onListArrow(const QModelIndex &i, QPoint pos) const
 bool SpdGrid::openList(const QModelIndex &i)
 {
     const SpdCellType t = shown()->format(i.column() + 1, i.row() + 1).type;
-    if ((t != SpdCellType::List && t != SpdCellType::EditableList) || !(model()->flags(i) & Qt::ItemIsEditable))
+    if ((t != SpdCellType::List && t != SpdCellType::EditableList)
+        || !(model()->flags(i) & Qt::ItemIsEditable))
         return false;
     if (state() != QAbstractItemView::EditingState && !edit(i, QAbstractItemView::AllEditTriggers, nullptr))
         return false;
@@ -1272,8 +1274,7 @@ void SpdGrid::keyPressEvent(QKeyEvent *e)
     SpdModel *m = shown();
     const QModelIndex before = currentIndex();
     // F4 and Alt+Down open a list cell's list, as they open any drop-down list
-    if (before.isValid()
-        && (key == Qt::Key_F4 || (key == Qt::Key_Down && (e->modifiers() & Qt::AltModifier)))
+    if (before.isValid() && (key == Qt::Key_F4 || (key == Qt::Key_Down && (e->modifiers() & Qt::AltModifier)))
         && openList(before)) {
         e->accept();
         return;

@@ -81,7 +81,8 @@ namespace {
 void tellUnopened(const QString &address)
 {
     platform::showMessageBox(platform::MsgIcon::Warning,
-        QStringLiteral("无法启动浏览器打开网页，请在浏览器中打开以下地址：\n") + address, QStringLiteral("提示"));
+        QStringLiteral("无法启动浏览器打开网页，请在浏览器中打开以下地址：\n") + address,
+        QStringLiteral("提示"));
 }
 
 } // namespace

@@ -11,7 +11,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-
 frmShowRate::frmShowRate(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
 {

@@ -6,7 +6,6 @@
 #include "catalog/CatalogueData.h"
 #include "catalog/frmCataFindText.h"
 #include "catalog/frmCataFmtFreq.h"
-#include "platform/SpdGrid.h"
 #include "catalog/frmCataList.h"
 #include "catalog/frmCataLog.h"
 #include "catalog/frmCataTree.h"
@@ -18,6 +17,7 @@
 #include "marc/MarcStore.h"
 #include "platform/MessageBox.h"
 #include "platform/Pictures.h"
+#include "platform/SpdGrid.h"
 #include "printing/frmFlexPrint.h"
 
 #include <QApplication>

@@ -106,7 +106,8 @@ TEST(ProgramFolderChoice, TheUsersDataFolderOnlyWhenTheProgramsOwnCannotBeUsed)
         const char *what;
         QString home, exe, userFolder, expected;
     } cases[] = {
-        { "the environment first", QStringLiteral("/srv/serials"), closed, user, QStringLiteral("/srv/serials") },
+        { "the environment first", QStringLiteral("/srv/serials"), closed, user,
+            QStringLiteral("/srv/serials") },
         { "a program folder that can be written", QString(), writable.path(), user, writable.path() },
         { "a program folder that holds settings", QString(), withSettings.path(), user, withSettings.path() },
         { "a folder of the system", QString(), closed, user, user },

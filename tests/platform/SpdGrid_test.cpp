@@ -867,8 +867,8 @@ TEST_F(ShownGrid, AListCellOpensOnAClickOnItsArrowF4OrAltDown)
                 grid.viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 4, cell.center().y()));
         } else {
             click(2, 3);
-            key(c.open == Open::F4 ? Qt::Key_F4 : Qt::Key_Down, c.open == Open::F4 ? Qt::KeyboardModifiers()
-                                                                                    : Qt::AltModifier);
+            key(c.open == Open::F4 ? Qt::Key_F4 : Qt::Key_Down,
+                c.open == Open::F4 ? Qt::KeyboardModifiers() : Qt::AltModifier);
         }
         auto *box = qobject_cast<QComboBox *>(QApplication::focusWidget());
         ASSERT_NE(box, nullptr) << c.what;

@@ -1,9 +1,9 @@
+#include "foundation/frmQKLogo.h"
 #include "platform/Codec.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
 #include "shell/UpdateNotes.h"
 #include "shell/WebPages.h"
-#include "foundation/frmQKLogo.h"
 #include "shell/frmCommonView.h"
 #include "shell/frmLastUpdating.h"
 

@@ -3,9 +3,9 @@
 #include "foundation/WindowHelpers.h"
 #include "marc/CataBaseParam.h"
 #include "marc/dialogs/FieldHint.h"
-#include "platform/Twips.h"
 #include "marc/dialogs/WindowKeys.h"
 #include "platform/MessageBox.h"
+#include "platform/Twips.h"
 
 #include <QAction>
 #include <QDesktopServices>

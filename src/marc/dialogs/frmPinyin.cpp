@@ -2,8 +2,8 @@
 
 #include "foundation/WindowHelpers.h"
 #include "marc/dialogs/MarcDialogVars.h"
-#include "platform/Twips.h"
 #include "marc/dialogs/WindowKeys.h"
+#include "platform/Twips.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>

@@ -2,11 +2,11 @@
 
 #include "foundation/WindowHelpers.h"
 #include "marc/dialogs/MarcDialogVars.h"
-#include "platform/Twips.h"
 #include "marc/dialogs/UniChar.h"
 #include "marc/dialogs/WindowKeys.h"
 #include "platform/FlexGrid.h"
 #include "platform/OneCellBox.h"
+#include "platform/Twips.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
