@@ -1205,6 +1205,7 @@ bool SpdGrid::openList(const QModelIndex &i)
         return false;
     if (state() != QAbstractItemView::EditingState && !edit(i, QAbstractItemView::AllEditTriggers, nullptr))
         return false;
+
     auto *box = qobject_cast<QComboBox *>(indexWidget(i) ? indexWidget(i) : QApplication::focusWidget());
     if (!box)
         return false;

@@ -285,8 +285,9 @@ TEST_F(LoginDialog, PasswordBreakingTheRuleMustBeChangedFirst)
         EXPECT_EQ(dlg->mode(), QStringLiteral("修改密码")) << r.newPwd;
         EXPECT_EQ(dlg->txtNewPwd->text().isEmpty(), r.emptied) << r.newPwd;
         EXPECT_EQ(dlg->txtPwdConfirm->text().isEmpty(), r.emptied) << r.newPwd;
-        if (r.emptied)
+        if (r.emptied) {
             EXPECT_EQ(focused(), dlg->txtNewPwd) << r.newPwd;
+        }
     }
 
     answerer->clear();

@@ -838,10 +838,8 @@ TEST_F(ShownGrid, PickingFromAListCell)
 
 // One click on the arrow, F4 or Alt+Down open the list at once; a letter picks the first
 // entry it begins, Enter or a click on an entry takes it.
-TEST_F(ShownGrid, AListCellOpensOnAClickOnItsArrowF4OrAltDown)
+TEST(SpdGridList, AListCellOpensOnAClickOnItsArrowF4OrAltDown)
 {
-    grid.setCellType(2, -1, SpdCellType::List);
-    grid.setListItems(2, -1, QStringLiteral("期刊部\tbook\tarchive\tbinding\t"));
     enum class Open { Arrow, F4, AltDown };
     enum class Take { Enter, Letter, Click };
     const struct
@@ -858,43 +856,46 @@ TEST_F(ShownGrid, AListCellOpensOnAClickOnItsArrowF4OrAltDown)
         { "F4 and a click on an entry", Open::F4, Take::Click, 3 },
     };
     for (const auto &c : cases) {
+        SpdGrid grid;
+        grid.resize(500, 300);
+        fill(grid, 4, 8);
+        grid.setCellType(2, -1, SpdCellType::List);
+        grid.setListItems(2, -1, QStringLiteral("期刊部\tbook\tarchive\tbinding\t"));
         grid.setListIndex(2, 3, 0);
-        grid.setActiveCell(1, 1);
-        click(1, 1);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&grid)) << c.what;
+        grid.setFocus();
+        const QRect cell = grid.visualRect(grid.model()->index(2, 1));
         if (c.open == Open::Arrow) {
-            const QRect cell = grid.visualRect(grid.model()->index(2, 1));
             QTest::mouseClick(
                 grid.viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 4, cell.center().y()));
         } else {
-            click(2, 3);
-            key(c.open == Open::F4 ? Qt::Key_F4 : Qt::Key_Down,
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+            QTest::keyClick(QApplication::focusWidget(), c.open == Open::F4 ? Qt::Key_F4 : Qt::Key_Down,
                 c.open == Open::F4 ? Qt::KeyboardModifiers() : Qt::AltModifier);
         }
-        auto *box = qobject_cast<QComboBox *>(QApplication::focusWidget());
+        // the editor of the cell, its list open
+        auto *box = grid.viewport()->findChild<QComboBox *>();
         ASSERT_NE(box, nullptr) << c.what;
         ASSERT_TRUE(QTest::qWaitFor([box] { return box->view()->isVisible(); })) << c.what;
         EXPECT_EQ(grid.activeRow(), 3) << c.what << ": Alt+Down does not move to the next row";
+        QAbstractItemView *v = box->view();
         switch (c.take) {
         case Take::Enter:
-            QTest::keyClick(box->view(), Qt::Key_Down);
-            QTest::keyClick(box->view(), Qt::Key_Return);
+            QTest::keyClick(v, Qt::Key_Down);
+            QTest::keyClick(v, Qt::Key_Return);
             break;
         case Take::Letter:
-            QTest::keyClick(box->view(), Qt::Key_A);
-            QTest::keyClick(box->view(), Qt::Key_Return);
+            QTest::keyClick(v, Qt::Key_A);
+            QTest::keyClick(v, Qt::Key_Return);
             break;
-        case Take::Click: {
-            QAbstractItemView *v = box->view();
-            const QModelIndex entry = v->model()->index(3, 0);
-            QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(entry).center());
+        case Take::Click:
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(3, 0)).center());
             break;
-        }
         }
         QApplication::processEvents();
-        EXPECT_FALSE(box->view()->isVisible()) << c.what;
+        EXPECT_FALSE(v->isVisible()) << c.what;
         EXPECT_EQ(grid.listIndex(2, 3), c.expected) << c.what;
-        if (QApplication::focusWidget() == box)
-            key(Qt::Key_Return);
     }
 }
 
@@ -1024,6 +1025,8 @@ TEST_F(ShownGrid, CornerCellHitTestAndClipboard)
 
 } // namespace
 
+namespace {
+
 // Fitting a column measures its caption, its first rows and the rows on screen: a wide text
 // anywhere in a short list widens it, one far down a long list only once it is scrolled to.
 TEST_F(ShownGrid, FittedWidthsMeasureTheFirstRowsAndTheRowsOnScreen)
@@ -1062,3 +1065,5 @@ TEST_F(ShownGrid, FittedWidthsMeasureTheFirstRowsAndTheRowsOnScreen)
             EXPECT_DOUBLE_EQ(fitted, narrow) << c.what;
     }
 }
+
+} // namespace

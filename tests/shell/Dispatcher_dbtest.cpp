@@ -2,6 +2,7 @@
 // owned windows, the bars, the about view and the commands whose window is not built.
 #include "shell/frmMain.h"
 
+#include "foundation/ErrorReport.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
 #include "foundation/LibEnv.h"
