@@ -3,6 +3,7 @@
 // the first row for a text that only the last row holds. Memory is the heap the filled
 // grid holds (glibc's count of bytes in use), measured once per run.
 
+#include "foundation/WindowHelpers.h"
 #include "platform/SpdGrid.h"
 
 #include <QApplication>
@@ -156,8 +157,48 @@ void BM_FindInLastRow(benchmark::State &state)
     }
 }
 
+// The log search's fitting of its 12 columns to their texts, on a shown grid of 100,000 rows
+// of texts like the operation log's.
+void BM_FitColumnsOfALogList(benchmark::State &state)
+{
+    SpdGrid g;
+    {
+        SpdRedrawGuard off(g);
+        g.setMaxCols(12);
+        g.setMaxRows(kRows);
+        QRandomGenerator rnd(11);
+        for (int r = 1; r <= kRows; ++r) {
+            const quint32 n = rnd.generate();
+            g.setText(1, r, QString::number(r));
+            g.setText(2, r,
+                QStringLiteral("2026-%1-%2 %3:%4:%5")
+                    .arg(1 + n % 12, 2, 10, QLatin1Char('0'))
+                    .arg(1 + r % 28, 2, 10, QLatin1Char('0'))
+                    .arg(n % 24, 2, 10, QLatin1Char('0'))
+                    .arg(n % 60, 2, 10, QLatin1Char('0'))
+                    .arg(r % 60, 2, 10, QLatin1Char('0')));
+            g.setText(3, r, QStringLiteral("%1").arg(50001 + n % 8));
+            g.setText(4, r, QStringLiteral("征订目录导入 %1").arg(n % 900));
+            g.setText(5, r, QStringLiteral("W%1").arg(n % 50, 3, 10, QLatin1Char('0')));
+            g.setText(6, r, QStringLiteral("工作人员%1").arg(n % 50));
+            g.setText(7, r, QStringLiteral("PC-%1").arg(n % 30));
+            g.setText(8, r, QStringLiteral("192.168.%1.%2").arg(n % 4).arg(n % 250));
+            g.setText(9, r, QStringLiteral("期刊采访"));
+            g.setText(10, r, QStringLiteral("目录 2027-%1 共 %2 条").arg(n % 100).arg(n % 20000));
+            g.setText(11, r, QString::number(n % 100000));
+            g.setText(12, r, QStringLiteral("成功"));
+        }
+    }
+    g.resize(1000, 700);
+    g.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state)
+        LIB_GridColAdjust(&g, 0, 12);
+}
+
 } // namespace
 
+BENCHMARK(BM_FitColumnsOfALogList)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Fill)->ArgName("making_texts")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FillWithAttributes)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SortOneColumn)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(4);

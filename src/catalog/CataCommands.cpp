@@ -1,6 +1,7 @@
 #include "catalog/CataCommands.h"
 
 #include "platform/DockFrame.h"
+#include "shell/CommandTable.h"
 
 namespace {
 
@@ -80,6 +81,12 @@ bool blnCataToggle(const QString &key)
     return false;
 }
 
+bool blnCataCommandBuilt(const QString &key)
+{
+    // the MARC search and the batch-ordering dialog belong to windows not built yet
+    return key != QLatin1String("cmdMarcFind") && key != QLatin1String("cmdBatchOrder");
+}
+
 QVector<CataCommandState> cataModeColumn(int mode)
 {
     int col = -1;
@@ -92,7 +99,7 @@ QVector<CataCommandState> cataModeColumn(int mode)
     for (const auto &row : kTable) {
         CataCommandState s;
         const char cell = row.cells[col];
-        s.enabled = cell == 'E';
+        s.enabled = cell == 'E' && blnCataCommandBuilt(QString::fromLatin1(row.key));
         s.visible = !row.setsVisible || cell != 'H';
         s.checked = row.toggle && checkedIn(QString::fromLatin1(row.key)).contains(mode) ? 1 : 0;
         out << s;
@@ -125,4 +132,15 @@ void cataApplyCommands(DockFrame *frame, const QVector<CataCommandState> &state)
         if (blnCataToggle(keys[i]))
             c->setCheckedValue(state[i].checked);
     }
+    cataDisableUnbuilt(frame);
+}
+
+void cataDisableUnbuilt(DockFrame *frame)
+{
+    for (const QString &key : cataModeCommands())
+        if (!blnCataCommandBuilt(key)) {
+            DockCommand *c = frame->command(key);
+            c->setEnabled(false);
+            c->setToolTip(kFeatureNotBuilt);
+        }
 }

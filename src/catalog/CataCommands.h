@@ -13,6 +13,9 @@ const QStringList &cataModeCommands();
 // The 13 of them whose visibility the modes set, and the 4 toggles.
 bool blnCataModeSetsVisible(const QString &key);
 bool blnCataToggle(const QString &key);
+// false for a command whose window is not built yet: it stays disabled, with the tool tip
+// that says so, in every mode.
+bool blnCataCommandBuilt(const QString &key);
 
 struct CataCommandState
 {
@@ -28,3 +31,5 @@ QVector<CataCommandState> cataModeColumn(int mode);
 // What the frame's commands show now, and setting them from such a state.
 QVector<CataCommandState> cataReadCommands(const DockFrame *frame);
 void cataApplyCommands(DockFrame *frame, const QVector<CataCommandState> &state);
+// Disables the commands not built yet, with their tool tip.
+void cataDisableUnbuilt(DockFrame *frame);

@@ -1,12 +1,12 @@
 #include "catalog/CatalogueData.h"
 
-#include "codetables/LevelTitles.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibEnv.h"
 #include "foundation/Messages.h"
 #include "foundation/OperLog.h"
 #include "foundation/QKBaseData.h"
+#include "foundation/SearchPatterns.h"
 #include "foundation/SerialHelpers.h"
 #include "foundation/TextHelpers.h"
 #include "marc/MarcIdxPara.h"

@@ -7,16 +7,14 @@
 #include "foundation/QKBaseData.h"
 #include "foundation/SerialHelpers.h"
 #include "foundation/WindowHelpers.h"
+#include "platform/SpdGrid.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kRemarkCol = 0, kCountCol = 1, kTickCol = 2, kFreqCol = 3;
+constexpr int kRemarkCol = 1, kCountCol = 2, kTickCol = 3, kFreqCol = 4;
 }
 
 frmCataFmtFreq::frmCataFmtFreq(frmCataLog *owner, QWidget *parent)
@@ -25,13 +23,20 @@ frmCataFmtFreq::frmCataFmtFreq(frmCataLog *owner, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmCataFmtFreq"));
     setWindowTitle(QStringLiteral("规范出版频率和价格"));
-    spdFormat = new QTableWidget(0, 4, this);
+    spdFormat = new SpdGrid(this);
     spdFormat->setObjectName(QStringLiteral("spdFormat"));
-    spdFormat->setHorizontalHeaderLabels({ QStringLiteral("说明频率"), QStringLiteral("种数"),
-        QStringLiteral("是否转换"), QStringLiteral("出版频率") });
-    spdFormat->horizontalHeader()->setSectionResizeMode(kRemarkCol, QHeaderView::Stretch);
-    spdFormat->setStyleSheet(
-        QStringLiteral("QTableWidget { selection-background-color: rgb(127, 159, 255); }"));
+    spdFormat->setMaxCols(4);
+    spdFormat->setMaxRows(0);
+    const char *captions[] = { "说明频率", "种数", "是否转换", "出版频率" };
+    for (int c = kRemarkCol; c <= kFreqCol; ++c)
+        spdFormat->setText(c, 0, QString::fromUtf8(captions[c - 1]));
+    spdFormat->setColWidth(kRemarkCol, 20);
+    spdFormat->setColWidth(kFreqCol, 14);
+    spdFormat->setCellType(kTickCol, -1, SpdCellType::Check);
+    spdFormat->setCellType(kFreqCol, -1, SpdCellType::List);
+    spdFormat->setLocked(kRemarkCol, -1, true);
+    spdFormat->setLocked(kCountCol, -1, true);
+    spdFormat->setSelBackColor(QColor(127, 159, 255));
     cmdOK = new QPushButton(QStringLiteral("确认(&O)"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
@@ -48,66 +53,57 @@ frmCataFmtFreq::frmCataFmtFreq(frmCataLog *owner, QWidget *parent)
     resize(560, 360);
     connect(cmdOK, &QPushButton::clicked, this, [this] { confirm(); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(spdFormat, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
-        if (item->column() == kTickCol)
-            ticked(item->row());
+    connect(spdFormat, &SpdGrid::buttonClicked, this, [this](int col, int row, bool) {
+        if (col == kTickCol)
+            ticked(row);
     });
 }
 
 void frmCataFmtFreq::load()
 {
     LIB_CenterForm(this, 0);
-    QSignalBlocker quiet(spdFormat);
-    spdFormat->setRowCount(0);
+    spdFormat->setMaxRows(0);
     QVector<CataRemarkGroup> groups;
     if (intLoadRemarkGroups(strPublCode, strYear, groups) != 0)
         return;
-    QStringList names;
+    QString names;
     for (int r = 0; r < g_varPublFreq.rowCount; ++r)
-        names << g_varPublFreq.text(1, r);
-    spdFormat->setRowCount(int(groups.size()));
-    for (int r = 0; r < groups.size(); ++r) {
-        auto *remark = new QTableWidgetItem(groups[r].remark);
-        auto *count = new QTableWidgetItem(QString::number(groups[r].count));
-        for (QTableWidgetItem *locked : { remark, count })
-            locked->setFlags(locked->flags() & ~Qt::ItemIsEditable);
-        auto *tick = new QTableWidgetItem;
-        tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-        tick->setCheckState(Qt::Checked);
-        spdFormat->setItem(r, kRemarkCol, remark);
-        spdFormat->setItem(r, kCountCol, count);
-        spdFormat->setItem(r, kTickCol, tick);
-        auto *freq = new QComboBox;
-        freq->addItems(names);
-        freq->setCurrentIndex(-1);
-        spdFormat->setCellWidget(r, kFreqCol, freq);
+        names += g_varPublFreq.text(1, r) + u'\t';
+    SpdRedrawGuard off(*spdFormat);
+    spdFormat->setMaxRows(int(groups.size()));
+    spdFormat->setListItems(kFreqCol, -1, names);
+    for (int r = 1; r <= groups.size(); ++r) {
+        spdFormat->setText(kRemarkCol, r, groups[r - 1].remark);
+        spdFormat->setText(kCountCol, r, QString::number(groups[r - 1].count));
+        spdFormat->setValue(kTickCol, r, 1);
+        spdFormat->setListIndex(kFreqCol, r, -1);
     }
 }
 
+// An unticked row keeps its entries as they are: its frequency is emptied and locked.
 void frmCataFmtFreq::ticked(int row)
 {
-    auto *freq = static_cast<QComboBox *>(spdFormat->cellWidget(row, kFreqCol));
-    if (!freq)
-        return;
-    freq->setEnabled(spdFormat->item(row, kTickCol)->checkState() == Qt::Checked);
-    freq->setCurrentIndex(-1);
+    const bool on = spdFormat->value(kTickCol, row).toInt() == 1;
+    spdFormat->setLocked(kFreqCol, row, !on);
+    spdFormat->setListIndex(kFreqCol, row, -1);
 }
 
 void frmCataFmtFreq::confirm()
 {
-    if (spdFormat->rowCount() == 0)
+    spdFormat->endEdit();
+    if (spdFormat->maxRows() == 0)
         return;
-    for (int r = 0; r < spdFormat->rowCount(); ++r) {
-        if (spdFormat->item(r, kTickCol)->checkState() != Qt::Checked)
+    for (int r = 1; r <= spdFormat->maxRows(); ++r) {
+        if (spdFormat->value(kTickCol, r).toInt() != 1)
             continue;
-        const int chosen = static_cast<QComboBox *>(spdFormat->cellWidget(r, kFreqCol))->currentIndex();
+        const int chosen = spdFormat->listIndex(kFreqCol, r);
         if (chosen < 0) {
             LIB_MsgBox(QStringLiteral("E必须选择一种频率类型"));
             return;
         }
         const double n = dblGetIssueCount(g_varPublFreq.text(1, chosen));
-        if (intSetRemarkFrequency(strPublCode, strYear, spdFormat->item(r, kRemarkCol)->text(),
-                g_varPublFreq.text(0, chosen), n)
+        if (intSetRemarkFrequency(
+                strPublCode, strYear, spdFormat->text(kRemarkCol, r), g_varPublFreq.text(0, chosen), n)
             != 0)
             return;
     }

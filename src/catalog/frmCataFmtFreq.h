@@ -6,7 +6,7 @@
 
 class frmCataLog;
 class QPushButton;
-class QTableWidget;
+class SpdGrid;
 
 class frmCataFmtFreq : public QDialog
 {
@@ -14,7 +14,7 @@ public:
     frmCataFmtFreq(frmCataLog *owner, QWidget *parent);
 
     QString strPublCode, strYear;
-    QTableWidget *spdFormat = nullptr;
+    SpdGrid *spdFormat = nullptr;
     QPushButton *cmdOK = nullptr, *cmdCancel = nullptr;
 
     // The remark rows of the catalogue, every one ticked with no frequency chosen.

@@ -125,6 +125,7 @@ frmCataLog::frmCataLog(QWidget *parent)
     setObjectName(QStringLiteral("frmCataLog"));
     setWindowTitle(QStringLiteral("征订组织"));
     applyLayout(cataLayout());
+    cataDisableUnbuilt(this);
     m_saved = QVector<CataCommandState>(cataModeCommands().size(), CataCommandState { false, false, 0 });
     connect(this, &DockFrame::commandClick, this, [this](DockCommand *c) { dispatch(c); });
     connect(this, &DockFrame::documentActivated, this, [this](DockDocument *d) { onDocumentActivated(d); });
@@ -551,12 +552,6 @@ void frmCataLog::subShowFmtFreq()
     dlg.exec();
 }
 
-void frmCataLog::subBatchOrder()
-{
-    // the batch-ordering dialog belongs to batch ordering, which this program does not have yet
-    LIB_CheckRight(QStringLiteral("5042"));
-}
-
 void frmCataLog::dispatch(DockCommand *c)
 {
     if (c->group() == QLatin1String("NewTemple")) {
@@ -609,8 +604,6 @@ void frmCataLog::dispatch(DockCommand *c)
         subStandard();
     } else if (key == QLatin1String("cmdFmtFreq")) {
         subShowFmtFreq();
-    } else if (key == QLatin1String("cmdBatchOrder")) {
-        subBatchOrder();
     } else if (key == QLatin1String("cmdPrint")) {
         subPrint();
     } else if (key == QLatin1String("cmdFind")) {

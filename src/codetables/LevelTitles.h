@@ -8,12 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-// The index key of a search value: upper case, blanks normalised, diacritics folded, cut to
-// `width` display columns (a double-width character counts 2), trimmed.
-QString LIB_LevelSearchKey(const QString &value, int width);
-// The LIKE pattern of keys that begin with the text: "!", "%" and "_" escaped with "!" so
-// they match themselves, then "%".
-QString LIB_LikePrefixPattern(const QString &text);
 // The record numbers of serial records with an index key of the group beginning with the
 // key; CNMARC records ("C") or the others.
 QString LIB_LevelSearchSql(const QString &group, const QString &key, bool chinese);

@@ -1,5 +1,6 @@
 #include "codetables/PickLists.h"
 
+#include "foundation/CodeTables.h"
 #include "foundation/ErrorReport.h"
 
 namespace {
@@ -31,8 +32,9 @@ QString LIB_PickInUseSql(const PickTable &t)
                               "publish_busi WHERE publish_sort.publ_code=publish_busi.publ_code AND "
                               "publish_sort.oper_type=%1 ORDER BY publish_sort.sequence")
             .arg(typeLiteral(t));
-    return QStringLiteral("SELECT %1, '' FROM %2 WHERE oper_type=%3 ORDER BY sequence")
-        .arg(t.codeColumn, t.table, typeLiteral(t));
+    // location_sort keeps its positions as text
+    return QStringLiteral("SELECT %1, '' FROM %2 WHERE oper_type=%3 ORDER BY %4")
+        .arg(t.codeColumn, t.table, typeLiteral(t), LIB_DigitTextOrder(QStringLiteral("sequence")));
 }
 
 int LIB_SavePickList(const PickTable &t, const QStringList &codes)

@@ -5,6 +5,7 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/ErrorState.h"
 #include "foundation/Messages.h"
+#include "foundation/WindowHelpers.h"
 #include "platform/Database.h"
 #include "platform/MessageBox.h"
 #include "platform/SpdGrid.h"
@@ -45,6 +46,7 @@ frmOptCode::frmOptCode(const CodeEditorSpec &spec, QWidget *parent)
         auto *box = new QLineEdit(fraBack);
         box->setObjectName(f.control);
         box->setMaxLength(f.maxLength);
+        LIB_SetLengthTip(box, f.maxLength);
         label->setBuddy(box);
         const int row = i % perColumn, col = (i / perColumn) * 3;
         form->addWidget(label, row, col);

@@ -6,6 +6,7 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/LibEnv.h"
 #include "foundation/Messages.h"
+#include "foundation/WindowHelpers.h"
 #include "platform/SpdGrid.h"
 
 #include <QCheckBox>
@@ -31,6 +32,7 @@ QLineEdit *addField(
     auto *box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setMaxLength(maxLength);
+    LIB_SetLengthTip(box, maxLength);
     caption->setBuddy(box);
     form->addWidget(caption, row, 0);
     form->addWidget(box, row, 1);

@@ -1,5 +1,6 @@
 #include "foundation/AcqCodes.h"
 
+#include "foundation/CodeTables.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibEnv.h"
@@ -93,28 +94,16 @@ int LIB_LoadMaxNumberList()
 
 QVariant intFindCodeRow(const DbResult &list, const QVariant &code)
 {
-    const QString wanted = code.toString();
-    for (int r = 0; r < list.rowCount; ++r)
-        if (list.text(0, r) == wanted)
-            return qint16(r);
-    return qint16(-1);
+    return qint16(LIB_CodeRow(list, 0, code.toString()));
 }
-
-namespace {
-QString nameOf(const DbResult &list, const QString &code)
-{
-    const int r = intFindCodeRow(list, code).toInt();
-    return r < 0 ? code : list.text(1, r);
-}
-} // namespace
 
 QString strGetFundSrcName(const QString &code)
 {
-    return nameOf(g_varAllFundSrc, code);
+    return LIB_CodeLookup(g_varAllFundSrc, 0, code, 1, code);
 }
 QString strGetClassTypeName(const QString &code)
 {
-    return nameOf(g_varMaxNumber, code);
+    return LIB_CodeLookup(g_varMaxNumber, 0, code, 1, code);
 }
 
 QString strGetPresObjTypeName(const QString &type)

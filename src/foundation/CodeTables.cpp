@@ -168,6 +168,11 @@ int intLoadCodeTables()
     }
 }
 
+QString LIB_DigitTextOrder(const QString &column)
+{
+    return QStringLiteral("length(ltrim(%1, '0')), ltrim(%1, '0')").arg(column);
+}
+
 QString LIB_LocaListSql(int operType, const QString &userNo, bool branchMode)
 {
     if (operType == -1)
@@ -180,12 +185,12 @@ QString LIB_LocaListSql(int operType, const QString &userNo, bool branchMode)
                              " WHERE location_lst.location=user_location.location"
                              " AND location_lst.location=location_sort.location AND user_location.wkr_no=")
             + LIB_SqlStr(userNo) + QStringLiteral(" AND location_sort.oper_type=") + type
-            + QStringLiteral(" ORDER BY location_sort.sequence");
+            + QStringLiteral(" ORDER BY ") + LIB_DigitTextOrder(QStringLiteral("location_sort.sequence"));
     return QStringLiteral("SELECT ") + kLocaColumns
         + QStringLiteral(
             " FROM location_sort, location_lst WHERE location_sort.location=location_lst.location"
             " AND location_sort.oper_type=")
-        + type + QStringLiteral(" ORDER BY location_sort.sequence");
+        + type + QStringLiteral(" ORDER BY ") + LIB_DigitTextOrder(QStringLiteral("location_sort.sequence"));
 }
 
 int subLoadLocaList(int operType)

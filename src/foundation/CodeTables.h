@@ -34,6 +34,10 @@ QString LIB_CodeTableSql(int step);
 [[nodiscard]] int subLoadLocaList(int operType);
 // The statement of that reload for a worker and the branch mode (system parameter 47 "1").
 QString LIB_LocaListSql(int operType, const QString &userNo, bool branchMode);
+// The ORDER BY terms that sort a text column of positions written as digits ("000", "007",
+// "1000") by their number, whatever zeros lead them; a text of other characters sorts
+// after the numbers of its length and fails nothing.
+QString LIB_DigitTextOrder(const QString &column);
 
 QString strGetLocaName(const QString &location);
 QString strGetDeptName(const QString &depId);

@@ -28,6 +28,11 @@ void LIB_ClearErrState()
     g_strErrSql.clear();
 }
 
+bool LIB_ErrorPending()
+{
+    return g_intErrClass != 0 || g_lngRunErrNo != 0;
+}
+
 void LIB_SetRunError(long errNo, const QString &desc)
 {
     g_lngRunErrNo = errNo;

@@ -30,5 +30,7 @@ extern QString g_strRunErrDesc;
 void LIB_SetErrState(
     int errClass, long errNo, const QString &desc, const QString &proc, const QString &sql = QString());
 void LIB_ClearErrState();
+// Whether a database or run-time error waits to be reported.
+bool LIB_ErrorPending();
 void LIB_SetRunError(long errNo, const QString &desc);
 void LIB_ClearRunError();

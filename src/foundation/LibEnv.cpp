@@ -6,7 +6,11 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QStringDecoder>
 
 QString g_strDSN;
@@ -65,15 +69,98 @@ bool isHex(QStringView s)
 
 } // namespace
 
-QString LIB_ProgramFolder()
+QString LIB_ChooseProgramFolder(const QString &home, const QString &exeFolder, const QString &userFolder)
 {
-    QString folder = qEnvironmentVariable("SERIALS_HOME");
-    if (folder.isEmpty())
-        folder = QCoreApplication::applicationDirPath();
+    if (!home.isEmpty())
+        return home;
+    if (QFileInfo::exists(QDir(exeFolder).filePath(kIniName)) || QFileInfo(exeFolder).isWritable()
+        || userFolder.isEmpty())
+        return exeFolder;
+    return userFolder;
+}
+
+namespace {
+
+QString userProgramFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QString withSlash(QString folder)
+{
     folder = QDir::cleanPath(QDir(folder).absolutePath());
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return folder;
+}
+
+// Copies what is not there yet; false with the reason when a copy fails.
+bool copyMissing(const QString &from, const QString &to, QString &error)
+{
+    if (QFileInfo::exists(to))
+        return true;
+    if (!QDir().mkpath(QFileInfo(to).absolutePath()) || !QFile::copy(from, to)) {
+        error = QStringLiteral("无法把 %1 复制到 %2").arg(from, to);
+        return false;
+    }
+    // copied from a folder of the system: the user's copy is the user's to edit
+    QFile::setPermissions(to, QFile::permissions(to) | QFile::WriteOwner);
+    return true;
+}
+
+} // namespace
+
+QString LIB_ProgramFolder()
+{
+    return withSlash(LIB_ChooseProgramFolder(
+        qEnvironmentVariable("SERIALS_HOME"), QCoreApplication::applicationDirPath(), userProgramFolder()));
+}
+
+int LIB_LayOutProgramFolder(const QString &folder, const QString &shippedFrom, QString &error)
+{
+    const QDir home(folder);
+    if (QFileInfo::exists(home.filePath(kIniName)))
+        return 0;
+    for (const char *sub : { "BIN", "DOC", "CFG", "LOG", "TMP", "DAT" })
+        if (!QDir().mkpath(home.filePath(QLatin1String(sub)))) {
+            error = QStringLiteral("无法建立文件夹 %1").arg(home.filePath(QLatin1String(sub)));
+            return -1;
+        }
+    const QDir shipped(shippedFrom);
+    const QString cfg = shipped.filePath(QStringLiteral("CFG"));
+    for (QDirIterator it(cfg, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString file = it.next();
+        if (!copyMissing(
+                file, home.filePath(QStringLiteral("CFG/") + QDir(cfg).relativeFilePath(file)), error))
+            return -1;
+    }
+    const QString license = shipped.filePath(QStringLiteral("license.txt"));
+    if (QFileInfo::exists(license)
+        && !copyMissing(license, home.filePath(QStringLiteral("license.txt")), error))
+        return -1;
+    QSaveFile ini(home.filePath(kIniName));
+    if (!ini.open(QIODevice::WriteOnly)) {
+        error = QStringLiteral("无法写入 %1").arg(ini.fileName());
+        return -1;
+    }
+    ini.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    ini.write("[LIB-DATA]\nLIB_SERVER=SERIALS\n\n[SERIALS]\nDRIVER=QSQLITE\nDATABASE=DAT/serials.db\n"
+              "DSN=serials\nSERVER=\nUID=\nPWD=\n");
+    if (!ini.commit()) {
+        error = QStringLiteral("无法写入 %1").arg(ini.fileName());
+        return -1;
+    }
+    return 0;
+}
+
+int LIB_PrepareProgramFolder(QString &error)
+{
+    const QString exeFolder = QCoreApplication::applicationDirPath();
+    const QString user = userProgramFolder();
+    const QString chosen = LIB_ChooseProgramFolder(qEnvironmentVariable("SERIALS_HOME"), exeFolder, user);
+    if (chosen != user || user.isEmpty())
+        return 0;
+    return LIB_LayOutProgramFolder(chosen, exeFolder, error);
 }
 
 QString LIB_ScramblePassword(const QString &plain)

@@ -16,8 +16,22 @@ extern QString g_strDBStmtTimeout; // seconds a server statement may take; empty
 // Folder table, indexes 0..10, each ending in "/".
 extern QString g_strSysPath[11];
 
-// The program folder: SERIALS_HOME when set, else the folder of the executable; ends in "/".
+// The program folder, ending in "/": SERIALS_HOME when set; else the folder of the
+// executable when it holds a settings file or can be written; else (an installed program
+// in a system folder) the program folder under the user's data folder.
 QString LIB_ProgramFolder();
+// The choice LIB_ProgramFolder makes, from the value of SERIALS_HOME, the executable's folder
+// and the user's data folder; not yet cleaned.
+QString LIB_ChooseProgramFolder(const QString &home, const QString &exeFolder, const QString &userFolder);
+// Lays out a program folder that holds no settings file, as a new installation needs it: the
+// folders of the folder table, the shipped configuration files and agreement copied from
+// shippedFrom (the executable's folder; a file already there is kept), and a settings file,
+// readable by its owner only, for the embedded database DAT/serials.db. A folder that holds a
+// settings file is left alone. 0, or -1 with the reason in error.
+[[nodiscard]] int LIB_LayOutProgramFolder(const QString &folder, const QString &shippedFrom, QString &error);
+// LIB_LayOutProgramFolder for the program folder in use when it is the user's own (the
+// executable's folder could not be used); 0 when there is nothing to do.
+[[nodiscard]] int LIB_PrepareProgramFolder(QString &error);
 
 [[nodiscard]] int LIB_ReadIniFile();
 QVariant LIB_GetEnv(int index);

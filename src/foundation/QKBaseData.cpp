@@ -1,5 +1,6 @@
 #include "foundation/QKBaseData.h"
 
+#include "foundation/CodeTables.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/LibEnv.h"
 #include "foundation/SysPara.h"
@@ -21,10 +22,7 @@ namespace {
 
 QString lookUp(const DbResult &list, int from, int to, const QString &value)
 {
-    for (int r = 0; r < list.rowCount; ++r)
-        if (list.text(from, r) == value)
-            return list.text(to, r);
-    return value;
+    return LIB_CodeLookup(list, from, value, to, value);
 }
 
 QString entryKey(int k)

@@ -132,6 +132,9 @@ void LIB_StartUp(const QString &loginWord)
         QCoreApplication::processEvents();
 
         logo->ShowLogoStatus(QStringLiteral("取系统环境变量..."));
+        QString why;
+        if (LIB_PrepareProgramFolder(why) < 0)
+            return endWithBox(QStringLiteral("系统环境出错，启动失败！\n") + why);
         if (LIB_ReadIniFile() < 0)
             return endWithBox(QStringLiteral("系统环境出错，启动失败！"));
 

@@ -356,6 +356,13 @@ void WindowTheme::Start()
         m_window->setStyleSheet(styleSheet());
 }
 
+void LIB_SetLengthTip(QLineEdit *box, int maxLength)
+{
+    constexpr int kFewCharacters = 10;
+    if (box && maxLength > 0 && maxLength <= kFewCharacters)
+        box->setToolTip(QStringLiteral("最多 %1 个字符").arg(maxLength));
+}
+
 void LIB_GridColAdjust(SpdGrid *grid, int firstCol, int lastCol)
 {
     if (!grid)

@@ -393,10 +393,24 @@ void frmQKLogo::lblUpdate_Click()
 void frmQKLogo::cmdSave_Click()
 {
     const QString newPwd = txtNewPwd->text();
-    if (!LIB_ChangePwd(cboUser->currentText(), newPwd, txtPwdConfirm->text()))
+    const bool mismatch = blnCheckPwdRule(newPwd) && newPwd != txtPwdConfirm->text();
+    if (!LIB_ChangePwd(cboUser->currentText(), newPwd, txtPwdConfirm->text())) {
+        if (mismatch) {
+            txtNewPwd->clear();
+            txtPwdConfirm->clear();
+            txtNewPwd->setFocus();
+        }
         return;
+    }
     txtPwd->setText(newPwd.trimmed());
     SetMode(kModeLogin);
+    showLoginFaceStatus();
+}
+
+void frmQKLogo::showLoginFaceStatus()
+{
+    SetStatusWarning(false);
+    ShowLogoStatus(m_bReLogin ? QStringLiteral("用户重新登录") : QStringLiteral("用户登录"));
 }
 
 void frmQKLogo::cmdCancel_Click()

@@ -39,6 +39,8 @@ public:
     QString mode() const { return m_strMode; }
     // Status line in the warning colour (true) or the normal one.
     void SetStatusWarning(bool warning);
+    // The login face's own status line, in its own colour.
+    void showLoginFaceStatus();
 
     QLabel *imgLogo = nullptr;
     QFrame *shpBorder = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/DockFrame.h"
 
 #include "platform/Pictures.h"
+#include "platform/Twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,8 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int kTwipsPerPixel = 15;
 
 QString text(const char *utf8)
 {
@@ -124,9 +123,24 @@ DockCommand::DockCommand(const QString &key, DockTool kind, DockFrame *frame)
     }
     connect(this, &QAction::triggered, this, [this] { m_frame->commandTriggered(this); });
     connect(this, &QAction::changed, this, [this] {
-        if (m_edit && m_edit->placeholderText() != QAction::text())
+        if (m_edit && m_edit->placeholderText() != QAction::text()) {
             m_edit->setPlaceholderText(QAction::text());
+            fitEditToText();
+        }
     });
+    if (m_edit)
+        fitEditToText();
+}
+
+void DockCommand::fitEditToText()
+{
+    // A tool box never shrinks below its caption or a record position such as "99999/99999",
+    // however full the tool bar.
+    const QFontMetrics fm = m_edit->fontMetrics();
+    const int text = std::max(
+        fm.horizontalAdvance(m_edit->placeholderText()), fm.horizontalAdvance(QStringLiteral("99999/99999")));
+    const QMargins margins = m_edit->textMargins();
+    m_edit->setMinimumWidth(text + margins.left() + margins.right() + 2 * fm.averageCharWidth());
 }
 
 void DockCommand::setPicture(const QString &key)

@@ -125,6 +125,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void fitEditToText();
     friend class DockFrame;
     void watchKeys(QWidget *w);
 

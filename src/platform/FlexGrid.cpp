@@ -1,5 +1,6 @@
 #include "platform/FlexGrid.h"
 
+#include "platform/DelimiterMark.h"
 #include "platform/FlexGridDelegate.h"
 
 #include <QComboBox>
@@ -587,7 +588,7 @@ QString FlexGrid::editText() const
 void FlexGrid::setEditText(const QString &text)
 {
     if (auto *line = qobject_cast<QLineEdit *>(m_editor))
-        line->setText(text);
+        line->setText(delimitersShown(text));
     else if (auto *combo = qobject_cast<QComboBox *>(m_editor))
         combo->setEditText(text);
 }
@@ -623,7 +624,7 @@ void FlexGrid::setEditSelLength(int n)
 QString FlexGrid::editSelText() const
 {
     auto *line = qobject_cast<QLineEdit *>(m_editor);
-    return line ? line->selectedText() : QString();
+    return line ? delimitersStored(line->selectedText()) : QString();
 }
 
 void FlexGrid::autoSize(int col1, int col2)

@@ -4,6 +4,7 @@
 // whether the user can select or edit it. Sizes are in twips (15 to a pixel).
 
 #include "platform/FlexGridModel.h"
+#include "platform/Twips.h"
 
 #include <QPointer>
 #include <QTableView>
@@ -26,7 +27,7 @@ public:
     explicit FlexGrid(QWidget *parent = nullptr);
     ~FlexGrid() override;
 
-    static constexpr int kTwipsPerPixel = 15;
+    static constexpr int kTwipsPerPixel = ::kTwipsPerPixel;
 
     FlexGridModel *flexModel() const { return m_model; }
 
@@ -205,8 +206,8 @@ public:
     QString lastFileError() const { return m_fileError; }
     void copyFrom(const FlexGrid &other);
 
-    int twipsToPixels(int twips) const { return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel; }
-    int pixelsToTwips(int pixels) const { return pixels * kTwipsPerPixel; }
+    int twipsToPixels(int twips) const { return ::twipsToPixels(twips); }
+    int pixelsToTwips(int pixels) const { return ::pixelsToTwips(pixels); }
 
 signals:
     void clicked();

@@ -1,5 +1,6 @@
 #include "platform/FlexGridDelegate.h"
 
+#include "platform/DelimiterMark.h"
 #include "platform/FlexGrid.h"
 #include "platform/Pictures.h"
 
@@ -109,7 +110,7 @@ QString FlexGridDelegate::inputMask(const QString &flexMask)
 QString FlexGridDelegate::lineText(const QLineEdit *line)
 {
     if (line->inputMask().isEmpty())
-        return line->text();
+        return delimitersStored(line->text());
     QString shown = line->displayText();
     qsizetype end = shown.size();
     while (end > 0 && shown.at(end - 1) == u' ')
@@ -128,7 +129,7 @@ QSize FlexGridDelegate::textSize(int row, int col, int wrapWidth) const
 {
     const QFont font = m_grid->cellFont(row, col);
     const QFontMetrics fm(font);
-    const QString text = m_grid->displayText(row, col);
+    const QString text = delimitersShown(m_grid->displayText(row, col));
     QRect r;
     if (wrapWidth > 0)
         r = fm.boundingRect(QRect(0, 0, wrapWidth - 2 * kCellMargin, 100000), Qt::TextWordWrap, text);
@@ -181,7 +182,7 @@ void FlexGridDelegate::paint(
         textRect.setLeft(at.right() + 1 + kCellMargin);
     }
 
-    const QString text = model->displayText(row, col);
+    const QString text = delimitersShown(model->displayText(row, col));
     if (!text.isEmpty()) {
         painter->setFont(m_grid->cellFont(row, col));
         const bool number = flexNumber(text, nullptr);
@@ -283,8 +284,8 @@ void FlexGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) 
         if (i < 0 && combo->isEditable())
             combo->setEditText(text);
     } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
-        if (line->text() != text)
-            line->setText(text);
+        if (lineText(line) != text)
+            line->setText(delimitersShown(text));
     }
 }
 

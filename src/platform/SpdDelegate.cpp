@@ -159,7 +159,8 @@ void SpdDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const Q
         if ((f.type == SpdCellType::List || f.type == SpdCellType::EditableList)
             && (option.state & QStyle::State_HasFocus)) {
             QStyleOption arrow;
-            arrow.rect = QRect(option.rect.right() - 13, option.rect.top(), 12, option.rect.height());
+            arrow.rect = QRect(option.rect.right() - kListArrowWidth, option.rect.top(), kListArrowWidth - 1,
+                option.rect.height());
             arrow.palette = option.palette;
             style->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, p, option.widget);
             textRect.setRight(arrow.rect.left() - 1);

@@ -26,6 +26,8 @@ class SpdDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
+    // The width of the arrow drawn at the right of a list cell that has the focus.
+    static constexpr int kListArrowWidth = 13;
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override;

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -834,10 +835,24 @@ double SpdGrid::maxTextColWidth(int col) const
     SpdModel *m = cur();
     const QFontMetrics plain = fontMetrics();
     int widest = 0;
-    for (int r = 0; r <= m->maxRows(); ++r) {
+    const auto measure = [&](int r) {
         const auto f = m->font(col, r);
         const QString t = m->text(col, r);
         widest = std::max(widest, f ? QFontMetrics(*f).horizontalAdvance(t) : plain.horizontalAdvance(t));
+    };
+    // The caption, the first rows and the rows on screen: the widths are those of the whole
+    // column on a short list, and on a long one cost no more than a short one does.
+    const int firstRows = std::min(m->maxRows(), kFittedRows);
+    for (int r = 0; r <= firstRows; ++r)
+        measure(r);
+    if (addressesShown() && m->maxRows() > firstRows && viewport()->height() > 0) {
+        const int top = rowAt(0);
+        int bottom = rowAt(viewport()->height() - 1);
+        if (bottom < 0)
+            bottom = m->maxRows() - 1;
+        for (int r = std::max(top + 1, firstRows + 1); top >= 0 && r <= std::min(bottom + 1, m->maxRows());
+             ++r)
+            measure(r);
     }
     return fromPixels(widest + 6);
 }
@@ -1167,8 +1182,35 @@ void SpdGrid::mousePressEvent(QMouseEvent *e)
     m_pressed = i;
     QTableView::mousePressEvent(e);
     markByUser(i.column() + 1, i.row() + 1, e->modifiers(), true);
+    if (onListArrow(i, e->position().toPoint()) && openList(i))
+        return;
     if (m_editPermanent && (model()->flags(i) & Qt::ItemIsEditable))
         edit(i);
+}
+
+bool SpdGrid::onListArrow(const QModelIndex &i, QPoint pos) const
+{
+    const SpdCellType t = shown()->format(i.column() + 1, i.row() + 1).type;
+    if (t != SpdCellType::List && t != SpdCellType::EditableList)
+        return false;
+    // the arrow the delegate draws at the cell's right edge
+    return pos.x() >= visualRect(i).right() - SpdDelegate::kListArrowWidth;
+}
+
+bool SpdGrid::openList(const QModelIndex &i)
+{
+    const SpdCellType t = shown()->format(i.column() + 1, i.row() + 1).type;
+    if ((t != SpdCellType::List && t != SpdCellType::EditableList)
+        || !(model()->flags(i) & Qt::ItemIsEditable))
+        return false;
+    if (state() != QAbstractItemView::EditingState && !edit(i, QAbstractItemView::AllEditTriggers, nullptr))
+        return false;
+
+    auto *box = qobject_cast<QComboBox *>(indexWidget(i) ? indexWidget(i) : QApplication::focusWidget());
+    if (!box)
+        return false;
+    box->showPopup();
+    return true;
 }
 
 void SpdGrid::mouseMoveEvent(QMouseEvent *e)
@@ -1232,6 +1274,12 @@ void SpdGrid::keyPressEvent(QKeyEvent *e)
     }
     SpdModel *m = shown();
     const QModelIndex before = currentIndex();
+    // F4 and Alt+Down open a list cell's list, as they open any drop-down list
+    if (before.isValid() && (key == Qt::Key_F4 || (key == Qt::Key_Down && (e->modifiers() & Qt::AltModifier)))
+        && openList(before)) {
+        e->accept();
+        return;
+    }
     if (key == Qt::Key_Space && before.isValid()) {
         const int col = before.column() + 1, row = before.row() + 1;
         if (m->format(col, row).type == SpdCellType::Check && !m->isLocked(col, row)) {

@@ -148,7 +148,10 @@ public:
     void setColWidth(int col, double width);
     double rowHeightIn(int row) const;
     void setRowHeightIn(int row, double height);
+    // The width that holds the column's caption, its first kFittedRows rows and the rows on
+    // screen, in the grid's unit.
     double maxTextColWidth(int col) const;
+    static constexpr int kFittedRows = 300;
     int toPixels(double width) const;
     double fromPixels(int px) const;
 
@@ -217,6 +220,10 @@ private:
     bool askLeave(const QModelIndex &to);
     void markByUser(int col, int row, Qt::KeyboardModifiers mods, bool byMouse);
     void toggleCheck(int col, int row);
+    // A list cell: whether the point is on its arrow; opening its list (false when it is no
+    // list cell or is locked).
+    bool onListArrow(const QModelIndex &i, QPoint pos) const;
+    bool openList(const QModelIndex &i);
     void rowHeaderClicked(int row, Qt::KeyboardModifiers mods);
     void captionClicked(int col);
     void updateFrozenView();

@@ -6,6 +6,7 @@
 #include "foundation/WindowHelpers.h"
 #include "foundation/clsMD5Chi.h"
 #include "marc/WideText.h"
+#include "platform/MessageBox.h"
 #include "shell/SecretStore.h"
 
 #include <QDesktopServices>
@@ -15,9 +16,9 @@
 
 namespace {
 
-std::function<void(const QString &)> &webPageHook()
+std::function<bool(const QString &)> &webPageHook()
 {
-    static std::function<void(const QString &)> hook;
+    static std::function<bool(const QString &)> hook;
     return hook;
 }
 
@@ -75,23 +76,33 @@ void LIB_OpenCloud()
         LIB_CloudPortalAddress(page, *client, LIB_GetSysPara(1).toString(), LIB_GetEnv(1).toString()));
 }
 
+namespace {
+
+void tellUnopened(const QString &address)
+{
+    platform::showMessageBox(platform::MsgIcon::Warning,
+        QStringLiteral("无法启动浏览器打开网页，请在浏览器中打开以下地址：\n") + address,
+        QStringLiteral("提示"));
+}
+
+} // namespace
+
 void LIB_OpenWebPage(const QUrl &url)
 {
-    if (webPageHook())
-        webPageHook()(url.toString(QUrl::FullyEncoded));
-    else
-        QDesktopServices::openUrl(url);
+    const QString address = url.toString(QUrl::FullyEncoded);
+    if (!(webPageHook() ? webPageHook()(address) : QDesktopServices::openUrl(url)))
+        tellUnopened(address);
 }
 
 void LIB_OpenWebAddress(const QString &address)
 {
-    if (webPageHook())
-        webPageHook()(address);
-    else // the desktop's opener, given the address as its one argument
-        QProcess::startDetached(QStringLiteral("xdg-open"), { address });
+    // the desktop's opener, given the address as its one argument
+    if (!(webPageHook() ? webPageHook()(address)
+                        : QProcess::startDetached(QStringLiteral("xdg-open"), { address })))
+        tellUnopened(address);
 }
 
-void LIB_SetWebPageHook(std::function<void(const QString &)> hook)
+void LIB_SetWebPageHook(std::function<bool(const QString &)> hook)
 {
     webPageHook() = std::move(hook);
 }

@@ -21,9 +21,11 @@ QString LIB_CloudPortalAddress(const QString &portalPage, const QString &clientT
 void LIB_OpenCloud();
 inline constexpr const char *kCloudClientSecret = "CloudClient";
 
-// Opens an address in the desktop's browser, without waiting; nothing is reported when it fails.
+// Opens an address in the desktop's browser, without waiting. When no browser can be
+// started the user is told so and shown the address, to open it by hand.
 void LIB_OpenWebPage(const QUrl &url);
 // The same for an address whose text must reach the browser exactly as written.
 void LIB_OpenWebAddress(const QString &address);
-// Tests see the addresses, as text, instead of a browser opening.
-void LIB_SetWebPageHook(std::function<void(const QString &)> hook);
+// Tests see the addresses, as text, instead of a browser opening; the hook answers whether
+// a browser started.
+void LIB_SetWebPageHook(std::function<bool(const QString &)> hook);

@@ -95,4 +95,5 @@ void showAgreement(QWidget *parent)
 void LIB_InstallAboutViewers()
 {
     frmQKLogo::s_viewLicense = showAgreement;
+    frmQKLogo::s_viewUpdates = showUpdateNotes;
 }

@@ -5,6 +5,7 @@
 #include "foundation/OperLog.h"
 #include "foundation/WindowHelpers.h"
 #include "platform/SpdGrid.h"
+#include "platform/Twips.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -41,7 +42,7 @@ frmLogSearch::frmLogSearch(QWidget *parent)
     : LogWindowBase(QStringLiteral("日志查询"), parent)
 {
     setObjectName(QStringLiteral("frmLogSearch"));
-    resize(12720 / 15, 8670 / 15);
+    resize(twipsToPixels(12720), twipsToPixels(8670));
     QGridLayout *g = conditionLayout();
     auto field
         = [this, g](const char *name, const QString &caption, int row, int col, QLabel **label = nullptr) {
@@ -77,8 +78,8 @@ frmLogSearch::frmLogSearch(QWidget *parent)
     picSplit = new QSplitter(Qt::Vertical, this);
     picSplit->setObjectName(QStringLiteral("picSplit"));
     picSplit->setChildrenCollapsible(false);
-    spdLog->setMinimumHeight(1200 / 15);
-    spdInfo->setMinimumHeight(800 / 15);
+    spdLog->setMinimumHeight(twipsToPixels(1200));
+    spdInfo->setMinimumHeight(twipsToPixels(800));
     picSplit->addWidget(spdLog);
     picSplit->addWidget(spdInfo);
     picSplit->setStretchFactor(0, 1);

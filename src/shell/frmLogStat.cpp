@@ -3,6 +3,7 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/WindowHelpers.h"
 #include "platform/SpdGrid.h"
+#include "platform/Twips.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -14,7 +15,7 @@ frmLogStat::frmLogStat(QWidget *parent)
     : LogWindowBase(QStringLiteral("日志统计"), parent)
 {
     setObjectName(QStringLiteral("frmLogStat"));
-    resize(11025 / 15, 7455 / 15);
+    resize(twipsToPixels(11025), twipsToPixels(7455));
     Frame2 = new QGroupBox(QStringLiteral("说明"), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Label1 = new QLabel(QStringLiteral("指定按操作日期，按操作类型分组列出各类型日志的操作次数。"), Frame2);

@@ -2,6 +2,7 @@
 
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorReport.h"
+#include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
 #include "foundation/LibEnv.h"
 #include "foundation/LoginState.h"
@@ -243,7 +244,8 @@ MainWindowPlace LIB_ReadMainPlace(QSettings &store)
     const int width = number("Width", 0), height = number("Height", 0);
     if (width > 0 && height > 0)
         p.geometry = QRect(number("Left", 0), number("Top", 0), width, height);
-    p.maximised = number("WindowState", 0) == 2;
+    // never left by the user: the first start opens maximised
+    p.maximised = number("WindowState", p.geometry.isValid() ? 0 : 2) == 2;
     p.toolBar = number("ToolBar", 1) != 0;
     p.statusBar = number("StatusBar", 1) != 0;
     store.endGroup();
@@ -331,6 +333,11 @@ void frmMain::buildLayout()
     }
     for (const ModuleEntry &m : m_modules)
         addCommand(m.key, m.caption, QString(), QString(), DockTool::Button, QStringLiteral("mnuJump"));
+    if (m_modules.isEmpty()) {
+        addCommand(QStringLiteral("mnuJumpNone"), QStringLiteral("未配置可切换的模块"), QString(), QString(),
+            DockTool::Button, QStringLiteral("mnuJump"));
+        command(QStringLiteral("mnuJumpNone"))->setEnabled(false);
+    }
     connect(this, &DockFrame::commandClick, this, &frmMain::dsMain_CommandClick);
     for (const auto &t : kBarToggles)
         command(QString::fromLatin1(t.command))->setCheckedValue(1);
@@ -437,7 +444,8 @@ QWidget *frmMain::loadFeature(const CommandEntry &entry)
     if (!LIB_FeatureWindowBuilt(name))
         return nullptr;
     QWidget *w = LIB_LoadFeatureWindow(name);
-    if (!w)
+    // A window that reported its own failure leaves nothing pending: one message is enough.
+    if (!w && LIB_ErrorPending())
         LIB_ShowError();
     return w;
 }

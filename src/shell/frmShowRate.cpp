@@ -1,7 +1,9 @@
 #include "shell/frmShowRate.h"
 
 #include "foundation/WindowHelpers.h"
+#include "platform/Twips.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -9,27 +11,19 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-// Pixels of a length in twips, as the window was designed.
-int px(int twips)
-{
-    return (twips + 7) / 15;
-}
-}
-
 frmShowRate::frmShowRate(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("frmShowRate"));
     setWindowTitle(QStringLiteral("任务进度"));
     setModal(false);
-    setFixedSize(px(6360), px(2895));
+    setFixedSize(twipsToPixels(6360), twipsToPixels(2895));
 
     // A moving row of marks stands for the file being carried from one side to the other.
     m_anmMove = new QLabel(this);
     m_anmMove->setObjectName(QStringLiteral("anmMove"));
     m_anmMove->setAlignment(Qt::AlignCenter);
-    m_anmMove->setGeometry(px(180), px(210), px(6000), px(900));
+    m_anmMove->setGeometry(twipsToPixels(180), twipsToPixels(210), twipsToPixels(6000), twipsToPixels(900));
     m_frames = new QTimer(this);
     m_frames->setInterval(150);
     connect(m_frames, &QTimer::timeout, this, [this] {
@@ -42,22 +36,22 @@ frmShowRate::frmShowRate(QWidget *parent)
 
     lblCount = new QLabel(this);
     lblCount->setObjectName(QStringLiteral("lblCount"));
-    lblCount->setGeometry(px(180), px(1335), px(6000), px(300));
+    lblCount->setGeometry(twipsToPixels(180), twipsToPixels(1335), twipsToPixels(6000), twipsToPixels(300));
     lblTitle = new QLabel(QStringLiteral("剩余时间："), this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle->setGeometry(px(180), px(1860), px(900), px(300));
+    lblTitle->setGeometry(twipsToPixels(180), twipsToPixels(1860), twipsToPixels(900), twipsToPixels(300));
     lblRemain = new QLabel(this);
     lblRemain->setObjectName(QStringLiteral("lblRemain"));
-    lblRemain->setGeometry(px(1095), px(1860), px(5085), px(300));
+    lblRemain->setGeometry(twipsToPixels(1095), twipsToPixels(1860), twipsToPixels(5085), twipsToPixels(300));
     prgTime = new QProgressBar(this);
     prgTime->setObjectName(QStringLiteral("prgTime"));
-    prgTime->setGeometry(px(180), px(2430), px(4875), px(300));
+    prgTime->setGeometry(twipsToPixels(180), twipsToPixels(2430), twipsToPixels(4875), twipsToPixels(300));
     prgTime->setRange(0, 100);
     prgTime->setValue(0);
     prgTime->setTextVisible(false);
     cmdCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(px(5180), px(2415), px(1000), px(320));
+    cmdCancel->setGeometry(twipsToPixels(5180), twipsToPixels(2415), twipsToPixels(1000), twipsToPixels(320));
     cmdCancel->setDefault(true);
     connect(cmdCancel, &QPushButton::clicked, this, &frmShowRate::CancelOper);
     LIB_CenterForm(this, 0);
@@ -66,4 +60,19 @@ frmShowRate::frmShowRate(QWidget *parent)
 void frmShowRate::stopAnimation()
 {
     m_frames->stop();
+}
+
+void frmShowRate::reject()
+{
+    emit CancelOper();
+}
+
+void frmShowRate::closeEvent(QCloseEvent *event)
+{
+    if (event->spontaneous()) {
+        event->ignore();
+        emit CancelOper();
+        return;
+    }
+    event->accept();
 }

@@ -23,9 +23,15 @@ public:
 
     // Stops the animation (the window is about to go).
     void stopAnimation();
+    // Esc cancels the run as the Cancel button does; the window stays until the run ends.
+    void reject() override;
 
 signals:
     void CancelOper();
+
+protected:
+    // The close box cancels the run too; only the run itself closes the window.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     QLabel *m_anmMove = nullptr;

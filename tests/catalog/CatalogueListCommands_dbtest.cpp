@@ -6,6 +6,7 @@
 #include "catalog/frmCataFmtFreq.h"
 #include "foundation/LoginState.h"
 #include "foundation/Messages.h"
+#include "platform/SpdGrid.h"
 #include "printing/PrintTable.h"
 #include "printing/frmFlexPrint.h"
 #include "support/PdfText.h"
@@ -264,25 +265,28 @@ TEST_F(CatalogueListCommands, NumbersFrequenciesAndPricesNormalisedFromTheTools)
         dlg->activateWindow();
         if (!QTest::qWaitForWindowActive(dlg))
             return;
-        QTableWidget *t = dlg->spdFormat;
-        for (int r = 0; r < t->rowCount(); ++r) {
-            remarks << t->item(r, 0)->text();
-            counts << t->item(r, 1)->text();
+        SpdGrid *t = dlg->spdFormat;
+        for (int r = 1; r <= t->maxRows(); ++r) {
+            remarks << t->text(1, r);
+            counts << t->text(2, r);
         }
         QTest::mouseClick(dlg->cmdOK, Qt::LeftButton); // no frequency chosen yet
         // the message box handed the activation back to the catalogue window
         dlg->activateWindow();
         if (!QTest::qWaitFor([dlg] { return dlg->isActiveWindow(); }))
             return;
-        const auto choose = [t](int row, const QString &name) {
-            t->cellWidget(row, 3)->setFocus();
+        const auto cellCentre
+            = [t](int col, int row) { return t->visualRect(t->model()->index(row - 1, col - 1)).center(); };
+        const auto choose = [&](int row, const QString &name) {
+            QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, cellCentre(4, row));
+            pressKey(Qt::Key_F2);
             EXPECT_TRUE(chooseEntry(name)) << name.toStdString();
+            pressKey(Qt::Key_Return);
         };
         // rows: the empty remark first, then 月刊, 季刊
-        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(t->item(2, 2)).center());
-        pressKey(Qt::Key_Space); // the tick cleared
-        choose(0, QStringLiteral("季刊"));
-        choose(1, QStringLiteral("月刊"));
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, cellCentre(3, 3)); // the tick cleared
+        choose(1, QStringLiteral("季刊"));
+        choose(2, QStringLiteral("月刊"));
         QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
     });
     clickTool("cmdFmtFreq");
@@ -390,25 +394,15 @@ TEST_F(CatalogueListCommands, TheListPrintedThroughTheWorkbenchToPdf)
     EXPECT_TRUE(boxes.texts().isEmpty());
 }
 
-TEST_F(CatalogueListCommands, BatchOrderingAsksForItsRight)
+// Batch ordering has no window yet: its tool is off, says why in its tool tip, and a click on
+// it asks for no right and opens nothing.
+TEST_F(CatalogueListCommands, BatchOrderingIsOffUntilItsWindowIsBuilt)
 {
     MessageBoxAnswerer boxes;
-    const DbResult saved = g_varRight;
-    for (const char *granted : { "5000", "5042" }) {
-        ASSERT_EQ(LIB_DB_Select(QStringLiteral("select '%1' from lib_worker where 1=0 union select '%1' from "
-                                               "money_type where money_code='0001'")
-                                    .arg(QString::fromLatin1(granted)),
-                      g_varRight),
-            0);
-        boxes.clear();
-        clickTool("cmdBatchOrder");
-        if (QLatin1String(granted) == QLatin1String("5000")) {
-            EXPECT_EQ(boxes.texts(), QStringList { LIB_MsgShownText(QStringLiteral("ECM5045042")) });
-        } else {
-            EXPECT_TRUE(boxes.texts().isEmpty());
-        }
-    }
-    g_varRight = saved;
+    EXPECT_FALSE(w->command(QStringLiteral("cmdBatchOrder"))->isEnabled());
+    EXPECT_EQ(w->command(QStringLiteral("cmdBatchOrder"))->toolTip(), QStringLiteral("此功能尚未提供"));
+    clickTool("cmdBatchOrder");
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
 }
 
 // The shipped serial templates, installed into the template folder, in the drop-down of new entries.

@@ -194,9 +194,16 @@ TEST_F(CatalogueWindow, CommandStatesInEachWindowMode)
         QString enabled, hidden, checked;
     };
     auto split = [](const QString &s) { return s.split(u' ', Qt::SkipEmptyParts); };
+    // The MARC search and batch ordering have no window yet: off in every mode, saying so.
+    const QStringList notBuilt { "cmdMarcFind", "cmdBatchOrder" };
     auto check = [&](int mode, const Expect &e) {
-        EXPECT_EQ(enabledOfModeCommands().join(u' ').toStdString(), split(e.enabled).join(u' ').toStdString())
+        QStringList enabled = split(e.enabled);
+        for (const QString &k : notBuilt)
+            enabled.removeAll(k);
+        EXPECT_EQ(enabledOfModeCommands().join(u' ').toStdString(), enabled.join(u' ').toStdString())
             << "mode " << mode;
+        for (const QString &k : notBuilt)
+            EXPECT_EQ(w->command(k)->toolTip(), QStringLiteral("此功能尚未提供")) << k.toStdString();
         EXPECT_EQ(hiddenOfModeCommands().join(u' ').toStdString(), split(e.hidden).join(u' ').toStdString())
             << "mode " << mode;
         EXPECT_EQ(checkedToggles().join(u' ').toStdString(), split(e.checked).join(u' ').toStdString())

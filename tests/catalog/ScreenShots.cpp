@@ -17,6 +17,7 @@
 #include "marc/MarcStore.h"
 #include "platform/MessageBox.h"
 #include "platform/Pictures.h"
+#include "platform/SpdGrid.h"
 #include "printing/frmFlexPrint.h"
 
 #include <QApplication>
@@ -166,8 +167,8 @@ int main(int argc, char **argv)
         freq.strYear = QStringLiteral("202501");
         freq.load();
         freq.show();
-        if (freq.spdFormat->rowCount() > 0)
-            static_cast<QComboBox *>(freq.spdFormat->cellWidget(0, 3))->setCurrentIndex(5);
+        if (freq.spdFormat->maxRows() > 0)
+            freq.spdFormat->setListIndex(4, 1, 5);
         if (!LIB_SaveScreenShot(&freq, out.filePath(QStringLiteral("frmCataFmtFreq.png"))))
             ++failed;
     }

@@ -295,6 +295,24 @@ TEST_P(CodeEditorWindow, TheServerRefusesToDeleteACodeInUseInTheReportersWords)
     EXPECT_EQ(rowCount(), 1);
 }
 
+// A box that takes a few characters says how many; a typed code longer than that is cut
+// at the limit the tip names.
+TEST_P(CodeEditorWindow, ShortBoxesSayHowManyCharactersTheyTake)
+{
+    open();
+    for (int i = 0; i < spec.fields.size(); ++i) {
+        QLineEdit *box = w->field(i);
+        const int limit = spec.fields[i].maxLength;
+        if (limit <= 10)
+            EXPECT_EQ(box->toolTip(), QStringLiteral("最多 %1 个字符").arg(limit)) << i;
+        else
+            EXPECT_TRUE(box->toolTip().isEmpty()) << i;
+    }
+    click(w->cmdNew());
+    type(w->field(0), QString(spec.fields[0].maxLength + 2, u'9'));
+    EXPECT_EQ(w->field(0)->text().size(), spec.fields[0].maxLength);
+}
+
 INSTANTIATE_TEST_SUITE_P(Editors, CodeEditorWindow, ::testing::ValuesIn(kEditorCases),
     [](const ::testing::TestParamInfo<EditorCase> &info) { return std::string(info.param.window); });
 

@@ -5,6 +5,7 @@
 #include "foundation/LoginState.h"
 #include "foundation/Messages.h"
 #include "foundation/QKBaseData.h"
+#include "foundation/SearchPatterns.h"
 #include "foundation/SysPara.h"
 #include "marc/MarcIdxPara.h"
 #include "marc/MarcStore.h"

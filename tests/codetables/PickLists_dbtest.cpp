@@ -311,3 +311,33 @@ TEST_F(PickListWindow, ALongListIsWrittenWithWidePositionsInOneTransaction)
 }
 
 } // namespace
+
+namespace {
+
+// Past a thousand entries the positions ("999", "1000") still read back in their order, in
+// the window and in the module's subscriber list, however many zeros lead a stored one.
+TEST_F(PickListWindow, AThousandAndOneSubscribersComeBackInTheirNumberOrder)
+{
+    const PickTable subscribers = LIB_PickListSpec(QStringLiteral("frmOptLocaSort")).table;
+    QStringList chosen;
+    QStringList names;
+    QStringList expectedLines;
+    for (int i = 0; i < 1001; ++i) {
+        // codes that sort the other way round, so that no order of the codes passes for it
+        chosen << QStringLiteral("S%1").arg(1001 - i, 4, 10, QLatin1Char('0'));
+        names << QStringLiteral("('%1', '馆%2')").arg(chosen.last()).arg(i);
+        expectedLines << LIB_PickLine(chosen.last(), QStringLiteral("馆%1").arg(i));
+    }
+    exec({ QStringLiteral("insert into location_lst (location, location_name) values ") + names.join(u',') });
+    ASSERT_EQ(LIB_SavePickList(subscribers, chosen), 0);
+    // a position written by another program with more zeros before it
+    exec({ "update location_sort set sequence='0000' where oper_type='4' and location='S1001'" });
+
+    ASSERT_EQ(subLoadLocaList(4), 0);
+    EXPECT_EQ(codes(g_varLocations), chosen);
+
+    open("frmOptLocaSort");
+    EXPECT_EQ(lines(w->lstUse()), expectedLines);
+}
+
+} // namespace

@@ -136,7 +136,7 @@ TEST(SubscriberListSql, QuotesTheWorkerAndChoosesTheJoin)
     EXPECT_TRUE(branch.contains(QStringLiteral("location_sort.oper_type='4'")));
     const QString plain = LIB_LocaListSql(4, QStringLiteral("O'B"), false);
     EXPECT_FALSE(plain.contains(QStringLiteral("user_location")));
-    EXPECT_TRUE(plain.endsWith(QStringLiteral("ORDER BY location_sort.sequence")));
+    EXPECT_TRUE(plain.endsWith(QStringLiteral("ORDER BY ") + LIB_DigitTextOrder("location_sort.sequence")));
 }
 
 } // namespace

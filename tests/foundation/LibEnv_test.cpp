@@ -89,6 +89,93 @@ TEST_F(ProgramFolder, ProgramFolderFromTheEnvironment)
     EXPECT_EQ(LIB_ProgramFolder(), QCoreApplication::applicationDirPath() + QLatin1Char('/'));
 }
 
+// An installed program in a folder the user cannot write keeps its settings in the user's
+// data folder; a program folder that can be used, or that holds settings, stays the one.
+TEST(ProgramFolderChoice, TheUsersDataFolderOnlyWhenTheProgramsOwnCannotBeUsed)
+{
+    QTemporaryDir writable;
+    QTemporaryDir withSettings;
+    QFile ini(withSettings.filePath(QStringLiteral("telmos.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.close();
+    const QString user = QStringLiteral("/home/u/.local/share/serials");
+    // a folder nobody can write: one that is not there (root writes any folder that is)
+    const QString closed = writable.filePath(QStringLiteral("no/such/bin"));
+    const struct
+    {
+        const char *what;
+        QString home, exe, userFolder, expected;
+    } cases[] = {
+        { "the environment first", QStringLiteral("/srv/serials"), closed, user,
+            QStringLiteral("/srv/serials") },
+        { "a program folder that can be written", QString(), writable.path(), user, writable.path() },
+        { "a program folder that holds settings", QString(), withSettings.path(), user, withSettings.path() },
+        { "a folder of the system", QString(), closed, user, user },
+        { "no data folder known", QString(), closed, QString(), closed },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LIB_ChooseProgramFolder(c.home, c.exe, c.userFolder), c.expected) << c.what;
+}
+
+TEST(ProgramFolderLayOut, ANewFolderGetsItsFoldersTheShippedFilesAndSettingsForTheEmbeddedDatabase)
+{
+    QTemporaryDir shipped;
+    QTemporaryDir user;
+    const QString folder = user.filePath(QStringLiteral("serials"));
+    const auto write = [](const QString &path, const QByteArray &text) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+        f.write(text);
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther); // as installed
+    };
+    write(shipped.filePath(QStringLiteral("CFG/BM/BaseParam/base.ini")), "shipped base");
+    write(shipped.filePath(QStringLiteral("CFG/print.cfg")), "shipped print");
+    write(shipped.filePath(QStringLiteral("license.txt")), "agreement");
+
+    QString why;
+    ASSERT_EQ(LIB_LayOutProgramFolder(folder, shipped.path(), why), 0) << why.toStdString();
+    for (const char *sub : { "BIN", "DOC", "CFG", "LOG", "TMP", "DAT" })
+        EXPECT_TRUE(QFileInfo(folder + u'/' + QLatin1String(sub)).isDir()) << sub;
+    const auto read = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    EXPECT_EQ(read(folder + QStringLiteral("/CFG/BM/BaseParam/base.ini")), "shipped base");
+    EXPECT_EQ(read(folder + QStringLiteral("/license.txt")), "agreement");
+    const QString settings = folder + QStringLiteral("/telmos.ini");
+    EXPECT_EQ(QFile::permissions(settings) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    EXPECT_TRUE(QFile::permissions(folder + QStringLiteral("/CFG/print.cfg")) & QFile::WriteOwner)
+        << "the user's copy can be edited";
+
+    // the settings written lead the client to the embedded database below the folder
+    {
+        FolderTableScope folders;
+        const QByteArray savedHome = qgetenv("SERIALS_HOME");
+        qputenv("SERIALS_HOME", folder.toUtf8());
+        ASSERT_EQ(LIB_ReadIniFile(), 0);
+        EXPECT_EQ(g_strDBDriver, QStringLiteral("QSQLITE"));
+        EXPECT_EQ(g_strDBDatabase, QStringLiteral("DAT/serials.db"));
+        if (savedHome.isNull())
+            qunsetenv("SERIALS_HOME");
+        else
+            qputenv("SERIALS_HOME", savedHome);
+    }
+
+    // a folder in use is left as it is: an edited file and the settings stay
+    write(folder + QStringLiteral("/CFG/print.cfg"), "edited");
+    write(settings, "[LIB-DATA]\nLIB_SERVER=OTHER\n");
+    ASSERT_EQ(LIB_LayOutProgramFolder(folder, shipped.path(), why), 0) << why.toStdString();
+    EXPECT_EQ(read(folder + QStringLiteral("/CFG/print.cfg")), "edited");
+    EXPECT_EQ(read(settings), "[LIB-DATA]\nLIB_SERVER=OTHER\n");
+
+    // a folder that cannot be made is told, in the user's words
+    QString refused;
+    EXPECT_EQ(LIB_LayOutProgramFolder(QStringLiteral("/proc/serials"), shipped.path(), refused), -1);
+    EXPECT_TRUE(refused.contains(QStringLiteral("/proc/serials"))) << refused.toStdString();
+}
+
 TEST_F(ProgramFolder, MissingFileOrSectionReadsAsEmptyAndIsNoFailure)
 {
     struct Case

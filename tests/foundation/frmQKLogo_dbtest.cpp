@@ -265,11 +265,13 @@ TEST_F(LoginDialog, PasswordBreakingTheRuleMustBeChangedFirst)
     EXPECT_TRUE(g_strUserNo.isEmpty());
 
     // A new password that breaks the rule, then one whose confirmation differs: the face stays.
+    // A mismatch empties both boxes for a new try; a broken rule keeps what was typed.
     const struct
     {
         const char *newPwd;
         const char *confirm;
-    } refused[] = { { "abcdefgh", "abcdefgh" }, { "abcdefg1", "abcdefg2" } };
+        bool emptied;
+    } refused[] = { { "abcdefgh", "abcdefgh", false }, { "abcdefg1", "abcdefg2", true } };
     ASSERT_TRUE(activate(dlg));
     for (const auto &r : refused) {
         answerer->clear();
@@ -281,6 +283,11 @@ TEST_F(LoginDialog, PasswordBreakingTheRuleMustBeChangedFirst)
         clickOn(dlg->cmdSave);
         EXPECT_EQ(answerer->shown().size(), 1) << r.newPwd;
         EXPECT_EQ(dlg->mode(), QStringLiteral("修改密码")) << r.newPwd;
+        EXPECT_EQ(dlg->txtNewPwd->text().isEmpty(), r.emptied) << r.newPwd;
+        EXPECT_EQ(dlg->txtPwdConfirm->text().isEmpty(), r.emptied) << r.newPwd;
+        if (r.emptied) {
+            EXPECT_EQ(focused(), dlg->txtNewPwd) << r.newPwd;
+        }
     }
 
     answerer->clear();
@@ -292,6 +299,9 @@ TEST_F(LoginDialog, PasswordBreakingTheRuleMustBeChangedFirst)
     EXPECT_EQ(dlg->mode(), QStringLiteral("登录"));
     EXPECT_EQ(dlg->txtPwd->text(), QStringLiteral("abcdefg1")) << "the trimmed new password is ready";
     EXPECT_EQ(lastBox(), QStringLiteral("成功修改登录口令！"));
+    EXPECT_EQ(dlg->lblStatus->text(), QStringLiteral("用户登录")) << "the login face's own status line";
+    dlg->lblStatus->ensurePolished();
+    EXPECT_NE(dlg->lblStatus->palette().color(QPalette::WindowText), QColor(255, 0, 0));
 
     answerer->clear();
     clickOn(dlg->cmdLogin);

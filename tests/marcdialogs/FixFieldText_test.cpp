@@ -162,50 +162,6 @@ TEST(FixFieldCodes, ACodeComesInAtTheRightUnlessItFillsThePosition)
             << k.value << " + " << k.code;
 }
 
-TEST(FixFieldCodes, ATypedValueMustBeCodesOfThePositionsList)
-{
-    struct Case
-    {
-        const char *codes, *value;
-        bool allowed;
-    };
-    for (const Case &k : {
-             Case { "", "anything", true },
-             Case { "a b c", "a", true },
-             Case { "a b c", "x", false },
-             Case { "a b c", "A", false },
-             Case { "a b c", " ", true },
-             Case { "a b c", "", true },
-             Case { "a b c", "#", false },
-             Case { "# a b", "#", true },
-             Case { "# a b", " a", true },
-             Case { "# a b c d", "ab##", true },
-             Case { "# a b c d", "ab  ", true },
-             Case { "# a b c d", "a x ", false },
-             Case { "a b c d", "a b", false },
-             Case { "chi eng", "chi", true },
-             Case { "chi eng", "ch", false },
-             Case { "chi eng", "chx", false },
-             Case { "01 10 50", "0110", true },
-             Case { "01 10 50", "0150", true },
-             Case { "01 10 50", "0120", false },
-             Case { "01 10 50", "011", false },
-             Case { "0 1 |", "|", true },
-             Case { "cc# xxu", "cc ", true },
-             Case { "cc# xxu", "cc#", true },
-             Case { "cc# xxu", "c  ", false },
-             Case { "cc# xxu", "xxu", true },
-             Case { "## 01 50", "  ", true },
-             Case { "## 01 50", "01  ", true },
-             Case { "## 01 50", "  01", true },
-             Case { "## 01 50", " 1", false },
-         }) {
-        const FixCodeList list = fixdefs::codeList(k.codes);
-        EXPECT_EQ(LIB_FixValueAllowed(list, QString::fromUtf8(k.value)), k.allowed)
-            << "[" << k.codes << "] '" << k.value << "'";
-    }
-}
-
 TEST(FixFieldCodes, ListLinesAndDelimiters)
 {
     const FixCodeList list = fixdefs::codeList("a #");

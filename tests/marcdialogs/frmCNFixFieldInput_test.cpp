@@ -103,13 +103,14 @@ TEST_F(CNFixFieldEditor, Field100OfASerialEditedPositionByPosition)
             delimited("^a20050101a2005    km y0chiy0110 1  ea") },
         { "a short value is filled up with blanks", { click(14), replace("9"), click(15) },
             delimited("^a20050101a2005    km y0chiy0110  9 ea") },
-        { "an unknown language is refused", { click(9), replace("xyz"), key(Qt::Key_Down) },
-            delimited(kSerial100), 1 },
-        { "a wrong publication-date type is refused, then a right one taken",
+        // codes outside the shipped value lists are taken as typed, without a word
+        { "a language the list lacks", { click(9), replace("xyz"), key(Qt::Key_Down) },
+            delimited("^a20050101a2005    km y0xyzy0110    ea") },
+        { "a publication-date type the list lacks, then typed over",
             { click(1), replace("q"), key(Qt::Key_Down), click(1), replace("c"), key(Qt::Key_Down) },
-            delimited("^a20050101c2005    km y0chiy0110    ea"), 1 },
-        { "a script of title not in the list is refused", { click(15), replace("xx"), click(0) },
-            delimited(kSerial100), 1 },
+            delimited("^a20050101c2005    km y0chiy0110    ea") },
+        { "a script of title the list lacks", { click(15), replace("xx"), click(0) },
+            delimited("^a20050101a2005    km y0chiy0110    xx") },
     };
     for (const EditCase &k : cases) {
         answerer.clear();
@@ -118,24 +119,21 @@ TEST_F(CNFixFieldEditor, Field100OfASerialEditedPositionByPosition)
     }
 }
 
-TEST_F(CNFixFieldEditor, ARefusedValueSaysWhyAndLeavesTheTextAsItWas)
+TEST_F(CNFixFieldEditor, ACodeOutsideTheListIsTakenAndHandedBack)
 {
     ASSERT_TRUE(open("100", delimited(kSerial100)));
     std::string what;
     ASSERT_TRUE(run(*dlg, { click(9), replace("xyz"), key(Qt::Key_Down) }, what)) << what;
-    ASSERT_EQ(answerer.shown().size(), 1);
-    EXPECT_TRUE(answerer.shown()[0].text.contains(QStringLiteral("xyz")));
-    EXPECT_TRUE(answerer.shown()[0].text.contains(QStringLiteral("编目语种代码")));
-    EXPECT_EQ(answerer.shown()[0].icon, platform::MsgIcon::Warning);
-    EXPECT_EQ(dlg->txtFrame[9]->text(), QStringLiteral("chi"));
-    EXPECT_EQ(dlg->txtFieldContent->text(), delimited(kSerial100));
-    EXPECT_EQ(g_strFixText, delimited(kSerial100));
-    // OK by its access key, straight from a box holding a refused value
+    EXPECT_TRUE(answerer.shown().isEmpty());
+    EXPECT_EQ(dlg->txtFrame[9]->text(), QStringLiteral("xyz"));
+    const QString expected = delimited("^a20050101a2005    km y0xyzy0110    ea");
+    EXPECT_EQ(dlg->txtFieldContent->text(), expected);
+    // OK by its access key, straight from a box holding a code the list lacks
     ASSERT_TRUE(run(*dlg, { click(7), replace("9") }, what)) << what;
     ASSERT_TRUE(accessKey(dlg->cmdOk, Qt::Key_O));
     EXPECT_FALSE(dlg->isVisible());
-    EXPECT_EQ(answerer.shown().size(), 2);
-    EXPECT_EQ(g_strFixText, delimited(kSerial100));
+    EXPECT_TRUE(answerer.shown().isEmpty());
+    EXPECT_EQ(g_strFixText, delimited("^a20050101a2005    km 90xyzy0110    ea"));
 }
 
 TEST_F(CNFixFieldEditor, CancelAndEscapeHandBackNothing)

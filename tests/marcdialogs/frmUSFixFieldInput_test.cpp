@@ -85,9 +85,11 @@ TEST_F(USFixFieldEditor, Field008OfASerialEditedPositionByPosition)
         { "place of publication typed", { click(4), replace("xxu") },
             "850101c19759999xxumr p       0   a0chi d" },
         { "a place typed without its blank", { click(4), replace("cc"), key(Qt::Key_Down) }, kSerial008 },
-        { "a wrong type of date is refused", { click(1), replace("x"), key(Qt::Key_Down) }, kSerial008, 1 },
-        { "a wrong frequency is refused, the list's one taken",
-            { click(5), replace("y"), click(5), pick(13) }, "850101c19759999cc qr p       0   a0chi d", 1 },
+        // codes outside the shipped value lists are taken as typed, without a word
+        { "a type of date the list lacks", { click(1), replace("x"), key(Qt::Key_Down) },
+            "850101x19759999cc mr p       0   a0chi d" },
+        { "a frequency the list lacks, then the list's one picked",
+            { click(5), replace("y"), click(5), pick(13) }, "850101c19759999cc qr p       0   a0chi d" },
     };
     for (const EditCase &k : cases) {
         answerer.clear();

@@ -418,6 +418,20 @@ TEST_F(DockFrameTest, ComboAndEditToolsWithKeys)
     EXPECT_EQ(keys, (QList<int> { 'A', 'B', 13 }));
 }
 
+// A tool box holds its caption and a record position however narrow the frame.
+TEST_F(DockFrameTest, EditToolsKeepTheirTextReadableInANarrowFrame)
+{
+    frame->resize(300, 400);
+    settle();
+    QLineEdit *edit = frame->command(QStringLiteral("edtSearch"))->lineEdit();
+    const QFontMetrics fm = edit->fontMetrics();
+    EXPECT_GE(edit->width(), fm.horizontalAdvance(QStringLiteral("输入查询内容")));
+    EXPECT_GE(edit->width(), fm.horizontalAdvance(QStringLiteral("99999/99999")));
+    edit->setText(QStringLiteral("12345/99999"));
+    EXPECT_GE(edit->contentsRect().width() - edit->textMargins().left() - edit->textMargins().right(),
+        fm.horizontalAdvance(edit->text()));
+}
+
 TEST_F(DockFrameTest, PopupToolOpensItsWindow)
 {
     auto *bar = new QLineEdit;

@@ -419,3 +419,41 @@ TEST_F(FlexGridWindow, FixedColumnsKeepTheHeightsOfTheirRows)
 }
 
 } // namespace
+
+namespace {
+
+// Character 31, the subfield delimiter no font draws, shows as a mark of its own in the cell
+// and in its editor; the cell, the text read while editing and the text written back keep 31.
+TEST_F(FlexGridWindow, TheSubfieldDelimiterIsShownAsAMarkAndKeptAsCharacter31)
+{
+    const QString stored = QStringLiteral("\x1f" "a中国\x1f" "b1");
+    const QString shown = QStringLiteral("ǂa中国ǂb1");
+    grid->setColWidth(2, 3000);
+    const auto cellPicture = [this](const QString &text) {
+        grid->setTextMatrix(2, 2, text);
+        grid->viewport()->repaint();
+        return grid->viewport()->grab(grid->visualRect(grid->flexModel()->index(2, 2))).toImage();
+    };
+    const QImage asMark = cellPicture(shown);
+    const QImage without = cellPicture(QStringLiteral("a中国b1"));
+    const QImage asStored = cellPicture(stored);
+    EXPECT_EQ(asStored, asMark) << "drawn with the mark";
+    EXPECT_NE(asStored, without) << "the delimiter is not drawn as nothing";
+    EXPECT_EQ(grid->textMatrix(2, 2), stored);
+
+    clickCell(2, 2);
+    grid->editCell();
+    auto *line = qobject_cast<QLineEdit *>(grid->editorWidget());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), shown);
+    EXPECT_EQ(grid->editText(), stored);
+    line->end(false);
+    QTest::keyClicks(QApplication::focusWidget(), "x");
+    EXPECT_EQ(grid->editText(), stored + u'x');
+    line->selectAll();
+    EXPECT_EQ(grid->editSelText(), stored + u'x');
+    pressEnter();
+    EXPECT_EQ(grid->textMatrix(2, 2), stored + u'x');
+}
+
+} // namespace

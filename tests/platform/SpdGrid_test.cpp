@@ -836,6 +836,69 @@ TEST_F(ShownGrid, PickingFromAListCell)
     EXPECT_EQ(changes.first(), (QList<int> { 2, 3 }));
 }
 
+// One click on the arrow, F4 or Alt+Down open the list at once; a letter picks the first
+// entry it begins, Enter or a click on an entry takes it.
+TEST(SpdGridList, AListCellOpensOnAClickOnItsArrowF4OrAltDown)
+{
+    enum class Open { Arrow, F4, AltDown };
+    enum class Take { Enter, Letter, Click };
+    const struct
+    {
+        const char *what;
+        Open open;
+        Take take;
+        int expected;
+    } cases[] = {
+        { "arrow, Down and Enter", Open::Arrow, Take::Enter, 1 },
+        { "F4, Down and Enter", Open::F4, Take::Enter, 1 },
+        { "Alt+Down, Down and Enter", Open::AltDown, Take::Enter, 1 },
+        { "arrow and a letter", Open::Arrow, Take::Letter, 2 },
+        { "F4 and a click on an entry", Open::F4, Take::Click, 3 },
+    };
+    for (const auto &c : cases) {
+        SpdGrid grid;
+        grid.resize(500, 300);
+        fill(grid, 4, 8);
+        grid.setCellType(2, -1, SpdCellType::List);
+        grid.setListItems(2, -1, QStringLiteral("期刊部\tbook\tarchive\tbinding\t"));
+        grid.setListIndex(2, 3, 0);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&grid)) << c.what;
+        grid.setFocus();
+        const QRect cell = grid.visualRect(grid.model()->index(2, 1));
+        if (c.open == Open::Arrow) {
+            QTest::mouseClick(
+                grid.viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 4, cell.center().y()));
+        } else {
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+            QTest::keyClick(QApplication::focusWidget(), c.open == Open::F4 ? Qt::Key_F4 : Qt::Key_Down,
+                c.open == Open::F4 ? Qt::KeyboardModifiers() : Qt::AltModifier);
+        }
+        // the editor of the cell, its list open
+        auto *box = grid.viewport()->findChild<QComboBox *>();
+        ASSERT_NE(box, nullptr) << c.what;
+        ASSERT_TRUE(QTest::qWaitFor([box] { return box->view()->isVisible(); })) << c.what;
+        EXPECT_EQ(grid.activeRow(), 3) << c.what << ": Alt+Down does not move to the next row";
+        QAbstractItemView *v = box->view();
+        switch (c.take) {
+        case Take::Enter:
+            QTest::keyClick(v, Qt::Key_Down);
+            QTest::keyClick(v, Qt::Key_Return);
+            break;
+        case Take::Letter:
+            QTest::keyClick(v, Qt::Key_A);
+            QTest::keyClick(v, Qt::Key_Return);
+            break;
+        case Take::Click:
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(3, 0)).center());
+            break;
+        }
+        QApplication::processEvents();
+        EXPECT_FALSE(v->isVisible()) << c.what;
+        EXPECT_EQ(grid.listIndex(2, 3), c.expected) << c.what;
+    }
+}
+
 TEST_F(ShownGrid, UserSortAlternatesOnEveryCaptionClick)
 {
     grid.setUserColumnSort(true);
@@ -958,6 +1021,49 @@ TEST_F(ShownGrid, CornerCellHitTestAndClipboard)
     grid.setActiveCell(3, 2);
     grid.copyCurrentCell();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("r2c3"));
+}
+
+} // namespace
+
+namespace {
+
+// Fitting a column measures its caption, its first rows and the rows on screen: a wide text
+// anywhere in a short list widens it, one far down a long list only once it is scrolled to.
+TEST_F(ShownGrid, FittedWidthsMeasureTheFirstRowsAndTheRowsOnScreen)
+{
+    const int first = SpdGrid::kFittedRows;
+    struct Case
+    {
+        const char *what;
+        int rows;
+        int wideRow; // 0: the caption
+        bool scrolledTo;
+        bool widened;
+    } cases[] = {
+        { "the caption", 5000, 0, false, true },
+        { "the last row of a short list", first, first, false, true },
+        { "the last of the first rows of a long list", 5000, first, false, true },
+        { "a row below them, not on screen", 5000, first + 1, false, false },
+        { "a row far down, not on screen", 5000, 4000, false, false },
+        { "a row far down, on screen", 5000, 4000, true, true },
+        { "the last row, on screen", 5000, 5000, true, true },
+    };
+    for (const Case &c : cases) {
+        fill(grid, 3, c.rows);
+        grid.setText(2, 0, QStringLiteral("c2"));
+        const double narrow = grid.maxTextColWidth(2);
+        grid.setText(2, c.wideRow, QString(60, u'W'));
+        if (c.scrolledTo)
+            grid.scrollTo(grid.model()->index(c.wideRow - 1, 1));
+        else
+            grid.scrollToTop();
+        QCoreApplication::processEvents();
+        const double fitted = grid.maxTextColWidth(2);
+        if (c.widened)
+            EXPECT_GT(fitted, narrow * 3) << c.what;
+        else
+            EXPECT_DOUBLE_EQ(fitted, narrow) << c.what;
+    }
 }
 
 } // namespace

@@ -57,7 +57,10 @@ protected:
                 "INSERT INTO sys_comm_para (sys_para_code, sys_para_value) VALUES ('1', 'Ab大学图书馆')"),
             0);
         ASSERT_EQ(LIB_InitBaseData(), 0);
-        LIB_SetWebPageHook([this](const QString &u) { opened << u; });
+        LIB_SetWebPageHook([this](const QString &u) {
+            opened << u;
+            return true;
+        });
     }
     void TearDown() override
     {

@@ -2,6 +2,7 @@
 // owned windows, the bars, the about view and the commands whose window is not built.
 #include "shell/frmMain.h"
 
+#include "foundation/ErrorReport.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
 #include "foundation/LibEnv.h"
@@ -68,7 +69,10 @@ protected:
     std::unique_ptr<platform::MessageBoxAnswerer> boxes;
     QHash<QString, int> loads;
     QList<QUrl> pages;
-    bool failBinding = false;
+    bool browserMissing = false;
+    // How the binding window's load fails: not at all, with its error left pending, or
+    // reported by the window itself.
+    enum class BindingLoad { Loads, FailsPending, FailsReported } bindingLoad = BindingLoad::Loads;
     const QStringList fakes = { "frmOldBind", "frmNewCheck", "frmOptBinder", "frmLogSearch", "frmOptLevel" };
 
     void SetUp() override
@@ -84,14 +88,19 @@ protected:
         g_varRight = rightsTable({ "5035", "5013", "5020" });
         for (const QString &name : fakes)
             LIB_RegisterFeatureWindow(name, [this, name]() -> QWidget * {
-                if (name == QLatin1String("frmOldBind") && failBinding) {
+                if (name == QLatin1String("frmOldBind") && bindingLoad != BindingLoad::Loads) {
                     LIB_SetErrState(1003, 942, QStringLiteral("table or view does not exist"),
                         QStringLiteral("frmOldBind"), QStringLiteral("SELECT * FROM no_such_table"));
+                    if (bindingLoad == BindingLoad::FailsReported)
+                        LIB_ShowError();
                     return nullptr;
                 }
                 return new CountingWindow(name, &loads[name]);
             });
-        LIB_SetWebPageHook([this](const QString &u) { pages << QUrl(u); });
+        LIB_SetWebPageHook([this](const QString &u) {
+            pages << QUrl(u);
+            return !browserMissing;
+        });
         boxes = std::make_unique<platform::MessageBoxAnswerer>();
     }
     void TearDown() override
@@ -293,14 +302,19 @@ TEST_F(Dispatcher, ClosingAndReopeningLoadsTheWindowAgain)
     EXPECT_EQ(loads.value(QStringLiteral("frmOldBind")), 2) << "the window's load ran again";
 }
 
-TEST_F(Dispatcher, AWindowWhoseLoadFailsIsReported)
+// A failed load is told once: by the window when it reported, else by the dispatcher.
+TEST_F(Dispatcher, AWindowWhoseLoadFailsIsReportedOnce)
 {
-    failBinding = true;
-    frmMain *m = shownMain();
-    clickTool(m, QStringLiteral("tbOldBind"));
-    EXPECT_TRUE(m->documents().isEmpty());
-    ASSERT_EQ(boxes->texts().size(), 1) << "the failure is shown, not skipped";
-    EXPECT_TRUE(m->redraw());
+    for (BindingLoad how : { BindingLoad::FailsPending, BindingLoad::FailsReported }) {
+        bindingLoad = how;
+        boxes->clear();
+        frmMain *m = shownMain();
+        clickTool(m, QStringLiteral("tbOldBind"));
+        EXPECT_TRUE(m->documents().isEmpty());
+        ASSERT_EQ(boxes->texts().size(), 1) << int(how) << ": " << boxes->texts().join(u'|').toStdString();
+        EXPECT_FALSE(boxes->texts().first().contains(QStringLiteral("程序运行出错"))) << int(how);
+        EXPECT_TRUE(m->redraw());
+    }
 }
 
 TEST_F(Dispatcher, OwnedWindowsAreShownOnceAndGetTheirText)
@@ -444,6 +458,25 @@ TEST_F(Dispatcher, WebPagesCarryTheWorkerNumberAndNothingSecret)
         QStringLiteral("https://online.example.net/manual/login.php?wkr_id=W%201%26x"));
     EXPECT_FALSE(pages[0].toString().contains(QStringLiteral("secret")));
     EXPECT_TRUE(pages[1].path().endsWith(QStringLiteral("/update.php")));
+    EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join(u'|').toStdString();
+
+    // no browser to start: the user is told, with the address to open by hand
+    browserMissing = true;
+    choose(m, { "mnuOnline" }, QStringLiteral("mnuOnlineEnter"));
+    ASSERT_EQ(boxes->texts().size(), 1);
+    EXPECT_TRUE(boxes->texts()[0].contains(QStringLiteral("无法启动浏览器")));
+    EXPECT_TRUE(boxes->texts()[0].contains(pages.last().toString(QUrl::FullyEncoded)))
+        << boxes->texts()[0].toStdString();
+}
+
+TEST_F(Dispatcher, AnInstallationWithoutModulesSaysSoInItsSwitchMenu)
+{
+    frmMain *m = shownMain();
+    QMenu *jump = m->menu(QStringLiteral("mnuJump"));
+    ASSERT_NE(jump, nullptr);
+    ASSERT_EQ(jump->actions().size(), 1);
+    EXPECT_EQ(jump->actions()[0]->text(), QStringLiteral("未配置可切换的模块"));
+    EXPECT_FALSE(jump->actions()[0]->isEnabled());
 }
 
 TEST_F(Dispatcher, JumpCommandsRaiseARunningModuleOrStartItWithATicket)

@@ -37,7 +37,12 @@ TEST(MainPlace, StoredAndReadBack)
     QSettings store(dir.filePath(QStringLiteral("user.ini")), QSettings::IniFormat);
     const MainWindowPlace none = LIB_ReadMainPlace(store);
     EXPECT_FALSE(none.geometry.isValid());
-    EXPECT_TRUE(none.toolBar && none.statusBar && !none.maximised) << "both bars shown at first";
+    EXPECT_TRUE(none.toolBar && none.statusBar) << "both bars shown at first";
+    EXPECT_TRUE(none.maximised) << "maximised at the first start";
+
+    // left in a normal window: opened so again
+    LIB_WriteMainPlace(store, { QRect(12, 34, 900, 650), false, true, true });
+    EXPECT_FALSE(LIB_ReadMainPlace(store).maximised);
 
     LIB_WriteMainPlace(store, { QRect(12, 34, 900, 650), true, false, true });
     const MainWindowPlace p = LIB_ReadMainPlace(store);

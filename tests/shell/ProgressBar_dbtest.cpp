@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -135,6 +136,31 @@ TEST_F(ProgressRunTest, CancelStopsAtTheNextStepWithEveryStepWhole)
     QTest::mouseClick(bar.window()->cmdCancel, Qt::LeftButton);
     EXPECT_TRUE(bar.Interrupt());
     EXPECT_TRUE(bar.window()->isVisible());
+}
+
+// Esc and the close box cancel the run as the Cancel button does; the window stays, with
+// its Cancel button, until the run ends and closes it.
+TEST(ProgressWindow, EscAndTheCloseBoxCancelTheRun)
+{
+    const char *ways[] = { "Esc", "close box" };
+    for (const char *way : ways) {
+        clsProgressBar bar;
+        bar.setMax(10);
+        bar.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(bar.window()));
+        bar.window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(bar.window()));
+        if (QLatin1String(way) == QLatin1String("Esc")) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        } else {
+            // the window's close request, as the window manager makes it for the close box
+            bar.window()->windowHandle()->close();
+        }
+        QApplication::processEvents();
+        EXPECT_TRUE(bar.Interrupt()) << way;
+        EXPECT_TRUE(bar.window()->isVisible()) << way;
+        EXPECT_TRUE(bar.window()->cmdCancel->isVisible()) << way;
+    }
 }
 
 } // namespace

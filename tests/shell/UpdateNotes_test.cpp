@@ -1,8 +1,10 @@
+#include "foundation/frmQKLogo.h"
 #include "platform/Codec.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
 #include "shell/UpdateNotes.h"
 #include "shell/WebPages.h"
+#include "shell/frmCommonView.h"
 #include "shell/frmLastUpdating.h"
 
 #include <QAction>
@@ -10,6 +12,7 @@
 #include <QFileInfo>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <QDir>
@@ -215,6 +218,38 @@ TEST(UpdateNotesWindow, NoNotesFileGivesAMessageAndNoWindow)
     EXPECT_TRUE(answers.shown()[0].text.contains(QStringLiteral("Update/连续出版物")));
 }
 
+// The about face's link opens the notes of the program folder.
+TEST(UpdateNotesWindow, TheAboutFacesLinkOpensTheNotes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Update/连续出版物")));
+    QFile f(dir.filePath(QStringLiteral("Update/连续出版物/a.xml")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(notesXml(props(kSigned), kItem));
+    f.close();
+    const QByteArray saved = qgetenv("SERIALS_HOME");
+    qputenv("SERIALS_HOME", dir.path().toUtf8() + '/');
+    LIB_InstallAboutViewers();
+    frmQKLogo *logo = frmQKLogo::instance();
+    logo->SetMode(QStringLiteral("关于"));
+    logo->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(logo));
+    int notes = -1;
+    QTimer::singleShot(0, [&notes] {
+        auto *view = qobject_cast<frmLastUpdating *>(QApplication::activeModalWidget());
+        if (!view)
+            return;
+        notes = int(view->notes().size());
+        view->reject();
+    });
+    platform::MessageBoxAnswerer answers;
+    QTest::mouseClick(logo->lblViewUpdate, Qt::LeftButton);
+    qputenv("SERIALS_HOME", saved);
+    logo->close();
+    EXPECT_TRUE(answers.shown().isEmpty()) << answers.texts().join(u'|').toStdString();
+    EXPECT_EQ(notes, 1) << "the viewer opened with the one note";
+}
+
 } // namespace
 
 namespace {
@@ -235,7 +270,10 @@ protected:
         w.resize(800, 500);
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-        LIB_SetWebPageHook([this](const QUrl &url) { opened << url; });
+        LIB_SetWebPageHook([this](const QUrl &url) {
+            opened << url;
+            return true;
+        });
     }
     void TearDown() override { LIB_SetWebPageHook({}); }
 

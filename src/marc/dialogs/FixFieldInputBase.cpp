@@ -3,7 +3,6 @@
 #include "foundation/WindowHelpers.h"
 #include "marc/dialogs/FixFieldText.h"
 #include "marc/dialogs/MarcDialogVars.h"
-#include "platform/MessageBox.h"
 
 #include <QFocusEvent>
 #include <QFontDatabase>
@@ -89,9 +88,6 @@ void FixFieldInputBase::addRow()
     box->hide();
     lblFrameTitle << label;
     txtFrame << box;
-    m_shownValue << QString();
-    m_typed << false;
-    connect(box, &QLineEdit::textEdited, this, [this, k] { m_typed[k] = true; });
     box->installEventFilter(this);
 }
 
@@ -213,8 +209,6 @@ void FixFieldInputBase::fillRows(int g, const QString &rest)
         box->setGeometry(m_boxLeft, top, boxWidth(length), m_rowHeight);
         box->setMaxLength(qMax(1, length));
         box->setText(values.value(k));
-        m_shownValue[k] = box->text();
-        m_typed[k] = false;
         lblFrameTitle[k]->setText(LIB_FixPosName(d, g, k));
         lblFrameTitle[k]->setGeometry(m_labelLeft, top, m_labelWidth, m_rowHeight);
         lblFrameTitle[k]->show();
@@ -279,8 +273,6 @@ void FixFieldInputBase::cmdSelect_Click()
     if (m_intCurFrame >= 0 && m_intCurFrame < txtFrame.size()) {
         QLineEdit *box = txtFrame[m_intCurFrame];
         box->setText(LIB_ApplyFixCode(box->text(), code, box->maxLength()));
-        m_shownValue[m_intCurFrame] = box->text();
-        m_typed[m_intCurFrame] = false;
     }
     rebuildCurrentGroup();
     writeWorkingText();
@@ -322,22 +314,10 @@ void FixFieldInputBase::txtFrame_LostFocus(int k)
         return;
     QLineEdit *box = txtFrame[k];
     const int length = LIB_FixPosLen(def(), m_intCurSub, k);
-    if (m_typed[k]
-        && !LIB_FixValueAllowed(
-            LIB_FixPosCodes(def(), m_intCurSub, k), box->text().leftJustified(length, u' '))) {
-        const QString typed = box->text();
-        box->setText(m_shownValue[k]);
-        m_typed[k] = false;
-        platform::showMessageBox(platform::MsgIcon::Warning,
-            QStringLiteral("“%1”不是“%2”的代码，该位置的值未改变。")
-                .arg(typed.trimmed(), LIB_FixPosName(def(), m_intCurSub, k)),
-            windowTitle());
-        return;
-    }
-    m_typed[k] = false;
+    // A typed code is taken as it is, in the value list or not: the shipped lists lack codes
+    // that a cataloguer must be able to enter.
     if (box->text().size() < length)
         box->setText(box->text().leftJustified(length, u' '));
-    m_shownValue[k] = box->text();
     rebuildCurrentGroup();
     writeWorkingText();
 }

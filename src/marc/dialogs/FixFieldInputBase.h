@@ -95,7 +95,5 @@ private:
 
     int m_listWidth;
     bool m_closing = false;
-    QStringList m_shownValue; // what each box held when it was last filled
-    QList<bool> m_typed; // the box was typed into since
     int m_rowTop = 0, m_rowHeight = 0, m_labelLeft = 0, m_labelWidth = 0, m_boxLeft = 0;
 };

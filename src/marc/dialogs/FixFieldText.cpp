@@ -101,42 +101,6 @@ QString LIB_ApplyFixCode(const QString &value, const QString &code, int maxLengt
     return (value + code).right(maxLength);
 }
 
-namespace {
-
-// Whether the text is one code of the list or codes that follow one another.
-bool isCodeRun(const QString &text, const QStringList &codes)
-{
-    // reach[i]: the first i characters are codes that follow one another
-    std::vector<bool> reach(size_t(text.size()) + 1, false);
-    reach[0] = true;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!reach[size_t(i)])
-            continue;
-        for (const QString &c : codes)
-            if (QStringView(text).mid(i).startsWith(c))
-                reach[size_t(i + c.size())] = true;
-    }
-    return reach.back();
-}
-
-} // namespace
-
-bool LIB_FixValueAllowed(const FixCodeList &codes, const QString &value)
-{
-    const qsizetype count = qMin<qsizetype>(codes.Count, codes.Code.size());
-    if (count <= 0)
-        return true;
-    auto blanksAsHash = [](QString s) { return s.replace(u' ', u'#'); };
-    QStringList list;
-    for (qsizetype i = 0; i < count; ++i)
-        if (!codes.Code[i].isEmpty())
-            list << blanksAsHash(codes.Code[i]);
-    QString typed = value;
-    while (typed.endsWith(u' '))
-        typed.chop(1);
-    return typed.isEmpty() || isCodeRun(blanksAsHash(value), list) || isCodeRun(blanksAsHash(typed), list);
-}
-
 QString LIB_FixCodeLine(const FixCodeList &codes, int entry)
 {
     return codes.Code.value(entry) + QStringLiteral("  ") + codes.Text.value(entry);

@@ -42,11 +42,6 @@ QStringList LIB_SplitFixPositions(const FixFieldDef &def, int group, const QStri
 // value, a shorter one comes in at the right and as many characters drop out at the left.
 QString LIB_ApplyFixCode(const QString &value, const QString &code, int maxLength);
 
-// Whether a value may stand in a position with this code list: any value when the list is
-// empty, else the value, or the value without its trailing blanks, must be one code or codes
-// that follow one another. A blank stands for "#".
-bool LIB_FixValueAllowed(const FixCodeList &codes, const QString &value);
-
 // The line of a code in a position's value list.
 QString LIB_FixCodeLine(const FixCodeList &codes, int entry);
 

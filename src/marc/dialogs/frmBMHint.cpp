@@ -3,9 +3,9 @@
 #include "foundation/WindowHelpers.h"
 #include "marc/CataBaseParam.h"
 #include "marc/dialogs/FieldHint.h"
-#include "marc/dialogs/Twips.h"
 #include "marc/dialogs/WindowKeys.h"
 #include "platform/MessageBox.h"
+#include "platform/Twips.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -50,14 +50,14 @@ frmBMHint::frmBMHint()
     selection.setColor(QPalette::Window, selection.color(QPalette::Highlight));
     selection.setColor(QPalette::WindowText, selection.color(QPalette::HighlightedText));
     lblFieldName->setPalette(selection);
-    lblFieldName->setFixedHeight(twipsToPx(285));
-    lblFieldName->setMinimumWidth(twipsToPx(3945) - twipsToPx(570));
+    lblFieldName->setFixedHeight(twipsToPixels(285));
+    lblFieldName->setMinimumWidth(twipsToPixels(3945) - twipsToPixels(570));
 
     tbStandard = new QToolBar(this);
     tbStandard->setObjectName(QStringLiteral("tbStandard"));
     tbStandard->setMovable(false);
     tbStandard->setIconSize(QSize(16, 16));
-    tbStandard->setFixedHeight(twipsToPx(330));
+    tbStandard->setFixedHeight(twipsToPixels(330));
     actHelp
         = tbStandard->addAction(style()->standardIcon(QStyle::SP_MessageBoxQuestion), QStringLiteral("帮助"));
     actHelp->setObjectName(QStringLiteral("Help"));
@@ -82,7 +82,7 @@ frmBMHint::frmBMHint()
     lsvFieldInfo->setFont(listFont);
     const int widths[4] = { 500, 2620, 680, 680 };
     for (int c = 0; c < 4; ++c)
-        lsvFieldInfo->setColumnWidth(c, twipsToPx(widths[c]));
+        lsvFieldInfo->setColumnWidth(c, twipsToPixels(widths[c]));
 
     auto *band = new QHBoxLayout;
     band->setContentsMargins(0, 0, 0, 0);
@@ -94,7 +94,7 @@ frmBMHint::frmBMHint()
     layout->setSpacing(0);
     layout->addLayout(band);
     layout->addWidget(lsvFieldInfo);
-    resize(twipsToPx(4515), twipsToPx(6645));
+    resize(twipsToPixels(4515), twipsToPixels(6645));
 
     m_keys = new WindowKeys(this, [this](QKeyEvent *event) { return keyDown(event); });
     LIB_CenterForm(this, 0);

@@ -2,8 +2,8 @@
 
 #include "foundation/WindowHelpers.h"
 #include "marc/dialogs/MarcDialogVars.h"
-#include "marc/dialogs/Twips.h"
 #include "marc/dialogs/WindowKeys.h"
+#include "platform/Twips.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -37,7 +37,7 @@ frmPinyin::frmPinyin()
 {
     setObjectName(QStringLiteral("frmPinyin"));
     setWindowTitle(QStringLiteral("拼音选择"));
-    setFixedSize(twipsToPx(8985), twipsToPx(1320));
+    setFixedSize(twipsToPixels(8985), twipsToPixels(1320));
 
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixed.setFamilies({ QStringLiteral("WenQuanYi Micro Hei Mono"), fixed.family() });
@@ -46,7 +46,7 @@ frmPinyin::frmPinyin()
     txtSentence->setReadOnly(true);
     txtSentence->setFocusPolicy(Qt::NoFocus);
     txtSentence->setFont(fixed);
-    txtSentence->setGeometry(twipsToPx(180), twipsToPx(270), twipsToPx(8610), twipsToPx(360));
+    txtSentence->setGeometry(twipsToPixels(180), twipsToPixels(270), twipsToPixels(8610), twipsToPixels(360));
     txtOne = new QLineEdit(this);
     txtOne->setObjectName(QStringLiteral("txtOne"));
     txtOne->setReadOnly(true);
@@ -57,11 +57,11 @@ frmPinyin::frmPinyin()
     // the character in question stands out over the sentence
     txtOne->setStyleSheet(QStringLiteral(
         "QLineEdit { color: #c00000; background: #ffe680; border: 1px solid #c00000; padding: 0; }"));
-    txtOne->setGeometry(twipsToPx(180), twipsToPx(270), twipsToPx(240), twipsToPx(255));
+    txtOne->setGeometry(twipsToPixels(180), twipsToPixels(270), twipsToPixels(240), twipsToPixels(255));
 
     optPinYin.push_back(new QRadioButton(QStringLiteral("Pinyin"), this));
     optPinYin[0]->setObjectName(QStringLiteral("optPinYin_0"));
-    optPinYin[0]->setGeometry(twipsToPx(195), twipsToPx(855), twipsToPx(990), twipsToPx(315));
+    optPinYin[0]->setGeometry(twipsToPixels(195), twipsToPixels(855), twipsToPixels(990), twipsToPixels(315));
     connect(optPinYin[0], &QRadioButton::clicked, this, [this] { optPinYin_Click(0); });
     optPinYin[0]->installEventFilter(this);
 

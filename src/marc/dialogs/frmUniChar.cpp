@@ -2,11 +2,11 @@
 
 #include "foundation/WindowHelpers.h"
 #include "marc/dialogs/MarcDialogVars.h"
-#include "marc/dialogs/Twips.h"
 #include "marc/dialogs/UniChar.h"
 #include "marc/dialogs/WindowKeys.h"
 #include "platform/FlexGrid.h"
 #include "platform/OneCellBox.h"
+#include "platform/Twips.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -81,7 +81,7 @@ void frmUniChar::subInitCharTable()
         for (int c = 1; c <= kUniCharCols; ++c)
             g.setTextMatrix(r, c, strUniCharCell(r, c));
     const int heightTwips = g.rowHeight(1) * kUniCharRows + 77;
-    g.setGeometry(0, 0, twipsToPx(widthTwips), twipsToPx(heightTwips));
+    g.setGeometry(0, 0, twipsToPixels(widthTwips), twipsToPixels(heightTwips));
 }
 
 void frmUniChar::subInitEditor()
@@ -93,12 +93,12 @@ void frmUniChar::subInitEditor()
     p.setColor(QPalette::Base, QColor(240, 251, 255));
     vsfCont->setPalette(p);
     const int top = vsfChar->geometry().bottom() + 1;
-    vsfCont->setGeometry(0, top, vsfChar->width(), twipsToPx(kEditorHeightTwips));
-    const int buttonsTop = vsfCont->geometry().bottom() + 1 + twipsToPx(50);
-    cmdOk->setGeometry(twipsToPx(5880), buttonsTop, twipsToPx(1005), twipsToPx(330));
-    cmdCancel->setGeometry(twipsToPx(6945), buttonsTop, twipsToPx(1005), twipsToPx(330));
+    vsfCont->setGeometry(0, top, vsfChar->width(), twipsToPixels(kEditorHeightTwips));
+    const int buttonsTop = vsfCont->geometry().bottom() + 1 + twipsToPixels(50);
+    cmdOk->setGeometry(twipsToPixels(5880), buttonsTop, twipsToPixels(1005), twipsToPixels(330));
+    cmdCancel->setGeometry(twipsToPixels(6945), buttonsTop, twipsToPixels(1005), twipsToPixels(330));
     // the outer height less the frame and caption the old dialog counted in it
-    setFixedSize(twipsToPx(kClientWidthTwips), buttonsTop + twipsToPx(920 - 400));
+    setFixedSize(twipsToPixels(kClientWidthTwips), buttonsTop + twipsToPixels(920 - 400));
 }
 
 bool frmUniChar::eventFilter(QObject *watched, QEvent *event)
