@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -254,6 +255,37 @@ TEST_F(ReaderProgramTest, TheProgramKilledOrStoppedWhileReading)
         ASSERT_TRUE(again->selectSheet(0, &error)) << error.toStdString();
         EXPECT_EQ(again->cell(2000, 1), QStringLiteral("期刊 1999"));
     }
+}
+
+// The program reading a file holds its data within a bound of the file's size, so that a
+// library allocating without end fails there rather than taking the machine's memory.
+TEST_F(ReaderProgramTest, TheProgramsDataIsBoundedByTheFilesSize)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a sanitizer build reserves its own memory and runs the program unbounded";
+#endif
+    const QString pidFile = m_dir.filePath(QStringLiteral("pid"));
+    const QString wrapper = script(QStringLiteral("wrapper"),
+        "echo $$ > '" + pidFile.toLocal8Bit() + "'\nexec '" + tableReaderProgram().toLocal8Bit()
+            + "' \"$@\"");
+    const ScopedEnv wrapped("SERIALS_TABLE_READER", wrapper.toLocal8Bit());
+    QString error;
+    auto reader = TableReader::open(m_book, &error);
+    ASSERT_TRUE(reader) << error.toStdString();
+    QFile f(pidFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray pid = f.readAll().trimmed();
+    QFile limits(QStringLiteral("/proc/") + QString::fromLatin1(pid) + QStringLiteral("/limits"));
+    ASSERT_TRUE(limits.open(QIODevice::ReadOnly)) << pid.toStdString();
+    qint64 bound = -1;
+    for (const QByteArray &line : limits.readAll().split('\n'))
+        if (line.startsWith("Max data size")) {
+            const QList<QByteArray> words = line.simplified().split(' ');
+            bound = words.value(3).toLongLong();
+        }
+    const qint64 expected = 256LL * 1024 * 1024 + 5 * QFileInfo(m_book).size();
+    EXPECT_EQ(bound, expected);
+    expectTheWorkbookReads();
 }
 
 } // namespace

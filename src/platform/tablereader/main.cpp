@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -132,6 +133,24 @@ void sendRows(Wire &wire, SheetSource &source, const QString &sheet, quint32 cou
     wire.send(Type::More);
 }
 
+// A damaged file can make a library allocate without end. Past this bound an allocation fails
+// and the program ends, which the client reports as a damaged file, long before the
+// machine runs short. The bound is the client's own for a file of this size, with room for
+// the libraries' code and tables. A sanitizer build reserves far more address space for its
+// own use and is left unbounded.
+void boundMemory(const QString &path)
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    const rlim_t base = rlim_t(256) * 1024 * 1024;
+    const rlim_t bytes = base + rlim_t(std::max<qint64>(0, QFileInfo(path).size())) * 5;
+    const rlimit limit { bytes, bytes };
+    // without the bound the client's time-out still ends a runaway
+    (void)::setrlimit(RLIMIT_DATA, &limit);
+#else
+    (void)path;
+#endif
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -142,6 +161,7 @@ int main(int argc, char **argv)
     }
     Wire wire;
     const QString path = QFile::decodeName(argv[1]);
+    boundMemory(path);
     QString error;
     const std::unique_ptr<SheetSource> source = openSource(path, &error);
     if (!source) {
