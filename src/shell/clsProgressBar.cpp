@@ -44,7 +44,7 @@ clsProgressBar::~clsProgressBar()
 {
     if (m_frmRate) {
         m_frmRate->stopAnimation();
-        m_frmRate->close();
+        m_frmRate->finish();
         delete m_frmRate;
     }
     if (auto *w = qobject_cast<QWidget *>(m_objLockSource.data()))

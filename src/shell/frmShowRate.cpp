@@ -67,9 +67,15 @@ void frmShowRate::reject()
     emit CancelOper();
 }
 
+void frmShowRate::finish()
+{
+    m_finishing = true;
+    close();
+}
+
 void frmShowRate::closeEvent(QCloseEvent *event)
 {
-    if (event->spontaneous()) {
+    if (!m_finishing) {
         event->ignore();
         emit CancelOper();
         return;

@@ -25,16 +25,19 @@ public:
     void stopAnimation();
     // Esc cancels the run as the Cancel button does; the window stays until the run ends.
     void reject() override;
+    // The run's end: the one close that is no request to cancel.
+    void finish();
 
 signals:
     void CancelOper();
 
 protected:
-    // The close box cancels the run too; only the run itself closes the window.
+    // The close box (any close but the run's own) cancels the run too; the window stays.
     void closeEvent(QCloseEvent *event) override;
 
 private:
     QLabel *m_anmMove = nullptr;
     QTimer *m_frames = nullptr;
     int m_frame = 0;
+    bool m_finishing = false;
 };

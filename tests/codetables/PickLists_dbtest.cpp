@@ -329,6 +329,7 @@ TEST_F(PickListWindow, AThousandAndOneSubscribersComeBackInTheirNumberOrder)
         expectedLines << LIB_PickLine(chosen.last(), QStringLiteral("馆%1").arg(i));
     }
     exec({ QStringLiteral("insert into location_lst (location, location_name) values ") + names.join(u',') });
+    ASSERT_EQ(intLoadCodeTables(), 0); // the window names the locations from the code tables
     ASSERT_EQ(LIB_SavePickList(subscribers, chosen), 0);
     // a position written by another program with more zeros before it
     exec({ "update location_sort set sequence='0000' where oper_type='4' and location='S1001'" });

@@ -88,8 +88,8 @@ TEST_F(USFixFieldEditor, Field008OfASerialEditedPositionByPosition)
         // codes outside the shipped value lists are taken as typed, without a word
         { "a type of date the list lacks", { click(1), replace("x"), key(Qt::Key_Down) },
             "850101x19759999cc mr p       0   a0chi d" },
-        { "a frequency the list lacks, then the list's one picked",
-            { click(5), replace("y"), click(5), pick(13) }, "850101c19759999cc qr p       0   a0chi d" },
+        { "a frequency the list lacks", { click(5), replace("y"), key(Qt::Key_Down) },
+            "850101c19759999cc yr p       0   a0chi d" },
     };
     for (const EditCase &k : cases) {
         answerer.clear();

@@ -192,11 +192,14 @@ TEST_F(Dispatcher, TheTableHoldsEveryCommandOnceWithItsRightAndTarget)
     EXPECT_EQ(ownedWithRight, 24);
     EXPECT_EQ(owned - ownedWithRight, 12) << "and the about view besides";
 
-    // Every command of the layout that is no menu of its own has an entry, except the window list.
+    // Every command of the layout that is no menu of its own has an entry, except the window
+    // list and the module menu's entries, which come from the user's settings.
     frmMain *m = frmMain::instance();
+    const QList<QAction *> modules = m->menu(QStringLiteral("mnuJump"))->actions();
     for (DockCommand *c : m->commands()) {
         const bool isMenu = m->menu(c->key()) != nullptr;
-        if (isMenu || c->key() == QLatin1String("mnuWinList") || c->kind() == DockTool::Separator)
+        if (isMenu || c->key() == QLatin1String("mnuWinList") || c->kind() == DockTool::Separator
+            || modules.contains(c))
             continue;
         EXPECT_NE(LIB_FindCommand(c->key()), nullptr) << c->key().toStdString();
     }

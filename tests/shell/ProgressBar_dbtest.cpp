@@ -11,7 +11,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
-#include <QWindow>
 
 namespace {
 
@@ -153,8 +152,8 @@ TEST(ProgressWindow, EscAndTheCloseBoxCancelTheRun)
         if (QLatin1String(way) == QLatin1String("Esc")) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         } else {
-            // the window's close request, as the window manager makes it for the close box
-            bar.window()->windowHandle()->close();
+            // the close request the window manager makes for the close box
+            bar.window()->close();
         }
         QApplication::processEvents();
         EXPECT_TRUE(bar.Interrupt()) << way;
