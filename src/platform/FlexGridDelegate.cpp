@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kCellMargin = 2;
+constexpr int kCellMargin = kFlexCellMargin;
 
 QIcon ellipsisIcon()
 {
