@@ -491,6 +491,23 @@ void PrintEngine::renderGrid(const FlexGrid &grid, bool fitWidth)
         printed.insert(printed.end(), bodyCols.begin(), bodyCols.end());
         std::vector<QHash<QString, int>> measured(printed.size());
         const QFont gridFont = grid.font();
+        // a text of the grid's font whose characters' advances add up well inside the cell
+        // takes one line: no layout needed
+        const QFontMetricsF metrics(twipsFont(gridFont));
+        const int oneLine = cellTextHeight(QStringLiteral("X"), gridFont, 1 << 20);
+        QHash<char16_t, qreal> advances;
+        auto fitsOneLine = [&](const QString &text, int cellWidth) {
+            qreal sum = 0;
+            for (const QChar ch : text) {
+                if (ch.isSurrogate() || ch.unicode() < 0x20)
+                    return false;
+                auto it = advances.constFind(ch.unicode());
+                if (it == advances.constEnd())
+                    it = advances.insert(ch.unicode(), metrics.horizontalAdvance(ch));
+                sum += *it;
+            }
+            return sum * 1.02 + 1 <= cellInnerWidth(cellWidth);
+        };
         auto measure = [&](int r) {
             int h = grid.rowHeight(r);
             for (size_t i = 0; i < printed.size(); ++i) {
@@ -500,6 +517,10 @@ void PrintEngine::renderGrid(const FlexGrid &grid, bool fitWidth)
                     continue;
                 const QFont font = grid.cellFont(r, c);
                 const bool shared = font == gridFont;
+                if (shared && fitsOneLine(text, width[size_t(c)])) {
+                    h = std::max(h, oneLine);
+                    continue;
+                }
                 int need = shared ? measured[i].value(text, -1) : -1;
                 if (need < 0) {
                     need = cellTextHeight(text, font, width[size_t(c)]);
