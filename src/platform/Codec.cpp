@@ -1,5 +1,7 @@
 #include "platform/Codec.h"
 
+#include <QStringDecoder>
+
 #include <iconv.h>
 
 #include <array>
@@ -200,6 +202,38 @@ QByteArray toUtf8(QStringView text)
 QString fromUtf8(QByteArrayView bytes)
 {
     return QString::fromUtf8(bytes);
+}
+
+QString gbkMissing(QStringView text)
+{
+    const auto &enc = tables().enc;
+    QString missing;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x80 || (!QChar::isSurrogate(u) && enc[u] != 0))
+            continue;
+        const bool pair = QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const QStringView ch = text.sliced(i, pair ? 2 : 1);
+        if (!missing.contains(ch))
+            missing += ch;
+        i += pair ? 1 : 0;
+    }
+    return missing;
+}
+
+bool isUtf8(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    [[maybe_unused]] const QString text = utf8.decode(bytes);
+    return !utf8.hasError();
+}
+
+QString fromUtf8OrGbk(QByteArrayView bytes)
+{
+    if (!isUtf8(bytes))
+        return fromGbk(bytes);
+    constexpr QByteArrayView bom("\xEF\xBB\xBF");
+    return QString::fromUtf8(bytes.startsWith(bom) ? bytes.sliced(bom.size()) : bytes);
 }
 
 qsizetype utf8LengthOfGbk(QByteArrayView gbk)

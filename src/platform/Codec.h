@@ -33,6 +33,14 @@ int firstMarkedGbkByte(QStringView text);
 QByteArray toUtf8(QStringView text);
 QString fromUtf8(QByteArrayView bytes);
 
+// The characters of the text that GBK cannot encode, each once, in the order they first
+// appear; a surrogate pair counts as one character.
+QString gbkMissing(QStringView text);
+// Valid UTF-8 bytes (plain ASCII included) as UTF-8, a leading byte-order mark dropped;
+// anything else as GBK, as the Windows workstations of the suite wrote their files.
+bool isUtf8(QByteArrayView bytes);
+QString fromUtf8OrGbk(QByteArrayView bytes);
+
 // Length of the UTF-8 text that the GBK bytes give, counted without building it.
 qsizetype utf8LengthOfGbk(QByteArrayView gbk);
 

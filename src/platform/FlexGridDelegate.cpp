@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kCellMargin = 2;
+constexpr int kCellMargin = kFlexCellMargin;
 
 QIcon ellipsisIcon()
 {

@@ -12,6 +12,8 @@ class QLineEdit;
 
 // how a cell of that alignment places its text; General: numbers right, other texts left
 Qt::Alignment flexQtAlignment(FlexAlign align, bool number);
+// pixels between a cell's edges and its text, on the screen and in print
+inline constexpr int kFlexCellMargin = 2;
 
 class FlexGridDelegate : public QStyledItemDelegate
 {

@@ -1,6 +1,7 @@
 // The grid file: JSON with a format tag and version, written through a temporary file.
 // Loading reads and checks the whole file before the grid is touched.
 
+#include "platform/FileWrite.h"
 #include "platform/FlexGrid.h"
 
 #include <QBuffer>
@@ -9,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <cmath>
 #include <limits>
@@ -360,18 +360,8 @@ bool FlexGrid::saveGrid(const QString &path, FlexSaveKind kind) const
             rowList.append(rowToJson(m_model->rowAt(r), cols()));
         doc[QStringLiteral("rowList")] = rowList;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        self->m_fileError = QStringLiteral("无法写入文件 %1：%2").arg(path, file.errorString());
-        return false;
-    }
-    file.write(QJsonDocument(doc).toJson(QJsonDocument::Compact));
-    if (!file.commit()) {
-        self->m_fileError = QStringLiteral("无法写入文件 %1：%2").arg(path, file.errorString());
-        return false;
-    }
-    self->m_fileError.clear();
-    return true;
+    self->m_fileError = filewrite::writeWhole(path, QJsonDocument(doc).toJson(QJsonDocument::Compact));
+    return self->m_fileError.isEmpty();
 }
 
 bool FlexGrid::loadGrid(const QString &path, FlexSaveKind kind)

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 namespace platform {
 
@@ -37,9 +36,7 @@ namespace {
     // as a Windows workstation of the suite writes it.
     Encoding encodingOf(const QByteArray &bytes)
     {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = utf8.decode(bytes);
-        return utf8.hasError() ? Encoding::Gbk : Encoding::Utf8;
+        return codec::isUtf8(bytes) ? Encoding::Utf8 : Encoding::Gbk;
     }
 
     QString decode(QByteArrayView bytes, Encoding encoding)

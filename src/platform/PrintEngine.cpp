@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -22,6 +23,8 @@ namespace {
 constexpr double kTwipsPerPoint = 20.0;
 // room between a running header or footer and the printable area
 constexpr int kHeaderGap = 120;
+// room between a grid cell's edges and its text, as the screen leaves it
+constexpr int kCellPadding = kFlexCellMargin * FlexGrid::kTwipsPerPixel;
 
 QPageSize::PageSizeId pageSizeId(int paper)
 {
@@ -71,6 +74,38 @@ struct SliceSpan
     int firstRow, lastRow, firstCol, lastCol; // indexes into the slice's lists
 };
 
+// A cell's text in lines of the cell's inner width: broken at word boundaries, and inside a
+// word too long for a line. Measuring and drawing use this one layout. Returns its height.
+qreal layOutCellText(QTextLayout &layout, qreal width, Qt::Alignment align)
+{
+    QTextOption option(align & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    return y;
+}
+
+// line breaks in a cell as the layout takes them
+QString cellLayoutText(const QString &text)
+{
+    QString out = text;
+    out.remove(QLatin1Char('\r'));
+    out.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return out;
+}
+
+int cellInnerWidth(int cellWidth)
+{
+    return std::max(1, cellWidth - 2 * kCellPadding);
+}
+
 } // namespace
 
 PrintEngine::PrintEngine(QObject *parent)
@@ -118,18 +153,36 @@ QString PrintEngine::pageSettingsText() const
         .arg(m_marginBottom);
 }
 
-bool PrintEngine::applyPageSettingsText(const QString &text)
+namespace {
+
+bool parsePageSettings(const QString &text, int (&v)[6])
 {
     const QStringList parts = text.split(QLatin1Char(';'));
     if (parts.size() != 6)
         return false;
-    int v[6];
     for (int i = 0; i < 6; ++i) {
         bool ok = false;
-        v[i] = int(std::lround(parts[i].trimmed().toDouble(&ok)));
-        if (!ok || v[i] < 0)
+        const double d = parts[i].trimmed().toDouble(&ok);
+        if (!ok || !(d >= 0 && d < 1e9))
             return false;
+        v[i] = int(std::lround(d));
     }
+    return true;
+}
+
+} // namespace
+
+bool PrintEngine::isPageSettingsText(const QString &text)
+{
+    int v[6];
+    return parsePageSettings(text, v);
+}
+
+bool PrintEngine::applyPageSettingsText(const QString &text)
+{
+    int v[6];
+    if (!parsePageSettings(text, v))
+        return false;
     setPaperSize(v[0]);
     setOrientation(v[1]);
     m_marginLeft = v[2];
@@ -297,6 +350,25 @@ int PrintEngine::lineHeight(const QFont &font)
     return int(std::ceil(QFontMetricsF(twipsFont(font)).height()));
 }
 
+int PrintEngine::cellTextHeight(const QString &text, const QFont &font, int cellWidth)
+{
+    if (text.isEmpty())
+        return 0;
+    QTextLayout layout(cellLayoutText(text), twipsFont(font));
+    return int(std::ceil(layOutCellText(layout, cellInnerWidth(cellWidth), Qt::AlignLeft)))
+        + 2 * kCellPadding;
+}
+
+QRect PrintGridSlice::cellRect(size_t ri, size_t ci) const
+{
+    int left = x, top = y;
+    for (size_t i = 0; i < ci && i < widths.size(); ++i)
+        left += widths[i];
+    for (size_t i = 0; i < ri && i < heights.size(); ++i)
+        top += heights[i];
+    return QRect(left, top, ci < widths.size() ? widths[ci] : 0, ri < heights.size() ? heights[ri] : 0);
+}
+
 void PrintEngine::printText(const QString &text, bool endParagraph)
 {
     const QFont tf = twipsFont(m_font);
@@ -411,9 +483,62 @@ void PrintEngine::renderGrid(const FlexGrid &grid, bool fitWidth)
     if (across.empty())
         across.push_back(fixedCols);
 
+    // a row as high as the grid has it, or as its tallest wrapped text needs in print; equal
+    // texts of a column are measured once
+    std::vector<int> height(size_t(grid.rows()), 0);
+    {
+        std::vector<int> printed = fixedCols;
+        printed.insert(printed.end(), bodyCols.begin(), bodyCols.end());
+        std::vector<QHash<QString, int>> measured(printed.size());
+        const QFont gridFont = grid.font();
+        // a text of the grid's font whose characters' advances add up well inside the cell
+        // takes one line: no layout needed
+        const QFontMetricsF metrics(twipsFont(gridFont));
+        const int oneLine = cellTextHeight(QStringLiteral("X"), gridFont, 1 << 20);
+        QHash<char16_t, qreal> advances;
+        auto fitsOneLine = [&](const QString &text, int cellWidth) {
+            qreal sum = 0;
+            for (const QChar ch : text) {
+                if (ch.isSurrogate() || ch.unicode() < 0x20)
+                    return false;
+                auto it = advances.constFind(ch.unicode());
+                if (it == advances.constEnd())
+                    it = advances.insert(ch.unicode(), metrics.horizontalAdvance(ch));
+                sum += *it;
+            }
+            return sum * 1.02 + 1 <= cellInnerWidth(cellWidth);
+        };
+        auto measure = [&](int r) {
+            int h = grid.rowHeight(r);
+            for (size_t i = 0; i < printed.size(); ++i) {
+                const int c = printed[i];
+                const QString text = grid.displayText(r, c);
+                if (text.isEmpty())
+                    continue;
+                const QFont font = grid.cellFont(r, c);
+                const bool shared = font == gridFont;
+                if (shared && fitsOneLine(text, width[size_t(c)])) {
+                    h = std::max(h, oneLine);
+                    continue;
+                }
+                int need = shared ? measured[i].value(text, -1) : -1;
+                if (need < 0) {
+                    need = cellTextHeight(text, font, width[size_t(c)]);
+                    if (shared)
+                        measured[i].insert(text, need);
+                }
+                h = std::max(h, need);
+            }
+            height[size_t(r)] = h;
+        };
+        for (int r : fixedRows)
+            measure(r);
+        for (int r : bodyRows)
+            measure(r);
+    }
     int fixedHeight = 0;
     for (int r : fixedRows)
-        fixedHeight += grid.rowHeight(r);
+        fixedHeight += height[size_t(r)];
 
     auto makeSlice = [&](const std::vector<int> &cols, size_t from, size_t to, int y) {
         PrintGridSlice s;
@@ -425,20 +550,22 @@ void PrintEngine::renderGrid(const FlexGrid &grid, bool fitWidth)
             s.widths.push_back(width[size_t(c)]);
         s.rows = fixedRows;
         s.rows.insert(s.rows.end(), bodyRows.begin() + long(from), bodyRows.begin() + long(to));
+        for (int r : s.rows)
+            s.heights.push_back(height[size_t(r)]);
         return s;
     };
 
     size_t next = 0;
     do {
         // room on this page for the caption rows and at least one row
-        const int firstBody = next < bodyRows.size() ? grid.rowHeight(bodyRows[next]) : 0;
+        const int firstBody = next < bodyRows.size() ? height[size_t(bodyRows[next])] : 0;
         if (m_y > m_marginTop && m_y + fixedHeight + firstBody > bottomLimit())
             newPage();
         const int startY = m_y;
         int used = fixedHeight;
         size_t end = next;
         while (end < bodyRows.size()) {
-            const int h = grid.rowHeight(bodyRows[end]);
+            const int h = height[size_t(bodyRows[end])];
             if (end > next && startY + used + h > bottomLimit())
                 break;
             used += h;
@@ -503,6 +630,26 @@ void PrintEngine::headerFooter(QPainter &painter, int index) const
 
 namespace {
 
+// The text inside the cell, laid out as it was measured; clipped to the cell all the same,
+// since a merged range or a changed font may hold more than its rows were measured for.
+void paintCellText(QPainter &painter, const QRect &cell, const QString &text, const QFont &font,
+    const QColor &color, Qt::Alignment align)
+{
+    const QRect inner = cell.adjusted(kCellPadding, kCellPadding, -kCellPadding, -kCellPadding);
+    QTextLayout layout(cellLayoutText(text), PrintEngine::twipsFont(font));
+    const qreal height = layOutCellText(layout, cellInnerWidth(cell.width()), align);
+    qreal top = inner.top();
+    if (align & Qt::AlignVCenter)
+        top += (inner.height() - height) / 2;
+    else if (align & Qt::AlignBottom)
+        top += inner.height() - height;
+    painter.save();
+    painter.setClipRect(cell, Qt::IntersectClip);
+    painter.setPen(color);
+    layout.draw(&painter, QPointF(inner.left(), std::max<qreal>(top, inner.top())));
+    painter.restore();
+}
+
 void paintSlice(QPainter &painter, const PrintGridSlice &s)
 {
     const FlexGrid &grid = *s.grid;
@@ -512,7 +659,7 @@ void paintSlice(QPainter &painter, const PrintGridSlice &s)
     for (size_t i = 0; i < s.cols.size(); ++i)
         xs[i + 1] = xs[i] + s.widths[i];
     for (size_t i = 0; i < s.rows.size(); ++i)
-        ys[i + 1] = ys[i] + grid.rowHeight(s.rows[i]);
+        ys[i + 1] = ys[i] + s.heights[i];
     const bool merging = model.mergeActive();
     // a merged range on the page is drawn once, from its first cell on the page
     auto spanOf = [&](size_t ri, size_t ci) {
@@ -534,7 +681,6 @@ void paintSlice(QPainter &painter, const PrintGridSlice &s)
             ++span.lastCol;
         return span;
     };
-    const int pad = 45; // three pixels of the screen
     for (size_t ri = 0; ri < s.rows.size(); ++ri) {
         const int r = s.rows[ri];
         for (size_t ci = 0; ci < s.cols.size(); ++ci) {
@@ -564,12 +710,8 @@ void paintSlice(QPainter &painter, const PrintGridSlice &s)
             const QString text = grid.displayText(r, c);
             if (text.isEmpty())
                 continue;
-            double number = 0;
-            const bool isNumber = flexNumber(text, &number);
-            painter.setFont(PrintEngine::twipsFont(grid.cellFont(r, c)));
-            painter.setPen(grid.cellForeColor(r, c));
-            painter.drawText(rect.adjusted(pad, 0, -pad, 0),
-                int(flexQtAlignment(grid.cellAlignment(r, c), isNumber)) | Qt::TextWordWrap, text);
+            paintCellText(painter, rect, text, grid.cellFont(r, c), grid.cellForeColor(r, c),
+                flexQtAlignment(grid.cellAlignment(r, c), flexNumber(text, nullptr)));
         }
     }
 }

@@ -50,6 +50,11 @@ struct PrintGridSlice
     int x = 0, y = 0;
     std::vector<int> rows, cols;
     std::vector<int> widths; // twips, per entry of cols (scaled to the page when asked)
+    // twips, per entry of rows: the grid's height, or more where a cell's wrapped text needs it
+    std::vector<int> heights;
+
+    // the cell of entries ri, ci on the page, twips
+    QRect cellRect(size_t ri, size_t ci) const;
 };
 
 struct PrintPage
@@ -84,6 +89,8 @@ public:
     // "paper;orientation;left;right;top;bottom"
     QString pageSettingsText() const;
     bool applyPageSettingsText(const QString &text);
+    // six numbers, none negative, that applyPageSettingsText takes
+    static bool isPageSettingsText(const QString &text);
 
     // the device names of the installed printers, or the list of a PrinterListOverride
     static QStringList installedPrinters();
@@ -162,6 +169,8 @@ public:
     static QFont twipsFont(const QFont &font);
     static int textWidth(const QString &text, const QFont &font);
     static int lineHeight(const QFont &font);
+    // the height the text takes in a grid cell of that width (twips), wrapped as it is drawn
+    static int cellTextHeight(const QString &text, const QFont &font, int cellWidth);
 
 signals:
     void docEnded();

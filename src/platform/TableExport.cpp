@@ -1,17 +1,23 @@
 #include "platform/TableExport.h"
 
 #include "platform/Codec.h"
+#include "platform/FileWrite.h"
 #include "platform/FlexGrid.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QSet>
 #include <QXmlStreamWriter>
 
 #include <sqlite3.h>
 #include <xlsxwriter.h>
+
+#include <cerrno>
+#include <map>
+#include <vector>
 
 namespace tableexport {
 
@@ -39,12 +45,7 @@ namespace {
 
     QString saveBytes(const QString &path, const QByteArray &bytes)
     {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return QStringLiteral("无法写入文件 %1：%2").arg(path, file.errorString());
-        if (file.write(bytes) != bytes.size() || !file.commit())
-            return QStringLiteral("无法写入文件 %1：%2").arg(path, file.errorString());
-        return {};
+        return filewrite::writeWhole(path, bytes);
     }
 
     QString htmlEscaped(const QString &text)
@@ -83,7 +84,7 @@ QString writeText(const QString &path, const QString &title, const QStringList &
 QString htmlPage(const QString &title, const QString &subtitle, const ExportTable &table)
 {
     QString page = QStringLiteral(
-        "<html><head> <meta http-equiv=Content-Type content='text/html; charset=gb2312'>"
+        "<html><head> <meta http-equiv=Content-Type content='text/html; charset=utf-8'>"
         " <link href='style.css' rel='stylesheet' type='text/css'><STYLE>"
         " body,td { font-family: 'Tahoma', 'Verdana', 'Arial'; font-size: 9pt; color: black; }"
         " .c1 {background: #e8f0ff;} .c2 {background: #e8f0ff;} .c3 {background: #e8f0ff;}"
@@ -104,7 +105,7 @@ QString writeHtml(
     const QString &path, const QString &title, const QString &subtitle, const ExportTable &table)
 {
     return saveBytes(path,
-        codec::toGbk(htmlPage(title, subtitle, table).replace(QLatin1Char('\n'), QStringLiteral("\r\n"))));
+        codec::toUtf8(htmlPage(title, subtitle, table).replace(QLatin1Char('\n'), QStringLiteral("\r\n"))));
 }
 
 QString writeXml(const QString &path, const ExportTable &table)
@@ -138,29 +139,109 @@ QString xlsxFileName(const QString &typed)
     return typed;
 }
 
+bool xlsxNumber(const QString &text, double *value, int *decimals)
+{
+    // a plain decimal that reads back as it was written, with at most 15 digits
+    static const QRegularExpression plain(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]+)?$"));
+    if (text.isEmpty() || !plain.match(text).hasMatch())
+        return false;
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    qsizetype digits = 0;
+    for (const QChar ch : text)
+        digits += ch.isDigit() ? 1 : 0;
+    if (digits > 15)
+        return false;
+    bool ok = false;
+    const double v = QLocale::c().toDouble(text, &ok);
+    if (!ok || (v == 0 && text.startsWith(QLatin1Char('-'))))
+        return false;
+    if (value)
+        *value = v;
+    if (decimals)
+        *decimals = point < 0 ? 0 : int(text.size() - point - 1);
+    return true;
+}
+
+QList<bool> xlsxNumberColumns(const ExportTable &table)
+{
+    QList<bool> numbers(table.captions.size(), false);
+    for (qsizetype c = 0; c < numbers.size(); ++c) {
+        bool any = false, all = true;
+        for (const QStringList &row : table.rows) {
+            const QString &cell = c < row.size() ? row[c] : QString();
+            if (cell.isEmpty())
+                continue;
+            any = true;
+            if (!xlsxNumber(cell, nullptr, nullptr)) {
+                all = false;
+                break;
+            }
+        }
+        numbers[c] = any && all;
+    }
+    return numbers;
+}
+
 namespace {
 
     // Rows beyond this are streamed to the file as they are written.
     constexpr qsizetype kStreamedRows = 20000;
 
-    QString xlsxError(lxw_error error)
+    QString xlsxError(lxw_error error, int systemError, const QString &path)
     {
-        return QStringLiteral("导出到Excel错误！%1").arg(QString::fromUtf8(lxw_strerror(error)));
+        const QString reason = filewrite::knownCause(systemError) ? filewrite::failureText(path, systemError)
+                                                                  : QString::fromUtf8(lxw_strerror(error));
+        return QStringLiteral("导出到Excel错误！%1").arg(reason);
     }
 
-    lxw_error writeXlsxRow(lxw_worksheet *sheet, lxw_row_t row, const QStringList &cells)
+    // Number cells of the number columns, in a format that shows the decimals as written.
+    class XlsxCells
     {
-        for (qsizetype c = 0; c < cells.size(); ++c) {
-            if (cells[c].isEmpty())
-                continue;
-            const QByteArray utf8 = cells[c].toUtf8();
-            const lxw_error error
-                = worksheet_write_string(sheet, row, static_cast<lxw_col_t>(c), utf8.constData(), nullptr);
-            if (error != LXW_NO_ERROR)
-                return error;
+    public:
+        XlsxCells(lxw_workbook *book, lxw_worksheet *sheet)
+            : m_book(book)
+            , m_sheet(sheet)
+        {
         }
-        return LXW_NO_ERROR;
-    }
+
+        lxw_error writeRow(lxw_row_t row, const QStringList &cells, const QList<bool> &numbers)
+        {
+            for (qsizetype c = 0; c < cells.size(); ++c) {
+                if (cells[c].isEmpty())
+                    continue;
+                const auto col = static_cast<lxw_col_t>(c);
+                double value = 0;
+                int decimals = 0;
+                lxw_error error = LXW_NO_ERROR;
+                if (c < numbers.size() && numbers[c] && xlsxNumber(cells[c], &value, &decimals)) {
+                    error = worksheet_write_number(m_sheet, row, col, value, format(decimals));
+                } else {
+                    const QByteArray utf8 = cells[c].toUtf8();
+                    error = worksheet_write_string(m_sheet, row, col, utf8.constData(), nullptr);
+                }
+                if (error != LXW_NO_ERROR)
+                    return error;
+            }
+            return LXW_NO_ERROR;
+        }
+
+    private:
+        lxw_format *format(int decimals)
+        {
+            auto it = m_formats.find(decimals);
+            if (it != m_formats.end())
+                return it->second;
+            lxw_format *f = workbook_add_format(m_book);
+            const QByteArray pattern = decimals > 0 ? "0." + QByteArray(decimals, '0') : QByteArray("0");
+            format_set_num_format(f, pattern.constData());
+            m_formats.emplace(decimals, f);
+            return f;
+        }
+
+        lxw_workbook *m_book;
+        lxw_worksheet *m_sheet;
+        std::map<int, lxw_format *> m_formats;
+    };
 
 } // namespace
 
@@ -173,34 +254,41 @@ QString writeXlsx(const QString &path, const QList<QStringList> &titleRows, cons
     options.constant_memory = table.rows.size() > kStreamedRows ? LXW_TRUE : LXW_FALSE;
     const QByteArray tmpDir = QFile::encodeName(QFileInfo(path).absolutePath());
     options.tmpdir = const_cast<char *>(tmpDir.constData());
+    errno = 0;
     lxw_workbook *book = workbook_new_opt(partName.constData(), &options);
-    if (!book)
-        return QStringLiteral("导出到Excel错误！无法建立文件 %1").arg(path);
+    if (!book) {
+        const int systemError = errno;
+        return filewrite::knownCause(systemError)
+            ? QStringLiteral("导出到Excel错误！%1").arg(filewrite::failureText(path, systemError))
+            : QStringLiteral("导出到Excel错误！无法建立文件 %1").arg(path);
+    }
     lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
+    XlsxCells cells(book, sheet);
+    const QList<bool> numbers = xlsxNumberColumns(table);
     lxw_error error = LXW_NO_ERROR;
     lxw_row_t row = 0;
-    for (const QStringList &cells : titleRows)
+    for (const QStringList &titles : titleRows)
         if (error == LXW_NO_ERROR)
-            error = writeXlsxRow(sheet, row++, cells);
+            error = cells.writeRow(row++, titles, {});
     if (error == LXW_NO_ERROR)
-        error = writeXlsxRow(sheet, row++, table.captions);
-    for (const QStringList &cells : table.rows) {
+        error = cells.writeRow(row++, table.captions, {});
+    for (const QStringList &data : table.rows) {
         if (error != LXW_NO_ERROR)
             break;
-        error = writeXlsxRow(sheet, row++, cells);
+        error = cells.writeRow(row++, data, numbers);
     }
+    errno = 0;
     const lxw_error closed = workbook_close(book);
+    const int systemError = errno;
     if (error == LXW_NO_ERROR)
         error = closed;
     if (error != LXW_NO_ERROR) {
         QFile::remove(part);
-        return xlsxError(error);
+        return xlsxError(error, systemError, path);
     }
-    QFile::remove(path);
-    if (!QFile::rename(part, path)) {
-        QFile::remove(part);
-        return QStringLiteral("导出到Excel错误！无法写入文件 %1").arg(path);
-    }
+    const QString committed = filewrite::commitFile(part, path);
+    if (!committed.isEmpty())
+        return QStringLiteral("导出到Excel错误！%1").arg(committed);
     return {};
 }
 

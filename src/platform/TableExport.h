@@ -1,8 +1,9 @@
 #pragma once
 // Writers that save a table of texts (captions and rows, as a grid shows them) to
 // text, HTML, XML and .xlsx files and into a table of an SQLite database file.
-// Each returns an empty text on success, else the reason; a failing write leaves
-// an existing target as it was.
+// Each returns an empty text on success, else the reason (a full disk or a folder that
+// cannot be written named as such); a failing write leaves no part of the file and an
+// existing target as it was.
 
 #include <QList>
 #include <QString>
@@ -31,7 +32,7 @@ enum class TextEncoding { Gbk, Utf8 };
 QString writeText(const QString &path, const QString &title, const QStringList &headings,
     const ExportTable &table, TextEncoding encoding);
 
-// The page as one text; every title and cell text is escaped.
+// The page as one text; every title and cell text is escaped. The file is UTF-8 and says so.
 QString htmlPage(const QString &title, const QString &subtitle, const ExportTable &table);
 QString writeHtml(
     const QString &path, const QString &title, const QString &subtitle, const ExportTable &table);
@@ -42,8 +43,15 @@ QString writeXml(const QString &path, const ExportTable &table);
 
 // A name typed with the ".xls" ending gets ".xlsx"; any other name is kept.
 QString xlsxFileName(const QString &typed);
-// Title rows first (each a list of cells), then the captions, then the rows; every
-// cell is written as text, so "007" stays "007". Empty cells are left blank.
+// A cell text that a workbook holds as a number: a plain decimal ("12.5", "-3", "0.50") of
+// at most 15 digits, which reads back as written; "007", "+1", "1e3", "1,000" and " 5" stay
+// texts. decimals: the digits after the point, so "12.50" shows as "12.50".
+bool xlsxNumber(const QString &text, double *value, int *decimals);
+// Per column of the table: true when it has a cell and every non-empty cell is such a number.
+QList<bool> xlsxNumberColumns(const ExportTable &table);
+// Title rows first (each a list of cells), then the captions, then the rows. The cells of
+// a number column are numbers, every other cell text, so "007" stays "007"; titles and
+// captions are texts. Empty cells are left blank.
 QString writeXlsx(const QString &path, const QList<QStringList> &titleRows, const ExportTable &table);
 
 // A caption as a field name: "/" becomes "_", blanks are removed.

@@ -1,5 +1,6 @@
 #include "printing/FlexPrintExport.h"
 
+#include "platform/Codec.h"
 #include "platform/FlexGrid.h"
 
 namespace flexprintexport {
@@ -15,13 +16,55 @@ namespace {
 
 } // namespace
 
-QString exportText(const FlexGrid &grid, const QStringList &texts, const QString &path)
+namespace {
+
+    QStringList textHeadings(const QStringList &texts)
+    {
+        QStringList headings;
+        for (int i = 1; i <= 5; ++i)
+            headings.append(textAt(texts, i));
+        return headings;
+    }
+
+    // "题名：한국；国别：Ö" for the cells GBK cannot hold
+    QString cellLosses(const QStringList &captions, const QStringList &cells)
+    {
+        QStringList parts;
+        for (qsizetype c = 0; c < cells.size(); ++c) {
+            const QString missing = codec::gbkMissing(cells[c]);
+            if (!missing.isEmpty())
+                parts.append(captions.value(c) + QStringLiteral("：") + missing);
+        }
+        return parts.join(QStringLiteral("；"));
+    }
+
+} // namespace
+
+QString exportText(const FlexGrid &grid, const QStringList &texts, const QString &path, TextEncoding encoding)
 {
-    QStringList headings;
-    for (int i = 1; i <= 5; ++i)
-        headings.append(textAt(texts, i));
     return writeText(
-        path, textAt(texts, 0), headings, tableFromGrid(grid, kDataRow, true), TextEncoding::Gbk);
+        path, textAt(texts, 0), textHeadings(texts), tableFromGrid(grid, kDataRow, true), encoding);
+}
+
+QStringList gbkLosses(const FlexGrid &grid, const QStringList &texts)
+{
+    QStringList lines;
+    auto note = [&lines](const QString &place, const QString &missing) {
+        if (!missing.isEmpty())
+            lines.append(place + missing);
+    };
+    note(QStringLiteral("标题："), codec::gbkMissing(textAt(texts, 0)));
+    const QStringList headings = textHeadings(texts);
+    for (int i = 0; i < headings.size(); ++i)
+        note(QStringLiteral("页面文字 %1：").arg(i + 1), codec::gbkMissing(headings[i]));
+    const ExportTable table = tableFromGrid(grid, kDataRow, true);
+    note(QStringLiteral("列名："), codec::gbkMissing(table.captions.join(QString())));
+    for (qsizetype r = 0; r < table.rows.size(); ++r) {
+        const QString lost = cellLosses(table.captions, table.rows[r]);
+        if (!lost.isEmpty())
+            lines.append(QStringLiteral("第 %1 行 ").arg(r + 1) + lost);
+    }
+    return lines;
 }
 
 QString exportHtml(const FlexGrid &grid, const QStringList &texts, const QString &path)
@@ -35,6 +78,18 @@ QString exportHtml(const FlexGrid &grid, const QStringList &texts, const QString
 QString exportXml(const FlexGrid &grid, const QString &path)
 {
     return writeXml(path, tableFromGrid(grid, kDataRow, true));
+}
+
+QString gbkLossQuestion(const QStringList &losses)
+{
+    constexpr qsizetype kShown = 10;
+    QStringList lines = losses.mid(0, kShown);
+    if (losses.size() > kShown)
+        lines.append(QStringLiteral("……另有 %1 处").arg(losses.size() - kShown));
+    return QStringLiteral("下列内容含有GBK编码不能表示的字符，按GBK保存时这些字符将变成“?”：\n")
+        + lines.join(QLatin1Char('\n'))
+        + QStringLiteral(
+            "\n\n按UTF-8编码保存文件吗？\n“是”按UTF-8保存，保留全部字符；“否”仍按GBK保存；“取消”不导出。");
 }
 
 QStringList excelTitleRow(const FlexGrid &grid, const QString &text)

@@ -13,10 +13,20 @@ class FlexGrid;
 
 namespace flexprintexport {
 
+using tableexport::TextEncoding;
+
 constexpr int kDataRow = 2;
 
 // texts: the page text boxes 0 (title) to 5
-QString exportText(const FlexGrid &grid, const QStringList &texts, const QString &path);
+QString exportText(const FlexGrid &grid, const QStringList &texts, const QString &path,
+    TextEncoding encoding = TextEncoding::Gbk);
+// What a GBK text file of the export would turn into "?": one line per place, "第 3 行 刊名：한국"
+// for the data rows (numbered from 1), "标题", "页面文字 n" and "列名" for the rest; empty
+// when GBK holds every character.
+QStringList gbkLosses(const FlexGrid &grid, const QStringList &texts);
+// The question before such a file is written: the places (the first ten, then how many
+// more) and the choice of UTF-8 (Yes), GBK with "?" (No) or no file (Cancel).
+QString gbkLossQuestion(const QStringList &losses);
 QString exportHtml(const FlexGrid &grid, const QStringList &texts, const QString &path);
 QString exportXml(const FlexGrid &grid, const QString &path);
 

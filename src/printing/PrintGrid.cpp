@@ -1,6 +1,10 @@
 #include "printing/PrintGrid.h"
 
+#include "platform/FlexGridDelegate.h"
+#include "platform/PrintEngine.h"
 #include "printing/PrintTable.h"
+
+#include <QFontMetrics>
 
 #include <cmath>
 
@@ -55,9 +59,26 @@ bool rightAlignedTitle(const QString &title, int col)
     return false;
 }
 
+namespace {
+
+// a text in a cell of the grid's font with the cell's margins, twips, wide enough on the
+// screen and in print
+int cellWidthFor(const FlexGrid &grid, const QFont &font, const QString &text)
+{
+    const int screen
+        = grid.pixelsToTwips(QFontMetrics(font).horizontalAdvance(text) + 2 * kFlexCellMargin + 1);
+    const int print = PrintEngine::textWidth(text, font) + 2 * kFlexCellMargin * FlexGrid::kTwipsPerPixel
+        + FlexGrid::kTwipsPerPixel;
+    return std::max(screen, print);
+}
+
+} // namespace
+
 int serialColumnWidth(const FlexGrid &grid)
 {
-    return grid.rows() < 100 ? 315 : 400;
+    // wider where the highest number needs it, so no number wraps
+    const int rows = std::max(grid.rows() - 2, 1);
+    return std::max(grid.rows() < 100 ? 315 : 400, cellWidthFor(grid, grid.font(), QString::number(rows)));
 }
 
 void numberSerialColumn(FlexGrid &grid, int addOrder)
@@ -115,6 +136,47 @@ void fitPrintColumns(FlexGrid &grid)
     hidePrintMarks(grid);
 }
 
+std::vector<int> stretchedWidths(const std::vector<int> &natural, const std::vector<int> &least, int total)
+{
+    const size_t n = natural.size();
+    std::vector<int> out(n, 0);
+    std::vector<bool> pinned(n, false);
+    // a column the proportional share leaves below its least width keeps that width, and the
+    // others share what is left, until no share falls short
+    for (bool again = true; again;) {
+        again = false;
+        long long rest = total, weight = 0;
+        for (size_t i = 0; i < n; ++i) {
+            if (pinned[i])
+                rest -= least[i];
+            else
+                weight += natural[i];
+        }
+        for (size_t i = 0; i < n; ++i) {
+            if (pinned[i]) {
+                out[i] = least[i];
+                continue;
+            }
+            out[i] = weight > 0 && rest > 0
+                ? int(std::lround(double(natural[i]) * double(rest) / double(weight)))
+                : 0;
+            if (out[i] < least[i]) {
+                pinned[i] = true;
+                again = true;
+            }
+        }
+    }
+    return out;
+}
+
+int leastPrintWidth(const FlexGrid &grid, int col)
+{
+    const QString title = grid.textMatrix(0, col);
+    if (grid.colHidden(col) || title.isEmpty())
+        return 0;
+    return cellWidthFor(grid, grid.cellFont(0, col), title.left(title.at(0).isHighSurrogate() ? 2 : 1));
+}
+
 void ProperSize(FlexGrid &grid)
 {
     if (grid.cols() < 1)
@@ -122,13 +184,22 @@ void ProperSize(FlexGrid &grid)
     FlexRedrawGuard guard(&grid);
     grid.setAutoSizeMode(FlexAutoSizeColWidth);
     grid.autoSize(0, grid.cols() - 1);
-    long long total = 0;
-    for (int c = 0; c < grid.cols(); ++c)
-        total += grid.colWidth(c);
-    const int width = grid.pixelsToTwips(grid.width());
-    if (total > 0)
-        for (int c = 0; c < grid.cols(); ++c)
-            grid.setColWidth(c, int(std::lround(double(grid.colWidth(c)) * width / double(total))));
+    // the serial column keeps the width the page layout gives it, hidden columns take none:
+    // the columns that print fill the grid
+    int room = grid.pixelsToTwips(grid.width());
+    grid.setColWidth(0, serialColumnWidth(grid));
+    if (!grid.colHidden(0))
+        room -= grid.colWidth(0);
+    std::vector<int> cols, natural, least;
+    for (int c = 1; c < grid.cols(); ++c)
+        if (!grid.colHidden(c)) {
+            cols.push_back(c);
+            natural.push_back(grid.colWidth(c));
+            least.push_back(leastPrintWidth(grid, c));
+        }
+    const std::vector<int> widths = stretchedWidths(natural, least, room);
+    for (size_t i = 0; i < cols.size(); ++i)
+        grid.setColWidth(cols[i], widths[i]);
     grid.setAutoSizeMode(FlexAutoSizeRowHeight);
     grid.autoSize(1, grid.cols() - 1);
 }

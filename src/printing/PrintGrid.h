@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <vector>
+
 inline const QString kHideMark = QStringLiteral("Hide");
 inline const QColor kTitleGrey = QColor(224, 224, 224);
 
@@ -15,14 +17,21 @@ inline const QColor kTitleGrey = QColor(224, 224, 224);
 void initRawGrid(FlexGrid &grid, int addOrder);
 // Loads it with records as columns and table columns as rows.
 void initRawGridTransPos(FlexGrid &grid, int addOrder);
-// Fits the columns to their texts, then stretches them to the grid's width and fits the
-// row heights; the grid stays in the row-height fitting mode.
+// Fits the columns to their texts, then stretches the shown columns after the serial column
+// (which takes serialColumnWidth) to the grid's width and fits the row heights; the grid
+// stays in the row-height fitting mode. No shown column becomes narrower than the first
+// character of its title, on the screen and in print.
 void ProperSize(FlexGrid &grid);
+// The natural widths scaled to add up to total, none below its least width (the least
+// widths win where they alone pass total).
+std::vector<int> stretchedWidths(const std::vector<int> &natural, const std::vector<int> &least, int total);
+// the first character of the column's title with the cell's margins, twips; 0 when hidden
+int leastPrintWidth(const FlexGrid &grid, int col);
 // Fits columns 1.. in the grid's current fitting mode, then hides the key row and the marked
 // columns again.
 void fitPrintColumns(FlexGrid &grid);
 void hidePrintMarks(FlexGrid &grid);
-// 315 twips below 100 rows, 400 from there on
+// 315 twips below 100 rows, 400 from there on; more where the highest row number needs it
 int serialColumnWidth(const FlexGrid &grid);
 void numberSerialColumn(FlexGrid &grid, int addOrder);
 // a title with "数", "套", "价" or "洋" right-aligns its column from the second on

@@ -1,6 +1,7 @@
 #include "printing/PrintSetup.h"
 
 #include "platform/Codec.h"
+#include "platform/FileWrite.h"
 #include "platform/PrintEngine.h"
 #include "printing/PrintDocument.h"
 #include "printing/PrintGrid.h"
@@ -8,7 +9,6 @@
 #include "printing/PrintTable.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -201,19 +201,15 @@ void subApplySetup(const FlexGrid &setup, FlexGrid &grid, int addOrder)
 
 bool SaveGridText(const FlexGrid &setup, const QString &path)
 {
-    QSaveFile file(path + QStringLiteral(".txt"));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray out;
+    QString out;
     for (int r = 0; r < setup.rows(); ++r) {
         QString line;
         for (int c = 1; c < setup.cols(); ++c)
             line += setup.textMatrix(r, c) + QLatin1Char('|');
         line.remove(QStringLiteral("\r\n"));
-        out += codec::toGbk(line) + "\r\n";
+        out += line + QStringLiteral("\r\n");
     }
-    file.write(out);
-    return file.commit();
+    return filewrite::writeWhole(path + QStringLiteral(".txt"), codec::toUtf8(out)).isEmpty();
 }
 
 bool LoadGridText(FlexGrid &setup, const QString &path)
@@ -221,17 +217,28 @@ bool LoadGridText(FlexGrid &setup, const QString &path)
     QFile file(path + QStringLiteral(".txt"));
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QStringList lines = codec::fromGbk(file.readAll()).split(QStringLiteral("\r\n"));
-    for (int r = 0; r < lines.size() && r < setup.rows(); ++r) {
-        const QStringList cells = lines[r].split(QLatin1Char('|'));
+    QStringList lines = codec::fromUtf8OrGbk(file.readAll()).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    // a line for a row the set-up grid lacks, or a cell beyond its last column: not this
+    // profile's text file, or a damaged one
+    if (lines.size() > setup.rows())
+        return false;
+    QList<QStringList> rows;
+    for (const QString &line : std::as_const(lines)) {
+        QStringList cells = line.split(QLatin1Char('|'));
         // the text after the last "|" is not a cell
-        for (int i = 0; i + 1 < cells.size(); ++i) {
+        cells.removeLast();
+        if (cells.size() > setup.cols() - 1)
+            return false;
+        rows.append(cells);
+    }
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int i = 0; i < rows[r].size(); ++i) {
             const int c = i + 1;
-            if (c >= setup.cols())
-                break;
             if (r > 0 && c == kShownCol)
-                setup.setChecked(r, c, cells[i] == QLatin1String("-1") ? FlexChecked : FlexUnchecked);
-            setup.setTextMatrix(r, c, cells[i]);
+                setup.setChecked(r, c, rows[r][i] == QLatin1String("-1") ? FlexChecked : FlexUnchecked);
+            setup.setTextMatrix(r, c, rows[r][i]);
         }
     }
     setup.setColComboList(kSortCol, kSortChoices);
@@ -279,6 +286,12 @@ void subLoadTxtStyle(const FlexGrid &setup, std::vector<PageText> &texts)
 void subSavePrtCustom(FlexGrid &setup, const PrintEngine &engine)
 {
     setup.setCellData(0, 0, engine.pageSettingsText());
+}
+
+bool profileSetupFits(const FlexGrid &setup)
+{
+    return setup.cols() > kAlignCol + 1 && setup.rows() >= kStyleRows
+        && PrintEngine::isPageSettingsText(setup.cellData(0, 0).toString());
 }
 
 bool subLoadPrtCustom(const FlexGrid &setup, PrintEngine &engine)

@@ -22,8 +22,10 @@ int subDrawGrid(const FlexGrid &setup, FlexGrid &grid);
 // sorted, addOrder 1 numbers the rows.
 void subApplySetup(const FlexGrid &setup, FlexGrid &grid, int addOrder);
 
-// the texts of columns 1.. each ended by "|", one line per row, in GBK with CR LF
+// the texts of columns 1.. each ended by "|", one line per row, in UTF-8 with CR LF
 bool SaveGridText(const FlexGrid &setup, const QString &path);
+// Reads such a file, UTF-8 or (as older profiles are) GBK, over the set-up grid; false, with
+// the grid unchanged, when the file is missing or has more lines or cells than the grid.
 bool LoadGridText(FlexGrid &setup, const QString &path);
 
 struct PageText;
@@ -34,4 +36,7 @@ void subSaveTxtStyle(FlexGrid &setup, const std::vector<PageText> &texts, int ad
 // the fonts, colours and hidden marks back, and text 0's text
 void subLoadTxtStyle(const FlexGrid &setup, std::vector<PageText> &texts);
 void subSavePrtCustom(FlexGrid &setup, const PrintEngine &engine);
+// A set-up grid as a saved profile leaves it: the five set-up columns and the style column,
+// a row for each of the seven page texts, and page settings that can be applied.
+bool profileSetupFits(const FlexGrid &setup);
 bool subLoadPrtCustom(const FlexGrid &setup, PrintEngine &engine);

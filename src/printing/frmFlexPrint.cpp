@@ -2,6 +2,7 @@
 
 #include "foundation/LibEnv.h"
 #include "foundation/Messages.h"
+#include "platform/MessageBox.h"
 #include "printing/ExportHandOver.h"
 #include "printing/FlexPrintExport.h"
 #include "printing/PrintGrid.h"
@@ -207,6 +208,11 @@ void frmFlexPrint::load()
     else
         m_menuCustom->setVisible(false);
     m_iAddOrder = 1;
+    // the columns are stretched to the grid's width: the page's printable width, known
+    // before the page is first laid out
+    m_engine.setMarginLeft(680);
+    m_engine.setMarginRight(680);
+    m_grid->resize(px(m_engine.printableWidth()), m_grid->height());
     {
         WaitCursor wait;
         ::initRawGrid(*m_grid, m_iAddOrder);
@@ -214,8 +220,6 @@ void frmFlexPrint::load()
     m_grid->setColWidth(0, serialColumnWidth(*m_grid));
     m_grid->setScrollBars(FlexScrollBars::Both);
     wireGrid();
-    m_engine.setMarginLeft(680);
-    m_engine.setMarginRight(680);
     m_engine.setDocName(m_strApp);
     if (g_lngPrintCols > g_lngPrintRows && g_lngPrintCols > 45)
         LIB_MsgBox(QStringLiteral("I表格中的列数过多，建议在“数据”菜单中选择转置后再打印"));
@@ -787,16 +791,32 @@ void frmFlexPrint::saveProfile()
 void frmFlexPrint::CustomPrint()
 {
     ensureLoaded();
+    bool applied = false;
+    {
+        WaitCursor wait;
+        applied = applyProfile();
+    }
+    if (!applied)
+        LIB_MsgBox(QStringLiteral("E配置文件不存在或被破坏"));
+}
+
+bool frmFlexPrint::applyProfile()
+{
     const QString layout = profileLayoutPath(m_strApp);
     const QString setupPath = profileSetupPath(m_strApp);
     if (layout.isEmpty())
-        return;
-    WaitCursor wait;
+        return false;
+    // all three files read and checked before the list changes, so a damaged profile
+    // leaves it as it was
     FlexGrid setup;
-    if (!setup.loadGrid(setupPath, FlexSaveKind::Whole))
-        return;
-    m_grid->loadGrid(layout, FlexSaveKind::FormatOnly);
-    LoadGridText(setup, setupPath);
+    if (!setup.loadGrid(setupPath, FlexSaveKind::Whole) || !LoadGridText(setup, setupPath)
+        || !profileSetupFits(setup))
+        return false;
+    FlexGrid format;
+    if (!format.loadGrid(layout, FlexSaveKind::FormatOnly))
+        return false;
+    if (!m_grid->loadGrid(layout, FlexSaveKind::FormatOnly))
+        return false;
     m_iAddOrder = subDrawGrid(setup, *m_grid);
     std::vector<PageText> texts = pageTexts();
     subLoadTxtStyle(setup, texts);
@@ -804,6 +824,7 @@ void frmFlexPrint::CustomPrint()
     subLoadPrtCustom(setup, m_engine);
     layoutPage();
     fitPrintColumns(*m_grid);
+    return true;
 }
 
 void frmFlexPrint::closeEvent(QCloseEvent *event)
@@ -829,6 +850,22 @@ QString frmFlexPrint::chooseExportFile(const QString &title, const QString &filt
     return askSaveFileName(this, title, filter, suffix, LIB_GetEnv(12).toString());
 }
 
+std::optional<tableexport::TextEncoding> frmFlexPrint::askTextEncoding(const QStringList &texts)
+{
+    const QStringList losses = flexprintexport::gbkLosses(*m_grid, texts);
+    if (losses.isEmpty())
+        return tableexport::TextEncoding::Gbk;
+    switch (platform::showMessageBox(platform::MsgIcon::Question, flexprintexport::gbkLossQuestion(losses),
+        windowTitle(), platform::MsgButtons::YesNoCancel, platform::MsgButton::Yes)) {
+    case platform::MsgButton::Yes:
+        return tableexport::TextEncoding::Utf8;
+    case platform::MsgButton::No:
+        return tableexport::TextEncoding::Gbk;
+    default:
+        return std::nullopt;
+    }
+}
+
 void frmFlexPrint::exportToFile(ExportKind kind)
 {
     ensureLoaded();
@@ -838,20 +875,26 @@ void frmFlexPrint::exportToFile(ExportKind kind)
     QString path;
     QString error;
     switch (kind) {
-    case ExportKind::Text:
+    case ExportKind::Text: {
         path = chooseExportFile(QStringLiteral("保存到文本文件"), QStringLiteral("文本文件 (*.txt)"), {});
         if (path.isEmpty() || (QFileInfo::exists(path) && LIB_MsgBox(QStringLiteral("WCF011")) == 2))
             return;
-        error = flexprintexport::exportText(*m_grid, texts, path);
+        const std::optional<tableexport::TextEncoding> encoding = askTextEncoding(texts);
+        if (!encoding)
+            return;
+        error = flexprintexport::exportText(*m_grid, texts, path, *encoding);
         if (error.isEmpty())
             LIB_MsgBox(QStringLiteral("文件导出完毕！"));
         break;
+    }
     case ExportKind::Html:
         path = chooseExportFile(
             QStringLiteral("保存到html文件"), QStringLiteral("html文件 (*.html)"), QStringLiteral("html"));
         if (path.isEmpty())
             return;
         error = flexprintexport::exportHtml(*m_grid, texts, path);
+        if (error.isEmpty())
+            LIB_MsgBox(QStringLiteral("文件导出完毕！"));
         break;
     case ExportKind::Xml:
         path = chooseExportFile(

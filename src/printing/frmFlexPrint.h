@@ -6,10 +6,13 @@
 
 #include "platform/FlexGrid.h"
 #include "platform/PrintEngine.h"
+#include "platform/TableExport.h"
 #include "printing/PrintDocument.h"
 
 #include <QDialog>
 #include <QPointer>
+
+#include <optional>
 
 #include <vector>
 
@@ -87,6 +90,11 @@ protected:
     void exportToFile(ExportKind kind);
 
 private:
+    // false, the list unchanged, when a file of the profile is missing or damaged
+    bool applyProfile();
+    // GBK, or UTF-8 when the list holds characters GBK lacks and the user takes it; none:
+    // the user cancelled
+    std::optional<tableexport::TextEncoding> askTextEncoding(const QStringList &texts);
     QString chooseExportFile(const QString &title, const QString &filter, const QString &suffix);
     void ensureLoaded();
     void load();

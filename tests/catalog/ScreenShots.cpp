@@ -181,13 +181,20 @@ int main(int argc, char **argv)
     // the list as the print workbench prints it, its first page as a picture
     const QString pdf = out.filePath(QStringLiteral("frmCataLog_print.pdf"));
     bool printed = false;
+    bool previewed = false;
     QTimer::singleShot(0, [&] {
         if (auto *p = qobject_cast<frmFlexPrint *>(QApplication::activeModalWidget())) {
+            p->resize(1200, 760);
+            p->togglePreview();
+            previewed = LIB_SaveScreenShot(p, out.filePath(QStringLiteral("frmFlexPrint_preview.png")));
+            p->togglePreview();
             printed = p->printToPdf(pdf);
             p->close();
         }
     });
     w->dispatch(w->command(QStringLiteral("cmdPrint")));
+    if (!previewed)
+        ++failed;
     if (!printed
         || QProcess::execute(QStringLiteral("pdftoppm"),
                { QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-png"),

@@ -210,7 +210,8 @@ TEST_F(FlexGridFileTest, DamagedFileChangesNothing)
     EXPECT_FALSE(target.loadGrid(path("missing.grid")));
     EXPECT_TRUE(target.lastFileError().contains(QStringLiteral("无法打开")));
     EXPECT_EQ(describe(target), before);
-    // a place that cannot be written is a failure with its reason
+    // a place that cannot be written is a failure with its cause
     EXPECT_FALSE(saved.saveGrid(path("no/such/folder/x.grid")));
-    EXPECT_TRUE(saved.lastFileError().contains(QStringLiteral("无法写入")));
+    EXPECT_TRUE(saved.lastFileError().contains(QStringLiteral("不存在")))
+        << saved.lastFileError().toStdString();
 }

@@ -1,6 +1,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/PrintEngine.h"
 #include "support/PdfText.h"
+#include "support/TextRecorder.h"
 
 #include <QTemporaryDir>
 
@@ -204,4 +205,65 @@ TEST(PrintEngine, PdfCarriesTitleCaptionsAndPageNumbers)
     // an empty document prints nothing
     PrintEngine empty;
     EXPECT_FALSE(empty.printToPdf(dir.filePath(QStringLiteral("none.pdf"))));
+}
+
+namespace {
+
+// cells narrower than their texts: CJK that wraps, Latin words and numbers that only break
+// inside, a line break, a caption over two lines
+void fillNarrowGrid(FlexGrid &grid, int dataRows)
+{
+    const QStringList captions = { "序号", "国别", "外汇年价", "ISSN", "刊名" };
+    const QList<int> widths = { 400, 450, 450, 500, 900 };
+    grid.setCols(int(captions.size()));
+    grid.setRows(dataRows + 1);
+    grid.setFixedRows(1);
+    grid.setFixedCols(1);
+    for (int c = 0; c < grid.cols(); ++c) {
+        grid.setColWidth(c, widths[c]);
+        grid.setTextMatrix(0, c, captions[c]);
+    }
+    const QStringList countries = { "中国", "中华人民共和国", "Österreich" };
+    for (int r = 1; r <= dataRows; ++r) {
+        grid.setTextMatrix(r, 0, QString::number(r));
+        grid.setTextMatrix(r, 1, countries[r % 3]);
+        grid.setTextMatrix(r, 2, QStringLiteral("123456.%1").arg(r % 100, 2, 10, QLatin1Char('0')));
+        grid.setTextMatrix(r, 3, QStringLiteral("0252-3116"));
+        grid.setTextMatrix(r, 4, r % 2 ? QStringLiteral("图书情报工作\n（双月刊）") : QStringLiteral("读者"));
+    }
+    grid.setCellAlignment(1, 2, dataRows, 2, FlexAlign::RightCenter);
+}
+
+} // namespace
+
+TEST(PrintEngine, GridTextStaysInsideItsCellsOverEveryPage)
+{
+    FlexGrid grid;
+    fillNarrowGrid(grid, 90);
+    PrintEngine engine;
+    engine.startDoc();
+    engine.renderGrid(grid);
+    engine.endDoc();
+    ASSERT_GE(engine.pageCount(), 2);
+    int grown = 0;
+    for (int i = 0; i < engine.pageCount(); ++i) {
+        const GridTextCheck check = checkGridTexts(engine, i);
+        EXPECT_TRUE(check.outside.isEmpty())
+            << "page " << i << ": " << check.outside.join(u'\n').toStdString();
+        EXPECT_FALSE(check.held.isEmpty()) << i;
+        // all of every cell's text is drawn, none of it left for the clip to hide
+        for (auto it = check.held.constBegin(); it != check.held.constEnd(); ++it)
+            EXPECT_EQ(check.drawn.value(it.key()), it.value())
+                << "page " << i << " cell " << it.key().first << "," << it.key().second;
+        const PrintGridSlice &s = engine.page(i).grids.at(0);
+        int height = 0;
+        for (size_t k = 0; k < s.rows.size(); ++k) {
+            EXPECT_GE(s.heights[k], grid.rowHeight(s.rows[k]));
+            grown += s.heights[k] > grid.rowHeight(s.rows[k]) ? 1 : 0;
+            height += s.heights[k];
+        }
+        // the grown rows still end above the bottom margin
+        EXPECT_LE(s.y + height, engine.pageHeight() - engine.marginBottom()) << i;
+    }
+    EXPECT_GT(grown, 90); // the caption row and every data row wrap
 }

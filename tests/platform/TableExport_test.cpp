@@ -100,6 +100,51 @@ TEST_F(TableExportTest, TextReadsBackInBothEncodings)
     }
 }
 
+TEST(TableExportNumbers, PlainDecimalsAreNumbersAndEverythingElseText)
+{
+    struct Case
+    {
+        const char *text;
+        bool number;
+        double value;
+        int decimals;
+    };
+    const Case cases[] = {
+        { "12.50", true, 12.5, 2 },
+        { "300", true, 300, 0 },
+        { "-3.125", true, -3.125, 3 },
+        { "0", true, 0, 0 },
+        { "0.5", true, 0.5, 1 },
+        { "123456789012345", true, 123456789012345.0, 0 },
+        { "007", false, 0, 0 }, // a subscription number keeps its zeros
+        { "0012", false, 0, 0 },
+        { "1234567890123456", false, 0, 0 }, // more than a double holds exactly
+        { "+1", false, 0, 0 },
+        { "-0", false, 0, 0 },
+        { ".5", false, 0, 0 },
+        { "5.", false, 0, 0 },
+        { "1e3", false, 0, 0 },
+        { "1,000", false, 0, 0 },
+        { " 5", false, 0, 0 },
+        { "12.50元", false, 0, 0 },
+        { "0252-3116", false, 0, 0 },
+        { "", false, 0, 0 },
+    };
+    for (const Case &c : cases) {
+        double value = -1;
+        int decimals = -1;
+        EXPECT_EQ(xlsxNumber(QString::fromUtf8(c.text), &value, &decimals), c.number) << c.text;
+        if (c.number) {
+            EXPECT_EQ(value, c.value) << c.text;
+            EXPECT_EQ(decimals, c.decimals) << c.text;
+        }
+    }
+    // a column is numbers only when every cell that holds something is one
+    const ExportTable table { { "序号", "单价", "订户号", "空", "备注" },
+        { { "1", "12.50", "007", "", "1" }, { "2", "", "12", "", "见附件" }, { "3", "8", "5", "", "" } } };
+    EXPECT_EQ(xlsxNumberColumns(table), (QList<bool> { true, true, false, false, false }));
+}
+
 TEST_F(TableExportTest, XlsxReadsBackAsText)
 {
     const QString file = path("out.xlsx");
@@ -173,11 +218,17 @@ TEST(TableReaderFiles, MissingOrBrokenFilesAreRefused)
 
 TEST_F(TableExportTest, HtmlEscapesCellsAndParsesBack)
 {
+    table.rows[1][1] = QStringLiteral("Österreich 한국 𠀀");
     ASSERT_EQ(
         writeHtml(path("out.html"), QStringLiteral("<标题>"), QStringLiteral("a & b"), table), QString());
     QFile file(path("out.html"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString page = codec::fromGbk(file.readAll());
+    const QByteArray bytes = file.readAll();
+    // UTF-8, and the page says so: nothing GBK lacks is lost
+    ASSERT_TRUE(codec::isUtf8(bytes));
+    const QString page = codec::fromUtf8(bytes);
+    EXPECT_TRUE(page.contains(QStringLiteral("content='text/html; charset=utf-8'")));
+    EXPECT_FALSE(page.contains(QStringLiteral("gb2312")));
     EXPECT_FALSE(page.contains(QStringLiteral("<tag>")));
     QTextDocument doc;
     doc.setHtml(page);

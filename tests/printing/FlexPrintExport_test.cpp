@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -61,6 +62,96 @@ TEST(FlexPrintExport, ExcelKeepsColumnPlacesUnderTwoTitleRows)
         for (int c = 0; c < 4; ++c)
             EXPECT_EQ(reader->cell(r, c), want[r][c]) << r << "," << c;
     EXPECT_EQ(grid.rows(), 4);
+}
+
+namespace {
+
+    // the cells of the first sheet as a second reader, openpyxl, sees them: "row,col type value
+    // format" per cell, or an empty list when Debian's python3-openpyxl is not installed
+    QStringList openpyxlCells(const QString &path)
+    {
+        const QString script = QStringLiteral("import sys, openpyxl\n"
+                                              "sheet = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                                              "for row in sheet.iter_rows():\n"
+                                              "    for c in row:\n"
+                                              "        if c.value is not None:\n"
+                                              "            print(f'{c.row},{c.column} "
+                                              "{type(c.value).__name__} {c.value!r} {c.number_format}')\n");
+        QProcess python;
+        python.start(QStringLiteral("/usr/bin/python3"), { QStringLiteral("-c"), script, path });
+        if (!python.waitForFinished(30000) || python.exitCode() != 0)
+            return {};
+        return QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+} // namespace
+
+TEST(FlexPrintExport, WorkbookHoldsPricesAsNumbersAndSubscriptionNumbersAsText)
+{
+    FlexGrid grid;
+    grid.setCols(5);
+    grid.setRows(5);
+    const QStringList captions = { "序号", "订户号", "刊名", "单价", "总价" };
+    const QList<QStringList> rows = { { "1", "007", "Österreich 한국", "12.50", "300" },
+        { "2", "0012", "人民日报", "8", "96.00" }, { "3", "15", "读者", "", "0.5" } };
+    for (int c = 0; c < 5; ++c) {
+        grid.setTextMatrix(0, c, captions[c]);
+        for (int r = 0; r < 3; ++r)
+            grid.setTextMatrix(r + 2, c, rows[r][c]);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("list.xlsx");
+    ASSERT_EQ(flexprintexport::exportExcel(grid, "2026年订购清单", "供应商 007", path), QString());
+    const QStringList cells = openpyxlCells(path);
+    if (cells.isEmpty())
+        GTEST_SKIP() << "python3-openpyxl is not installed (scripts/deps.sh installs it)";
+    auto cell = [&cells](int row, int col) {
+        const QString at = QStringLiteral("%1,%2 ").arg(row).arg(col);
+        for (const QString &c : cells)
+            if (c.startsWith(at))
+                return c.mid(at.size());
+        return QStringLiteral("<empty>");
+    };
+    // title rows 1 and 2, captions on row 3, the data from row 4; columns from 1
+    EXPECT_EQ(cell(1, 2), "str '2026年订购清单 ' General");
+    EXPECT_EQ(cell(2, 2), "str '供应商 007 ' General");
+    EXPECT_EQ(cell(3, 4), "str '单价' General");
+    EXPECT_EQ(cell(4, 1), "int 1 0");
+    EXPECT_EQ(cell(4, 2), "str '007' General");
+    EXPECT_EQ(cell(5, 2), "str '0012' General");
+    EXPECT_EQ(cell(6, 2), "str '15' General"); // a column of texts keeps its numbers as text too
+    EXPECT_EQ(cell(4, 3), "str 'Österreich 한국' General");
+    EXPECT_EQ(cell(4, 4), "float 12.5 0.00");
+    EXPECT_EQ(cell(5, 4), "int 8 0");
+    EXPECT_EQ(cell(6, 4), "<empty>");
+    EXPECT_EQ(cell(4, 5), "int 300 0");
+    EXPECT_EQ(cell(5, 5), "int 96 0.00"); // the number 96, shown as written
+    EXPECT_EQ(cell(6, 5), "float 0.5 0.0");
+}
+
+TEST(FlexPrintExport, GbkLossesNameEveryPlaceAndWhatItLoses)
+{
+    FlexGrid grid;
+    fillWorkbenchGrid(grid);
+    grid.setTextMatrix(2, 1, QStringLiteral("Österreich 한국 𠀀 한"));
+    grid.setTextMatrix(3, 3, QStringLiteral("ก"));
+    grid.setTextMatrix(3, 2, QStringLiteral("한")); // a cut column is not exported
+    const QStringList texts = { "Ωmega", "", "한 줄", "", "", "", "ǅ" };
+    const QStringList losses = flexprintexport::gbkLosses(grid, texts);
+    EXPECT_EQ(losses, (QStringList { "页面文字 2：한줄", "第 1 行 刊名：Ö한국𠀀", "第 2 行 订户/号：ก" }));
+    EXPECT_EQ(flexprintexport::gbkLosses(grid, { "标题" }).size(), 2);
+    FlexGrid plain;
+    fillWorkbenchGrid(plain);
+    EXPECT_TRUE(flexprintexport::gbkLosses(plain, { "标题", "一" }).isEmpty());
+
+    QStringList many;
+    for (int i = 1; i <= 25; ++i)
+        many << QStringLiteral("第 %1 行 刊名：한").arg(i);
+    const QString question = flexprintexport::gbkLossQuestion(many);
+    EXPECT_TRUE(question.contains(QStringLiteral("第 10 行 刊名：한")));
+    EXPECT_FALSE(question.contains(QStringLiteral("第 11 行")));
+    EXPECT_TRUE(question.contains(QStringLiteral("另有 15 处")));
+    EXPECT_TRUE(question.contains(QStringLiteral("UTF-8")));
 }
 
 TEST(FlexPrintExport, TextLeavesOutTheSequenceAndCutColumns)

@@ -7,6 +7,8 @@
 #include "printing/frmFlexPrint.h"
 #include "support/PdfText.h"
 #include "support/SharedState.h"
+#include "support/SmallDisk.h"
+#include "support/TextRecorder.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -204,6 +206,14 @@ TEST(PrintWorkbenchLoad, SerialWidthAndFittingByCounts)
             EXPECT_NEAR(total, grid.pixelsToTwips(grid.width()), grid.cols());
         }
     }
+    // four-digit row numbers take a wider serial column, so that none of them wraps
+    fillPrintTable(1200, numberedCaptions(2));
+    FlexGrid grid;
+    initRawGrid(grid, 1);
+    const int width = serialColumnWidth(grid);
+    EXPECT_GT(width, 400);
+    EXPECT_EQ(PrintEngine::cellTextHeight(QStringLiteral("1200"), grid.font(), width),
+        PrintEngine::cellTextHeight(QStringLiteral("1"), grid.font(), width));
 }
 
 TEST(PrintWorkbenchLoad, Transposed)
@@ -576,10 +586,346 @@ TEST(PrintWorkbenchWindow, ExportMenuWritesExcelAndHtmlFiles)
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(html); }, 5000));
     QFile file(html);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString page = codec::fromGbk(file.readAll());
+    const QByteArray bytes = file.readAll();
+    ASSERT_TRUE(codec::isUtf8(bytes));
+    const QString page = codec::fromUtf8(bytes);
+    EXPECT_TRUE(page.contains(QStringLiteral("charset=utf-8")));
     EXPECT_TRUE(page.contains(QStringLiteral("人民&lt;日报&gt;")));
     EXPECT_TRUE(page.contains(QStringLiteral("a&amp;b")));
-    EXPECT_TRUE(answers.texts().isEmpty());
+    // it ends as the other exports do
+    EXPECT_EQ(answers.texts(), QStringList { QStringLiteral("文件导出完毕！") });
+}
+
+TEST(PrintWorkbenchWindow, TextExportOffersUtf8WhereGbkWouldLoseCharacters)
+{
+    fillPrintTable(3, { QStringLiteral("刊名"), QStringLiteral("国别") },
+        { { 1, { "한국일보", "人民日报", "Die Presse" } }, { 2, { "韩国", "中国", "Österreich" } } });
+    WorkbenchWindow bench(QStringLiteral("交接清单"), 1);
+    ASSERT_TRUE(bench.show());
+    bench.w->lblInfo(0)->setText(QStringLiteral("期刊交接清单"));
+    QTemporaryDir dir;
+    auto exportAs
+        = [&](const QString &name, platform::MsgButton answer, platform::MessageBoxAnswerer &answers) {
+              answers.answerWith(answer);
+              whenSaveDialogShown(dir.filePath(name));
+              chooseFromBar(*bench.w, QStringLiteral("导出(&E)"), QStringLiteral("导出文本文件"));
+          };
+    auto bytesOf = [&](const QString &name) {
+        QFile f(dir.filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    struct Case
+    {
+        const char *file;
+        platform::MsgButton answer;
+        bool written, utf8;
+    };
+    for (const Case &c : { Case { "utf8.txt", platform::MsgButton::Yes, true, true },
+             Case { "gbk.txt", platform::MsgButton::No, true, false },
+             Case { "none.txt", platform::MsgButton::Cancel, false, false } }) {
+        SCOPED_TRACE(c.file);
+        platform::MessageBoxAnswerer answers;
+        exportAs(QString::fromUtf8(c.file), c.answer, answers);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.shown().isEmpty(); }, 5000));
+        QApplication::processEvents();
+        // asked before anything is written, naming each row and what it loses
+        const platform::MessageBoxShown &asked = answers.shown().first();
+        EXPECT_EQ(asked.buttons, platform::MsgButtons::YesNoCancel);
+        EXPECT_TRUE(asked.text.contains(QStringLiteral("第 1 行 刊名：한국일보")))
+            << asked.text.toStdString();
+        EXPECT_TRUE(asked.text.contains(QStringLiteral("第 3 行 国别：Ö"))) << asked.text.toStdString();
+        EXPECT_FALSE(asked.text.contains(QStringLiteral("第 2 行")));
+        EXPECT_EQ(QFile::exists(dir.filePath(QString::fromUtf8(c.file))), c.written);
+        if (!c.written) {
+            EXPECT_EQ(answers.texts().size(), 1);
+            continue;
+        }
+        EXPECT_EQ(answers.texts().last(), QStringLiteral("文件导出完毕！"));
+        const QByteArray bytes = bytesOf(QString::fromUtf8(c.file));
+        const QString text = c.utf8 ? codec::fromUtf8(bytes) : codec::fromGbk(bytes);
+        EXPECT_EQ(codec::isUtf8(bytes), c.utf8);
+        EXPECT_EQ(text.contains(QStringLiteral("한국일보|韩国")), c.utf8);
+        EXPECT_EQ(text.contains(QStringLiteral("Die Presse|Österreich")), c.utf8);
+        EXPECT_EQ(text.contains(QStringLiteral("Die Presse|?sterreich")), !c.utf8);
+        EXPECT_TRUE(text.contains(QStringLiteral("人民日报|中国")));
+    }
+
+    // a list GBK holds whole is written in GBK without a question
+    fillPrintTable(1, { QStringLiteral("刊名") }, { { 1, { "人民日报" } } });
+    WorkbenchWindow plain(QStringLiteral("交接清单"), 1);
+    ASSERT_TRUE(plain.show());
+    platform::MessageBoxAnswerer answers;
+    whenSaveDialogShown(dir.filePath(QStringLiteral("plain.txt")));
+    chooseFromBar(*plain.w, QStringLiteral("导出(&E)"), QStringLiteral("导出文本文件"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.shown().isEmpty(); }, 5000));
+    EXPECT_EQ(answers.texts(), QStringList { QStringLiteral("文件导出完毕！") });
+    EXPECT_TRUE(bytesOf(QStringLiteral("plain.txt")).contains(codec::toGbk(u"人民日报")));
+}
+
+TEST(PrintWorkbenchWindow, ExportOntoAFullDiskNamesTheCause)
+{
+    SmallDisk disk(128);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no small disk can be mounted here (needs root)";
+    ASSERT_TRUE(disk.fill(QStringLiteral("filler")));
+    fillPrintTable(50, { QStringLiteral("刊名"), QStringLiteral("单价") });
+    WorkbenchWindow bench(QStringLiteral("交接清单"), 1);
+    ASSERT_TRUE(bench.show());
+    for (const char *item : { "导出文本文件", "导出html文件", "导出xml文件", "导出Excel文件" }) {
+        SCOPED_TRACE(item);
+        platform::MessageBoxAnswerer answers;
+        whenSaveDialogShown(disk.filePath(QStringLiteral("list")));
+        chooseFromBar(*bench.w, QStringLiteral("导出(&E)"), QString::fromUtf8(item));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.shown().isEmpty(); }, 5000));
+        EXPECT_EQ(answers.shown().first().icon, platform::MsgIcon::Critical);
+        EXPECT_TRUE(answers.texts().first().contains(QStringLiteral("磁盘已满")))
+            << answers.texts().first().toStdString();
+        EXPECT_EQ(disk.entries(), QStringList { QStringLiteral("filler") });
+    }
 }
 
 } // namespace
+
+namespace {
+
+// the captions of the catalogue list, and entries as a distributor's catalogue has them
+const QStringList kCatalogueCaptions = { "征订号", "题名", "ISSN", "出版社", "出版年", "国别", "语种",
+    "载体类型", "出版频率", "币种", "类号", "单价", "总价", "外汇单价", "外汇年价", "备注" };
+
+void fillCatalogueTable(int rows)
+{
+    const QStringList titles = { "图书情报工作", "中国图书馆学报", "大学图书馆学报", "情报学报", "图书馆杂志",
+        "现代图书情报技术与数字图书馆研究" };
+    const QStringList publishers
+        = { "中国科学院文献情报中心", "国家图书馆", "北京大学", "中国科学技术情报学会" };
+    const QStringList freqs = { "月刊", "双月刊", "季刊", "半月刊" };
+    std::map<int, QStringList> values;
+    for (int r = 1; r <= rows; ++r) {
+        const QStringList row = { QStringLiteral("82-%1").arg(r), titles[r % titles.size()],
+            QStringLiteral("1001-%1").arg(8000 + r), publishers[r % publishers.size()], "2025", "中国",
+            "中文", "印刷本", freqs[r % freqs.size()], "人民币", "G25", QStringLiteral("%1.50").arg(10 + r),
+            QStringLiteral("%1.00").arg(120 + 12 * r), "", "", r % 5 ? "" : "含增刊" };
+        for (int c = 1; c <= 16; ++c)
+            values[c].append(row[c - 1]);
+    }
+    fillPrintTable(rows, kCatalogueCaptions, values);
+}
+
+// every page of the document: each text inside the cell it stands in, all of it drawn
+void expectEveryCellTextInside(const PrintEngine &engine)
+{
+    ASSERT_GT(engine.pageCount(), 0);
+    for (int i = 0; i < engine.pageCount(); ++i) {
+        const GridTextCheck check = checkGridTexts(engine, i);
+        EXPECT_TRUE(check.outside.isEmpty()) << "page " << i << ":\n"
+                                             << check.outside.join(u'\n').toStdString();
+        for (auto it = check.held.constBegin(); it != check.held.constEnd(); ++it)
+            EXPECT_EQ(check.drawn.value(it.key()), it.value())
+                << "page " << i << " cell " << it.key().first << "," << it.key().second;
+    }
+}
+
+} // namespace
+
+TEST(PrintWorkbenchWindow, CatalogueListOfSixteenColumnsPrintsEveryTextInsideItsCell)
+{
+    fillCatalogueTable(60);
+    WorkbenchWindow bench(QStringLiteral("征订目录清单"));
+    bench.w->lblInfo(0)->setText(QStringLiteral("征订目录清单"));
+    ASSERT_TRUE(bench.show());
+    const FlexGrid &grid = *bench.w->grdOrder();
+    // the default widths: each column as wide as its texts, none narrower than its caption
+    for (int c = 1; c < grid.cols(); ++c)
+        EXPECT_GE(grid.colWidth(c), leastPrintWidth(grid, c)) << grid.textMatrix(0, c).toStdString();
+    bench.w->makeDoc();
+    expectEveryCellTextInside(bench.w->vpOrder());
+    if (qEnvironmentVariableIsSet("SERIALS_KEEP_PDF"))
+        bench.w->printToPdf(qEnvironmentVariable("SERIALS_KEEP_PDF"));
+}
+
+TEST(PrintWorkbenchWindow, FewColumnsAreStretchedOverThePrintableWidthFromTheFirstLoad)
+{
+    fillPrintTable(4, { "征订号", "刊名", "单价", "份数", "备注" },
+        { { 1, { "1001", "1002", "1003", "1004" } }, { 4, { "1001", "12", "7", "300" } } });
+    WorkbenchWindow bench(QStringLiteral("交接清单"));
+    const FlexGrid &grid = *bench.w->grdOrder(); // loads the window, not shown yet
+    const int printable = bench.w->vpOrder().printableWidth();
+    auto columnsTotal = [&grid] {
+        int total = 0;
+        for (int c = 0; c < grid.cols(); ++c)
+            total += grid.colWidth(c);
+        return total;
+    };
+    EXPECT_NEAR(grid.pixelsToTwips(grid.width()), printable, FlexGrid::kTwipsPerPixel);
+    EXPECT_NEAR(columnsTotal(), grid.pixelsToTwips(grid.width()), grid.cols() * FlexGrid::kTwipsPerPixel);
+    ASSERT_TRUE(bench.show());
+    // the page layout keeps them; every number prints whole
+    EXPECT_NEAR(columnsTotal(), grid.pixelsToTwips(grid.width()), 1000);
+    bench.w->makeDoc();
+    expectEveryCellTextInside(bench.w->vpOrder());
+    const GridTextCheck check = checkGridTexts(bench.w->vpOrder(), 0);
+    EXPECT_EQ(check.drawn.value({ 2, 1 }), "1001");
+    EXPECT_EQ(check.drawn.value({ 5, 4 }), "300");
+}
+
+TEST(PrintWorkbenchLoad, StretchingLeavesNoColumnNarrowerThanItsCaptionsFirstCharacter)
+{
+    struct Case
+    {
+        std::vector<int> natural, least;
+        int total;
+        std::vector<int> want;
+    };
+    const Case cases[] = {
+        { { 100, 300 }, { 0, 0 }, 800, { 200, 600 } },
+        // the narrow column keeps its least width, the wide one takes the rest
+        { { 100, 9000, 900 }, { 300, 300, 300 }, 3300, { 300, 2700, 300 } },
+        { { 10, 10, 10000 }, { 200, 200, 200 }, 1000, { 200, 200, 600 } },
+        // least widths alone pass the total: they win
+        { { 500, 500 }, { 400, 400 }, 600, { 400, 400 } },
+        { {}, {}, 500, {} },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(stretchedWidths(c.natural, c.least, c.total), c.want) << c.total;
+
+    // a list of eight columns, two with long texts: 国别 and 币种 still take their first character
+    QStringList longTitles, countries;
+    for (int r = 0; r < 5; ++r) {
+        longTitles << QString(40, QChar(0x520A)); // 刊
+        countries << QStringLiteral("中国");
+    }
+    fillPrintTable(5, { "题名", "出版社", "国别", "语种", "币种", "单价", "总价", "备注" },
+        { { 1, longTitles }, { 2, longTitles }, { 3, countries }, { 4, countries } });
+    FlexGrid grid;
+    grid.resize(703, 400);
+    initRawGrid(grid, 1);
+    for (int c = 0; c < grid.cols(); ++c) {
+        EXPECT_GE(grid.colWidth(c), leastPrintWidth(grid, c)) << c;
+        EXPECT_GT(leastPrintWidth(grid, c), 0) << c;
+    }
+    EXPECT_GT(grid.colWidth(1), 2 * grid.colWidth(3)); // the long ones stay the wide ones
+}
+
+namespace {
+
+// what a user sees of the list: the columns with their titles, widths and cells, the page texts
+QStringList describeList(frmFlexPrint &w)
+{
+    const FlexGrid &grid = *w.grdOrder();
+    QStringList out;
+    for (int c = 0; c < grid.cols(); ++c) {
+        QStringList col { grid.textMatrix(0, c), QString::number(grid.colWidth(c)),
+            grid.colHidden(c) ? QStringLiteral("hidden") : QStringLiteral("shown") };
+        col += columnTexts(grid, c);
+        out << col.join(u'|');
+    }
+    for (const PageText &t : w.pageTexts())
+        out << t.text + u'|' + t.font.toString() + u'|' + (t.hidden ? "hidden" : "shown");
+    out << w.vpOrder().pageSettingsText();
+    return out;
+}
+
+void copyProfileFile(const QString &from, const QString &to)
+{
+    QFile::remove(to);
+    ASSERT_TRUE(QFile::copy(from, to)) << from.toStdString();
+}
+
+} // namespace
+
+TEST(PrintWorkbenchWindow, ProfileThatCannotBeReadSaysSoAndLeavesTheListAsItWas)
+{
+    const FolderTableScope folders;
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    LIB_FillSysPath(home.path() + QLatin1Char('/'));
+    const QString app = QStringLiteral("征订目录清单");
+    fillPrintTable(3, { QStringLiteral("刊名"), QStringLiteral("ISSN"), QStringLiteral("份数") });
+    {
+        WorkbenchWindow bench(app);
+        bench.w->lblInfo(0)->setText(QStringLiteral("한국 목록")); // the profile's text file keeps it
+        ASSERT_TRUE(bench.show());
+        bench.w->vpOrder().setOrientation(PrintLandscape);
+        pressCell(*bench.w->grdOrder(), 0, 2, Qt::RightButton);
+        choose({ QStringLiteral("删除列") });
+        chooseFromBar(*bench.w, QStringLiteral("模板(&M)"), QStringLiteral("保存用户设定"));
+    }
+    const QString layout = frmFlexPrint::profileLayoutPath(app);
+    const QString setup = frmFlexPrint::profileSetupPath(app);
+    const QString text = setup + QStringLiteral(".txt");
+    // the set-up text file is UTF-8 and keeps what GBK lacks
+    QFile saved(text);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray savedText = saved.readAll();
+    saved.close();
+    EXPECT_TRUE(savedText.contains(QStringLiteral("한국 목록").toUtf8()));
+    QTemporaryDir keep;
+    for (const QString &f : { layout, setup, text })
+        copyProfileFile(f, keep.filePath(QFileInfo(f).fileName() + (f == layout ? ".layout" : "")));
+    auto restore = [&] {
+        copyProfileFile(keep.filePath(QFileInfo(layout).fileName() + ".layout"), layout);
+        copyProfileFile(keep.filePath(QFileInfo(setup).fileName()), setup);
+        copyProfileFile(keep.filePath(QFileInfo(text).fileName()), text);
+    };
+    auto overwrite = [](const QString &path, const QByteArray &bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    // a line of the text file with one cell more than the set-up grid has columns
+    QList<QByteArray> lines = savedText.split('\n');
+    lines[1] = lines[1].trimmed() + "surplus|\r";
+    const QByteArray surplusCell = lines.join('\n');
+
+    struct Case
+    {
+        const char *name;
+        std::function<void()> damage;
+    };
+    const Case cases[] = {
+        { "text file missing", [&] { QFile::remove(text); } },
+        { "set-up file missing", [&] { QFile::remove(setup); } },
+        { "layout file missing", [&] { QFile::remove(layout); } },
+        { "set-up file damaged", [&] { overwrite(setup, "{\"format\": \"serials-flexgrid\", \"rows\""); } },
+        { "layout file damaged", [&] { overwrite(layout, "not a grid"); } },
+        { "a cell too many", [&] { overwrite(text, surplusCell); } },
+        { "a line too many", [&] { overwrite(text, savedText + savedText); } },
+    };
+    fillPrintTable(4, { QStringLiteral("刊名"), QStringLiteral("ISSN"), QStringLiteral("份数") });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        restore();
+        c.damage();
+        platform::MessageBoxAnswerer answers;
+        WorkbenchWindow bench(app);
+        bench.w->lblInfo(0)->setText(QStringLiteral("征订目录"));
+        ASSERT_TRUE(bench.show());
+        const QStringList before = describeList(*bench.w);
+        chooseFromBar(*bench.w, QStringLiteral("模板(&M)"), QStringLiteral("按用户模板打印"));
+        ASSERT_EQ(answers.texts(), QStringList { QStringLiteral("配置文件不存在或被破坏") });
+        EXPECT_EQ(answers.shown().first().icon, platform::MsgIcon::Critical);
+        EXPECT_EQ(answers.shown().first().buttons, platform::MsgButtons::Ok);
+        EXPECT_EQ(describeList(*bench.w), before);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+
+    // whole again, it applies, the text GBK lacks included; an older profile's GBK text file
+    // reads as well
+    for (bool gbk : { false, true }) {
+        SCOPED_TRACE(gbk ? "GBK" : "UTF-8");
+        restore();
+        if (gbk)
+            overwrite(text,
+                codec::toGbk(codec::fromUtf8(savedText).replace(
+                    QStringLiteral("한국 목록"), QStringLiteral("期刊目录"))));
+        platform::MessageBoxAnswerer answers;
+        WorkbenchWindow bench(app);
+        ASSERT_TRUE(bench.show());
+        chooseFromBar(*bench.w, QStringLiteral("模板(&M)"), QStringLiteral("按用户模板打印"));
+        EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join(u'|').toStdString();
+        EXPECT_EQ(bench.w->grdOrder()->cols(), 3);
+        EXPECT_EQ(
+            bench.w->lblInfo(0)->text(), gbk ? QStringLiteral("期刊目录") : QStringLiteral("한국 목록"));
+        EXPECT_EQ(bench.w->vpOrder().orientation(), PrintLandscape);
+    }
+}
