@@ -21,9 +21,17 @@ qsizetype gbkLength(QStringView text);
 
 QByteArray toGbk(QStringView text);
 QString fromGbk(QByteArrayView bytes);
+// How many of the bytes, from the first, decode as GBK: the offset of the first byte that
+// is neither ASCII nor the start of a pair that decodes (a lead byte at the end is one),
+// or the size when every byte decodes.
+qsizetype gbkValidLength(QByteArrayView bytes);
 
 QByteArray toUtf8(QStringView text);
 QString fromUtf8(QByteArrayView bytes);
+// The same for UTF-8: the offset of the first byte that does not start a well-formed
+// sequence (no overlong forms, no surrogates, nothing above U+10FFFF; a sequence cut
+// short at the end is not well formed), or the size.
+qsizetype utf8ValidLength(QByteArrayView bytes);
 
 // Length of the UTF-8 text that the GBK bytes give, counted without building it.
 qsizetype utf8LengthOfGbk(QByteArrayView gbk);
