@@ -1,9 +1,13 @@
 #include "import/ImportRun.h"
 
+#include "catalog/frmCataLog.h"
+#include "catalog/frmCataTree.h"
 #include "foundation/LibEnv.h"
 #include "foundation/Messages.h"
 #include "import/frmCataMarcAutoInImple.h"
 #include "import/frmCataMarcMarcTrans.h"
+#include "import/frmImportReport.h"
+#include "shell/CommandTable.h"
 #include "shell/clsProgressBar.h"
 #include "shell/frmShowRate.h"
 
@@ -42,15 +46,23 @@ int intRunWithProgress(
     return rc;
 }
 
-QString strReportImport(const ImportRunResult &result, const QString &doneMessage)
+QString strReportImport(const ImportRunResult &result, const QString &doneMessage, QWidget *window)
 {
     if (result.failures.isEmpty()) {
-        LIB_MsgBox(doneMessage);
+        LIB_MsgBox(doneMessage + u'\n' + strImportCounts(result));
         return QString();
     }
     const QString log = strWriteImportLog(LIB_GetEnv(15).toString(), result.failures);
-    LIB_MsgBox(QStringLiteral("I转入完成，中间有错误！") + (log.isEmpty() ? QString() : u'\n' + log));
+    frmImportReport report(
+        window ? window->windowTitle() : QStringLiteral("征订数据转入"), result, log, window);
+    report.exec();
     return log;
+}
+
+void subShowImportedCatalogue(const ImportTarget &target)
+{
+    if (auto *window = dynamic_cast<frmCataLog *>(LIB_FeatureInstance(QStringLiteral("frmCataLog"))))
+        window->tree()->subShowNewCatalogue(target.publCode, target.yearBatch);
 }
 
 void subConvertIsoFile(frmCataMarcMarcTrans &w)
@@ -71,8 +83,9 @@ void subConvertIsoFile(frmCataMarcMarcTrans &w)
     const int rc = intRunWithProgress(QStringLiteral("征订数据转入"), &w, [&](const ImportProgress &p) {
         return intImportIsoFile(w.fileName(), w.encoding(), kind, t, p, result);
     });
-    if (rc == 0)
-        strReportImport(result, QStringLiteral("I转入成功完成！"));
-    else if (result.cancelled)
+    if (rc == 0) {
+        subShowImportedCatalogue(t);
+        strReportImport(result, QStringLiteral("I转入成功完成！"), &w);
+    } else if (result.cancelled)
         LIB_MsgBox(QStringLiteral("I转入已取消，没有转入任何记录。"));
 }
