@@ -10,6 +10,7 @@
 #include "foundation/LibEnv.h"
 #include "foundation/QKBaseData.h"
 #include "foundation/Startup.h"
+#include "import/ImportRun.h"
 #include "import/frmCataMarcAutoInImple.h"
 #include "import/frmCataMarcMarcTrans.h"
 #include "import/frmCataMarcTrans.h"
@@ -121,6 +122,7 @@ int main(int argc, char **argv)
     }
     const QString damaged
         = QFileInfo(QString::fromLocal8Bit(argv[2])).dir().filePath(QStringLiteral("bad_records.mrc"));
+    frmCataMarcMarcTrans::setConversion(subConvertIsoFile);
     auto *run = new frmCataMarcMarcTrans;
     run->move(40, 40);
     run->show();
