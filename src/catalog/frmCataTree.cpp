@@ -307,6 +307,28 @@ void frmCataTree::DelCatalist(const QString &publCode, const QString &yearBatch)
     nodeClick(next);
 }
 
+void frmCataTree::subShowNewCatalogue(const QString &publCode, const QString &yearBatch)
+{
+    const QString chosen = keyOf(selectedNode());
+    QTreeWidgetItem *publ = nodeByKey(QStringLiteral("P") + publCode);
+    if (!publ) {
+        // a distributor put on the list after the tree was filled
+        subShowPublList();
+        publ = nodeByKey(QStringLiteral("P") + publCode);
+        if (!publ)
+            return;
+    }
+    if (!reloadHeaders())
+        return;
+    QSignalBlocker quiet(trvAsordCata);
+    intGetAsordCata(publ);
+    publ->setExpanded(true);
+    if (QTreeWidgetItem *node = nodeByKey(strCataNodeKey(publCode, yearBatch)))
+        trvAsordCata->scrollToItem(node);
+    if (QTreeWidgetItem *before = nodeByKey(chosen))
+        trvAsordCata->setCurrentItem(before);
+}
+
 void frmCataTree::command(QAction *a)
 {
     if (trvAsordCata->topLevelItemCount() == 0)

@@ -40,6 +40,9 @@ public:
     void subNewCata();
     void subEditCata();
     void DelCatalist(const QString &publCode, const QString &yearBatch);
+    // A catalogue stored elsewhere (an import) shown under its distributor, which is
+    // opened; the node the user had chosen stays chosen.
+    void subShowNewCatalogue(const QString &publCode, const QString &yearBatch);
 
 private:
     QTreeWidgetItem *addCataNode(QTreeWidgetItem *publ, const QString &yearBatch, const QString &tag);

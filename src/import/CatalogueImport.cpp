@@ -492,5 +492,9 @@ int intImportIsoFile(const QString &path, IsoFileEncoding encoding, QChar marcTy
         LIB_MsgBox(QStringLiteral("E读文件出错：") + reader.error());
         return endCatalogue(target, numbers, result, false);
     }
+    if (n == 0) {
+        LIB_MsgBox(QStringLiteral("E文件中没有记录，没有建立征订目录。"));
+        return endCatalogue(target, numbers, result, false);
+    }
     return endCatalogue(target, numbers, result, true);
 }

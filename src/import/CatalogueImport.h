@@ -89,6 +89,6 @@ int intImportTableRows(const ImportFormat &format, TableReader &table, const Imp
 
 // The records of an ISO 2709 file into a new catalogue, stored as CN MARC ("C") or US
 // MARC ("U"); damaged records are failures. Return values as for the table rows; a
-// file that cannot be read stores nothing (message shown).
+// file that cannot be read or holds no record stores nothing (message shown).
 int intImportIsoFile(const QString &path, IsoFileEncoding encoding, QChar marcType,
     const ImportTarget &target, const ImportProgress &progress, ImportRunResult &result);

@@ -1,9 +1,13 @@
 #include "import/ImportRun.h"
 
+#include "catalog/frmCataLog.h"
+#include "catalog/frmCataTree.h"
 #include "foundation/LibEnv.h"
 #include "foundation/Messages.h"
 #include "import/frmCataMarcAutoInImple.h"
 #include "import/frmCataMarcMarcTrans.h"
+#include "import/frmImportReport.h"
+#include "shell/CommandTable.h"
 #include "shell/clsProgressBar.h"
 #include "shell/frmShowRate.h"
 
@@ -42,21 +46,28 @@ int intRunWithProgress(
     return rc;
 }
 
-QString strReportImport(const ImportRunResult &result, const QString &doneMessage)
+QString strReportImport(const ImportRunResult &result, const QString &doneMessage, QWidget *window)
 {
     const QStringList lines = result.failures + result.notes;
-    if (lines.isEmpty()) {
-        LIB_MsgBox(doneMessage);
-        return QString();
+    const QString log = lines.isEmpty() ? QString() : strWriteImportLog(LIB_GetEnv(15).toString(), lines);
+    if (result.failures.isEmpty()) {
+        QString text = doneMessage + u'\n' + strImportCounts(result);
+        if (!result.notes.isEmpty())
+            text += QStringLiteral("\n其中 %1 处价格不是数字，记为 0。").arg(result.notes.size())
+                + (log.isEmpty() ? QString() : u'\n' + log);
+        LIB_MsgBox(text);
+        return log;
     }
-    const QString log = strWriteImportLog(LIB_GetEnv(15).toString(), lines);
-    const QString where = log.isEmpty() ? QString() : u'\n' + log;
-    if (result.failures.isEmpty())
-        LIB_MsgBox(doneMessage + QStringLiteral("\n其中 %1 处价格不是数字，记为 0。").arg(result.notes.size())
-            + where);
-    else
-        LIB_MsgBox(QStringLiteral("I转入完成，中间有错误！") + where);
+    frmImportReport report(
+        window ? window->windowTitle() : QStringLiteral("征订数据转入"), result, log, window);
+    report.exec();
     return log;
+}
+
+void subShowImportedCatalogue(const ImportTarget &target)
+{
+    if (auto *window = dynamic_cast<frmCataLog *>(LIB_FeatureInstance(QStringLiteral("frmCataLog"))))
+        window->tree()->subShowNewCatalogue(target.publCode, target.yearBatch);
 }
 
 void subConvertIsoFile(frmCataMarcMarcTrans &w)
@@ -77,8 +88,9 @@ void subConvertIsoFile(frmCataMarcMarcTrans &w)
     const int rc = intRunWithProgress(QStringLiteral("征订数据转入"), &w, [&](const ImportProgress &p) {
         return intImportIsoFile(w.fileName(), w.encoding(), kind, t, p, result);
     });
-    if (rc == 0)
-        strReportImport(result, QStringLiteral("I转入成功完成！"));
-    else if (result.cancelled)
+    if (rc == 0) {
+        subShowImportedCatalogue(t);
+        strReportImport(result, QStringLiteral("I转入成功完成！"), &w);
+    } else if (result.cancelled)
         LIB_MsgBox(QStringLiteral("I转入已取消，没有转入任何记录。"));
 }

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -46,6 +47,14 @@ frmCataMarcAutoInImple::frmCataMarcAutoInImple(QWidget *parent)
     m_remark->setMaxLength(255);
     m_prefix = new QLineEdit(this);
     form->addRow(QStringLiteral("发行商："), m_publ);
+    m_publNone = new QLabel(
+        QStringLiteral(
+            "没有可选的发行商：这里只列出放入“发行商列表”（参数代码 → 发行商 → 发行商列表）的发行商。"
+            "请先在“发行商列表”中加入本目录的发行商。"),
+        this);
+    m_publNone->setObjectName(QStringLiteral("lblPublNone"));
+    m_publNone->setWordWrap(true);
+    form->addRow(m_publNone);
     form->addRow(QStringLiteral("年度批次："), m_batch);
     form->addRow(QStringLiteral("征订截止日期："), m_endDate);
     form->addRow(QStringLiteral("国别："), m_country);
@@ -66,6 +75,7 @@ frmCataMarcAutoInImple::frmCataMarcAutoInImple(QWidget *parent)
     fill(m_lang, g_varLanguage, QStringLiteral("CHI"));
     fill(m_docType, g_varDocType, QStringLiteral("11"));
     fill(m_publ, g_varPublisher, QString());
+    m_publNone->setVisible(m_publ->count() == 0);
     m_ok->setEnabled(false);
 
     for (QLineEdit *e : { m_batch, m_endDate })

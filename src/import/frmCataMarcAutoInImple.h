@@ -8,6 +8,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -25,6 +26,8 @@ public:
     ImportTarget target() const { return m_target; }
 
     QComboBox *cboPubl() const { return m_publ; }
+    // Says why the distributor list is empty; hidden when it is not.
+    QLabel *lblPublNone() const { return m_publNone; }
     QLineEdit *txtAsordCataNo() const { return m_batch; }
     QLineEdit *txtAsordEndDate() const { return m_endDate; }
     QComboBox *cboCountry() const { return m_country; }
@@ -46,6 +49,7 @@ private:
     QComboBox *m_publ, *m_country, *m_lang, *m_docType;
     QLineEdit *m_batch, *m_endDate, *m_remark, *m_prefix;
     QPushButton *m_ok, *m_cancel;
+    QLabel *m_publNone;
 };
 
 // The year batch "YYYY-MM" as six characters; the fifth character is dropped whatever it

@@ -4,13 +4,17 @@
 #include "foundation/ErrorState.h"
 #include "foundation/Messages.h"
 #include "foundation/OptionVars.h"
+#include "import/IsoFileCharset.h"
 #include "marc/BriefItems.h"
+#include "platform/MessageBox.h"
 #include "platform/SpdGrid.h"
 #include "shell/CommandTable.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -31,8 +35,15 @@ frmCataMarcMarcTrans::Conversion &conversion()
     return run;
 }
 
+// The sets in the order of the window's list and of the open dialog's filters.
+const IsoFileEncoding kEncodings[] = { IsoFileEncoding::Gbk, IsoFileEncoding::Utf16, IsoFileEncoding::Utf8 };
 const QStringList kEncodingFilters = { QStringLiteral("GBK编码文件 (*)"),
     QStringLiteral("Unicode编码文件 (*)"), QStringLiteral("UTF-8编码文件 (*)") };
+
+int encodingIndex(IsoFileEncoding encoding)
+{
+    return int(std::find(std::begin(kEncodings), std::end(kEncodings), encoding) - std::begin(kEncodings));
+}
 
 } // namespace
 
@@ -52,6 +63,10 @@ frmCataMarcMarcTrans::frmCataMarcMarcTrans(QWidget *parent)
     m_marc[0]->setObjectName(QStringLiteral("optMarcType0"));
     m_marc[1]->setObjectName(QStringLiteral("optMarcType1"));
     m_marc[0]->setChecked(true);
+    m_charset = new QComboBox(this);
+    m_charset->setObjectName(QStringLiteral("cboCharset"));
+    for (const IsoFileEncoding e : kEncodings)
+        m_charset->addItem(strEncodingName(e));
     m_file = new QLineEdit(this);
     m_file->setObjectName(QStringLiteral("txtFileName"));
     m_search = new QPushButton(QStringLiteral("选择文件(&F)"), this);
@@ -60,6 +75,9 @@ frmCataMarcMarcTrans::frmCataMarcMarcTrans(QWidget *parent)
     top->addWidget(new QLabel(QStringLiteral("MARC类型："), this));
     top->addWidget(m_marc[0]);
     top->addWidget(m_marc[1]);
+    top->addSpacing(16);
+    top->addWidget(new QLabel(QStringLiteral("字符集："), this));
+    top->addWidget(m_charset);
     top->addSpacing(16);
     top->addWidget(new QLabel(QStringLiteral("MARC文件："), this));
     top->addWidget(m_file, 1);
@@ -134,11 +152,8 @@ frmCataMarcMarcTrans::frmCataMarcMarcTrans(QWidget *parent)
         connect(m_nav[i], &QToolButton::clicked, this, [this, i] { subShowExtInfo(i); });
     connect(m_index, &QLineEdit::returnPressed, this, [this] { indexEntered(); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { close(); });
-    connect(m_convert, &QPushButton::clicked, this, [this] {
-        if (conversion())
-            conversion()(*this);
-        close();
-    });
+    connect(m_charset, &QComboBox::activated, this, [this] { cboCharset_Change(); });
+    connect(m_convert, &QPushButton::clicked, this, [this] { cmdConvert_Click(); });
     Form_Load();
 }
 
@@ -155,6 +170,8 @@ void frmCataMarcMarcTrans::Form_Load()
         b->setEnabled(false);
     m_index->setEnabled(false);
     m_spans.clear();
+    m_damaged = 0;
+    m_charsetMismatch = false;
     m_count->clear();
 }
 
@@ -171,6 +188,7 @@ void frmCataMarcMarcTrans::cmdSearch_Click()
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(kEncodingFilters);
+    dialog.selectNameFilter(kEncodingFilters.value(m_charset->currentIndex()));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         Form_Load();
         return;
@@ -179,28 +197,110 @@ void frmCataMarcMarcTrans::cmdSearch_Click()
     m_file->setText(QDir::toNativeSeparators(path));
     if (path.trimmed().isEmpty())
         return;
-    const int filter = int(kEncodingFilters.indexOf(dialog.selectedNameFilter()));
-    subOpenFile(path,
-        filter == 1       ? IsoFileEncoding::Utf16
-            : filter == 2 ? IsoFileEncoding::Utf8
-                          : IsoFileEncoding::Gbk);
+    const qsizetype filter = kEncodingFilters.indexOf(dialog.selectedNameFilter());
+    subOpenFile(path, kEncodings[filter < 0 ? 0 : filter]);
 }
 
 void frmCataMarcMarcTrans::subOpenFile(const QString &path, IsoFileEncoding encoding)
 {
     m_file->setText(QDir::toNativeSeparators(path));
-    m_encoding = encoding;
     m_strFileName = path;
-    m_convert->setEnabled(bool(conversion()));
-    if (!conversion())
-        m_convert->setToolTip(kFeatureNotBuilt);
-    chkShowList_Click();
+    m_skipAllDamaged = false;
+    setEncoding(encoding);
+    if (blnCheckCharset())
+        chkShowList_Click();
+}
+
+void frmCataMarcMarcTrans::setEncoding(IsoFileEncoding encoding)
+{
+    m_encoding = encoding;
+    m_charset->setCurrentIndex(encodingIndex(encoding));
+}
+
+void frmCataMarcMarcTrans::cboCharset_Change()
+{
+    m_encoding = kEncodings[std::max(0, m_charset->currentIndex())];
+    if (m_strFileName.trimmed().isEmpty())
+        return;
+    m_skipAllDamaged = false;
+    if (blnCheckCharset())
+        chkShowList_Click();
+}
+
+bool frmCataMarcMarcTrans::blnCheckCharset()
+{
+    m_charsetMismatch = false;
+    IsoCharsetFacts facts;
+    QString error;
+    // a file that cannot be read is reported by the reading
+    if (!blnReadCharsetFacts(m_strFileName, facts, &error))
+        return true;
+    const IsoCharsetFit fit = charsetFitOf(facts, m_encoding);
+    if (fit.fits)
+        return true;
+    const QString text = strCharsetWarning(m_strFileName, m_encoding, fit);
+    if (fit.likely) {
+        if (platform::showMessageBox(platform::MsgIcon::Question, text, windowTitle(),
+                platform::MsgButtons::YesNo, platform::MsgButton::Yes)
+            == platform::MsgButton::Yes) {
+            setEncoding(*fit.likely);
+            chkShowList_Click();
+            return false;
+        }
+    } else {
+        platform::showMessageBox(platform::MsgIcon::Warning, text, windowTitle());
+    }
+    m_charsetMismatch = true;
+    return true;
+}
+
+void frmCataMarcMarcTrans::cmdConvert_Click()
+{
+    if (m_charsetMismatch
+        && platform::showMessageBox(platform::MsgIcon::Question,
+               QStringLiteral(
+                   "文件“%1”的字节与所选的字符集 %2 不符，转入的记录中文字将是乱码。\n仍要转入吗？")
+                   .arg(QFileInfo(m_strFileName).fileName(), strEncodingName(m_encoding)),
+               windowTitle(), platform::MsgButtons::YesNo, platform::MsgButton::No)
+            != platform::MsgButton::Yes)
+        return;
+    if (conversion())
+        conversion()(*this);
+    close();
+}
+
+bool frmCataMarcMarcTrans::blnSkipDamaged(const IsoReadRecord &rec)
+{
+    const QString text
+        = QStringLiteral("第 %1 条记录格式错误，不能读入：%2。\n以后格式错误的记录都跳过、不再询问吗？\n"
+                         "是：都跳过；否：只跳过这一条；取消：不再读下去。")
+              .arg(rec.number)
+              .arg(rec.problem);
+    switch (platform::showMessageBox(platform::MsgIcon::Question, text, windowTitle(),
+        platform::MsgButtons::YesNoCancel, platform::MsgButton::Cancel)) {
+    case platform::MsgButton::Yes:
+        m_skipAllDamaged = true;
+        return true;
+    case platform::MsgButton::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString frmCataMarcMarcTrans::countText() const
+{
+    QString text = QStringLiteral("共 %1 条").arg(m_spans.size());
+    if (m_damaged > 0)
+        text += QStringLiteral("，跳过损坏的记录 %1 条").arg(m_damaged);
+    return text;
 }
 
 qint64 frmCataMarcMarcTrans::intReadMarcFile()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_spans.clear();
+    m_damaged = 0;
     QString error;
     if (!m_reader.open(m_strFileName, m_encoding, &error)) {
         QApplication::restoreOverrideCursor();
@@ -215,10 +315,13 @@ qint64 frmCataMarcMarcTrans::intReadMarcFile()
             m_spans.append(rec.span);
             continue;
         }
+        ++m_damaged;
+        if (m_skipAllDamaged)
+            continue;
         QApplication::restoreOverrideCursor();
-        const int answer = LIB_MsgBox(QStringLiteral("QBM003"));
+        const bool readOn = blnSkipDamaged(rec);
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        if (answer != 1)
+        if (!readOn)
             break;
     }
     QApplication::restoreOverrideCursor();
@@ -227,7 +330,7 @@ qint64 frmCataMarcMarcTrans::intReadMarcFile()
         LIB_ShowError();
         return -1;
     }
-    m_count->setText(QStringLiteral("共 %1 条").arg(m_spans.size()));
+    m_count->setText(countText());
     return m_spans.size();
 }
 
@@ -240,8 +343,29 @@ bool frmCataMarcMarcTrans::record(qint64 i, MarcRecord &rec)
 void frmCataMarcMarcTrans::chkShowList_Click()
 {
     const bool listWanted = m_showList->isChecked();
-    if (intReadMarcFile() <= 0)
+    const qint64 n = intReadMarcFile();
+    m_convert->setEnabled(n > 0 && conversion());
+    m_convert->setToolTip(conversion() ? QString() : kFeatureNotBuilt);
+    if (n <= 0) {
+        // nothing to preview nor to convert, and the window says why
+        m_list->setVisible(false);
+        m_list->setMaxRows(0);
+        m_text->setVisible(true);
+        for (QToolButton *b : m_nav)
+            b->setEnabled(false);
+        m_index->setEnabled(false);
+        m_index->clear();
+        if (n < 0)
+            m_text->clear();
+        else if (m_damaged == 0)
+            m_text->setPlainText(
+                QStringLiteral("文件“%1”中没有记录。").arg(QFileInfo(m_strFileName).fileName()));
+        else
+            m_text->setPlainText(QStringLiteral("文件“%1”中没有可以读入的记录：%2 条记录已损坏。")
+                                     .arg(QFileInfo(m_strFileName).fileName())
+                                     .arg(m_damaged));
         return;
+    }
     if (listWanted) {
         subShowMarcList();
         m_list->setVisible(true);
@@ -262,7 +386,7 @@ void frmCataMarcMarcTrans::chkShowList_Click()
 void frmCataMarcMarcTrans::subShowExtInfo(int callMode, qint64 index)
 {
     const qint64 count = m_spans.size();
-    m_count->setText(QStringLiteral("共 %1 条").arg(count));
+    m_count->setText(countText());
     switch (callMode) {
     case 0:
         m_intCurMarc = 0;

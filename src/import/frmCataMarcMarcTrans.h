@@ -2,7 +2,8 @@
 // The ISO 2709 import window: a file of MARC records in GBK, UTF-8 or UTF-16 is
 // read record by record and previewed one record at a time or as a list of brief
 // items. Only where each good record lies in the file is kept, so that a file of any
-// size can be browsed.
+// size can be browsed. A file whose bytes do not fit the chosen character set is
+// warned about when it is read and again before it is converted.
 
 #include "import/IsoFileReader.h"
 
@@ -12,6 +13,7 @@
 #include <functional>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -44,12 +46,17 @@ public:
     QString fileName() const { return m_strFileName; }
     IsoFileEncoding encoding() const { return m_encoding; }
     qint64 recordCount() const { return m_spans.size(); }
+    // Damaged records passed over in the last reading.
+    qint64 damagedCount() const { return m_damaged; }
+    // The file's bytes do not fit the chosen character set.
+    bool charsetMismatch() const { return m_charsetMismatch; }
     // Record i (from 0) of those read, parsed again from the file.
     bool record(qint64 i, MarcRecord &rec);
     bool usMarc() const;
 
     QRadioButton *optMarcType(int i) const { return m_marc[i]; }
     QLineEdit *txtFileName() const { return m_file; }
+    QComboBox *cboCharset() const { return m_charset; }
     QPushButton *cmdSearch() const { return m_search; }
     QCheckBox *chkShowList() const { return m_showList; }
     QPlainTextEdit *txtMarc() const { return m_text; }
@@ -72,15 +79,29 @@ public:
 private:
     void Form_Load();
     void indexEntered();
+    void cboCharset_Change();
+    void cmdConvert_Click();
+    // Checks the file's bytes against the chosen set; false when the user has the file
+    // read in the set its bytes are in instead (which reads it).
+    bool blnCheckCharset();
+    // A damaged record while reading: true reads on, false stops the reading.
+    bool blnSkipDamaged(const IsoReadRecord &rec);
+    void setEncoding(IsoFileEncoding encoding);
+    // "共 n 条", with the damaged records passed over.
+    QString countText() const;
 
     QString m_strFileName;
     IsoFileEncoding m_encoding = IsoFileEncoding::Gbk;
     IsoFileReader m_reader;
     QVector<IsoRecordSpan> m_spans;
     qint64 m_intCurMarc = 0;
+    qint64 m_damaged = 0;
+    bool m_skipAllDamaged = false; // for the file chosen, until another is
+    bool m_charsetMismatch = false;
 
     QRadioButton *m_marc[2];
     QLineEdit *m_file, *m_index;
+    QComboBox *m_charset;
     QPushButton *m_search, *m_convert, *m_cancel;
     QCheckBox *m_showList;
     QPlainTextEdit *m_text;

@@ -282,9 +282,10 @@ void frmCataMarcTrans::cmdConvert_Click()
         ImportRunResult result;
         const int rc = intRunWithProgress(QStringLiteral("征订数据转入"), this,
             [&](const ImportProgress &p) { return intImportTableRows(m_format_, *m_source, t, p, result); });
-        if (rc == 0)
-            strReportImport(result, QStringLiteral("I转入完成！"));
-        else if (result.cancelled)
+        if (rc == 0) {
+            subShowImportedCatalogue(t);
+            strReportImport(result, QStringLiteral("I转入完成！"), this);
+        } else if (result.cancelled)
             LIB_MsgBox(QStringLiteral("I转入已取消，没有转入任何记录。"));
         m_source.reset();
     }

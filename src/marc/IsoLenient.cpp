@@ -16,12 +16,12 @@ int intIsoUtf16ToMarcLenient(QStringView text, MarcRecord &rec, QString *problem
 {
     if (text.size() < 25) {
         if (problem)
-            *problem = QStringLiteral("record of %1 characters is shorter than a leader").arg(text.size());
+            *problem = QStringLiteral("记录只有 %1 个字符，比头标还短").arg(text.size());
         return -1;
     }
     if (intIsoToMarc(QStringLiteral("U") + text.toString(), rec) != 0) {
         if (problem)
-            *problem = QStringLiteral("the directory does not lead into the data area");
+            *problem = QStringLiteral("目次与数据区对不上");
         return -1;
     }
     return 0;

@@ -603,20 +603,19 @@ int intIsoBytesToMarc(QByteArrayView bytes, IsoEncoding encoding, MarcRecord &re
     const char *b = bytes.data();
     const qsizetype n = bytes.size();
     if (n < 26)
-        return fail(QStringLiteral("record of %1 bytes is shorter than a leader").arg(n));
+        return fail(QStringLiteral("记录只有 %1 个字节，比头标还短").arg(n));
     const qint64 recLen = digitsAt(b, 5);
     if (recLen < 0)
-        return fail(QStringLiteral("record length is not a number"));
+        return fail(QStringLiteral("头标中的记录长度不是数字"));
     if (recLen != n)
-        return fail(
-            QStringLiteral("record length %1, but %2 bytes up to the record terminator").arg(recLen).arg(n));
+        return fail(QStringLiteral("记录长度为 %1，到记录结束符却有 %2 个字节").arg(recLen).arg(n));
     if (b[n - 1] != char(kRecordTerminator))
-        return fail(QStringLiteral("record does not end with a record terminator"));
+        return fail(QStringLiteral("记录不以记录结束符结尾"));
     const qint64 base = digitsAt(b + 12, 5);
     if (base < 0)
-        return fail(QStringLiteral("base address is not a number"));
+        return fail(QStringLiteral("头标中的数据基地址不是数字"));
     if (base < 25 || base > n - 1 || (base - 25) % 12 != 0 || b[base - 1] != char(kFieldTerminator))
-        return fail(QStringLiteral("base address %1 does not end a directory").arg(base));
+        return fail(QStringLiteral("数据基地址 %1 不在目次区的末尾").arg(base));
 
     const int count = int((base - 25) / 12);
     const qint64 dataLen = n - base; // record terminator included
@@ -636,8 +635,8 @@ int intIsoBytesToMarc(QByteArrayView bytes, IsoEncoding encoding, MarcRecord &re
             || std::memchr(f, kRecordTerminator, size_t(e.Length - 1));
     };
     auto terminatorFault = [&](int i) {
-        return fail(QStringLiteral("directory entry %1 (%2): field terminator not at the end of the field")
-                        .arg(i)
+        return fail(QStringLiteral("目次第 %1 项（%2）：字段结束符不在字段末尾")
+                        .arg(i + 1)
                         .arg(QLatin1String(b + 24 + 12 * i, 3)));
     };
     auto checkAll = [&](int upTo) {
@@ -653,15 +652,14 @@ int intIsoBytesToMarc(QByteArrayView bytes, IsoEncoding encoding, MarcRecord &re
         const char *p = b + 24 + 12 * i;
         for (int k = 0; k < 3; ++k)
             if (quint8(p[k]) < 0x20 || quint8(p[k]) > 0x7E)
-                return fail(QStringLiteral("directory entry %1: bad tag").arg(i));
+                return fail(QStringLiteral("目次第 %1 项：字段标识符有误").arg(i + 1));
         const qint64 length = digitsAt(p + 3, 4);
         const qint64 start = digitsAt(p + 7, 5);
         if (length < 1 || start < 0)
-            return fail(QStringLiteral("directory entry %1: length or start is not a number").arg(i));
+            return fail(QStringLiteral("目次第 %1 项：字段长度或起始位置不是数字").arg(i + 1));
         if (start + length > dataLen - 1)
-            return fail(QStringLiteral("directory entry %1 (%2): field runs beyond the data area")
-                            .arg(i)
-                            .arg(QLatin1String(p, 3)));
+            return fail(
+                QStringLiteral("目次第 %1 项（%2）：字段超出数据区").arg(i + 1).arg(QLatin1String(p, 3)));
         if (data[start + length - 1] != char(kFieldTerminator))
             return terminatorFault(i);
         MarcDirEntry &e = rec.Directory[i];
@@ -689,10 +687,10 @@ int intIsoBytesToMarc(QByteArrayView bytes, IsoEncoding encoding, MarcRecord &re
     }
     // Entries sharing bytes would copy a field once per entry when the data is laid out.
     if (!inOrder && !directoryApart(rec.Directory))
-        return fail(QStringLiteral("directory entries overlap"));
+        return fail(QStringLiteral("目次中的字段互相重叠"));
     // A leader byte that is not ASCII would make the leader longer or shorter than 24.
     if (!allAscii(b, 24))
-        return fail(QStringLiteral("the leader holds a byte that is not ASCII"));
+        return fail(QStringLiteral("头标中有不是 ASCII 的字节"));
 
     rec.WideText = 0;
     rec.FieldCount = count;

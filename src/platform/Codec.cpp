@@ -194,6 +194,28 @@ int firstMarkedGbkByte(QStringView text)
     return -1;
 }
 
+qsizetype gbkValidLength(QByteArrayView bytes)
+{
+    const auto &t = tables();
+    const auto *begin = reinterpret_cast<const quint8 *>(bytes.data());
+    const auto *p = begin;
+    const auto *end = p + bytes.size();
+    while (p < end) {
+        const quint8 b = *p;
+        if (b < 0x80) {
+            ++p;
+        } else if (b >= kLeadFirst && b < 0xFF && p + 1 < end && p[1] >= kTrailFirst && p[1] < 0xFF
+            && t.dec[(b - kLeadFirst) * kTrailCount + p[1] - kTrailFirst] != 0) {
+            p += 2;
+        } else if (b == 0x80 && t.single80) {
+            ++p;
+        } else {
+            break;
+        }
+    }
+    return p - begin;
+}
+
 QByteArray toUtf8(QStringView text)
 {
     return text.toUtf8();
@@ -202,6 +224,32 @@ QByteArray toUtf8(QStringView text)
 QString fromUtf8(QByteArrayView bytes)
 {
     return QString::fromUtf8(bytes);
+}
+
+qsizetype utf8ValidLength(QByteArrayView bytes)
+{
+    const auto *begin = reinterpret_cast<const quint8 *>(bytes.data());
+    const auto *p = begin;
+    const auto *end = p + bytes.size();
+    const auto trail = [&](int i) { return p + i < end && (p[i] & 0xC0) == 0x80; };
+    while (p < end) {
+        const quint8 b = *p;
+        int n = 0;
+        if (b < 0x80)
+            n = 1;
+        else if (b >= 0xC2 && b <= 0xDF && trail(1))
+            n = 2;
+        else if (b >= 0xE0 && b <= 0xEF && trail(1) && trail(2) && !(b == 0xE0 && p[1] < 0xA0)
+            && !(b == 0xED && p[1] >= 0xA0))
+            n = 3;
+        else if (b >= 0xF0 && b <= 0xF4 && trail(1) && trail(2) && trail(3) && !(b == 0xF0 && p[1] < 0x90)
+            && !(b == 0xF4 && p[1] >= 0x90))
+            n = 4;
+        if (n == 0)
+            break;
+        p += n;
+    }
+    return p - begin;
 }
 
 QString gbkMissing(QStringView text)
@@ -223,9 +271,7 @@ QString gbkMissing(QStringView text)
 
 bool isUtf8(QByteArrayView bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    [[maybe_unused]] const QString text = utf8.decode(bytes);
-    return !utf8.hasError();
+    return utf8ValidLength(bytes) == bytes.size();
 }
 
 QString fromUtf8OrGbk(QByteArrayView bytes)

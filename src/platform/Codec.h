@@ -29,9 +29,17 @@ QString fromGbkMarkingInvalid(QByteArrayView bytes);
 int markedGbkByte(char16_t unit);
 // The byte that the first marked unit of the text stands for; -1 when it holds none.
 int firstMarkedGbkByte(QStringView text);
+// How many of the bytes, from the first, decode as GBK: the offset of the first byte that
+// is neither ASCII nor the start of a pair that decodes (a lead byte at the end is one),
+// or the size when every byte decodes.
+qsizetype gbkValidLength(QByteArrayView bytes);
 
 QByteArray toUtf8(QStringView text);
 QString fromUtf8(QByteArrayView bytes);
+// The same for UTF-8: the offset of the first byte that does not start a well-formed
+// sequence (no overlong forms, no surrogates, nothing above U+10FFFF; a sequence cut
+// short at the end is not well formed), or the size.
+qsizetype utf8ValidLength(QByteArrayView bytes);
 
 // The characters of the text that GBK cannot encode, each once, in the order they first
 // appear; a surrogate pair counts as one character.

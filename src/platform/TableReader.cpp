@@ -636,6 +636,25 @@ private:
     bool m_inCellStyles = false;
 };
 
+// Why libzip could not open a workbook, in words for the user.
+QString zipOpenError(const QString &path, int code)
+{
+    switch (code) {
+    case ZIP_ER_NOZIP:
+    case ZIP_ER_INCONS:
+    case ZIP_ER_COMPNOTSUPP:
+    case ZIP_ER_ENCRNOTSUPP:
+        return QStringLiteral("无法打开文件 %1：文件不是 Excel 工作簿（.xlsx），或者已经损坏。").arg(path);
+    case ZIP_ER_MEMORY:
+        return QStringLiteral("无法打开文件 %1：内存不足。").arg(path);
+    case ZIP_ER_NOENT:
+        return QStringLiteral("无法打开文件 %1：文件不存在。").arg(path);
+    default:
+        break;
+    }
+    return QStringLiteral("无法打开文件 %1：读文件出错（错误 %2）。").arg(path).arg(code);
+}
+
 class XlsxReader final : public TableReader, private XmlHandler
 {
 public:
@@ -644,11 +663,7 @@ public:
         int code = 0;
         m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
         if (!m_zip) {
-            zip_error_t ze;
-            zip_error_init_with_code(&ze, code);
-            *error
-                = QStringLiteral("无法打开文件 %1：%2").arg(path, QString::fromUtf8(zip_error_strerror(&ze)));
-            zip_error_fini(&ze);
+            *error = zipOpenError(path, code);
             return false;
         }
         m_fileSize = QFileInfo(path).size();

@@ -7,6 +7,7 @@
 #include "foundation/QKBaseData.h"
 #include "foundation/SysPara.h"
 #include "foundation/LibEnv.h"
+#include "import/frmImportReport.h"
 #include "import/CatalogueImport.h"
 #include "import/ImportRun.h"
 #include "marc/MarcField.h"
@@ -19,6 +20,9 @@
 #include "support/JetFileWriter.h"
 #include "support/TestData.h"
 
+#include <QApplication>
+#include <QTimer>
+#include <QPlainTextEdit>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -639,10 +643,19 @@ TEST_F(CatalogueImportTest, RowsWithBytesThatAreNoGbkFailAndGoToTheLog)
     QTemporaryDir logs;
     g_strSysPath[4] = logs.path() + u'/';
     boxes.clear();
-    const QString log = strReportImport(result, QStringLiteral("I转入完成！"));
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (auto *report = qobject_cast<frmImportReport *>(QApplication::activeModalWidget())) {
+            shown = report->txtFailures()->toPlainText();
+            report->accept();
+        }
+    });
+    const QString log = strReportImport(result, QStringLiteral("I转入完成！"), nullptr);
     g_strSysPath[4] = savedLogFolder;
     ASSERT_FALSE(log.isEmpty()) << g_strErrDesc.toStdString();
-    EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral("转入完成，中间有错误！\n") + log });
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    for (const QString &failure : result.failures)
+        EXPECT_TRUE(shown.contains(failure)) << shown.toStdString();
     QFile written(log);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QString logged = QString::fromUtf8(written.readAll());

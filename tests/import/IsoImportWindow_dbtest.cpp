@@ -1,5 +1,5 @@
 // The ISO 2709 import window as a user works it: choosing a file, browsing, the list
-// view, damaged records asked about, and the convert button.
+// view, damaged records asked about, the character set, and the convert button.
 
 #include "foundation/ErrorState.h"
 #include "foundation/Messages.h"
@@ -12,13 +12,16 @@
 #include "support/DbFixture.h"
 #include "support/TestData.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QToolButton>
 
 #include "ImportInput.h"
@@ -63,6 +66,21 @@ protected:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
         typeText(n);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    // The list opened with a click, the entry reached with the arrow keys, Enter.
+    void pickCharset(const QString &name)
+    {
+        clickOn(w->cboCharset());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] { return qobject_cast<QAbstractItemView *>(QApplication::focusWidget()) != nullptr; }, 2000));
+        auto *list = qobject_cast<QAbstractItemView *>(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        for (int i = 0; i < w->cboCharset()->count() && list->currentIndex().data().toString() != name; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        ASSERT_EQ(list->currentIndex().data().toString(), name);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     }
     std::string firstLine() const
     {
@@ -122,22 +140,105 @@ TEST_F(IsoImportWindow, RecordsAreBrowsedOneByOneAndAsAList)
     EXPECT_TRUE(answers.texts().isEmpty());
 }
 
-TEST_F(IsoImportWindow, DamagedRecordsAreAskedAbout)
+TEST_F(IsoImportWindow, DamagedRecordsAreAskedAboutByNumberAndFault)
 {
+    // records 2 to 6 of the eight are damaged; the file is UTF-8
     const QString bad = testDataPath(QStringLiteral("marc/bad_records.mrc"));
-    for (int i = 0; i < 5; ++i) // skip each and read on
-        answers.answerWith(platform::MsgButton::Ok);
+    pickCharset(QStringLiteral("UTF-8"));
+    for (int i = 0; i < 5; ++i) // skip each one alone
+        answers.answerWith(platform::MsgButton::No);
     choose(bad);
-    EXPECT_EQ(answers.texts(), QStringList(5, LIB_MsgShownText(QStringLiteral("QBM003"))));
-    EXPECT_EQ(w->lblCount()->text(), QStringLiteral("共 3 条"));
+    ASSERT_EQ(answers.texts().size(), 5);
+    for (int i = 0; i < 5; ++i) {
+        const QString text = answers.texts()[i];
+        EXPECT_TRUE(text.startsWith(QStringLiteral("第 %1 条记录格式错误，不能读入：").arg(i + 2)))
+            << text.toStdString();
+        EXPECT_NE(
+            text.section(QStringLiteral("："), 1).section(QStringLiteral("。"), 0, 0).trimmed(), QString())
+            << "the fault is named: " << text.toStdString();
+        EXPECT_EQ(answers.shown()[i].buttons, platform::MsgButtons::YesNoCancel);
+    }
+    EXPECT_EQ(w->lblCount()->text(), QStringLiteral("共 3 条，跳过损坏的记录 5 条"));
+    EXPECT_EQ(w->recordCount(), 3);
 
-    // Cancel at the first damaged record keeps the records before it
+    // Yes passes over this one and all that follow without asking, also when the file is read again
+    answers.clear();
+    answers.answerWith(platform::MsgButton::Yes);
+    choose(bad);
+    EXPECT_EQ(answers.texts().size(), 1);
+    EXPECT_EQ(w->lblCount()->text(), QStringLiteral("共 3 条，跳过损坏的记录 5 条"));
+    clickOn(w->chkShowList());
+    EXPECT_EQ(answers.texts().size(), 1);
+    EXPECT_EQ(w->spdMarc()->maxRows(), 3);
+    clickOn(w->chkShowList());
+
+    // the next file choice asks again; Cancel at the first damaged record keeps the records before it
     answers.clear();
     answers.answerWith(platform::MsgButton::Cancel);
     choose(bad);
     EXPECT_EQ(answers.texts().size(), 1);
-    EXPECT_EQ(w->lblCount()->text(), QStringLiteral("共 1 条"));
+    EXPECT_EQ(w->lblCount()->text(), QStringLiteral("共 1 条，跳过损坏的记录 1 条"));
     EXPECT_EQ(w->recordCount(), 1);
+}
+
+// The same UTF-8 file chosen with GBK, the set the window starts with.
+TEST_F(IsoImportWindow, AFileInAnotherCharacterSetIsWarnedAboutBeforeItIsConverted)
+{
+    const QString gbk = testDataPath(QStringLiteral("marc/cnmarc-serials-gbk.iso"));
+    const QString utf8 = testDataPath(QStringLiteral("marc/cnmarc-serials-utf8.iso"));
+    choose(gbk);
+    ASSERT_TRUE(answers.texts().isEmpty()) << answers.texts().join(u'\n').toStdString();
+    const QString rightText = w->txtMarc()->toPlainText();
+    ASSERT_TRUE(rightText.contains(QStringLiteral("中国"))) << rightText.toStdString();
+
+    bool converted = false;
+    frmCataMarcMarcTrans::setConversion([&](frmCataMarcMarcTrans &) { converted = true; });
+    EXPECT_EQ(w->cboCharset()->currentText(), QStringLiteral("GBK"));
+    answers.answerWith(platform::MsgButton::No); // keep GBK
+    choose(utf8);
+    const QString warning
+        = QStringLiteral("文件“cnmarc-serials-utf8.iso”看来是 UTF-8 编码，而选择的字符集是 GBK：按 GBK "
+                         "读入，记录中的文字将成为乱码。\n改按 UTF-8 读入吗？");
+    ASSERT_EQ(answers.texts(), QStringList { warning });
+    EXPECT_EQ(answers.shown()[0].buttons, platform::MsgButtons::YesNo);
+    EXPECT_TRUE(w->charsetMismatch());
+    EXPECT_EQ(w->cboCharset()->currentText(), QStringLiteral("GBK"));
+    EXPECT_NE(w->txtMarc()->toPlainText(), rightText) << "read as GBK, the Chinese is garbled";
+    // asked once more before converting: No converts nothing and keeps the window
+    answers.clear();
+    answers.answerWith(platform::MsgButton::No);
+    ASSERT_TRUE(w->cmdConvert()->isEnabled());
+    clickOn(w->cmdConvert());
+    ASSERT_EQ(answers.texts().size(), 1);
+    EXPECT_TRUE(answers.texts()[0].endsWith(QStringLiteral("仍要转入吗？")))
+        << answers.texts()[0].toStdString();
+    EXPECT_FALSE(converted);
+    EXPECT_TRUE(w->isVisible());
+
+    // the set chosen on the window reads the file again, and it fits
+    answers.clear();
+    pickCharset(QStringLiteral("UTF-8"));
+    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join(u'\n').toStdString();
+    EXPECT_FALSE(w->charsetMismatch());
+    EXPECT_EQ(w->encoding(), IsoFileEncoding::Utf8);
+    EXPECT_EQ(w->txtMarc()->toPlainText(), rightText);
+    EXPECT_EQ(w->lblCount()->text(), QStringLiteral("共 3 条"));
+
+    // Yes to the warning reads the file in the set its bytes are in
+    answers.answerWith(platform::MsgButton::No);
+    pickCharset(QStringLiteral("GBK"));
+    EXPECT_EQ(answers.texts(), QStringList { warning }) << "the set changed on the window is checked too";
+    answers.clear();
+    answers.answerWith(platform::MsgButton::Yes);
+    choose(utf8);
+    EXPECT_EQ(answers.texts(), QStringList { warning });
+    EXPECT_EQ(w->cboCharset()->currentText(), QStringLiteral("UTF-8"));
+    EXPECT_FALSE(w->charsetMismatch());
+    EXPECT_EQ(w->txtMarc()->toPlainText(), rightText);
+    answers.clear();
+    clickOn(w->cmdConvert());
+    EXPECT_TRUE(answers.texts().isEmpty()) << "a file that fits is converted without a question";
+    EXPECT_TRUE(converted);
 }
 
 TEST_F(IsoImportWindow, ConvertRunsTheConversionOnTheRecordsAndCloses)

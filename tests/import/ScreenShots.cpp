@@ -1,14 +1,21 @@
 // Opens the import format editor with a stored format, the ISO 2709 import window
-// with a record of the CN MARC sample shown, and the tabular import window with the
-// format's rows and then with the first row of a workbook previewed, on a new embedded database in
-// $SERIALS_HOME, and saves each as a PNG file into the folder given as the first
-// argument. Run it under an X server (scripts/screenshot.sh).
+// with a record of the CN MARC sample shown, the tabular import window with the
+// format's rows and then with the first row of a workbook previewed, and the ISO 2709
+// import window with the report of a run in which damaged records failed (bad_records.mrc
+// beside the sample), on a new embedded database in $SERIALS_HOME, and saves each as a PNG
+// file into the folder given as the first argument. Run it under an X server
+// (scripts/screenshot.sh).
 #include "../support/ScreenShotHome.h"
+#include "foundation/LibDb.h"
+#include "foundation/LibEnv.h"
+#include "foundation/QKBaseData.h"
 #include "foundation/Startup.h"
+#include "import/ImportRun.h"
 #include "import/frmCataMarcAutoInImple.h"
 #include "import/frmCataMarcMarcTrans.h"
 #include "import/frmCataMarcTrans.h"
 #include "import/frmCataMarcTransFormat.h"
+#include "import/frmImportReport.h"
 #include "platform/MessageBox.h"
 #include "platform/Pictures.h"
 #include "platform/TableExport.h"
@@ -17,6 +24,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -99,6 +108,48 @@ int main(int argc, char **argv)
     if (!LIB_SaveScreenShot(target, out.filePath(QStringLiteral("frmCataMarcAutoInImple.png"))))
         ++failed;
     target->close();
+
+    // a run with failed rows: the report over the window, as the user sees them both
+    if (LIB_DB_Execute(
+            QStringLiteral("insert into publish_busi (publ_code, publ_name) values ('P1', '邮局发行')"))
+            != 0
+        || LIB_DB_Execute(QStringLiteral(
+               "insert into publish_sort (publ_code, oper_type, sequence) values ('P1', '1', 0)"))
+            != 0
+        || intLoadPublisher(QStringLiteral("-1")) != 0) {
+        std::fprintf(stderr, "cannot store the distributor\n");
+        ++failed;
+    }
+    const QString damaged
+        = QFileInfo(QString::fromLocal8Bit(argv[2])).dir().filePath(QStringLiteral("bad_records.mrc"));
+    frmCataMarcMarcTrans::setConversion(subConvertIsoFile);
+    auto *run = new frmCataMarcMarcTrans;
+    run->move(40, 40);
+    run->show();
+    answerer.answerWith(platform::MsgButton::Yes); // read as the UTF-8 it is
+    answerer.answerWith(platform::MsgButton::Yes); // the damaged records passed over in the preview
+    run->subOpenFile(damaged, IsoFileEncoding::Gbk);
+    const ImportTarget runTarget { QStringLiteral("P1"), QStringLiteral("202401"),
+        QStringLiteral("2024-03-01"), QString(), QString(), QStringLiteral("CN"), QStringLiteral("CHI"),
+        QStringLiteral("11") };
+    ImportRunResult result;
+    if (intImportIsoFile(damaged, run->encoding(), u'C', runTarget, {}, result) != 0)
+        ++failed;
+    const QString log = strWriteImportLog(LIB_GetEnv(15).toString(), result.failures);
+    auto *report = new frmImportReport(run->windowTitle(), result, log, run);
+    report->show();
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+    const QRect both = run->frameGeometry().united(report->frameGeometry()).adjusted(-8, -8, 8, 8);
+    const bool saved = QGuiApplication::primaryScreen()
+                           ->grabWindow(0, both.x(), both.y(), both.width(), both.height())
+                           .save(out.filePath(QStringLiteral("frmImportReport.png")));
+    std::fprintf(stderr, "%s %s\n", saved ? "wrote" : "could not write",
+        qPrintable(out.filePath(QStringLiteral("frmImportReport.png"))));
+    if (!saved)
+        ++failed;
+    report->close();
+    run->close();
 
     for (const QString &t : answerer.texts())
         std::fprintf(stderr, "message: %s\n", qPrintable(t));

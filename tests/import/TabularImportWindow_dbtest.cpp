@@ -335,8 +335,9 @@ TEST_F(TabularImportWindow, AFileThatCannotBeReadStartsTheWindowAgainFromTheStor
     file.close();
     choose(bad);
     ASSERT_EQ(answers.texts().size(), 1);
-    EXPECT_TRUE(answers.texts()[0].startsWith(QStringLiteral("打开文件出错！")))
-        << answers.texts()[0].toStdString();
+    EXPECT_EQ(answers.texts()[0],
+        QStringLiteral("打开文件出错！\n无法打开文件 %1：文件不是 Excel 工作簿（.xlsx），或者已经损坏。")
+            .arg(bad));
     EXPECT_EQ(w->cmbFormat()->count(), 0);
     EXPECT_EQ(grid()->maxRows(), 0) << "no rows of the format that is gone";
     EXPECT_TRUE(grid()->isVisible());
@@ -384,7 +385,7 @@ TEST_F(TabularImportWindow, ConvertAsksForTheTargetAndStoresTheCatalogue)
     EXPECT_EQ(count(QStringLiteral("select count(*) from peri_asord_detl where publ_code='P1' and "
                                    "asord_no in ('AB1-1', 'AB1-2', 'AB1-3')")),
         3);
-    EXPECT_EQ(answers.texts(), QStringList { QStringLiteral("转入完成！") });
+    EXPECT_EQ(answers.texts(), QStringList { QStringLiteral("转入完成！\n转入 3 条，失败 0 条。") });
     EXPECT_FALSE(w->cmdConvert()->isEnabled()) << "the window starts again";
 
     // the same catalogue again, and a year batch of six characters: refused, the dialog stays
@@ -425,7 +426,7 @@ TEST_F(TabularImportWindow, TheIsoWindowConvertsItsFileIntoACatalogue)
     clickOn(iso->cmdConvert());
     frmCataMarcMarcTrans::setConversion({});
     ASSERT_TRUE(shown);
-    EXPECT_EQ(answers.texts(), QStringList { QStringLiteral("转入成功完成！") });
+    EXPECT_EQ(answers.texts(), QStringList { QStringLiteral("转入成功完成！\n转入 3 条，失败 0 条。") });
     EXPECT_EQ(count(QStringLiteral("select count(*) from peri_asord_detl d join asord_marc m on "
                                    "m.asord_marc_rec_no=d.asord_marc_rec_no where d.publ_code='P1' and "
                                    "d.publ_year_month='202402'")),
@@ -475,7 +476,7 @@ TEST_F(TabularImportWindow, AnAccessTableIsChosenBrowsedAndConverted)
     fillTarget(QStringLiteral("2024-01"), &shown);
     clickOn(w->cmdConvert());
     ASSERT_TRUE(shown);
-    EXPECT_EQ(answers.texts(), QStringList { QStringLiteral("转入完成！") });
+    EXPECT_EQ(answers.texts(), QStringList { QStringLiteral("转入完成！\n转入 2 条，失败 0 条。") });
     DbResult r;
     ASSERT_EQ(
         LIB_DB_Select(QStringLiteral("select asord_no, peri_price from peri_asord_detl d join asord_marc m "

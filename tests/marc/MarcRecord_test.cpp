@@ -255,17 +255,17 @@ TEST(MarcFile, WideAndNarrowReadTheSameFieldsAndDamage)
             QByteArrayLiteral("00060nam0 2200049   450 001000300000200000700003\x1Ex1\x1E"
                               "1 \x1E"
                               "aAb\x1E\x1D"),
-            "directory entry 1 (200): field terminator not at the end" },
+            "目次第 2 项（200）：字段结束符不在字段末尾" },
         { "a record terminator inside a field",
             QByteArrayLiteral("00060nam0 2200049   450 001000300000200000700003\x1Ex\x1D\x1E"
                               "1 \x1F"
                               "aAb\x1E\x1D"),
-            "directory entry 0 (001): field terminator not at the end" },
+            "目次第 1 项（001）：字段结束符不在字段末尾" },
         { "a terminator inside a field out of order",
             QByteArrayLiteral("00060nam0 2200049   450 200000700003001000300000\x1Ex1\x1E"
                               "1 \x1E"
                               "aAb\x1E\x1D"),
-            "directory entry 0 (200): field terminator not at the end" },
+            "目次第 1 项（200）：字段结束符不在字段末尾" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,7 +287,7 @@ TEST(MarcFile, WideAndNarrowReadTheSameFieldsAndDamage)
         }
         EXPECT_EQ(problems[0], problems[1]);
         if (c.problem) {
-            EXPECT_TRUE(problems[1].contains(QLatin1String(c.problem))) << problems[1].toStdString();
+            EXPECT_TRUE(problems[1].contains(QString::fromUtf8(c.problem))) << problems[1].toStdString();
             continue;
         }
         QStringList sorted = fields[0];

@@ -124,6 +124,37 @@ TEST(Codec, BrokenGbkBytesDecodeToQuestionMarks)
     }
 }
 
+// Where bytes stop being valid in a set: what the import checks a file's character set by.
+TEST(Codec, ValidLengthStopsAtTheFirstByteThatDoesNotDecode)
+{
+    const QByteArray chinese = QByteArray("\xD6\xD0\xCE\xC4"); // 中文 in GBK
+    const QByteArray utf8 = QStringLiteral("中文").toUtf8();
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        qsizetype gbk, utf8;
+    } cases[] = {
+        { "empty", QByteArray(), 0, 0 },
+        { "ASCII", QByteArray("001 abc"), 7, 7 },
+        { "GBK Chinese", chinese + "x", 5, 0 },
+        { "UTF-8 Chinese", utf8, 2, 6 }, // its first two bytes are a GBK character
+        { "GBK lead byte at the end", QByteArray("ab\xD6"), 2, 2 },
+        { "GBK lead byte before ASCII", QByteArray("a\xD6 b"), 1, 1 },
+        { "byte FF", QByteArray("a\xFF"), 1, 1 },
+        { "UTF-8 cut short", QByteArray("a") + utf8.left(2), 3, 1 },
+        { "UTF-8 overlong slash", QByteArray("\xC0\xAF"), 2, 0 },
+        { "UTF-8 surrogate", QByteArray("a\xED\xA0\x80"), 4, 1 }, // 0x80 alone is the euro sign
+        { "UTF-8 above U+10FFFF", QByteArray("\xF4\x90\x80\x80"), 4, 0 },
+        { "UTF-8 four bytes", QByteArray("\xF0\x9F\x98\x80z"), 5, 5 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(codec::gbkValidLength(c.bytes), c.gbk);
+        EXPECT_EQ(codec::utf8ValidLength(c.bytes), c.utf8);
+    }
+}
+
 TEST(Codec, Utf8BothWays)
 {
     const QString text = QStringLiteral("读者 reader");

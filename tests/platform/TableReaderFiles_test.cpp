@@ -331,6 +331,8 @@ TEST_F(TableFilesTest, FilesThatAreNoTablesAreRefusedWithTheReason)
         { write(QStringLiteral("junk.dbf"), "not a dBase table at all"), "dBase" },
         { write(QStringLiteral("junk.mdb"), QByteArray(4096, 'x')), "Access" },
         { write(QStringLiteral("junk.accdb"), "Standard ACE DB but not really"), "Access" },
+        { write(QStringLiteral("junk.xlsx"), "no workbook"), "不是 Excel 工作簿" },
+        { write(QStringLiteral("junk.xls"), "no workbook"), "不是 Excel 97-2003 工作簿" },
         { write(QStringLiteral("list.txt"), "1,2,3\n"), "表格文件" },
         { write(QStringLiteral("sheet.ods"), "PK"), "表格文件" },
     };

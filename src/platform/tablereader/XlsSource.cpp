@@ -12,6 +12,8 @@ namespace {
 constexpr unsigned int kMaxXlsRows = 65536;
 constexpr unsigned short kMaxXlsColumns = 256;
 
+const QString kNotAWorkbook = QStringLiteral("文件不是 Excel 97-2003 工作簿（.xls），或者已经损坏。");
+
 class XlsSource final : public SheetSource
 {
 public:
@@ -24,14 +26,19 @@ public:
     bool load(const QString &path, QString *error)
     {
         m_path = path;
-        if (freexl_open(QFile::encodeName(path).constData(), &m_handle) != FREEXL_OK) {
+        const int opened = freexl_open(QFile::encodeName(path).constData(), &m_handle);
+        if (opened != FREEXL_OK) {
             m_handle = nullptr;
-            *error = QStringLiteral("无法打开文件 %1").arg(path);
+            *error = QStringLiteral("无法打开文件 %1：%2")
+                         .arg(path,
+                             opened == FREEXL_FILE_NOT_FOUND ? QStringLiteral("文件不存在或者不能读。")
+                                 : opened == FREEXL_INSUFFICIENT_MEMORY ? QStringLiteral("内存不足。")
+                                                                        : kNotAWorkbook);
             return false;
         }
         unsigned int count = 0;
         if (freexl_get_info(m_handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) {
-            *error = QStringLiteral("无法打开文件 %1").arg(path);
+            *error = QStringLiteral("无法打开文件 %1：%2").arg(path, kNotAWorkbook);
             return false;
         }
         for (unsigned int i = 0; i < count && i <= 0xFFFF; ++i) {
