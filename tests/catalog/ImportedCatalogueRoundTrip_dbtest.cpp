@@ -234,7 +234,7 @@ TEST_F(ImportedCatalogueRoundTrip, ADistributorsWorkbookAndMarcFileComeInRightTh
     clickOn(iso->cmdConvert());
     frmCataMarcMarcTrans::setConversion({});
     ASSERT_TRUE(shown);
-    EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral("转入成功完成！") });
+    EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral("转入成功完成！\n转入 3 条，失败 0 条。") });
     EXPECT_EQ(rowsOf(QStringLiteral(
                   "select m.m_title, d.peri_price, d.money_code, d.carrier_code from "
                   "peri_asord_detl d join asord_marc m on m.asord_marc_rec_no=d.asord_marc_rec_no "

@@ -14,15 +14,19 @@
 #include "import/frmCataMarcAutoInImple.h"
 #include "import/frmCataMarcMarcTrans.h"
 #include "import/frmCataMarcTrans.h"
+#include "import/FormatDetailGrid.h"
 #include "import/frmCataMarcTransFormat.h"
 #include "import/frmImportReport.h"
 #include "platform/MessageBox.h"
 #include "platform/Pictures.h"
+#include "platform/SpdGrid.h"
 #include "platform/TableExport.h"
 #include "support/ScreenShotHome.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QScreen>
@@ -69,6 +73,19 @@ int main(int argc, char **argv)
     editor->show();
     if (!LIB_SaveScreenShot(editor, out.filePath(QStringLiteral("frmCataMarcTransFormat.png"))))
         ++failed;
+    {
+        // a list cell of the format opened with F4, as a user opens it
+        SpdGrid *g = editor->spdFormatDetail();
+        editor->activateWindow();
+        for (int r = 1; r <= g->maxRows() && !g->viewport()->findChild<QComboBox *>(); ++r) {
+            g->setActiveCell(kFmtEntryValue, r);
+            g->setFocus();
+            QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+            QApplication::sendEvent(g, &f4);
+        }
+        if (!LIB_SaveScreenArea(editor, out.filePath(QStringLiteral("frmCataMarcTransFormat-list.png")), 240))
+            ++failed;
+    }
     editor->close();
 
     auto *iso = new frmCataMarcMarcTrans;

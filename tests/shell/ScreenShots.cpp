@@ -152,6 +152,9 @@ int main(int argc, char **argv)
     if (!frmMain::isLoaded())
         return fail("the login did not open the main window");
     frmMain *main = frmMain::instance();
+    // as it opens the first time: maximised
+    save(main, out.filePath(QStringLiteral("main-first.png")));
+    main->showNormal();
     main->resize(1024, 700);
     save(main, out.filePath(QStringLiteral("main.png")));
 
