@@ -212,6 +212,16 @@ public:
     // "ORA-nnnnn: text" with the number written in five digits.
     static QString oraText(int number, const QString &text);
 
+    // A text holding a lone surrogate (half of a character, as text pasted from another
+    // program may carry) is stored by no engine as it is: every statement or query whose
+    // text, literal or bound value holds one is refused before it is sent, with this
+    // error number and a message that names the field (the column the value goes to,
+    // else its place in the statement).
+    static constexpr int kBrokenTextError = 29275;
+    // The message of that refusal: field names it ("题名（asord_marc.m_title）"), at is the
+    // offset of the lone surrogate in the text.
+    static QString brokenTextMessage(const QString &field, QStringView text, qsizetype at);
+
     // Longest wait for a row or table locked by another connection.
     static constexpr int kDefaultLockTimeout = 2000;
     void setLockTimeout(int milliseconds);
@@ -252,6 +262,10 @@ private:
         m_lastCallName.clear();
         m_lastCallArgs.clear();
     }
+    // true when no text of the statement (bound value, text after the values, literal)
+    // holds a lone surrogate; else false with the refusal set. Every statement and query
+    // handed to an engine passes here first.
+    bool textsWhole(const QString &sql, const QVariantList &values, std::span<const QStringView> texts = {});
     bool runStatement(const QString &sql, const QVariantList &values = {}, QVariantList *returned = nullptr);
     std::unique_ptr<ResultSet> runQuery(const QString &sql, const QVariantList &values);
     // An internal statement (transaction control); its error is kept in m_rawError.

@@ -1,0 +1,97 @@
+// Half a character (a lone UTF-16 surrogate, as text pasted from another program may carry)
+// pasted into a box of the catalogue window: the save is refused with a message that names
+// the field, the same on both engines, nothing is written and what was typed stays.
+
+#include "CatalogueWindow.h"
+
+#include "foundation/Messages.h"
+#include "platform/Database.h"
+
+namespace {
+
+using namespace catalogtest;
+using platform::MessageBoxAnswerer;
+
+// Every row of the entries and the records, and the counts of what a save also writes.
+QString cataSavedRows()
+{
+    QString out;
+    for (const char *sql :
+        { "select publ_code, publ_year_month, asord_no, asord_marc_rec_no, remark, publ_freq from "
+          "peri_asord_detl order by publ_code, publ_year_month, asord_no",
+            "select asord_marc_rec_no, m_title, m_isbn, input_batch_no from asord_marc order by 1",
+            "select count(*) from asord_marc_data", "select count(*) from asord_marc_idx",
+            "select count(*) from log_detl", "select count(*) from wkr_job_qty" }) {
+        DbResult r;
+        EXPECT_EQ(LIB_DB_Select(QString::fromLatin1(sql), r), 0) << sql;
+        for (int i = 0; i < r.rowCount; ++i)
+            for (int c = 0; c < r.colCount; ++c)
+                out += r.text(c, i) + (c + 1 < r.colCount ? u'|' : u'\n');
+    }
+    return out;
+}
+
+class CatalogueBrokenText : public CatalogueWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        CatalogueWindowTest::SetUp();
+        exec(QStringLiteral(
+            "insert into peri_asord_cata (publ_code, publ_year_month, asord_end_date, remark) values "
+            "('P1', '202401', '2023-11-30', '甲')"));
+        saveNew(QStringLiteral("P1"), QStringLiteral("202401"), QStringLiteral("A1"), QStringLiteral("刊A1"),
+            QStringLiteral("1111-1111"));
+        clickTreeTool(tree()->cmdRefresh);
+        clickNode(node(QStringLiteral("PP1")));
+        clickNode(node(QStringLiteral("APP1202401")));
+    }
+    // Pasted into the box that has the focus, as a paste puts it there.
+    static void paste(const QString &text)
+    {
+        auto *box = qobject_cast<QLineEdit *>(focused());
+        ASSERT_NE(box, nullptr) << "the focused widget is no box";
+        box->insert(text);
+        settle();
+    }
+};
+
+const QString kHalfRemark = QStringLiteral("季刊") + QChar(0xD800) + QStringLiteral("停刊");
+
+TEST_F(CatalogueBrokenText, AHalfCharacterInTheRemarkIsRefusedAndStaysInTheCell)
+{
+    MessageBoxAnswerer boxes;
+    clickRow(1);
+    const QString before = cataSavedRows();
+    // the remark typed, then the text with half a character pasted after it
+    clickCell(list()->spdAsordInfo, 10, 1);
+    settle();
+    key(Qt::Key_F2);
+    pressKey(Qt::Key_A, Qt::ControlModifier);
+    typeText(QStringLiteral("说明"));
+    paste(kHalfRemark);
+    key(Qt::Key_Return);
+    ASSERT_EQ(list()->spdAsordInfo->text(10, 1), QStringLiteral("说明") + kHalfRemark);
+    clickTool("cmdSave");
+    const QString expected = platform::Database::brokenTextMessage(
+        QStringLiteral("字段 peri_asord_detl.remark "), QStringLiteral("说明") + kHalfRemark, 4);
+    EXPECT_EQ(boxes.texts().join(u'|').toStdString(), expected.toStdString());
+    EXPECT_EQ(cataSavedRows().toStdString(), before.toStdString());
+    EXPECT_EQ(list()->spdAsordInfo->text(10, 1), QStringLiteral("说明") + kHalfRemark) << "what was typed stays";
+    EXPECT_FALSE(g_objOraDB->inTransaction());
+    boxes.clear();
+
+    // the half character taken out again: the same save goes through
+    clickCell(list()->spdAsordInfo, 10, 1);
+    settle();
+    key(Qt::Key_F2);
+    pressKey(Qt::Key_A, Qt::ControlModifier);
+    typeText(QStringLiteral("说明季刊"));
+    key(Qt::Key_Return);
+    clickTool("cmdSave");
+    EXPECT_EQ(boxes.texts(), QStringList { LIB_MsgShownText(QStringLiteral("ICM002")) });
+    EXPECT_EQ(count(QStringLiteral("select count(*) from peri_asord_detl where asord_no='A1' and remark='说明季刊'")),
+        1);
+}
+
+} // namespace
