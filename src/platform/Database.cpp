@@ -544,6 +544,24 @@ QString Database::brokenTextMessage(const QString &field, QStringView text, qsiz
         .arg(before);
 }
 
+Database::FieldCaptions::FieldCaptions(Database &db, const QHash<QString, QString> &captions)
+    : m_db(db)
+    , m_was(db.m_captions)
+{
+    for (auto it = captions.begin(); it != captions.end(); ++it)
+        db.m_captions.insert(it.key().toLower(), it.value());
+}
+
+QString Database::fieldOfColumn(const QString &column) const
+{
+    QString caption = m_captions.value(column);
+    if (caption.isEmpty() && column.contains(u'.'))
+        caption = m_captions.value(column.section(u'.', -1));
+    if (caption.isEmpty())
+        return QStringLiteral("字段 %1 ").arg(column);
+    return QStringLiteral("字段“%1”（%2）").arg(caption, column);
+}
+
 bool Database::textsWhole(const QString &sql, const QVariantList &values, std::span<const QStringView> texts)
 {
     // Most statements hold no surrogate at all: one pass over each text tells.
@@ -562,8 +580,8 @@ bool Database::textsWhole(const QString &sql, const QVariantList &values, std::s
         return true;
 
     const QVector<SqlValueToken> tokens = sqlValueTokens(sql);
-    auto fieldOf = [](const QString &column, const QString &place) {
-        return column.isEmpty() ? place : QStringLiteral("字段 %1 ").arg(column);
+    auto fieldOf = [this](const QString &column, const QString &place) {
+        return column.isEmpty() ? place : fieldOfColumn(column);
     };
     if (bad >= 0) {
         const QStringView text = bad < values.size()

@@ -374,12 +374,40 @@ QVector<SqlValueToken> sqlValueTokens(const QString &sql)
         if (isWord(sql, tokens[k], "from"))
             ++k;
         table = nameFrom(sql, tokens, k);
+    } else if (k < tokens.size() && isWord(sql, tokens[k], "select")) {
+        // a query of one table: its FROM names nothing else at its own depth
+        qsizetype from = k;
+        while (from < tokens.size() && !(tokens[from].depth == tokens[k].depth && isWord(sql, tokens[from], "from")))
+            ++from;
+        qsizetype after = from + 1;
+        const QString single = nameFrom(sql, tokens, after);
+        bool more = false;
+        for (qsizetype j = after; j < tokens.size() && !more; ++j)
+            if (tokens[j].depth <= tokens[k].depth)
+                more = isSign(sql, tokens[j], u',') || isWord(sql, tokens[j], "join") || isWord(sql, tokens[j], "from");
+        if (!more)
+            table = single;
     }
 
     int item = 0; // of the row (or select list) the tokens stand in
     bool inRows = rowsFrom >= 0;
+    // by depth: the parentheses open there hold a query of their own (its columns are not
+    // the table's)
+    QVector<bool> subquery;
+    auto inSubquery = [&](int depth) {
+        for (int d = 1; d <= depth && d < subquery.size(); ++d)
+            if (subquery[d])
+                return true;
+        return false;
+    };
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         const SqlToken &t = tokens[i];
+        if (subquery.size() <= t.depth + 1)
+            subquery.resize(t.depth + 2);
+        if (isSign(sql, t, u'(') || isSign(sql, t, u')'))
+            subquery[t.depth + 1] = false;
+        else if (t.depth > 0 && isWord(sql, t, "select") && i > 0 && isSign(sql, tokens[i - 1], u'('))
+            subquery[t.depth] = true;
         if (inRows && i >= rowsFrom) {
             // the rows of VALUES: items at depth 1 of each "(...)"; a select list: at depth 0
             const int itemDepth = rowsSelected ? 0 : 1;
@@ -411,7 +439,7 @@ QVector<SqlValueToken> sqlValueTokens(const QString &sql)
             column = columns.value(item);
         if (column.isEmpty())
             column = comparedColumn(sql, tokens, at);
-        if (!column.isEmpty() && !table.isEmpty() && !column.contains(u'.'))
+        if (!column.isEmpty() && !table.isEmpty() && !column.contains(u'.') && !inSubquery(tokens[at].depth))
             column = table + u'.' + column;
         values.append({ t.pos, t.len, placeholder, unistr, column });
     }

@@ -62,6 +62,7 @@ TEST_F(CatalogueBrokenText, AHalfCharacterInTheRemarkIsRefusedAndStaysInTheCell)
 {
     MessageBoxAnswerer boxes;
     clickRow(1);
+    chooseEntryItem(3, QStringLiteral("月刊"));
     const QString before = cataSavedRows();
     // the remark typed, then the text with half a character pasted after it
     clickCell(list()->spdAsordInfo, 10, 1);
@@ -73,9 +74,9 @@ TEST_F(CatalogueBrokenText, AHalfCharacterInTheRemarkIsRefusedAndStaysInTheCell)
     key(Qt::Key_Return);
     ASSERT_EQ(list()->spdAsordInfo->text(10, 1), QStringLiteral("说明") + kHalfRemark);
     clickTool("cmdSave");
-    const QString expected = platform::Database::brokenTextMessage(
-        QStringLiteral("字段 peri_asord_detl.remark "), QStringLiteral("说明") + kHalfRemark, 4);
-    EXPECT_EQ(boxes.texts().join(u'|').toStdString(), expected.toStdString());
+    EXPECT_EQ(boxes.texts().join(u'|').toStdString(),
+        "字段“说明”（peri_asord_detl.remark）的第 5 个字符（U+D800，在“说明季刊”之后）是不成对的代理项，"
+        "不是完整的字符，不能保存。请删去这个字符后重新输入。");
     EXPECT_EQ(cataSavedRows().toStdString(), before.toStdString());
     EXPECT_EQ(list()->spdAsordInfo->text(10, 1), QStringLiteral("说明") + kHalfRemark) << "what was typed stays";
     EXPECT_FALSE(g_objOraDB->inTransaction());

@@ -63,9 +63,11 @@ protected:
         box->insert(pasted);
         QCoreApplication::processEvents();
     }
+    // The name box as the refusal names it: by its label and its column.
     QString nameField() const
     {
-        return QStringLiteral("字段 %1.%2 ").arg(spec.table, spec.fields[1].column.toLower());
+        return QStringLiteral("字段“%1”（%2.%3）")
+            .arg(spec.fields[1].label.chopped(1), spec.table, spec.fields[1].column.toLower());
     }
 
     CodeEditorSpec spec;

@@ -115,19 +115,19 @@ TEST_F(BrokenTextTest, EveryWayATextIsHandedOverIsRefusedTheSameOnBothEngines)
             QStringLiteral("第 2 个参数"), bad },
         { "a query's bound value",
             [&] { return db.openResultSet(QStringLiteral("select code from t_text where title=?"), { bad }) != nullptr; },
-            QStringLiteral("字段 title "), bad },
+            QStringLiteral("字段 t_text.title "), bad },
         { "a query's literal",
             [&] {
                 return db.openResultSet(QStringLiteral("select code from t_text where title like ") + literal)
                     != nullptr;
             },
-            QStringLiteral("字段 title "), bad },
+            QStringLiteral("字段 t_text.title "), bad },
         { "a repeated query",
             [&] {
                 return db.forEachResultSet(QStringLiteral("select code from t_text where code=?"),
                     { { QStringLiteral("A") }, { bad } }, [](qsizetype, const platform::ResultSet &) { return true; });
             },
-            QStringLiteral("字段 code "), bad },
+            QStringLiteral("字段 t_text.code "), bad },
         { "a procedure's argument",
             [&] {
                 QVector<QVariant> args { QStringLiteral("A"), bad };
@@ -164,6 +164,33 @@ TEST_F(BrokenTextTest, EveryWayATextIsHandedOverIsRefusedTheSameOnBothEngines)
         EXPECT_EQ(titleOf(QStringLiteral("OK")), QStringLiteral("好"));
         ASSERT_TRUE(db.execute(QStringLiteral("delete from t_text")));
     }
+}
+
+// A caller that knows what the user calls a field has the refusal name it so, for as long as
+// it asks; a column it gives no caption is named as before.
+TEST_F(BrokenTextTest, ACaptionTheCallerGivesNamesTheField)
+{
+    Database &db = *g_objOraDB;
+    const QString bad = QStringLiteral("a") + QChar(0xDBFF);
+    const QString insert = QStringLiteral("insert into t_text (code, title) values (?, ?)");
+    auto refusal = [&](const QVariantList &values) {
+        EXPECT_FALSE(db.execute(insert, values));
+        const QString e = db.lastError();
+        return e.left(e.indexOf(QStringLiteral("的第"))).toStdString();
+    };
+    {
+        const Database::FieldCaptions captions(db, { { QStringLiteral("TITLE"), QStringLiteral("题名") } });
+        EXPECT_EQ(refusal({ "A", bad }), "ORA-29275: 字段“题名”（t_text.title）");
+        EXPECT_EQ(refusal({ bad, "x" }), "ORA-29275: 字段 t_text.code ");
+        {
+            const Database::FieldCaptions inner(db, { { QStringLiteral("t_text.code"), QStringLiteral("代码") } });
+            EXPECT_EQ(refusal({ bad, "x" }), "ORA-29275: 字段“代码”（t_text.code）");
+            EXPECT_EQ(refusal({ "A", bad }), "ORA-29275: 字段“题名”（t_text.title）");
+        }
+        EXPECT_EQ(refusal({ bad, "x" }), "ORA-29275: 字段 t_text.code ");
+    }
+    EXPECT_EQ(refusal({ "A", bad }), "ORA-29275: 字段 t_text.title ");
+    EXPECT_EQ(rows(), 0);
 }
 
 // Whole characters outside the basic plane are texts like any other, on both engines, and

@@ -154,8 +154,11 @@ TEST(SqlText, EachValueOfAStatementIsToldItsColumn)
         { "UPDATE c SET last_no=last_no+? WHERE family=?", { "", "c.family" } },
         { "delete from t where k <> ?", { "t.k" } },
         { "select x from t where a.b = ? and c in (?, 'y') and d not like ? and ? = e",
-            { "a.b", "c", "c", "d", "" } },
-        { "select 'it''s' from t where k = ? -- 'no literal'", { "", "k" } },
+            { "a.b", "t.c", "t.c", "t.d", "" } },
+        { "select 'it''s' from t where k = ? -- 'no literal'", { "", "t.k" } },
+        { "select count(*) from t a, u where k = ?", { "k" } },
+        { "select x from t join u on u.k = t.k where k = ?", { "k" } },
+        { "select x from t where k = (select max(k) from u where j = ?)", { "j" } },
     };
     for (const Case &c : cases) {
         QStringList got;
