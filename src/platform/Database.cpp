@@ -19,6 +19,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -562,14 +563,20 @@ QString Database::fieldOfColumn(const QString &column) const
     return QStringLiteral("字段“%1”（%2）").arg(caption, column);
 }
 
+// The first value that is a text holding a lone surrogate; -1 when there is none.
+static qsizetype brokenValueAt(const QVariantList &values)
+{
+    for (qsizetype k = 0; k < values.size(); ++k)
+        if (values[k].typeId() == QMetaType::QString
+            && !static_cast<const QString *>(values[k].constData())->isValidUtf16())
+            return k;
+    return -1;
+}
+
 bool Database::textsWhole(const QString &sql, const QVariantList &values, std::span<const QStringView> texts)
 {
     // Most statements hold no surrogate at all: one pass over each text tells.
-    qsizetype bad = -1;
-    for (qsizetype k = 0; k < values.size() && bad < 0; ++k)
-        if (values[k].typeId() == QMetaType::QString
-            && !static_cast<const QString *>(values[k].constData())->isValidUtf16())
-            bad = k;
+    qsizetype bad = brokenValueAt(values);
     for (size_t k = 0; k < texts.size() && bad < 0; ++k)
         if (!texts[k].isValidUtf16())
             bad = values.size() + qsizetype(k);
@@ -758,8 +765,11 @@ bool Database::forEachResultSet(const QString &sql, const QList<QVariantList> &v
         if (!rs)
             return false;
         // Once the statement is compiled on the server, the rest go out one ahead.
+        // (A set holding a broken text goes the slow way, to be refused where it stands.)
         if (i == 0 && valueSets.size() > 1 && m_engine == Engine::PostgreSQL && m_transDepth == 0
-            && m_pgDeferred.isEmpty() && !m_heldFailed && m_pgPrepared.contains(text))
+            && m_pgDeferred.isEmpty() && !m_heldFailed && m_pgPrepared.contains(text)
+            && std::none_of(valueSets.begin() + 1, valueSets.end(),
+                [](const QVariantList &set) { return brokenValueAt(set) >= 0; }))
             return pgRunEach(text, valueSets, *rs, each);
         if (!each(i, *rs))
             return true;

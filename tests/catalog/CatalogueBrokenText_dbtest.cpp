@@ -12,25 +12,6 @@ namespace {
 using namespace catalogtest;
 using platform::MessageBoxAnswerer;
 
-// Every row of the entries and the records, and the counts of what a save also writes.
-QString cataSavedRows()
-{
-    QString out;
-    for (const char *sql :
-        { "select publ_code, publ_year_month, asord_no, asord_marc_rec_no, remark, publ_freq from "
-          "peri_asord_detl order by publ_code, publ_year_month, asord_no",
-            "select asord_marc_rec_no, m_title, m_isbn, input_batch_no from asord_marc order by 1",
-            "select count(*) from asord_marc_data", "select count(*) from asord_marc_idx",
-            "select count(*) from log_detl", "select count(*) from wkr_job_qty" }) {
-        DbResult r;
-        EXPECT_EQ(LIB_DB_Select(QString::fromLatin1(sql), r), 0) << sql;
-        for (int i = 0; i < r.rowCount; ++i)
-            for (int c = 0; c < r.colCount; ++c)
-                out += r.text(c, i) + (c + 1 < r.colCount ? u'|' : u'\n');
-    }
-    return out;
-}
-
 class CatalogueBrokenText : public CatalogueWindowTest
 {
 protected:
@@ -63,7 +44,7 @@ TEST_F(CatalogueBrokenText, AHalfCharacterInTheRemarkIsRefusedAndStaysInTheCell)
     MessageBoxAnswerer boxes;
     clickRow(1);
     chooseEntryItem(3, QStringLiteral("月刊"));
-    const QString before = cataSavedRows();
+    const QString before = savedState();
     // the remark typed, then the text with half a character pasted after it
     clickCell(list()->spdAsordInfo, 10, 1);
     settle();
@@ -77,7 +58,7 @@ TEST_F(CatalogueBrokenText, AHalfCharacterInTheRemarkIsRefusedAndStaysInTheCell)
     EXPECT_EQ(boxes.texts().join(u'|').toStdString(),
         "字段“说明”（peri_asord_detl.remark）的第 5 个字符（U+D800，在“说明季刊”之后）是不成对的代理项，"
         "不是完整的字符，不能保存。请删去这个字符后重新输入。");
-    EXPECT_EQ(cataSavedRows().toStdString(), before.toStdString());
+    EXPECT_EQ(savedState().toStdString(), before.toStdString());
     EXPECT_EQ(list()->spdAsordInfo->text(10, 1), QStringLiteral("说明") + kHalfRemark) << "what was typed stays";
     EXPECT_FALSE(g_objOraDB->inTransaction());
     boxes.clear();

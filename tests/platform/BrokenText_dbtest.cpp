@@ -166,6 +166,28 @@ TEST_F(BrokenTextTest, EveryWayATextIsHandedOverIsRefusedTheSameOnBothEngines)
     }
 }
 
+// Outside a transaction a repeated query goes out in one round trip on PostgreSQL: a set
+// with a broken text is still refused where it stands, after the sets before it were read.
+TEST_F(BrokenTextTest, ARepeatedQueryIsRefusedAtItsBrokenSet)
+{
+    Database &db = *g_objOraDB;
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into t_text (code, title) values ('A', 'x'), ('B', 'y')")));
+    const QString bad = halfText();
+    const QString sql = QStringLiteral("select title from t_text where code=?");
+    QStringList read;
+    auto collect = [&](qsizetype, const platform::ResultSet &rs) {
+        read << rs.fieldValue(QStringLiteral("title")).toString();
+        return true;
+    };
+    ASSERT_TRUE(db.forEachResultSet(sql, { { QStringLiteral("A") }, { QStringLiteral("B") } }, collect));
+    read.clear();
+    EXPECT_FALSE(db.forEachResultSet(sql, { { QStringLiteral("A") }, { QStringLiteral("B") }, { bad } }, collect));
+    EXPECT_EQ(read, (QStringList { "x", "y" }));
+    EXPECT_EQ(db.lastError().toStdString(),
+        Database::oraText(29275, Database::brokenTextMessage(QStringLiteral("字段 t_text.code "), bad, 2))
+            .toStdString());
+}
+
 // A caller that knows what the user calls a field has the refusal name it so, for as long as
 // it asks; a column it gives no caption is named as before.
 TEST_F(BrokenTextTest, ACaptionTheCallerGivesNamesTheField)
