@@ -13,7 +13,9 @@ class ExpOptionDialog : public QDialog
 {
     Q_OBJECT
 public:
-    ExpOptionDialog(const QString &caption, const QStringList &options, QWidget *parent);
+    // optionName names the option buttons optionName_0, optionName_1, ...
+    ExpOptionDialog(
+        const QString &caption, const QString &optionName, const QStringList &options, QWidget *parent);
 
     QRadioButton *option(int index) const { return m_options.value(index); }
     int checkedOption() const; // -1 when none

@@ -9,10 +9,11 @@
 #include <QRadioButton>
 
 frmExp2File::frmExp2File(QWidget *parent)
-    : ExpOptionDialog(QStringLiteral("保存到"),
+    : ExpOptionDialog(QStringLiteral("保存到"), QStringLiteral("optFile"),
         { QStringLiteral("新建数据库文件"), QStringLiteral("现存数据库文件"), QStringLiteral("文本文件") },
         parent)
 {
+    setObjectName(QStringLiteral("frmExp2File"));
     optFile(0)->setChecked(true);
     connect(cmdOK(), &QPushButton::clicked, this, &frmExp2File::cmdOK_Click);
     LIB_CenterForm(this, 0);

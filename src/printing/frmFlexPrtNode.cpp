@@ -14,6 +14,9 @@ frmFlexPrtNode::frmFlexPrtNode(QWidget *parent)
     , m_cn(new QLineEdit(this))
     , m_us(new QLineEdit(this))
 {
+    setObjectName(QStringLiteral("frmFlexPrtNode"));
+    m_cn->setObjectName(QStringLiteral("txtCN"));
+    m_us->setObjectName(QStringLiteral("txtUS"));
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     auto *form = new QFormLayout(this);
     form->addRow(QStringLiteral("中文MARC:"), m_cn);

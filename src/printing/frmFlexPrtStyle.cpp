@@ -56,6 +56,11 @@ frmFlexPrtStyle::frmFlexPrtStyle(QWidget *parent)
     , m_ok(new QPushButton(QStringLiteral("确定"), this))
     , m_cancel(new QPushButton(QStringLiteral("取消"), this))
 {
+    setObjectName(QStringLiteral("frmFlexPrtStyle"));
+    m_style->setObjectName(QStringLiteral("grdColor"));
+    m_help->setObjectName(QStringLiteral("lblHelp"));
+    m_ok->setObjectName(QStringLiteral("cmdOk"));
+    m_cancel->setObjectName(QStringLiteral("cmdCancel"));
     m_style->setCols(2);
     m_style->setRows(6);
     m_style->setFixedRows(0);

@@ -77,7 +77,13 @@ frmNewPrint::frmNewPrint(QWidget *parent)
     , m_exportButton(new QToolButton(m_preview))
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("frmNewPrint"));
     setWindowTitle(QStringLiteral("打印预览"));
+    m_buf->setObjectName(QStringLiteral("vsfBuf"));
+    m_header->setObjectName(QStringLiteral("lblHeader"));
+    m_footer->setObjectName(QStringLiteral("lblFooter"));
+    m_setupButton->setObjectName(QStringLiteral("picBtn"));
+    m_exportButton->setObjectName(QStringLiteral("picBtn2"));
     QFont songti(QStringLiteral("宋体"));
     songti.setPointSize(9);
     m_buf->setFont(songti);

@@ -2,7 +2,9 @@
 #include "platform/Codec.h"
 #include "platform/MessageBox.h"
 #include "platform/SpdGrid.h"
+#include "printing/frmBookMark.h"
 #include "printing/frmNewPrint.h"
+#include "support/NamedControls.h"
 #include "support/PdfText.h"
 
 #include <QFile>
@@ -14,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +49,37 @@ void fillCodeTable(SpdGrid &spd)
 }
 
 } // namespace
+
+// The two previews hold their controls under their own names, of their classes.
+TEST(SimplePreview, ControlsGoByTheirNames)
+{
+    QPointer<frmNewPrint> w = new frmNewPrint;
+    EXPECT_EQ(w->objectName(), "frmNewPrint");
+    expectNamedControls(*w,
+        {
+            { "vsfBuf", "FlexGrid" },
+            { "lblHeader", "QLabel" },
+            { "lblFooter", "QLabel" },
+            { "picBtn", "QToolButton" },
+            { "picBtn2", "QToolButton" },
+        });
+    if (auto *setup = namedChild<QToolButton>(*w, "picBtn"))
+        EXPECT_EQ(setup->toolTip(), "打印设置");
+    if (auto *exportButton = namedChild<QToolButton>(*w, "picBtn2"))
+        EXPECT_EQ(exportButton->toolTip(), "导出文件");
+    delete w;
+
+    frmBookMark labels;
+    EXPECT_EQ(labels.objectName(), "frmBookMark");
+    expectNamedControls(labels,
+        {
+            { "menuBar", "QMenuBar" },
+            { "mnuSetup", "QMenu", "设置" },
+            { "mnuPageSet", "QAction", "页面设置" },
+            { "mnuPrinterSetup", "QAction", "打印机设置" },
+            { "mnuPrint", "QAction", "打印" },
+        });
+}
 
 TEST(SimplePreview, CopiesASpreadWithValuesWidthsAndCaptions)
 {
