@@ -11,9 +11,8 @@
 #include <QRadioButton>
 
 ExpTableChoice::ExpTableChoice(const QString &fileName, bool existed, QWidget *parent)
-    : ExpOptionDialog(
-        QStringLiteral("导出到"), QStringLiteral("optTable"), { QStringLiteral("新建表"), QStringLiteral("现有表") },
-        parent)
+    : ExpOptionDialog(QStringLiteral("导出到"), QStringLiteral("optTable"),
+        { QStringLiteral("新建表"), QStringLiteral("现有表") }, parent)
     , m_fileName(fileName)
 {
     auto *nameRow = new QHBoxLayout;

@@ -23,9 +23,8 @@ QStringList pickableTables(const QStringList &tables)
 }
 
 frmExpAccessTable::frmExpAccessTable(QWidget *parent)
-    : ExpOptionDialog(
-        QStringLiteral("导出到"), QStringLiteral("optTable"), { QStringLiteral("新建表"), QStringLiteral("现存表") },
-        parent)
+    : ExpOptionDialog(QStringLiteral("导出到"), QStringLiteral("optTable"),
+        { QStringLiteral("新建表"), QStringLiteral("现存表") }, parent)
 {
     setObjectName(QStringLiteral("frmExpAccessTable"));
     auto *nameRow = new QHBoxLayout;

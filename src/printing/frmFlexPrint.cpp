@@ -281,8 +281,10 @@ void frmFlexPrint::buildMenus()
     QMenu *exportMenu = m_menuBar->addMenu(QStringLiteral("导出(&E)"));
     exportMenu->setObjectName(QStringLiteral("menuExport"));
     add(exportMenu, "menuExp01", QStringLiteral("导出文本文件"), [this] { exportToFile(ExportKind::Text); });
-    add(exportMenu, "menuExp02", QStringLiteral("导出Access文件"), [this] { exportToFile(ExportKind::Database); });
-    add(exportMenu, "menuExp03", QStringLiteral("导出Excel文件"), [this] { exportToFile(ExportKind::Excel); });
+    add(exportMenu, "menuExp02", QStringLiteral("导出Access文件"),
+        [this] { exportToFile(ExportKind::Database); });
+    add(exportMenu, "menuExp03", QStringLiteral("导出Excel文件"),
+        [this] { exportToFile(ExportKind::Excel); });
     add(exportMenu, "menuExp04", QStringLiteral("导出html文件"), [this] { exportToFile(ExportKind::Html); });
     add(exportMenu, "menuExp05", QStringLiteral("导出xml文件"), [this] { exportToFile(ExportKind::Xml); });
 
@@ -302,8 +304,10 @@ void frmFlexPrint::buildMenus()
         [this] { alignPrintColumn(*m_grid, m_iCurCol, FlexAlign::RightCenter); });
     m_menuInsert = m_menuGrid->addMenu(QStringLiteral("插入列"));
     m_menuInsert->setObjectName(QStringLiteral("menuInsert"));
-    m_newMarcCol = add(m_menuInsert, "menuNewCol_0", QStringLiteral("新增Marc子字段"), [this] { newMarcColumn(); });
-    add(m_menuInsert, "menuNewCol_1", QStringLiteral("自定义列"), [this] { insertFreeColumn(*m_grid, m_iCurCol); });
+    m_newMarcCol
+        = add(m_menuInsert, "menuNewCol_0", QStringLiteral("新增Marc子字段"), [this] { newMarcColumn(); });
+    add(m_menuInsert, "menuNewCol_1", QStringLiteral("自定义列"),
+        [this] { insertFreeColumn(*m_grid, m_iCurCol); });
     add(m_menuGrid, "menuCut", QStringLiteral("删除列"), [this] { cutColumn(); });
     add(m_menuGrid, "menuRename", QStringLiteral("重命名"), [this] {
         m_grid->select(0, m_iCurCol);
@@ -317,7 +321,8 @@ void frmFlexPrint::buildMenus()
         m_grid->setMergeCells(FlexMerge::Free);
         m_grid->setMergeCol(m_iCurCol, true);
     });
-    add(m_menuGrid, "menuDisUnion", QStringLiteral("取消合并相同项"), [this] { m_grid->setMergeCol(m_iCurCol, false); });
+    add(m_menuGrid, "menuDisUnion", QStringLiteral("取消合并相同项"),
+        [this] { m_grid->setMergeCol(m_iCurCol, false); });
 
     m_menuLabel = new QMenu(QStringLiteral("文本操作"), this);
     m_menuLabel->setObjectName(QStringLiteral("menuLabel"));
@@ -331,14 +336,20 @@ void frmFlexPrint::buildMenus()
     m_menuDisplay->setObjectName(QStringLiteral("menuDisplay"));
     QMenu *cellAlign = m_menuDisplay->addMenu(QStringLiteral("对齐方式"));
     cellAlign->setObjectName(QStringLiteral("menuAlign"));
-    add(cellAlign, "menuLeftAlign", QStringLiteral("左对齐"), [this] { alignPrintCells(*m_grid, FlexAlign::LeftCenter); });
-    add(cellAlign, "menuCenterAlign", QStringLiteral("居中对齐"), [this] { alignPrintCells(*m_grid, FlexAlign::CenterCenter); });
-    add(cellAlign, "menuRightAlign", QStringLiteral("右对齐"), [this] { alignPrintCells(*m_grid, FlexAlign::RightCenter); });
+    add(cellAlign, "menuLeftAlign", QStringLiteral("左对齐"),
+        [this] { alignPrintCells(*m_grid, FlexAlign::LeftCenter); });
+    add(cellAlign, "menuCenterAlign", QStringLiteral("居中对齐"),
+        [this] { alignPrintCells(*m_grid, FlexAlign::CenterCenter); });
+    add(cellAlign, "menuRightAlign", QStringLiteral("右对齐"),
+        [this] { alignPrintCells(*m_grid, FlexAlign::RightCenter); });
     QMenu *style = m_menuDisplay->addMenu(QStringLiteral("文本样式"));
     style->setObjectName(QStringLiteral("menuTextStyle"));
-    add(style, "menuTextFlat", QStringLiteral("平面"), [this] { setPrintTextStyle(*m_grid, FlexTextStyle::Flat); });
-    add(style, "menuTextRaised", QStringLiteral("凸出"), [this] { setPrintTextStyle(*m_grid, FlexTextStyle::Raised); });
-    add(style, "menuTextInset", QStringLiteral("凹进"), [this] { setPrintTextStyle(*m_grid, FlexTextStyle::Inset); });
+    add(style, "menuTextFlat", QStringLiteral("平面"),
+        [this] { setPrintTextStyle(*m_grid, FlexTextStyle::Flat); });
+    add(style, "menuTextRaised", QStringLiteral("凸出"),
+        [this] { setPrintTextStyle(*m_grid, FlexTextStyle::Raised); });
+    add(style, "menuTextInset", QStringLiteral("凹进"),
+        [this] { setPrintTextStyle(*m_grid, FlexTextStyle::Inset); });
     add(m_menuDisplay, "menuDataFont", QStringLiteral("字体"), [this] { chooseFont(); });
     add(m_menuDisplay, "menuGridColor", QStringLiteral("颜色"), [this] { showStyle(0); });
     add(m_menuDisplay, "menuGridLine", QStringLiteral("网格线"), [this] { showStyle(1); });

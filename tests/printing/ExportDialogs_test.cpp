@@ -103,9 +103,7 @@ TEST(ExportDialogs, ControlsGoByTheirNames)
         { "cmdOK", "QPushButton", "确定(&O)" },
         { "cmdCancel", "QPushButton", "取消(&C)" },
     };
-    const auto expectButtons = [&](const QWidget &w) {
-        expectNamedControls(w, { buttons[0], buttons[1] });
-    };
+    const auto expectButtons = [&](const QWidget &w) { expectNamedControls(w, { buttons[0], buttons[1] }); };
 
     frmExpAccessFile accessFile;
     EXPECT_EQ(accessFile.objectName(), "frmExpAccessFile");
@@ -143,7 +141,8 @@ TEST(ExportDialogs, ControlsGoByTheirNames)
 
     frmExpTable table(0);
     frmExp2Table toTable(QString(), false, {});
-    for (const QDialog *w : { static_cast<const QDialog *>(&table), static_cast<const QDialog *>(&toTable) }) {
+    for (const QDialog *w :
+        { static_cast<const QDialog *>(&table), static_cast<const QDialog *>(&toTable) }) {
         SCOPED_TRACE(w->metaObject()->className());
         EXPECT_EQ(w->objectName(), QString::fromLatin1(w->metaObject()->className()));
         expectNamedControls(*w,

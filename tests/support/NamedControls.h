@@ -31,7 +31,8 @@ inline void expectNamedControls(const QObject &window, std::initializer_list<Nam
         if (found.isEmpty())
             continue;
         QObject *o = found.constFirst();
-        EXPECT_TRUE(o->inherits(c.type)) << c.name << " is a " << o->metaObject()->className() << ", not a " << c.type;
+        EXPECT_TRUE(o->inherits(c.type))
+            << c.name << " is a " << o->metaObject()->className() << ", not a " << c.type;
         if (c.caption) {
             QVariant caption = o->property("text");
             if (!caption.isValid())
@@ -42,8 +43,7 @@ inline void expectNamedControls(const QObject &window, std::initializer_list<Nam
 }
 
 // The named control of the window; a failure when there is none.
-template <typename T>
-T *namedChild(const QObject &window, const QString &name)
+template <typename T> T *namedChild(const QObject &window, const QString &name)
 {
     T *child = window.findChild<T *>(name);
     if (!child)
@@ -51,8 +51,7 @@ T *namedChild(const QObject &window, const QString &name)
     return child;
 }
 
-template <typename T>
-T *namedChild(const QObject &window, const char *name)
+template <typename T> T *namedChild(const QObject &window, const char *name)
 {
     return namedChild<T>(window, QString::fromLatin1(name));
 }
