@@ -227,11 +227,12 @@ TEST(PrintWorkbenchWindow, ControlsGoByTheirNames)
             { "menuGridLine", "QAction", "网格线" },
         });
     // the page holds its texts, the grid, the insert box and the scope line
-    if (QWidget *page = namedChild<QWidget>(*bench.w, "Frame1"))
+    if (QWidget *page = namedChild<QWidget>(*bench.w, "Frame1")) {
         for (const char *name : { "lblInfo_0", "lblInfo_6", "grdOrder", "txtAdd", "lineScope" })
             EXPECT_NE(
                 page->findChild<QWidget *>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly), nullptr)
                 << name;
+    }
 
     frmFlexPrtCustom custom(0);
     EXPECT_EQ(custom.objectName(), "frmFlexPrtCustom");

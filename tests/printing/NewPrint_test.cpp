@@ -63,10 +63,12 @@ TEST(SimplePreview, ControlsGoByTheirNames)
             { "picBtn", "QToolButton" },
             { "picBtn2", "QToolButton" },
         });
-    if (auto *setup = namedChild<QToolButton>(*w, "picBtn"))
+    if (auto *setup = namedChild<QToolButton>(*w, "picBtn")) {
         EXPECT_EQ(setup->toolTip(), "打印设置");
-    if (auto *exportButton = namedChild<QToolButton>(*w, "picBtn2"))
+    }
+    if (auto *exportButton = namedChild<QToolButton>(*w, "picBtn2")) {
         EXPECT_EQ(exportButton->toolTip(), "导出文件");
+    }
     delete w;
 
     frmBookMark labels;
