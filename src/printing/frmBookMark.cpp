@@ -42,6 +42,7 @@ frmBookMark::frmBookMark(QWidget *parent)
     print->setObjectName(QStringLiteral("mnuPrint"));
     connect(print, &QAction::triggered, this, [this] { m_engine.print(this, true); });
     m_preview = new QPrintPreviewWidget(m_engine.printer(), this);
+    m_preview->setObjectName(QStringLiteral("vspBookMark"));
     layout->addWidget(m_preview);
     m_engine.attachPreview(m_preview);
     connect(&m_engine, &PrintEngine::docEnded, m_preview, &QPrintPreviewWidget::updatePreview);

@@ -25,8 +25,8 @@ void frmExp2File::cmdOK_Click()
         finishFileStep(this, takeDbFile(this, optFile(0)->isChecked()));
         return;
     }
-    const QString path = askSaveFileName(this, QStringLiteral("保存结果集到文本文件"),
-        QStringLiteral("文本文件 (*.txt)"), QStringLiteral("txt"));
+    const QString path = askSaveFileName(this, QStringLiteral("dlgCommonDialog"),
+        QStringLiteral("保存结果集到文本文件"), QStringLiteral("文本文件 (*.txt)"), QStringLiteral("txt"));
     if (path.isEmpty())
         return;
     // 2: Cancel

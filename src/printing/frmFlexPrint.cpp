@@ -3,6 +3,7 @@
 #include "foundation/LibEnv.h"
 #include "foundation/Messages.h"
 #include "platform/MessageBox.h"
+#include "printing/CommonDialogs.h"
 #include "printing/ExportHandOver.h"
 #include "printing/FlexPrintExport.h"
 #include "printing/PrintGrid.h"
@@ -17,7 +18,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QColorDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -38,11 +38,12 @@ namespace {
 // The font the worker picks, keeping only what prints: family, size, bold and italic.
 std::optional<QFont> askPrintFont(const QFont &current, QWidget *parent)
 {
-    bool ok = false;
-    const QFont chosen
-        = QFontDialog::getFont(&ok, current, parent, QString(), QFontDialog::DontUseNativeDialog);
-    if (!ok)
+    QFontDialog dialog(current, parent);
+    dialog.setObjectName(QStringLiteral("dlgSetup"));
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
+    const QFont chosen = dialog.selectedFont();
     QFont f(chosen.family());
     f.setPointSizeF(chosen.pointSizeF());
     f.setBold(chosen.bold());
@@ -200,6 +201,7 @@ void frmFlexPrint::load()
     pal.setColor(QPalette::Window, Qt::red);
     m_lineScope->setPalette(pal);
     m_preview = new QPrintPreviewWidget(m_engine.printer(), m_area);
+    m_preview->setObjectName(QStringLiteral("vpOrder"));
     m_preview->hide();
     m_engine.attachPreview(m_preview);
     m_vsb = new QScrollBar(Qt::Vertical, m_area);
@@ -499,7 +501,8 @@ void frmFlexPrint::chooseBoxColor()
     QLabel *box = currentBox();
     if (!box)
         return;
-    const QColor chosen = QColorDialog::getColor(box->palette().color(QPalette::WindowText), this);
+    const QColor chosen
+        = askColor(this, QStringLiteral("dlgSetup"), box->palette().color(QPalette::WindowText));
     if (!chosen.isValid())
         return;
     QPalette pal = box->palette();
@@ -890,7 +893,7 @@ void frmFlexPrint::unload()
 
 QString frmFlexPrint::chooseExportFile(const QString &title, const QString &filter, const QString &suffix)
 {
-    return askSaveFileName(this, title, filter, suffix, LIB_GetEnv(12).toString());
+    return askSaveFileName(this, QStringLiteral("dlgFile"), title, filter, suffix, LIB_GetEnv(12).toString());
 }
 
 std::optional<tableexport::TextEncoding> frmFlexPrint::askTextEncoding(const QStringList &texts)

@@ -1,6 +1,7 @@
 #include "printing/frmFlexPrtStyle.h"
 
-#include <QColorDialog>
+#include "printing/CommonDialogs.h"
+
 #include <QLabel>
 #include <QPushButton>
 
@@ -126,7 +127,7 @@ void frmFlexPrtStyle::pickColor(int row)
 {
     if (row < kBackRow || row > kBorderRow)
         return;
-    const QColor chosen = QColorDialog::getColor(m_style->cellBackColor(row, 1), this);
+    const QColor chosen = askColor(this, QStringLiteral("dlgColor"), m_style->cellBackColor(row, 1));
     if (chosen.isValid())
         m_style->setCellBackColor(row, 1, row, 1, chosen);
 }

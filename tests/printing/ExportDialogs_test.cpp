@@ -55,18 +55,14 @@ void writeFile(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
-// Answers the next save dialog as a user does: types the name, then Return (or Escape
-// for an empty name).
+// Answers the next save dialog of a file dialog as a user does: types the name, then
+// Return (or Escape for an empty name).
 void answerSaveDialog(const QString &name, QStringList *titles = nullptr)
 {
-    QTimer::singleShot(20, [name, titles] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isActiveWindow() || !dialog->isAncestorOf(QApplication::focusWidget())) {
-            answerSaveDialog(name, titles);
-            return;
-        }
+    whenModalShown(QStringLiteral("dlgCommonDialog"), [name, titles](QWidget &dialog) {
+        EXPECT_TRUE(qobject_cast<QFileDialog *>(&dialog));
         if (titles)
-            titles->append(dialog->windowTitle());
+            titles->append(dialog.windowTitle());
         if (name.isEmpty()) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             return;

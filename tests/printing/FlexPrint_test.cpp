@@ -15,11 +15,15 @@
 #include "support/TextRecorder.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintPreviewWidget>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -175,6 +179,7 @@ TEST(PrintWorkbenchWindow, ControlsGoByTheirNames)
             { "lineScope", "QWidget" },
             { "vsb", "QScrollBar" },
             { "hsb", "QScrollBar" },
+            { "vpOrder", "QPrintPreviewWidget" },
             { "menuBar", "QMenuBar" },
             { "menuSetup", "QAction", "打印机设置(&S)" },
             { "menuChan", "QAction", "输出项设置(&C)" },
@@ -250,7 +255,24 @@ TEST(PrintWorkbenchWindow, ControlsGoByTheirNames)
         });
     frmFlexPrtNode node;
     EXPECT_EQ(node.objectName(), "frmFlexPrtNode");
-    expectNamedControls(node, { { "txtCN", "QLineEdit" }, { "txtUS", "QLineEdit" } });
+    expectNamedControls(node,
+        {
+            { "frmCnt", "QGroupBox" },
+            { "lblPrompt", "QLabel", "在此输入Marc子字段名：" },
+            { "txtCN", "QLineEdit" },
+            { "txtUS", "QLineEdit" },
+        });
+    // each box under its own caption
+    if (auto *frame = namedChild<QGroupBox>(node, "frmCnt")) {
+        auto *form = qobject_cast<QFormLayout *>(frame->layout());
+        ASSERT_NE(form, nullptr);
+        for (const auto &[box, caption] :
+            { std::pair { "txtCN", "CN_Marc：" }, std::pair { "txtUS", "US_Marc：" } }) {
+            auto *label = qobject_cast<QLabel *>(form->labelForField(namedChild<QLineEdit>(node, box)));
+            ASSERT_NE(label, nullptr) << box;
+            EXPECT_EQ(label->text(), QString::fromUtf8(caption)) << box;
+        }
+    }
     frmFlexPrtStyle style;
     EXPECT_EQ(style.objectName(), "frmFlexPrtStyle");
     expectNamedControls(style,
@@ -643,12 +665,24 @@ TEST(PrintWorkbenchWindow, PageTextsAddedOnThePage)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(pageBoxCount(*bench.w), 8);
 
-    // the box's menu hides it, and deletes it
+    // the box's menu colours it through the window's dialog, hides it, and deletes it
     QLabel *box = bench.w->lblInfo(7);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->objectName(), "lblInfo_7");
     QTest::mouseClick(box, Qt::RightButton, {}, QPoint(2, 2));
     ASSERT_EQ(openPopup(), workbenchMenu(*bench.w, "menuLabel"));
+    bool picked = false;
+    whenModalShown(QStringLiteral("dlgSetup"), [&picked](QWidget &dialog) {
+        auto *colors = qobject_cast<QColorDialog *>(&dialog);
+        ASSERT_NE(colors, nullptr);
+        colors->setCurrentColor(QColor(0, 0, 255));
+        picked = true;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    choose({ QStringLiteral("menuColor") });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picked && !QApplication::activeModalWidget(); }, 5000));
+    EXPECT_EQ(bench.w->pageTexts()[7].color, QColor(0, 0, 255));
+    QTest::mouseClick(box, Qt::RightButton, {}, QPoint(2, 2));
     choose({ QStringLiteral("menuHide") });
     EXPECT_TRUE(bench.w->pageTexts()[7].hidden);
     QTest::mouseClick(box, Qt::RightButton, {}, QPoint(2, 2));
@@ -658,15 +692,11 @@ TEST(PrintWorkbenchWindow, PageTextsAddedOnThePage)
 
 namespace {
 
-// types the path into the save dialog once it is up, then Return
+// types the path into the workbench's save dialog once it is up, then Return
 void whenSaveDialogShown(const QString &path)
 {
-    QTimer::singleShot(20, [path] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isActiveWindow() || !dialog->isAncestorOf(QApplication::focusWidget())) {
-            whenSaveDialogShown(path);
-            return;
-        }
+    whenModalShown(QStringLiteral("dlgFile"), [path](QWidget &dialog) {
+        EXPECT_TRUE(qobject_cast<QFileDialog *>(&dialog));
         QTest::keyClicks(QApplication::focusWidget(), path);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });

@@ -33,7 +33,7 @@ void outputItemsTable()
 void whenCustomShown(std::function<void(frmFlexPrtCustom &)> fn)
 {
     QTimer::singleShot(10, [fn] {
-        if (auto *d = qobject_cast<frmFlexPrtCustom *>(QApplication::activeModalWidget()))
+        if (auto *d = qobject_cast<frmFlexPrtCustom *>(modalNamed(QStringLiteral("frmFlexPrtCustom"))))
             fn(*d);
         else
             whenCustomShown(fn);

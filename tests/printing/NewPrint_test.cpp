@@ -62,6 +62,7 @@ TEST(SimplePreview, ControlsGoByTheirNames)
             { "lblFooter", "QLabel" },
             { "picBtn", "QToolButton" },
             { "picBtn2", "QToolButton" },
+            { "vsp", "QPrintPreviewWidget" },
         });
     if (auto *setup = namedChild<QToolButton>(*w, "picBtn")) {
         EXPECT_EQ(setup->toolTip(), "打印设置");
@@ -80,6 +81,7 @@ TEST(SimplePreview, ControlsGoByTheirNames)
             { "mnuPageSet", "QAction", "页面设置" },
             { "mnuPrinterSetup", "QAction", "打印机设置" },
             { "mnuPrint", "QAction", "打印" },
+            { "vspBookMark", "QPrintPreviewWidget" },
         });
 }
 
@@ -123,7 +125,7 @@ TEST(SimplePreview, PrintAllShowsThePreviewAndPrintsToPdf)
     w->lblFooter()->setText(QStringLiteral("装订商总计： 3 个"));
     bool shown = false;
     QTimer::singleShot(0, [&] {
-        shown = w && w->isVisible() && w->preview()->isVisible();
+        shown = w && w->isVisible() && namedChild<QPrintPreviewWidget>(*w, "vsp")->isVisible();
         if (w)
             w->close();
     });

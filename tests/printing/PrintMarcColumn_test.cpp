@@ -68,7 +68,7 @@ void marcTable()
 
 QLineEdit *nodeBox(bool chinese)
 {
-    auto *node = qobject_cast<frmFlexPrtNode *>(QApplication::activeModalWidget());
+    QWidget *node = modalNamed(QStringLiteral("frmFlexPrtNode"));
     return node ? namedChild<QLineEdit>(*node, chinese ? "txtCN" : "txtUS") : nullptr;
 }
 
@@ -76,16 +76,7 @@ QLineEdit *nodeBox(bool chinese)
 // fn types reach the dialog and not the window below it
 void whenNodeShown(std::function<void()> fn)
 {
-    QTimer::singleShot(10, [fn] {
-        auto *node = qobject_cast<frmFlexPrtNode *>(QApplication::activeModalWidget());
-        if (node && QApplication::activeWindow() == node && node->isAncestorOf(QApplication::focusWidget())) {
-            fn();
-            return;
-        }
-        if (node)
-            node->activateWindow();
-        whenNodeShown(fn);
-    });
+    whenModalShown(QStringLiteral("frmFlexPrtNode"), [fn](QWidget &) { fn(); });
 }
 
 } // namespace

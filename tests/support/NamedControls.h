@@ -3,13 +3,16 @@
 // them, and checking a window's list of named controls at once.
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QObject>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 
 // One control a window must hold: its name, its class (or a base class) and, when given,
@@ -54,6 +57,30 @@ template <typename T> T *namedChild(const QObject &window, const QString &name)
 template <typename T> T *namedChild(const QObject &window, const char *name)
 {
     return namedChild<T>(window, QString::fromLatin1(name));
+}
+
+// The modal window that is up, when it carries that object name; else none.
+inline QWidget *modalNamed(const QString &name)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    return modal && modal->objectName() == name ? modal : nullptr;
+}
+
+// Runs fn on the modal window of that object name once it is up and holds the keyboard
+// focus, so that the keys fn types reach it and not the window below it.
+inline void whenModalShown(const QString &name, std::function<void(QWidget &)> fn)
+{
+    QTimer::singleShot(10, [name, fn] {
+        QWidget *modal = modalNamed(name);
+        if (modal && QApplication::activeWindow() == modal
+            && modal->isAncestorOf(QApplication::focusWidget())) {
+            fn(*modal);
+            return;
+        }
+        if (modal)
+            modal->activateWindow();
+        whenModalShown(name, fn);
+    });
 }
 
 // The item of a menu by its name: an action, or the entry of the sub-menu of that name.
