@@ -23,7 +23,7 @@ public:
     QPushButton *cmdCancel() const { return m_cmdCancel; }
 
 protected:
-    QGroupBox *frame() const { return m_frame; }
+    QGroupBox *Frame1() const { return m_frame; }
     // where a dialog adds its own controls, between the options and the buttons
     QBoxLayout *body() const { return m_body; }
     // the options and buttons are disabled while a long step runs
