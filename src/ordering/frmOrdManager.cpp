@@ -97,8 +97,8 @@ int frmOrdManager::intLoad()
     DockPane *orders = addPane(kOrderPane, QStringLiteral("订购目录"), m_orderTree);
     DockPane *asords = addPane(kAsordPane, QStringLiteral("征订目录"), m_asordTree);
     dockPane(orders, DockSide::Left, 4200);
-    dockPane(asords, DockSide::TabBeside, 0, orders);
-    orders->raise();
+    // the two trees one above the other, both in sight
+    dockPane(asords, DockSide::Left, 4200);
     if (m_orderTree->intFillTree() != 0 || m_asordTree->intFillTree() != 0)
         return -1;
     m_find = new frmCataFind;
