@@ -74,8 +74,10 @@ void OrdGridDocument::setCurIndex(qint32 value)
     DataFormBase::setCurIndex(value);
     const int col = qMax(spdBookInfo->activeCol(), m_firstDataCol);
     spdBookInfo->setActiveCell(col, value);
-    if (spdBookInfo->operationMode() == SpdOpMode::Single)
+    if (spdBookInfo->operationMode() == SpdOpMode::Single) {
+        spdBookInfo->selectAllRows(false);
         spdBookInfo->setRowSelected(value, true);
+    }
     spdBookInfo->showCell(col, value);
 }
 
