@@ -2,6 +2,7 @@
 // Distributors, order catalogues and their items with catalogue records, for the order
 // workspace's tests, screenshots and benchmark. Items are written in batches of rows.
 
+#include "catalog/CatalogueTestData.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
 
@@ -20,15 +21,7 @@ inline bool run(const QString &sql)
 }
 
 // P2 中图公司 then P1 邮局发行 in the pick list; P3 is not in it.
-inline void addDistributors()
-{
-    for (const char *sql : { "insert into publish_busi (publ_code, publ_name) values ('P1', '邮局发行')",
-             "insert into publish_busi (publ_code, publ_name) values ('P2', '中图公司')",
-             "insert into publish_busi (publ_code, publ_name) values ('P3', '其他发行')",
-             "insert into publish_sort (publ_code, oper_type, sequence) values ('P2', '1', 0)",
-             "insert into publish_sort (publ_code, oper_type, sequence) values ('P1', '1', 1)" })
-        run(QString::fromUtf8(sql));
-}
+using catalogtest::addDistributors;
 
 inline void addCatalogue(const QString &publ, const QString &batch, const QString &sent = QStringLiteral("0"))
 {
