@@ -10,6 +10,7 @@
 #include "foundation/DataForm.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
+#include "foundation/LoginState.h"
 #include "foundation/OrderListText.h"
 #include "foundation/QKBaseData.h"
 #include "foundation/SysPara.h"

@@ -39,7 +39,7 @@ struct Situation
 // subscription catalogue; H an order search in the simple worksheet; I price and J
 // frequency comparisons; K a record comparison in multi-select; L the worksheet of an
 // order list that may be edited; M a subscription search being filled; N an empty record
-// difference.
+// difference; O entering a new item with the item grid shown.
 const Situation kSituations[] = {
     { 'A', 2, 1, false, false, 3, 2, false, false, false, false, false, 4 },
     { 'B', 2, 2, false, true, 3, 3, false, false, false, false, false, 4 },
@@ -55,6 +55,7 @@ const Situation kSituations[] = {
     { 'L', 2, 1, false, true, 2, 2, false, false, false, true, false, 4 },
     { 'M', 1, 4, true, false, 0, 0, true, false, false, false, false, 0 },
     { 'N', 4, 0, true, false, 0, 0, false, false, false, false, false, 0 },
+    { 'O', 2, 2, false, false, 3, 2, false, false, false, false, false, 4 },
 };
 constexpr int kColumns = int(std::size(kSituations));
 
@@ -69,52 +70,52 @@ struct Row
 };
 
 const Row kRows[] = {
-    { "cmdFirst", "E--------E-E--", "", "" },
-    { "cmdPrevious", "E--------E-E--", "", "" },
-    { "edtDataSet", "E-E-E-EEEE-E--", "", "" },
-    { "cmdNext", "E-E---EEE-----", "", "" },
-    { "cmdLast", "E-E---EEE-----", "", "" },
-    { "cmdDetlNew", "E-E--E-----E--", "SSSSSShhhhhShh", "" },
-    { "cmdDetlDel", "E-E--E-----E--", "SSSSSShhhhhShh", "" },
-    { "cmdDetlDelNormal", "E-E--E-----E--", "SSSSSShhhhhShh", "" },
-    { "cmdDetlDelMarc", "E-E--E-----E--", "SSSSSShhhhhShh", "" },
-    { "cmdDetlCut", "EEE--E-----E--", "ShSSSSShhhShSS", "" },
-    { "cmdDetlCopy", "EEE-EEEE--EEE-", "ShSSSSShhhShSS", "" },
-    { "cmdDetlPaste", "EEE--E-----E--", "ShSSSSShhhShSS", "" },
-    { "cmdDetlMove", "EEE--E-----E--", "ShSSSSShhhShSS", "" },
-    { "cmdFindText", "EEE-EEEEEEEEE-", "ShSSSSShSSShSS", "" },
-    { "cmdOpenFile", "EEE-EEEEEEEEE-", "ShSSSShhhhhhhh", "" },
-    { "cmdMultiSelect", "EEE-EEEEEEEEE-", "ShShSSShSSShSh", "00000100001010" },
-    { "cmdMultiModify", "", "hhhhhShhhhhhhh", "00000100000000" },
-    { "cmdSelectAll", "", "hhhhhShhhhShSh", "00000000000000" },
-    { "cmdEmail", "", "ShShSShhhhhhhh", "" },
-    { "cmdPrintType", "", "ShShSShhhhhhhh", "" },
-    { "cmdPrintComp", "", "hhhhhhhhhhShhh", "" },
-    { "cmdMarcFind", "-E------------", "hShhhhhShhhShh", "" },
-    { "cmdMarcAdd", "-----------E--", "hShhhhhShhhShh", "" },
-    { "cmdMarcDel", "-----------E--", "hShhhhhShhhShh", "" },
-    { "cmdMarcSimpl", "", "hShhhhhShhhShh", "00000001000000" },
-    { "cmdMarcRepeat", "EEEE-E-----E--", "hShhhhhShhhShh", "" },
-    { "cmdSend", "EEEEE-EEEEEEEE", "ShShSShhhhhhhh", "" },
-    { "cmdUnSend", "EEEEE-EEEEEEEE", "ShShSShhhhhhhh", "" },
-    { "cmdLocked", "E-E-EEEEEEEEE-", "SSSSSShhhhhShh", "" },
-    { "cmdSave", "EEE--E-----E--", "SSSSSShhhhhShh", "" },
-    { "cmdSaveAll", "E-E--E--------", "SSSSSShhhhhShh", "" },
-    { "cmdCancel", "-E------------", "SSSSSShhhhhShh", "" },
-    { "cmdShowFlag", "EEE-EEEEEEEEE-", "ShSSSShhhhhhhh", "" },
-    { "cmdStandard", "EEE-EEEEEEEEE-", "ShSSSShhhhhhhh", "" },
-    { "cmdCheck", "EEE-EEEEEEEEE-", "ShSSSShhhhhhhh", "" },
-    { "cmdSwitch", "E-E-EEEEEEEEE-", "SSSSSShShhhShS", "01000001000100" },
-    { "pmView", "EEE-EEEEEEEEE-", "SSSSSShSSSSShS", "" },
-    { "cmdGrid", "E-EEEEE-EEE-EE", "", "11111011111111" },
-    { "pmGroupView", "E-EEEEE-EEE-EE", "", "" },
-    { "cmdFrameNone", "EEEEEEEE--EEEE", "", "00000010110011" },
-    { "cmdFrameOnlyInfo", "EEEEEEEE--EEEE", "", "00000100000000" },
-    { "cmdFrameOnlySubInfo", "EEEEEEEE--EEEE", "", "00000001000000" },
-    { "cmdFrameLevel", "EEEEEEEE--EEEE", "", "11110000001100" },
-    { "cmdFrameTabbed", "EEEEEEEE--EEEE", "", "00001000000000" },
-    { "cmdReplace", "", "hhhhhhhhSShhhh", "" },
-    { "cmdRename", "E-E-EE--------", "ShSSSShhhhhhhh", "" },
+    { "cmdFirst", "E--------E-E---", "", "" },
+    { "cmdPrevious", "E--------E-E---", "", "" },
+    { "edtDataSet", "E-E-E-EEEE-E---", "", "" },
+    { "cmdNext", "E-E---EEE------", "", "" },
+    { "cmdLast", "E-E---EEE------", "", "" },
+    { "cmdDetlNew", "E-E--E-----E---", "SSSSSShhhhhShhS", "" },
+    { "cmdDetlDel", "E-E--E-----E---", "SSSSSShhhhhShhS", "" },
+    { "cmdDetlDelNormal", "E-E--E-----E---", "SSSSSShhhhhShhS", "" },
+    { "cmdDetlDelMarc", "E-E--E-----E---", "SSSSSShhhhhShhS", "" },
+    { "cmdDetlCut", "EEE--E-----E--E", "ShSSSSShhhShSSS", "" },
+    { "cmdDetlCopy", "EEE-EEEE--EEE-E", "ShSSSSShhhShSSS", "" },
+    { "cmdDetlPaste", "EEE--E-----E--E", "ShSSSSShhhShSSS", "" },
+    { "cmdDetlMove", "EEE--E-----E--E", "ShSSSSShhhShSSS", "" },
+    { "cmdFindText", "EEE-EEEEEEEEE-E", "ShSSSSShSSShSSS", "" },
+    { "cmdOpenFile", "EEE-EEEEEEEEE-E", "ShSSSShhhhhhhhS", "" },
+    { "cmdMultiSelect", "EEE-EEEEEEEEE-E", "ShShSSShSSShShS", "000001000010100" },
+    { "cmdMultiModify", "", "hhhhhShhhhhhhhh", "000001000000000" },
+    { "cmdSelectAll", "", "hhhhhShhhhShShh", "000000000000000" },
+    { "cmdEmail", "", "ShShSShhhhhhhhS", "" },
+    { "cmdPrintType", "", "ShShSShhhhhhhhS", "" },
+    { "cmdPrintComp", "", "hhhhhhhhhhShhhh", "" },
+    { "cmdMarcFind", "-E------------E", "hShhhhhShhhShhh", "" },
+    { "cmdMarcAdd", "-----------E---", "hShhhhhShhhShhh", "" },
+    { "cmdMarcDel", "-----------E---", "hShhhhhShhhShhh", "" },
+    { "cmdMarcSimpl", "", "hShhhhhShhhShhh", "000000010000000" },
+    { "cmdMarcRepeat", "EEEE-E-----E--E", "hShhhhhShhhShhh", "" },
+    { "cmdSend", "EEEEE-EEEEEEEEE", "ShShSShhhhhhhhS", "" },
+    { "cmdUnSend", "EEEEE-EEEEEEEEE", "ShShSShhhhhhhhS", "" },
+    { "cmdLocked", "E-E-EEEEEEEEE--", "SSSSSShhhhhShhS", "" },
+    { "cmdSave", "EEE--E-----E--E", "SSSSSShhhhhShhS", "" },
+    { "cmdSaveAll", "E-E--E---------", "SSSSSShhhhhShhS", "" },
+    { "cmdCancel", "-E------------E", "SSSSSShhhhhShhS", "" },
+    { "cmdShowFlag", "EEE-EEEEEEEEE-E", "ShSSSShhhhhhhhS", "" },
+    { "cmdStandard", "EEE-EEEEEEEEE-E", "ShSSSShhhhhhhhS", "" },
+    { "cmdCheck", "EEE-EEEEEEEEE-E", "ShSSSShhhhhhhhS", "" },
+    { "cmdSwitch", "E-E-EEEEEEEEE--", "SSSSSShShhhShSS", "010000010001000" },
+    { "pmView", "EEE-EEEEEEEEE-E", "SSSSSShSSSSShSS", "" },
+    { "cmdGrid", "E-EEEEE-EEE-EEE", "", "111110111111111" },
+    { "pmGroupView", "E-EEEEE-EEE-EEE", "", "" },
+    { "cmdFrameNone", "EEEEEEEE--EEEEE", "", "000000101100110" },
+    { "cmdFrameOnlyInfo", "EEEEEEEE--EEEEE", "", "000001000000000" },
+    { "cmdFrameOnlySubInfo", "EEEEEEEE--EEEEE", "", "000000010000000" },
+    { "cmdFrameLevel", "EEEEEEEE--EEEEE", "", "111100000011001" },
+    { "cmdFrameTabbed", "EEEEEEEE--EEEEE", "", "000010000000000" },
+    { "cmdReplace", "", "hhhhhhhhSShhhhh", "" },
+    { "cmdRename", "E-E-EE--------E", "ShSSSShhhhhhhhS", "" },
 };
 
 void fill(StandIn &doc, const Situation &s)
@@ -156,7 +157,7 @@ using namespace ordstatetest;
 
 TEST(OrdCommandState, EveryCommandFollowsTheDocumentsKindAndState)
 {
-    ASSERT_EQ(kColumns, 14);
+    ASSERT_EQ(kColumns, 15);
     for (int col = 0; col < kColumns; ++col) {
         const Situation &s = kSituations[col];
         const std::map<QString, OrdCommandSetting> got = settingsOf(s);
@@ -190,7 +191,7 @@ TEST(OrdCommandState, EveryCommandFollowsTheDocumentsKindAndState)
 TEST(OrdCommandState, TheRecordBoxShowsPositionAndCountAndReplaceIsNamedByTheComparison)
 {
     const char *boxTexts[] = { "2/3", "3/3", "1/3", "0/0", "1/1", "1/3", "1/3", "1/2", "1/2", "2/2", "1/2",
-        "2/2", "0/0", "0/0" };
+        "2/2", "0/0", "0/0", "2/3" };
     for (int col = 0; col < kColumns; ++col) {
         const auto got = settingsOf(kSituations[col]);
         EXPECT_EQ(got.at(QStringLiteral("edtDataSet")).text.value_or(QString()), QString::fromLatin1(boxTexts[col]))
