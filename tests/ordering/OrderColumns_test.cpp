@@ -127,6 +127,21 @@ TEST_F(OrderColumns, CodedColumnsListTheirCodeTablesInOrder)
     EXPECT_TRUE(listOf(col("Country")).isEmpty());
 }
 
+TEST_F(OrderColumns, ACodeTableWithoutRowsLeavesItsColumnWithAnEmptyList)
+{
+    g_varCountry = codeTable({});
+    g_varLocations = DbResult();
+    RecArray<FieldDef> f;
+    subInitOrderColumns(f, false);
+    ASSERT_EQ(f.upperBound(), 38) << "the column keeps its entry";
+    for (const char *key : { "Country", "Location", "DistLoca" }) {
+        const int i = lngFindFieldDef(f, QString::fromLatin1(key));
+        ASSERT_GT(i, 0) << key;
+        EXPECT_EQ(f[i].Values.upperBound(), 0) << key;
+    }
+    EXPECT_EQ(listOf(f[lngFindFieldDef(f, QStringLiteral("Language"))]), QStringList { "chi=中文" });
+}
+
 TEST_F(OrderColumns, EachKindGetsItsTableAndItsSupplierColumns)
 {
     const struct
