@@ -2,6 +2,7 @@
 
 #include "catalog/CatalogueData.h"
 #include "foundation/QKBaseData.h"
+#include "ordering/frmOrdManager.h"
 #include "platform/Pictures.h"
 
 #include <QHash>
@@ -22,7 +23,11 @@ OrdCataTree::OrdCataTree(frmOrdManager *manager, const QString &treeName, QWidge
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_tree);
-    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node, int) { nodeClick(node); });
+    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node, int) {
+        // a click while the workspace fills a document waits for nothing: it is dropped
+        if (!m_manager || !m_manager->busy())
+            nodeClick(node);
+    });
 }
 
 QString OrdCataTree::keyOf(const QTreeWidgetItem *node)

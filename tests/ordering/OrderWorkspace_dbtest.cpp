@@ -335,14 +335,17 @@ TEST_F(OrderWorkspace, AClosedDocumentIsFreedAndTheTreeOpensItAgain)
 
 TEST_F(OrderWorkspace, CommandsWaitWhileACatalogueIsFilled)
 {
+    run(QStringLiteral("insert into peri_asord_cata (publ_code, publ_year_month, asord_end_date, remark) values "
+                       "('P1', '202401', '2023-11-30', '')"));
     frmOrdManager *w = openWorkspace();
     ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->asordTree()->nodeByKey(QStringLiteral("APP1202401")), nullptr);
     clickCatalogue(w, QStringLiteral("P1"), QStringLiteral("202401"));
     frmOrdList *list = orderList(w);
     ASSERT_EQ(list->ItemCount(), 3);
     bool tried = false;
     int stateDuring = -1, closeDuring = -1;
-    QString captionDuring;
+    QString captionDuring, activeDuring;
     DataFormInfo reopened;
     reopened.InUse = true;
     std::function<void()> meanwhile = [&] {
@@ -358,6 +361,15 @@ TEST_F(OrderWorkspace, CommandsWaitWhileACatalogueIsFilled)
         captionDuring = w->findDocument(QStringLiteral("OrderMain"))->windowTitle();
         enterRecordNo(w, QStringLiteral("xy"));
         clickTool(w, QStringLiteral("tbMain"), QStringLiteral("cmdLast"));
+        // a subscription catalogue clicked meanwhile does not take the workspace over
+        QTreeWidget *a = w->asordTree()->trvAsordCata();
+        QTreeWidgetItem *entries = w->asordTree()->nodeByKey(QStringLiteral("APP1202401"));
+        if (entries) {
+            entries->parent()->setExpanded(true);
+            QCoreApplication::processEvents();
+            QTest::mouseClick(a->viewport(), Qt::LeftButton, {}, a->visualItemRect(entries).center());
+        }
+        activeDuring = w->activeDocument() ? w->activeDocument()->key() : QString();
         reopened = w->subShowDataForm(QStringLiteral("OrderMain"), QStringLiteral("订购明细"), 2, QString(), false, true);
     };
     QTimer::singleShot(0, meanwhile);
@@ -367,6 +379,9 @@ TEST_F(OrderWorkspace, CommandsWaitWhileACatalogueIsFilled)
     EXPECT_EQ(closeDuring, 1);
     EXPECT_EQ(captionDuring, QStringLiteral("订购明细[刷新]"));
     EXPECT_FALSE(reopened.InUse) << "the document being filled does not let itself be left";
+    EXPECT_EQ(activeDuring, QStringLiteral("OrderMain"));
+    EXPECT_EQ(w->activeDocument()->key(), QStringLiteral("OrderMain"));
+    EXPECT_EQ(w->ActiveFormInfo().Key, QStringLiteral("OrderMain"));
     EXPECT_TRUE(boxes->texts().isEmpty()) << "the record box was refused: " << boxes->texts().join(u'|').toStdString();
     EXPECT_EQ(list->ItemCount(), 40);
     EXPECT_EQ(list->CurIndex(), 1) << "the click on the last item was refused";
