@@ -3,6 +3,7 @@
 #include "catalog/CatalogueData.h"
 #include "foundation/QKBaseData.h"
 #include "ordering/frmOrdManager.h"
+#include "platform/DockFrame.h"
 #include "platform/Pictures.h"
 
 #include <QHash>
@@ -50,6 +51,14 @@ bool OrdCataTree::catalogueOf(const QTreeWidgetItem *node, QString &publCode, QS
     publCode = keyOf(node->parent()).mid(1);
     yearBatch = strYearBatchOfNode(node->text(0));
     return true;
+}
+
+void OrdCataTree::subRefreshFilled(const DataFormInfo &doc)
+{
+    const DockDocument *front = m_manager->activeDocument();
+    if (front && front->key() != doc.Key)
+        return;
+    m_manager->subRefreshCommand(doc, false);
 }
 
 int OrdCataTree::intFillTree()

@@ -4,6 +4,7 @@
 // year batch, text the year and batch joined by "-").
 
 #include "foundation/LibDb.h"
+#include "foundation/OrderRecords.h"
 
 #include <QWidget>
 
@@ -30,6 +31,9 @@ protected:
     // when the tree shows one; 0, or -1 with the error pending.
     virtual int intLoadCatalogues(DbResult &catalogues) = 0;
     virtual QString cataPicture(const DbResult &catalogues, int row) const = 0;
+    // Refreshes the commands for the document just filled, unless the user brought another
+    // document forward while it was filled: that one stays the active document.
+    void subRefreshFilled(const DataFormInfo &doc);
     // The distributor code and year batch of a catalogue node; false for a distributor node.
     static bool catalogueOf(const QTreeWidgetItem *node, QString &publCode, QString &yearBatch);
 

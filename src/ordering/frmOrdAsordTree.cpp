@@ -28,5 +28,5 @@ void frmOrdAsordTree::nodeClick(QTreeWidgetItem *node)
     const DataFormInfo doc
         = m_manager->subShowDataForm(QStringLiteral("AsordMain"), QStringLiteral("征订明细"), 0, QString(), false, true);
     if (m_manager->intShowAsordCata(doc, publ, year) == 0)
-        m_manager->subRefreshCommand(doc, false);
+        subRefreshFilled(doc);
 }

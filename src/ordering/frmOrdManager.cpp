@@ -201,7 +201,7 @@ void frmOrdManager::subShowRecordNo(const DataFormInfo &record)
     ordApplyCommandSettings(this, ordRecordNoSettings(ordReadConditions(m_udtActive.DocForm.get())));
 }
 
-void frmOrdManager::showSuspended(const DataFormInfo &record)
+void frmOrdManager::showStateCaption(const DataFormInfo &record)
 {
     if (DockDocument *tab = findDocument(record.Key))
         setDocumentCaption(tab, strDocCaption(tab->windowTitle(), record.DocForm->State()));
@@ -219,10 +219,11 @@ int frmOrdManager::intShowOrdCata(const DataFormInfo &record, const QString &pub
     doc->setOrdYear(yearBatch);
     doc->setShowStatus(0);
     doc->setReDraw(false);
-    showSuspended(record);
+    showStateCaption(record);
     DbResult rows;
     if (intSelectOrdCataItems(publCode, yearBatch, rows) != 0) {
         doc->setReDraw(true);
+        showStateCaption(record);
         LIB_ShowError();
         return -1;
     }
@@ -231,6 +232,7 @@ int frmOrdManager::intShowOrdCata(const DataFormInfo &record, const QString &pub
     if (doc->ItemCount() > 0)
         doc->MoveFirst();
     doc->setReDraw(true);
+    showStateCaption(record);
     return 0;
 }
 

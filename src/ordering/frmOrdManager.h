@@ -62,7 +62,8 @@ private:
     void onQueryClose(DockDocument *document, bool &cancel);
     void onDocumentClosed(DockDocument *document);
     void goToRecord(DockCommand *box);
-    void showSuspended(const DataFormInfo &record);
+    // The tab caption of a document for its state.
+    void showStateCaption(const DataFormInfo &record);
 
     RecArray<DataFormInfo> m_udtForms;
     DataFormInfo m_udtActive;

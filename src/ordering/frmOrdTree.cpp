@@ -31,7 +31,7 @@ void frmOrdTree::nodeClick(QTreeWidgetItem *node)
     QString publ, year;
     if (catalogueOf(node, publ, year)) {
         if (m_manager->intShowOrdCata(doc, publ, year) == 0)
-            m_manager->subRefreshCommand(doc, false);
+            subRefreshFilled(doc);
         return;
     }
     if (doc.InUse && doc.DocForm)

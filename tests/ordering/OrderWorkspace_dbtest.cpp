@@ -370,6 +370,10 @@ TEST_F(OrderWorkspace, CommandsWaitWhileACatalogueIsFilled)
             QTest::mouseClick(a->viewport(), Qt::LeftButton, {}, a->visualItemRect(entries).center());
         }
         activeDuring = w->activeDocument() ? w->activeDocument()->key() : QString();
+        // the user's own move to the other tab is followed, and stays after the fill
+        auto *bar = w->documentArea()->findChild<QTabBar *>();
+        if (bar)
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
         reopened = w->subShowDataForm(QStringLiteral("OrderMain"), QStringLiteral("订购明细"), 2, QString(), false, true);
     };
     QTimer::singleShot(0, meanwhile);
@@ -380,8 +384,9 @@ TEST_F(OrderWorkspace, CommandsWaitWhileACatalogueIsFilled)
     EXPECT_EQ(captionDuring, QStringLiteral("订购明细[刷新]"));
     EXPECT_FALSE(reopened.InUse) << "the document being filled does not let itself be left";
     EXPECT_EQ(activeDuring, QStringLiteral("OrderMain"));
-    EXPECT_EQ(w->activeDocument()->key(), QStringLiteral("OrderMain"));
-    EXPECT_EQ(w->ActiveFormInfo().Key, QStringLiteral("OrderMain"));
+    ASSERT_NE(w->activeDocument(), nullptr);
+    EXPECT_EQ(w->activeDocument()->key(), QStringLiteral("AsordMain"));
+    EXPECT_EQ(w->ActiveFormInfo().Key, QStringLiteral("AsordMain")) << "the commands follow the document in front";
     EXPECT_TRUE(boxes->texts().isEmpty()) << "the record box was refused: " << boxes->texts().join(u'|').toStdString();
     EXPECT_EQ(list->ItemCount(), 40);
     EXPECT_EQ(list->CurIndex(), 1) << "the click on the last item was refused";
