@@ -56,24 +56,28 @@ void fillCatalogue(const QString &publ, const QString &batch, int firstRecord)
         for (int i = start; i < start + kBatchRows; ++i) {
             const QString rec = QString::number(firstRecord + i).rightJustified(10, u'0');
             const QString no = QStringLiteral("%1-%2").arg(1 + i / 1000).arg(i % 1000 + 1);
-            records << QStringLiteral("('%1','C','11','0','图书馆学刊第%2号','%3-%4','某某出版社','2024','CN','chi')")
+            records << QStringLiteral(
+                "('%1','C','11','0','图书馆学刊第%2号','%3-%4','某某出版社','2024','CN','chi')")
                            .arg(rec)
                            .arg(i, 6, 10, QLatin1Char('0'))
                            .arg(1000 + i % 9000)
                            .arg(i % 10000, 4, 10, QLatin1Char('0'));
-            items << QStringLiteral("('%1','%2','%3','001','01','%4','0001',10,120,0,0,1,'B001','%5','%6','M','0','%3','1')")
+            items << QStringLiteral(
+                "('%1','%2','%3','001','01','%4','0001',10,120,0,0,1,'B001','%5','%6','M','0','%3','1')")
                          .arg(publ, batch, no, rec)
                          .arg(i % 4)
                          .arg(i % 5 == 4 ? 1 : 0);
         }
-        exec(QStringLiteral("insert into marc (marc_rec_no, marc_type, doc_type_code, marc_use_flag, m_title, "
-                            "m_isbn, m_publisher, m_pub_year, country_code, lang_code) values ")
+        exec(
+            QStringLiteral("insert into marc (marc_rec_no, marc_type, doc_type_code, marc_use_flag, m_title, "
+                           "m_isbn, m_publisher, m_pub_year, country_code, lang_code) values ")
                 + records.join(u','),
             "records");
-        exec(QStringLiteral("insert into m_peri_ord_detl (publ_code, peri_ord_year, asord_no, carrier_code, "
-                            "get_mode_code, marc_rec_no, money_code, peri_price, peri_total_price, fore_price, "
-                            "fore_total_price, peri_ord_qty, resp_wkr, ord_flag, new_ord_flag, publ_freq, "
-                            "peri_type, fmt_asord_no, end_ord_flag) values ")
+        exec(QStringLiteral(
+                 "insert into m_peri_ord_detl (publ_code, peri_ord_year, asord_no, carrier_code, "
+                 "get_mode_code, marc_rec_no, money_code, peri_price, peri_total_price, fore_price, "
+                 "fore_total_price, peri_ord_qty, resp_wkr, ord_flag, new_ord_flag, publ_freq, "
+                 "peri_type, fmt_asord_no, end_ord_flag) values ")
                 + items.join(u','),
             "items");
     }
@@ -101,8 +105,10 @@ void run(const char *engine, const platform::ConnectSettings &s)
     must(LIB_DB_ConnectTo(s) == 0, engine);
     must(LIB_InitBaseData() == 0, "base data");
     subProbeMarcStorage();
-    exec(QStringLiteral("insert into publish_busi (publ_code, publ_name) values ('P1', '邮局发行')"), "publisher");
-    exec(QStringLiteral("insert into publish_sort (publ_code, oper_type, sequence) values ('P1', '1', 0)"), "order");
+    exec(QStringLiteral("insert into publish_busi (publ_code, publ_name) values ('P1', '邮局发行')"),
+        "publisher");
+    exec(QStringLiteral("insert into publish_sort (publ_code, oper_type, sequence) values ('P1', '1', 0)"),
+        "order");
     QElapsedTimer t;
     t.start();
     must(LIB_DB_BeginTrans() == 0, "begin");
@@ -127,7 +133,8 @@ void run(const char *engine, const platform::ConnectSettings &s)
         t.restart();
         const DataFormInfo doc = w->subShowDataForm(
             QStringLiteral("OrderMain"), QStringLiteral("订购明细"), 2, QString(), false, true);
-        must(w->intShowOrdCata(doc, QStringLiteral("P1"), i % 2 ? QStringLiteral("202402") : QStringLiteral("202401"))
+        must(w->intShowOrdCata(
+                 doc, QStringLiteral("P1"), i % 2 ? QStringLiteral("202402") : QStringLiteral("202401"))
                 == 0,
             "open");
         w->subRefreshCommand(doc, false);
@@ -149,8 +156,8 @@ void run(const char *engine, const platform::ConnectSettings &s)
         insert.add(msSince(t));
     }
     printf("%-10s %d order items with records filled in %.1f s\n", engine, 2 * kPerCatalogue, fillSec);
-    printf("%-10s open a catalogue of %d items into 订购明细: median %.0f ms, slowest %.0f ms (%d runs)\n", engine,
-        rows, open.median(), open.slowest(), kRuns);
+    printf("%-10s open a catalogue of %d items into 订购明细: median %.0f ms, slowest %.0f ms (%d runs)\n",
+        engine, rows, open.median(), open.slowest(), kRuns);
     printf("%-10s   of which query %.0f ms, status texts %.0f ms, InsertData %.0f ms (medians)\n", engine,
         query.median(), status.median(), insert.median());
     delete w;

@@ -159,8 +159,8 @@ bool blnOrdCommandBuilt(const QString &key)
 {
     // the navigation and the record number, the search pop-up and the two menus; the other
     // operations come with the order document and its searches
-    static const QStringList built
-        = { "cmdFirst", "cmdPrevious", "cmdNext", "cmdLast", "edtDataSet", "scpSearch", "pmView", "pmGroupView" };
+    static const QStringList built = { "cmdFirst", "cmdPrevious", "cmdNext", "cmdLast", "edtDataSet",
+        "scpSearch", "pmView", "pmGroupView" };
     return built.contains(key);
 }
 
@@ -186,7 +186,8 @@ void ordApplyCommandSettings(DockFrame *frame, const QVector<OrdCommandSetting> 
         if (s.ticked)
             c->setCheckedValue(*s.ticked);
         if (s.text) {
-            if (c->kind() == DockTool::Edit || c->kind() == DockTool::Combo || c->kind() == DockTool::EditCombo)
+            if (c->kind() == DockTool::Edit || c->kind() == DockTool::Combo
+                || c->kind() == DockTool::EditCombo)
                 c->setToolText(*s.text);
             else
                 c->setText(*s.text);

@@ -7,8 +7,20 @@ namespace {
 
 enum class Shown { Yes, No, Arg };
 // Where a column's value list comes from.
-enum class List { None, Publishers, Countries, Languages, GetModes, Carriers, Currencies, Freqs, Locations,
-    TitleStates, NewRenewal, CheckIn };
+enum class List {
+    None,
+    Publishers,
+    Countries,
+    Languages,
+    GetModes,
+    Carriers,
+    Currencies,
+    Freqs,
+    Locations,
+    TitleStates,
+    NewRenewal,
+    CheckIn
+};
 
 struct ColSpec
 {
@@ -229,8 +241,8 @@ void buildOrderTable(RecArray<FieldDef> &fields, bool showPublisher, bool diff)
                 udtAddFieldDef(fields, {}, QStringLiteral("DiffComp"), QString(), 1, 1, false, false,
                     QStringLiteral("Base"), true, false, 0, -1, -1);
         }
-        udtAddFieldDef(fields, valuesOf(c.list), key, u8(c.caption), cellType, c.numFormat, shown, false, group,
-            groupable, printable, width, -1, -1);
+        udtAddFieldDef(fields, valuesOf(c.list), key, u8(c.caption), cellType, c.numFormat, shown, false,
+            group, groupable, printable, width, -1, -1);
     }
 }
 
@@ -238,7 +250,8 @@ template <size_t N> void addComp(RecArray<FieldDef> &fields, const CompSpec (&sp
 {
     for (const CompSpec &c : specs)
         udtAddFieldDef(fields, {}, QString::fromLatin1(c.key), u8(c.caption), 1, 1, c.shown, false,
-            QStringLiteral("Base"), c.groupable, c.printable, c.width, c.asordSide ? kOrdAsordSideColor : -1, -1);
+            QStringLiteral("Base"), c.groupable, c.printable, c.width, c.asordSide ? kOrdAsordSideColor : -1,
+            -1);
 }
 
 } // namespace
@@ -272,8 +285,8 @@ void subInitAsordColumns(RecArray<FieldDef> &fields, bool showSupplier)
     fields.clear();
     for (const AsordSpec &c : kAsordColumns)
         udtAddFieldDef(fields, {}, QString::fromLatin1(c.key), u8(c.caption), c.cellType, c.numFormat,
-            shownBy(c.shown, showSupplier), false, QString::fromLatin1(c.group), c.groupable, c.printable, 0, -1,
-            -1);
+            shownBy(c.shown, showSupplier), false, QString::fromLatin1(c.group), c.groupable, c.printable, 0,
+            -1, -1);
 }
 
 void subInitKindColumns(RecArray<FieldDef> &fields, int kind)

@@ -26,5 +26,5 @@ int intSelectAsordCataItems(const QString &publCode, const QString &yearBatch, D
 
 // The row key of an order item: supplier, year batch, subscription number and record
 // number joined by "|".
-QString strOrdRowKey(const QString &publCode, const QString &yearBatch, const QString &asordNo,
-    const QString &marcNo);
+QString strOrdRowKey(
+    const QString &publCode, const QString &yearBatch, const QString &asordNo, const QString &marcNo);

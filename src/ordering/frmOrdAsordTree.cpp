@@ -25,8 +25,8 @@ void frmOrdAsordTree::nodeClick(QTreeWidgetItem *node)
     QString publ, year;
     if (!catalogueOf(node, publ, year))
         return;
-    const DataFormInfo doc
-        = m_manager->subShowDataForm(QStringLiteral("AsordMain"), QStringLiteral("征订明细"), 0, QString(), false, true);
+    const DataFormInfo doc = m_manager->subShowDataForm(
+        QStringLiteral("AsordMain"), QStringLiteral("征订明细"), 0, QString(), false, true);
     if (m_manager->intShowAsordCata(doc, publ, year) == 0)
         subRefreshFilled(doc);
 }

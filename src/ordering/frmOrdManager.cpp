@@ -34,10 +34,11 @@ const QString kAsordPane = QStringLiteral("dwAsordTree");
 // taken it down with the workspace.
 std::shared_ptr<IDataForm> holdDocument(OrdGridDocument *doc)
 {
-    return std::shared_ptr<IDataForm>(static_cast<IDataForm *>(doc), [w = QPointer<QWidget>(doc)](IDataForm *) {
-        if (w)
-            w->deleteLater();
-    });
+    return std::shared_ptr<IDataForm>(
+        static_cast<IDataForm *>(doc), [w = QPointer<QWidget>(doc)](IDataForm *) {
+            if (w)
+                w->deleteLater();
+        });
 }
 
 } // namespace
@@ -79,7 +80,8 @@ frmOrdManager::frmOrdManager(QWidget *parent)
     connect(this, &DockFrame::toolKeyDown, this, [this](DockCommand *c, int k) { onToolKey(c, k); });
     connect(this, &DockFrame::paneActivated, this, [this](DockPane *p) { onPaneActivated(p); });
     connect(this, &DockFrame::documentActivated, this, [this](DockDocument *d) { onDocumentActivated(d); });
-    connect(this, &DockFrame::queryClose, this, [this](DockDocument *d, bool &cancel) { onQueryClose(d, cancel); });
+    connect(this, &DockFrame::queryClose, this,
+        [this](DockDocument *d, bool &cancel) { onQueryClose(d, cancel); });
     connect(this, &DockFrame::documentClosed, this, [this](DockDocument *d) { onDocumentClosed(d); });
 }
 
@@ -207,7 +209,8 @@ void frmOrdManager::showStateCaption(const DataFormInfo &record)
         setDocumentCaption(tab, strDocCaption(tab->windowTitle(), record.DocForm->State()));
 }
 
-int frmOrdManager::intShowOrdCata(const DataFormInfo &record, const QString &publCode, const QString &yearBatch)
+int frmOrdManager::intShowOrdCata(
+    const DataFormInfo &record, const QString &publCode, const QString &yearBatch)
 {
     if (!record.InUse || !record.DocForm || busy())
         return -1;
@@ -236,7 +239,8 @@ int frmOrdManager::intShowOrdCata(const DataFormInfo &record, const QString &pub
     return 0;
 }
 
-int frmOrdManager::intShowAsordCata(const DataFormInfo &record, const QString &publCode, const QString &yearBatch)
+int frmOrdManager::intShowAsordCata(
+    const DataFormInfo &record, const QString &publCode, const QString &yearBatch)
 {
     if (!record.InUse || !record.DocForm || busy())
         return -1;

@@ -26,8 +26,8 @@ void frmOrdTree::nodeClick(QTreeWidgetItem *node)
 {
     if (!node)
         return;
-    const DataFormInfo doc
-        = m_manager->subShowDataForm(QStringLiteral("OrderMain"), QStringLiteral("订购明细"), 2, QString(), false, true);
+    const DataFormInfo doc = m_manager->subShowDataForm(
+        QStringLiteral("OrderMain"), QStringLiteral("订购明细"), 2, QString(), false, true);
     QString publ, year;
     if (catalogueOf(node, publ, year)) {
         if (m_manager->intShowOrdCata(doc, publ, year) == 0)

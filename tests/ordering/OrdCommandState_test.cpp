@@ -194,7 +194,8 @@ TEST(OrdCommandState, TheRecordBoxShowsPositionAndCountAndReplaceIsNamedByTheCom
         "2/2", "0/0", "0/0", "2/3" };
     for (int col = 0; col < kColumns; ++col) {
         const auto got = settingsOf(kSituations[col]);
-        EXPECT_EQ(got.at(QStringLiteral("edtDataSet")).text.value_or(QString()), QString::fromLatin1(boxTexts[col]))
+        EXPECT_EQ(
+            got.at(QStringLiteral("edtDataSet")).text.value_or(QString()), QString::fromLatin1(boxTexts[col]))
             << kSituations[col].name;
         const std::optional<QString> replace = got.at(QStringLiteral("cmdReplace")).text;
         if (kSituations[col].kind == 5)
@@ -305,7 +306,8 @@ TEST_F(OrdCommandFrame, DisableAllLeavesTheSearchBarAndTheCaptionAlone)
     frame.addDocument(QStringLiteral("OrderMain"), QStringLiteral("订购明细"), new QWidget);
     fill(*doc, kSituations[2]);
     frame.subRefreshCommand(record(), false);
-    ASSERT_EQ(frame.findDocument(QStringLiteral("OrderMain"))->windowTitle(), QStringLiteral("订购明细[刷新]"));
+    ASSERT_EQ(
+        frame.findDocument(QStringLiteral("OrderMain"))->windowTitle(), QStringLiteral("订购明细[刷新]"));
     doc->state = 1;
     frame.subRefreshCommand(record(), true);
     for (DockCommand *c : frame.commands())
@@ -313,7 +315,8 @@ TEST_F(OrdCommandFrame, DisableAllLeavesTheSearchBarAndTheCaptionAlone)
             EXPECT_FALSE(c->isEnabled()) << c->key().toStdString();
         }
     EXPECT_TRUE(frame.command(QStringLiteral("scpSearch"))->isEnabled());
-    EXPECT_EQ(frame.findDocument(QStringLiteral("OrderMain"))->windowTitle(), QStringLiteral("订购明细[刷新]"));
+    EXPECT_EQ(
+        frame.findDocument(QStringLiteral("OrderMain"))->windowTitle(), QStringLiteral("订购明细[刷新]"));
 }
 
 TEST_F(OrdCommandFrame, WithoutAnActiveDocumentNothingChanges)

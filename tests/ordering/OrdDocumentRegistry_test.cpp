@@ -45,8 +45,8 @@ protected:
     DataFormInfo open(int i, bool askOpen = false)
     {
         const auto &k = kKinds[i];
-        return frame.subShowDataForm(QString::fromLatin1(k.key), QString::fromUtf8(k.caption), k.kind, QString(),
-            k.docOption, askOpen);
+        return frame.subShowDataForm(QString::fromLatin1(k.key), QString::fromUtf8(k.caption), k.kind,
+            QString(), k.docOption, askOpen);
     }
 
     void openAll()
@@ -97,8 +97,8 @@ TEST_F(OrdDocumentRegistry, AnOpenKeyIsBroughtForwardWithTheNewCaptionAndNoNewRe
 {
     openAll();
     const DataFormInfo first = frame.FormInfo(4);
-    const DataFormInfo again = frame.subShowDataForm(QStringLiteral("OrderSearch"),
-        QStringLiteral("(图书)订购检索结果"), 3, QString(), true, true);
+    const DataFormInfo again = frame.subShowDataForm(
+        QStringLiteral("OrderSearch"), QStringLiteral("(图书)订购检索结果"), 3, QString(), true, true);
     ASSERT_TRUE(again.InUse);
     EXPECT_EQ(again.DocForm, first.DocForm) << "the same window";
     EXPECT_EQ(frame.FormCount(), 8);

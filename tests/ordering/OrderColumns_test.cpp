@@ -173,7 +173,8 @@ TEST_F(OrderColumns, EachKindGetsItsTableAndItsSupplierColumns)
         }
         ASSERT_GT(pub, 0);
         EXPECT_EQ(f[pub].Visible, c.supplierShown) << "kind " << c.kind;
-        EXPECT_EQ(f[lngFindFieldDef(f, QStringLiteral("OrdYear"))].Visible, c.supplierShown) << "kind " << c.kind;
+        EXPECT_EQ(f[lngFindFieldDef(f, QStringLiteral("OrdYear"))].Visible, c.supplierShown)
+            << "kind " << c.kind;
     }
     RecArray<FieldDef> none;
     subInitKindColumns(none, 9);
@@ -213,11 +214,11 @@ TEST_F(OrderColumns, TheComparisonsMarkTheSubscriptionSide)
     subInitPriceCompColumns(price, true);
     subInitFreqCompColumns(freq, true);
     EXPECT_EQ(keysOf(price),
-        (QStringList { "AsdYear", "OrdAsordNo", "AsordNo", "OrdTitle", "Title", "OrdISBN", "ISBN", "OrderPrice",
-            "AsordPrice", "OrderSumPrice", "AsordSumPrice", "PriceComp", "Key" }));
+        (QStringList { "AsdYear", "OrdAsordNo", "AsordNo", "OrdTitle", "Title", "OrdISBN", "ISBN",
+            "OrderPrice", "AsordPrice", "OrderSumPrice", "AsordSumPrice", "PriceComp", "Key" }));
     EXPECT_EQ(keysOf(freq),
-        (QStringList { "AsdYear", "OrdAsordNo", "AsordNo", "OrdTitle", "Title", "OrdISBN", "ISBN", "OrderFreq",
-            "AsordFreq", "FreqComp", "Key" }));
+        (QStringList { "AsdYear", "OrdAsordNo", "AsordNo", "OrdTitle", "Title", "OrdISBN", "ISBN",
+            "OrderFreq", "AsordFreq", "FreqComp", "Key" }));
     QStringList asordSide;
     for (int i = 1; i <= price.upperBound(); ++i)
         if (price[i].BackColor == kOrdAsordSideColor)

@@ -40,21 +40,25 @@ inline void addItems(const QString &publ, const QString &batch, const QString &p
         for (int i = start; i < qMin(n, start + kBatch); ++i) {
             const QString rec = QString::number(firstRecord + i).rightJustified(10, u'0');
             const QString no = prefix + u'-' + QString::number(i + 1);
-            records << QStringLiteral("('%1', 'C', '11', '0', '期刊%2', '1000-%3', '出版社%2', '2024', 'CN', 'chi')")
+            records << QStringLiteral(
+                "('%1', 'C', '11', '0', '期刊%2', '1000-%3', '出版社%2', '2024', 'CN', 'chi')")
                            .arg(rec, no, QString::number(1000 + i % 9000));
-            items << QStringLiteral("('%1', '%2', '%3', '001', '01', '%4', '0001', 10, 120, 0, 0, 1, 'T001', '%5', "
-                                    "'%6', 'M', '0', '%7', '1')")
+            items << QStringLiteral(
+                "('%1', '%2', '%3', '001', '01', '%4', '0001', 10, 120, 0, 0, 1, 'T001', '%5', "
+                "'%6', 'M', '0', '%7', '1')")
                          .arg(publ, batch, no, rec, QString::number(i % 3 == 2 ? 1 : 0),
                              QString::number(i % 5 == 4 ? 1 : 0), no);
         }
-        if (!run(QStringLiteral("insert into marc (marc_rec_no, marc_type, doc_type_code, marc_use_flag, m_title, "
-                                "m_isbn, m_publisher, m_pub_year, country_code, lang_code) values ")
+        if (!run(QStringLiteral(
+                     "insert into marc (marc_rec_no, marc_type, doc_type_code, marc_use_flag, m_title, "
+                     "m_isbn, m_publisher, m_pub_year, country_code, lang_code) values ")
                 + records.join(u',')))
             return;
-        if (!run(QStringLiteral("insert into m_peri_ord_detl (publ_code, peri_ord_year, asord_no, carrier_code, "
-                                "get_mode_code, marc_rec_no, money_code, peri_price, peri_total_price, fore_price, "
-                                "fore_total_price, peri_ord_qty, resp_wkr, ord_flag, new_ord_flag, publ_freq, "
-                                "peri_type, fmt_asord_no, end_ord_flag) values ")
+        if (!run(QStringLiteral(
+                     "insert into m_peri_ord_detl (publ_code, peri_ord_year, asord_no, carrier_code, "
+                     "get_mode_code, marc_rec_no, money_code, peri_price, peri_total_price, fore_price, "
+                     "fore_total_price, peri_ord_qty, resp_wkr, ord_flag, new_ord_flag, publ_freq, "
+                     "peri_type, fmt_asord_no, end_ord_flag) values ")
                 + items.join(u',')))
             return;
     }

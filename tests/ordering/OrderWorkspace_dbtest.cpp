@@ -21,6 +21,7 @@
 #include "support/DbFixture.h"
 #include "support/LoginWindows.h"
 #include "support/UserInput.h"
+#include "support/WorkerRights.h"
 
 #include <QLineEdit>
 #include <QMdiArea>
@@ -36,19 +37,6 @@
 #include <gtest/gtest.h>
 
 namespace ordertest {
-
-DbResult rightsTable(const QStringList &codes)
-{
-    DbResult t;
-    t.rowCount = int(codes.size());
-    t.colCount = 1;
-    t.data.resize(1);
-    t.data[0].resize(t.rowCount + 2);
-    t.data[0][0] = QStringLiteral("modu_code");
-    for (int r = 0; r < t.rowCount; ++r)
-        t.data[0][r + 2] = codes[r];
-    return t;
-}
 
 class OrderWorkspace : public DbTest
 {
@@ -149,10 +137,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    static QString boxText(frmOrdManager *w)
-    {
-        return w->command(QStringLiteral("edtDataSet"))->toolText();
-    }
+    static QString boxText(frmOrdManager *w) { return w->command(QStringLiteral("edtDataSet"))->toolText(); }
 };
 
 } // namespace ordertest
@@ -208,7 +193,8 @@ TEST_F(OrderWorkspace, AFailingLoadIsReportedAndLeavesNoWorkspace)
 {
     run(QStringLiteral("ALTER TABLE m_peri_ord_lst RENAME TO m_peri_ord_lst_gone"));
     EXPECT_EQ(openWorkspace(), nullptr);
-    EXPECT_EQ(boxes->texts().size(), 1) << "the failure is reported once: " << boxes->texts().join(u'|').toStdString();
+    EXPECT_EQ(boxes->texts().size(), 1)
+        << "the failure is reported once: " << boxes->texts().join(u'|').toStdString();
     EXPECT_EQ(LIB_FeatureInstance(QStringLiteral("frmOrdManager")), nullptr);
     EXPECT_FALSE(LIB_ErrorPending());
 }
@@ -335,8 +321,9 @@ TEST_F(OrderWorkspace, AClosedDocumentIsFreedAndTheTreeOpensItAgain)
 
 TEST_F(OrderWorkspace, CommandsWaitWhileACatalogueIsFilled)
 {
-    run(QStringLiteral("insert into peri_asord_cata (publ_code, publ_year_month, asord_end_date, remark) values "
-                       "('P1', '202401', '2023-11-30', '')"));
+    run(QStringLiteral(
+        "insert into peri_asord_cata (publ_code, publ_year_month, asord_end_date, remark) values "
+        "('P1', '202401', '2023-11-30', '')"));
     frmOrdManager *w = openWorkspace();
     ASSERT_NE(w, nullptr);
     ASSERT_NE(w->asordTree()->nodeByKey(QStringLiteral("APP1202401")), nullptr);
@@ -374,7 +361,8 @@ TEST_F(OrderWorkspace, CommandsWaitWhileACatalogueIsFilled)
         auto *bar = w->documentArea()->findChild<QTabBar *>();
         if (bar)
             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
-        reopened = w->subShowDataForm(QStringLiteral("OrderMain"), QStringLiteral("订购明细"), 2, QString(), false, true);
+        reopened = w->subShowDataForm(
+            QStringLiteral("OrderMain"), QStringLiteral("订购明细"), 2, QString(), false, true);
     };
     QTimer::singleShot(0, meanwhile);
     clickCatalogue(w, QStringLiteral("P1"), QStringLiteral("202402"));
@@ -386,8 +374,10 @@ TEST_F(OrderWorkspace, CommandsWaitWhileACatalogueIsFilled)
     EXPECT_EQ(activeDuring, QStringLiteral("OrderMain"));
     ASSERT_NE(w->activeDocument(), nullptr);
     EXPECT_EQ(w->activeDocument()->key(), QStringLiteral("AsordMain"));
-    EXPECT_EQ(w->ActiveFormInfo().Key, QStringLiteral("AsordMain")) << "the commands follow the document in front";
-    EXPECT_TRUE(boxes->texts().isEmpty()) << "the record box was refused: " << boxes->texts().join(u'|').toStdString();
+    EXPECT_EQ(w->ActiveFormInfo().Key, QStringLiteral("AsordMain"))
+        << "the commands follow the document in front";
+    EXPECT_TRUE(boxes->texts().isEmpty())
+        << "the record box was refused: " << boxes->texts().join(u'|').toStdString();
     EXPECT_EQ(list->ItemCount(), 40);
     EXPECT_EQ(list->CurIndex(), 1) << "the click on the last item was refused";
     EXPECT_EQ(list->State(), 1);

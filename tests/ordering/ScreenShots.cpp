@@ -67,21 +67,25 @@ bool addItems()
         const QString title = QString::fromUtf8(e.title), issn = QString::fromUtf8(e.issn),
                       publisher = QString::fromUtf8(e.publisher), no = QString::fromLatin1(e.no);
         const QStringList sql = {
-            QStringLiteral("INSERT INTO marc (marc_rec_no, marc_type, doc_type_code, marc_use_flag, m_title, m_isbn, "
-                           "m_publisher, m_pub_year, country_code, lang_code) VALUES ('%1','C','11','0','%2','%3',"
-                           "'%4','1980-','CN','chi')")
+            QStringLiteral(
+                "INSERT INTO marc (marc_rec_no, marc_type, doc_type_code, marc_use_flag, m_title, m_isbn, "
+                "m_publisher, m_pub_year, country_code, lang_code) VALUES ('%1','C','11','0','%2','%3',"
+                "'%4','1980-','CN','chi')")
                 .arg(rec, title, issn, publisher),
-            QStringLiteral("INSERT INTO m_peri_ord_detl (publ_code, peri_ord_year, asord_no, marc_rec_no, ord_flag, "
-                           "new_ord_flag, peri_type, fmt_asord_no, end_ord_flag, money_code, peri_price, "
-                           "peri_total_price) VALUES ('102','202501','%1','%2','%3','%4','0','%1','1','0001',20,240)")
+            QStringLiteral(
+                "INSERT INTO m_peri_ord_detl (publ_code, peri_ord_year, asord_no, marc_rec_no, ord_flag, "
+                "new_ord_flag, peri_type, fmt_asord_no, end_ord_flag, money_code, peri_price, "
+                "peri_total_price) VALUES ('102','202501','%1','%2','%3','%4','0','%1','1','0001',20,240)")
                 .arg(no, rec, QString::fromLatin1(e.ordFlag), QString::fromLatin1(e.newFlag)),
-            QStringLiteral("INSERT INTO asord_marc (asord_marc_rec_no, marc_type, doc_type_code, m_title, m_isbn, "
-                           "m_publisher, m_pub_year, country_code, lang_code) VALUES ('%1','C','11','%2','%3','%4',"
-                           "'1980-','CN','chi')")
+            QStringLiteral(
+                "INSERT INTO asord_marc (asord_marc_rec_no, marc_type, doc_type_code, m_title, m_isbn, "
+                "m_publisher, m_pub_year, country_code, lang_code) VALUES ('%1','C','11','%2','%3','%4',"
+                "'1980-','CN','chi')")
                 .arg(asordRec, title, issn, publisher),
-            QStringLiteral("INSERT INTO peri_asord_detl (publ_code, publ_year_month, asord_no, asord_marc_rec_no, "
-                           "money_code, peri_price, peri_year_price, publ_freq, carrier_code) VALUES "
-                           "('102','202501','%1','%2','0001',20,240,'f','001')")
+            QStringLiteral(
+                "INSERT INTO peri_asord_detl (publ_code, publ_year_month, asord_no, asord_marc_rec_no, "
+                "money_code, peri_price, peri_year_price, publ_freq, carrier_code) VALUES "
+                "('102','202501','%1','%2','0001',20,240,'f','001')")
                 .arg(no, asordRec),
         };
         for (const QString &s : sql)

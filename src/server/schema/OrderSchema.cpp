@@ -34,7 +34,8 @@ namespace {
             .text(QStringLiteral("resp_wkr"), 20)
             .text(QStringLiteral("peri_ord_flag"), 1)
             .defaultTo(QStringLiteral("'0'"))
-            .primaryKey(QStringLiteral("PK_M_PERI_ORD_LST"), { QStringLiteral("publ_code"), QStringLiteral("peri_ord_year") })
+            .primaryKey(QStringLiteral("PK_M_PERI_ORD_LST"),
+                { QStringLiteral("publ_code"), QStringLiteral("peri_ord_year") })
             .index(QStringLiteral("IDX_M_PERI_ORD_LST_YEAR"), { QStringLiteral("peri_ord_year") });
     }
 
@@ -81,7 +82,8 @@ namespace {
             .index(QStringLiteral("IDX_M_PERI_ORD_DETL_NO"), { QStringLiteral("asord_no") })
             .index(QStringLiteral("IDX_M_PERI_ORD_DETL_REC"), { QStringLiteral("marc_rec_no") })
             .index(QStringLiteral("IDX_M_PERI_ORD_DETL_FMT"),
-                { QStringLiteral("publ_code"), QStringLiteral("peri_ord_year"), QStringLiteral("fmt_asord_no") });
+                { QStringLiteral("publ_code"), QStringLiteral("peri_ord_year"),
+                    QStringLiteral("fmt_asord_no") });
         return t;
     }
 
