@@ -12,6 +12,7 @@
 #include "marc/MarcStore.h"
 #include "marc/worksheet/MarcWorksheet.h"
 #include "platform/Codec.h"
+#include "platform/Database.h"
 #include "platform/FlexGrid.h"
 #include "platform/SpdGrid.h"
 
@@ -21,6 +22,8 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QTreeWidget>
+
+#include <optional>
 
 QString g_strTemplFile;
 QString g_strTemplType;
@@ -33,6 +36,12 @@ const char *const kTitleHeads[] = { "发行商", "年度批次", "征订号", "�
     "国别", "语种", "MarcNo<H>", "出版频率", "年价" };
 const char *const kEntryHeads[]
     = { "征订号", "载体类型", "出版频率", "币种", "分类号", "单价", "年价", "外汇单价", "外汇年价", "说明" };
+
+// The heading of a column of the entry row, counted from 1.
+QString entryHeading(int col)
+{
+    return QString::fromUtf8(kEntryHeads[col - 1]);
+}
 
 QString listItemsOf(const DbResult &table)
 {
@@ -89,7 +98,7 @@ frmCataList::frmCataList(frmCataLog *owner)
     spdAsordInfo->setObjectName(QStringLiteral("spdAsordInfo"));
     spdAsordInfo->setMaxCols(10);
     for (int c = 1; c <= 10; ++c)
-        spdAsordInfo->setText(c, 0, QString::fromUtf8(kEntryHeads[c - 1]));
+        spdAsordInfo->setText(c, 0, entryHeading(c));
     spdAsordInfo->setSelBackColor(kSelection);
     ws = new MarcWorksheet(WorksheetHost::CataList, this);
     ws->m_listRecordNo = [this](int row) {
@@ -400,7 +409,16 @@ void frmCataList::subSaveAllInfos()
     ws->intGridToMarc(rec, 0);
     rec.Kind = 1;
     const bool isNew = m_blnMarcNew;
-    if (intSaveCataEntry(rec, e, isNew, m_blnTureMarcNew, prev) != 0)
+    // a text the database refuses is named by its column's heading in the entry row
+    std::optional<platform::Database::FieldCaptions> named;
+    if (g_objOraDB)
+        named.emplace(*g_objOraDB,
+            QHash<QString, QString> { { QStringLiteral("peri_asord_detl.asord_no"), entryHeading(1) },
+                { QStringLiteral("peri_asord_detl.kind_no"), entryHeading(5) },
+                { QStringLiteral("peri_asord_detl.remark"), entryHeading(10) } });
+    const int saved = intSaveCataEntry(rec, e, isNew, m_blnTureMarcNew, prev);
+    named.reset();
+    if (saved != 0)
         return;
     auto settings = LIB_UserSettings();
     for (int col : { 2, 3, 4 })

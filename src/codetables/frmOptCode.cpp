@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
 
 const QColor kPickedRow(127, 159, 255);
@@ -334,6 +336,14 @@ bool frmOptCode::checkSave()
 
 void frmOptCode::cmdOk_Click()
 {
+    // a text the database refuses, in the checks' queries or in the write, is named by its
+    // box's label
+    QHash<QString, QString> captions;
+    for (const CodeField &f : m_spec.fields)
+        captions.insert(m_spec.table + u'.' + f.column, f.label.endsWith(u'：') ? f.label.chopped(1) : f.label);
+    std::optional<platform::Database::FieldCaptions> named;
+    if (g_objOraDB)
+        named.emplace(*g_objOraDB, captions);
     if (!checkSave())
         return;
     const bool adding = m_intMode == 0;
@@ -345,6 +355,7 @@ void frmOptCode::cmdOk_Click()
         = m_spec.callText ? m_spec.callText(procedure, callArgs()) : LIB_CodeCallText(procedure, callArgs());
     if (LIB_CodeWrite(call, adding ? m_spec.insertEmptyFlag : m_spec.updateEmptyFlag) != 0)
         return;
+    named.reset();
     if (m_spec.clearAfterWrite) {
         for (QLineEdit *f : m_fields)
             f->clear();

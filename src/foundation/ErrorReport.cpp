@@ -4,6 +4,7 @@
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
 #include "foundation/Messages.h"
+#include "platform/Database.h"
 
 #include <QGuiApplication>
 
@@ -70,6 +71,13 @@ QString LIB_DbErrorMessage(long errNo, const QString &desc)
         return QString();
     if (errNo == 54)
         return QStringLiteral("E该记录已经被锁定!");
+    // A text the database layer refused names its field in the user's words: shown as it is.
+    if (errNo == platform::Database::kBrokenTextError) {
+        const qsizetype at = desc.indexOf(QLatin1String("ORA-"));
+        const qsizetype colon = at < 0 ? -1 : desc.indexOf(QLatin1String(": "), at);
+        if (colon >= 0)
+            return u'E' + desc.mid(colon + 2).trimmed();
+    }
     if (errNo == 2292) {
         const qsizetype re = upper.indexOf(QLatin1String("_RE"));
         for (const DuplicateKey &k : kReferences) {

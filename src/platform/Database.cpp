@@ -19,6 +19,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -352,16 +353,22 @@ QString Database::engineSql(const QString &sql) const
     return out;
 }
 
+// "Begin body; end;" (the last ";" and the blanks around "end" may be left out). Read by
+// hand: a text that is no valid UTF-16 (a lone surrogate in a literal) is still a block.
 static bool splitBlock(const QString &sql, QString *body)
 {
-    static const QRegularExpression block(QStringLiteral("^begin\\s+(.*?);?\\s*end\\s*;?$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    if (!sql.startsWith(QLatin1String("begin"), Qt::CaseInsensitive))
+    QStringView s(sql);
+    if (s.size() < 6 || !s.startsWith(QLatin1String("begin"), Qt::CaseInsensitive) || !s[5].isSpace())
         return false;
-    const QRegularExpressionMatch m = block.match(sql);
-    if (!m.hasMatch())
+    s = s.mid(5).trimmed();
+    if (s.endsWith(u';'))
+        s = s.chopped(1).trimmed();
+    if (!s.endsWith(QLatin1String("end"), Qt::CaseInsensitive))
         return false;
-    *body = m.captured(1).trimmed();
+    s = s.chopped(3).trimmed();
+    if (s.endsWith(u';'))
+        s.chop(1);
+    *body = s.trimmed().toString();
     return true;
 }
 
@@ -465,6 +472,8 @@ bool Database::execute(const QString &sql, const QVariantList &values, std::span
         setLastSent(text);
     if (!m_open || m_lost)
         return failLost();
+    if (!textsWhole(text, values, texts))
+        return false;
     ++m_engineCalls;
     QSqlError e;
     if (!sqliteBoundExec(text, values, texts, nullptr, &e))
@@ -513,8 +522,110 @@ QVariant boundValue(const QVariant &v)
     return empty ? QVariant(QMetaType::fromType<QString>()) : v;
 }
 
+QString Database::brokenTextMessage(const QString &field, QStringView text, qsizetype at)
+{
+    // the character's place counted in characters, a pair of surrogates as one
+    qsizetype place = 1;
+    for (qsizetype i = 0; i < at; ++i)
+        if (!(text[i].isHighSurrogate() && i + 1 < at && text[i + 1].isLowSurrogate()))
+            ++place;
+    QString before;
+    if (at > 0) {
+        qsizetype from = qMax<qsizetype>(0, at - 8);
+        if (from > 0 && text[from].isLowSurrogate())
+            --from;
+        before = QStringLiteral("，在“%1%2”之后")
+                     .arg(from > 0 ? QStringLiteral("…") : QString(), text.mid(from, at - from).toString());
+    }
+    return QStringLiteral("%1的第 %2 个字符（U+%3%4）是不成对的代理项，不是完整的字符，不能保存。"
+                          "请删去这个字符后重新输入。")
+        .arg(field)
+        .arg(place)
+        .arg(QString::number(text[at].unicode(), 16).toUpper())
+        .arg(before);
+}
+
+Database::FieldCaptions::FieldCaptions(Database &db, const QHash<QString, QString> &captions)
+    : m_db(db)
+    , m_was(db.m_captions)
+{
+    for (auto it = captions.begin(); it != captions.end(); ++it)
+        db.m_captions.insert(it.key().toLower(), it.value());
+}
+
+QString Database::fieldOfColumn(const QString &column) const
+{
+    QString caption = m_captions.value(column);
+    if (caption.isEmpty() && column.contains(u'.'))
+        caption = m_captions.value(column.section(u'.', -1));
+    if (caption.isEmpty())
+        return QStringLiteral("字段 %1 ").arg(column);
+    return QStringLiteral("字段“%1”（%2）").arg(caption, column);
+}
+
+// The first value that is a text holding a lone surrogate; -1 when there is none.
+static qsizetype brokenValueAt(const QVariantList &values)
+{
+    for (qsizetype k = 0; k < values.size(); ++k)
+        if (values[k].typeId() == QMetaType::QString
+            && !static_cast<const QString *>(values[k].constData())->isValidUtf16())
+            return k;
+    return -1;
+}
+
+bool Database::textsWhole(const QString &sql, const QVariantList &values, std::span<const QStringView> texts)
+{
+    // Most statements hold no surrogate at all: one pass over each text tells.
+    qsizetype bad = brokenValueAt(values);
+    for (size_t k = 0; k < texts.size() && bad < 0; ++k)
+        if (!texts[k].isValidUtf16())
+            bad = values.size() + qsizetype(k);
+    // A text of the statement itself is a literal: only a statement with a quote has one.
+    const bool literals = sql.contains(u'\'');
+    if (bad < 0
+        && (!literals || (sql.isValidUtf16() && !sql.contains(QLatin1String("unistr"), Qt::CaseInsensitive))))
+        return true;
+
+    const QVector<SqlValueToken> tokens = sqlValueTokens(sql);
+    auto fieldOf = [this](const QString &column, const QString &place) {
+        return column.isEmpty() ? place : fieldOfColumn(column);
+    };
+    if (bad >= 0) {
+        const QStringView text = bad < values.size()
+            ? QStringView(*static_cast<const QString *>(values[bad].constData()))
+            : texts[size_t(bad - values.size())];
+        QString column;
+        qsizetype n = 0;
+        for (const SqlValueToken &t : tokens)
+            if (t.placeholder && n++ == bad)
+                column = t.column;
+        serverError(oraText(kBrokenTextError,
+            brokenTextMessage(fieldOf(column, QStringLiteral("第 %1 个参数").arg(bad + 1)), text,
+                loneSurrogateAt(text))));
+        return false;
+    }
+    qsizetype n = 0;
+    for (const SqlValueToken &t : tokens) {
+        if (t.placeholder)
+            continue;
+        ++n;
+        QString body = literalBody(sql.mid(t.pos, t.len));
+        if (t.unistr)
+            body = unistrDecode(body);
+        const qsizetype at = loneSurrogateAt(body);
+        if (at < 0)
+            continue;
+        serverError(oraText(kBrokenTextError,
+            brokenTextMessage(fieldOf(t.column, QStringLiteral("语句中第 %1 个文本").arg(n)), body, at)));
+        return false;
+    }
+    return true;
+}
+
 bool Database::runStatement(const QString &sql, const QVariantList &values, QVariantList *returned)
 {
+    if (!textsWhole(sql, values))
+        return false;
     if (m_engine == Engine::PostgreSQL) {
         if (m_holdAt > 0 && m_transDepth >= m_holdAt && !returned && !m_sendNow) {
             if (m_heldFailed) {
@@ -612,6 +723,8 @@ std::unique_ptr<ResultSet> Database::runQuery(const QString &text, const QVarian
     // text is checked once, when it is first compiled.
     const bool bound = !values.isEmpty();
     const QString sql = bound ? text.trimmed() : engineSql(text.trimmed());
+    if (!textsWhole(sql, values))
+        return nullptr;
     auto rs = std::make_unique<ResultSet>();
     if (m_engine == Engine::SQLite) {
         ++m_engineCalls;
@@ -652,8 +765,11 @@ bool Database::forEachResultSet(const QString &sql, const QList<QVariantList> &v
         if (!rs)
             return false;
         // Once the statement is compiled on the server, the rest go out one ahead.
+        // (A set holding a broken text goes the slow way, to be refused where it stands.)
         if (i == 0 && valueSets.size() > 1 && m_engine == Engine::PostgreSQL && m_transDepth == 0
-            && m_pgDeferred.isEmpty() && !m_heldFailed && m_pgPrepared.contains(text))
+            && m_pgDeferred.isEmpty() && !m_heldFailed && m_pgPrepared.contains(text)
+            && std::none_of(valueSets.begin() + 1, valueSets.end(),
+                [](const QVariantList &set) { return brokenValueAt(set) >= 0; }))
             return pgRunEach(text, valueSets, *rs, each);
         if (!each(i, *rs))
             return true;

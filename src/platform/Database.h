@@ -212,6 +212,32 @@ public:
     // "ORA-nnnnn: text" with the number written in five digits.
     static QString oraText(int number, const QString &text);
 
+    // A text holding a lone surrogate (half of a character, as text pasted from another
+    // program may carry) is stored by no engine as it is: every statement or query whose
+    // text, literal or bound value holds one is refused before it is sent, with this
+    // error number and a message that names the field (the column the value goes to,
+    // else its place in the statement).
+    static constexpr int kBrokenTextError = 29275;
+    // The message of that refusal: field names it ("字段“说明”（peri_asord_detl.remark）"), at
+    // is the offset of the lone surrogate in the text.
+    static QString brokenTextMessage(const QString &field, QStringView text, qsizetype at);
+
+    // While one lives, a refusal names a field by the caption the caller gives its column
+    // as well: a window that knows what the user calls its fields sets them around its save.
+    // Columns as "table.column" or bare, in any letter case.
+    class FieldCaptions
+    {
+    public:
+        FieldCaptions(Database &db, const QHash<QString, QString> &captions);
+        ~FieldCaptions() { m_db.m_captions = std::move(m_was); }
+        FieldCaptions(const FieldCaptions &) = delete;
+        FieldCaptions &operator=(const FieldCaptions &) = delete;
+
+    private:
+        Database &m_db;
+        QHash<QString, QString> m_was;
+    };
+
     // Longest wait for a row or table locked by another connection.
     static constexpr int kDefaultLockTimeout = 2000;
     void setLockTimeout(int milliseconds);
@@ -252,6 +278,13 @@ private:
         m_lastCallName.clear();
         m_lastCallArgs.clear();
     }
+    // true when no text of the statement (bound value, text after the values, literal)
+    // holds a lone surrogate; else false with the refusal set. Every statement and query
+    // handed to an engine passes here first.
+    // How a refusal names the field of a column ("table.column", or a bare column), with the
+    // caption set for it, if any.
+    QString fieldOfColumn(const QString &column) const;
+    bool textsWhole(const QString &sql, const QVariantList &values, std::span<const QStringView> texts = {});
     bool runStatement(const QString &sql, const QVariantList &values = {}, QVariantList *returned = nullptr);
     std::unique_ptr<ResultSet> runQuery(const QString &sql, const QVariantList &values);
     // An internal statement (transaction control); its error is kept in m_rawError.
@@ -331,6 +364,7 @@ private:
         ParamDir dir;
     };
     QHash<QString, Param> m_params;
+    QHash<QString, QString> m_captions; // of FieldCaptions: lower-case column -> caption
     static constexpr size_t kPreparedLimit = 400;
     // SQLite: compiled statements with bound values, by their text (sqlite3_stmt).
     std::unordered_map<QString, std::shared_ptr<void>> m_prepared;

@@ -235,3 +235,215 @@ QString numberPlaceholders(const QString &sql)
 }
 
 } // namespace platform
+
+namespace platform {
+
+qsizetype loneSurrogateAt(QStringView text)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (!c.isSurrogate())
+            continue;
+        if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        return i;
+    }
+    return -1;
+}
+
+namespace {
+
+    bool isSign(const QString &sql, const SqlToken &t, char16_t c)
+    {
+        return t.kind == SqlToken::Sign && sql[t.pos] == c;
+    }
+
+    bool isNameToken(const SqlToken &t)
+    {
+        return t.kind == SqlToken::Word || t.kind == SqlToken::QuotedName;
+    }
+
+    QString nameText(const QString &sql, const SqlToken &t)
+    {
+        QString name = sql.mid(t.pos, t.len);
+        if (t.kind == SqlToken::QuotedName)
+            name = name.mid(1, name.size() - 2);
+        return name.toLower();
+    }
+
+    // The name ending at token k, with its qualifier ("t.col"); k is moved to its first token.
+    QString dottedName(const QString &sql, const QVector<SqlToken> &tokens, qsizetype &k)
+    {
+        QString name = nameText(sql, tokens[k]);
+        while (k >= 2 && isSign(sql, tokens[k - 1], u'.') && isNameToken(tokens[k - 2])) {
+            name = nameText(sql, tokens[k - 2]) + u'.' + name;
+            k -= 2;
+        }
+        return name;
+    }
+
+    // The name starting at token k (a table: its last part); k is moved past it.
+    QString nameFrom(const QString &sql, const QVector<SqlToken> &tokens, qsizetype &k)
+    {
+        QString name;
+        while (k < tokens.size() && isNameToken(tokens[k])) {
+            name = nameText(sql, tokens[k]);
+            if (k + 1 < tokens.size() && isSign(sql, tokens[k + 1], u'.'))
+                k += 2;
+            else {
+                ++k;
+                break;
+            }
+        }
+        return name;
+    }
+
+    // The column a value at token v is compared with: "col = v", "col <> v", "col like v",
+    // "col in (..., v, ...)"; empty for any other place.
+    QString comparedColumn(const QString &sql, const QVector<SqlToken> &tokens, qsizetype v)
+    {
+        qsizetype j = v - 1;
+        if (j >= 0 && tokens[v].depth > 0) {
+            // the list of an IN: back to its "(" over the values before this one
+            qsizetype open = j;
+            while (open >= 0 && !(tokens[open].depth == tokens[v].depth - 1 && isSign(sql, tokens[open], u'(')))
+                --open;
+            if (open >= 1 && isWord(sql, tokens[open - 1], "in")) {
+                j = open - 2;
+                if (j >= 0 && isWord(sql, tokens[j], "not"))
+                    --j;
+                if (j >= 0 && isNameToken(tokens[j]))
+                    return dottedName(sql, tokens, j);
+                return {};
+            }
+        }
+        bool compared = false;
+        while (j >= 0 && tokens[j].kind == SqlToken::Sign && QStringLiteral("=<>!").contains(sql[tokens[j].pos])) {
+            compared = true;
+            --j;
+        }
+        if (!compared && j >= 0 && isWord(sql, tokens[j], "like")) {
+            compared = true;
+            --j;
+            if (j >= 0 && isWord(sql, tokens[j], "not"))
+                --j;
+        }
+        if (!compared || j < 0 || !isNameToken(tokens[j]))
+            return {};
+        return dottedName(sql, tokens, j);
+    }
+
+} // namespace
+
+QVector<SqlValueToken> sqlValueTokens(const QString &sql)
+{
+    const QVector<SqlToken> tokens = sqlTokens(sql);
+    QVector<SqlValueToken> values;
+    // What the statement writes, and for an INSERT its column list and where its rows begin.
+    QString table;
+    QStringList columns;
+    qsizetype rowsFrom = -1; // first token after VALUES, or of the SELECT that gives the rows
+    bool rowsSelected = false;
+    qsizetype k = 0;
+    while (k < tokens.size() && isSign(sql, tokens[k], u'('))
+        ++k;
+    if (k + 1 < tokens.size() && isWord(sql, tokens[k], "insert") && isWord(sql, tokens[k + 1], "into")) {
+        k += 2;
+        table = nameFrom(sql, tokens, k);
+        if (k < tokens.size() && isSign(sql, tokens[k], u'(')) {
+            const int depth = tokens[k].depth;
+            for (++k; k < tokens.size() && !(tokens[k].depth == depth && isSign(sql, tokens[k], u')')); ++k)
+                if (tokens[k].depth == depth + 1 && isNameToken(tokens[k]))
+                    columns << nameText(sql, tokens[k]);
+            ++k;
+        }
+        if (k < tokens.size() && isWord(sql, tokens[k], "values"))
+            rowsFrom = k + 1;
+        else if (k < tokens.size() && isWord(sql, tokens[k], "select")) {
+            rowsFrom = k + 1;
+            rowsSelected = true;
+        }
+    } else if (k + 1 < tokens.size() && isWord(sql, tokens[k], "update")) {
+        ++k;
+        table = nameFrom(sql, tokens, k);
+    } else if (k + 1 < tokens.size() && isWord(sql, tokens[k], "delete")) {
+        ++k;
+        if (isWord(sql, tokens[k], "from"))
+            ++k;
+        table = nameFrom(sql, tokens, k);
+    } else if (k < tokens.size() && isWord(sql, tokens[k], "select")) {
+        // a query of one table: its FROM names nothing else at its own depth
+        qsizetype from = k;
+        while (from < tokens.size() && !(tokens[from].depth == tokens[k].depth && isWord(sql, tokens[from], "from")))
+            ++from;
+        qsizetype after = from + 1;
+        const QString single = nameFrom(sql, tokens, after);
+        bool more = false;
+        for (qsizetype j = after; j < tokens.size() && !more; ++j)
+            if (tokens[j].depth <= tokens[k].depth)
+                more = isSign(sql, tokens[j], u',') || isWord(sql, tokens[j], "join") || isWord(sql, tokens[j], "from");
+        if (!more)
+            table = single;
+    }
+
+    int item = 0; // of the row (or select list) the tokens stand in
+    bool inRows = rowsFrom >= 0;
+    // by depth: the parentheses open there hold a query of their own (its columns are not
+    // the table's)
+    QVector<bool> subquery;
+    auto inSubquery = [&](int depth) {
+        for (int d = 1; d <= depth && d < subquery.size(); ++d)
+            if (subquery[d])
+                return true;
+        return false;
+    };
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const SqlToken &t = tokens[i];
+        if (subquery.size() <= t.depth + 1)
+            subquery.resize(t.depth + 2);
+        if (isSign(sql, t, u'(') || isSign(sql, t, u')'))
+            subquery[t.depth + 1] = false;
+        else if (t.depth > 0 && isWord(sql, t, "select") && i > 0 && isSign(sql, tokens[i - 1], u'('))
+            subquery[t.depth] = true;
+        if (inRows && i >= rowsFrom) {
+            // the rows of VALUES: items at depth 1 of each "(...)"; a select list: at depth 0
+            const int itemDepth = rowsSelected ? 0 : 1;
+            if (rowsSelected && t.depth == 0 && t.kind == SqlToken::Word
+                && (isWord(sql, t, "from") || isWord(sql, t, "where")))
+                inRows = false;
+            else if (!rowsSelected && t.depth == 0 && isSign(sql, t, u'('))
+                item = 0;
+            else if (!rowsSelected && t.depth == 0 && !isSign(sql, t, u')') && !isSign(sql, t, u','))
+                inRows = false; // a clause after the rows (RETURNING, ON CONFLICT)
+            else if (t.depth == itemDepth && isSign(sql, t, u','))
+                ++item;
+        }
+        const bool placeholder = isSign(sql, t, u'?');
+        if (!placeholder && t.kind != SqlToken::Literal)
+            continue;
+        // the place of the value: a unistr(...) or N'...' around a literal stands for it
+        qsizetype at = i;
+        bool unistr = false;
+        if (!placeholder && i >= 2 && isSign(sql, tokens[i - 1], u'(') && isWord(sql, tokens[i - 2], "unistr")) {
+            unistr = true;
+            at = i - 2;
+        } else if (!placeholder && i >= 1 && isWord(sql, tokens[i - 1], "n")
+            && tokens[i - 1].pos + tokens[i - 1].len == t.pos) {
+            at = i - 1;
+        }
+        QString column;
+        if (inRows && i >= rowsFrom && tokens[at].depth >= (rowsSelected ? 0 : 1))
+            column = columns.value(item);
+        if (column.isEmpty())
+            column = comparedColumn(sql, tokens, at);
+        if (!column.isEmpty() && !table.isEmpty() && !column.contains(u'.') && !inSubquery(tokens[at].depth))
+            column = table + u'.' + column;
+        values.append({ t.pos, t.len, placeholder, unistr, column });
+    }
+    return values;
+}
+
+} // namespace platform

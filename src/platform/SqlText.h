@@ -48,4 +48,24 @@ QStringList selectListItems(const QString &sql, QString *from);
 // "?" placeholders outside literals and names numbered as "$1", "$2", ...
 QString numberPlaceholders(const QString &sql);
 
+// Offset of the first lone surrogate of the text: a high surrogate without a low one
+// after it, or a low one without a high one before it; -1 when every unit is part of a
+// character.
+qsizetype loneSurrogateAt(QStringView text);
+
+// A value of a statement: a "?" placeholder or a text literal, and the column it is given
+// to or compared with, as the statement names it ("table.column" when the statement
+// writes one table and names the column bare); the column is empty when the statement
+// does not tell it.
+struct SqlValueToken
+{
+    qsizetype pos; // of the "?" or of the literal's opening quote
+    qsizetype len;
+    bool placeholder;
+    bool unistr; // a literal that is the argument of unistr(...)
+    QString column;
+};
+// Every "?" and every text literal of the statement, in order.
+QVector<SqlValueToken> sqlValueTokens(const QString &sql);
+
 } // namespace platform

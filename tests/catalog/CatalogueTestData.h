@@ -88,6 +88,26 @@ inline CataEntry entryOf(const QString &publ, const QString &batch, const QStrin
     return e;
 }
 
+// Every row of the entries and the records, and the counts of what a save also writes.
+inline QString savedState()
+{
+    QString out;
+    for (const char *sql :
+        { "select publ_code, publ_year_month, asord_no, asord_marc_rec_no, money_code, peri_price, "
+          "peri_year_price, fore_price, fore_total_price, remark, publ_freq, kind_no, carrier_code from "
+          "peri_asord_detl order by publ_code, publ_year_month, asord_no",
+            "select asord_marc_rec_no, m_title, m_isbn, input_batch_no from asord_marc order by 1",
+            "select count(*) from asord_marc_data", "select count(*) from asord_marc_idx",
+            "select count(*) from log_detl", "select count(*) from wkr_job_qty" }) {
+        DbResult r;
+        EXPECT_EQ(LIB_DB_Select(QString::fromLatin1(sql), r), 0) << sql;
+        for (int i = 0; i < r.rowCount; ++i)
+            for (int c = 0; c < r.colCount; ++c)
+                out += r.text(c, i) + (c + 1 < r.colCount ? u'|' : u'\n');
+    }
+    return out;
+}
+
 // The database is ready for entries: index parameters, storage probes, code lists, worker.
 class CatalogueDb : public DbTest
 {

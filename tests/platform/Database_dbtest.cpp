@@ -352,7 +352,7 @@ TEST_F(DatabaseTest, TextsBoundInPlaceStoreWhatValuesStore)
     const QString longMixed = QString(120, u'a') + QString::fromUtf8("期刊编目") + QString(100, u'b');
     const QString texts[] = { QStringLiteral("plain"), QString::fromUtf8("中国 期刊"),
         QString::fromUtf8("ABC中"), QString::fromUtf8("😀 x"), QString::fromUtf8("e\xcc\x81t\xc3\xa9"),
-        QString(QChar(0xD800)) + u'a', QString(), longMixed, QString::fromUtf8("全角ＡＢＣ") };
+        QString(), longMixed, QString::fromUtf8("全角ＡＢＣ") };
     int n = 0;
     for (const QString &t : texts) {
         SCOPED_TRACE(t.toStdString());
@@ -375,10 +375,17 @@ TEST_F(DatabaseTest, TextsBoundInPlaceStoreWhatValuesStore)
         }
         EXPECT_EQ(rs->value(2, 0).toInt(), t.isEmpty() ? 1 : 0);
     }
+    // A text holding a lone surrogate is refused whichever way it is bound.
+    const QString half = QString(QChar(0xD800)) + u'a';
+    const QStringView halfInPlace[] = { half };
+    EXPECT_FALSE(db.execute(insert, QVariantList { QStringLiteral("H1"), half }));
+    EXPECT_FALSE(db.execute(insert, { QStringLiteral("H2") }, halfInPlace));
+    EXPECT_TRUE(db.lastError().startsWith(QStringLiteral("ORA-29275: "))) << db.lastError().toStdString();
     // The values and the texts together are as many as the statement takes.
     const QStringView three[] = { u"X1", u"a", u"b" };
     EXPECT_FALSE(db.execute(insert, {}, three));
-    auto rs = db.openResultSet(QStringLiteral("select count(*) from t_texts where code = ?"), { "X1" });
+    auto rs = db.openResultSet(
+        QStringLiteral("select count(*) from t_texts where code in (?, ?, ?)"), { "X1", "H1", "H2" });
     ASSERT_TRUE(rs);
     EXPECT_EQ(rs->value(0, 0).toInt(), 0);
 }

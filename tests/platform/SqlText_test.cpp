@@ -114,3 +114,60 @@ TEST(SqlText, PlaceholdersAreNumberedOutsideLiterals)
         "insert into t values ($1, '?', \"?\", $2) -- ?\n");
     EXPECT_EQ(platform::numberPlaceholders("select 1"), "select 1");
 }
+
+TEST(SqlText, LoneSurrogatesAreFoundAndPairsAreNot)
+{
+    struct Case
+    {
+        const char *name;
+        QString text;
+        qsizetype at;
+    };
+    const Case cases[] = {
+        { "empty", QString(), -1 },
+        { "Chinese and a pair", QStringLiteral("中文\U0001F600期刊"), -1 },
+        { "a high one at the end", QStringLiteral("ab") + QChar(0xD800), 2 },
+        { "a low one first", QString(QChar(0xDC00)) + u'a', 0 },
+        { "a high one before a pair", QString(QChar(0xD800)) + QStringLiteral("\U0001F600"), 0 },
+        { "a low one after a pair", QStringLiteral("x\U0001F600") + QChar(0xDE00), 3 },
+        { "two high ones", QString(QChar(0xD83D)) + QChar(0xD83D), 0 },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(platform::loneSurrogateAt(c.text), c.at) << c.name;
+}
+
+TEST(SqlText, EachValueOfAStatementIsToldItsColumn)
+{
+    struct Case
+    {
+        const char *sql;
+        QStringList columns; // of each "?" and literal, in order ("" none)
+    };
+    const Case cases[] = {
+        { "insert into t (a, b, c) values (?, ?, ?)", { "t.a", "t.b", "t.c" } },
+        { "INSERT INTO T (A,B) VALUES (?,?),(?,?) RETURNING a", { "t.a", "t.b", "t.a", "t.b" } },
+        { "insert into t (a, b) values ('x', lower(?))", { "t.a", "t.b" } },
+        { "insert into s.t (\"a\", b) values (unistr('\\D800'), N'y')", { "t.a", "t.b" } },
+        { "insert into t values (?, ?)", { "", "" } },
+        { "insert into t (a, b) select ?, b from u where u.k=?", { "t.a", "u.k" } },
+        { "update t set a=?, b = 'x' where k=?", { "t.a", "t.b", "t.k" } },
+        { "UPDATE c SET last_no=last_no+? WHERE family=?", { "", "c.family" } },
+        { "delete from t where k <> ?", { "t.k" } },
+        { "select x from t where a.b = ? and c in (?, 'y') and d not like ? and ? = e",
+            { "a.b", "t.c", "t.c", "t.d", "" } },
+        { "select 'it''s' from t where k = ? -- 'no literal'", { "", "t.k" } },
+        { "select count(*) from t a, u where k = ?", { "k" } },
+        { "select x from t join u on u.k = t.k where k = ?", { "k" } },
+        { "select x from t where k = (select max(k) from u where j = ?)", { "j" } },
+    };
+    for (const Case &c : cases) {
+        QStringList got;
+        for (const platform::SqlValueToken &t : platform::sqlValueTokens(QString::fromUtf8(c.sql)))
+            got << t.column;
+        EXPECT_EQ(got, c.columns) << c.sql;
+    }
+    const auto tokens = platform::sqlValueTokens(QStringLiteral("insert into t (a) values (unistr('\\D800'))"));
+    ASSERT_EQ(tokens.size(), 1);
+    EXPECT_TRUE(tokens[0].unistr);
+    EXPECT_FALSE(tokens[0].placeholder);
+}
