@@ -64,6 +64,82 @@ QString decodeBytes(QByteArrayView bytes, IsoEncoding encoding)
     return encoding == IsoEncoding::Gbk ? codec::fromGbk(bytes) : QString::fromUtf8(bytes);
 }
 
+// Well-formed UTF-8 written as UTF-16 at out, each unit's GBK length added to *gbkUnits;
+// the end of what was written. nullptr when the bytes hold anything that QString::fromUtf8
+// treats in a way of its own (a malformed, overlong or cut sequence, an encoded surrogate,
+// a byte-order mark at the start, which it drops): the caller then decodes them with it.
+// Every byte gives at most one unit.
+char16_t *decodeUtf8(const char *p, qsizetype n, char16_t *out, qint64 *gbkUnits)
+{
+    if (n >= 3 && p[0] == '\xEF' && p[1] == '\xBB' && p[2] == '\xBF')
+        return nullptr;
+    auto continuation = [](char c) { return (quint8(c) & 0xC0) == 0x80; };
+    qint64 units = 0;
+    qsizetype i = 0;
+    while (i < n) {
+        const quint8 c = quint8(p[i]);
+        if (c < 0x80) {
+#if defined(__SSE2__)
+            // A run of ASCII (subfield codes, numbers, Latin text) sixteen bytes at a time:
+            // all sixteen are widened, as many as are ASCII kept. There is room, as the
+            // text written so far takes no more units than the bytes read.
+            if (i + 16 <= n) {
+                const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+                const __m128i zero = _mm_setzero_si128();
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(chunk, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(chunk, zero));
+                const unsigned high = unsigned(_mm_movemask_epi8(chunk));
+                const int ascii = high ? __builtin_ctz(high) : 16;
+                out += ascii;
+                i += ascii;
+                units += ascii;
+                continue;
+            }
+#endif
+            *out++ = c;
+            ++units;
+            ++i;
+            continue;
+        }
+        if (c >= 0xC2 && c <= 0xDF) {
+            if (i + 1 >= n || !continuation(p[i + 1]))
+                return nullptr;
+            const char16_t u = char16_t((c & 0x1F) << 6 | (quint8(p[i + 1]) & 0x3F));
+            *out++ = u;
+            units += marcdata::gbkUnitsOf(u);
+            i += 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            if (i + 2 >= n || !continuation(p[i + 1]) || !continuation(p[i + 2]))
+                return nullptr;
+            const quint8 b1 = quint8(p[i + 1]);
+            if ((c == 0xE0 && b1 < 0xA0) || (c == 0xED && b1 >= 0xA0))
+                return nullptr; // overlong, or a surrogate
+            const char16_t u = char16_t((c & 0x0F) << 12 | (b1 & 0x3F) << 6 | (quint8(p[i + 2]) & 0x3F));
+            *out++ = u;
+            units += marcdata::gbkUnitsOf(u);
+            i += 3;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            if (i + 3 >= n || !continuation(p[i + 1]) || !continuation(p[i + 2]) || !continuation(p[i + 3]))
+                return nullptr;
+            const quint8 b1 = quint8(p[i + 1]);
+            if ((c == 0xF0 && b1 < 0x90) || (c == 0xF4 && b1 >= 0x90))
+                return nullptr; // overlong, or beyond U+10FFFF
+            const char32_t cp = char32_t(c & 0x07) << 18 | char32_t(b1 & 0x3F) << 12
+                | char32_t(quint8(p[i + 2]) & 0x3F) << 6 | char32_t(quint8(p[i + 3]) & 0x3F);
+            const char16_t high = QChar::highSurrogate(cp);
+            const char16_t low = QChar::lowSurrogate(cp);
+            *out++ = high;
+            *out++ = low;
+            units += marcdata::gbkUnitsOf(high) + marcdata::gbkUnitsOf(low);
+            i += 4;
+        } else {
+            return nullptr;
+        }
+    }
+    *gbkUnits += units;
+    return out;
+}
+
 QByteArray encodeText(QStringView text, IsoEncoding encoding)
 {
     return encoding == IsoEncoding::Gbk ? codec::toGbk(text) : text.toUtf8();
@@ -332,19 +408,51 @@ QStringView cutUnits(const MarcRecord &rec, qint64 start, qint64 length)
     return data.mid(from, to - from);
 }
 
+namespace {
+
+    // Field i without its terminator, when the marks of the data name the field's start and
+    // end (the file reader and rebuildData leave one at every field start): the same cut as
+    // cutUnits's, without a search. False when they do not.
+    bool markedField(const MarcRecord &rec, int i, QStringView *text)
+    {
+        const MarcUnitIndex &u = rec.Units;
+        if (u.data != rec.Data.constData() || u.size != rec.Data.size() || i + 1 >= u.bytes.size())
+            return false;
+        const MarcDirEntry &e = rec.Directory[i];
+        if (u.bytes[i] != e.Start || u.bytes[i + 1] != qint64(e.Start) + e.Length)
+            return false;
+        const qsizetype from = u.chars[i];
+        qsizetype to = u.chars[i + 1];
+        // The last byte is left out: the whole last character when it takes one byte (the
+        // terminator), else none of it.
+        if (to > from && gbkUnitsOf(rec.Data[to - 1].unicode()) == 1)
+            --to;
+        *text = QStringView(rec.Data).sliced(from, to - from);
+        return true;
+    }
+
+    QStringView fieldCut(const MarcRecord &rec, int i)
+    {
+        QStringView text;
+        if (g_blnWideMarc && rec.WideText == 0 && markedField(rec, i, &text))
+            return text;
+        const MarcDirEntry &e = rec.Directory[i];
+        return cutUnits(rec, e.Start, e.Length - (wideCounts(rec) ? 2 : 1));
+    }
+
+} // namespace
+
 bool fieldView(const MarcRecord &rec, int i, QStringView *text)
 {
-    const MarcDirEntry &e = rec.Directory[i];
-    *text = cutUnits(rec, e.Start, e.Length - (wideCounts(rec) ? 2 : 1));
+    *text = fieldCut(rec, i);
     return g_blnWideMarc || allBelow0x80(*text);
 }
 
 QString fieldText(const MarcRecord &rec, int i)
 {
-    const MarcDirEntry &e = rec.Directory[i];
     if (wideCounts(rec))
-        return cutUnits(rec, e.Start, e.Length - 2).toString();
-    return fromDataForm(rec, cutUnits(rec, e.Start, e.Length - 1));
+        return fieldCut(rec, i).toString();
+    return fromDataForm(rec, fieldCut(rec, i));
 }
 
 void setLeaderNumber(MarcRecord &rec, int pos, qint64 value)
@@ -719,38 +827,61 @@ int intIsoBytesToMarc(QByteArrayView bytes, IsoEncoding encoding, MarcRecord &re
         return 0;
     }
 
-    // The file counts differently from memory: take each field as text and recount.
-    QString out;
-    out.reserve(dataLen);
+    // The file counts differently from memory: each field is decoded and recounted, into
+    // Data in place (its buffer is kept from the record before). No field's text takes
+    // more units than its bytes, so the data area's length is room enough; a decoder that
+    // wrote more would only make the buffer grow.
+    const bool wide = g_blnWideMarc;
+    if (rec.Data.isDetached() && rec.Data.capacity() >= dataLen)
+        rec.Data.resize(dataLen);
+    else
+        rec.Data = QString(dataLen, Qt::Uninitialized);
+    marcdata::dataChanged(rec);
+    MarcUnitIndex &u = rec.Units;
+    u.bytes.reserve(count + 1);
+    u.chars.reserve(count + 1);
+    qsizetype pos = 0;
     qint32 start = 0;
-    QVector<qint64> bytesAt;
-    QVector<qsizetype> charsAt;
-    bytesAt.reserve(count + 1);
-    charsAt.reserve(count + 1);
+    auto room = [&rec, &pos](qsizetype units) {
+        if (pos + units > rec.Data.size())
+            rec.Data.resize(pos + units + rec.Data.size());
+        return reinterpret_cast<char16_t *>(rec.Data.data()) + pos;
+    };
     for (MarcDirEntry &e : rec.Directory) {
-        const QString text = decodeBytes(QByteArrayView(data + e.Start, e.Length - 1), encoding);
-        bytesAt.append(start);
-        charsAt.append(out.size());
-        out.append(marcdata::toDataForm(rec, text));
-        out.append(QChar(kFieldTerminator));
+        const char *field = data + e.Start;
+        const qsizetype bytesIn = e.Length - 1;
+        u.bytes.append(start);
+        u.chars.append(pos);
+        qint64 units = 0;
+        char16_t *o = room(bytesIn + 1);
+        char16_t *end = wide && encoding == IsoEncoding::Utf8 ? decodeUtf8(field, bytesIn, o, &units) : nullptr;
+        if (!end) {
+            const QString text = decodeBytes(QByteArrayView(field, bytesIn), encoding);
+            const QString form = marcdata::toDataForm(rec, text);
+            o = room(form.size() + 1);
+            end = std::copy_n(reinterpret_cast<const char16_t *>(form.constData()), form.size(), o);
+            units = marcdata::unitsOf(rec, text);
+        }
+        *end++ = kFieldTerminator;
+        pos = end - reinterpret_cast<const char16_t *>(rec.Data.constData());
         e.Start = start;
-        e.Length = qint32(marcdata::unitsOf(rec, text) + 1);
+        e.Length = qint32(units + 1);
         start += e.Length;
     }
-    bytesAt.append(start);
-    charsAt.append(out.size());
+    u.bytes.append(start);
+    u.chars.append(pos);
     if (start + 1 > kMaxDataUnits)
         return fail(QStringLiteral("the data area takes %1 units in memory, more than %2")
                         .arg(start + 1)
                         .arg(kMaxDataUnits));
-    out.append(QChar(kRecordTerminator));
-    rec.Data = out;
-    marcdata::dataChanged(rec);
-    if (g_blnWideMarc) { // every field start is known: no walk to find one
-        rec.Units.data = rec.Data.constData();
-        rec.Units.size = rec.Data.size();
-        rec.Units.bytes = std::move(bytesAt);
-        rec.Units.chars = std::move(charsAt);
+    *room(1) = kRecordTerminator;
+    rec.Data.truncate(pos + 1);
+    if (wide) { // every field start is known: no walk to find one
+        u.data = rec.Data.constData();
+        u.size = rec.Data.size();
+        u.oneToOne = start + 1 == u.size;
+    } else {
+        marcdata::dataChanged(rec);
     }
     marcdata::setLeaderNumber(rec, 0, base + start + 1);
     return 0;
