@@ -107,7 +107,8 @@ void BM_ParseIso(benchmark::State &state)
 }
 
 // Parsing every record into a record of its own and keeping them all, as a caller that
-// holds a file's records does; held_MiB is what the records add to resident memory.
+// holds a file's records does, once (a second run would time the allocator's reuse of
+// what the first freed); held_MiB is what the records add to resident memory.
 void BM_ParseAndKeepEveryRecord(benchmark::State &state)
 {
     const Corpus &c = corpus(state);
@@ -233,7 +234,7 @@ void BM_WalkRecordOf2701Fields(benchmark::State &state)
 
 BENCHMARK(BM_WalkRecordOf2701Fields)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseIso)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ParseAndKeepEveryRecord)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ParseAndKeepEveryRecord)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_WriteIso)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_DumpLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_MarcdumpTool)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

@@ -828,11 +828,12 @@ int intIsoBytesToMarc(QByteArrayView bytes, IsoEncoding encoding, MarcRecord &re
     }
 
     // The file counts differently from memory: each field is decoded and recounted, into
-    // Data in place (its buffer is kept from the record before). No field's text takes
+    // Data in place (the buffer of a record parsed into again is kept). No field's text takes
     // more units than its bytes, so the data area's length is room enough; a decoder that
     // wrote more would only make the buffer grow.
     const bool wide = g_blnWideMarc;
-    if (rec.Data.isDetached() && rec.Data.capacity() >= dataLen)
+    const bool reused = rec.Data.isDetached();
+    if (reused)
         rec.Data.resize(dataLen);
     else
         rec.Data = QString(dataLen, Qt::Uninitialized);
@@ -876,6 +877,10 @@ int intIsoBytesToMarc(QByteArrayView bytes, IsoEncoding encoding, MarcRecord &re
                         .arg(kMaxDataUnits));
     *room(1) = kRecordTerminator;
     rec.Data.truncate(pos + 1);
+    // A record of its own gives back what its text did not take (a Chinese character takes
+    // three bytes in UTF-8 and one unit in memory); one parsed into again keeps it all.
+    if (!reused && rec.Data.capacity() - rec.Data.size() > rec.Data.size() / 8)
+        rec.Data.squeeze();
     if (wide) { // every field start is known: no walk to find one
         u.data = rec.Data.constData();
         u.size = rec.Data.size();
