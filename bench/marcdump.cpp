@@ -15,7 +15,6 @@
 #include "platform/Codec.h"
 
 #include <QFile>
-#include <QStringEncoder>
 
 #include <cstdio>
 #include <cstring>
@@ -56,16 +55,10 @@ public:
             ++m_damaged;
             return;
         }
-        const QString text = strFileRecordToLines(record, m_rec);
-        if (m_output == IsoEncoding::Utf8) {
-            // Encoded straight into the output buffer.
-            const qsizetype had = m_out.size();
-            m_out.resize(had + 3 * text.size());
-            char *end = m_utf8.appendToBuffer(m_out.data() + had, text);
-            m_out.resize(end - m_out.constData());
-        } else {
-            m_out.append(codec::toGbk(text));
-        }
+        if (m_output == IsoEncoding::Utf8)
+            appendFileRecordLinesUtf8(m_out, record, m_rec);
+        else
+            m_out.append(codec::toGbk(strFileRecordToLines(record, m_rec)));
         if (m_out.size() >= kOutBlock)
             flush();
     }
@@ -85,7 +78,6 @@ private:
     IsoEncoding m_output;
     MarcRecord m_rec;
     QByteArray m_out;
-    QStringEncoder m_utf8 { QStringEncoder::Utf8 };
     int m_damaged = 0;
 };
 

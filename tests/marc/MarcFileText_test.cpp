@@ -7,12 +7,16 @@
 #include "marc/MarcField.h"
 #include "marc/MarcLines.h"
 
+#include <QStringEncoder>
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
 
+using marctest::D;
+using marctest::sub;
 using marctest::WideMode;
 
 struct RawField
@@ -356,6 +360,53 @@ TEST(MarcLines, SubfieldsPrintAsDollarCodeAndText)
             ASSERT_EQ(lines.size(), 4); // leader, the field, the empty line and what follows it
             EXPECT_EQ(lines[1], QString::fromUtf8(c.line));
         }
+    }
+}
+
+// The dump's UTF-8 lines are the lines' text as Qt's encoder writes it, whatever the text holds:
+// runs of ASCII longer and shorter than a copy's step, Chinese text against delimiters,
+// characters of two and four bytes, and lone surrogates (which a GBK file's undecodable
+// bytes leave), which print as U+FFFD, in every place a line puts text.
+TEST(MarcLines, Utf8LinesAreTheLinesAsQtEncodesThem)
+{
+    const QChar high(0xD83D), low(0xDE00), ideograph(0x4E2D);
+    const QString manyChinese = QString(40, ideograph);
+    const struct
+    {
+        const char *name;
+        QString tag;
+        QString text; // the field's stored text
+    } cases[] = {
+        { "ASCII runs of every length", QStringLiteral("200"),
+            QStringLiteral("1 ") + sub('a', QStringLiteral("1234567")) + sub('b', QStringLiteral("12345678"))
+                + sub('c', QStringLiteral("123456789ABCDEFGHIJ")) + sub('d', QString()) },
+        { "Chinese text next to delimiters and ASCII", QStringLiteral("200"),
+            QStringLiteral("1 ") + sub('a', manyChinese) + sub('b', QStringLiteral("abcdefg") + manyChinese + u'x')
+                + sub('c', QStringLiteral("中")) + D },
+        { "two-byte characters", QStringLiteral("200"),
+            QStringLiteral("1 ") + sub('a', QStringLiteral("Édition française, ½ §"))
+                + sub('b', QStringLiteral("αβγδεζηθικλμ")) },
+        { "a pair of surrogates in text, indicators and a code", QStringLiteral("200"),
+            QString(high) + low + sub('a', QStringLiteral("ab") + high + low + QStringLiteral("cdefghij") + high + low)
+                + D + high + low + QStringLiteral("xyz") },
+        { "lone surrogates", QStringLiteral("200"),
+            QString(low) + high + sub('a', QString(high)) + sub('b', QStringLiteral("abcdefg") + low)
+                + sub('c', QString(high) + ideograph + low + high) + D + high + QStringLiteral("x") },
+        { "a control field", QStringLiteral("005"),
+            QStringLiteral("2023") + high + low + QString(low) + ideograph + D + QStringLiteral("a") },
+        { "a long field", QStringLiteral("330"),
+            QStringLiteral("  ") + sub('a', QString(3000, ideograph) + QString(3000, u'x')) + sub('b', manyChinese) },
+    };
+    WideMode mode(true);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const MarcRecord rec = marctest::recordOf({ { c.tag, c.text }, { QStringLiteral("801"), sub('a', QStringLiteral("CN")) } });
+        const QByteArray file = QByteArrayLiteral("12345");
+        QByteArray out = QByteArrayLiteral("before\n");
+        appendFileRecordLinesUtf8(out, file, rec);
+        QStringEncoder qtEncoder(QStringEncoder::Utf8);
+        EXPECT_EQ(out, QByteArrayLiteral("before\n") + QByteArray(qtEncoder(strFileRecordToLines(file, rec))));
+        EXPECT_TRUE(strFileRecordToLines(file, rec).startsWith(QStringLiteral("12345")));
     }
 }
 
