@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QStringEncoder>
 
 #include <benchmark/benchmark.h>
 
@@ -157,16 +156,15 @@ void BM_DumpLines(benchmark::State &state)
 {
     const Corpus &c = corpus(state);
     MarcRecord rec;
-    QStringEncoder utf8(QStringEncoder::Utf8);
     QByteArray out;
     for (auto _ : state) {
         qint64 printed = 0;
         for (const QByteArrayView r : c.records) {
             if (intIsoBytesToMarc(r, c.encoding, rec) != 0)
                 state.SkipWithError("parse failed");
-            const QString lines = strFileRecordToLines(r, rec);
-            out.resize(3 * lines.size());
-            printed += utf8.appendToBuffer(out.data(), lines) - out.constData();
+            out.clear();
+            appendFileRecordLinesUtf8(out, r, rec);
+            printed += out.size();
         }
         benchmark::DoNotOptimize(printed);
     }

@@ -1,6 +1,8 @@
 #include "marc/MarcLines.h"
 
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -21,96 +23,101 @@ qsizetype fieldBound(qsizetype n)
     return 3 * 3 + 2 + 3 * n + kOverrun;
 }
 
-// Writes lines as UTF-16 text into a QString, which grows as fields need room.
-class Utf16Lines
+// A growing buffer of lines: room() gives where the next field's output goes, with room for
+// the field; the output functions take that place and give back where they stopped, so a
+// field's output is written through one pointer that the compiler keeps in a register.
+template <class Text> class LineBuffer
 {
 public:
-    explicit Utf16Lines(QString &out)
-        : m_out(out)
-    {
-        m_at = reinterpret_cast<char16_t *>(m_out.data()) + m_out.size();
-        m_end = m_at;
-    }
-    ~Utf16Lines() { m_out.truncate(m_at - reinterpret_cast<const char16_t *>(m_out.constData())); }
+    using Unit = std::remove_pointer_t<decltype(std::declval<Text &>().data())>;
 
-    void room(qsizetype n)
+    explicit LineBuffer(Text &out)
+        : m_out(out)
+        , m_used(out.size())
     {
-        if (m_end - m_at >= n)
-            return;
-        const qsizetype used = m_at - reinterpret_cast<const char16_t *>(m_out.constData());
-        m_out.resize(used + n + qMax<qsizetype>(used, 1024));
-        m_at = reinterpret_cast<char16_t *>(m_out.data()) + used;
-        m_end = reinterpret_cast<char16_t *>(m_out.data()) + m_out.size();
     }
-    void ascii(char c) { *m_at++ = char16_t(c); }
-    void put(QStringView s)
+    ~LineBuffer() { m_out.truncate(m_used); }
+
+    Unit *room(qsizetype n)
     {
-        std::memcpy(m_at, s.utf16(), size_t(s.size()) * sizeof(char16_t));
-        m_at += s.size();
+        if (m_out.size() - m_used < n)
+            m_out.resize(m_used + n + qMax<qsizetype>(m_used, 1024));
+        return m_out.data() + m_used;
     }
-    // Copies [p, end) up to its first delimiter; the delimiter's place, or end. Subfields
-    // are short: eight characters are compared and copied at a time, without a general
-    // search's or copy's set-up.
-    const char16_t *copyToDelimiter(const char16_t *p, const char16_t *end)
+    void done(const Unit *at) { m_used = at - m_out.constData(); }
+
+private:
+    Text &m_out;
+    qsizetype m_used;
+};
+
+// Lines as UTF-16 text.
+struct Utf16Lines : LineBuffer<QString>
+{
+    using LineBuffer::LineBuffer;
+    static QChar *ascii(QChar *o, char c)
     {
+        *o = QLatin1Char(c);
+        return o + 1;
+    }
+    static QChar *put(QChar *o, QStringView s)
+    {
+        std::memcpy(static_cast<void *>(o), s.utf16(), size_t(s.size()) * sizeof(char16_t));
+        return o + s.size();
+    }
+    // Copies [*from, end) up to its first delimiter, *from left at the delimiter or end;
+    // where the copy stopped. Subfields are short: eight characters are compared and
+    // copied at a time, without a general search's or copy's set-up.
+    static QChar *copyToDelimiter(QChar *out, const char16_t **from, const char16_t *end)
+    {
+        const char16_t *p = *from;
+        char16_t *o = reinterpret_cast<char16_t *>(out);
 #if defined(__SSE2__)
         const __m128i delim = _mm_set1_epi16(short(kSubfieldDelimiter));
-        for (; end - p >= 8; p += 8, m_at += 8) {
+        for (; end - p >= 8; p += 8, o += 8) {
             const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(m_at), chunk);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(o), chunk);
             const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(chunk, delim));
             if (mask != 0) {
                 const int k = __builtin_ctz(unsigned(mask)) / 2;
-                m_at += k;
-                return p + k;
+                *from = p + k;
+                return reinterpret_cast<QChar *>(o + k);
             }
         }
 #endif
         while (p < end && *p != kSubfieldDelimiter)
-            *m_at++ = *p++;
-        return p;
+            *o++ = *p++;
+        *from = p;
+        return reinterpret_cast<QChar *>(o);
     }
-
-private:
-    QString &m_out;
-    char16_t *m_at;
-    char16_t *m_end;
 };
 
-// Writes lines as UTF-8 bytes into a QByteArray, which grows as fields need room. A pair
-// of surrogates is one character; a lone surrogate prints as U+FFFD, as Qt's encoder
-// prints it.
-class Utf8Lines
+// Lines as UTF-8 bytes. A pair of surrogates is one character; a lone surrogate prints as
+// U+FFFD, as Qt's encoder prints it.
+struct Utf8Lines : LineBuffer<QByteArray>
 {
-public:
-    explicit Utf8Lines(QByteArray &out)
-        : m_out(out)
+    using LineBuffer::LineBuffer;
+    static char *ascii(char *o, char c)
     {
-        m_at = m_out.data() + m_out.size();
-        m_end = m_at;
+        *o = c;
+        return o + 1;
     }
-    ~Utf8Lines() { m_out.truncate(m_at - m_out.constData()); }
-
-    void room(qsizetype n)
-    {
-        if (m_end - m_at >= n)
-            return;
-        const qsizetype used = m_at - m_out.constData();
-        m_out.resize(used + n + qMax<qsizetype>(used, 4096));
-        m_at = m_out.data() + used;
-        m_end = m_out.data() + m_out.size();
-    }
-    void ascii(char c) { *m_at++ = c; }
-    void put(QStringView s)
+    static char *put(char *o, QStringView s)
     {
         const char16_t *p = s.utf16();
         const char16_t *end = p + s.size();
-        while (p < end)
-            p = *p < 0x80 ? (*m_at++ = char(*p), p + 1) : putMultibyte(p, end);
+        while (p < end) {
+            if (*p < 0x80)
+                *o++ = char(*p++);
+            else
+                o = putMultibyte(o, &p, end);
+        }
+        return o;
     }
     // As Utf16Lines::copyToDelimiter, eight characters at a time while they are ASCII.
-    const char16_t *copyToDelimiter(const char16_t *p, const char16_t *end)
+    static char *copyToDelimiter(char *o, const char16_t **from, const char16_t *end)
     {
+        const char16_t *p = *from;
 #if defined(__SSE2__)
         const __m128i delim = _mm_set1_epi16(short(kSubfieldDelimiter));
         const __m128i high = _mm_set1_epi16(short(0xFF80));
@@ -118,35 +125,43 @@ public:
         while (end - p >= 8) {
             const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
             // The eight as bytes: right for every one that is ASCII, which are all that is kept.
-            _mm_storel_epi64(reinterpret_cast<__m128i *>(m_at), _mm_packus_epi16(chunk, chunk));
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(o), _mm_packus_epi16(chunk, chunk));
             const unsigned atDelimiter = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(chunk, delim)));
             const unsigned notAscii
                 = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(chunk, high), zero))) ^ 0xFFFFu;
             const unsigned stop = atDelimiter | notAscii;
             if (stop == 0) {
                 p += 8;
-                m_at += 8;
+                o += 8;
                 continue;
             }
             const int k = __builtin_ctz(stop) / 2;
             p += k;
-            m_at += k;
-            if (atDelimiter & (1u << (2 * k)))
-                return p;
-            p = putMultibyte(p, end);
+            o += k;
+            if (atDelimiter & (1u << (2 * k))) {
+                *from = p;
+                return o;
+            }
+            o = putMultibyte(o, &p, end);
         }
 #endif
-        while (p < end && *p != kSubfieldDelimiter)
-            p = *p < 0x80 ? (*m_at++ = char(*p), p + 1) : putMultibyte(p, end);
-        return p;
+        while (p < end && *p != kSubfieldDelimiter) {
+            if (*p < 0x80)
+                *o++ = char(*p++);
+            else
+                o = putMultibyte(o, &p, end);
+        }
+        *from = p;
+        return o;
     }
 
 private:
-    // Writes the character at p, which is not ASCII, and any that follow it in the same
-    // range of three bytes each (Chinese text); where the next character begins.
-    const char16_t *putMultibyte(const char16_t *p, const char16_t *end)
+    // Writes the character at *from, which is not ASCII, and any that follow it in the
+    // same range of three bytes each (Chinese text), *from left after them; where the
+    // writing stopped.
+    static char *putMultibyte(char *o, const char16_t **from, const char16_t *end)
     {
-        char *o = m_at;
+        const char16_t *p = *from;
         for (;;) {
             const char16_t u = *p;
             if (u < 0x800) {
@@ -182,13 +197,9 @@ private:
             if (p == end || *p < 0x800 || (*p >= 0xD800 && *p <= 0xDFFF))
                 break;
         }
-        m_at = o;
-        return p;
+        *from = p;
+        return o;
     }
-
-    QByteArray &m_out;
-    char *m_at;
-    char *m_end;
 };
 
 // The first delimiter in [p, end), or end.
@@ -201,33 +212,34 @@ const char16_t *findDelimiter(const char16_t *p, const char16_t *end)
 
 template <class Lines> void putField(Lines &w, const FixedText<3> &tag, QStringView field)
 {
-    w.room(fieldBound(field.size()));
-    w.put(tag.view());
-    w.ascii(' ');
+    auto *o = w.room(fieldBound(field.size()));
+    o = Lines::put(o, tag.view());
+    o = Lines::ascii(o, ' ');
     const char16_t *t = tag.data();
     if (t[0] == u'0' && t[1] == u'0') {
-        w.put(field);
-        w.ascii('\n');
+        o = Lines::put(o, field);
+        w.done(Lines::ascii(o, '\n'));
         return;
     }
-    w.put(field.first(qMin<qsizetype>(2, field.size())));
+    o = Lines::put(o, field.first(qMin<qsizetype>(2, field.size())));
     // Text before the first delimiter is not a subfield and is not shown.
     const QStringView body = field.mid(2);
     const char16_t *end = body.utf16() + body.size();
     // Each delimiter and its code print as " $a ", the text after them as it is.
     for (const char16_t *p = findDelimiter(body.utf16(), end); p != end;) {
-        w.ascii(' ');
-        w.ascii('$');
+        o = Lines::ascii(o, ' ');
+        o = Lines::ascii(o, '$');
         if (p + 1 < end && p[1] != kSubfieldDelimiter) {
-            w.put(QStringView(p + 1, 1));
-            w.ascii(' ');
-            p = w.copyToDelimiter(p + 2, end);
+            o = Lines::put(o, QStringView(p + 1, 1));
+            o = Lines::ascii(o, ' ');
+            p += 2;
+            o = Lines::copyToDelimiter(o, &p, end);
         } else {
-            w.ascii(' ');
+            o = Lines::ascii(o, ' ');
             ++p;
         }
     }
-    w.ascii('\n');
+    w.done(Lines::ascii(o, '\n'));
 }
 
 // The leader, a line per field, an empty line; the leader's first five characters (the
@@ -237,9 +249,7 @@ template <class Lines> void putRecord(Lines &w, const MarcRecord &rec, QByteArra
     FixedText<24> leader = rec.Leader;
     for (qsizetype i = 0, n = qMin<qsizetype>(5, length.size()); i < n; ++i)
         leader.data()[i] = char16_t(quint8(length[i]));
-    w.room(fieldBound(leader.size()));
-    w.put(leader.view());
-    w.ascii('\n');
+    w.done(Lines::ascii(Lines::put(w.room(fieldBound(leader.size())), leader.view()), '\n'));
     const int n = qMin<int>(rec.FieldCount, rec.Directory.size());
     for (int i = 0; i < n; ++i) {
         QStringView view;
@@ -250,8 +260,7 @@ template <class Lines> void putRecord(Lines &w, const MarcRecord &rec, QByteArra
             putField(w, rec.Directory[i].Tag, text);
         }
     }
-    w.room(1);
-    w.ascii('\n');
+    w.done(Lines::ascii(w.room(1), '\n'));
 }
 
 } // namespace

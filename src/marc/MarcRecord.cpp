@@ -74,67 +74,77 @@ char16_t *decodeUtf8(const char *p, qsizetype n, char16_t *out, qint64 *gbkUnits
     if (n >= 3 && p[0] == '\xEF' && p[1] == '\xBB' && p[2] == '\xBF')
         return nullptr;
     auto continuation = [](char c) { return (quint8(c) & 0xC0) == 0x80; };
+    // Text alternates between runs of ASCII (subfield codes, numbers, Latin text) and runs
+    // of Chinese characters: each run is taken by a loop of its own, so that the loop's
+    // test goes the same way until the run ends.
     qint64 units = 0;
     qsizetype i = 0;
     while (i < n) {
-        const quint8 c = quint8(p[i]);
-        if (c < 0x80) {
 #if defined(__SSE2__)
-            // A run of ASCII (subfield codes, numbers, Latin text) sixteen bytes at a time:
-            // all sixteen are widened, as many as are ASCII kept. There is room, as the
-            // text written so far takes no more units than the bytes read.
-            if (i + 16 <= n) {
-                const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-                const __m128i zero = _mm_setzero_si128();
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(chunk, zero));
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(chunk, zero));
-                const unsigned high = unsigned(_mm_movemask_epi8(chunk));
-                const int ascii = high ? __builtin_ctz(high) : 16;
-                out += ascii;
-                i += ascii;
-                units += ascii;
+        // ASCII sixteen bytes at a time: all sixteen are widened, as many as are ASCII
+        // kept. There is room, as the text written so far takes no more units than the
+        // bytes read.
+        if (i + 16 <= n) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+            const __m128i zero = _mm_setzero_si128();
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(chunk, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(chunk, zero));
+            const unsigned high = unsigned(_mm_movemask_epi8(chunk));
+            const int ascii = high ? __builtin_ctz(high) : 16;
+            out += ascii;
+            i += ascii;
+            units += ascii;
+            if (ascii == 16)
                 continue;
-            }
+        } else
 #endif
-            *out++ = c;
-            ++units;
-            ++i;
-            continue;
+        {
+            const qsizetype from = i;
+            for (; i < n && quint8(p[i]) < 0x80; ++i)
+                *out++ = char16_t(quint8(p[i]));
+            units += i - from;
+            if (i == n)
+                break;
         }
-        if (c >= 0xC2 && c <= 0xDF) {
-            if (i + 1 >= n || !continuation(p[i + 1]))
+        // A run of characters beyond ASCII, up to the next ASCII byte.
+        do {
+            const quint8 c = quint8(p[i]);
+            if (c >= 0xE0 && c <= 0xEF) {
+                if (i + 2 >= n || !continuation(p[i + 1]) || !continuation(p[i + 2]))
+                    return nullptr;
+                const char16_t u = char16_t((c & 0x0F) << 12 | (quint8(p[i + 1]) & 0x3F) << 6
+                    | (quint8(p[i + 2]) & 0x3F));
+                if (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF))
+                    return nullptr; // overlong, or a surrogate
+                *out++ = u;
+                units += marcdata::gbkUnitsOf(u);
+                i += 3;
+            } else if (c >= 0xC2 && c <= 0xDF) {
+                if (i + 1 >= n || !continuation(p[i + 1]))
+                    return nullptr;
+                const char16_t u = char16_t((c & 0x1F) << 6 | (quint8(p[i + 1]) & 0x3F));
+                *out++ = u;
+                units += marcdata::gbkUnitsOf(u);
+                i += 2;
+            } else if (c >= 0xF0 && c <= 0xF4) {
+                if (i + 3 >= n || !continuation(p[i + 1]) || !continuation(p[i + 2])
+                    || !continuation(p[i + 3]))
+                    return nullptr;
+                const quint8 b1 = quint8(p[i + 1]);
+                if ((c == 0xF0 && b1 < 0x90) || (c == 0xF4 && b1 >= 0x90))
+                    return nullptr; // overlong, or beyond U+10FFFF
+                const char32_t cp = char32_t(c & 0x07) << 18 | char32_t(b1 & 0x3F) << 12
+                    | char32_t(quint8(p[i + 2]) & 0x3F) << 6 | char32_t(quint8(p[i + 3]) & 0x3F);
+                const char16_t high = QChar::highSurrogate(cp);
+                const char16_t low = QChar::lowSurrogate(cp);
+                *out++ = high;
+                *out++ = low;
+                units += marcdata::gbkUnitsOf(high) + marcdata::gbkUnitsOf(low);
+                i += 4;
+            } else {
                 return nullptr;
-            const char16_t u = char16_t((c & 0x1F) << 6 | (quint8(p[i + 1]) & 0x3F));
-            *out++ = u;
-            units += marcdata::gbkUnitsOf(u);
-            i += 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            if (i + 2 >= n || !continuation(p[i + 1]) || !continuation(p[i + 2]))
-                return nullptr;
-            const quint8 b1 = quint8(p[i + 1]);
-            if ((c == 0xE0 && b1 < 0xA0) || (c == 0xED && b1 >= 0xA0))
-                return nullptr; // overlong, or a surrogate
-            const char16_t u = char16_t((c & 0x0F) << 12 | (b1 & 0x3F) << 6 | (quint8(p[i + 2]) & 0x3F));
-            *out++ = u;
-            units += marcdata::gbkUnitsOf(u);
-            i += 3;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            if (i + 3 >= n || !continuation(p[i + 1]) || !continuation(p[i + 2]) || !continuation(p[i + 3]))
-                return nullptr;
-            const quint8 b1 = quint8(p[i + 1]);
-            if ((c == 0xF0 && b1 < 0x90) || (c == 0xF4 && b1 >= 0x90))
-                return nullptr; // overlong, or beyond U+10FFFF
-            const char32_t cp = char32_t(c & 0x07) << 18 | char32_t(b1 & 0x3F) << 12
-                | char32_t(quint8(p[i + 2]) & 0x3F) << 6 | char32_t(quint8(p[i + 3]) & 0x3F);
-            const char16_t high = QChar::highSurrogate(cp);
-            const char16_t low = QChar::lowSurrogate(cp);
-            *out++ = high;
-            *out++ = low;
-            units += marcdata::gbkUnitsOf(high) + marcdata::gbkUnitsOf(low);
-            i += 4;
-        } else {
-            return nullptr;
-        }
+            }
+        } while (i < n && quint8(p[i]) >= 0x80);
     }
     *gbkUnits += units;
     return out;
