@@ -6,6 +6,7 @@
 #include "platform/Codec.h"
 
 #include <QVarLengthArray>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -48,6 +49,20 @@ qint64 digitsAt(const char *p, int width)
         v = v * 10 + (c - '0');
     }
     return v;
+}
+
+// The four ASCII digits at p as a number, else -1. Every directory entry of every record
+// holds two numbers: the four bytes are checked and converted together.
+qint64 fourDigitsAt(const char *p)
+{
+    const quint32 w = qFromLittleEndian<quint32>(p);
+    // A digit's high half is 3 and its low half at most 9, so that adding 6 leaves it 3.
+    if ((w & 0xF0F0F0F0u) != 0x30303030u || ((w + 0x06060606u) & 0xF0F0F0F0u) != 0x30303030u)
+        return -1;
+    quint64 v = w & 0x0F0F0F0Fu; // the digits, the first in the lowest byte
+    v = (v * (10 * 256 + 1)) >> 8; // pairs: 10 * first + second
+    v = ((v & 0x00FF00FFu) * (100 * 65536 + 1)) >> 16; // 100 * first pair + second
+    return qint64(v & 0xFFFF);
 }
 
 char *putDigits(char *p, int width, qint64 v)
@@ -739,6 +754,7 @@ int intIsoBytesToMarc(QByteArrayView bytes, IsoEncoding encoding, MarcRecord &re
     const qint64 dataLen = n - base; // record terminator included
     const char *data = b + base;
     rec.Directory.resize(count);
+    MarcDirEntry *dir = rec.Directory.data();
     // One look at the whole data area instead of two at every field: with exactly one
     // field terminator a field and no record terminator, fields laid out in order hold
     // no terminator inside. Fields out of order are looked at one by one, as the first
@@ -747,7 +763,7 @@ int intIsoBytesToMarc(QByteArrayView bytes, IsoEncoding encoding, MarcRecord &re
     bool checked = countByte(data, inner, char(kFieldTerminator)) != count
         || std::memchr(data, kRecordTerminator, size_t(inner));
     auto terminatorInside = [&](int i) {
-        const MarcDirEntry &e = rec.Directory[i];
+        const MarcDirEntry &e = dir[i];
         const char *f = data + e.Start;
         return std::memchr(f, kFieldTerminator, size_t(e.Length - 1))
             || std::memchr(f, kRecordTerminator, size_t(e.Length - 1));
@@ -771,8 +787,9 @@ int intIsoBytesToMarc(QByteArrayView bytes, IsoEncoding encoding, MarcRecord &re
         for (int k = 0; k < 3; ++k)
             if (quint8(p[k]) < 0x20 || quint8(p[k]) > 0x7E)
                 return fail(QStringLiteral("目次第 %1 项：字段标识符有误").arg(i + 1));
-        const qint64 length = digitsAt(p + 3, 4);
-        const qint64 start = digitsAt(p + 7, 5);
+        const qint64 length = fourDigitsAt(p + 3);
+        const qint64 high = fourDigitsAt(p + 7);
+        const qint64 start = high < 0 || p[11] < '0' || p[11] > '9' ? -1 : high * 10 + (p[11] - '0');
         if (length < 1 || start < 0)
             return fail(QStringLiteral("目次第 %1 项：字段长度或起始位置不是数字").arg(i + 1));
         if (start + length > dataLen - 1)
@@ -780,7 +797,7 @@ int intIsoBytesToMarc(QByteArrayView bytes, IsoEncoding encoding, MarcRecord &re
                 QStringLiteral("目次第 %1 项（%2）：字段超出数据区").arg(i + 1).arg(QLatin1String(p, 3)));
         if (data[start + length - 1] != char(kFieldTerminator))
             return terminatorFault(i);
-        MarcDirEntry &e = rec.Directory[i];
+        MarcDirEntry &e = dir[i];
         char16_t *tag = e.Tag.data();
         tag[0] = char16_t(quint8(p[0]));
         tag[1] = char16_t(quint8(p[1]));

@@ -105,6 +105,39 @@ TEST(MarcFileFaults, OverlappingEntriesAndNonAsciiLeadersAreRefused)
     }
 }
 
+// A directory entry's length (four digits) and start (five) are numbers only when every
+// byte is a digit: a byte just outside '0'..'9', a blank or a letter in any place refuses
+// the record; digits read as the numbers they write.
+TEST(MarcFileFaults, DirectoryNumbersAreDigitsInEveryPlace)
+{
+    // 001 "x1" at 0, 200 "1 $aAb" at 3.
+    const QByteArray data = QByteArrayLiteral("x1\x1E"
+                                              "1 \x1F"
+                                              "aAb\x1E\x1D");
+    auto record = [&data](const QByteArray &dir) {
+        const int base = 24 + dir.size() + 1;
+        return QByteArray::number(base + data.size()).rightJustified(5, '0') + "nam0 22"
+            + QByteArray::number(base).rightJustified(5, '0') + "   450 " + dir + "\x1E" + data;
+    };
+    const QByteArray good = "001000300000" "200000700003";
+    MarcRecord rec;
+    ASSERT_EQ(intIsoBytesToMarc(record(good), IsoEncoding::Gbk, rec), 0);
+    ASSERT_EQ(rec.Directory.size(), 2);
+    EXPECT_EQ(rec.Directory[1].Length, 7);
+    EXPECT_EQ(rec.Directory[1].Start, 3);
+    for (const char bad : { '/', ':', ' ', 'A', '\xB0', '\x06' }) {
+        // Positions 3 to 11 of the second entry: its length, then its start.
+        for (int at = 3; at < 12; ++at) {
+            SCOPED_TRACE(testing::Message() << "byte " << int(quint8(bad)) << " at " << at);
+            QByteArray dir = good;
+            dir[12 + at] = bad;
+            QString problem;
+            EXPECT_EQ(intIsoBytesToMarc(record(dir), IsoEncoding::Gbk, rec, &problem), -1);
+            EXPECT_TRUE(problem.contains(QStringLiteral("不是数字"))) << problem.toStdString();
+        }
+    }
+}
+
 TEST(MarcFileFaults, TextReaderRefusesEntriesOutsideOrAcrossEachOther)
 {
     const QString data = QStringLiteral("x1\x1E"
