@@ -79,12 +79,17 @@ QString decodeBytes(QByteArrayView bytes, IsoEncoding encoding)
     return encoding == IsoEncoding::Gbk ? codec::fromGbk(bytes) : QString::fromUtf8(bytes);
 }
 
+// Units a decoder may write past the text it keeps.
+constexpr qsizetype kDecodeOverrun = 16;
+
 // Well-formed UTF-8 written as UTF-16 at out, each unit's GBK length added to *gbkUnits;
 // the end of what was written. nullptr when the bytes hold anything that QString::fromUtf8
 // treats in a way of its own (a malformed, overlong or cut sequence, an encoded surrogate,
 // a byte-order mark at the start, which it drops): the caller then decodes them with it.
-// Every byte gives at most one unit.
-char16_t *decodeUtf8(const char *p, qsizetype n, char16_t *out, qint64 *gbkUnits)
+// Every byte gives at most one unit. Up to `readable` bytes at p (at least n) may be read,
+// and sixteen units past what is written, so that a run of ASCII at the end of the bytes is
+// taken sixteen at a time too.
+char16_t *decodeUtf8(const char *p, qsizetype n, qsizetype readable, char16_t *out, qint64 *gbkUnits)
 {
     if (n >= 3 && p[0] == '\xEF' && p[1] == '\xBB' && p[2] == '\xBF')
         return nullptr;
@@ -97,20 +102,21 @@ char16_t *decodeUtf8(const char *p, qsizetype n, char16_t *out, qint64 *gbkUnits
     while (i < n) {
 #if defined(__SSE2__)
         // ASCII sixteen bytes at a time: all sixteen are widened, as many as are ASCII
-        // kept. There is room, as the text written so far takes no more units than the
-        // bytes read.
-        if (i + 16 <= n) {
+        // and before the end kept.
+        if (i + 16 <= readable) {
             const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
             const __m128i zero = _mm_setzero_si128();
             _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(chunk, zero));
             _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(chunk, zero));
             const unsigned high = unsigned(_mm_movemask_epi8(chunk));
-            const int ascii = high ? __builtin_ctz(high) : 16;
+            const qsizetype ascii = qMin<qsizetype>(high ? __builtin_ctz(high) : 16, n - i);
             out += ascii;
             i += ascii;
             units += ascii;
             if (ascii == 16)
                 continue;
+            if (i == n)
+                break;
         } else
 #endif
         {
@@ -125,15 +131,22 @@ char16_t *decodeUtf8(const char *p, qsizetype n, char16_t *out, qint64 *gbkUnits
         do {
             const quint8 c = quint8(p[i]);
             if (c >= 0xE0 && c <= 0xEF) {
-                if (i + 2 >= n || !continuation(p[i + 1]) || !continuation(p[i + 2]))
+                if (i + 2 >= n)
                     return nullptr;
-                const char16_t u = char16_t((c & 0x0F) << 12 | (quint8(p[i + 1]) & 0x3F) << 6
-                    | (quint8(p[i + 2]) & 0x3F));
+                // The lead and both continuation bytes checked at once.
+                const quint32 seq = quint32(c) | quint32(quint8(p[i + 1])) << 8 | quint32(quint8(p[i + 2])) << 16;
+                if ((seq & 0xC0C0F0u) != 0x8080E0u)
+                    return nullptr;
+                const char16_t u = char16_t((seq & 0x0F) << 12 | (seq & 0x3F00) >> 2 | (seq >> 16 & 0x3F));
+                *out++ = u;
+                i += 3;
+                if (u >= 0x4E00 && u <= 0x9FA5) { // a unified ideograph, two bytes in GBK
+                    units += 2;
+                    continue;
+                }
                 if (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF))
                     return nullptr; // overlong, or a surrogate
-                *out++ = u;
                 units += marcdata::gbkUnitsOf(u);
-                i += 3;
             } else if (c >= 0xC2 && c <= 0xDF) {
                 if (i + 1 >= n || !continuation(p[i + 1]))
                     return nullptr;
@@ -856,14 +869,14 @@ int intIsoBytesToMarc(QByteArrayView bytes, IsoEncoding encoding, MarcRecord &re
 
     // The file counts differently from memory: each field is decoded and recounted, into
     // Data in place (the buffer of a record parsed into again is kept). No field's text takes
-    // more units than its bytes, so the data area's length is room enough; a decoder that
-    // wrote more would only make the buffer grow.
+    // more units than its bytes, so the data area's length and the decoder's overrun are room
+    // enough; a decoder that wrote more would only make the buffer grow.
     const bool wide = g_blnWideMarc;
     const bool reused = rec.Data.isDetached();
     if (reused)
-        rec.Data.resize(dataLen);
+        rec.Data.resize(dataLen + kDecodeOverrun);
     else
-        rec.Data = QString(dataLen, Qt::Uninitialized);
+        rec.Data = QString(dataLen + kDecodeOverrun, Qt::Uninitialized);
     marcdata::dataChanged(rec);
     MarcUnitIndex &u = rec.Units;
     u.bytes.reserve(count + 1);
@@ -881,8 +894,10 @@ int intIsoBytesToMarc(QByteArrayView bytes, IsoEncoding encoding, MarcRecord &re
         u.bytes.append(start);
         u.chars.append(pos);
         qint64 units = 0;
-        char16_t *o = room(bytesIn + 1);
-        char16_t *end = wide && encoding == IsoEncoding::Utf8 ? decodeUtf8(field, bytesIn, o, &units) : nullptr;
+        char16_t *o = room(bytesIn + kDecodeOverrun);
+        char16_t *end = wide && encoding == IsoEncoding::Utf8
+            ? decodeUtf8(field, bytesIn, dataLen - e.Start, o, &units)
+            : nullptr;
         if (!end) {
             const QString text = decodeBytes(QByteArrayView(field, bytesIn), encoding);
             const QString form = marcdata::toDataForm(rec, text);
