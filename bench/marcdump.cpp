@@ -165,9 +165,10 @@ int main(int argc, char **argv)
     }
     g_blnWideMarc = wide;
     QFile file;
-    const bool opened = std::strcmp(path, "-") == 0 ? file.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered)
-                                  : (file.setFileName(QString::fromLocal8Bit(path)),
-                                      file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    const bool opened = std::strcmp(path, "-") == 0
+        ? file.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered)
+        : (file.setFileName(QString::fromLocal8Bit(path)),
+            file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
     if (!opened) {
         std::fprintf(stderr, "%s: cannot open\n", path);
         return 1;

@@ -134,7 +134,8 @@ char16_t *decodeUtf8(const char *p, qsizetype n, qsizetype readable, char16_t *o
                 if (i + 2 >= n)
                     return nullptr;
                 // The lead and both continuation bytes checked at once.
-                const quint32 seq = quint32(c) | quint32(quint8(p[i + 1])) << 8 | quint32(quint8(p[i + 2])) << 16;
+                const quint32 seq
+                    = quint32(c) | quint32(quint8(p[i + 1])) << 8 | quint32(quint8(p[i + 2])) << 16;
                 if ((seq & 0xC0C0F0u) != 0x8080E0u)
                     return nullptr;
                 const char16_t u = char16_t((seq & 0x0F) << 12 | (seq & 0x3F00) >> 2 | (seq >> 16 & 0x3F));

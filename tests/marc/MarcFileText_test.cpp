@@ -109,28 +109,57 @@ const struct
     QByteArray bytes;
 } kFieldCases[] = {
     { "empty", "" },
-    { "short ASCII", "1 \x1F" "aabc" },
-    { "ASCII over sixteen bytes", "1 \x1F" "aThe journal of the library, 1981-" },
-    { "Chinese", "1 \x1F" "a\xE8\xAF\xBB\xE8\x80\x85\x1F" "f\xE8\xAF\xBB\xE8\x80\x85\xE5\x87\xBA\xE7\x89\x88" },
+    { "short ASCII",
+        "1 \x1F"
+        "aabc" },
+    { "ASCII over sixteen bytes",
+        "1 \x1F"
+        "aThe journal of the library, 1981-" },
+    { "Chinese",
+        "1 \x1F"
+        "a\xE8\xAF\xBB\xE8\x80\x85\x1F"
+        "f\xE8\xAF\xBB\xE8\x80\x85\xE5\x87\xBA\xE7\x89\x88" },
     { "Chinese after fifteen ASCII bytes", "123456789012345\xE4\xB8\xAD" },
     { "Chinese after sixteen ASCII bytes", "1234567890123456\xE4\xB8\xAD" },
     { "Chinese after seventeen ASCII bytes", "12345678901234567\xE4\xB8\xAD" },
-    { "ASCII after Chinese", "\xE4\xB8\xAD" "12345678901234567890" },
+    { "ASCII after Chinese",
+        "\xE4\xB8\xAD"
+        "12345678901234567890" },
     { "two-byte letters", "\xC3\xA9\xC3\x9F\xCE\xB1\xD1\x8F" }, // é ß α я
     { "three-byte signs outside the ideographs", "\xEF\xBC\x8C\xE2\x82\xAC\xE3\x90\x80\xE2\x80\xA2" },
-    { "a character beyond the first plane", "a\xF0\xA0\x80\x80" "b\xF0\x9F\x98\x80" },
-    { "a byte-order mark in front", "\xEF\xBB\xBF" "abc" },
+    { "a character beyond the first plane",
+        "a\xF0\xA0\x80\x80"
+        "b\xF0\x9F\x98\x80" },
+    { "a byte-order mark in front",
+        "\xEF\xBB\xBF"
+        "abc" },
     { "a byte-order mark alone", "\xEF\xBB\xBF" },
-    { "a byte-order mark inside", "ab\xEF\xBB\xBF" "c" },
-    { "a lone continuation byte", "ab\x80" "cd" },
+    { "a byte-order mark inside",
+        "ab\xEF\xBB\xBF"
+        "c" },
+    { "a lone continuation byte",
+        "ab\x80"
+        "cd" },
     { "a sequence cut by the field's end", "ab\xE4\xB8" },
     { "a four-byte sequence cut", "ab\xF0\xA0\x80" },
-    { "an overlong two-byte sequence", "a\xC0\x80" "b" },
-    { "an overlong three-byte sequence", "a\xE0\x80\x80" "b" },
-    { "an encoded surrogate", "a\xED\xA0\x80" "b" },
-    { "a sequence beyond U+10FFFF", "a\xF4\x90\x80\x80" "b" },
-    { "bytes that never begin a sequence", "a\xF5\xFF\xFE" "b" },
-    { "a lead byte before ASCII", "\xE4" "abcdefghijklmnopqrstuvwxyz" },
+    { "an overlong two-byte sequence",
+        "a\xC0\x80"
+        "b" },
+    { "an overlong three-byte sequence",
+        "a\xE0\x80\x80"
+        "b" },
+    { "an encoded surrogate",
+        "a\xED\xA0\x80"
+        "b" },
+    { "a sequence beyond U+10FFFF",
+        "a\xF4\x90\x80\x80"
+        "b" },
+    { "bytes that never begin a sequence",
+        "a\xF5\xFF\xFE"
+        "b" },
+    { "a lead byte before ASCII",
+        "\xE4"
+        "abcdefghijklmnopqrstuvwxyz" },
 };
 
 TEST(MarcFileText, Utf8FieldsReadAsTheirTextCountedInGbkBytes)
@@ -139,7 +168,9 @@ TEST(MarcFileText, Utf8FieldsReadAsTheirTextCountedInGbkBytes)
     for (const auto &c : kFieldCases) {
         SCOPED_TRACE(c.name);
         const std::vector<RawField> fields = { { "001", "012000000001" }, { "200", c.bytes },
-            { "210", "  \x1F" "a\xE5\x85\xB0\xE5\xB7\x9E" } };
+            { "210",
+                "  \x1F"
+                "a\xE5\x85\xB0\xE5\xB7\x9E" } };
         const QByteArray bytes = utf8Record(fields);
         MarcRecord rec;
         QString problem;
@@ -155,9 +186,11 @@ TEST(MarcFileText, Utf8FieldsReadAsTheirTextCountedInGbkBytes)
 TEST(MarcFileText, FieldsOfMixedFragmentsReadAsTheirText)
 {
     WideMode mode(true);
-    const QByteArray fragments[] = { "a", "Serials 1981-", "0123456789abcdef", "\x1F" "a", "\xE4\xB8\xAD",
-        "\xE5\x88\x8A\xE7\x89\xA9", "\xC3\xA9", "\xCE\xB1", "\xEF\xBC\x8C", "\xF0\xA0\x80\x80", "\xEF\xBB\xBF",
-        "\x80", "\xE4\xB8", "\xC0\x80", "\xED\xA0\x80", "\xFF", " " };
+    const QByteArray fragments[] = { "a", "Serials 1981-", "0123456789abcdef",
+        "\x1F"
+        "a",
+        "\xE4\xB8\xAD", "\xE5\x88\x8A\xE7\x89\xA9", "\xC3\xA9", "\xCE\xB1", "\xEF\xBC\x8C",
+        "\xF0\xA0\x80\x80", "\xEF\xBB\xBF", "\x80", "\xE4\xB8", "\xC0\x80", "\xED\xA0\x80", "\xFF", " " };
     quint32 seed = 12345;
     auto next = [&seed](quint32 n) {
         seed = seed * 1103515245u + 12345u;
@@ -183,15 +216,17 @@ TEST(MarcFileText, FieldsOfMixedFragmentsReadAsTheirText)
 TEST(MarcFileText, ChineseFieldsStoredOutOfOrderAreLaidOutInDirectoryOrder)
 {
     const QByteArray f001 = "x1";
-    const QByteArray f200 = "1 \x1F" "a\xE8\xAF\xBB\xE8\x80\x85";
-    const QByteArray f210 = "  \x1F" "a\xE5\x85\xB0\xE5\xB7\x9E";
+    const QByteArray f200 = "1 \x1F"
+                            "a\xE8\xAF\xBB\xE8\x80\x85";
+    const QByteArray f210 = "  \x1F"
+                            "a\xE5\x85\xB0\xE5\xB7\x9E";
     auto entry = [](const char *tag, qsizetype length, qsizetype start) {
         return QByteArray(tag) + digits(length + 1, 4) + digits(start, 5);
     };
     auto record = [](const QByteArray &dir, const QByteArray &data) {
         const qint64 base = 24 + dir.size() + 1;
-        return digits(base + data.size() + 1, 5) + "nas0 22" + digits(base, 5) + "   450 " + dir + '\x1E' + data
-            + '\x1D';
+        return digits(base + data.size() + 1, 5) + "nas0 22" + digits(base, 5) + "   450 " + dir + '\x1E'
+            + data + '\x1D';
     };
     const qsizetype a = f001.size() + 1, b = f200.size() + 1;
     const struct
@@ -208,7 +243,8 @@ TEST(MarcFileText, ChineseFieldsStoredOutOfOrderAreLaidOutInDirectoryOrder)
                     + entry("210", f210.size(), a + 3 + b + 2),
                 f001 + '\x1E' + "\xE4\xB8\xAD" + f200 + '\x1E' + "zz" + f210 + '\x1E') },
         { "bytes after the last field",
-            record(entry("001", f001.size(), 0) + entry("200", f200.size(), a) + entry("210", f210.size(), a + b),
+            record(entry("001", f001.size(), 0) + entry("200", f200.size(), a)
+                    + entry("210", f210.size(), a + b),
                 f001 + '\x1E' + f200 + '\x1E' + f210 + '\x1E' + "\xE4\xB8\xAD") },
     };
     const std::vector<RawField> fields = { { "001", f001 }, { "200", f200 }, { "210", f210 } };
@@ -220,7 +256,8 @@ TEST(MarcFileText, ChineseFieldsStoredOutOfOrderAreLaidOutInDirectoryOrder)
             WideMode mode(wide);
             MarcRecord rec;
             QString problem;
-            ASSERT_EQ(intIsoBytesToMarc(c.bytes, IsoEncoding::Utf8, rec, &problem), 0) << problem.toStdString();
+            ASSERT_EQ(intIsoBytesToMarc(c.bytes, IsoEncoding::Utf8, rec, &problem), 0)
+                << problem.toStdString();
             texts[wide] = fieldTexts(rec);
             lines[wide] = strMarcToLines(rec);
             if (wide)
@@ -236,7 +273,10 @@ TEST(MarcFileText, ChineseFieldsStoredOutOfOrderAreLaidOutInDirectoryOrder)
 TEST(MarcFileText, DamagedChineseRecordsAreRefusedAndTheNextReadsWhole)
 {
     WideMode mode(true);
-    const std::vector<RawField> good = { { "001", "x1" }, { "200", "1 \x1F" "a\xE8\xAF\xBB\xE8\x80\x85" } };
+    const std::vector<RawField> good = { { "001", "x1" },
+        { "200",
+            "1 \x1F"
+            "a\xE8\xAF\xBB\xE8\x80\x85" } };
     const QByteArray sound = utf8Record(good);
     const qsizetype data = 24 + 24 + 1; // where the data area begins
     auto changed = [&sound](qsizetype at, const QByteArray &with) {
@@ -250,8 +290,10 @@ TEST(MarcFileText, DamagedChineseRecordsAreRefusedAndTheNextReadsWhole)
         QByteArray bytes;
         const char *problem;
     } cases[] = {
-        { "a field terminator inside a field", changed(data + 3 + 5, "\x1E"), "目次第 2 项（200）：字段结束符不在字段末尾" },
-        { "a record terminator inside a field", changed(data + 3 + 4, "\x1D"), "目次第 2 项（200）：字段结束符不在字段末尾" },
+        { "a field terminator inside a field", changed(data + 3 + 5, "\x1E"),
+            "目次第 2 项（200）：字段结束符不在字段末尾" },
+        { "a record terminator inside a field", changed(data + 3 + 4, "\x1D"),
+            "目次第 2 项（200）：字段结束符不在字段末尾" },
         { "an entry beyond the data", changed(24 + 12 + 3, "0099"), "目次第 2 项（200）：字段超出数据区" },
         { "entries on the same bytes", changed(24 + 12 + 3, "000300000"), "目次中的字段互相重叠" },
         { "a length that is not the record's", changed(0, "00999"), "记录长度为 999" },
@@ -275,10 +317,19 @@ TEST(MarcFileText, ParsingIntoARecordLeavesItsCopiesAlone)
 {
     WideMode mode(true);
     const std::vector<RawField> longer = { { "001", "012000000002" },
-        { "200", "1 \x1F" "a\xE4\xB8\xAD\xE5\x9B\xBD\xE5\x9B\xBE\xE4\xB9\xA6\xE9\xA6\x86\xE5\xAD\xA6\xE5\x88\x8A"
-                 "\x1F" "fLibrary Society of China" },
-        { "210", "  \x1F" "a\xE5\x8C\x97\xE4\xBA\xAC\x1F" "d1957-" } };
-    const std::vector<RawField> shorter = { { "001", "012000000003" }, { "200", "1 \x1F" "a\xE8\xAF\xBB" } };
+        { "200",
+            "1 \x1F"
+            "a\xE4\xB8\xAD\xE5\x9B\xBD\xE5\x9B\xBE\xE4\xB9\xA6\xE9\xA6\x86\xE5\xAD\xA6\xE5\x88\x8A"
+            "\x1F"
+            "fLibrary Society of China" },
+        { "210",
+            "  \x1F"
+            "a\xE5\x8C\x97\xE4\xBA\xAC\x1F"
+            "d1957-" } };
+    const std::vector<RawField> shorter = { { "001", "012000000003" },
+        { "200",
+            "1 \x1F"
+            "a\xE8\xAF\xBB" } };
     MarcRecord rec;
     ASSERT_EQ(intIsoBytesToMarc(utf8Record(longer), IsoEncoding::Utf8, rec), 0);
     const MarcRecord copy = rec;
@@ -311,8 +362,9 @@ TEST(MarcFileText, FieldReadsThroughMarksAgreeWithTheSearch)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString text = QStringLiteral("00000nam0 2200037   450 200") + QString::number(c.length).rightJustified(4, u'0')
-            + QStringLiteral("00000") + QChar(0x1E) + QString::fromUtf8(c.stored) + QChar(0x1D);
+        const QString text = QStringLiteral("00000nam0 2200037   450 200")
+            + QString::number(c.length).rightJustified(4, u'0') + QStringLiteral("00000") + QChar(0x1E)
+            + QString::fromUtf8(c.stored) + QChar(0x1D);
         MarcRecord rec;
         ASSERT_EQ(intIsoToMarc(text, rec), 0);
         EXPECT_EQ(marcdata::fieldText(rec, 0), QString::fromUtf8(c.text));
@@ -335,10 +387,13 @@ TEST(MarcLines, SubfieldsPrintAsDollarCodeAndText)
         const char *line;
     } cases[] = {
         { "001", "012000000001", "001 012000000001" },
-        { "005", "a|b", "005 a\x1F" "b" },
+        { "005", "a|b",
+            "005 a\x1F"
+            "b" },
         { "200", "1 |a读者|f读者出版集团", "200 1  $a 读者 $f 读者出版集团" },
         { "200", "1 |a1234567|b12345678|c123456789", "200 1  $a 1234567 $b 12345678 $c 123456789" },
-        { "200", "1 |aA title of more than sixteen characters|e", "200 1  $a A title of more than sixteen characters $e " },
+        { "200", "1 |aA title of more than sixteen characters|e",
+            "200 1  $a A title of more than sixteen characters $e " },
         { "200", "1 ||a", "200 1  $  $a " },
         { "200", "1 text|aTitle", "200 1  $a Title" },
         { "200", "1 |", "200 1  $ " },
@@ -381,31 +436,36 @@ TEST(MarcLines, Utf8LinesAreTheLinesAsQtEncodesThem)
             QStringLiteral("1 ") + sub('a', QStringLiteral("1234567")) + sub('b', QStringLiteral("12345678"))
                 + sub('c', QStringLiteral("123456789ABCDEFGHIJ")) + sub('d', QString()) },
         { "Chinese text next to delimiters and ASCII", QStringLiteral("200"),
-            QStringLiteral("1 ") + sub('a', manyChinese) + sub('b', QStringLiteral("abcdefg") + manyChinese + u'x')
-                + sub('c', QStringLiteral("中")) + D },
+            QStringLiteral("1 ") + sub('a', manyChinese)
+                + sub('b', QStringLiteral("abcdefg") + manyChinese + u'x') + sub('c', QStringLiteral("中"))
+                + D },
         { "two-byte characters", QStringLiteral("200"),
             QStringLiteral("1 ") + sub('a', QStringLiteral("Édition française, ½ §"))
                 + sub('b', QStringLiteral("αβγδεζηθικλμ")) },
         { "a pair of surrogates in text, indicators and a code", QStringLiteral("200"),
-            QString(high) + low + sub('a', QStringLiteral("ab") + high + low + QStringLiteral("cdefghij") + high + low)
-                + D + high + low + QStringLiteral("xyz") },
+            QString(high) + low
+                + sub('a', QStringLiteral("ab") + high + low + QStringLiteral("cdefghij") + high + low) + D
+                + high + low + QStringLiteral("xyz") },
         { "lone surrogates", QStringLiteral("200"),
             QString(low) + high + sub('a', QString(high)) + sub('b', QStringLiteral("abcdefg") + low)
                 + sub('c', QString(high) + ideograph + low + high) + D + high + QStringLiteral("x") },
         { "a control field", QStringLiteral("005"),
             QStringLiteral("2023") + high + low + QString(low) + ideograph + D + QStringLiteral("a") },
         { "a long field", QStringLiteral("330"),
-            QStringLiteral("  ") + sub('a', QString(3000, ideograph) + QString(3000, u'x')) + sub('b', manyChinese) },
+            QStringLiteral("  ") + sub('a', QString(3000, ideograph) + QString(3000, u'x'))
+                + sub('b', manyChinese) },
     };
     WideMode mode(true);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const MarcRecord rec = marctest::recordOf({ { c.tag, c.text }, { QStringLiteral("801"), sub('a', QStringLiteral("CN")) } });
+        const MarcRecord rec = marctest::recordOf(
+            { { c.tag, c.text }, { QStringLiteral("801"), sub('a', QStringLiteral("CN")) } });
         const QByteArray file = QByteArrayLiteral("12345");
         QByteArray out = QByteArrayLiteral("before\n");
         appendFileRecordLinesUtf8(out, file, rec);
         QStringEncoder qtEncoder(QStringEncoder::Utf8);
-        EXPECT_EQ(out, QByteArrayLiteral("before\n") + QByteArray(qtEncoder(strFileRecordToLines(file, rec))));
+        EXPECT_EQ(
+            out, QByteArrayLiteral("before\n") + QByteArray(qtEncoder(strFileRecordToLines(file, rec))));
         EXPECT_TRUE(strFileRecordToLines(file, rec).startsWith(QStringLiteral("12345")));
     }
 }
