@@ -5,9 +5,9 @@
 //   marcdump [-f gbk|utf-8] [-t gbk|utf-8] [-n] FILE|-
 //     -f  the file's encoding (default gbk)
 //     -t  the output's encoding (default utf-8)
-//     -n  hold records as GBK bytes instead of Unicode text, as the program does
+//     -n  hold records as GBK bytes instead of Unicode text, as the program once did
 //     -   read standard input
-// The file is read in blocks, so memory stays bounded whatever its size.
+// The file is read in blocks into one buffer, so memory stays bounded whatever its size.
 
 #include "foundation/LibDb.h"
 #include "marc/MarcLines.h"
@@ -15,7 +15,6 @@
 #include "platform/Codec.h"
 
 #include <QFile>
-#include <QStringEncoder>
 
 #include <cstdio>
 #include <cstring>
@@ -32,6 +31,111 @@ bool encodingOf(const char *name, IsoEncoding &encoding)
     else
         return false;
     return true;
+}
+
+// Parses records and prints them, each into one reused record, the output written
+// out in blocks small enough to stay in the processor's cache.
+class Printer
+{
+public:
+    Printer(IsoEncoding encoding, IsoEncoding output)
+        : m_encoding(encoding)
+        , m_output(output)
+    {
+        m_out.reserve(2 * kOutBlock + 3 * 100000);
+    }
+    ~Printer() { flush(); }
+
+    void print(QByteArrayView record, qint64 offset)
+    {
+        QString problem;
+        if (intIsoBytesToMarc(record, m_encoding, m_rec, &problem) != 0) {
+            std::fprintf(
+                stderr, "record at byte %lld: %s\n", static_cast<long long>(offset), qPrintable(problem));
+            ++m_damaged;
+            return;
+        }
+        if (m_output == IsoEncoding::Utf8)
+            appendFileRecordLinesUtf8(m_out, record, m_rec);
+        else
+            m_out.append(codec::toGbk(strFileRecordToLines(record, m_rec)));
+        if (m_out.size() >= kOutBlock)
+            flush();
+    }
+
+    int damaged() const { return m_damaged; }
+
+private:
+    static constexpr qsizetype kOutBlock = 1 << 16;
+
+    void flush()
+    {
+        std::fwrite(m_out.constData(), 1, size_t(m_out.size()), stdout);
+        m_out.clear();
+    }
+
+    IsoEncoding m_encoding;
+    IsoEncoding m_output;
+    MarcRecord m_rec;
+    QByteArray m_out;
+    int m_damaged = 0;
+};
+
+// Whether a record that the splitter cut is the one its leader's length gives, ending
+// in a record terminator: the splitter then looked at no byte after it.
+bool cutByLength(QByteArrayView record)
+{
+    if (record.size() < 5 || record.back() != '\x1D')
+        return false;
+    qint64 length = 0;
+    for (int i = 0; i < 5; ++i) {
+        if (record[i] < '0' || record[i] > '9')
+            return false;
+        length = length * 10 + (record[i] - '0');
+    }
+    return length == record.size();
+}
+
+// Records are cut from a window of the file, read a block at a time into one buffer
+// small enough to stay in the processor's cache. A record the splitter cut by its
+// length is taken once it is in the window; any other once a whole record's worth of
+// bytes follows it (or the file has ended), so that the splitter sees the same bytes
+// as it would in the whole file.
+void printFile(QFile &file, Printer &printer)
+{
+    constexpr qsizetype kBlock = 1 << 17;
+    constexpr qsizetype kLookahead = 100000;
+    QByteArray window;
+    window.reserve(kBlock + 2 * kLookahead);
+    qint64 windowStart = 0;
+    bool atEnd = false;
+    while (!atEnd || !window.isEmpty()) {
+        if (!atEnd) {
+            // Read straight into the window's end: no block copied twice.
+            const qsizetype had = window.size();
+            window.resize(had + kBlock);
+            const qint64 got = file.read(window.data() + had, kBlock);
+            window.resize(had + qMax<qint64>(got, 0));
+            atEnd = got <= 0;
+        }
+        IsoRecordSplitter split(window);
+        QByteArrayView record;
+        qsizetype offset = 0;
+        qsizetype used = 0;
+        while (split.next(record, offset)) {
+            const qsizetype end = offset + record.size();
+            if (!atEnd && (end + kLookahead > window.size() && !cutByLength(record)))
+                break;
+            used = end;
+            printer.print(record, windowStart + offset);
+        }
+        if (atEnd)
+            break;
+        // The rest moves to the front within the buffer: no new buffer for each block.
+        std::memmove(window.data(), window.constData() + used, size_t(window.size() - used));
+        window.resize(window.size() - used);
+        windowStart += used;
+    }
 }
 
 } // namespace
@@ -69,67 +173,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s: cannot open\n", path);
         return 1;
     }
-    // Records are cut from a window of the file: a record is taken once a whole
-    // record's worth of bytes follows it (or the file has ended), so that the
-    // splitter sees the same bytes as it would in the whole file.
-    constexpr qsizetype kBlock = 1 << 20;
-    constexpr qsizetype kLookahead = 100000;
-    QByteArray window;
-    qint64 windowStart = 0;
-    bool atEnd = false;
     int damaged = 0;
-    MarcRecord rec;
-    constexpr qsizetype kOutBlock = 1 << 20;
-    QByteArray out;
-    out.reserve(kOutBlock + (1 << 18));
-    QStringEncoder utf8(QStringEncoder::Utf8);
-    while (!atEnd || !window.isEmpty()) {
-        if (!atEnd) {
-            // Read straight into the window's end: no block copied twice.
-            const qsizetype had = window.size();
-            window.resize(had + kBlock);
-            const qint64 got = file.read(window.data() + had, kBlock);
-            window.resize(had + qMax<qint64>(got, 0));
-            atEnd = got <= 0;
-            if (!atEnd && window.size() < kLookahead + kBlock / 2)
-                continue;
-        }
-        IsoRecordSplitter split(window);
-        QByteArrayView record;
-        qsizetype offset = 0;
-        qsizetype used = 0;
-        while (split.next(record, offset)) {
-            const qsizetype end = offset + record.size();
-            if (!atEnd && end + kLookahead > window.size())
-                break;
-            used = end;
-            QString problem;
-            if (intIsoBytesToMarc(record, encoding, rec, &problem) != 0) {
-                std::fprintf(stderr, "record at byte %lld: %s\n",
-                    static_cast<long long>(windowStart + offset), qPrintable(problem));
-                ++damaged;
-                continue;
-            }
-            const QString text = strFileRecordToLines(record, rec);
-            if (output == IsoEncoding::Utf8) {
-                // Encoded straight into the output buffer, written out a megabyte at a time.
-                const qsizetype had = out.size();
-                out.resize(had + 3 * text.size());
-                char *end = utf8.appendToBuffer(out.data() + had, text);
-                out.resize(end - out.constData());
-            } else {
-                out.append(codec::toGbk(text));
-            }
-            if (out.size() >= kOutBlock) {
-                std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
-                out.clear();
-            }
-        }
-        if (atEnd)
-            break;
-        window.remove(0, used);
-        windowStart += used;
+    {
+        Printer printer(encoding, output);
+        printFile(file, printer);
+        damaged = printer.damaged();
     }
-    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
     return damaged ? 3 : 0;
 }

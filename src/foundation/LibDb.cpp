@@ -16,7 +16,6 @@ QString g_strSQL;
 int g_intRet = 0;
 DbResult g_varData;
 platform::Database *g_objOraDB = nullptr;
-bool g_blnWideMarc = false;
 bool g_blnMarcBrief = true;
 int g_intIdxKeyWidth = 60;
 bool g_blnUseClsGrp = true;

@@ -6,6 +6,7 @@
 #include "platform/Codec.h"
 
 #include <QVarLengthArray>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +51,20 @@ qint64 digitsAt(const char *p, int width)
     return v;
 }
 
+// The four ASCII digits at p as a number, else -1. Every directory entry of every record
+// holds two numbers: the four bytes are checked and converted together.
+qint64 fourDigitsAt(const char *p)
+{
+    const quint32 w = qFromLittleEndian<quint32>(p);
+    // A digit's high half is 3 and its low half at most 9, so that adding 6 leaves it 3.
+    if ((w & 0xF0F0F0F0u) != 0x30303030u || ((w + 0x06060606u) & 0xF0F0F0F0u) != 0x30303030u)
+        return -1;
+    quint64 v = w & 0x0F0F0F0Fu; // the digits, the first in the lowest byte
+    v = (v * (10 * 256 + 1)) >> 8; // pairs: 10 * first + second
+    v = ((v & 0x00FF00FFu) * (100 * 65536 + 1)) >> 16; // 100 * first pair + second
+    return qint64(v & 0xFFFF);
+}
+
 char *putDigits(char *p, int width, qint64 v)
 {
     for (int i = width - 1; i >= 0; --i) {
@@ -62,6 +77,106 @@ char *putDigits(char *p, int width, qint64 v)
 QString decodeBytes(QByteArrayView bytes, IsoEncoding encoding)
 {
     return encoding == IsoEncoding::Gbk ? codec::fromGbk(bytes) : QString::fromUtf8(bytes);
+}
+
+// Units a decoder may write past the text it keeps.
+constexpr qsizetype kDecodeOverrun = 16;
+
+// Well-formed UTF-8 written as UTF-16 at out, each unit's GBK length added to *gbkUnits;
+// the end of what was written. nullptr when the bytes hold anything that QString::fromUtf8
+// treats in a way of its own (a malformed, overlong or cut sequence, an encoded surrogate,
+// a byte-order mark at the start, which it drops): the caller then decodes them with it.
+// Every byte gives at most one unit. Up to `readable` bytes at p (at least n) may be read,
+// and sixteen units past what is written, so that a run of ASCII at the end of the bytes is
+// taken sixteen at a time too.
+char16_t *decodeUtf8(const char *p, qsizetype n, qsizetype readable, char16_t *out, qint64 *gbkUnits)
+{
+    if (n >= 3 && p[0] == '\xEF' && p[1] == '\xBB' && p[2] == '\xBF')
+        return nullptr;
+    auto continuation = [](char c) { return (quint8(c) & 0xC0) == 0x80; };
+    // Text alternates between runs of ASCII (subfield codes, numbers, Latin text) and runs
+    // of Chinese characters: each run is taken by a loop of its own, so that the loop's
+    // test goes the same way until the run ends.
+    qint64 units = 0;
+    qsizetype i = 0;
+    while (i < n) {
+#if defined(__SSE2__)
+        // ASCII sixteen bytes at a time: all sixteen are widened, as many as are ASCII
+        // and before the end kept.
+        if (i + 16 <= readable) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+            const __m128i zero = _mm_setzero_si128();
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(chunk, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(chunk, zero));
+            const unsigned high = unsigned(_mm_movemask_epi8(chunk));
+            const qsizetype ascii = qMin<qsizetype>(high ? __builtin_ctz(high) : 16, n - i);
+            out += ascii;
+            i += ascii;
+            units += ascii;
+            if (ascii == 16)
+                continue;
+            if (i == n)
+                break;
+        } else
+#endif
+        {
+            const qsizetype from = i;
+            for (; i < n && quint8(p[i]) < 0x80; ++i)
+                *out++ = char16_t(quint8(p[i]));
+            units += i - from;
+            if (i == n)
+                break;
+        }
+        // A run of characters beyond ASCII, up to the next ASCII byte.
+        do {
+            const quint8 c = quint8(p[i]);
+            if (c >= 0xE0 && c <= 0xEF) {
+                if (i + 2 >= n)
+                    return nullptr;
+                // The lead and both continuation bytes checked at once.
+                const quint32 seq
+                    = quint32(c) | quint32(quint8(p[i + 1])) << 8 | quint32(quint8(p[i + 2])) << 16;
+                if ((seq & 0xC0C0F0u) != 0x8080E0u)
+                    return nullptr;
+                const char16_t u = char16_t((seq & 0x0F) << 12 | (seq & 0x3F00) >> 2 | (seq >> 16 & 0x3F));
+                *out++ = u;
+                i += 3;
+                if (u >= 0x4E00 && u <= 0x9FA5) { // a unified ideograph, two bytes in GBK
+                    units += 2;
+                    continue;
+                }
+                if (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF))
+                    return nullptr; // overlong, or a surrogate
+                units += marcdata::gbkUnitsOf(u);
+            } else if (c >= 0xC2 && c <= 0xDF) {
+                if (i + 1 >= n || !continuation(p[i + 1]))
+                    return nullptr;
+                const char16_t u = char16_t((c & 0x1F) << 6 | (quint8(p[i + 1]) & 0x3F));
+                *out++ = u;
+                units += marcdata::gbkUnitsOf(u);
+                i += 2;
+            } else if (c >= 0xF0 && c <= 0xF4) {
+                if (i + 3 >= n || !continuation(p[i + 1]) || !continuation(p[i + 2])
+                    || !continuation(p[i + 3]))
+                    return nullptr;
+                const quint8 b1 = quint8(p[i + 1]);
+                if ((c == 0xF0 && b1 < 0x90) || (c == 0xF4 && b1 >= 0x90))
+                    return nullptr; // overlong, or beyond U+10FFFF
+                const char32_t cp = char32_t(c & 0x07) << 18 | char32_t(b1 & 0x3F) << 12
+                    | char32_t(quint8(p[i + 2]) & 0x3F) << 6 | char32_t(quint8(p[i + 3]) & 0x3F);
+                const char16_t high = QChar::highSurrogate(cp);
+                const char16_t low = QChar::lowSurrogate(cp);
+                *out++ = high;
+                *out++ = low;
+                units += marcdata::gbkUnitsOf(high) + marcdata::gbkUnitsOf(low);
+                i += 4;
+            } else {
+                return nullptr;
+            }
+        } while (i < n && quint8(p[i]) >= 0x80);
+    }
+    *gbkUnits += units;
+    return out;
 }
 
 QByteArray encodeText(QStringView text, IsoEncoding encoding)
@@ -332,19 +447,51 @@ QStringView cutUnits(const MarcRecord &rec, qint64 start, qint64 length)
     return data.mid(from, to - from);
 }
 
+namespace {
+
+    // Field i without its terminator, when the marks of the data name the field's start and
+    // end (the file reader and rebuildData leave one at every field start): the same cut as
+    // cutUnits's, without a search. False when they do not.
+    bool markedField(const MarcRecord &rec, int i, QStringView *text)
+    {
+        const MarcUnitIndex &u = rec.Units;
+        if (u.data != rec.Data.constData() || u.size != rec.Data.size() || i + 1 >= u.bytes.size())
+            return false;
+        const MarcDirEntry &e = rec.Directory[i];
+        if (u.bytes[i] != e.Start || u.bytes[i + 1] != qint64(e.Start) + e.Length)
+            return false;
+        const qsizetype from = u.chars[i];
+        qsizetype to = u.chars[i + 1];
+        // The last byte is left out: the whole last character when it takes one byte (the
+        // terminator), else none of it.
+        if (to > from && gbkUnitsOf(rec.Data[to - 1].unicode()) == 1)
+            --to;
+        *text = QStringView(rec.Data).sliced(from, to - from);
+        return true;
+    }
+
+    QStringView fieldCut(const MarcRecord &rec, int i)
+    {
+        QStringView text;
+        if (g_blnWideMarc && rec.WideText == 0 && markedField(rec, i, &text))
+            return text;
+        const MarcDirEntry &e = rec.Directory[i];
+        return cutUnits(rec, e.Start, e.Length - (wideCounts(rec) ? 2 : 1));
+    }
+
+} // namespace
+
 bool fieldView(const MarcRecord &rec, int i, QStringView *text)
 {
-    const MarcDirEntry &e = rec.Directory[i];
-    *text = cutUnits(rec, e.Start, e.Length - (wideCounts(rec) ? 2 : 1));
+    *text = fieldCut(rec, i);
     return g_blnWideMarc || allBelow0x80(*text);
 }
 
 QString fieldText(const MarcRecord &rec, int i)
 {
-    const MarcDirEntry &e = rec.Directory[i];
     if (wideCounts(rec))
-        return cutUnits(rec, e.Start, e.Length - 2).toString();
-    return fromDataForm(rec, cutUnits(rec, e.Start, e.Length - 1));
+        return fieldCut(rec, i).toString();
+    return fromDataForm(rec, fieldCut(rec, i));
 }
 
 void setLeaderNumber(MarcRecord &rec, int pos, qint64 value)
@@ -621,6 +768,7 @@ int intIsoBytesToMarc(QByteArrayView bytes, IsoEncoding encoding, MarcRecord &re
     const qint64 dataLen = n - base; // record terminator included
     const char *data = b + base;
     rec.Directory.resize(count);
+    MarcDirEntry *dir = rec.Directory.data();
     // One look at the whole data area instead of two at every field: with exactly one
     // field terminator a field and no record terminator, fields laid out in order hold
     // no terminator inside. Fields out of order are looked at one by one, as the first
@@ -629,7 +777,7 @@ int intIsoBytesToMarc(QByteArrayView bytes, IsoEncoding encoding, MarcRecord &re
     bool checked = countByte(data, inner, char(kFieldTerminator)) != count
         || std::memchr(data, kRecordTerminator, size_t(inner));
     auto terminatorInside = [&](int i) {
-        const MarcDirEntry &e = rec.Directory[i];
+        const MarcDirEntry &e = dir[i];
         const char *f = data + e.Start;
         return std::memchr(f, kFieldTerminator, size_t(e.Length - 1))
             || std::memchr(f, kRecordTerminator, size_t(e.Length - 1));
@@ -653,8 +801,9 @@ int intIsoBytesToMarc(QByteArrayView bytes, IsoEncoding encoding, MarcRecord &re
         for (int k = 0; k < 3; ++k)
             if (quint8(p[k]) < 0x20 || quint8(p[k]) > 0x7E)
                 return fail(QStringLiteral("目次第 %1 项：字段标识符有误").arg(i + 1));
-        const qint64 length = digitsAt(p + 3, 4);
-        const qint64 start = digitsAt(p + 7, 5);
+        const qint64 length = fourDigitsAt(p + 3);
+        const qint64 high = fourDigitsAt(p + 7);
+        const qint64 start = high < 0 || p[11] < '0' || p[11] > '9' ? -1 : high * 10 + (p[11] - '0');
         if (length < 1 || start < 0)
             return fail(QStringLiteral("目次第 %1 项：字段长度或起始位置不是数字").arg(i + 1));
         if (start + length > dataLen - 1)
@@ -662,7 +811,7 @@ int intIsoBytesToMarc(QByteArrayView bytes, IsoEncoding encoding, MarcRecord &re
                 QStringLiteral("目次第 %1 项（%2）：字段超出数据区").arg(i + 1).arg(QLatin1String(p, 3)));
         if (data[start + length - 1] != char(kFieldTerminator))
             return terminatorFault(i);
-        MarcDirEntry &e = rec.Directory[i];
+        MarcDirEntry &e = dir[i];
         char16_t *tag = e.Tag.data();
         tag[0] = char16_t(quint8(p[0]));
         tag[1] = char16_t(quint8(p[1]));
@@ -719,38 +868,68 @@ int intIsoBytesToMarc(QByteArrayView bytes, IsoEncoding encoding, MarcRecord &re
         return 0;
     }
 
-    // The file counts differently from memory: take each field as text and recount.
-    QString out;
-    out.reserve(dataLen);
+    // The file counts differently from memory: each field is decoded and recounted, into
+    // Data in place (the buffer of a record parsed into again is kept). No field's text takes
+    // more units than its bytes, so the data area's length and the decoder's overrun are room
+    // enough; a decoder that wrote more would only make the buffer grow.
+    const bool wide = g_blnWideMarc;
+    const bool reused = rec.Data.isDetached();
+    if (reused)
+        rec.Data.resize(dataLen + kDecodeOverrun);
+    else
+        rec.Data = QString(dataLen + kDecodeOverrun, Qt::Uninitialized);
+    marcdata::dataChanged(rec);
+    MarcUnitIndex &u = rec.Units;
+    u.bytes.reserve(count + 1);
+    u.chars.reserve(count + 1);
+    qsizetype pos = 0;
     qint32 start = 0;
-    QVector<qint64> bytesAt;
-    QVector<qsizetype> charsAt;
-    bytesAt.reserve(count + 1);
-    charsAt.reserve(count + 1);
+    auto room = [&rec, &pos](qsizetype units) {
+        if (pos + units > rec.Data.size())
+            rec.Data.resize(pos + units + rec.Data.size());
+        return reinterpret_cast<char16_t *>(rec.Data.data()) + pos;
+    };
     for (MarcDirEntry &e : rec.Directory) {
-        const QString text = decodeBytes(QByteArrayView(data + e.Start, e.Length - 1), encoding);
-        bytesAt.append(start);
-        charsAt.append(out.size());
-        out.append(marcdata::toDataForm(rec, text));
-        out.append(QChar(kFieldTerminator));
+        const char *field = data + e.Start;
+        const qsizetype bytesIn = e.Length - 1;
+        u.bytes.append(start);
+        u.chars.append(pos);
+        qint64 units = 0;
+        char16_t *o = room(bytesIn + kDecodeOverrun);
+        char16_t *end = wide && encoding == IsoEncoding::Utf8
+            ? decodeUtf8(field, bytesIn, dataLen - e.Start, o, &units)
+            : nullptr;
+        if (!end) {
+            const QString text = decodeBytes(QByteArrayView(field, bytesIn), encoding);
+            const QString form = marcdata::toDataForm(rec, text);
+            o = room(form.size() + 1);
+            end = std::copy_n(reinterpret_cast<const char16_t *>(form.constData()), form.size(), o);
+            units = marcdata::unitsOf(rec, text);
+        }
+        *end++ = kFieldTerminator;
+        pos = end - reinterpret_cast<const char16_t *>(rec.Data.constData());
         e.Start = start;
-        e.Length = qint32(marcdata::unitsOf(rec, text) + 1);
+        e.Length = qint32(units + 1);
         start += e.Length;
     }
-    bytesAt.append(start);
-    charsAt.append(out.size());
+    u.bytes.append(start);
+    u.chars.append(pos);
     if (start + 1 > kMaxDataUnits)
         return fail(QStringLiteral("the data area takes %1 units in memory, more than %2")
                         .arg(start + 1)
                         .arg(kMaxDataUnits));
-    out.append(QChar(kRecordTerminator));
-    rec.Data = out;
-    marcdata::dataChanged(rec);
-    if (g_blnWideMarc) { // every field start is known: no walk to find one
-        rec.Units.data = rec.Data.constData();
-        rec.Units.size = rec.Data.size();
-        rec.Units.bytes = std::move(bytesAt);
-        rec.Units.chars = std::move(charsAt);
+    *room(1) = kRecordTerminator;
+    rec.Data.truncate(pos + 1);
+    // A record of its own gives back what its text did not take (a Chinese character takes
+    // three bytes in UTF-8 and one unit in memory); one parsed into again keeps it all.
+    if (!reused && rec.Data.capacity() - rec.Data.size() > rec.Data.size() / 8)
+        rec.Data.squeeze();
+    if (wide) { // every field start is known: no walk to find one
+        u.data = rec.Data.constData();
+        u.size = rec.Data.size();
+        u.oneToOne = start + 1 == u.size;
+    } else {
+        marcdata::dataChanged(rec);
     }
     marcdata::setLeaderNumber(rec, 0, base + start + 1);
     return 0;

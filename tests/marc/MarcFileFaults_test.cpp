@@ -73,19 +73,20 @@ TEST(MarcFileFaults, DamagedRecordIsCutOnceAndTheNextGoodOneFound)
     }
 }
 
-TEST(MarcFileFaults, OverlappingEntriesAndNonAsciiLeadersAreRefused)
+// Field 001 "x1" at 0 and field 200 "1 $aAb" at 3 behind the directory given.
+QByteArray twoFieldRecord(const QByteArray &dir, const QByteArray &leaderMid = "nam0 22")
 {
-    // 001 "x1" at 0, 200 "1 $aAb" at 3; then a second entry for the tail of field 200.
     const QByteArray data = QByteArrayLiteral("x1\x1E"
                                               "1 \x1F"
                                               "aAb\x1E\x1D");
-    auto record = [&data](const QByteArray &dir, const QByteArray &leaderMid) {
-        const int base = 24 + dir.size() + 1;
-        const int total = base + data.size();
-        return QByteArray::number(total).rightJustified(5, '0') + leaderMid
-            + QByteArray::number(base).rightJustified(5, '0') + "   450 " + dir + "\x1E" + data;
-    };
-    const QByteArray good = record("001000300000200000700003", "nam0 22");
+    const int base = 24 + dir.size() + 1;
+    return QByteArray::number(base + data.size()).rightJustified(5, '0') + leaderMid
+        + QByteArray::number(base).rightJustified(5, '0') + "   450 " + dir + "\x1E" + data;
+}
+
+TEST(MarcFileFaults, OverlappingEntriesAndNonAsciiLeadersAreRefused)
+{
+    const QByteArray good = twoFieldRecord("001000300000200000700003", "nam0 22");
     MarcRecord rec;
     ASSERT_EQ(intIsoBytesToMarc(good, IsoEncoding::Gbk, rec), 0);
     const struct
@@ -93,15 +94,41 @@ TEST(MarcFileFaults, OverlappingEntriesAndNonAsciiLeadersAreRefused)
         const char *name;
         QByteArray bytes;
     } cases[] = {
-        { "the same field twice", record("001000300000200000700003200000700003", "nam0 22") },
-        { "an entry for the tail of another", record("001000300000200000700003300000400006", "nam0 22") },
-        { "leader byte 0xB0", record("001000300000200000700003", "n\xB0m0 22") },
+        { "the same field twice", twoFieldRecord("001000300000200000700003200000700003", "nam0 22") },
+        { "an entry for the tail of another",
+            twoFieldRecord("001000300000200000700003300000400006", "nam0 22") },
+        { "leader byte 0xB0", twoFieldRecord("001000300000200000700003", "n\xB0m0 22") },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QString problem;
         EXPECT_EQ(intIsoBytesToMarc(c.bytes, IsoEncoding::Gbk, rec, &problem), -1);
         EXPECT_FALSE(problem.isEmpty());
+    }
+}
+
+// A directory entry's length (four digits) and start (five) are numbers only when every
+// byte is a digit: a byte just outside '0'..'9', a blank or a letter in any place refuses
+// the record; digits read as the numbers they write.
+TEST(MarcFileFaults, DirectoryNumbersAreDigitsInEveryPlace)
+{
+    const QByteArray good = "001000300000"
+                            "200000700003";
+    MarcRecord rec;
+    ASSERT_EQ(intIsoBytesToMarc(twoFieldRecord(good), IsoEncoding::Gbk, rec), 0);
+    ASSERT_EQ(rec.Directory.size(), 2);
+    EXPECT_EQ(rec.Directory[1].Length, 7);
+    EXPECT_EQ(rec.Directory[1].Start, 3);
+    for (const char bad : { '/', ':', ' ', 'A', '\xB0', '\x06' }) {
+        // Positions 3 to 11 of the second entry: its length, then its start.
+        for (int at = 3; at < 12; ++at) {
+            SCOPED_TRACE(testing::Message() << "byte " << int(quint8(bad)) << " at " << at);
+            QByteArray dir = good;
+            dir[12 + at] = bad;
+            QString problem;
+            EXPECT_EQ(intIsoBytesToMarc(twoFieldRecord(dir), IsoEncoding::Gbk, rec, &problem), -1);
+            EXPECT_TRUE(problem.contains(QStringLiteral("不是数字"))) << problem.toStdString();
+        }
     }
 }
 

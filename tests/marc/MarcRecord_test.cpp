@@ -21,6 +21,7 @@ namespace {
 struct Dump
 {
     QString lines;
+    QByteArray utf8; // the same lines as the dump writes them
     QList<qsizetype> damaged;
     int good = 0;
 };
@@ -41,6 +42,7 @@ Dump dumpFile(const QByteArray &file, IsoEncoding encoding)
         }
         ++d.good;
         d.lines += strFileRecordToLines(bytes, rec);
+        appendFileRecordLinesUtf8(d.utf8, bytes, rec);
         // A well-formed record is written back byte for byte.
         EXPECT_EQ(baMarcToIsoBytes(rec, encoding), bytes.toByteArray()) << "record at " << offset;
     }
@@ -99,6 +101,7 @@ TEST_P(TestFiles, ParseLikeTheReferenceDumpAndWriteBackTheSameBytes)
         EXPECT_TRUE(d.damaged.isEmpty());
         EXPECT_EQ(d.good, c.records);
         EXPECT_EQ(d.lines, expectedLines(QString::fromLatin1(c.file)));
+        EXPECT_EQ(d.utf8, readTestFile(QString::fromLatin1(c.file) + QStringLiteral(".line")));
     }
     const auto yaz = yazDump(QString::fromLatin1(c.file),
         QByteArray(c.file).contains("gbk") ? QStringList { QStringLiteral("-f"), QStringLiteral("gbk"),
@@ -133,6 +136,7 @@ TEST(MarcFile, DamagedRecordsAreReportedAndTheGoodOnesComeThrough)
     EXPECT_EQ(d.good, 3);
     EXPECT_EQ(d.damaged, (QList<qsizetype> { 127, 254, 381, 509, 637 }));
     EXPECT_EQ(d.lines, expectedLines(QStringLiteral("bad_records.mrc")));
+    EXPECT_EQ(d.utf8, readTestFile(QStringLiteral("bad_records.mrc.line")));
 
     // The independent dump prints damaged records too, each with notes in
     // parentheses; its records without notes are the good ones.
