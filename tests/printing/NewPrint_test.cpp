@@ -1,6 +1,7 @@
 #include "foundation/LibEnv.h"
 #include "platform/Codec.h"
 #include "platform/MessageBox.h"
+#include "platform/PrintPreview.h"
 #include "platform/SpdGrid.h"
 #include "printing/frmNewPrint.h"
 #include "support/PdfText.h"
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
-#include <QPrintPreviewWidget>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
