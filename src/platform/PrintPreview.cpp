@@ -3,9 +3,14 @@
 #include "platform/PrintEngine.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QStyle>
+#include <QToolButton>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -37,6 +42,76 @@ PrintPreview::PrintPreview(const PrintEngine &engine, QWidget *parent)
 }
 
 PrintPreview::~PrintPreview() = default;
+
+void PrintPreview::setNavigationBar(bool shown)
+{
+    if (shown && !m_bar)
+        makeBar();
+    if (m_bar)
+        m_bar->setVisible(shown);
+    setViewportMargins(0, shown ? kBarHeight : 0, 0, 0);
+}
+
+void PrintPreview::makeBar()
+{
+    m_bar = new QWidget(this);
+    m_bar->setAutoFillBackground(true);
+    m_bar->setGeometry(0, 0, width(), kBarHeight);
+    int x = 2;
+    auto button = [&](const QString &tip, const QIcon &icon, const QString &text, int w, auto slot) {
+        auto *b = new QToolButton(m_bar);
+        b->setToolTip(tip);
+        b->setAutoRaise(true);
+        if (icon.isNull())
+            b->setText(text);
+        else
+            b->setIcon(icon);
+        b->setGeometry(x, 1, w, kBarHeight - 2);
+        x += w + 2;
+        connect(b, &QToolButton::clicked, this, slot);
+        return b;
+    };
+    QStyle *st = style();
+    button(QStringLiteral("打印"), QIcon::fromTheme(QStringLiteral("document-print")), QStringLiteral("打印"), 32,
+        [this] { emit printRequested(); });
+    button(QStringLiteral("首页"), st->standardIcon(QStyle::SP_MediaSkipBackward), QString(), 20,
+        [this] { firstPage(); });
+    button(QStringLiteral("上一页"), st->standardIcon(QStyle::SP_MediaSeekBackward), QString(), 20,
+        [this] { previousPage(); });
+    m_pageBox = new QSpinBox(m_bar);
+    m_pageBox->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    m_pageBox->setAlignment(Qt::AlignRight);
+    m_pageBox->setGeometry(x, 1, 44, kBarHeight - 2);
+    x += 46;
+    connect(m_pageBox, &QSpinBox::editingFinished, this, [this] { setCurrentPage(m_pageBox->value()); });
+    m_pageTotal = new QLabel(m_bar);
+    m_pageTotal->setGeometry(x, 1, 40, kBarHeight - 2);
+    x += 42;
+    button(QStringLiteral("下一页"), st->standardIcon(QStyle::SP_MediaSeekForward), QString(), 20,
+        [this] { nextPage(); });
+    button(QStringLiteral("末页"), st->standardIcon(QStyle::SP_MediaSkipForward), QString(), 20,
+        [this] { lastPage(); });
+    // a window's own buttons stand from 210 to 245
+    x = std::max(x, 248);
+    button(QStringLiteral("缩小"), QIcon::fromTheme(QStringLiteral("zoom-out")), QStringLiteral("－"), 20,
+        [this] { zoomOut(); });
+    button(QStringLiteral("放大"), QIcon::fromTheme(QStringLiteral("zoom-in")), QStringLiteral("＋"), 20,
+        [this] { zoomIn(); });
+    button(QStringLiteral("适合宽度"), QIcon(), QStringLiteral("适宽"), 34, [this] { fitToWidth(); });
+    button(QStringLiteral("整页"), QIcon(), QStringLiteral("整页"), 34, [this] { fitInView(); });
+    connect(this, &PrintPreview::currentPageChanged, this, &PrintPreview::showPageOnBar);
+    showPageOnBar();
+}
+
+void PrintPreview::showPageOnBar()
+{
+    if (!m_bar)
+        return;
+    const QSignalBlocker block(m_pageBox);
+    m_pageBox->setRange(m_pages == 0 ? 0 : 1, m_pages);
+    m_pageBox->setValue(m_current);
+    m_pageTotal->setText(QStringLiteral("/ %1").arg(m_pages));
+}
 
 double PrintPreview::zoomFactor() const
 {
@@ -90,6 +165,7 @@ void PrintPreview::updatePreview()
     const int page = m_pages == 0 ? 0 : std::clamp(m_current, 1, m_pages);
     relayout();
     placePage(page);
+    showPageOnBar();
     viewport()->update();
 }
 
@@ -221,6 +297,8 @@ void PrintPreview::paintEvent(QPaintEvent *event)
 void PrintPreview::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    if (m_bar)
+        m_bar->setGeometry(0, 0, width(), kBarHeight);
     const int page = m_current;
     relayout();
     placePage(page);

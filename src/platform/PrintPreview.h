@@ -4,7 +4,9 @@
 // or next to the view, so a document of thousands of pages opens on its first page at once
 // and holds the pixels of a few pages, whatever its length.
 // Keys: Page Up / Page Down a page, Home / End the first and last page, Ctrl with + / -
-// or the wheel zooms.
+// or the wheel zooms. A navigation bar along the top, when asked, does the same with
+// buttons and a page box, and has a print button that asks the window to print; the bar
+// leaves room from 210 to 245 pixels for a window's own buttons.
 
 #include <QAbstractScrollArea>
 #include <QImage>
@@ -12,6 +14,8 @@
 #include <vector>
 
 class PrintEngine;
+class QLabel;
+class QSpinBox;
 
 class PrintPreview : public QAbstractScrollArea
 {
@@ -38,6 +42,11 @@ public:
     // where page index (0-based) is in the viewport now
     QRect pageRect(int index) const;
 
+    void setNavigationBar(bool shown);
+    // the bar, or null before it is first shown
+    QWidget *navigationBar() const { return m_bar; }
+    static constexpr int kBarHeight = 20;
+
 public slots:
     // the document read afresh (page count, page size) and every page drawn anew when shown
     void updatePreview();
@@ -56,6 +65,8 @@ public slots:
 signals:
     void currentPageChanged(int page);
     void zoomChanged(double factor);
+    // the bar's print button
+    void printRequested();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -86,6 +97,8 @@ private:
     const QImage &pageImage(int index);
     // pages no longer in or next to the view let go
     void dropKept();
+    void makeBar();
+    void showPageOnBar();
 
     static constexpr int kGap = 12; // pixels around and between pages
 
@@ -98,4 +111,7 @@ private:
     int m_drawn = 0;
     bool m_placing = false; // the view moves to a chosen page: it does not follow the scroll
     std::vector<Kept> m_kept;
+    QWidget *m_bar = nullptr;
+    QSpinBox *m_pageBox = nullptr;
+    QLabel *m_pageTotal = nullptr;
 };

@@ -96,8 +96,13 @@ frmNewPrint::frmNewPrint(QWidget *parent)
     m_setupButton->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));
     m_exportButton->setToolTip(QStringLiteral("导出文件"));
     m_exportButton->setIcon(QIcon::fromTheme(QStringLiteral("document-save")));
+    // the preview's navigation bar turns pages, zooms and prints; the two buttons lie over it
+    m_preview->setNavigationBar(true);
+    connect(m_preview, &PrintPreview::printRequested, this, [this] { m_engine.print(this, true); });
     m_setupButton->setGeometry(210, 2, 14, 14);
     m_exportButton->setGeometry(227, 2, 14, 14);
+    m_setupButton->raise();
+    m_exportButton->raise();
     connect(m_setupButton, &QToolButton::clicked, this, &frmNewPrint::printerSettings);
     connect(m_exportButton, &QToolButton::clicked, this, &frmNewPrint::exportFile);
     resize(900, 700);

@@ -5,7 +5,9 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -229,4 +231,76 @@ TEST(PrintPreview, ReadsANewDocumentOnlyWhenUpdated)
     EXPECT_EQ(w.preview.currentPage(), 0);
     EXPECT_EQ(w.preview.visiblePages(), std::make_pair(0, -1));
     EXPECT_EQ(w.preview.pagesDrawn(), drawn + 1);
+}
+
+namespace {
+
+QToolButton *barButton(const PrintPreview &preview, const QString &tip)
+{
+    for (QToolButton *b : preview.navigationBar()->findChildren<QToolButton *>())
+        if (b->toolTip() == tip)
+            return b;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(PrintPreview, NavigationBarTurnsPagesZoomsAndAsksToPrint)
+{
+    PreviewWindow w(30);
+    EXPECT_EQ(w.preview.navigationBar(), nullptr);
+    const QRect without = w.preview.viewport()->geometry();
+    w.preview.setNavigationBar(true);
+    QWidget *bar = w.preview.navigationBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    // the pages start below the bar
+    EXPECT_EQ(w.preview.viewport()->geometry().top(), without.top() + PrintPreview::kBarHeight);
+    w.paint();
+
+    struct Click
+    {
+        const char *tip;
+        int page;
+    };
+    for (const Click &c : { Click { "末页", 30 }, Click { "上一页", 29 }, Click { "首页", 1 },
+             Click { "下一页", 2 } }) {
+        QToolButton *b = barButton(w.preview, QString::fromUtf8(c.tip));
+        ASSERT_NE(b, nullptr) << c.tip;
+        QTest::mouseClick(b, Qt::LeftButton);
+        EXPECT_EQ(w.preview.currentPage(), c.page) << c.tip;
+    }
+    // the page box shows the page and takes one typed in
+    QSpinBox *box = bar->findChild<QSpinBox *>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->value(), 2);
+    EXPECT_EQ(box->maximum(), 30);
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("17"));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(w.preview.currentPage(), 17);
+    w.key(Qt::Key_End);
+    EXPECT_EQ(box->value(), 30);
+
+    const double zoom = w.preview.zoomFactor();
+    QTest::mouseClick(barButton(w.preview, QStringLiteral("放大")), Qt::LeftButton);
+    EXPECT_NEAR(w.preview.zoomFactor(), zoom * 1.25, 1e-9);
+    QTest::mouseClick(barButton(w.preview, QStringLiteral("整页")), Qt::LeftButton);
+    EXPECT_NEAR(w.preview.zoomFactor(), zoom, 1e-9);
+    QTest::mouseClick(barButton(w.preview, QStringLiteral("适合宽度")), Qt::LeftButton);
+    EXPECT_EQ(w.preview.zoomMode(), PrintPreview::ZoomMode::FitToWidth);
+
+    int asked = 0;
+    QObject::connect(&w.preview, &PrintPreview::printRequested, [&] { ++asked; });
+    QTest::mouseClick(barButton(w.preview, QStringLiteral("打印")), Qt::LeftButton);
+    EXPECT_EQ(asked, 1);
+
+    // room from 210 to 245 pixels for a window's own buttons
+    for (QWidget *child : bar->findChildren<QWidget *>())
+        EXPECT_FALSE(child->geometry().intersects(QRect(210, 0, 36, PrintPreview::kBarHeight)))
+            << child->toolTip().toStdString();
+
+    w.preview.setNavigationBar(false);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(w.preview.viewport()->geometry(), without);
 }

@@ -86,13 +86,19 @@ TEST(SimplePreview, PrintAllShowsThePreviewAndPrintsToPdf)
     w->Spd702Flex(spd, 1);
     w->lblFooter()->setText(QStringLiteral("装订商总计： 3 个"));
     bool shown = false;
+    bool buttonsOnTop = false;
     QTimer::singleShot(0, [&] {
         shown = w && w->isVisible() && w->preview()->isVisible();
+        // the two buttons lie over the preview's navigation bar, not under it
+        buttonsOnTop = w && w->preview()->navigationBar() && w->preview()->navigationBar()->isVisible()
+            && w->preview()->childAt(w->picBtn()->geometry().center()) == w->picBtn()
+            && w->preview()->childAt(w->picBtn2()->geometry().center()) == w->picBtn2();
         if (w)
             w->close();
     });
     w->PrintAll(QStringLiteral("|装订商"), QStringLiteral("||第 %d 页"), QString(), QString());
     EXPECT_TRUE(shown);
+    EXPECT_TRUE(buttonsOnTop);
     QCoreApplication::processEvents();
 
     // the same document to a file
