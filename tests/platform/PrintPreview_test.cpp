@@ -38,6 +38,7 @@ struct PreviewWindow
         fillDocument(engine, pages);
         preview.resize(600, 800);
         preview.show();
+        exposed = QTest::qWaitForWindowExposed(&preview);
         preview.updatePreview();
         paint();
     }
@@ -50,6 +51,7 @@ struct PreviewWindow
 
     PrintEngine engine;
     PrintPreview preview { engine };
+    bool exposed = false;
 };
 
 QImage pageAsEngineDrawsIt(const PrintEngine &engine, int index, QSize size, double pixelsPerTwip)
@@ -68,6 +70,7 @@ QImage pageAsEngineDrawsIt(const PrintEngine &engine, int index, QSize size, dou
 TEST(PrintPreview, OpensOnTheFirstPageAndDrawsItAlone)
 {
     PreviewWindow w(500);
+    ASSERT_TRUE(w.exposed);
     EXPECT_EQ(w.preview.pageCount(), 500);
     EXPECT_EQ(w.preview.currentPage(), 1);
     EXPECT_EQ(w.preview.zoomMode(), PrintPreview::ZoomMode::FitInView);
