@@ -133,6 +133,8 @@ void BM_PreviewFirstPage(benchmark::State &state)
         state.PauseTiming();
         state.counters["pages"] = w->vpOrder().pageCount();
         state.counters["pages_drawn"] = w->preview()->pagesDrawn();
+        if (w->preview()->pagesDrawn() == 0)
+            state.SkipWithError("the preview painted no page");
         memoryCounters(state, before);
         closeWorkbench(w);
         state.ResumeTiming();
