@@ -3,7 +3,9 @@
 #include "platform/MessageBox.h"
 #include "platform/PrintPreview.h"
 #include "platform/SpdGrid.h"
+#include "printing/frmBookMark.h"
 #include "printing/frmNewPrint.h"
+#include "support/NamedControls.h"
 #include "support/PdfText.h"
 
 #include <QFile>
@@ -48,6 +50,41 @@ void fillCodeTable(SpdGrid &spd)
 
 } // namespace
 
+// The two previews hold their controls under their own names, of their classes.
+TEST(SimplePreview, ControlsGoByTheirNames)
+{
+    QPointer<frmNewPrint> w = new frmNewPrint;
+    EXPECT_EQ(w->objectName(), "frmNewPrint");
+    expectNamedControls(*w,
+        {
+            { "vsfBuf", "FlexGrid" },
+            { "lblHeader", "QLabel" },
+            { "lblFooter", "QLabel" },
+            { "picBtn", "QToolButton" },
+            { "picBtn2", "QToolButton" },
+            { "vsp", "PrintPreview" },
+        });
+    if (auto *setup = namedChild<QToolButton>(*w, "picBtn")) {
+        EXPECT_EQ(setup->toolTip(), "打印设置");
+    }
+    if (auto *exportButton = namedChild<QToolButton>(*w, "picBtn2")) {
+        EXPECT_EQ(exportButton->toolTip(), "导出文件");
+    }
+    delete w;
+
+    frmBookMark labels;
+    EXPECT_EQ(labels.objectName(), "frmBookMark");
+    expectNamedControls(labels,
+        {
+            { "menuBar", "QMenuBar" },
+            { "mnuSetup", "QMenu", "设置" },
+            { "mnuPageSet", "QAction", "页面设置" },
+            { "mnuPrinterSetup", "QAction", "打印机设置" },
+            { "mnuPrint", "QAction", "打印" },
+            { "vspBookMark", "PrintPreview" },
+        });
+}
+
 TEST(SimplePreview, CopiesASpreadWithValuesWidthsAndCaptions)
 {
     SpdGrid spd;
@@ -89,11 +126,12 @@ TEST(SimplePreview, PrintAllShowsThePreviewAndPrintsToPdf)
     bool shown = false;
     bool buttonsOnTop = false;
     QTimer::singleShot(0, [&] {
-        shown = w && w->isVisible() && w->preview()->isVisible();
+        auto *preview = w ? namedChild<PrintPreview>(*w, "vsp") : nullptr;
+        shown = w && w->isVisible() && preview && preview->isVisible();
         // the two buttons lie over the preview's navigation bar, not under it
-        buttonsOnTop = w && w->preview()->navigationBar() && w->preview()->navigationBar()->isVisible()
-            && w->preview()->childAt(w->picBtn()->geometry().center()) == w->picBtn()
-            && w->preview()->childAt(w->picBtn2()->geometry().center()) == w->picBtn2();
+        buttonsOnTop = preview && preview->navigationBar() && preview->navigationBar()->isVisible()
+            && preview->childAt(w->picBtn()->geometry().center()) == w->picBtn()
+            && preview->childAt(w->picBtn2()->geometry().center()) == w->picBtn2();
         if (w)
             w->close();
     });
