@@ -1,20 +1,24 @@
-// The print workbench on a list of 10,000 rows by 12 columns: intake into its grid with
-// the page laid out, the document built and its first page drawn as the preview would;
-// then every page drawn. A list of 100,000 rows builds its document too, and the memory
-// held after it is reported.
+// The print workbench on lists of 12 columns as the user meets it: the window opened on the
+// list (intake and page layout), the preview command run from the design view until its
+// first page is on screen, paging from there to the last page, and the document written to
+// a PDF file. Each reports the pages and the resident memory: the process's after the step,
+// what the step added and the peak it reached.
 
 #include "platform/PrintEngine.h"
 #include "printing/PrintTable.h"
 #include "printing/frmFlexPrint.h"
 
+#include "platform/PrintPreview.h"
+
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QLabel>
-#include <QPainter>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 namespace {
 
@@ -33,83 +37,179 @@ void fillTable(int rows)
     }
 }
 
-long residentKiB()
+// VmRSS or VmHWM of /proc/self/status, KiB
+long statusKiB(const char *key)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
+        if (line.startsWith(key))
+            return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').first().toLong();
     return 0;
 }
 
-// a page at 96 dpi, as the preview shows it at 100 %
-void drawPage(const PrintEngine &engine, int index)
+long residentKiB()
 {
-    const double scale = 96.0 / 1440.0;
-    QImage image(
-        int(engine.pageWidth() * scale) + 1, int(engine.pageHeight() * scale) + 1, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    engine.paintPage(painter, index, scale);
+    return statusKiB("VmRSS:");
 }
 
-void BM_IntakeLayoutFirstPage(benchmark::State &state)
+// the peak from here on: the kernel's high-water mark set back to what is resident now
+void resetPeak()
 {
-    fillTable(int(state.range(0)));
-    for (auto _ : state) {
-        auto *w = new frmFlexPrint;
-        w->m_strApp = QStringLiteral("征订目录清单");
-        w->m_iSimplePrint = 1;
-        w->lblInfo(0)->setText(QStringLiteral("征订目录清单"));
-        w->show();
-        w->makeDoc();
-        drawPage(w->vpOrder(), 0);
-        state.counters["pages"] = w->vpOrder().pageCount();
-        state.PauseTiming();
-        w->close();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
 }
-BENCHMARK(BM_IntakeLayoutFirstPage)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_EveryPage(benchmark::State &state)
+long peakKiB()
 {
-    fillTable(int(state.range(0)));
+    return statusKiB("VmHWM:");
+}
+
+double mib(long kib)
+{
+    return double(kib) / 1024.0;
+}
+
+// the workbench open on the list in its design view, as a list's print command leaves it
+frmFlexPrint *openWorkbench()
+{
     auto *w = new frmFlexPrint;
+    w->m_strApp = QStringLiteral("征订目录清单");
     w->m_iSimplePrint = 1;
+    w->lblInfo(0)->setText(QStringLiteral("征订目录清单"));
     w->show();
-    w->makeDoc();
-    for (auto _ : state)
-        for (int p = 0; p < w->vpOrder().pageCount(); ++p)
-            drawPage(w->vpOrder(), p);
-    state.counters["pages"] = w->vpOrder().pageCount();
-    w->close();
     QCoreApplication::processEvents();
+    return w;
 }
-BENCHMARK(BM_EveryPage)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-void BM_LargeListDocument(benchmark::State &state)
+void closeWorkbench(frmFlexPrint *w)
+{
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    malloc_trim(0);
+}
+
+// what is on screen, painted now
+void showNow(PrintPreview *preview)
+{
+    preview->repaint();
+}
+
+void memoryCounters(benchmark::State &state, long before)
+{
+    state.counters["rss_MiB"] = mib(residentKiB());
+    state.counters["rss_growth_MiB"] = mib(residentKiB() - before);
+    state.counters["peak_growth_MiB"] = mib(peakKiB() - before);
+    state.counters["peak_MiB"] = mib(peakKiB());
+}
+
+void BM_OpenWorkbench(benchmark::State &state)
 {
     fillTable(int(state.range(0)));
-    const long before = residentKiB();
     for (auto _ : state) {
-        auto *w = new frmFlexPrint;
-        w->m_iSimplePrint = 1;
-        w->show();
-        w->makeDoc();
-        drawPage(w->vpOrder(), w->vpOrder().pageCount() - 1);
-        state.counters["pages"] = w->vpOrder().pageCount();
-        state.counters["rss_growth_MiB"] = double(residentKiB() - before) / 1024.0;
+        frmFlexPrint *w = openWorkbench();
         state.PauseTiming();
-        w->close();
-        QCoreApplication::processEvents();
+        closeWorkbench(w);
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_LargeListDocument)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenWorkbench)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// the preview command from the design view until its first page is painted
+void BM_PreviewFirstPage(benchmark::State &state)
+{
+    fillTable(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        frmFlexPrint *w = openWorkbench();
+        const long before = residentKiB();
+        resetPeak();
+        state.ResumeTiming();
+        w->togglePreview();
+        showNow(w->preview());
+        state.PauseTiming();
+        state.counters["pages"] = w->vpOrder().pageCount();
+        state.counters["pages_drawn"] = w->preview()->pagesDrawn();
+        if (w->preview()->pagesDrawn() == 0)
+            state.SkipWithError("the preview painted no page");
+        memoryCounters(state, before);
+        closeWorkbench(w);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PreviewFirstPage)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// in the preview on its first page: to the last page until it is painted
+void BM_PreviewToLastPage(benchmark::State &state)
+{
+    fillTable(int(state.range(0)));
+    frmFlexPrint *w = openWorkbench();
+    w->togglePreview();
+    PrintPreview *preview = w->preview();
+    showNow(preview);
+    const long before = residentKiB();
+    resetPeak();
+    for (auto _ : state) {
+        preview->setCurrentPage(w->vpOrder().pageCount());
+        showNow(preview);
+        state.PauseTiming();
+        state.counters["shown_page"] = preview->currentPage();
+        state.counters["pages_drawn"] = preview->pagesDrawn();
+        state.counters["pages_kept"] = preview->pagesKept();
+        preview->setCurrentPage(1);
+        showNow(preview);
+        state.ResumeTiming();
+    }
+    state.counters["pages"] = w->vpOrder().pageCount();
+    memoryCounters(state, before);
+    closeWorkbench(w);
+}
+BENCHMARK(BM_PreviewToLastPage)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// the whole way on a large list: the window opened, the preview's first page and then its
+// last; the memory is the process's against the list alone
+void BM_PreviewLargeList(benchmark::State &state)
+{
+    fillTable(int(state.range(0)));
+    malloc_trim(0);
+    const long listOnly = residentKiB();
+    resetPeak();
+    for (auto _ : state) {
+        frmFlexPrint *w = openWorkbench();
+        w->togglePreview();
+        PrintPreview *preview = w->preview();
+        showNow(preview);
+        preview->setCurrentPage(w->vpOrder().pageCount());
+        showNow(preview);
+        state.PauseTiming();
+        state.counters["pages"] = w->vpOrder().pageCount();
+        memoryCounters(state, listOnly);
+        closeWorkbench(w);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PreviewLargeList)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// the document to a PDF file, page by page
+void BM_PrintToPdf(benchmark::State &state)
+{
+    fillTable(int(state.range(0)));
+    frmFlexPrint *w = openWorkbench();
+    QTemporaryDir dir;
+    const QString pdf = QDir(dir.path()).filePath(QStringLiteral("list.pdf"));
+    const long before = residentKiB();
+    resetPeak();
+    for (auto _ : state)
+        if (!w->printToPdf(pdf))
+            state.SkipWithError("no PDF written");
+    state.counters["pdf_MiB"] = mib(QFile(pdf).size() / 1024);
+    memoryCounters(state, before);
+    closeWorkbench(w);
+}
+BENCHMARK(BM_PrintToPdf)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -10,7 +10,6 @@
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTextLayout>
@@ -787,12 +786,4 @@ bool PrintEngine::printPages(int fromPage, int toPage)
     applyToPrinter(*m_printer);
     paintTo(*m_printer, fromPage, toPage);
     return true;
-}
-
-void PrintEngine::attachPreview(QPrintPreviewWidget *preview)
-{
-    connect(preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *printer) {
-        applyToPrinter(*printer);
-        paintTo(*printer);
-    });
 }

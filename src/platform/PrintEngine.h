@@ -1,8 +1,8 @@
 #pragma once
 // A print document laid out in twips (1440 to the inch) page by page, then drawn on a
-// printer, a PDF file or a preview. Pages keep what is to be drawn, not pixels, and a
-// grid on a page is a slice of the grid read when the page is drawn, so a document of
-// 100,000 rows stays small.
+// printer or a PDF file one page after another, or in a PrintPreview a page when it is
+// shown. Pages keep what is to be drawn, not pixels, and a grid on a page is a slice of the
+// grid read when the page is drawn, so a document of 100,000 rows stays small.
 
 #include <QColor>
 #include <QFont>
@@ -17,7 +17,6 @@
 class FlexGrid;
 class QPainter;
 class QPrinter;
-class QPrintPreviewWidget;
 class QWidget;
 
 enum class PrintAlign : int { Left = 0, Right = 1, Center = 2 };
@@ -162,7 +161,6 @@ public:
     bool print(QWidget *parent, bool showDialog);
     // pages fromPage..toPage alone, without a dialog; false when the range holds no page
     bool printPages(int fromPage, int toPage);
-    void attachPreview(QPrintPreviewWidget *preview);
 
     // a font whose pixel size is its point size in twips: measured and drawn the same on
     // every device under a twips transform; Chinese text falls back to the CJK font

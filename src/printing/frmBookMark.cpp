@@ -5,11 +5,11 @@
 #include "foundation/OperLog.h"
 #include "foundation/WindowHelpers.h"
 #include "platform/MessageBox.h"
+#include "platform/PrintPreview.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPrintPreviewWidget>
 #include <QSettings>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -41,11 +41,10 @@ frmBookMark::frmBookMark(QWidget *parent)
     QAction *print = setup->addAction(QStringLiteral("打印"));
     print->setObjectName(QStringLiteral("mnuPrint"));
     connect(print, &QAction::triggered, this, [this] { m_engine.print(this, true); });
-    m_preview = new QPrintPreviewWidget(m_engine.printer(), this);
+    m_preview = new PrintPreview(m_engine, this);
     m_preview->setObjectName(QStringLiteral("vspBookMark"));
     layout->addWidget(m_preview);
-    m_engine.attachPreview(m_preview);
-    connect(&m_engine, &PrintEngine::docEnded, m_preview, &QPrintPreviewWidget::updatePreview);
+    connect(&m_engine, &PrintEngine::docEnded, m_preview, &PrintPreview::updatePreview);
     resize(900, 700);
     // F1 and F2 act whichever control has the focus
     connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,

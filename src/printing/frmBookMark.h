@@ -9,7 +9,7 @@
 #include <QDialog>
 
 class QMenuBar;
-class QPrintPreviewWidget;
+class PrintPreview;
 
 class frmBookMark : public QDialog
 {
@@ -38,6 +38,6 @@ private:
 
     PrintEngine m_engine;
     QMenuBar *m_menuBar = nullptr;
-    QPrintPreviewWidget *m_preview = nullptr;
+    PrintPreview *m_preview = nullptr;
     bool m_loaded = false;
 };

@@ -3,6 +3,7 @@
 #include "foundation/LibEnv.h"
 #include "foundation/Messages.h"
 #include "platform/MessageBox.h"
+#include "platform/PrintPreview.h"
 #include "printing/CommonDialogs.h"
 #include "printing/ExportHandOver.h"
 #include "printing/FlexPrintExport.h"
@@ -27,7 +28,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPrintPreviewWidget>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -200,10 +200,9 @@ void frmFlexPrint::load()
     m_lineScope->setAutoFillBackground(true);
     pal.setColor(QPalette::Window, Qt::red);
     m_lineScope->setPalette(pal);
-    m_preview = new QPrintPreviewWidget(m_engine.printer(), m_area);
+    m_preview = new PrintPreview(m_engine, m_area);
     m_preview->setObjectName(QStringLiteral("vpOrder"));
     m_preview->hide();
-    m_engine.attachPreview(m_preview);
     m_vsb = new QScrollBar(Qt::Vertical, m_area);
     m_hsb = new QScrollBar(Qt::Horizontal, m_area);
     m_vsb->setObjectName(QStringLiteral("vsb"));
@@ -252,23 +251,19 @@ void frmFlexPrint::buildMenus()
         return a;
     };
     addBar("menuSetup", QStringLiteral("打印机设置(&S)"), [this] {
-        if (m_engine.printerSetupDialog(this)) {
-            makeDoc();
-            layoutPage();
-        }
+        if (m_engine.printerSetupDialog(this))
+            rebuildDoc();
     });
     addBar("menuChan", QStringLiteral("输出项设置(&C)"), [this] { editOutputItems(); });
     addBar("menuPage", QStringLiteral("页面设置(&A)"), [this] {
-        if (m_engine.pageSetupDialog(this)) {
-            makeDoc();
-            layoutPage();
-        }
+        if (m_engine.pageSetupDialog(this))
+            rebuildDoc();
     });
     addBar("menuPrint", QStringLiteral("打印(&P)"), [this] {
         makeDoc();
         if (m_engine.pageCount() > 0)
             m_engine.print(this, true);
-        m_engine.killDoc();
+        discardDoc();
     });
     addBar("menuPreview", QStringLiteral("打印预览(&V)"), [this] { togglePreview(); });
     QMenu *data = m_menuBar->addMenu(QStringLiteral("数据"));
@@ -784,8 +779,22 @@ bool frmFlexPrint::printToPdf(const QString &path)
 {
     makeDoc();
     const bool ok = m_engine.printToPdf(path);
-    m_engine.killDoc();
+    discardDoc();
     return ok;
+}
+
+void frmFlexPrint::rebuildDoc()
+{
+    makeDoc();
+    layoutPage();
+    if (!m_blnDesignView)
+        m_preview->updatePreview();
+}
+
+void frmFlexPrint::discardDoc()
+{
+    if (m_blnDesignView)
+        m_engine.killDoc();
 }
 
 void frmFlexPrint::togglePreview()
@@ -801,6 +810,9 @@ void frmFlexPrint::togglePreview()
     } else {
         m_blnDesignView = true;
         m_preview->hide();
+        // the preview lets its pages go with the document
+        m_engine.killDoc();
+        m_preview->updatePreview();
         m_frame->show();
         layoutPage();
     }

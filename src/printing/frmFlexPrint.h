@@ -21,7 +21,7 @@ class QMenu;
 class QAction;
 class QMenuBar;
 class QLineEdit;
-class QPrintPreviewWidget;
+class PrintPreview;
 class QScrollBar;
 class frmFlexPrtStyle;
 class frmFlexPrtCustom;
@@ -60,6 +60,7 @@ public:
     bool printToPdf(const QString &path);
     bool designView() const { return m_blnDesignView; }
     void togglePreview();
+    PrintPreview *preview() const { return m_preview; }
 
     // the menus, for what a user reaches by them
     QMenu *menuGrid() const { return m_menuGrid; }
@@ -98,6 +99,10 @@ private:
     QString chooseExportFile(const QString &title, const QString &filter, const QString &suffix);
     void ensureLoaded();
     void load();
+    // the document rebuilt after a set-up change, and the preview when it shows it
+    void rebuildDoc();
+    // the document let go after printing, unless the preview shows it
+    void discardDoc();
     void buildMenus();
     void wireGrid();
     void gridMouseDown(Qt::MouseButton button, QPoint pos);
@@ -137,7 +142,7 @@ private:
     QWidget *m_frame = nullptr; // Frame1, the page
     FlexGrid *m_grid = nullptr;
     std::vector<QLabel *> m_info;
-    QPrintPreviewWidget *m_preview = nullptr;
+    PrintPreview *m_preview = nullptr;
     QScrollBar *m_vsb = nullptr, *m_hsb = nullptr;
     QWidget *m_lineScope = nullptr;
     PrintEngine m_engine;

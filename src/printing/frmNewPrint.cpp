@@ -4,13 +4,13 @@
 #include "foundation/Messages.h"
 #include "foundation/OptionVars.h"
 #include "platform/Codec.h"
+#include "platform/PrintPreview.h"
 #include "platform/SpdGrid.h"
 
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
-#include <QPrintPreviewWidget>
 #include <QToolButton>
 
 #include <cmath>
@@ -72,7 +72,7 @@ frmNewPrint::frmNewPrint(QWidget *parent)
     , m_buf(new FlexGrid(this))
     , m_header(new QLabel(this))
     , m_footer(new QLabel(this))
-    , m_preview(new QPrintPreviewWidget(m_engine.printer(), this))
+    , m_preview(new PrintPreview(m_engine, this))
     , m_setupButton(new QToolButton(m_preview))
     , m_exportButton(new QToolButton(m_preview))
 {
@@ -99,13 +99,17 @@ frmNewPrint::frmNewPrint(QWidget *parent)
     m_footer->hide();
     m_engine.setMarginLeft(680);
     m_engine.setMarginRight(680);
-    m_engine.attachPreview(m_preview);
     m_setupButton->setToolTip(QStringLiteral("打印设置"));
     m_setupButton->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));
     m_exportButton->setToolTip(QStringLiteral("导出文件"));
     m_exportButton->setIcon(QIcon::fromTheme(QStringLiteral("document-save")));
+    // the preview's navigation bar turns pages, zooms and prints; the two buttons lie over it
+    m_preview->setNavigationBar(true);
+    connect(m_preview, &PrintPreview::printRequested, this, [this] { m_engine.print(this, true); });
     m_setupButton->setGeometry(210, 2, 14, 14);
     m_exportButton->setGeometry(227, 2, 14, 14);
+    m_setupButton->raise();
+    m_exportButton->raise();
     connect(m_setupButton, &QToolButton::clicked, this, &frmNewPrint::printerSettings);
     connect(m_exportButton, &QToolButton::clicked, this, &frmNewPrint::exportFile);
     resize(900, 700);

@@ -9,7 +9,7 @@
 #include <QDialog>
 
 class QLabel;
-class QPrintPreviewWidget;
+class PrintPreview;
 class QToolButton;
 class SpdGrid;
 
@@ -33,7 +33,7 @@ public:
     PrintEngine &vsp() { return m_engine; }
     QToolButton *picBtn() const { return m_setupButton; }
     QToolButton *picBtn2() const { return m_exportButton; }
-    QPrintPreviewWidget *preview() const { return m_preview; }
+    PrintPreview *preview() const { return m_preview; }
 
     void Spd702Flex(SpdGrid &spdSrc, int iOrder);
     void Flex2Flex(const FlexGrid &vsfSrc, int iGroup);
@@ -64,7 +64,7 @@ private:
     FlexGrid *m_buf;
     QLabel *m_header, *m_footer;
     PrintEngine m_engine;
-    QPrintPreviewWidget *m_preview;
+    PrintPreview *m_preview;
     QToolButton *m_setupButton, *m_exportButton;
     QString m_head, m_foot;
     int m_gridWidth = 0; // twips, before the last fitting

@@ -1,8 +1,12 @@
 // Saves pictures of the platform's controls as PNG files into the folder given as the
 // first argument: spdgrid.png, a grid with every cell type, a group row spanning the
-// columns with an outline, a locked shaded block and rows marked in the selection colour.
+// columns with an outline, a locked shaded block and rows marked in the selection colour;
+// printpreview.png, the preview with its navigation bar on page 2 of a list of 120 rows.
 // Run it under an X server (scripts/screenshot.sh).
 
+#include "platform/FlexGrid.h"
+#include "platform/PrintEngine.h"
+#include "platform/PrintPreview.h"
 #include "platform/SpdGrid.h"
 
 #include <QApplication>
@@ -159,7 +163,42 @@ int main(int argc, char **argv)
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents();
     const QString file = out.filePath(QStringLiteral("spdgrid.png"));
-    const bool ok = grid.grab().save(file);
+    bool ok = grid.grab().save(file);
     std::fprintf(stderr, "%s %s\n", ok ? "wrote" : "could not write", qPrintable(file));
-    return ok ? 0 : 1;
+
+    FlexGrid list;
+    list.setCols(4);
+    list.setRows(121);
+    list.setFixedRows(1);
+    list.setFixedCols(0);
+    const QStringList captions
+        = { QStringLiteral("序号"), QStringLiteral("刊名"), QStringLiteral("ISSN"), QStringLiteral("出版社") };
+    for (int c = 0; c < 4; ++c) {
+        list.setColWidth(c, c == 0 ? 700 : 2600);
+        list.setTextMatrix(0, c, captions[c]);
+    }
+    for (int r = 1; r <= 120; ++r) {
+        list.setTextMatrix(r, 0, QString::number(r));
+        list.setTextMatrix(r, 1, QStringLiteral("中国图书馆学报%1").arg(r));
+        list.setTextMatrix(r, 2, QStringLiteral("1001-%1").arg(8867 + r));
+        list.setTextMatrix(r, 3, QStringLiteral("国家图书馆"));
+    }
+    PrintEngine engine;
+    engine.setHeader(QStringLiteral("|期刊清单"));
+    engine.setFooter(QStringLiteral("||第 %d 页"));
+    engine.startDoc();
+    engine.renderGrid(list);
+    engine.endDoc();
+    PrintPreview preview(engine);
+    preview.setNavigationBar(true);
+    preview.resize(720, 560);
+    preview.show();
+    preview.updatePreview();
+    preview.setCurrentPage(2);
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+    const QString previewFile = out.filePath(QStringLiteral("printpreview.png"));
+    const bool previewOk = preview.grab().save(previewFile);
+    std::fprintf(stderr, "%s %s\n", previewOk ? "wrote" : "could not write", qPrintable(previewFile));
+    return ok && previewOk ? 0 : 1;
 }

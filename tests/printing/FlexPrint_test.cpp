@@ -1,6 +1,7 @@
 #include "foundation/LibEnv.h"
 #include "platform/Codec.h"
 #include "platform/MessageBox.h"
+#include "platform/PrintPreview.h"
 #include "platform/TableReader.h"
 #include "printing/PrintGrid.h"
 #include "printing/PrintTable.h"
@@ -23,7 +24,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPrintPreviewWidget>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -179,7 +179,7 @@ TEST(PrintWorkbenchWindow, ControlsGoByTheirNames)
             { "lineScope", "QWidget" },
             { "vsb", "QScrollBar" },
             { "hsb", "QScrollBar" },
-            { "vpOrder", "QPrintPreviewWidget" },
+            { "vpOrder", "PrintPreview" },
             { "menuBar", "QMenuBar" },
             { "menuSetup", "QAction", "打印机设置(&S)" },
             { "menuChan", "QAction", "输出项设置(&C)" },
@@ -587,6 +587,45 @@ TEST(PrintWorkbenchWindow, ListOfHundredRowsPrintsToPdf)
     EXPECT_TRUE(text.contains(QStringLiteral("第 %1 页，共 %1 页").arg(n)));
     if (qEnvironmentVariableIsSet("SERIALS_KEEP_PDF"))
         QFile::copy(pdf, qEnvironmentVariable("SERIALS_KEEP_PDF"));
+}
+
+TEST(PrintWorkbenchWindow, PreviewOfALongListDrawsOnlyThePagesShown)
+{
+    fillPrintTable(3000, numberedCaptions(6));
+    WorkbenchWindow bench(QStringLiteral("交接清单"));
+    ASSERT_TRUE(bench.show());
+    bench.w->togglePreview();
+    PrintPreview *preview = bench.w->preview();
+    ASSERT_TRUE(preview->isVisible());
+    preview->repaint();
+    const int pages = bench.w->vpOrder().pageCount();
+    ASSERT_GE(pages, 50);
+    EXPECT_EQ(preview->pageCount(), pages);
+    EXPECT_EQ(preview->currentPage(), 1);
+    const auto [first, last] = preview->visiblePages();
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(preview->pagesDrawn(), last - first + 1);
+    EXPECT_LE(preview->pagesDrawn(), 2);
+    // the last page: that page drawn, the first let go
+    preview->setCurrentPage(pages);
+    preview->repaint();
+    EXPECT_EQ(preview->currentPage(), pages);
+    EXPECT_EQ(preview->pagesDrawn(), last - first + 2);
+    EXPECT_EQ(preview->pagesKept(), 1);
+
+    // printing from the preview leaves the preview its document
+    QTemporaryDir dir;
+    ASSERT_TRUE(bench.w->printToPdf(dir.filePath(QStringLiteral("list.pdf"))));
+    EXPECT_EQ(bench.w->vpOrder().pageCount(), pages);
+    EXPECT_EQ(preview->pageCount(), pages);
+    // back on the page the preview lets its pages go, and the document
+    bench.w->togglePreview();
+    EXPECT_EQ(preview->pagesKept(), 0);
+    EXPECT_EQ(bench.w->vpOrder().pageCount(), 0);
+    bench.w->togglePreview();
+    preview->repaint();
+    EXPECT_EQ(preview->pageCount(), pages);
+    EXPECT_EQ(preview->pagesKept(), 1);
 }
 
 TEST(PrintWorkbenchWindow, OpeningMessagesCaptionAndClosing)

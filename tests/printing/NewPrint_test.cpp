@@ -1,6 +1,7 @@
 #include "foundation/LibEnv.h"
 #include "platform/Codec.h"
 #include "platform/MessageBox.h"
+#include "platform/PrintPreview.h"
 #include "platform/SpdGrid.h"
 #include "printing/frmBookMark.h"
 #include "printing/frmNewPrint.h"
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
-#include <QPrintPreviewWidget>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,7 +62,7 @@ TEST(SimplePreview, ControlsGoByTheirNames)
             { "lblFooter", "QLabel" },
             { "picBtn", "QToolButton" },
             { "picBtn2", "QToolButton" },
-            { "vsp", "QPrintPreviewWidget" },
+            { "vsp", "PrintPreview" },
         });
     if (auto *setup = namedChild<QToolButton>(*w, "picBtn")) {
         EXPECT_EQ(setup->toolTip(), "打印设置");
@@ -81,7 +81,7 @@ TEST(SimplePreview, ControlsGoByTheirNames)
             { "mnuPageSet", "QAction", "页面设置" },
             { "mnuPrinterSetup", "QAction", "打印机设置" },
             { "mnuPrint", "QAction", "打印" },
-            { "vspBookMark", "QPrintPreviewWidget" },
+            { "vspBookMark", "PrintPreview" },
         });
 }
 
@@ -124,13 +124,20 @@ TEST(SimplePreview, PrintAllShowsThePreviewAndPrintsToPdf)
     w->Spd702Flex(spd, 1);
     w->lblFooter()->setText(QStringLiteral("装订商总计： 3 个"));
     bool shown = false;
+    bool buttonsOnTop = false;
     QTimer::singleShot(0, [&] {
-        shown = w && w->isVisible() && namedChild<QPrintPreviewWidget>(*w, "vsp")->isVisible();
+        auto *preview = w ? namedChild<PrintPreview>(*w, "vsp") : nullptr;
+        shown = w && w->isVisible() && preview && preview->isVisible();
+        // the two buttons lie over the preview's navigation bar, not under it
+        buttonsOnTop = preview && preview->navigationBar() && preview->navigationBar()->isVisible()
+            && preview->childAt(w->picBtn()->geometry().center()) == w->picBtn()
+            && preview->childAt(w->picBtn2()->geometry().center()) == w->picBtn2();
         if (w)
             w->close();
     });
     w->PrintAll(QStringLiteral("|装订商"), QStringLiteral("||第 %d 页"), QString(), QString());
     EXPECT_TRUE(shown);
+    EXPECT_TRUE(buttonsOnTop);
     QCoreApplication::processEvents();
 
     // the same document to a file
