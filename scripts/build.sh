@@ -17,10 +17,12 @@ esac
 # The cache lives outside the checkout, so clean clones on this machine reuse it.
 # Paths below the checkout reach the cache relative to it, and the build folder
 # is left out of the hash (debug information would put it in), so a clone in
-# another folder hits what this one compiled.
+# another folder hits what this one compiled. A header changed while a file that
+# includes it compiles must not leave a result stored under the new text, so the
+# cache keeps its check of include files' times.
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/serials-ccache}
 export CCACHE_BASEDIR=$top
 export CCACHE_NOHASHDIR=1
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+export CCACHE_SLOPPINESS=pch_defines,time_macros
 cmake -S "$top" -B "$top/build/$kind" -G Ninja "${args[@]}" >/dev/null
 cmake --build "$top/build/$kind" -j "${SERIALS_JOBS:-$(nproc)}"
