@@ -181,7 +181,8 @@ TEST(Exp2Table, NewFileTakesATypedNameTrimmedAndUpperCased)
     QTemporaryDir dir;
     const QString file = dir.filePath("new.db");
     platform::MessageBoxAnswerer answers;
-    frmExp2Table dialog(file, false, tableexport::tableFromGrid(grid, 2, false));
+    const tableexport::GridRows rows(grid, 2, tableexport::visibleColumns(grid, false));
+    frmExp2Table dialog(file, false, rows);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     EXPECT_TRUE(dialog.optTable(0)->isChecked());
@@ -214,7 +215,8 @@ TEST(Exp2Table, ExistingFileOffersItsTablesAndFillsOneFromTheList)
         nullptr, nullptr, nullptr);
     sqlite3_close(db);
     platform::MessageBoxAnswerer answers;
-    frmExp2Table dialog(file, true, tableexport::tableFromGrid(grid, 2, false));
+    const tableexport::GridRows rows(grid, 2, tableexport::visibleColumns(grid, false));
+    frmExp2Table dialog(file, true, rows);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     EXPECT_TRUE(dialog.optTable(1)->isChecked());
@@ -227,7 +229,7 @@ TEST(Exp2Table, ExistingFileOffersItsTablesAndFillsOneFromTheList)
     EXPECT_EQ(sqliteFileLines(file, "SELECT count(*) FROM T1"), QStringList { "2" });
 
     // a second export into a new table under an existing name fails and adds nothing
-    frmExp2Table again(file, true, tableexport::tableFromGrid(grid, 2, false));
+    frmExp2Table again(file, true, rows);
     again.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&again));
     QTest::mouseClick(again.optTable(0), Qt::LeftButton);
