@@ -244,8 +244,9 @@ QString FileSet::commit()
         const int fd = ::open(QFile::encodeName(e.part).constData(), O_RDONLY | O_CLOEXEC);
         const int error = fd < 0 ? errno : syncAndClose(fd);
         if (error != 0) {
+            const QString failed = e.path;
             removeParts();
-            return failureText(e.path, error);
+            return failureText(failed, error);
         }
     }
     // each file replaced keeps a second name until all are in place, so a later failure
@@ -270,8 +271,9 @@ QString FileSet::commit()
             else
                 ::rename(kept[j].constData(), earlier.constData());
         }
+        const QString failed = m_entries[i].path;
         removeParts();
-        return failureText(m_entries[i].path, error);
+        return failureText(failed, error);
     }
     for (const QByteArray &k : std::as_const(kept))
         if (!k.isEmpty())

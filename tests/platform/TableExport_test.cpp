@@ -426,6 +426,7 @@ TEST_F(TableExportTest, EveryExportHoldsAFewRowsAtATime)
         const char *name;
         std::function<QString(const QString &path, const RowSource &rows)> write;
     };
+    // the workbook is packed: its rows are read back below
     const Case cases[] = {
         { "list.txt",
             [](const QString &p, const RowSource &r) { return writeText(p, "清单", {}, r, TextEncoding::Gbk); } },
@@ -442,7 +443,9 @@ TEST_F(TableExportTest, EveryExportHoldsAFewRowsAtATime)
         const CountedRows rows(kRows);
         ASSERT_EQ(c.write(path(c.name), rows), QString());
         EXPECT_LE(rows.rowsHeld(), kMostHeld) << "of " << kRows << " rows";
-        EXPECT_GT(QFileInfo(path(c.name)).size(), kRows * CountedRows::kCells * CountedRows::kCellChars);
+        if (!QString::fromUtf8(c.name).endsWith(QLatin1String(".xlsx"))) {
+            EXPECT_GT(QFileInfo(path(c.name)).size(), kRows * CountedRows::kCells * CountedRows::kCellChars);
+        }
     }
     // the last row is in the workbook
     QString error;
