@@ -4,7 +4,8 @@
 // written. For each, the peak of the resident memory during the command against what the
 // filled grid holds. The workbook is then read back cell by cell.
 //
-//   export_bench [rows]     (QT_QPA_PLATFORM=offscreen where no display is)
+//   export_bench [rows [command]]   command: xlsx, txt, html, xml or db for that one alone,
+//                                   each in a process of its own for its memory figures
 
 #include "platform/MessageBox.h"
 #include "platform/TableReader.h"
@@ -171,7 +172,9 @@ QString readBack(const QString &path, int rows, qint64 *cells)
         const QStringList row = reader->row(r + titleRows);
         for (int c = 1; c <= kCols; ++c) {
             const QString expected = cellText(r + 1, c);
-            if (row.value(c) != expected)
+            // a number column reads back as its value ("1.50" as 1.5)
+            const bool same = c % 5 == 3 ? row.value(c).toDouble() == expected.toDouble() : row.value(c) == expected;
+            if (!same)
                 return QStringLiteral("row %1 column %2: %3, not %4").arg(r + 1).arg(c).arg(row.value(c), expected);
             ++*cells;
         }
@@ -197,7 +200,10 @@ int main(int argc, char **argv)
     w->m_strApp = QStringLiteral("征订目录清单");
     w->m_iSimplePrint = 1;
     w->show();
-    QTest::qWaitForWindowExposed(w);
+    if (!QTest::qWaitForWindowExposed(w)) {
+        std::printf("the workbench did not open\n");
+        return 1;
+    }
     const double openSeconds = opening.nsecsElapsed() / 1e9;
     const qint64 filled = settledKiB();
     const qint64 grid = filled - before;
@@ -212,7 +218,10 @@ int main(int argc, char **argv)
     };
     const Command commands[] = { { "导出Excel文件", "bench.xlsx" }, { "导出文本文件", "bench.txt" },
         { "导出html文件", "bench.html" }, { "导出xml文件", "bench.xml" }, { "导出Access文件", "bench.db" } };
+    const QString only = argc > 2 ? QString::fromUtf8(argv[2]) : QString();
     for (const Command &c : commands) {
+        if (!only.isEmpty() && !QString::fromUtf8(c.file).endsWith(QLatin1Char('.') + only))
+            continue;
         const QString path = dir.filePath(QString::fromUtf8(c.file));
         const Outcome out = runCommand(*w, QString::fromUtf8(c.item), path);
         // the peak over the resident size before the workbench opened, against the grid's
@@ -221,6 +230,10 @@ int main(int argc, char **argv)
             out.seconds, QFileInfo(path).size(), out.peakKiB - out.startKiB, ratio, qPrintable(out.message));
     }
 
+    if (!only.isEmpty() && only != QLatin1String("xlsx")) {
+        w->close();
+        return 0;
+    }
     QElapsedTimer reading;
     reading.start();
     qint64 cells = 0;
