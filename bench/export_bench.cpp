@@ -30,6 +30,7 @@
 #include <functional>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -126,9 +127,18 @@ void answerDialogs(const QString &path, const std::function<void()> &atReturn)
     });
 }
 
+// the processor time of this process so far, user and system
+double cpuSeconds()
+{
+    struct rusage use {};
+    getrusage(RUSAGE_SELF, &use);
+    return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) + (use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+}
+
 struct Outcome
 {
     double seconds = 0;
+    double cpu = 0; // processor seconds, which a loaded machine stretches less than the clock
     qint64 startKiB = 0; // resident at the start of the command's work
     qint64 peakKiB = 0;
     QString message;
@@ -144,12 +154,15 @@ Outcome runCommand(frmFlexPrint &w, const QString &item, const QString &path)
     }
     platform::MessageBoxAnswerer answers;
     QElapsedTimer timer;
+    double cpuStart = 0;
     answers.onShown([&](const platform::MessageBoxShown &box) {
         out.seconds = timer.nsecsElapsed() / 1e9;
+        out.cpu = cpuSeconds() - cpuStart;
         out.message = box.text;
     });
     answerDialogs(path, [&] {
         out.startKiB = settledKiB();
+        cpuStart = cpuSeconds();
         timer.start();
     });
     action->trigger();
@@ -209,7 +222,8 @@ int main(int argc, char **argv)
     const qint64 grid = filled - before;
     std::printf("%d rows x %d columns; workbench open in %.2f s; grid %lld KiB (resident %lld KiB)\n", rows, kCols,
         openSeconds, grid, filled);
-    std::printf("%-8s %8s %12s %12s %10s  %s\n", "command", "seconds", "bytes", "rise KiB", "peak/grid", "message");
+    std::printf("%-8s %8s %8s %12s %12s %10s  %s\n", "command", "seconds", "cpu s", "bytes", "rise KiB", "peak/grid",
+        "message");
 
     struct Command
     {
@@ -226,8 +240,8 @@ int main(int argc, char **argv)
         const Outcome out = runCommand(*w, QString::fromUtf8(c.item), path);
         // the peak over the resident size before the workbench opened, against the grid's
         const double ratio = grid > 0 ? double(out.peakKiB - before) / double(grid) : 0;
-        std::printf("%-8s %8.2f %12lld %12lld %10.2f  %s\n", QFileInfo(path).suffix().toUtf8().constData(),
-            out.seconds, QFileInfo(path).size(), out.peakKiB - out.startKiB, ratio, qPrintable(out.message));
+        std::printf("%-8s %8.2f %8.2f %12lld %12lld %10.2f  %s\n", QFileInfo(path).suffix().toUtf8().constData(),
+            out.seconds, out.cpu, QFileInfo(path).size(), out.peakKiB - out.startKiB, ratio, qPrintable(out.message));
     }
 
     if (!only.isEmpty() && only != QLatin1String("xlsx")) {
