@@ -977,16 +977,21 @@ TEST(PrintWorkbenchWindow, ProfileThatCannotBeSavedSaysSoAndKeepsTheEarlierOne)
             [&] { return disk.remount(SmallDisk::Writable); }, "不能写入", QFileInfo(layout).path() },
         { "full disk", [&] { return disk.fill(QStringLiteral("filler")); },
             [&] { return QFile::remove(disk.filePath(QStringLiteral("filler"))); }, "磁盘已满", layout },
+        // the last of the three fails once the other two are written: they are not put in
+        // place alone
+        { "text file's name taken by a folder",
+            [&] { return QFile::rename(files[2], files[2] + QStringLiteral(".kept")) && QDir().mkdir(files[2]); },
+            [&] { return QDir().rmdir(files[2]) && QFile::rename(files[2] + QStringLiteral(".kept"), files[2]); },
+            "是一个文件夹", files[2] },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         platform::MessageBoxAnswerer answers;
         WorkbenchWindow bench(app);
         ASSERT_TRUE(bench.show());
-        // another shape of the list: a column cut, the page turned
+        // another shape of the list: a column cut
         pressCell(*bench.w->grdOrder(), 0, 2, Qt::RightButton);
         choose({ QStringLiteral("删除列") });
-        bench.w->vpOrder().setOrientation(PrintLandscape);
         const QStringList entriesBefore = disk.entries();
         ASSERT_TRUE(c.damage());
         const QStringList damaged = snapshot();
@@ -1014,6 +1019,7 @@ TEST(PrintWorkbenchWindow, ProfileThatCannotBeSavedSaysSoAndKeepsTheEarlierOne)
     chooseFromBar(*bench.w, QStringLiteral("模板(&M)"), QStringLiteral("保存用户设定"));
     EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join(u'|').toStdString();
     const QStringList saved = snapshot();
-    EXPECT_NE(saved.mid(0, 3), earlier.mid(0, 3));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(saved[i], earlier[i]) << files[i].toStdString();
     EXPECT_EQ(saved.mid(3), earlier.mid(3)) << "a part file was left";
 }
