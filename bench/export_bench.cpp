@@ -2,7 +2,8 @@
 // runs them: the list opened in the workbench, the menu item chosen, the file name typed into
 // the save dialog; timed from the Return in that dialog to the message that the file is
 // written. For each, the peak of the resident memory during the command against what the
-// filled grid holds. The workbook is then read back cell by cell.
+// filled grid holds. The workbook is then read back cell by cell, by the program's own table
+// reader and by a second one (openpyxl), each cell compared with the list.
 //
 //   export_bench [rows [command]]   command: xlsx, txt, html, xml or db for that one alone,
 //                                   each in a process of its own for its memory figures
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -170,29 +172,76 @@ Outcome runCommand(frmFlexPrint &w, const QString &item, const QString &path)
     return out;
 }
 
-// every cell of the sheet read and compared with the list
+// a cell as read back against the list's text: a number column reads back as its value
+// ("1.50" as 1.5)
+QString cellMismatch(int r, int c, const QString &read)
+{
+    const QString expected = cellText(r, c);
+    const bool same = c % 5 == 3 ? read.toDouble() == expected.toDouble() : read == expected;
+    return same ? QString() : QStringLiteral("row %1 column %2: %3, not %4").arg(r).arg(c).arg(read, expected);
+}
+
+constexpr int kTitleRows = 3; // two title rows, then the captions
+
+// every cell of the sheet read by the program's own table reader and compared with the list
 QString readBack(const QString &path, int rows, qint64 *cells)
 {
     QString error;
     auto reader = TableReader::open(path, &error);
     if (!reader || !reader->selectSheet(0, &error))
         return error;
-    const int titleRows = 3; // two title rows, then the captions
-    if (reader->rowCount() != rows + titleRows)
+    if (reader->rowCount() != rows + kTitleRows)
         return QStringLiteral("%1 rows").arg(reader->rowCount());
     *cells = 0;
     for (int r = 0; r < rows; ++r) {
-        const QStringList row = reader->row(r + titleRows);
+        const QStringList row = reader->row(r + kTitleRows);
         for (int c = 1; c <= kCols; ++c) {
-            const QString expected = cellText(r + 1, c);
-            // a number column reads back as its value ("1.50" as 1.5)
-            const bool same = c % 5 == 3 ? row.value(c).toDouble() == expected.toDouble() : row.value(c) == expected;
-            if (!same)
-                return QStringLiteral("row %1 column %2: %3, not %4").arg(r + 1).arg(c).arg(row.value(c), expected);
+            const QString wrong = cellMismatch(r + 1, c, row.value(c));
+            if (!wrong.isEmpty())
+                return wrong;
             ++*cells;
         }
     }
     return {};
+}
+
+// every cell of the sheet read by a second reader, openpyxl (Debian's python3-openpyxl),
+// into a file of one line a row, cells split by unit separators, and compared with the list
+QString readBackByOpenpyxl(const QString &path, const QString &linesPath, int rows, qint64 *cells)
+{
+    const QString script = QStringLiteral(
+        "import sys, openpyxl\n"
+        "book = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
+        "out = open(sys.argv[2], 'w', encoding='utf-8')\n"
+        "for row in book.worksheets[0].iter_rows(values_only=True):\n"
+        "    out.write('\\x1f'.join('' if v is None else repr(v) if isinstance(v, float) else str(v)"
+        " for v in row) + '\\n')\n"
+        "out.close()\n");
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), { QStringLiteral("-c"), script, path, linesPath });
+    if (!python.waitForFinished(-1) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
+        return QStringLiteral("openpyxl did not read the workbook: ")
+            + QString::fromUtf8(python.readAllStandardError()).trimmed();
+    QFile lines(linesPath);
+    if (!lines.open(QIODevice::ReadOnly))
+        return lines.errorString();
+    *cells = 0;
+    int r = -kTitleRows;
+    while (!lines.atEnd()) {
+        const QByteArray line = lines.readLine();
+        if (++r < 1)
+            continue;
+        if (r > rows)
+            return QStringLiteral("more than %1 rows").arg(rows);
+        const QStringList row = QString::fromUtf8(line.chopped(1)).split(QChar(0x1f));
+        for (int c = 1; c <= kCols; ++c) {
+            const QString wrong = cellMismatch(r, c, row.value(c));
+            if (!wrong.isEmpty())
+                return wrong;
+            ++*cells;
+        }
+    }
+    return r == rows ? QString() : QStringLiteral("%1 rows").arg(qMax(0, r));
 }
 
 } // namespace
@@ -248,12 +297,18 @@ int main(int argc, char **argv)
         w->close();
         return 0;
     }
+    const QString book = dir.filePath(QStringLiteral("bench.xlsx"));
     QElapsedTimer reading;
     reading.start();
     qint64 cells = 0;
-    const QString readError = readBack(dir.filePath(QStringLiteral("bench.xlsx")), rows, &cells);
-    std::printf("read xlsx back  %8.2f s  %lld cells compared  %s; resident %lld KiB\n", reading.nsecsElapsed() / 1e9,
-        cells, readError.isEmpty() ? "ok" : qPrintable(readError), statusKiB("VmRSS:"));
+    const QString readError = readBack(book, rows, &cells);
+    std::printf("read xlsx back, own reader  %8.2f s  %lld cells compared  %s; resident %lld KiB\n",
+        reading.nsecsElapsed() / 1e9, cells, readError.isEmpty() ? "ok" : qPrintable(readError), statusKiB("VmRSS:"));
+    reading.start();
+    qint64 otherCells = 0;
+    const QString otherError = readBackByOpenpyxl(book, dir.filePath(QStringLiteral("bench.lines")), rows, &otherCells);
+    std::printf("read xlsx back, openpyxl    %8.2f s  %lld cells compared  %s\n", reading.nsecsElapsed() / 1e9,
+        otherCells, otherError.isEmpty() ? "ok" : qPrintable(otherError));
     w->close();
-    return readError.isEmpty() ? 0 : 1;
+    return readError.isEmpty() && otherError.isEmpty() ? 0 : 1;
 }
