@@ -1100,7 +1100,7 @@ TEST(PrintWorkbenchWindow, ProfileThatCannotBeSavedSaysSoAndKeepsTheEarlierOne)
         platform::MessageBoxAnswerer answers;
         WorkbenchWindow bench(app);
         ASSERT_TRUE(bench.show());
-        chooseFromBar(*bench.w, QStringLiteral("模板(&M)"), QStringLiteral("保存用户设定"));
+        chooseFromBar(*bench.w, QStringLiteral("menuCustom"), QStringLiteral("menuCustom1"));
         EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join(u'|').toStdString();
     }
     auto snapshot = [&] {
@@ -1145,11 +1145,11 @@ TEST(PrintWorkbenchWindow, ProfileThatCannotBeSavedSaysSoAndKeepsTheEarlierOne)
         ASSERT_TRUE(bench.show());
         // another shape of the list: a column cut
         pressCell(*bench.w->grdOrder(), 0, 2, Qt::RightButton);
-        choose({ QStringLiteral("删除列") });
+        choose({ QStringLiteral("menuCut") });
         const QStringList entriesBefore = disk.entries();
         ASSERT_TRUE(c.damage());
         const QStringList damaged = snapshot();
-        chooseFromBar(*bench.w, QStringLiteral("模板(&M)"), QStringLiteral("保存用户设定"));
+        chooseFromBar(*bench.w, QStringLiteral("menuCustom"), QStringLiteral("menuCustom1"));
         ASSERT_EQ(answers.shown().size(), 1) << answers.texts().join(u'|').toStdString();
         const QString said = answers.texts().first();
         EXPECT_EQ(answers.shown().first().icon, platform::MsgIcon::Critical);
@@ -1169,8 +1169,8 @@ TEST(PrintWorkbenchWindow, ProfileThatCannotBeSavedSaysSoAndKeepsTheEarlierOne)
     WorkbenchWindow bench(app);
     ASSERT_TRUE(bench.show());
     pressCell(*bench.w->grdOrder(), 0, 2, Qt::RightButton);
-    choose({ QStringLiteral("删除列") });
-    chooseFromBar(*bench.w, QStringLiteral("模板(&M)"), QStringLiteral("保存用户设定"));
+    choose({ QStringLiteral("menuCut") });
+    chooseFromBar(*bench.w, QStringLiteral("menuCustom"), QStringLiteral("menuCustom1"));
     EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join(u'|').toStdString();
     const QStringList saved = snapshot();
     for (int i = 0; i < 3; ++i)
