@@ -118,6 +118,10 @@ ErrorReportPlan LIB_PlanErrorReport(int errClass, long errNo, const QString &des
     case errClose:
         plan.message = QStringLiteral("关闭数据库出错！系统非正常退出！");
         break;
+    case errFileWrite:
+        // a file routine's description names the file and the cause for the user
+        plan.message = desc.trimmed().isEmpty() ? QStringLiteral("ECM002") : QStringLiteral("E") + desc.trimmed();
+        break;
     case errQuery:
     case errStatement:
         plan.reconnect = LIB_IsLostConnection(errNo);

@@ -21,32 +21,101 @@
 
 namespace tableexport {
 
-ExportTable tableFromGrid(const FlexGrid &grid, int startRow, bool skipFirstColumn)
+QList<int> visibleColumns(const FlexGrid &grid, bool skipFirstColumn)
 {
     QList<int> cols;
     for (int c = skipFirstColumn ? 1 : 0; c < grid.cols(); ++c)
         if (!grid.colHidden(c))
             cols.append(c);
-    ExportTable table;
-    if (grid.rows() > 0)
-        for (int c : cols)
-            table.captions.append(grid.textMatrix(0, c));
-    for (int r = startRow; r < grid.rows(); ++r) {
-        QStringList row;
-        row.reserve(cols.size());
-        for (int c : cols)
-            row.append(grid.textMatrix(r, c));
-        table.rows.append(row);
-    }
+    return cols;
+}
+
+GridRows::GridRows(const FlexGrid &grid, int startRow, QList<int> columns)
+    : m_grid(grid)
+    , m_startRow(startRow)
+    , m_columns(std::move(columns))
+{
+}
+
+QStringList GridRows::captions() const
+{
+    QStringList captions;
+    captions.reserve(m_columns.size());
+    for (int c : m_columns)
+        captions.append(c < 0 || m_grid.rows() == 0 ? QString() : m_grid.textMatrix(0, c));
+    return captions;
+}
+
+qsizetype GridRows::rowCount() const
+{
+    return qMax(0, m_grid.rows() - m_startRow);
+}
+
+QStringList GridRows::row(qsizetype index) const
+{
+    const int r = m_startRow + int(index);
+    QStringList cells;
+    cells.reserve(m_columns.size());
+    for (int c : m_columns)
+        cells.append(c < 0 ? QString() : m_grid.textMatrix(r, c));
+    return cells;
+}
+
+ExportTable tableFromGrid(const FlexGrid &grid, int startRow, bool skipFirstColumn)
+{
+    const GridRows source(grid, startRow, visibleColumns(grid, skipFirstColumn));
+    ExportTable table { source.captions(), {} };
+    table.rows.reserve(source.rowCount());
+    for (qsizetype r = 0; r < source.rowCount(); ++r)
+        table.rows.append(source.row(r));
     return table;
 }
 
 namespace {
 
-    QString saveBytes(const QString &path, const QByteArray &bytes)
+    // Text written in pieces of about this many characters.
+    constexpr qsizetype kTextPiece = 1 << 15;
+
+    // A text file built line by line and handed to the file in pieces, each encoded whole.
+    class TextOut
     {
-        return filewrite::writeWhole(path, bytes);
-    }
+    public:
+        TextOut(const QString &path, TextEncoding encoding, bool crlf = false)
+            : m_file(path)
+            , m_encoding(encoding)
+            , m_crlf(crlf)
+        {
+        }
+
+        // false once the file has failed; commit() then says why
+        bool add(const QString &text)
+        {
+            m_text += text;
+            if (m_text.size() >= kTextPiece)
+                flush();
+            return m_file.ok();
+        }
+        QString commit()
+        {
+            flush();
+            return m_file.commit();
+        }
+
+    private:
+        void flush()
+        {
+            if (m_crlf)
+                m_text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+            // a failure stays with the file until commit()
+            (void)m_file.write(m_encoding == TextEncoding::Gbk ? codec::toGbk(m_text) : codec::toUtf8(m_text));
+            m_text.clear();
+        }
+
+        filewrite::FileWriter m_file;
+        TextEncoding m_encoding;
+        bool m_crlf;
+        QString m_text;
+    };
 
     QString htmlEscaped(const QString &text)
     {
@@ -55,81 +124,100 @@ namespace {
         return out;
     }
 
-    void appendHtmlRow(QString &page, const QStringList &cells)
+    QString htmlRow(const QStringList &cells)
     {
-        page += QStringLiteral(" <tr> ");
+        QString row = QStringLiteral(" <tr> ");
         for (const QString &cell : cells)
-            page += QStringLiteral("<td class='c2'>") + htmlEscaped(cell) + QStringLiteral("</td>");
-        page += QStringLiteral("</tr>");
+            row += QStringLiteral("<td class='c2'>") + htmlEscaped(cell) + QStringLiteral("</td>");
+        row += QStringLiteral("</tr>");
+        return row;
     }
+
+    // QXmlStreamWriter's output handed on to a file writer
+    class FileDevice : public QIODevice
+    {
+    public:
+        explicit FileDevice(filewrite::FileWriter &file)
+            : m_file(file)
+        {
+            open(QIODevice::WriteOnly);
+        }
+
+    protected:
+        qint64 readData(char *, qint64) override { return -1; }
+        qint64 writeData(const char *data, qint64 size) override
+        {
+            return m_file.write(QByteArrayView(data, size)) ? size : -1;
+        }
+
+    private:
+        filewrite::FileWriter &m_file;
+    };
 
 } // namespace
 
 QString writeText(const QString &path, const QString &title, const QStringList &headings,
-    const ExportTable &table, TextEncoding encoding)
+    const RowSource &rows, TextEncoding encoding)
 {
     const QString rule(81, QLatin1Char('='));
     const QString eol = QStringLiteral("\r\n");
-    QString text;
-    text += title + eol + rule + eol;
+    TextOut out(path, encoding);
+    out.add(title + eol + rule + eol);
     for (const QString &line : headings)
-        text += line + eol;
-    text += rule + eol;
-    text += table.captions.join(QLatin1Char('|')) + eol;
-    for (const QStringList &row : table.rows)
-        text += row.join(QLatin1Char('|')) + eol;
-    return saveBytes(path, encoding == TextEncoding::Gbk ? codec::toGbk(text) : codec::toUtf8(text));
+        out.add(line + eol);
+    out.add(rule + eol);
+    out.add(rows.captions().join(QLatin1Char('|')) + eol);
+    for (qsizetype r = 0; r < rows.rowCount(); ++r)
+        if (!out.add(rows.row(r).join(QLatin1Char('|')) + eol))
+            break;
+    return out.commit();
 }
 
-QString htmlPage(const QString &title, const QString &subtitle, const ExportTable &table)
+QString writeHtml(const QString &path, const QString &title, const QString &subtitle, const RowSource &rows)
 {
-    QString page = QStringLiteral(
+    TextOut out(path, TextEncoding::Utf8, true);
+    out.add(QStringLiteral(
         "<html><head> <meta http-equiv=Content-Type content='text/html; charset=utf-8'>"
         " <link href='style.css' rel='stylesheet' type='text/css'><STYLE>"
         " body,td { font-family: 'Tahoma', 'Verdana', 'Arial'; font-size: 9pt; color: black; }"
         " .c1 {background: #e8f0ff;} .c2 {background: #e8f0ff;} .c3 {background: #e8f0ff;}"
-        " </STYLE><title></title></head><body>");
-    page += QStringLiteral("<div align='center'><p><strong><font size='5'>") + htmlEscaped(title)
-        + QStringLiteral("</font></strong></p></div>");
-    page += QStringLiteral("<div align='center'><p><font size='3.5'>") + htmlEscaped(subtitle)
-        + QStringLiteral("</font></p></div>");
-    page += QStringLiteral("<table width='100%' border='1' cellpadding='0' cellspacing='2'>");
-    appendHtmlRow(page, table.captions);
-    for (const QStringList &row : table.rows)
-        appendHtmlRow(page, row);
-    page += QStringLiteral("</table><br></body></html>");
-    return page;
+        " </STYLE><title></title></head><body>"));
+    out.add(QStringLiteral("<div align='center'><p><strong><font size='5'>") + htmlEscaped(title)
+        + QStringLiteral("</font></strong></p></div>"));
+    out.add(QStringLiteral("<div align='center'><p><font size='3.5'>") + htmlEscaped(subtitle)
+        + QStringLiteral("</font></p></div>"));
+    out.add(QStringLiteral("<table width='100%' border='1' cellpadding='0' cellspacing='2'>"));
+    out.add(htmlRow(rows.captions()));
+    for (qsizetype r = 0; r < rows.rowCount(); ++r)
+        if (!out.add(htmlRow(rows.row(r))))
+            break;
+    out.add(QStringLiteral("</table><br></body></html>"));
+    return out.commit();
 }
 
-QString writeHtml(
-    const QString &path, const QString &title, const QString &subtitle, const ExportTable &table)
+QString writeXml(const QString &path, const RowSource &rows)
 {
-    return saveBytes(path,
-        codec::toUtf8(htmlPage(title, subtitle, table).replace(QLatin1Char('\n'), QStringLiteral("\r\n"))));
-}
-
-QString writeXml(const QString &path, const ExportTable &table)
-{
-    QByteArray bytes;
-    QXmlStreamWriter xml(&bytes);
+    filewrite::FileWriter file(path);
+    FileDevice device(file);
+    QXmlStreamWriter xml(&device);
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("aa"));
     xml.writeStartElement(QStringLiteral("columns"));
-    for (const QString &caption : table.captions)
+    for (const QString &caption : rows.captions())
         xml.writeTextElement(QStringLiteral("column"), caption);
     xml.writeEndElement();
     xml.writeStartElement(QStringLiteral("bb"));
-    for (const QStringList &row : table.rows) {
+    for (qsizetype r = 0; r < rows.rowCount() && file.ok(); ++r) {
         xml.writeStartElement(QStringLiteral("row"));
-        for (const QString &cell : row)
+        for (const QString &cell : rows.row(r))
             xml.writeTextElement(QStringLiteral("cell"), cell);
         xml.writeEndElement();
     }
     xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndDocument();
-    return saveBytes(path, bytes);
+    return file.commit();
 }
 
 QString xlsxFileName(const QString &typed)
@@ -162,30 +250,30 @@ bool xlsxNumber(const QString &text, double *value, int *decimals)
     return true;
 }
 
-QList<bool> xlsxNumberColumns(const ExportTable &table)
+QList<bool> xlsxNumberColumns(const RowSource &rows)
 {
-    QList<bool> numbers(table.captions.size(), false);
-    for (qsizetype c = 0; c < numbers.size(); ++c) {
-        bool any = false, all = true;
-        for (const QStringList &row : table.rows) {
-            const QString &cell = c < row.size() ? row[c] : QString();
-            if (cell.isEmpty())
+    const qsizetype count = rows.captions().size();
+    QList<bool> any(count, false), all(count, true);
+    qsizetype open = count; // columns still all numbers
+    for (qsizetype r = 0; r < rows.rowCount() && open > 0; ++r) {
+        const QStringList cells = rows.row(r);
+        for (qsizetype c = 0; c < count && c < cells.size(); ++c) {
+            if (!all[c] || cells[c].isEmpty())
                 continue;
-            any = true;
-            if (!xlsxNumber(cell, nullptr, nullptr)) {
-                all = false;
-                break;
+            any[c] = true;
+            if (!xlsxNumber(cells[c], nullptr, nullptr)) {
+                all[c] = false;
+                --open;
             }
         }
-        numbers[c] = any && all;
     }
+    QList<bool> numbers(count, false);
+    for (qsizetype c = 0; c < count; ++c)
+        numbers[c] = any[c] && all[c];
     return numbers;
 }
 
 namespace {
-
-    // Rows beyond this are streamed to the file as they are written.
-    constexpr qsizetype kStreamedRows = 20000;
 
     QString xlsxError(lxw_error error, int systemError, const QString &path)
     {
@@ -245,38 +333,40 @@ namespace {
 
 } // namespace
 
-QString writeXlsx(const QString &path, const QList<QStringList> &titleRows, const ExportTable &table)
+QString writeXlsx(const QString &path, const QList<QStringList> &titleRows, const RowSource &rows)
 {
-    // written beside the target and renamed, so a failure leaves an existing file alone
-    const QString part = path + QStringLiteral(".part");
+    // written beside the target and renamed over it, so a failure leaves an existing file
+    // alone; every row goes to the file as it is written (the library's constant-memory mode)
+    QString part;
+    const QString reserved = filewrite::reservePart(path, &part);
+    if (!reserved.isEmpty())
+        return QStringLiteral("导出到Excel错误！%1").arg(reserved);
+    const QList<bool> numbers = xlsxNumberColumns(rows);
     const QByteArray partName = QFile::encodeName(part);
     lxw_workbook_options options {};
-    options.constant_memory = table.rows.size() > kStreamedRows ? LXW_TRUE : LXW_FALSE;
+    options.constant_memory = LXW_TRUE;
     const QByteArray tmpDir = QFile::encodeName(QFileInfo(path).absolutePath());
     options.tmpdir = const_cast<char *>(tmpDir.constData());
     errno = 0;
     lxw_workbook *book = workbook_new_opt(partName.constData(), &options);
     if (!book) {
         const int systemError = errno;
+        QFile::remove(part);
         return filewrite::knownCause(systemError)
             ? QStringLiteral("导出到Excel错误！%1").arg(filewrite::failureText(path, systemError))
             : QStringLiteral("导出到Excel错误！无法建立文件 %1").arg(path);
     }
     lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
     XlsxCells cells(book, sheet);
-    const QList<bool> numbers = xlsxNumberColumns(table);
     lxw_error error = LXW_NO_ERROR;
     lxw_row_t row = 0;
     for (const QStringList &titles : titleRows)
         if (error == LXW_NO_ERROR)
             error = cells.writeRow(row++, titles, {});
     if (error == LXW_NO_ERROR)
-        error = cells.writeRow(row++, table.captions, {});
-    for (const QStringList &data : table.rows) {
-        if (error != LXW_NO_ERROR)
-            break;
-        error = cells.writeRow(row++, data, numbers);
-    }
+        error = cells.writeRow(row++, rows.captions(), {});
+    for (qsizetype r = 0; r < rows.rowCount() && error == LXW_NO_ERROR; ++r)
+        error = cells.writeRow(row++, rows.row(r), numbers);
     errno = 0;
     const lxw_error closed = workbook_close(book);
     const int systemError = errno;
@@ -436,13 +526,13 @@ QStringList sqliteTableNames(const QString &path, QString *error)
     return names;
 }
 
-QString writeDbTable(const DbTableExport &target, const ExportTable &table)
+QString writeDbTable(const DbTableExport &target, const RowSource &rows)
 {
     const QString tableName = target.tableName.trimmed().toUpper();
     if (tableName.isEmpty())
         return QStringLiteral("表名不能为空");
     QStringList names, fields;
-    for (const QString &caption : table.captions) {
+    for (const QString &caption : rows.captions()) {
         names.append(fieldName(caption));
         fields.append(quotedIdentifier(names.last()));
     }
@@ -456,9 +546,9 @@ QString writeDbTable(const DbTableExport &target, const ExportTable &table)
     bool ok = true;
     if (target.createTable)
         ok = file.exec(createTableSql(tableName, names));
-    const int total = int(table.rows.size());
+    const int total = int(rows.rowCount());
     for (int r = 0; ok && r < total; ++r) {
-        const QStringList &row = table.rows[r];
+        const QStringList row = rows.row(r);
         QStringList used;
         QList<int> cols;
         for (int c = 0; c < fields.size() && c < row.size(); ++c)

@@ -21,7 +21,53 @@ struct ExportTable
     QList<QStringList> rows; // each as long as captions
 };
 
-// The grid's visible columns (row 0 as captions) and its rows from startRow on.
+// The rows an export writes, read one at a time as they are written, so that a list is
+// never held a second time while it goes to a file.
+class RowSource
+{
+public:
+    virtual ~RowSource() = default;
+    virtual QStringList captions() const = 0;
+    virtual qsizetype rowCount() const = 0;
+    // as many cells as captions
+    virtual QStringList row(qsizetype index) const = 0;
+};
+
+// The rows of a table already held.
+class TableRows final : public RowSource
+{
+public:
+    explicit TableRows(const ExportTable &table)
+        : m_table(table)
+    {
+    }
+    QStringList captions() const override { return m_table.captions; }
+    qsizetype rowCount() const override { return m_table.rows.size(); }
+    QStringList row(qsizetype index) const override { return m_table.rows[index]; }
+
+private:
+    const ExportTable &m_table;
+};
+
+// Rows of a grid from startRow on, read from it as they are written. Each output column
+// names its grid column; -1 gives an empty one.
+class GridRows final : public RowSource
+{
+public:
+    GridRows(const FlexGrid &grid, int startRow, QList<int> columns);
+    QStringList captions() const override;
+    qsizetype rowCount() const override;
+    QStringList row(qsizetype index) const override;
+
+private:
+    const FlexGrid &m_grid;
+    int m_startRow;
+    QList<int> m_columns;
+};
+
+// The grid's visible columns, column 0 unless skipFirstColumn.
+QList<int> visibleColumns(const FlexGrid &grid, bool skipFirstColumn);
+// The grid's visible columns (row 0 as captions) and its rows from startRow on, copied.
 // Column 0 takes part unless skipFirstColumn.
 ExportTable tableFromGrid(const FlexGrid &grid, int startRow, bool skipFirstColumn);
 
@@ -30,16 +76,15 @@ enum class TextEncoding { Gbk, Utf8 };
 // Title, rule line, heading lines, rule line, captions and rows joined by "|";
 // lines end with CR LF.
 QString writeText(const QString &path, const QString &title, const QStringList &headings,
-    const ExportTable &table, TextEncoding encoding);
+    const RowSource &rows, TextEncoding encoding);
 
-// The page as one text; every title and cell text is escaped. The file is UTF-8 and says so.
-QString htmlPage(const QString &title, const QString &subtitle, const ExportTable &table);
+// A page of one table; every title and cell text is escaped. The file is UTF-8 and says so.
 QString writeHtml(
-    const QString &path, const QString &title, const QString &subtitle, const ExportTable &table);
+    const QString &path, const QString &title, const QString &subtitle, const RowSource &rows);
 
 // <aa> holding <columns> with one <column> per caption and <bb> with one <row> of
 // <cell> elements per row.
-QString writeXml(const QString &path, const ExportTable &table);
+QString writeXml(const QString &path, const RowSource &rows);
 
 // A name typed with the ".xls" ending gets ".xlsx"; any other name is kept.
 QString xlsxFileName(const QString &typed);
@@ -48,11 +93,12 @@ QString xlsxFileName(const QString &typed);
 // texts. decimals: the digits after the point, so "12.50" shows as "12.50".
 bool xlsxNumber(const QString &text, double *value, int *decimals);
 // Per column of the table: true when it has a cell and every non-empty cell is such a number.
-QList<bool> xlsxNumberColumns(const ExportTable &table);
+QList<bool> xlsxNumberColumns(const RowSource &rows);
 // Title rows first (each a list of cells), then the captions, then the rows. The cells of
 // a number column are numbers, every other cell text, so "007" stays "007"; titles and
-// captions are texts. Empty cells are left blank.
-QString writeXlsx(const QString &path, const QList<QStringList> &titleRows, const ExportTable &table);
+// captions are texts. Empty cells are left blank. The sheet is streamed to the file
+// whatever its length.
+QString writeXlsx(const QString &path, const QList<QStringList> &titleRows, const RowSource &rows);
 
 // A caption as a field name: "/" becomes "_", blanks are removed.
 QString fieldName(const QString &caption);
@@ -75,6 +121,34 @@ struct DbTableExport
 // Writes every row into the table, the non-empty cells only; a row of empty cells
 // is skipped. Creation and rows go in one transaction: on any failure the file is
 // left as it was.
-QString writeDbTable(const DbTableExport &target, const ExportTable &table);
+QString writeDbTable(const DbTableExport &target, const RowSource &rows);
+
+// The same writers over a table already held.
+inline QString writeText(const QString &path, const QString &title, const QStringList &headings,
+    const ExportTable &table, TextEncoding encoding)
+{
+    return writeText(path, title, headings, TableRows(table), encoding);
+}
+inline QString writeHtml(
+    const QString &path, const QString &title, const QString &subtitle, const ExportTable &table)
+{
+    return writeHtml(path, title, subtitle, TableRows(table));
+}
+inline QString writeXml(const QString &path, const ExportTable &table)
+{
+    return writeXml(path, TableRows(table));
+}
+inline QList<bool> xlsxNumberColumns(const ExportTable &table)
+{
+    return xlsxNumberColumns(TableRows(table));
+}
+inline QString writeXlsx(const QString &path, const QList<QStringList> &titleRows, const ExportTable &table)
+{
+    return writeXlsx(path, titleRows, TableRows(table));
+}
+inline QString writeDbTable(const DbTableExport &target, const ExportTable &table)
+{
+    return writeDbTable(target, TableRows(table));
+}
 
 } // namespace tableexport

@@ -14,9 +14,11 @@ namespace {
         return i < texts.size() ? texts[i] : QString();
     }
 
-} // namespace
-
-namespace {
+    // the text, HTML and XML files: the visible columns after the sequence number
+    GridRows listRows(const FlexGrid &grid)
+    {
+        return GridRows(grid, kDataRow, visibleColumns(grid, true));
+    }
 
     QStringList textHeadings(const QStringList &texts)
     {
@@ -42,8 +44,7 @@ namespace {
 
 QString exportText(const FlexGrid &grid, const QStringList &texts, const QString &path, TextEncoding encoding)
 {
-    return writeText(
-        path, textAt(texts, 0), textHeadings(texts), tableFromGrid(grid, kDataRow, true), encoding);
+    return writeText(path, textAt(texts, 0), textHeadings(texts), listRows(grid), encoding);
 }
 
 QStringList gbkLosses(const FlexGrid &grid, const QStringList &texts)
@@ -57,10 +58,11 @@ QStringList gbkLosses(const FlexGrid &grid, const QStringList &texts)
     const QStringList headings = textHeadings(texts);
     for (int i = 0; i < headings.size(); ++i)
         note(QStringLiteral("页面文字 %1：").arg(i + 1), codec::gbkMissing(headings[i]));
-    const ExportTable table = tableFromGrid(grid, kDataRow, true);
-    note(QStringLiteral("列名："), codec::gbkMissing(table.captions.join(QString())));
-    for (qsizetype r = 0; r < table.rows.size(); ++r) {
-        const QString lost = cellLosses(table.captions, table.rows[r]);
+    const GridRows rows = listRows(grid);
+    const QStringList captions = rows.captions();
+    note(QStringLiteral("列名："), codec::gbkMissing(captions.join(QString())));
+    for (qsizetype r = 0; r < rows.rowCount(); ++r) {
+        const QString lost = cellLosses(captions, rows.row(r));
         if (!lost.isEmpty())
             lines.append(QStringLiteral("第 %1 行 ").arg(r + 1) + lost);
     }
@@ -72,12 +74,12 @@ QString exportHtml(const FlexGrid &grid, const QStringList &texts, const QString
     QStringList subtitle;
     for (int i = 1; i <= 5; ++i)
         subtitle.append(textAt(texts, i));
-    return writeHtml(path, textAt(texts, 0), subtitle.join(u' '), tableFromGrid(grid, kDataRow, true));
+    return writeHtml(path, textAt(texts, 0), subtitle.join(u' '), listRows(grid));
 }
 
 QString exportXml(const FlexGrid &grid, const QString &path)
 {
-    return writeXml(path, tableFromGrid(grid, kDataRow, true));
+    return writeXml(path, listRows(grid));
 }
 
 QString gbkLossQuestion(const QStringList &losses)
@@ -103,24 +105,19 @@ QStringList excelTitleRow(const FlexGrid &grid, const QString &text)
     return cells;
 }
 
-ExportTable excelTable(const FlexGrid &grid)
+QList<int> excelColumns(const FlexGrid &grid)
 {
-    ExportTable table;
+    QList<int> cols;
     for (int c = 0; c < grid.cols(); ++c)
-        table.captions.append(grid.colHidden(c) || grid.rows() == 0 ? QString() : grid.textMatrix(0, c));
-    for (int r = kDataRow; r < grid.rows(); ++r) {
-        QStringList row;
-        for (int c = 0; c < grid.cols(); ++c)
-            row.append(grid.colHidden(c) ? QString() : grid.textMatrix(r, c));
-        table.rows.append(row);
-    }
-    return table;
+        cols.append(grid.colHidden(c) ? -1 : c);
+    return cols;
 }
 
 QString exportExcel(const FlexGrid &grid, const QString &title, const QString &info, const QString &path)
 {
     return writeXlsx(
-        xlsxFileName(path), { excelTitleRow(grid, title), excelTitleRow(grid, info) }, excelTable(grid));
+        xlsxFileName(path), { excelTitleRow(grid, title), excelTitleRow(grid, info) },
+        GridRows(grid, kDataRow, excelColumns(grid)));
 }
 
 } // namespace flexprintexport

@@ -1,8 +1,8 @@
 #pragma once
-// The workbench's file exports of its grid: data from row 2, row 0 as titles. Text,
-// HTML and XML leave out the sequence-number column and hidden columns; the Excel
-// workbook keeps every column's place, a hidden one empty. Each returns an empty
-// text on success, else the reason.
+// The workbench's file exports of its grid: data from row 2, row 0 as titles, each row
+// read from the grid as it is written. Text, HTML and XML leave out the sequence-number
+// column and hidden columns; the Excel workbook keeps every column's place, a hidden one
+// empty. Each returns an empty text on success, else the reason.
 
 #include "platform/TableExport.h"
 
@@ -33,7 +33,8 @@ QString exportXml(const FlexGrid &grid, const QString &path);
 // The title and info rows in front of the caption row: cell 1 holds the text, and
 // cell c + 1 a blank for each visible column c.
 QStringList excelTitleRow(const FlexGrid &grid, const QString &text);
-tableexport::ExportTable excelTable(const FlexGrid &grid);
+// the workbook's columns: every grid column, -1 for a hidden one
+QList<int> excelColumns(const FlexGrid &grid);
 // path as written, ".xls" corrected to ".xlsx"
 QString exportExcel(const FlexGrid &grid, const QString &title, const QString &info, const QString &path);
 

@@ -199,7 +199,7 @@ void subApplySetup(const FlexGrid &setup, FlexGrid &grid, int addOrder)
     rebuildFromSetup(setup, grid, false, addOrder);
 }
 
-bool SaveGridText(const FlexGrid &setup, const QString &path)
+QByteArray gridTextFile(const FlexGrid &setup)
 {
     QString out;
     for (int r = 0; r < setup.rows(); ++r) {
@@ -209,7 +209,12 @@ bool SaveGridText(const FlexGrid &setup, const QString &path)
         line.remove(QStringLiteral("\r\n"));
         out += line + QStringLiteral("\r\n");
     }
-    return filewrite::writeWhole(path + QStringLiteral(".txt"), codec::toUtf8(out)).isEmpty();
+    return codec::toUtf8(out);
+}
+
+bool SaveGridText(const FlexGrid &setup, const QString &path)
+{
+    return filewrite::writeWhole(path + QStringLiteral(".txt"), gridTextFile(setup)).isEmpty();
 }
 
 bool LoadGridText(FlexGrid &setup, const QString &path)

@@ -23,6 +23,8 @@ int subDrawGrid(const FlexGrid &setup, FlexGrid &grid);
 void subApplySetup(const FlexGrid &setup, FlexGrid &grid, int addOrder);
 
 // the texts of columns 1.. each ended by "|", one line per row, in UTF-8 with CR LF
+QByteArray gridTextFile(const FlexGrid &setup);
+// that text as the file path + ".txt"
 bool SaveGridText(const FlexGrid &setup, const QString &path);
 // Reads such a file, UTF-8 or (as older profiles are) GBK, over the set-up grid; false, with
 // the grid unchanged, when the file is missing or has more lines or cells than the grid.

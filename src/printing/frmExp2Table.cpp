@@ -11,9 +11,9 @@
 #include <QPushButton>
 
 frmExp2Table::frmExp2Table(
-    const QString &fileName, bool existed, tableexport::ExportTable table, QWidget *parent)
+    const QString &fileName, bool existed, const tableexport::RowSource &rows, QWidget *parent)
     : ExpTableChoice(fileName, existed, parent)
-    , m_table(std::move(table))
+    , m_rows(rows)
 {
     setObjectName(QStringLiteral("frmExp2Table"));
     m_prgExp = new QProgressBar(this);
@@ -30,7 +30,7 @@ void frmExp2Table::exportRows()
         return;
     m_tableName = chosenName();
     setInputsEnabled(false);
-    m_prgExp->setRange(0, int(m_table.rows.size()));
+    m_prgExp->setRange(0, int(m_rows.rowCount()));
     m_prgExp->setValue(0);
     m_prgExp->show();
     tableexport::DbTableExport target { fileName(), m_tableName, newTable(), [this](int done, int) {
@@ -39,7 +39,7 @@ void frmExp2Table::exportRows()
                                            return true;
                                        } };
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString error = tableexport::writeDbTable(target, m_table);
+    const QString error = tableexport::writeDbTable(target, m_rows);
     QApplication::restoreOverrideCursor();
     if (error.isEmpty()) {
         LIB_MsgBox(QStringLiteral("I数据导出完毕!"));

@@ -11,16 +11,17 @@ class frmExp2Table : public ExpTableChoice
 {
     Q_OBJECT
 public:
-    // existed: the file was there before this export (its tables are offered)
-    frmExp2Table(
-        const QString &fileName, bool existed, tableexport::ExportTable table, QWidget *parent = nullptr);
+    // existed: the file was there before this export (its tables are offered); rows are read
+    // as they are written and must outlive the dialog
+    frmExp2Table(const QString &fileName, bool existed, const tableexport::RowSource &rows,
+        QWidget *parent = nullptr);
 
     QString tableName() const { return m_tableName; }
 
 private:
     void exportRows();
 
-    tableexport::ExportTable m_table;
+    const tableexport::RowSource &m_rows;
     QString m_tableName;
     QProgressBar *m_prgExp = nullptr;
 };

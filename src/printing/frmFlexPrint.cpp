@@ -1,7 +1,10 @@
 #include "printing/frmFlexPrint.h"
 
+#include "foundation/ErrorReport.h"
+#include "foundation/ErrorState.h"
 #include "foundation/LibEnv.h"
 #include "foundation/Messages.h"
+#include "platform/FileWrite.h"
 #include "platform/MessageBox.h"
 #include "platform/PrintPreview.h"
 #include "printing/CommonDialogs.h"
@@ -831,19 +834,59 @@ QString frmFlexPrint::profileSetupPath(const QString &app)
 void frmFlexPrint::saveProfile()
 {
     ensureLoaded();
+    const QString failed = writeProfile();
+    if (failed.isEmpty())
+        return;
+    LIB_SetErrState(errFileWrite, 0, QStringLiteral("用户设定未能保存：") + failed, QStringLiteral("saveProfile"));
+    LIB_ShowError();
+}
+
+namespace {
+
+// a writer's reason names the file the user knows, not the part it was written under
+QString namingTarget(QString reason, const QString &part, const QString &target)
+{
+    return reason.replace(QDir::toNativeSeparators(part), QDir::toNativeSeparators(target));
+}
+
+} // namespace
+
+QString frmFlexPrint::writeProfile()
+{
     const QString layout = profileLayoutPath(m_strApp);
     const QString setupPath = profileSetupPath(m_strApp);
-    if (layout.isEmpty() || !QDir().mkpath(QFileInfo(layout).path()))
-        return;
-    m_grid->saveGrid(layout, FlexSaveKind::FormatOnly);
+    const QString textPath = setupPath + QStringLiteral(".txt");
+    if (layout.isEmpty())
+        return QStringLiteral("“%1”不能作为文件名").arg(m_strApp);
+    for (const QString &file : { layout, setupPath }) {
+        const QString folder = filewrite::makeFolder(QFileInfo(file).path());
+        if (!folder.isEmpty())
+            return folder;
+    }
     FlexGrid setup;
     subReadGrid(setup, *m_grid);
     subSaveTxtStyle(setup, pageTexts(), m_grid->colHidden(0) ? 0 : 1);
     subSavePrtCustom(setup, m_engine);
-    if (!QDir().mkpath(QFileInfo(setupPath).path()))
-        return;
-    if (setup.saveGrid(setupPath, FlexSaveKind::Whole))
-        SaveGridText(setup, setupPath);
+
+    filewrite::FileSet files;
+    QString error;
+    const QString layoutPart = files.partFor(layout, &error);
+    if (!error.isEmpty())
+        return error;
+    const QString setupPart = files.partFor(setupPath, &error);
+    if (!error.isEmpty())
+        return error;
+    const QString textPart = files.partFor(textPath, &error);
+    if (!error.isEmpty())
+        return error;
+    if (!m_grid->saveGrid(layoutPart, FlexSaveKind::FormatOnly))
+        return namingTarget(m_grid->lastFileError(), layoutPart, layout);
+    if (!setup.saveGrid(setupPart, FlexSaveKind::Whole))
+        return namingTarget(setup.lastFileError(), setupPart, setupPath);
+    error = filewrite::writeWhole(textPart, gridTextFile(setup));
+    if (!error.isEmpty())
+        return namingTarget(error, textPart, textPath);
+    return files.commit();
 }
 
 void frmFlexPrint::CustomPrint()
@@ -981,8 +1024,9 @@ void frmFlexPrint::exportToFile(ExportKind kind)
         if (path.isEmpty())
             return;
         const bool existed = QFileInfo::exists(path);
-        frmExp2Table dialog(
-            path, existed, tableexport::tableFromGrid(*m_grid, flexprintexport::kDataRow, false), this);
+        const tableexport::GridRows rows(
+            *m_grid, flexprintexport::kDataRow, tableexport::visibleColumns(*m_grid, false));
+        frmExp2Table dialog(path, existed, rows, this);
         dialog.exec();
         return;
     }

@@ -93,6 +93,8 @@ protected:
 private:
     // false, the list unchanged, when a file of the profile is missing or damaged
     bool applyProfile();
+    // the profile's three files written whole or none of them; empty text, or the reason
+    QString writeProfile();
     // GBK, or UTF-8 when the list holds characters GBK lacks and the user takes it; none:
     // the user cancelled
     std::optional<tableexport::TextEncoding> askTextEncoding(const QStringList &texts);

@@ -98,7 +98,7 @@ TEST(ErrorReportPlan, ByErrorClass)
         { 1005, 54, 0, true, false, "E该记录已经被锁定!", { "desc", sql } },
         { 1005, 3113, 0, true, true, "", { "desc", sql } },
         { 1003, 3114, 0, true, true, "", { "desc", sql } },
-        { 1007, 75, 0, true, false, "ECM002", { "desc" } },
+        { 1007, 75, 0, true, false, "Edesc", { "desc" } },
         { 4711, 0, 0, true, false, "ECM002", { "desc" } },
     };
     for (const Case &c : cases) {

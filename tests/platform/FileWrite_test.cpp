@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -93,6 +94,137 @@ TEST(FileWrite, WholeFileReplacesTheTargetAndLeavesNoPart)
     EXPECT_TRUE(filewrite::writeWhole(dir.filePath(QStringLiteral("无此/x.txt")), "x")
                     .contains(QStringLiteral("不存在")));
     EXPECT_TRUE(filewrite::writeWhole(dir.path(), "x").contains(QStringLiteral("是一个文件夹")));
+}
+
+TEST(FileWrite, PiecesTakeTheNameOnlyAtCommit)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("清单.txt"));
+    ASSERT_EQ(filewrite::writeWhole(path, "old"), QString());
+    // pieces smaller and larger than the writer's own buffer
+    const QByteArray small(1000, 'a'), large(200000, 'b');
+    {
+        filewrite::FileWriter file(path);
+        ASSERT_TRUE(file.write(small));
+        ASSERT_TRUE(file.write(large));
+        ASSERT_TRUE(file.write(small));
+        EXPECT_EQ(writtenBytes(path), "old");
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2); // the part beside it
+    }
+    // a writer given up leaves no part and the old file
+    EXPECT_EQ(writtenBytes(path), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { QStringLiteral("清单.txt") });
+    filewrite::FileWriter file(path);
+    ASSERT_TRUE(file.write(small) && file.write(large) && file.write(small));
+    ASSERT_EQ(file.commit(), QString());
+    EXPECT_EQ(writtenBytes(path), small + large + small);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { QStringLiteral("清单.txt") });
+}
+
+// three files in two folders, as a print profile has them
+struct ThreeFiles
+{
+    QTemporaryDir dir;
+    QStringList paths;
+    ThreeFiles()
+    {
+        QDir(dir.path()).mkpath(QStringLiteral("一"));
+        QDir(dir.path()).mkpath(QStringLiteral("二"));
+        paths = { dir.filePath(QStringLiteral("一/清单")), dir.filePath(QStringLiteral("二/清单")),
+            dir.filePath(QStringLiteral("二/清单.txt")) };
+    }
+    QStringList contents() const
+    {
+        QStringList out;
+        for (const QString &p : paths)
+            out.append(QFileInfo(p).isDir() ? QStringLiteral("<folder>") : QString::fromUtf8(writtenBytes(p)));
+        return out;
+    }
+    QStringList entries() const
+    {
+        QStringList out;
+        for (const QString &folder : { QStringLiteral("一"), QStringLiteral("二") })
+            for (const QString &name : QDir(dir.filePath(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+                out.append(folder + QLatin1Char('/') + name);
+        return out;
+    }
+    // each file's part written with text; the set's commit
+    QString writeAll(const QString &text) const
+    {
+        filewrite::FileSet files;
+        for (const QString &p : paths) {
+            QString error;
+            const QString part = files.partFor(p, &error);
+            if (!error.isEmpty())
+                return error;
+            error = filewrite::writeWhole(part, text.toUtf8() + QFileInfo(p).fileName().toUtf8());
+            if (!error.isEmpty())
+                return error;
+        }
+        return files.commit();
+    }
+};
+
+TEST(FileWrite, FilesOfASetTakeTheirNamesTogetherOrNotAtAll)
+{
+    ThreeFiles set;
+    ASSERT_EQ(set.writeAll(QStringLiteral("新")), QString());
+    EXPECT_EQ(set.contents(), (QStringList { "新清单", "新清单", "新清单.txt" }));
+    const QStringList names = set.entries();
+    EXPECT_EQ(names, (QStringList { "一/清单", "二/清单", "二/清单.txt" }));
+    ASSERT_EQ(set.writeAll(QStringLiteral("旧")), QString());
+    EXPECT_EQ(set.entries(), names);
+
+    // a rename that fails (the name taken by a folder) after others are in place: those
+    // get their old files back, a new one goes again
+    for (int failing : { 0, 1, 2 }) {
+        SCOPED_TRACE(failing);
+        QFile::remove(set.paths[2]);
+        ASSERT_EQ(set.writeAll(QStringLiteral("旧")), QString());
+        // a name with no file before has none after
+        QFile::remove(set.paths[failing == 2 ? 0 : 2]);
+        QFile::remove(set.paths[failing]);
+        ASSERT_TRUE(QDir().mkpath(set.paths[failing]));
+        const QStringList before = set.contents();
+        const QStringList entries = set.entries();
+        const QString error = set.writeAll(QStringLiteral("新"));
+        EXPECT_TRUE(error.contains(QStringLiteral("是一个文件夹"))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QDir::toNativeSeparators(set.paths[failing]))) << error.toStdString();
+        EXPECT_EQ(set.contents(), before);
+        EXPECT_EQ(set.entries(), entries) << "a part or a second name was left";
+        ASSERT_TRUE(QDir(set.paths[failing]).removeRecursively());
+    }
+
+    // a set given up before its commit changes nothing
+    ASSERT_EQ(set.writeAll(QStringLiteral("旧")), QString());
+    {
+        filewrite::FileSet files;
+        QString error;
+        const QString part = files.partFor(set.paths[0], &error);
+        ASSERT_EQ(filewrite::writeWhole(part, "新"), QString());
+    }
+    EXPECT_EQ(set.contents(), (QStringList { "旧清单", "旧清单", "旧清单.txt" }));
+    EXPECT_EQ(set.entries(), names);
+}
+
+TEST(FileWrite, FoldersAreMadeOrTheirCauseNamed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    EXPECT_EQ(filewrite::makeFolder(dir.filePath(QStringLiteral("打印配置1/a/b"))), QString());
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("打印配置1/a/b"))).isDir());
+    EXPECT_EQ(filewrite::makeFolder(dir.filePath(QStringLiteral("打印配置1/a/b"))), QString());
+    ASSERT_EQ(filewrite::writeWhole(dir.filePath(QStringLiteral("文件")), "x"), QString());
+    const QString notFolder = filewrite::makeFolder(dir.filePath(QStringLiteral("文件/下")));
+    EXPECT_TRUE(notFolder.contains(QStringLiteral("不是文件夹"))) << notFolder.toStdString();
+    EXPECT_TRUE(notFolder.contains(QStringLiteral("文件/下"))) << notFolder.toStdString();
+    SmallDisk readOnly(64, SmallDisk::ReadOnly);
+    if (!readOnly.mounted())
+        return;
+    const QString refused = filewrite::makeFolder(readOnly.filePath(QStringLiteral("打印配置1")));
+    EXPECT_TRUE(refused.contains(QStringLiteral("不能写入"))) << refused.toStdString();
+    EXPECT_TRUE(refused.contains(QDir::toNativeSeparators(readOnly.path()))) << refused.toStdString();
 }
 
 TEST(FileWrite, ExportsOntoAFullDiskSayItAndLeaveNoPartialFile)

@@ -4,7 +4,9 @@
 #include "platform/TableReader.h"
 #include "support/SqliteFileRows.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -15,6 +17,8 @@
 
 #include <sqlite3.h>
 #include <xlsxwriter.h>
+
+#include <malloc.h>
 
 using namespace tableexport;
 
@@ -362,6 +366,131 @@ TEST_F(TableExportTest, FailingWriteKeepsAnExistingFile)
     EXPECT_FALSE(writeText(path("no/such/x.txt"), "", {}, table, TextEncoding::Utf8).isEmpty());
     EXPECT_FALSE(writeXml(path("no/such/x.xml"), table).isEmpty());
     EXPECT_TRUE(TableReader::open(file, nullptr));
+}
+
+// Rows made afresh at each reading, as a long list hands them out, that count how many of
+// them the writer holds: at each reading the heap in use over what it was at the first,
+// in rows.
+class CountedRows final : public RowSource
+{
+public:
+    static constexpr int kCells = 4;
+    static constexpr int kCellChars = 250;
+
+    explicit CountedRows(qsizetype rows)
+        : m_rows(rows)
+    {
+    }
+    QStringList captions() const override { return { "题名", "ISSN", "出版者", "备注" }; }
+    qsizetype rowCount() const override { return m_rows; }
+    QStringList row(qsizetype index) const override
+    {
+        const qint64 inUse = heapInUse();
+        if (m_base < 0)
+            m_base = inUse;
+        m_peak = qMax(m_peak, inUse - m_base);
+        QStringList cells;
+        for (int c = 0; c < kCells; ++c)
+            cells.append(QStringLiteral("%1-%2 ").arg(index).arg(c).leftJustified(kCellChars, u'x'));
+        return cells;
+    }
+    static qint64 heapInUse()
+    {
+        const struct mallinfo2 m = mallinfo2();
+        return qint64(m.uordblks + m.hblkhd);
+    }
+    // the most rows held at once beyond the first, by the heap they take
+    qint64 rowsHeld() const { return m_peak / rowBytes(); }
+    static qint64 rowBytes()
+    {
+        // the cells' texts alone, without the lists and allocation heads
+        return qint64(kCells) * kCellChars * qint64(sizeof(char16_t));
+    }
+
+private:
+    qsizetype m_rows;
+    mutable qint64 m_base = -1;
+    mutable qint64 m_peak = 0;
+};
+
+TEST_F(TableExportTest, EveryExportHoldsAFewRowsAtATime)
+{
+    if (CountedRows::heapInUse() == 0)
+        GTEST_SKIP() << "the allocator does not tell its heap in use";
+    // the whole list, were it held, would be this many rows; every writer goes row by row
+    // within its own fixed buffers (the file's, the workbook's row, SQLite's page cache)
+    constexpr qsizetype kRows = 40000;
+    constexpr qint64 kMostHeld = kRows / 20;
+    struct Case
+    {
+        const char *name;
+        std::function<QString(const QString &path, const RowSource &rows)> write;
+    };
+    // the workbook is packed: its rows are read back below
+    const Case cases[] = {
+        { "list.txt",
+            [](const QString &p, const RowSource &r) { return writeText(p, "清单", {}, r, TextEncoding::Gbk); } },
+        { "list-utf8.txt",
+            [](const QString &p, const RowSource &r) { return writeText(p, "清单", {}, r, TextEncoding::Utf8); } },
+        { "list.html", [](const QString &p, const RowSource &r) { return writeHtml(p, "清单", "", r); } },
+        { "list.xml", [](const QString &p, const RowSource &r) { return writeXml(p, r); } },
+        { "list.xlsx", [](const QString &p, const RowSource &r) { return writeXlsx(p, {}, r); } },
+        { "list.db",
+            [](const QString &p, const RowSource &r) { return writeDbTable({ p, "LIST", true, {} }, r); } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CountedRows rows(kRows);
+        ASSERT_EQ(c.write(path(c.name), rows), QString());
+        EXPECT_LE(rows.rowsHeld(), kMostHeld) << "of " << kRows << " rows";
+        if (!QString::fromUtf8(c.name).endsWith(QLatin1String(".xlsx"))) {
+            EXPECT_GT(QFileInfo(path(c.name)).size(), kRows * CountedRows::kCells * CountedRows::kCellChars);
+        }
+    }
+    // the last row is in the workbook
+    QString error;
+    auto reader = TableReader::open(path("list.xlsx"), &error);
+    ASSERT_TRUE(reader && reader->selectSheet(0, &error)) << error.toStdString();
+    ASSERT_EQ(reader->rowCount(), kRows + 1);
+    EXPECT_TRUE(reader->cell(kRows, 3).startsWith(QStringLiteral("%1-3 ").arg(kRows - 1)));
+}
+
+TEST_F(TableExportTest, RenameThatFailsKeepsWhatHadTheNameAndLeavesNoPart)
+{
+    // the name taken by a folder holding a file: the rename over it fails after the whole
+    // file is written
+    const ExportTable many = [] {
+        ExportTable t { { "刊名", "单价" }, {} };
+        for (int r = 0; r < 3000; ++r)
+            t.rows.append({ QStringLiteral("中国图书馆学报第%1期").arg(r), QStringLiteral("%1.50").arg(r) });
+        return t;
+    }();
+    struct Case
+    {
+        const char *name;
+        std::function<QString(const QString &path)> write;
+    };
+    const Case cases[] = {
+        { "list.txt", [&](const QString &p) { return writeText(p, "清单", {}, many, TextEncoding::Gbk); } },
+        { "list.html", [&](const QString &p) { return writeHtml(p, "清单", "", many); } },
+        { "list.xml", [&](const QString &p) { return writeXml(p, many); } },
+        { "list.xlsx", [&](const QString &p) { return writeXlsx(p, { { "", "清单" } }, many); } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = path(c.name);
+        ASSERT_TRUE(QDir().mkpath(target));
+        QFile kept(target + QStringLiteral("/old.txt"));
+        ASSERT_TRUE(kept.open(QIODevice::WriteOnly) && kept.write("old") == 3);
+        kept.close();
+        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QString error = c.write(target);
+        EXPECT_TRUE(error.contains(QStringLiteral("是一个文件夹"))) << error.toStdString();
+        EXPECT_TRUE(QFileInfo(target).isDir());
+        EXPECT_EQ(QDir(target).entryList(QDir::Files), QStringList { QStringLiteral("old.txt") });
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before)
+            << "a part file was left";
+    }
 }
 
 } // namespace

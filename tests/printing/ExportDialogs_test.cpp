@@ -136,7 +136,9 @@ TEST(ExportDialogs, ControlsGoByTheirNames)
     expectButtons(accessTable);
 
     frmExpTable table(0);
-    frmExp2Table toTable(QString(), false, {});
+    const tableexport::ExportTable noTable;
+    const tableexport::TableRows noRows(noTable);
+    frmExp2Table toTable(QString(), false, noRows);
     for (const QDialog *w :
         { static_cast<const QDialog *>(&table), static_cast<const QDialog *>(&toTable) }) {
         SCOPED_TRACE(w->metaObject()->className());

@@ -4,10 +4,12 @@
 #include "platform/TableReader.h"
 #include "printing/FlexPrintExport.h"
 #include "printing/frmExp2Table.h"
+#include "support/PeakResident.h"
 #include "support/SqliteFileRows.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -174,6 +176,60 @@ TEST(FlexPrintExport, TextLeavesOutTheSequenceAndCutColumns)
     EXPECT_EQ(got[9], codec::toGbk(u"人民日报|0012\r"));
 }
 
+TEST(FlexPrintExport, EveryExportReadsTheGridAsItWritesIt)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer keeps freed memory resident";
+#endif
+    // a list whose copy would show: each cell a text of its own, as the grid hands out a new
+    // text at each reading
+    constexpr int kRows = 6000, kCols = 4, kChars = 400;
+    FlexGrid grid;
+    grid.setCols(kCols + 1);
+    grid.setRows(flexprintexport::kDataRow + kRows);
+    for (int c = 0; c <= kCols; ++c)
+        grid.setTextMatrix(0, c, QStringLiteral("列%1").arg(c));
+    for (int r = 0; r < kRows; ++r) {
+        grid.setTextMatrix(flexprintexport::kDataRow + r, 0, QString::number(r + 1));
+        for (int c = 1; c <= kCols; ++c)
+            grid.setTextMatrix(flexprintexport::kDataRow + r, c,
+                QStringLiteral("第%1行第%2列 ").arg(r).arg(c).leftJustified(kChars, u'刊'));
+    }
+    // the least the grid holds: its cells' characters
+    constexpr qint64 kGridBytes = qint64(kRows) * kCols * kChars * qint64(sizeof(char16_t));
+    QTemporaryDir dir;
+    struct Case
+    {
+        const char *file;
+        std::function<QString(const QString &path)> write;
+    };
+    const Case cases[] = {
+        { "list.txt",
+            [&](const QString &p) { return flexprintexport::exportText(grid, { "清单" }, p, tableexport::TextEncoding::Utf8); } },
+        { "list.html", [&](const QString &p) { return flexprintexport::exportHtml(grid, { "清单" }, p); } },
+        { "list.xml", [&](const QString &p) { return flexprintexport::exportXml(grid, p); } },
+        { "list.xlsx", [&](const QString &p) { return flexprintexport::exportExcel(grid, "清单", "", p); } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = dir.filePath(QString::fromUtf8(c.file));
+        QString error;
+        const qint64 rise = peakResidentRise([&] { error = c.write(path); });
+        if (rise < 0)
+            GTEST_SKIP() << "the system does not tell the resident memory";
+        ASSERT_EQ(error, QString());
+        EXPECT_GT(QFileInfo(path).size(), 0);
+        // a second copy of the list would take at least the grid's characters again
+        EXPECT_LT(rise, kGridBytes / 5) << rise << " bytes over a grid of at least " << kGridBytes;
+    }
+    // the workbook holds every row (two title rows and the captions first)
+    QString error;
+    auto reader = TableReader::open(dir.filePath("list.xlsx"), &error);
+    ASSERT_TRUE(reader && reader->selectSheet(0, &error)) << error.toStdString();
+    ASSERT_EQ(reader->rowCount(), kRows + 3);
+    EXPECT_TRUE(reader->cell(kRows + 2, 4).startsWith(QStringLiteral("第%1行第4列 ").arg(kRows - 1)));
+}
+
 TEST(Exp2Table, NewFileTakesATypedNameTrimmedAndUpperCased)
 {
     FlexGrid grid;
@@ -181,7 +237,8 @@ TEST(Exp2Table, NewFileTakesATypedNameTrimmedAndUpperCased)
     QTemporaryDir dir;
     const QString file = dir.filePath("new.db");
     platform::MessageBoxAnswerer answers;
-    frmExp2Table dialog(file, false, tableexport::tableFromGrid(grid, 2, false));
+    const tableexport::GridRows rows(grid, 2, tableexport::visibleColumns(grid, false));
+    frmExp2Table dialog(file, false, rows);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     EXPECT_TRUE(dialog.optTable(0)->isChecked());
@@ -214,7 +271,8 @@ TEST(Exp2Table, ExistingFileOffersItsTablesAndFillsOneFromTheList)
         nullptr, nullptr, nullptr);
     sqlite3_close(db);
     platform::MessageBoxAnswerer answers;
-    frmExp2Table dialog(file, true, tableexport::tableFromGrid(grid, 2, false));
+    const tableexport::GridRows rows(grid, 2, tableexport::visibleColumns(grid, false));
+    frmExp2Table dialog(file, true, rows);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     EXPECT_TRUE(dialog.optTable(1)->isChecked());
@@ -227,7 +285,7 @@ TEST(Exp2Table, ExistingFileOffersItsTablesAndFillsOneFromTheList)
     EXPECT_EQ(sqliteFileLines(file, "SELECT count(*) FROM T1"), QStringList { "2" });
 
     // a second export into a new table under an existing name fails and adds nothing
-    frmExp2Table again(file, true, tableexport::tableFromGrid(grid, 2, false));
+    frmExp2Table again(file, true, rows);
     again.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&again));
     QTest::mouseClick(again.optTable(0), Qt::LeftButton);

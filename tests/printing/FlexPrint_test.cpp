@@ -1122,3 +1122,97 @@ TEST(PrintWorkbenchWindow, ProfileThatCannotBeReadSaysSoAndLeavesTheListAsItWas)
         EXPECT_EQ(bench.w->vpOrder().orientation(), PrintLandscape);
     }
 }
+
+TEST(PrintWorkbenchWindow, ProfileThatCannotBeSavedSaysSoAndKeepsTheEarlierOne)
+{
+    SmallDisk disk(512);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no small disk can be mounted here (needs root)";
+    const FolderTableScope folders;
+    LIB_FillSysPath(disk.path() + QLatin1Char('/'));
+    const QString app = QStringLiteral("征订目录清单");
+    const QString layout = frmFlexPrint::profileLayoutPath(app);
+    const QString setup = frmFlexPrint::profileSetupPath(app);
+    const QStringList files = { layout, setup, setup + QStringLiteral(".txt") };
+    fillPrintTable(3, { QStringLiteral("刊名"), QStringLiteral("ISSN"), QStringLiteral("份数") });
+    {
+        platform::MessageBoxAnswerer answers;
+        WorkbenchWindow bench(app);
+        ASSERT_TRUE(bench.show());
+        chooseFromBar(*bench.w, QStringLiteral("menuCustom"), QStringLiteral("menuCustom1"));
+        EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join(u'|').toStdString();
+    }
+    auto snapshot = [&] {
+        QStringList out;
+        for (const QString &f : files) {
+            QFile file(f);
+            out.append(file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().toBase64())
+                                                      : QStringLiteral("<none>"));
+        }
+        for (const QString &f : { layout, setup }) {
+            const QDir folder = QFileInfo(f).dir();
+            out.append(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(u','));
+        }
+        return out;
+    };
+    const QStringList earlier = snapshot();
+    ASSERT_NE(earlier[0], QStringLiteral("<none>"));
+
+    struct Case
+    {
+        const char *name;
+        std::function<bool()> damage, undo;
+        const char *cause;
+        QString file; // the file named
+    };
+    const Case cases[] = {
+        { "read-only folder", [&] { return disk.remount(SmallDisk::ReadOnly); },
+            [&] { return disk.remount(SmallDisk::Writable); }, "不能写入", QFileInfo(layout).path() },
+        { "full disk", [&] { return disk.fill(QStringLiteral("filler")); },
+            [&] { return QFile::remove(disk.filePath(QStringLiteral("filler"))); }, "磁盘已满", layout },
+        // the last of the three fails once the other two are written: they are not put in
+        // place alone
+        { "text file's name taken by a folder",
+            [&] { return QFile::rename(files[2], files[2] + QStringLiteral(".kept")) && QDir().mkdir(files[2]); },
+            [&] { return QDir().rmdir(files[2]) && QFile::rename(files[2] + QStringLiteral(".kept"), files[2]); },
+            "是一个文件夹", files[2] },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::MessageBoxAnswerer answers;
+        WorkbenchWindow bench(app);
+        ASSERT_TRUE(bench.show());
+        // another shape of the list: a column cut
+        pressCell(*bench.w->grdOrder(), 0, 2, Qt::RightButton);
+        choose({ QStringLiteral("menuCut") });
+        const QStringList entriesBefore = disk.entries();
+        ASSERT_TRUE(c.damage());
+        const QStringList damaged = snapshot();
+        chooseFromBar(*bench.w, QStringLiteral("menuCustom"), QStringLiteral("menuCustom1"));
+        ASSERT_EQ(answers.shown().size(), 1) << answers.texts().join(u'|').toStdString();
+        const QString said = answers.texts().first();
+        EXPECT_EQ(answers.shown().first().icon, platform::MsgIcon::Critical);
+        EXPECT_TRUE(said.startsWith(QStringLiteral("用户设定未能保存"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.cause))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QDir::toNativeSeparators(c.file))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral(".part"))) << said.toStdString();
+        // the earlier profile byte for byte, and no part of the new one
+        EXPECT_EQ(snapshot(), damaged);
+        ASSERT_TRUE(c.undo());
+        EXPECT_EQ(snapshot(), earlier);
+        EXPECT_EQ(disk.entries(), entriesBefore);
+    }
+
+    // with room again the new shape is saved whole
+    platform::MessageBoxAnswerer answers;
+    WorkbenchWindow bench(app);
+    ASSERT_TRUE(bench.show());
+    pressCell(*bench.w->grdOrder(), 0, 2, Qt::RightButton);
+    choose({ QStringLiteral("menuCut") });
+    chooseFromBar(*bench.w, QStringLiteral("menuCustom"), QStringLiteral("menuCustom1"));
+    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join(u'|').toStdString();
+    const QStringList saved = snapshot();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(saved[i], earlier[i]) << files[i].toStdString();
+    EXPECT_EQ(saved.mid(3), earlier.mid(3)) << "a part file was left";
+}

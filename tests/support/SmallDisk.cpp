@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 SmallDisk::SmallDisk(int kib, Kind kind)
+    : m_kib(kib)
 {
     if (!m_dir.isValid() || ::geteuid() != 0)
         return;
@@ -36,4 +37,14 @@ bool SmallDisk::fill(const QString &name)
     while (f.write(block) == block.size() && f.flush()) { }
     f.close();
     return f.size() > 0;
+}
+
+bool SmallDisk::remount(Kind kind)
+{
+    if (!m_mounted)
+        return false;
+    const QByteArray options = "size=" + QByteArray::number(m_kib) + "k,mode=0777";
+    return ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs",
+               MS_REMOUNT | (kind == ReadOnly ? MS_RDONLY : 0), options.constData())
+        == 0;
 }

@@ -22,8 +22,11 @@ public:
     QStringList entries() const;
     // fills the disk with one file until nothing more goes on it
     bool fill(const QString &name);
+    // the mounted disk made read-only, or writable again, keeping what it holds
+    bool remount(Kind kind);
 
 private:
+    int m_kib = 0;
     QTemporaryDir m_dir;
     bool m_mounted = false;
 };
