@@ -1,7 +1,13 @@
 #pragma once
-// The engines a benchmark measures: a new SQLite file in /tmp, then, when SERIALS_PG_HOST and
-// SERIALS_PG_PORT are set, a throw-away PostgreSQL database on that server (user
-// SERIALS_PG_USER, default postgres). Each is made before its run and removed after it.
+// The engines a benchmark measures: a new SQLite file in /tmp, then a throw-away PostgreSQL
+// database on each server the environment names (user SERIALS_PG_USER, default postgres):
+//   SERIALS_PG_HOST, SERIALS_PG_PORT                  the test server (fsync=off)
+//   SERIALS_PG_DURABLE_HOST, SERIALS_PG_DURABLE_PORT  a server with PostgreSQL's own
+//                                                     durability settings
+// scripts/bench-pg.sh starts both for a run. Each server is named by what it reports of its
+// settings, not by the variable that named it: "PG nosync" when it skips syncing its log at a
+// commit (fsync or synchronous_commit off), "PG durable" otherwise; the settings are printed
+// before its run. Each database is made before its run and removed after it.
 
 #include "platform/Database.h"
 
@@ -9,7 +15,69 @@
 #include <QFile>
 #include <QString>
 
+#include <cstdio>
 #include <functional>
+#include <memory>
+
+namespace benchengines {
+
+// The settings that decide what a commit waits for, as "name=value ...", and whether the
+// server syncs its log at a commit.
+inline QString syncSettings(platform::Database &db, bool *durable)
+{
+    QString out;
+    *durable = true;
+    for (const char *name : { "fsync", "synchronous_commit", "full_page_writes", "wal_sync_method" }) {
+        const std::unique_ptr<platform::ResultSet> r
+            = db.openResultSet(QStringLiteral("SHOW ") + QLatin1String(name));
+        if (!r || r->rowCount() == 0)
+            qFatal("PostgreSQL: SHOW %s: %s", name, qPrintable(db.lastError()));
+        const QString value = r->value(0, 0).toString();
+        if ((qstrcmp(name, "fsync") == 0 || qstrcmp(name, "synchronous_commit") == 0)
+            && value == QStringLiteral("off"))
+            *durable = false;
+        out += QLatin1String(name) + u'=' + value + u' ';
+    }
+    return out.trimmed();
+}
+
+inline void onPostgres(const QString &name, const char *hostVar, const char *portVar,
+    const std::function<void(const char *engine, const platform::ConnectSettings &)> &run)
+{
+    if (!qEnvironmentVariableIsSet(hostVar) || !qEnvironmentVariableIsSet(portVar))
+        return;
+    const qint64 pid = QCoreApplication::applicationPid();
+    platform::ConnectSettings admin;
+    admin.driver = QStringLiteral("QPSQL");
+    admin.host = qEnvironmentVariable(hostVar);
+    admin.port = qEnvironmentVariableIntValue(portVar);
+    admin.user = qEnvironmentVariable("SERIALS_PG_USER", QStringLiteral("postgres"));
+    admin.database = QStringLiteral("postgres");
+    const QString database = QStringLiteral("serials_%1_%2").arg(name).arg(pid);
+    bool durable = true;
+    {
+        platform::Database db;
+        if (!db.open(admin))
+            qFatal("PostgreSQL: %s", qPrintable(db.lastError()));
+        const QString settings = syncSettings(db, &durable);
+        std::printf("%-10s server %s:%d: %s\n", durable ? "PG durable" : "PG nosync", qPrintable(admin.host),
+            admin.port, qPrintable(settings));
+        std::fflush(stdout);
+        if (!db.execute(QStringLiteral("CREATE DATABASE ") + database))
+            qFatal("PostgreSQL: %s", qPrintable(db.lastError()));
+    }
+    platform::ConnectSettings pg = admin;
+    pg.database = database;
+    run(durable ? "PG durable" : "PG nosync", pg);
+    platform::Database db;
+    if (!db.open(admin)
+        || !db.execute(
+            QStringLiteral("DROP DATABASE IF EXISTS ") + database + QStringLiteral(" WITH (FORCE)")))
+        qWarning(
+            "the benchmark database %s is left behind: %s", qPrintable(database), qPrintable(db.lastError()));
+}
+
+} // namespace benchengines
 
 inline void benchOnEachEngine(const QString &name,
     const std::function<void(const char *engine, const platform::ConnectSettings &)> &run)
@@ -22,27 +90,6 @@ inline void benchOnEachEngine(const QString &name,
     run("SQLite", lite);
     QFile::remove(lite.database);
 
-    if (!qEnvironmentVariableIsSet("SERIALS_PG_HOST") || !qEnvironmentVariableIsSet("SERIALS_PG_PORT"))
-        return;
-    platform::ConnectSettings admin;
-    admin.driver = QStringLiteral("QPSQL");
-    admin.host = qEnvironmentVariable("SERIALS_PG_HOST");
-    admin.port = qEnvironmentVariableIntValue("SERIALS_PG_PORT");
-    admin.user = qEnvironmentVariable("SERIALS_PG_USER", QStringLiteral("postgres"));
-    admin.database = QStringLiteral("postgres");
-    const QString database = QStringLiteral("serials_%1_%2").arg(name).arg(pid);
-    {
-        platform::Database db;
-        if (!db.open(admin) || !db.execute(QStringLiteral("CREATE DATABASE ") + database))
-            qFatal("PostgreSQL: %s", qPrintable(db.lastError()));
-    }
-    platform::ConnectSettings pg = admin;
-    pg.database = database;
-    run("PostgreSQL", pg);
-    platform::Database db;
-    if (!db.open(admin)
-        || !db.execute(
-            QStringLiteral("DROP DATABASE IF EXISTS ") + database + QStringLiteral(" WITH (FORCE)")))
-        qWarning(
-            "the benchmark database %s is left behind: %s", qPrintable(database), qPrintable(db.lastError()));
+    benchengines::onPostgres(name, "SERIALS_PG_HOST", "SERIALS_PG_PORT", run);
+    benchengines::onPostgres(name, "SERIALS_PG_DURABLE_HOST", "SERIALS_PG_DURABLE_PORT", run);
 }

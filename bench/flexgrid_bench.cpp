@@ -1,6 +1,6 @@
 // FlexGrid with 100,000 rows of 20 text columns: filling through the cell calls with
 // drawing off, the memory the filled grid holds, a sort on one column, a row search
-// from the first row to the last, and painting the visible part.
+// from the first row for a text only the last row holds, and painting the visible part.
 
 #include "platform/FlexGrid.h"
 #include "platform/FlexGridDelegate.h"
@@ -144,12 +144,19 @@ void BM_SortOneColumn(benchmark::State &state)
 }
 BENCHMARK(BM_SortOneColumn)->Unit(benchmark::kMillisecond)->Iterations(4);
 
+// A search from the first row for a text that only the last row holds, whatever order an
+// earlier run left the rows in: the texts of the pool repeat every few thousand rows.
 void BM_FindLastRow(benchmark::State &state)
 {
     FlexGrid &grid = filled().grid;
-    const QString last = grid.textMatrix(kRows, 5);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(grid.findRow(last, 1, 5));
+    const QString last = QStringLiteral("最后一行");
+    grid.setTextMatrix(kRows, 5, last);
+    for (auto _ : state) {
+        const int hit = grid.findRow(last, 1, 5);
+        if (hit != kRows)
+            state.SkipWithError("not found in the last row");
+        benchmark::DoNotOptimize(hit);
+    }
 }
 BENCHMARK(BM_FindLastRow)->Unit(benchmark::kMillisecond)->Iterations(10);
 
