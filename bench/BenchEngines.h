@@ -9,6 +9,8 @@
 // commit (fsync or synchronous_commit off), "PG durable" otherwise; the settings are printed
 // before its run. Each database is made before its run and removed after it.
 
+#include "foundation/ErrorState.h"
+#include "foundation/LibDb.h"
 #include "platform/Database.h"
 
 #include <QCoreApplication>
@@ -29,9 +31,9 @@ inline QString syncSettings(platform::Database &db, bool *durable)
     *durable = true;
     for (const char *name : { "fsync", "synchronous_commit", "full_page_writes", "wal_sync_method" }) {
         const std::unique_ptr<platform::ResultSet> r
-            = db.openResultSet(QStringLiteral("SHOW ") + QLatin1String(name));
+            = db.openResultSet(QStringLiteral("SELECT current_setting('%1')").arg(QLatin1String(name)));
         if (!r || r->rowCount() == 0)
-            qFatal("PostgreSQL: SHOW %s: %s", name, qPrintable(db.lastError()));
+            qFatal("PostgreSQL: the setting %s: %s", name, qPrintable(db.lastError()));
         const QString value = r->value(0, 0).toString();
         if ((qstrcmp(name, "fsync") == 0 || qstrcmp(name, "synchronous_commit") == 0)
             && value == QStringLiteral("off"))
@@ -92,4 +94,31 @@ inline void benchOnEachEngine(const QString &name,
 
     benchengines::onPostgres(name, "SERIALS_PG_HOST", "SERIALS_PG_PORT", run);
     benchengines::onPostgres(name, "SERIALS_PG_DURABLE_HOST", "SERIALS_PG_DURABLE_PORT", run);
+}
+
+// Runs fill, the data a run starts from, with a PostgreSQL server not waiting for its log at
+// a commit (synchronous_commit off for the database, so for every session of the fill, the
+// one drawing record numbers too), then closes the session and calls connect, whose new
+// sessions run with the server's own settings again. Filling the database beforehand is not
+// what a benchmark times, and on a durable server it would wait for a disk sync at every
+// record number drawn. connect opens the session (LIB_DB_ConnectTo) and loads what the run
+// needs; on SQLite fill runs as it is.
+inline void benchFillUnsynced(const platform::ConnectSettings &s, const std::function<void()> &connect,
+    const std::function<void()> &fill)
+{
+    if (s.driver != QStringLiteral("QPSQL")) {
+        fill();
+        return;
+    }
+    const auto setSync = [&](const QString &how) {
+        if (LIB_DB_Execute(QStringLiteral("ALTER DATABASE ") + s.database + how) < 0)
+            qFatal("PostgreSQL: %s", qPrintable(g_strErrDesc));
+        LIB_DB_Close();
+        delete g_objOraDB;
+        g_objOraDB = nullptr;
+        connect();
+    };
+    setSync(QStringLiteral(" SET synchronous_commit = off"));
+    fill();
+    setSync(QStringLiteral(" RESET synchronous_commit"));
 }

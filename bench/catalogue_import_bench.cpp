@@ -83,7 +83,15 @@ void report(const char *engine, const char *what, const QString &file, const Imp
 void run(const char *engine, const platform::ConnectSettings &s, const QString &book, const QString &iso)
 {
     openBenchImportDb(engine, s);
-    preloadCatalogues(engine, iso + QStringLiteral("-earlier"));
+    benchFillUnsynced(
+        s,
+        [&] {
+            if (LIB_DB_ConnectTo(s) < 0)
+                qFatal("%s: %s", engine, qPrintable(g_strErrDesc));
+            if (intInitMarcIdxPara() < 0 || intInitQKBaseData() < 0)
+                qFatal("base data: %s", qPrintable(g_strErrDesc));
+        },
+        [&] { preloadCatalogues(engine, iso + QStringLiteral("-earlier")); });
     const ImportFormat format = storeBenchFormat(kFormatTableFile);
 
     ImportTarget target = benchImportTarget();

@@ -334,13 +334,17 @@ double engineOnlySavesPerSecond(
 
 void run(const char *engine, const platform::ConnectSettings &s, const QVector<MarcRecord> &base)
 {
-    if (LIB_DB_ConnectTo(s) < 0)
-        qFatal("%s: %s", engine, qPrintable(g_strErrDesc));
-    if (!g_blnWideMarc)
-        qFatal("%s: the records were read wide, the database stores them narrow", engine);
-    if (intInitMarcIdxPara() < 0)
-        qFatal("index parameters: %s", qPrintable(g_strErrDesc));
-    const QString lastPreloaded = preloadCollection(engine, base);
+    const auto connect = [&] {
+        if (LIB_DB_ConnectTo(s) < 0)
+            qFatal("%s: %s", engine, qPrintable(g_strErrDesc));
+        if (!g_blnWideMarc)
+            qFatal("%s: the records were read wide, the database stores them narrow", engine);
+        if (intInitMarcIdxPara() < 0)
+            qFatal("index parameters: %s", qPrintable(g_strErrDesc));
+    };
+    connect();
+    QString lastPreloaded;
+    benchFillUnsynced(s, connect, [&] { lastPreloaded = preloadCollection(engine, base); });
     const std::vector<MarcRecord> records = collectionRecords(base, kPreload, kRecords);
     if (kLoadOnlyRuns > 0) {
         runLoadsOnly(engine, records);
