@@ -102,9 +102,13 @@ void fillLog(const QStringList &codes)
         qFatal("%s", qPrintable(g_objOraDB->lastError()));
 }
 
-// The workers and computers of the log, in the tables the window's lists are filled from.
+// The workers and computers of the log, in the tables the window's lists are filled from,
+// and the worker who searches.
 void fillWorkersAndComputers()
 {
+    if (!g_objOraDB->execute(QStringLiteral("INSERT INTO lib_worker (wkr_no,wkr_name) VALUES (?,?)"),
+            { g_strUserNo, QStringLiteral("馆员") }))
+        qFatal("worker: %s", qPrintable(g_objOraDB->lastError()));
     for (int i = 0; i < kWorkers; ++i)
         if (!g_objOraDB->execute(QStringLiteral("INSERT INTO lib_worker (wkr_no,wkr_name) VALUES (?,?)"),
                 { workerNo(i), QStringLiteral("工作人员%1").arg(i) }))
@@ -241,7 +245,7 @@ bool run(const char *engine, const platform::ConnectSettings &s)
                QStringLiteral("SELECT modu_code FROM user_auth_lst WHERE wkr_no=") + LIB_SqlStr(g_strUserNo),
                g_varRight)
             < 0)
-        qFatal("rights: %s", qPrintable(g_strErrDesc));
+        qFatal("rights: %s %s", qPrintable(g_objOraDB->lastError()), qPrintable(g_strErrDesc));
     auto *window = new frmLogSearch;
     window->resize(1200, 800);
     window->show();
