@@ -20,7 +20,10 @@ export SERIALS_HOME=$home
 layout_cfg() { mkdir -p "$home/CFG" && cp -rn "$top/cfg/." "$home/CFG/"; }
 layout_cfg
 export QT_QPA_PLATFORM=xcb
-xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/shell/shell_screenshots" "$out"
+# The main window's first start is maximised, which takes a window manager to apply.
+command -v openbox >/dev/null || { apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q openbox; }
+xvfb-run -a -s "-screen 0 1280x800x24" bash -c 'openbox & sleep 1; exec "$0" "$1"' \
+    "$top/build/test/tests/shell/shell_screenshots" "$out"
 xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/platform/platform_screenshots" "$out"
 xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/worksheet/worksheet_screenshots" "$out"
 rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/codetables/codetables_screenshots" "$out"

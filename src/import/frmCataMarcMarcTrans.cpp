@@ -7,6 +7,7 @@
 #include "import/IsoFileCharset.h"
 #include "marc/BriefItems.h"
 #include "platform/MessageBox.h"
+#include "platform/RecordTextView.h"
 #include "platform/SpdGrid.h"
 #include "shell/CommandTable.h"
 
@@ -20,7 +21,6 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -87,9 +87,8 @@ frmCataMarcMarcTrans::frmCataMarcMarcTrans(QWidget *parent)
     fraBack->setObjectName(QStringLiteral("fraBack"));
     m_showList = new QCheckBox(QStringLiteral("列表方式显示"), fraBack);
     m_showList->setObjectName(QStringLiteral("chkShowList"));
-    m_text = new QPlainTextEdit(fraBack);
+    m_text = new RecordTextView(fraBack);
     m_text->setObjectName(QStringLiteral("txtMarc"));
-    m_text->setReadOnly(true);
     m_list = new SpdGrid(fraBack);
     m_list->setObjectName(QStringLiteral("spdMarc"));
     m_list->setMaxCols(4);
@@ -410,7 +409,7 @@ void frmCataMarcMarcTrans::subShowExtInfo(int callMode, qint64 index)
     MarcRecord rec;
     if (m_intCurMarc < 0 || m_intCurMarc >= count || !record(m_intCurMarc, rec))
         return;
-    m_text->setPlainText(strMarcDisplayText(rec, g_intSubIdRep));
+    m_text->setRecordText(strMarcDisplayText(rec, g_intSubIdRep));
     m_nav[1]->setEnabled(m_intCurMarc != 0);
     m_nav[2]->setEnabled(m_intCurMarc + 1 != count);
 }

@@ -16,7 +16,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
+class RecordTextView;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -59,7 +59,7 @@ public:
     QComboBox *cboCharset() const { return m_charset; }
     QPushButton *cmdSearch() const { return m_search; }
     QCheckBox *chkShowList() const { return m_showList; }
-    QPlainTextEdit *txtMarc() const { return m_text; }
+    RecordTextView *txtMarc() const { return m_text; }
     SpdGrid *spdMarc() const { return m_list; }
     QToolButton *cmdFirst() const { return m_nav[0]; }
     QToolButton *cmdPrev() const { return m_nav[1]; }
@@ -104,7 +104,7 @@ private:
     QComboBox *m_charset;
     QPushButton *m_search, *m_convert, *m_cancel;
     QCheckBox *m_showList;
-    QPlainTextEdit *m_text;
+    RecordTextView *m_text;
     SpdGrid *m_list;
     QToolButton *m_nav[4];
     QLabel *m_count;

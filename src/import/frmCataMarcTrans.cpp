@@ -7,6 +7,7 @@
 #include "import/ImportRun.h"
 #include "import/frmCataMarcAutoInImple.h"
 #include "import/frmCataMarcTableList.h"
+#include "platform/RecordTextView.h"
 #include "platform/SpdGrid.h"
 
 #include <QComboBox>
@@ -17,7 +18,6 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -52,8 +52,8 @@ frmCataMarcTrans::frmCataMarcTrans(QWidget *parent)
     (new QVBoxLayout(m_formatFrame))->addWidget(m_detail);
 
     m_previewFrame = new QGroupBox(QStringLiteral("转入数据预览"), this);
-    m_text = new QPlainTextEdit(m_previewFrame);
-    m_text->setReadOnly(true);
+    m_text = new RecordTextView(m_previewFrame);
+    m_text->setObjectName(QStringLiteral("txtMarc"));
     m_index = new QLineEdit(m_previewFrame);
     m_index->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), m_index));
     m_index->setMaximumWidth(90);
@@ -257,7 +257,7 @@ void frmCataMarcTrans::subShowExtInfo(int callMode, qint64 index)
     rec.MarcType = m_format_.cnMarc() ? "C" : "U";
     if (intNewMarcFromFields(items, rec) != 0)
         return;
-    m_text->setPlainText(strMarcDisplayText(rec, g_intSubIdRep));
+    m_text->setRecordText(strMarcDisplayText(rec, g_intSubIdRep));
     m_nav[2]->setEnabled(row < n);
     m_nav[1]->setEnabled(row > 1);
     m_convert->setEnabled(true);

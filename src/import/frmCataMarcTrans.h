@@ -11,7 +11,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
+class RecordTextView;
 class QPushButton;
 class QToolButton;
 class QGroupBox;
@@ -36,7 +36,7 @@ public:
     QLineEdit *txtFileFormat() const { return m_fileFormat; }
     SpdGrid *spdFormatDetail() const { return m_detail; }
     QPushButton *cmdFileChoose() const { return m_choose; }
-    QPlainTextEdit *txtMarc() const { return m_text; }
+    RecordTextView *txtMarc() const { return m_text; }
     QLineEdit *txtIndex() const { return m_index; }
     QLabel *lblCount() const { return m_count; }
     QToolButton *cmdFirst() const { return m_nav[0]; }
@@ -62,7 +62,7 @@ private:
     SpdGrid *m_detail;
     QGroupBox *m_formatFrame, *m_previewFrame;
     QPushButton *m_choose, *m_convert, *m_cancel;
-    QPlainTextEdit *m_text;
+    RecordTextView *m_text;
     QLabel *m_count;
     QToolButton *m_nav[4];
 };

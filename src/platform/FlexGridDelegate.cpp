@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -328,6 +329,21 @@ bool FlexGridDelegate::editorEvent(
     return true;
 }
 
+// The line editor shows delimiters as marks; a copy or cut out of it hands out character 31.
+bool FlexGridDelegate::copyStoredText(QWidget *editor, const QKeyEvent &key)
+{
+    auto *line = qobject_cast<QLineEdit *>(editor);
+    const bool cut = key.matches(QKeySequence::Cut);
+    if (!line || !(cut || key.matches(QKeySequence::Copy)) || !line->hasSelectedText()
+        || line->echoMode() != QLineEdit::Normal)
+        return false;
+    const QString stored = delimitersStored(line->selectedText());
+    if (cut)
+        line->cut();
+    QGuiApplication::clipboard()->setText(stored);
+    return true;
+}
+
 bool FlexGridDelegate::eventFilter(QObject *object, QEvent *event)
 {
     auto *editor = qobject_cast<QWidget *>(object);
@@ -337,6 +353,8 @@ bool FlexGridDelegate::eventFilter(QObject *object, QEvent *event)
         int code = key->key();
         emit m_grid->keyDownEdit(row, col, code, key->modifiers());
         if (code == 0)
+            return true;
+        if (copyStoredText(editor, *key))
             return true;
         if (!key->text().isEmpty()) {
             const int original = key->text().at(0).unicode();

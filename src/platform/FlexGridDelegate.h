@@ -8,6 +8,7 @@
 #include <QStyledItemDelegate>
 
 class FlexGrid;
+class QKeyEvent;
 class QLineEdit;
 
 // how a cell of that alignment places its text; General: numbers right, other texts left
@@ -45,6 +46,8 @@ protected:
     bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
+    static bool copyStoredText(QWidget *editor, const QKeyEvent &key);
+
     FlexGrid *m_grid;
     bool m_replaying = false;
 };

@@ -20,6 +20,7 @@
 #include "import/frmImportReport.h"
 #include "marc/MarcIdxPara.h"
 #include "platform/MessageBox.h"
+#include "platform/RecordTextView.h"
 #include "platform/TableExport.h"
 #include "shell/CommandTable.h"
 #include "support/DbFixture.h"

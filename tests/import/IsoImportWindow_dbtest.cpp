@@ -4,16 +4,19 @@
 #include "foundation/ErrorState.h"
 #include "foundation/Messages.h"
 #include "foundation/SysPara.h"
+#include "import/IsoFileReader.h"
 #include "import/frmCataMarcMarcTrans.h"
 #include "marc/BriefItems.h"
 #include "marc/MarcIdxPara.h"
 #include "platform/MessageBox.h"
+#include "platform/RecordTextView.h"
 #include "platform/SpdGrid.h"
 #include "support/DbFixture.h"
 #include "support/TestData.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -138,6 +141,29 @@ TEST_F(IsoImportWindow, RecordsAreBrowsedOneByOneAndAsAList)
     EXPECT_FALSE(w->spdMarc()->isVisible());
     EXPECT_EQ(firstLine(), "001012000000001");
     EXPECT_TRUE(answers.texts().isEmpty());
+}
+
+// The preview draws each delimiter as a mark; the record behind it, and what a copy of the
+// preview puts on the clipboard, keep character 31.
+TEST_F(IsoImportWindow, ThePreviewShowsDelimitersAsMarksAndCopiesCharacter31)
+{
+    choose(testDataPath(QStringLiteral("marc/cnmarc-serials-gbk.iso")));
+    MarcRecord rec;
+    ASSERT_TRUE(w->record(0, rec));
+    const QString stored = strMarcDisplayText(rec, 31).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    ASSERT_TRUE(stored.contains(QChar(0x1f)));
+    const QString shown = w->txtMarc()->toPlainText();
+    EXPECT_FALSE(shown.contains(QChar(0x1f))) << "no box drawn for character 31";
+    EXPECT_EQ(shown.count(QChar(0x01c2)), stored.count(QChar(0x1f)));
+    EXPECT_EQ(w->txtMarc()->recordText(), stored);
+
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QTest::mouseClick(w->txtMarc()->viewport(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), w->txtMarc());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), stored);
 }
 
 TEST_F(IsoImportWindow, DamagedRecordsAreAskedAboutByNumberAndFault)

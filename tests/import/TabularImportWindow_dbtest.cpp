@@ -15,6 +15,7 @@
 #include "import/frmCataMarcTrans.h"
 #include "marc/MarcIdxPara.h"
 #include "platform/MessageBox.h"
+#include "platform/RecordTextView.h"
 #include "platform/SpdGrid.h"
 #include "platform/TableExport.h"
 #include "support/DbFixture.h"

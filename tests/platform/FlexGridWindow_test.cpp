@@ -4,6 +4,7 @@
 #include "platform/FlexGridDelegate.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -452,8 +453,14 @@ TEST_F(FlexGridWindow, TheSubfieldDelimiterIsShownAsAMarkAndKeptAsCharacter31)
     EXPECT_EQ(grid->editText(), stored + u'x');
     line->selectAll();
     EXPECT_EQ(grid->editSelText(), stored + u'x');
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), stored + u'x') << "a copy keeps character 31";
+    line->setSelection(0, 4);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), stored.left(4)) << "so does a cut";
+    EXPECT_EQ(grid->editText(), stored.mid(4) + u'x');
     pressEnter();
-    EXPECT_EQ(grid->textMatrix(2, 2), stored + u'x');
+    EXPECT_EQ(grid->textMatrix(2, 2), stored.mid(4) + u'x');
 }
 
 } // namespace

@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <QElapsedTimer>
+
 #include <cstdio>
 
 namespace {
@@ -152,7 +154,13 @@ int main(int argc, char **argv)
     if (!frmMain::isLoaded())
         return fail("the login did not open the main window");
     frmMain *main = frmMain::instance();
-    // as it opens the first time: maximised
+    // as it opens the first time: maximised (a window manager applies it a moment later)
+    QElapsedTimer waited;
+    waited.start();
+    while (main->size() == main->normalGeometry().size() && waited.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    std::fprintf(stderr, "main window %s, %dx%d\n", main->isMaximized() ? "maximised" : "not maximised",
+        main->width(), main->height());
     save(main, out.filePath(QStringLiteral("main-first.png")));
     main->showNormal();
     main->resize(1024, 700);

@@ -55,7 +55,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no record in %s\n", qPrintable(file.fileName()));
         return 1;
     }
-    g_intSubIdRep = '$';
+    g_intSubIdRep = 31; // the shipped default: drawn on screen as a mark of its own
     QString error, faultFile;
     if (!LIB_LoadCataBaseParamFiles(
             QStringLiteral(SERIALS_CFG_DIR "/BM/BaseParam/"), g_intSubIdRep, error, faultFile)) {
