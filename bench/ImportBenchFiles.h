@@ -6,6 +6,7 @@
 // its own title, ISSN, publisher and subscription number); and the stored format that reads
 // the tables.
 
+#include "BenchMemory.h"
 #include "BenchSampleRecords.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
@@ -124,18 +125,6 @@ inline ImportFormat storeBenchFormat(QChar kind)
     if (intSaveImportFormat(fs, rows, false) != 0 || intReadImportFormat(fs.name, format) != 0)
         qFatal("format: %s", qPrintable(g_strErrDesc));
     return format;
-}
-
-// A figure of /proc/self/status in KiB ("VmRSS:" resident, "VmHWM:" peak resident).
-inline qint64 benchStatusKb(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').first().toLongLong();
-    return -1;
 }
 
 // Connects to the benchmark's database and loads what an import needs: the base data

@@ -2,11 +2,11 @@
 // drawing off, the memory the filled grid holds, a sort on one column, a row search
 // from the first row for a text only the last row holds, and painting the visible part.
 
+#include "BenchMemory.h"
 #include "platform/FlexGrid.h"
 #include "platform/FlexGridDelegate.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QPixmap>
 
 #include <benchmark/benchmark.h>
@@ -37,17 +37,6 @@ const QString &cellText(int row, int col)
     return pool[size_t(row * kCols + col) & 65535];
 }
 
-long residentKiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
 void fill(FlexGrid &grid)
 {
     FlexRedrawGuard quiet(&grid);
@@ -68,13 +57,13 @@ void BM_Fill(benchmark::State &state)
         auto grid = std::make_unique<FlexGrid>();
         grid->resize(800, 600);
         grid->show();
-        const long before = residentKiB();
+        const qint64 before = benchStatusKb("VmRSS:");
         state.ResumeTiming();
         fill(*grid);
         state.PauseTiming();
         // freed memory stays with the allocator, so only the first fill shows the growth
         if (!state.counters.count("MB_filled"))
-            state.counters["MB_filled"] = double(residentKiB() - before) / 1024.0;
+            state.counters["MB_filled"] = double(benchStatusKb("VmRSS:") - before) / 1024.0;
         grid.reset();
         state.ResumeTiming();
     }

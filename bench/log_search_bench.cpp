@@ -9,6 +9,7 @@
 // /tmp) and each PostgreSQL server the environment names (bench/BenchEngines.h).
 
 #include "BenchEngines.h"
+#include "BenchMemory.h"
 #include <QSqlError> // before the database header, which needs it complete
 
 #include "foundation/ErrorState.h"
@@ -27,7 +28,6 @@
 #include <QLineEdit>
 #include <QToolBar>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -117,18 +117,6 @@ void fillWorkersAndComputers()
         if (!g_objOraDB->execute(
                 QStringLiteral("INSERT INTO loca_comp_lst (comp_name) VALUES (?)"), { computerName(i) }))
             qFatal("computer: %s", qPrintable(g_objOraDB->lastError()));
-}
-
-// A figure of /proc/self/status in MiB ("VmRSS:" resident, "VmHWM:" peak resident).
-double statusMiB(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').first().toLongLong() / 1024.0;
-    return -1;
 }
 
 // Picks the entry of a list of the window that take accepts; fatal when there is none.
@@ -341,9 +329,9 @@ bool run(const char *engine, const platform::ConnectSettings &s)
         printf("%-10s %-16s window %7.1f ms (best %7.1f, %6d rows)   statement alone %6.1f ms   count %7.1f ms "
                "(%4d groups, sum %s count(*))   resident %6.1f MiB\n",
             engine, k.name, shown.median, shown.best, shown.rows, search, stat, groups, same ? "=" : "!=",
-            statusMiB("VmRSS:"));
+            benchStatusMiB("VmRSS:"));
     }
-    printf("%-10s peak resident %.1f MiB\n", engine, statusMiB("VmHWM:"));
+    printf("%-10s peak resident %.1f MiB\n", engine, benchStatusMiB("VmHWM:"));
     delete window;
     delete g_objOraDB;
     g_objOraDB = nullptr;

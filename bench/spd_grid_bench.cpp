@@ -6,11 +6,11 @@
 // that blocks the allocator maps for the grid count and memory freed by earlier runs does
 // not hide it; and the process's whole resident memory with the grid filled.
 
+#include "BenchMemory.h"
 #include "foundation/WindowHelpers.h"
 #include "platform/SpdGrid.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
@@ -78,23 +78,11 @@ void fill(SpdGrid &g, bool makeTexts)
     g.setText(kCols, kRows, QStringLiteral("最后一行"));
 }
 
-// The process's resident memory in MiB.
-double residentMiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong() / 1024.0;
-    return -1;
-}
-
 // Resident memory with what the allocator holds free handed back to the system.
 double trimmedResidentMiB()
 {
     malloc_trim(0);
-    return residentMiB();
+    return benchStatusMiB("VmRSS:");
 }
 
 void BM_Fill(benchmark::State &state)
@@ -108,7 +96,7 @@ void BM_Fill(benchmark::State &state)
         auto *g = new SpdGrid;
         fill(*g, state.range(0) != 0);
         state.PauseTiming();
-        whole = residentMiB();
+        whole = benchStatusMiB("VmRSS:");
         grown = whole - before;
         delete g;
         state.ResumeTiming();
@@ -145,7 +133,7 @@ void BM_FillWithAttributes(benchmark::State &state)
             }
         }
         state.PauseTiming();
-        whole = residentMiB();
+        whole = benchStatusMiB("VmRSS:");
         grown = whole - before;
         delete g;
         state.ResumeTiming();
