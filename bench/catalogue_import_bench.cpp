@@ -72,7 +72,7 @@ void report(const char *engine, const char *what, const QString &file, const Imp
     const qint64 calls = g_objOraDB->engineCalls() - callsBefore;
     std::printf(
         "%-10s %-5s %6lld rows in %6.2f s: %7.0f rows/s, %5.2f engine calls/row, %lld failed; file %.1f "
-        "MiB, memory +%.1f MiB (peak %.1f MiB)\n",
+        "MiB, memory %+.1f MiB (peak %.1f MiB)\n",
         engine, what, qlonglong(result.stored), seconds, result.stored / seconds,
         double(calls) / qMax<qint64>(1, result.stored), qlonglong(result.failures.size()),
         QFileInfo(file).size() / 1048576.0, (benchStatusKb("VmRSS:") - rssBefore) / 1024.0,
