@@ -116,10 +116,14 @@ struct Filled
     }
 };
 
+// A widget: made on first use and released in main while the application still runs.
+std::unique_ptr<Filled> filledGrid;
+
 Filled &filled()
 {
-    static Filled f;
-    return f;
+    if (!filledGrid)
+        filledGrid = std::make_unique<Filled>();
+    return *filledGrid;
 }
 
 void BM_SortOneColumn(benchmark::State &state)
@@ -188,5 +192,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    filledGrid.reset();
     return 0;
 }
