@@ -102,7 +102,9 @@ inline void benchOnEachEngine(const QString &name,
 // sessions run with the server's own settings again. Filling the database beforehand is not
 // what a benchmark times, and on a durable server it would wait for a disk sync at every
 // record number drawn. connect opens the session (LIB_DB_ConnectTo) and loads what the run
-// needs; on SQLite fill runs as it is.
+// needs; on SQLite fill runs as it is. On PostgreSQL the server's statistics are then brought
+// up to date and a checkpoint written, as its own background work would have done in a
+// library's database by the time a worker starts what the benchmark times.
 inline void benchFillUnsynced(const platform::ConnectSettings &s, const std::function<void()> &connect,
     const std::function<void()> &fill)
 {
@@ -120,5 +122,7 @@ inline void benchFillUnsynced(const platform::ConnectSettings &s, const std::fun
     };
     setSync(QStringLiteral(" SET synchronous_commit = off"));
     fill();
+    if (LIB_DB_Execute(QStringLiteral("ANALYZE")) < 0 || LIB_DB_Execute(QStringLiteral("CHECKPOINT")) < 0)
+        qFatal("after the fill: %s", qPrintable(g_strErrDesc));
     setSync(QStringLiteral(" RESET synchronous_commit"));
 }

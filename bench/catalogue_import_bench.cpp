@@ -55,9 +55,6 @@ void preloadCatalogues(const char *engine, const QString &path)
             qFatal("preload: %s %s", qPrintable(g_strErrDesc), qPrintable(result.failures.value(0)));
         QFile::remove(iso);
     }
-    if (g_objOraDB->engine() == platform::Engine::PostgreSQL
-        && (LIB_DB_Execute(QStringLiteral("ANALYZE")) < 0 || LIB_DB_Execute(QStringLiteral("CHECKPOINT")) < 0))
-        qFatal("after the preload: %s", qPrintable(g_strErrDesc));
     DbResult r;
     if (LIB_DB_Select(QStringLiteral("SELECT count(*) FROM asord_marc"), r) < 0)
         qFatal("%s", qPrintable(g_strErrDesc));

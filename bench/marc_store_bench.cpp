@@ -102,9 +102,7 @@ void importRecords(std::vector<MarcRecord> &imported)
 }
 
 // The collection already in the library: records 0 .. kPreload-1 saved kPreloadBatch a
-// transaction, made as they are saved. Returns the number of the last one; on PostgreSQL the
-// server's statistics are brought up to date and a checkpoint written, as its own background
-// work would have done in a library's database by the time a cataloguer saves.
+// transaction, made as they are saved. Returns the number of the last one.
 QString preloadCollection(const char *engine, const QVector<MarcRecord> &base)
 {
     QElapsedTimer t;
@@ -120,9 +118,6 @@ QString preloadCollection(const char *engine, const QVector<MarcRecord> &base)
         if (LIB_DB_Commit() < 0)
             qFatal("commit: %s", qPrintable(g_strErrDesc));
     }
-    if (g_objOraDB->engine() == platform::Engine::PostgreSQL
-        && (LIB_DB_Execute(QStringLiteral("ANALYZE")) < 0 || LIB_DB_Execute(QStringLiteral("CHECKPOINT")) < 0))
-        qFatal("after the preload: %s", qPrintable(g_strErrDesc));
     DbResult r;
     if (LIB_DB_Select(QStringLiteral("SELECT count(*), max(marc_rec_no) FROM marc"), r) < 0)
         qFatal("%s", qPrintable(g_strErrDesc));
