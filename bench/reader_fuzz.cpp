@@ -118,7 +118,7 @@ void readIsoFile(const QString &path, IsoEncoding encoding)
 }
 
 // What the fixed-field editors do with the definitions of a kind: cut a field's text into
-// groups and positions, check each position's value against its codes and apply the codes.
+// groups and positions, list each position's codes and apply them.
 void useFixFields(int kind)
 {
     const QString text = QStringLiteral("a20241217d2024    em y0chiy50      ea1234567890");
@@ -131,7 +131,6 @@ void useFixFields(int kind)
             const QStringList values = LIB_SplitFixPositions(def, g, groups.value(g).mid(kind == 0 ? 2 : 0));
             for (int k = 0; k < LIB_FixPosCount(def, g); ++k) {
                 const FixCodeList &codes = LIB_FixPosCodes(def, g, k);
-                LIB_FixValueAllowed(codes, values.value(k));
                 for (int e = 0; e < codes.Count; ++e) {
                     LIB_FixCodeLine(codes, e);
                     LIB_ApplyFixCode(values.value(k), codes.Code.value(e), LIB_FixPosLen(def, g, k));

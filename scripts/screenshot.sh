@@ -4,8 +4,8 @@
 # database in a temporary program folder, of the platform's controls, of the MARC worksheet, of
 # the code-table editors, of the fixed-field editors, of the worksheet's field hint box,
 # special-character picker and pinyin chooser, of the catalogue window with its frequency and find
-# dialogs and the first page of its printed list, and of the import format editor and the ISO 2709
-# import window.
+# dialogs and the first page of its printed list, of the order workspace with its search pop-up,
+# and of the import format editor and the ISO 2709 import window.
 #   scripts/screenshot.sh [output folder]   (default: build/screenshots)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -30,6 +30,7 @@ rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$t
 xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/marcdialogs/marcdialogs_screenshots" "$out" "$top/cfg/BM/BaseParam"
 xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/marcdialogs/marc_dialog_screenshots" "$out"
 rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/catalog/catalog_screenshots" "$out"
+rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/ordering/ordering_screenshots" "$out"
 rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/import/import_screenshots" "$out" \
     "$top/tests/data/marc/cnmarc-serials-gbk.iso"
 ls -l "$out"/*.png

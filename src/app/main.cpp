@@ -6,6 +6,7 @@
 
 #include "foundation/Startup.h"
 #include "import/frmCataMarcTransFormat.h"
+#include "ordering/frmOrdManager.h"
 #include "platform/Pictures.h"
 #include "shell/frmCommonView.h"
 
@@ -60,6 +61,7 @@ int main(int argc, char **argv)
     LIB_LoadQtTranslations();
     LIB_RegisterCodeTableWindows();
     LIB_RegisterCatalogWindow();
+    LIB_RegisterOrderWindow();
     LIB_RegisterImportWindows();
     LIB_InstallAboutViewers();
     LIB_StartUp(command.login);

@@ -135,12 +135,12 @@ DockCommand::DockCommand(const QString &key, DockTool kind, DockFrame *frame)
 void DockCommand::fitEditToText()
 {
     // A tool box never shrinks below its caption or a record position such as "99999/99999",
-    // however full the tool bar.
+    // however full the tool bar, nor stretches into the room that hidden tools leave.
     const QFontMetrics fm = m_edit->fontMetrics();
     const int text = std::max(
         fm.horizontalAdvance(m_edit->placeholderText()), fm.horizontalAdvance(QStringLiteral("99999/99999")));
     const QMargins margins = m_edit->textMargins();
-    m_edit->setMinimumWidth(text + margins.left() + margins.right() + 2 * fm.averageCharWidth());
+    m_edit->setFixedWidth(text + margins.left() + margins.right() + 2 * fm.averageCharWidth());
 }
 
 void DockCommand::setPicture(const QString &key)

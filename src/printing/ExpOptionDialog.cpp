@@ -6,15 +6,18 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-ExpOptionDialog::ExpOptionDialog(const QString &caption, const QStringList &options, QWidget *parent)
+ExpOptionDialog::ExpOptionDialog(
+    const QString &caption, const QString &optionName, const QStringList &options, QWidget *parent)
     : QDialog(parent)
 {
     setWindowTitle(caption);
     auto *layout = new QVBoxLayout(this);
     m_frame = new QGroupBox(this);
+    m_frame->setObjectName(QStringLiteral("Frame1"));
     auto *row = new QHBoxLayout(m_frame);
     for (const QString &text : options) {
         m_options.append(new QRadioButton(text, m_frame));
+        m_options.last()->setObjectName(QStringLiteral("%1_%2").arg(optionName).arg(m_options.size() - 1));
         row->addWidget(m_options.last());
     }
     layout->addWidget(m_frame);
@@ -23,6 +26,8 @@ ExpOptionDialog::ExpOptionDialog(const QString &caption, const QStringList &opti
     auto *buttons = new QHBoxLayout;
     m_cmdOK = new QPushButton(QStringLiteral("确定(&O)"), this);
     m_cmdCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+    m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     buttons->addStretch();
     buttons->addWidget(m_cmdOK);
     buttons->addWidget(m_cmdCancel);

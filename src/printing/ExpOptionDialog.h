@@ -13,7 +13,9 @@ class ExpOptionDialog : public QDialog
 {
     Q_OBJECT
 public:
-    ExpOptionDialog(const QString &caption, const QStringList &options, QWidget *parent);
+    // optionName names the option buttons optionName_0, optionName_1, ...
+    ExpOptionDialog(
+        const QString &caption, const QString &optionName, const QStringList &options, QWidget *parent);
 
     QRadioButton *option(int index) const { return m_options.value(index); }
     int checkedOption() const; // -1 when none
@@ -21,7 +23,7 @@ public:
     QPushButton *cmdCancel() const { return m_cmdCancel; }
 
 protected:
-    QGroupBox *frame() const { return m_frame; }
+    QGroupBox *Frame1() const { return m_frame; }
     // where a dialog adds its own controls, between the options and the buttons
     QBoxLayout *body() const { return m_body; }
     // the options and buttons are disabled while a long step runs

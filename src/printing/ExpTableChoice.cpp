@@ -11,16 +11,20 @@
 #include <QRadioButton>
 
 ExpTableChoice::ExpTableChoice(const QString &fileName, bool existed, QWidget *parent)
-    : ExpOptionDialog(
-        QStringLiteral("导出到"), { QStringLiteral("新建表"), QStringLiteral("现有表") }, parent)
+    : ExpOptionDialog(QStringLiteral("导出到"), QStringLiteral("optTable"),
+        { QStringLiteral("新建表"), QStringLiteral("现有表") }, parent)
     , m_fileName(fileName)
 {
     auto *nameRow = new QHBoxLayout;
-    nameRow->addWidget(new QLabel(QStringLiteral("表名"), this));
+    auto *lblTable = new QLabel(QStringLiteral("表名"), this);
+    lblTable->setObjectName(QStringLiteral("lblTable"));
+    nameRow->addWidget(lblTable);
     m_txtTable = new QLineEdit(this);
+    m_txtTable->setObjectName(QStringLiteral("txtTable"));
     nameRow->addWidget(m_txtTable);
     body()->addLayout(nameRow);
     m_lstTable = new QListWidget(this);
+    m_lstTable->setObjectName(QStringLiteral("lstTable"));
     body()->addWidget(m_lstTable);
 
     if (existed) {

@@ -16,10 +16,11 @@ QStringList ExportHandOver::fieldCaptions() const
     return captions;
 }
 
-QString askSaveFileName(QWidget *parent, const QString &title, const QString &filter, const QString &suffix,
-    const QString &folder)
+QString askSaveFileName(QWidget *parent, const QString &dialogName, const QString &title,
+    const QString &filter, const QString &suffix, const QString &folder)
 {
     QFileDialog dialog(parent, title, folder, filter);
+    dialog.setObjectName(dialogName);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -31,8 +32,8 @@ QString askSaveFileName(QWidget *parent, const QString &title, const QString &fi
 
 FileStep takeDbFile(QWidget *parent, bool createNew)
 {
-    const QString path = askSaveFileName(
-        parent, QStringLiteral("保存结果集"), QStringLiteral("SQLite数据库文件 (*.db)"), QStringLiteral("db"))
+    const QString path = askSaveFileName(parent, QStringLiteral("dlgCommonDialog"),
+        QStringLiteral("保存结果集"), QStringLiteral("SQLite数据库文件 (*.db)"), QStringLiteral("db"))
                              .trimmed();
     if (path.isEmpty())
         return FileStep::StayOpen;

@@ -36,10 +36,10 @@ struct ExportHandOver
 
 extern ExportHandOver g_udtExport;
 
-// A save dialog of the program's own kind; an existing file is not questioned. Empty
-// when cancelled.
-QString askSaveFileName(QWidget *parent, const QString &title, const QString &filter, const QString &suffix,
-    const QString &folder = QString());
+// A save dialog of the program's own kind, named dialogName; an existing file is not
+// questioned. Empty when cancelled.
+QString askSaveFileName(QWidget *parent, const QString &dialogName, const QString &title,
+    const QString &filter, const QString &suffix, const QString &folder = QString());
 
 enum class FileStep { StayOpen, Done, Failed };
 // The database step of the file dialogs: asks for the file, creates it when createNew,

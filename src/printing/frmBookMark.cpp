@@ -17,23 +17,32 @@
 frmBookMark::frmBookMark(QWidget *parent)
     : QDialog(parent)
 {
+    setObjectName(QStringLiteral("frmBookMark"));
     setWindowTitle(QStringLiteral("书标打印(按F1键打印,F2键逐页打印)"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_menuBar = new QMenuBar(this);
+    m_menuBar->setObjectName(QStringLiteral("menuBar"));
     layout->setMenuBar(m_menuBar);
     QMenu *setup = m_menuBar->addMenu(QStringLiteral("设置"));
-    connect(setup->addAction(QStringLiteral("页面设置")), &QAction::triggered, this, [this] {
+    setup->setObjectName(QStringLiteral("mnuSetup"));
+    QAction *pageSet = setup->addAction(QStringLiteral("页面设置"));
+    pageSet->setObjectName(QStringLiteral("mnuPageSet"));
+    connect(pageSet, &QAction::triggered, this, [this] {
         m_engine.pageSetupDialog(this);
         relayout();
     });
-    connect(setup->addAction(QStringLiteral("打印机设置")), &QAction::triggered, this, [this] {
+    QAction *printerSetup = setup->addAction(QStringLiteral("打印机设置"));
+    printerSetup->setObjectName(QStringLiteral("mnuPrinterSetup"));
+    connect(printerSetup, &QAction::triggered, this, [this] {
         m_engine.printerSetupDialog(this);
         relayout();
     });
-    connect(setup->addAction(QStringLiteral("打印")), &QAction::triggered, this,
-        [this] { m_engine.print(this, true); });
+    QAction *print = setup->addAction(QStringLiteral("打印"));
+    print->setObjectName(QStringLiteral("mnuPrint"));
+    connect(print, &QAction::triggered, this, [this] { m_engine.print(this, true); });
     m_preview = new QPrintPreviewWidget(m_engine.printer(), this);
+    m_preview->setObjectName(QStringLiteral("vspBookMark"));
     layout->addWidget(m_preview);
     m_engine.attachPreview(m_preview);
     connect(&m_engine, &PrintEngine::docEnded, m_preview, &QPrintPreviewWidget::updatePreview);

@@ -9,10 +9,11 @@
 #include <QRadioButton>
 
 frmExp2File::frmExp2File(QWidget *parent)
-    : ExpOptionDialog(QStringLiteral("保存到"),
+    : ExpOptionDialog(QStringLiteral("保存到"), QStringLiteral("optFile"),
         { QStringLiteral("新建数据库文件"), QStringLiteral("现存数据库文件"), QStringLiteral("文本文件") },
         parent)
 {
+    setObjectName(QStringLiteral("frmExp2File"));
     optFile(0)->setChecked(true);
     connect(cmdOK(), &QPushButton::clicked, this, &frmExp2File::cmdOK_Click);
     LIB_CenterForm(this, 0);
@@ -24,8 +25,8 @@ void frmExp2File::cmdOK_Click()
         finishFileStep(this, takeDbFile(this, optFile(0)->isChecked()));
         return;
     }
-    const QString path = askSaveFileName(this, QStringLiteral("保存结果集到文本文件"),
-        QStringLiteral("文本文件 (*.txt)"), QStringLiteral("txt"));
+    const QString path = askSaveFileName(this, QStringLiteral("dlgCommonDialog"),
+        QStringLiteral("保存结果集到文本文件"), QStringLiteral("文本文件 (*.txt)"), QStringLiteral("txt"));
     if (path.isEmpty())
         return;
     // 2: Cancel

@@ -15,7 +15,9 @@ frmExp2Table::frmExp2Table(
     : ExpTableChoice(fileName, existed, parent)
     , m_table(std::move(table))
 {
+    setObjectName(QStringLiteral("frmExp2Table"));
     m_prgExp = new QProgressBar(this);
+    m_prgExp->setObjectName(QStringLiteral("prgExp"));
     layout()->addWidget(m_prgExp);
     m_prgExp->hide();
     connect(cmdOK(), &QPushButton::clicked, this, [this] { exportRows(); });

@@ -7,9 +7,10 @@
 #include <QRadioButton>
 
 frmExpAccessFile::frmExpAccessFile(QWidget *parent)
-    : ExpOptionDialog(QStringLiteral("保存到"),
+    : ExpOptionDialog(QStringLiteral("保存到"), QStringLiteral("optFile"),
         { QStringLiteral("新建数据库文件"), QStringLiteral("现存数据库文件") }, parent)
 {
+    setObjectName(QStringLiteral("frmExpAccessFile"));
     optFile(0)->setChecked(true);
     connect(cmdOK(), &QPushButton::clicked, this, &frmExpAccessFile::cmdOK_Click);
     LIB_CenterForm(this, 0);

@@ -23,13 +23,18 @@ QStringList pickableTables(const QStringList &tables)
 }
 
 frmExpAccessTable::frmExpAccessTable(QWidget *parent)
-    : ExpOptionDialog(
-        QStringLiteral("导出到"), { QStringLiteral("新建表"), QStringLiteral("现存表") }, parent)
+    : ExpOptionDialog(QStringLiteral("导出到"), QStringLiteral("optTable"),
+        { QStringLiteral("新建表"), QStringLiteral("现存表") }, parent)
 {
+    setObjectName(QStringLiteral("frmExpAccessTable"));
     auto *nameRow = new QHBoxLayout;
-    nameRow->addWidget(new QLabel(QStringLiteral("表名"), this));
+    auto *lblTable = new QLabel(QStringLiteral("表名"), this);
+    lblTable->setObjectName(QStringLiteral("lblTable"));
+    nameRow->addWidget(lblTable);
     m_txtTable = new QLineEdit(this);
+    m_txtTable->setObjectName(QStringLiteral("txtTable"));
     m_cboTable = new QComboBox(this);
+    m_cboTable->setObjectName(QStringLiteral("cboTable"));
     nameRow->addWidget(m_txtTable);
     nameRow->addWidget(m_cboTable);
     body()->addLayout(nameRow);

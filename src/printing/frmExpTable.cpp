@@ -23,6 +23,7 @@ bool createExportTable(const QString &tableName)
 frmExpTable::frmExpTable(int mode, QWidget *parent)
     : ExpTableChoice(g_udtExport.strFileName, mode != 0, parent)
 {
+    setObjectName(QStringLiteral("frmExpTable"));
     connect(cmdOK(), &QPushButton::clicked, this, &frmExpTable::cmdOK_Click);
     LIB_CenterForm(this, 0);
 }

@@ -32,6 +32,7 @@ QStringList exportMarcKinds()
 frmExportField::frmExportField(QWidget *parent)
     : QDialog(parent)
 {
+    setObjectName(QStringLiteral("frmExportField"));
     setWindowTitle(QStringLiteral("导出"));
     auto *layout = new QVBoxLayout(this);
     tbStandard = new QToolBar(this);
@@ -66,6 +67,8 @@ frmExportField::frmExportField(QWidget *parent)
     auto *row = new QHBoxLayout;
     cmdOK = new QPushButton(QStringLiteral("确定(&O)"), this);
     cmdCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     row->addStretch();
     row->addWidget(cmdOK);
     row->addWidget(cmdCancel);

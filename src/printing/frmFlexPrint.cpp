@@ -3,6 +3,7 @@
 #include "foundation/LibEnv.h"
 #include "foundation/Messages.h"
 #include "platform/MessageBox.h"
+#include "printing/CommonDialogs.h"
 #include "printing/ExportHandOver.h"
 #include "printing/FlexPrintExport.h"
 #include "printing/PrintGrid.h"
@@ -17,7 +18,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QColorDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -38,11 +38,12 @@ namespace {
 // The font the worker picks, keeping only what prints: family, size, bold and italic.
 std::optional<QFont> askPrintFont(const QFont &current, QWidget *parent)
 {
-    bool ok = false;
-    const QFont chosen
-        = QFontDialog::getFont(&ok, current, parent, QString(), QFontDialog::DontUseNativeDialog);
-    if (!ok)
+    QFontDialog dialog(current, parent);
+    dialog.setObjectName(QStringLiteral("dlgSetup"));
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
+    const QFont chosen = dialog.selectedFont();
     QFont f(chosen.family());
     f.setPointSizeF(chosen.pointSizeF());
     f.setBold(chosen.bold());
@@ -93,6 +94,7 @@ frmFlexPrint::frmFlexPrint(QWidget *parent)
     : QDialog(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("frmFlexPrint"));
     setWindowTitle(QStringLiteral("打印预览"));
     resize(900, 700);
 }
@@ -158,19 +160,23 @@ void frmFlexPrint::load()
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_menuBar = new QMenuBar(this);
+    m_menuBar->setObjectName(QStringLiteral("menuBar"));
     layout->setMenuBar(m_menuBar);
     m_area = new QWidget(this);
+    m_area->setObjectName(QStringLiteral("fraArea"));
     layout->addWidget(m_area, 1);
 
     // the page follows the inner area, which the layout sizes after the window
     m_area->installEventFilter(this);
     m_frame = new QWidget(m_area);
+    m_frame->setObjectName(QStringLiteral("Frame1"));
     m_frame->setAutoFillBackground(true);
     QPalette pal = m_frame->palette();
     pal.setColor(QPalette::Window, QColor(255, 255, 255));
     m_frame->setPalette(pal);
     for (int i = 0; i < 7; ++i) {
         auto *label = new QLabel(m_frame);
+        label->setObjectName(QStringLiteral("lblInfo_%1").arg(i));
         label->resize(px(kInfoSize[i].width()), px(kInfoSize[i].height()));
         label->setProperty("tag", QString());
         m_info.push_back(label);
@@ -181,21 +187,27 @@ void frmFlexPrint::load()
     m_info[0]->setFont(title);
     m_info[0]->setAlignment(Qt::AlignCenter);
     m_txtAdd = new QLineEdit(m_frame);
+    m_txtAdd->setObjectName(QStringLiteral("txtAdd"));
     m_txtAdd->hide();
     m_txtAdd->installEventFilter(this);
     m_frame->installEventFilter(this);
     for (QLabel *label : m_info)
         label->installEventFilter(this);
     m_grid = new FlexGrid(m_frame);
+    m_grid->setObjectName(QStringLiteral("grdOrder"));
     m_lineScope = new QWidget(m_frame);
+    m_lineScope->setObjectName(QStringLiteral("lineScope"));
     m_lineScope->setAutoFillBackground(true);
     pal.setColor(QPalette::Window, Qt::red);
     m_lineScope->setPalette(pal);
     m_preview = new QPrintPreviewWidget(m_engine.printer(), m_area);
+    m_preview->setObjectName(QStringLiteral("vpOrder"));
     m_preview->hide();
     m_engine.attachPreview(m_preview);
     m_vsb = new QScrollBar(Qt::Vertical, m_area);
     m_hsb = new QScrollBar(Qt::Horizontal, m_area);
+    m_vsb->setObjectName(QStringLiteral("vsb"));
+    m_hsb->setObjectName(QStringLiteral("hsb"));
     m_vsb->hide();
     m_hsb->hide();
     connect(m_hsb, &QScrollBar::valueChanged, this, [this](int v) { m_frame->move(-v, m_frame->y()); });
@@ -227,99 +239,122 @@ void frmFlexPrint::load()
 
 void frmFlexPrint::buildMenus()
 {
-    auto add = [this](QMenu *menu, const QString &caption, auto fn) {
+    auto add = [this](QMenu *menu, const char *name, const QString &caption, auto fn) {
         QAction *a = menu->addAction(caption);
+        a->setObjectName(QLatin1String(name));
         connect(a, &QAction::triggered, this, fn);
         return a;
     };
-    auto addBar = [this](const QString &caption, auto fn) {
+    auto addBar = [this](const char *name, const QString &caption, auto fn) {
         QAction *a = m_menuBar->addAction(caption);
+        a->setObjectName(QLatin1String(name));
         connect(a, &QAction::triggered, this, fn);
         return a;
     };
-    addBar(QStringLiteral("打印机设置(&S)"), [this] {
+    addBar("menuSetup", QStringLiteral("打印机设置(&S)"), [this] {
         if (m_engine.printerSetupDialog(this)) {
             makeDoc();
             layoutPage();
         }
     });
-    addBar(QStringLiteral("输出项设置(&C)"), [this] { editOutputItems(); });
-    addBar(QStringLiteral("页面设置(&A)"), [this] {
+    addBar("menuChan", QStringLiteral("输出项设置(&C)"), [this] { editOutputItems(); });
+    addBar("menuPage", QStringLiteral("页面设置(&A)"), [this] {
         if (m_engine.pageSetupDialog(this)) {
             makeDoc();
             layoutPage();
         }
     });
-    addBar(QStringLiteral("打印(&P)"), [this] {
+    addBar("menuPrint", QStringLiteral("打印(&P)"), [this] {
         makeDoc();
         if (m_engine.pageCount() > 0)
             m_engine.print(this, true);
         m_engine.killDoc();
     });
-    addBar(QStringLiteral("打印预览(&V)"), [this] { togglePreview(); });
+    addBar("menuPreview", QStringLiteral("打印预览(&V)"), [this] { togglePreview(); });
     QMenu *data = m_menuBar->addMenu(QStringLiteral("数据"));
-    add(data, QStringLiteral("转置"), [this] { reload(true); });
-    add(data, QStringLiteral("取消转置"), [this] { reload(false); });
+    data->setObjectName(QStringLiteral("mnuData"));
+    add(data, "menuTransPos", QStringLiteral("转置"), [this] { reload(true); });
+    add(data, "menuExitTransPos", QStringLiteral("取消转置"), [this] { reload(false); });
     QMenu *custom = m_menuBar->addMenu(QStringLiteral("模板(&M)"));
+    custom->setObjectName(QStringLiteral("menuCustom"));
     m_menuCustom = custom->menuAction();
-    add(custom, QStringLiteral("保存用户设定"), [this] { saveProfile(); });
-    add(custom, QStringLiteral("按用户模板打印"), [this] { CustomPrint(); });
+    add(custom, "menuCustom1", QStringLiteral("保存用户设定"), [this] { saveProfile(); });
+    add(custom, "menuCustom2", QStringLiteral("按用户模板打印"), [this] { CustomPrint(); });
     QMenu *exportMenu = m_menuBar->addMenu(QStringLiteral("导出(&E)"));
-    add(exportMenu, QStringLiteral("导出文本文件"), [this] { exportToFile(ExportKind::Text); });
-    add(exportMenu, QStringLiteral("导出Access文件"), [this] { exportToFile(ExportKind::Database); });
-    add(exportMenu, QStringLiteral("导出Excel文件"), [this] { exportToFile(ExportKind::Excel); });
-    add(exportMenu, QStringLiteral("导出html文件"), [this] { exportToFile(ExportKind::Html); });
-    add(exportMenu, QStringLiteral("导出xml文件"), [this] { exportToFile(ExportKind::Xml); });
+    exportMenu->setObjectName(QStringLiteral("menuExport"));
+    add(exportMenu, "menuExp01", QStringLiteral("导出文本文件"), [this] { exportToFile(ExportKind::Text); });
+    add(exportMenu, "menuExp02", QStringLiteral("导出Access文件"),
+        [this] { exportToFile(ExportKind::Database); });
+    add(exportMenu, "menuExp03", QStringLiteral("导出Excel文件"),
+        [this] { exportToFile(ExportKind::Excel); });
+    add(exportMenu, "menuExp04", QStringLiteral("导出html文件"), [this] { exportToFile(ExportKind::Html); });
+    add(exportMenu, "menuExp05", QStringLiteral("导出xml文件"), [this] { exportToFile(ExportKind::Xml); });
 
     m_menuGrid = new QMenu(QStringLiteral("表格操作"), this);
-    add(m_menuGrid, QStringLiteral("升序"),
+    m_menuGrid->setObjectName(QStringLiteral("menuGrid"));
+    add(m_menuGrid, "menuAsc", QStringLiteral("升序"),
         [this] { sortPrintColumn(*m_grid, m_iCurCol, true, m_iAddOrder); });
-    add(m_menuGrid, QStringLiteral("降序"),
+    add(m_menuGrid, "menuDesc", QStringLiteral("降序"),
         [this] { sortPrintColumn(*m_grid, m_iCurCol, false, m_iAddOrder); });
     QMenu *colAlign = m_menuGrid->addMenu(QStringLiteral("对齐方式"));
-    add(colAlign, QStringLiteral("左对齐"),
+    colAlign->setObjectName(QStringLiteral("menuColAlign"));
+    add(colAlign, "menuColLeftAlign", QStringLiteral("左对齐"),
         [this] { alignPrintColumn(*m_grid, m_iCurCol, FlexAlign::LeftCenter); });
-    add(colAlign, QStringLiteral("居中对齐"),
+    add(colAlign, "menuColCenterAlign", QStringLiteral("居中对齐"),
         [this] { alignPrintColumn(*m_grid, m_iCurCol, FlexAlign::CenterCenter); });
-    add(colAlign, QStringLiteral("右对齐"),
+    add(colAlign, "menuColRightAlign", QStringLiteral("右对齐"),
         [this] { alignPrintColumn(*m_grid, m_iCurCol, FlexAlign::RightCenter); });
     m_menuInsert = m_menuGrid->addMenu(QStringLiteral("插入列"));
-    m_newMarcCol = add(m_menuInsert, QStringLiteral("新增Marc子字段"), [this] { newMarcColumn(); });
-    add(m_menuInsert, QStringLiteral("自定义列"), [this] { insertFreeColumn(*m_grid, m_iCurCol); });
-    add(m_menuGrid, QStringLiteral("删除列"), [this] { cutColumn(); });
-    add(m_menuGrid, QStringLiteral("重命名"), [this] {
+    m_menuInsert->setObjectName(QStringLiteral("menuInsert"));
+    m_newMarcCol
+        = add(m_menuInsert, "menuNewCol_0", QStringLiteral("新增Marc子字段"), [this] { newMarcColumn(); });
+    add(m_menuInsert, "menuNewCol_1", QStringLiteral("自定义列"),
+        [this] { insertFreeColumn(*m_grid, m_iCurCol); });
+    add(m_menuGrid, "menuCut", QStringLiteral("删除列"), [this] { cutColumn(); });
+    add(m_menuGrid, "menuRename", QStringLiteral("重命名"), [this] {
         m_grid->select(0, m_iCurCol);
         m_grid->editCell();
     });
-    add(m_menuGrid, QStringLiteral("选中列"), [this] {
+    add(m_menuGrid, "menuSelect", QStringLiteral("选中列"), [this] {
         m_grid->setHighlight(FlexHighlight::Always);
         m_grid->select(2, m_iCurCol, m_grid->rows() - 1, m_iCurCol);
     });
-    add(m_menuGrid, QStringLiteral("合并相同项"), [this] {
+    add(m_menuGrid, "menuUnion", QStringLiteral("合并相同项"), [this] {
         m_grid->setMergeCells(FlexMerge::Free);
         m_grid->setMergeCol(m_iCurCol, true);
     });
-    add(m_menuGrid, QStringLiteral("取消合并相同项"), [this] { m_grid->setMergeCol(m_iCurCol, false); });
+    add(m_menuGrid, "menuDisUnion", QStringLiteral("取消合并相同项"),
+        [this] { m_grid->setMergeCol(m_iCurCol, false); });
 
     m_menuLabel = new QMenu(QStringLiteral("文本操作"), this);
-    add(m_menuLabel, QStringLiteral("字体"), [this] { chooseBoxFont(); });
-    m_menuHide = add(m_menuLabel, QStringLiteral("隐藏"), [this] { toggleBoxHidden(); });
+    m_menuLabel->setObjectName(QStringLiteral("menuLabel"));
+    add(m_menuLabel, "menuFont", QStringLiteral("字体"), [this] { chooseBoxFont(); });
+    m_menuHide = add(m_menuLabel, "menuHide", QStringLiteral("隐藏"), [this] { toggleBoxHidden(); });
     m_menuHide->setCheckable(true);
-    add(m_menuLabel, QStringLiteral("颜色"), [this] { chooseBoxColor(); });
-    add(m_menuLabel, QStringLiteral("删除"), [this] { deleteBox(); });
+    add(m_menuLabel, "menuColor", QStringLiteral("颜色"), [this] { chooseBoxColor(); });
+    add(m_menuLabel, "menuDel", QStringLiteral("删除"), [this] { deleteBox(); });
 
     m_menuDisplay = new QMenu(QStringLiteral("展现样式"), this);
+    m_menuDisplay->setObjectName(QStringLiteral("menuDisplay"));
     QMenu *cellAlign = m_menuDisplay->addMenu(QStringLiteral("对齐方式"));
-    add(cellAlign, QStringLiteral("左对齐"), [this] { alignPrintCells(*m_grid, FlexAlign::LeftCenter); });
-    add(cellAlign, QStringLiteral("居中对齐"), [this] { alignPrintCells(*m_grid, FlexAlign::CenterCenter); });
-    add(cellAlign, QStringLiteral("右对齐"), [this] { alignPrintCells(*m_grid, FlexAlign::RightCenter); });
+    cellAlign->setObjectName(QStringLiteral("menuAlign"));
+    add(cellAlign, "menuLeftAlign", QStringLiteral("左对齐"),
+        [this] { alignPrintCells(*m_grid, FlexAlign::LeftCenter); });
+    add(cellAlign, "menuCenterAlign", QStringLiteral("居中对齐"),
+        [this] { alignPrintCells(*m_grid, FlexAlign::CenterCenter); });
+    add(cellAlign, "menuRightAlign", QStringLiteral("右对齐"),
+        [this] { alignPrintCells(*m_grid, FlexAlign::RightCenter); });
     QMenu *style = m_menuDisplay->addMenu(QStringLiteral("文本样式"));
-    add(style, QStringLiteral("平面"), [this] { setPrintTextStyle(*m_grid, FlexTextStyle::Flat); });
-    add(style, QStringLiteral("凸出"), [this] { setPrintTextStyle(*m_grid, FlexTextStyle::Raised); });
-    add(style, QStringLiteral("凹进"), [this] { setPrintTextStyle(*m_grid, FlexTextStyle::Inset); });
-    add(m_menuDisplay, QStringLiteral("字体"), [this] { chooseFont(); });
-    add(m_menuDisplay, QStringLiteral("颜色"), [this] { showStyle(0); });
-    add(m_menuDisplay, QStringLiteral("网格线"), [this] { showStyle(1); });
+    style->setObjectName(QStringLiteral("menuTextStyle"));
+    add(style, "menuTextFlat", QStringLiteral("平面"),
+        [this] { setPrintTextStyle(*m_grid, FlexTextStyle::Flat); });
+    add(style, "menuTextRaised", QStringLiteral("凸出"),
+        [this] { setPrintTextStyle(*m_grid, FlexTextStyle::Raised); });
+    add(style, "menuTextInset", QStringLiteral("凹进"),
+        [this] { setPrintTextStyle(*m_grid, FlexTextStyle::Inset); });
+    add(m_menuDisplay, "menuDataFont", QStringLiteral("字体"), [this] { chooseFont(); });
+    add(m_menuDisplay, "menuGridColor", QStringLiteral("颜色"), [this] { showStyle(0); });
+    add(m_menuDisplay, "menuGridLine", QStringLiteral("网格线"), [this] { showStyle(1); });
 }
 
 void frmFlexPrint::wireGrid()
@@ -420,6 +455,7 @@ void frmFlexPrint::commitInsertBox()
     if (m_iCurInfo < 0) {
         if (!m_txtAdd->text().trimmed().isEmpty()) {
             auto *label = new QLabel(m_frame);
+            label->setObjectName(QStringLiteral("lblInfo_%1").arg(m_info.size()));
             label->setFont(m_txtAdd->font());
             label->setGeometry(rect);
             label->setText(m_txtAdd->text());
@@ -465,7 +501,8 @@ void frmFlexPrint::chooseBoxColor()
     QLabel *box = currentBox();
     if (!box)
         return;
-    const QColor chosen = QColorDialog::getColor(box->palette().color(QPalette::WindowText), this);
+    const QColor chosen
+        = askColor(this, QStringLiteral("dlgSetup"), box->palette().color(QPalette::WindowText));
     if (!chosen.isValid())
         return;
     QPalette pal = box->palette();
@@ -563,7 +600,15 @@ void frmFlexPrint::cutColumn()
     m_iColItems = m_iColItems == 0 ? 2 : m_iColItems + 1;
     QAction *item = m_menuInsert->addAction(key);
     item->setProperty("cutKey", key);
+    numberInsertItems();
     connect(item, &QAction::triggered, this, [this, item] { reinsertColumn(item); });
+}
+
+void frmFlexPrint::numberInsertItems()
+{
+    const QList<QAction *> items = m_menuInsert->actions();
+    for (int i = 0; i < items.size(); ++i)
+        items[i]->setObjectName(QStringLiteral("menuNewCol_%1").arg(i));
 }
 
 void frmFlexPrint::reinsertColumn(QAction *item)
@@ -571,6 +616,7 @@ void frmFlexPrint::reinsertColumn(QAction *item)
     reinsertPrintColumn(*m_grid, item->property("cutKey").toString(), m_iCurCol);
     m_menuInsert->removeAction(item);
     item->deleteLater();
+    numberInsertItems();
     m_iColItems = std::max(0, m_iColItems - 1);
 }
 
@@ -847,7 +893,7 @@ void frmFlexPrint::unload()
 
 QString frmFlexPrint::chooseExportFile(const QString &title, const QString &filter, const QString &suffix)
 {
-    return askSaveFileName(this, title, filter, suffix, LIB_GetEnv(12).toString());
+    return askSaveFileName(this, QStringLiteral("dlgFile"), title, filter, suffix, LIB_GetEnv(12).toString());
 }
 
 std::optional<tableexport::TextEncoding> frmFlexPrint::askTextEncoding(const QStringList &texts)

@@ -66,7 +66,7 @@ public:
     QMenu *menuDisplay() const { return m_menuDisplay; }
     QMenu *menuInsert() const { return m_menuInsert; }
     QMenu *menuLabel() const { return m_menuLabel; }
-    QWidget *page() const { return m_frame; }
+    QWidget *Frame1() const { return m_frame; }
     int pageTextCount() const { return int(m_info.size()); }
     QMenuBar *menuBar() const { return m_menuBar; }
     int curCol() const { return m_iCurCol; }
@@ -114,6 +114,8 @@ private:
     void newMarcColumn();
     void editMarcColumn();
     void reinsertColumn(QAction *item);
+    // the items of menuInsert are menuNewCol_0, menuNewCol_1, ... in their order
+    void numberInsertItems();
     void chooseFont();
     void showStyle(int mode);
     void reload(bool transposed);

@@ -30,8 +30,18 @@ frmFlexPrtCustom::frmFlexPrtCustom(int simplePrint, QWidget *parent)
     , m_ok(new QPushButton(QStringLiteral("确定(&O)")))
     , m_cancel(new QPushButton(QStringLiteral("取消(&C)")))
 {
+    setObjectName(QStringLiteral("frmFlexPrtCustom"));
     setWindowTitle(QStringLiteral("订单输出设置"));
+    m_setup->setObjectName(QStringLiteral("grdSetup"));
+    m_order->setObjectName(QStringLiteral("chkOrder"));
+    m_newMarc->setObjectName(QStringLiteral("cmdNewMarc"));
+    m_del->setObjectName(QStringLiteral("cmdDel"));
+    m_up->setObjectName(QStringLiteral("cmdUp"));
+    m_down->setObjectName(QStringLiteral("cmdDown"));
+    m_ok->setObjectName(QStringLiteral("cmdOk"));
+    m_cancel->setObjectName(QStringLiteral("cmdCancel"));
     auto *frame = new QGroupBox(QStringLiteral("输出内容"));
+    frame->setObjectName(QStringLiteral("Frame1"));
     auto *inFrame = new QHBoxLayout(frame);
     inFrame->addWidget(m_setup, 1);
     auto *side = new QVBoxLayout;

@@ -6,18 +6,31 @@
 #include "printing/PrintSetup.h"
 
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 frmFlexPrtNode::frmFlexPrtNode(QWidget *parent)
     : QDialog(parent)
     , m_cn(new QLineEdit(this))
     , m_us(new QLineEdit(this))
 {
+    setObjectName(QStringLiteral("frmFlexPrtNode"));
+    m_cn->setObjectName(QStringLiteral("txtCN"));
+    m_us->setObjectName(QStringLiteral("txtUS"));
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
-    auto *form = new QFormLayout(this);
-    form->addRow(QStringLiteral("中文MARC:"), m_cn);
-    form->addRow(QStringLiteral("USMARC:"), m_us);
+    auto *frmCnt = new QGroupBox(this);
+    frmCnt->setObjectName(QStringLiteral("frmCnt"));
+    auto *form = new QFormLayout(frmCnt);
+    auto *prompt = new QLabel(QStringLiteral("在此输入Marc子字段名："), frmCnt);
+    prompt->setObjectName(QStringLiteral("lblPrompt"));
+    form->addRow(prompt);
+    form->addRow(QStringLiteral("CN_Marc："), m_cn);
+    form->addRow(QStringLiteral("US_Marc："), m_us);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(frmCnt);
     m_cn->installEventFilter(this);
     m_us->installEventFilter(this);
     setFixedSize(sizeHint());

@@ -1,6 +1,7 @@
 #include "printing/frmFlexPrtStyle.h"
 
-#include <QColorDialog>
+#include "printing/CommonDialogs.h"
+
 #include <QLabel>
 #include <QPushButton>
 
@@ -56,6 +57,11 @@ frmFlexPrtStyle::frmFlexPrtStyle(QWidget *parent)
     , m_ok(new QPushButton(QStringLiteral("确定"), this))
     , m_cancel(new QPushButton(QStringLiteral("取消"), this))
 {
+    setObjectName(QStringLiteral("frmFlexPrtStyle"));
+    m_style->setObjectName(QStringLiteral("grdColor"));
+    m_help->setObjectName(QStringLiteral("lblHelp"));
+    m_ok->setObjectName(QStringLiteral("cmdOk"));
+    m_cancel->setObjectName(QStringLiteral("cmdCancel"));
     m_style->setCols(2);
     m_style->setRows(6);
     m_style->setFixedRows(0);
@@ -121,7 +127,7 @@ void frmFlexPrtStyle::pickColor(int row)
 {
     if (row < kBackRow || row > kBorderRow)
         return;
-    const QColor chosen = QColorDialog::getColor(m_style->cellBackColor(row, 1), this);
+    const QColor chosen = askColor(this, QStringLiteral("dlgColor"), m_style->cellBackColor(row, 1));
     if (chosen.isValid())
         m_style->setCellBackColor(row, 1, row, 1, chosen);
 }

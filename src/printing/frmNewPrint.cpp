@@ -77,7 +77,14 @@ frmNewPrint::frmNewPrint(QWidget *parent)
     , m_exportButton(new QToolButton(m_preview))
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("frmNewPrint"));
     setWindowTitle(QStringLiteral("打印预览"));
+    m_buf->setObjectName(QStringLiteral("vsfBuf"));
+    m_header->setObjectName(QStringLiteral("lblHeader"));
+    m_footer->setObjectName(QStringLiteral("lblFooter"));
+    m_preview->setObjectName(QStringLiteral("vsp"));
+    m_setupButton->setObjectName(QStringLiteral("picBtn"));
+    m_exportButton->setObjectName(QStringLiteral("picBtn2"));
     QFont songti(QStringLiteral("宋体"));
     songti.setPointSize(9);
     m_buf->setFont(songti);
@@ -275,6 +282,7 @@ void frmNewPrint::exportFile()
     const QString gbkFilter = QStringLiteral("GBK编码文件(*.txt)");
     QString chosen;
     QFileDialog dialog(this, QStringLiteral("保存到文件(请注意选择适当的编码)"), LIB_GetEnv(13).toString());
+    dialog.setObjectName(QStringLiteral("dlgFile"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setNameFilters({ gbkFilter, QStringLiteral("Unicode编码文件(*.txt)") });

@@ -432,6 +432,21 @@ TEST_F(DockFrameTest, EditToolsKeepTheirTextReadableInANarrowFrame)
         fm.horizontalAdvance(edit->text()));
 }
 
+// With most tools hidden the box keeps its width instead of filling the bar.
+TEST_F(DockFrameTest, EditToolsKeepTheirWidthInAWideFrame)
+{
+    QLineEdit *edit = frame->command(QStringLiteral("edtSearch"))->lineEdit();
+    frame->resize(300, 400);
+    settle();
+    const int narrow = edit->width();
+    for (DockCommand *c : frame->commands())
+        if (c->key() != QLatin1String("edtSearch"))
+            c->setVisible(false);
+    frame->resize(1600, 400);
+    settle();
+    EXPECT_EQ(edit->width(), narrow);
+}
+
 TEST_F(DockFrameTest, PopupToolOpensItsWindow)
 {
     auto *bar = new QLineEdit;

@@ -4,10 +4,12 @@
 #include "platform/TableExport.h"
 #include "printing/ExportHandOver.h"
 #include "printing/frmExp2File.h"
+#include "printing/frmExp2Table.h"
 #include "printing/frmExpAccessFile.h"
 #include "printing/frmExpAccessTable.h"
 #include "printing/frmExpTable.h"
 #include "printing/frmExportField.h"
+#include "support/NamedControls.h"
 #include "support/SqliteFileRows.h"
 
 #include <QAction>
@@ -53,18 +55,14 @@ void writeFile(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
-// Answers the next save dialog as a user does: types the name, then Return (or Escape
-// for an empty name).
+// Answers the next save dialog of a file dialog as a user does: types the name, then
+// Return (or Escape for an empty name).
 void answerSaveDialog(const QString &name, QStringList *titles = nullptr)
 {
-    QTimer::singleShot(20, [name, titles] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isActiveWindow() || !dialog->isAncestorOf(QApplication::focusWidget())) {
-            answerSaveDialog(name, titles);
-            return;
-        }
+    whenModalShown(QStringLiteral("dlgCommonDialog"), [name, titles](QWidget &dialog) {
+        EXPECT_TRUE(qobject_cast<QFileDialog *>(&dialog));
         if (titles)
-            titles->append(dialog->windowTitle());
+            titles->append(dialog.windowTitle());
         if (name.isEmpty()) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             return;
@@ -90,6 +88,85 @@ void setFields(const QStringList &captions)
     g_udtExport.lngFieldCount = int(captions.size());
     for (int i = 0; i < captions.size(); ++i)
         g_udtExport.udtFields[size_t(i)].strCaption = captions[i];
+}
+
+// Each export dialog holds its controls under their own names, of their classes, with
+// their captions.
+TEST(ExportDialogs, ControlsGoByTheirNames)
+{
+    g_udtExport = {};
+    const NamedControl buttons[] = {
+        { "cmdOK", "QPushButton", "确定(&O)" },
+        { "cmdCancel", "QPushButton", "取消(&C)" },
+    };
+    const auto expectButtons = [&](const QWidget &w) { expectNamedControls(w, { buttons[0], buttons[1] }); };
+
+    frmExpAccessFile accessFile;
+    EXPECT_EQ(accessFile.objectName(), "frmExpAccessFile");
+    expectNamedControls(accessFile,
+        {
+            { "Frame1", "QGroupBox" },
+            { "optFile_0", "QRadioButton", "新建数据库文件" },
+            { "optFile_1", "QRadioButton", "现存数据库文件" },
+        });
+    expectButtons(accessFile);
+
+    frmExp2File toFile;
+    EXPECT_EQ(toFile.objectName(), "frmExp2File");
+    expectNamedControls(toFile,
+        {
+            { "Frame1", "QGroupBox" },
+            { "optFile_0", "QRadioButton", "新建数据库文件" },
+            { "optFile_1", "QRadioButton", "现存数据库文件" },
+            { "optFile_2", "QRadioButton", "文本文件" },
+        });
+    expectButtons(toFile);
+
+    frmExpAccessTable accessTable;
+    EXPECT_EQ(accessTable.objectName(), "frmExpAccessTable");
+    expectNamedControls(accessTable,
+        {
+            { "Frame1", "QGroupBox" },
+            { "optTable_0", "QRadioButton", "新建表" },
+            { "optTable_1", "QRadioButton", "现存表" },
+            { "lblTable", "QLabel", "表名" },
+            { "txtTable", "QLineEdit" },
+            { "cboTable", "QComboBox" },
+        });
+    expectButtons(accessTable);
+
+    frmExpTable table(0);
+    frmExp2Table toTable(QString(), false, {});
+    for (const QDialog *w :
+        { static_cast<const QDialog *>(&table), static_cast<const QDialog *>(&toTable) }) {
+        SCOPED_TRACE(w->metaObject()->className());
+        EXPECT_EQ(w->objectName(), QString::fromLatin1(w->metaObject()->className()));
+        expectNamedControls(*w,
+            {
+                { "Frame1", "QGroupBox" },
+                { "optTable_0", "QRadioButton", "新建表" },
+                { "optTable_1", "QRadioButton", "现有表" },
+                { "lblTable", "QLabel", "表名" },
+                { "txtTable", "QLineEdit" },
+                { "lstTable", "QListWidget" },
+            });
+        expectButtons(*w);
+    }
+    expectNamedControls(toTable, { { "prgExp", "QProgressBar" } });
+    EXPECT_EQ(table.findChild<QObject *>(QStringLiteral("prgExp")), nullptr);
+
+    frmExportField fields;
+    EXPECT_EQ(fields.objectName(), "frmExportField");
+    expectNamedControls(fields,
+        {
+            { "tbStandard", "QToolBar" },
+            { "New", "QAction", "新增" },
+            { "Delete", "QAction", "删除" },
+            { "Up", "QAction", "上移" },
+            { "Down", "QAction", "下移" },
+            { "spdExp", "SpdGrid" },
+        });
+    expectButtons(fields);
 }
 
 TEST(ExportDbFiles, NewFilesAndTablesOfTextFields)
@@ -181,8 +258,10 @@ TEST(ExportFileDialogs, ANewFileIsMadeAtOnceAnExistingOneOnlyNamed)
             w = std::make_unique<frmExpAccessFile>();
         showAndWait(*w);
         EXPECT_EQ(w->windowTitle(), QStringLiteral("保存到")) << k.what;
-        QTest::mouseClick(w->option(k.option), Qt::LeftButton);
-        ASSERT_TRUE(w->option(k.option)->isChecked()) << k.what;
+        auto *option = namedChild<QRadioButton>(*w, QStringLiteral("optFile_%1").arg(k.option));
+        ASSERT_NE(option, nullptr) << k.what;
+        QTest::mouseClick(option, Qt::LeftButton);
+        ASSERT_TRUE(option->isChecked()) << k.what;
         QStringList titles;
         answerSaveDialog(path, &titles);
         QTest::mouseClick(w->cmdOK(), Qt::LeftButton);

@@ -5,17 +5,26 @@
 #include "printing/PrintGrid.h"
 #include "printing/PrintTable.h"
 #include "printing/frmFlexPrint.h"
+#include "printing/frmFlexPrtCustom.h"
+#include "printing/frmFlexPrtNode.h"
+#include "printing/frmFlexPrtStyle.h"
+#include "support/NamedControls.h"
 #include "support/PdfText.h"
 #include "support/SharedState.h"
 #include "support/SmallDisk.h"
 #include "support/TextRecorder.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintPreviewWidget>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -82,43 +91,44 @@ QMenu *openPopup()
     return qobject_cast<QMenu *>(QApplication::activePopupWidget());
 }
 
-QAction *actionOf(QMenu *menu, const QString &text)
-{
-    for (QAction *a : menu->actions())
-        if (a->text() == text)
-            return a;
-    return nullptr;
-}
-
-// clicks the items of the open pop-up menu one level after the other
+// clicks the items of the open pop-up menu, named, one level after the other
 void choose(const QStringList &path)
 {
-    for (const QString &text : path) {
+    for (const QString &name : path) {
         QMenu *menu = openPopup();
-        ASSERT_NE(menu, nullptr) << "no menu open for " << text.toStdString();
-        QAction *a = actionOf(menu, text);
-        ASSERT_NE(a, nullptr) << text.toStdString();
-        ASSERT_TRUE(a->isVisible() && a->isEnabled()) << text.toStdString();
+        ASSERT_NE(menu, nullptr) << "no menu open for " << name.toStdString();
+        QAction *a = menuItem(*menu, name);
+        ASSERT_NE(a, nullptr) << name.toStdString();
+        ASSERT_TRUE(a->isVisible() && a->isEnabled()) << name.toStdString();
         const QPoint at = menu->actionGeometry(a).center();
         QTest::mouseMove(menu, at);
         QTest::mouseClick(menu, Qt::LeftButton, {}, at);
         if (QMenu *sub = a->menu()) {
-            ASSERT_TRUE(QTest::qWaitFor([sub] { return openPopup() == sub; }, 2000)) << text.toStdString();
+            ASSERT_TRUE(QTest::qWaitFor([sub] { return openPopup() == sub; }, 2000)) << name.toStdString();
         }
         QApplication::processEvents();
     }
 }
 
-void chooseFromBar(frmFlexPrint &w, const QString &menuText, const QString &item)
+void chooseFromBar(frmFlexPrint &w, const QString &menuName, const QString &item)
 {
-    QMenuBar *bar = w.menuBar();
-    QAction *top = nullptr;
-    for (QAction *a : bar->actions())
-        if (a->text() == menuText)
-            top = a;
-    ASSERT_NE(top, nullptr) << menuText.toStdString();
+    QMenuBar *bar = namedChild<QMenuBar>(w, "menuBar");
+    ASSERT_NE(bar, nullptr);
+    QAction *top = menuItem(*bar, menuName);
+    ASSERT_NE(top, nullptr) << menuName.toStdString();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
     choose({ item });
+}
+
+QMenu *workbenchMenu(const frmFlexPrint &w, const char *name)
+{
+    return namedChild<QMenu>(w, name);
+}
+
+// the page text boxes lblInfo_0, lblInfo_1, ... on the page
+int pageBoxCount(const frmFlexPrint &w)
+{
+    return int(w.findChildren<QLabel *>(QRegularExpression(QStringLiteral("^lblInfo_\\d+$"))).size());
 }
 
 struct WorkbenchWindow
@@ -144,6 +154,135 @@ struct WorkbenchWindow
 };
 
 } // namespace
+
+// The workbench and its dialogs hold every control under its own name, of its class, with
+// its caption.
+TEST(PrintWorkbenchWindow, ControlsGoByTheirNames)
+{
+    fillPrintTable(3, numberedCaptions(3));
+    WorkbenchWindow bench(QStringLiteral("交接清单"), 0);
+    bench.w->grdOrder(); // loads the window
+    EXPECT_EQ(bench.w->objectName(), "frmFlexPrint");
+    expectNamedControls(*bench.w,
+        {
+            { "fraArea", "QWidget" },
+            { "Frame1", "QWidget" },
+            { "grdOrder", "FlexGrid" },
+            { "lblInfo_0", "QLabel" },
+            { "lblInfo_1", "QLabel" },
+            { "lblInfo_2", "QLabel" },
+            { "lblInfo_3", "QLabel" },
+            { "lblInfo_4", "QLabel" },
+            { "lblInfo_5", "QLabel" },
+            { "lblInfo_6", "QLabel" },
+            { "txtAdd", "QLineEdit" },
+            { "lineScope", "QWidget" },
+            { "vsb", "QScrollBar" },
+            { "hsb", "QScrollBar" },
+            { "vpOrder", "QPrintPreviewWidget" },
+            { "menuBar", "QMenuBar" },
+            { "menuSetup", "QAction", "打印机设置(&S)" },
+            { "menuChan", "QAction", "输出项设置(&C)" },
+            { "menuPage", "QAction", "页面设置(&A)" },
+            { "menuPrint", "QAction", "打印(&P)" },
+            { "menuPreview", "QAction", "打印预览(&V)" },
+            { "mnuData", "QMenu", "数据" },
+            { "menuTransPos", "QAction", "转置" },
+            { "menuExitTransPos", "QAction", "取消转置" },
+            { "menuCustom", "QMenu", "模板(&M)" },
+            { "menuCustom1", "QAction", "保存用户设定" },
+            { "menuCustom2", "QAction", "按用户模板打印" },
+            { "menuExport", "QMenu", "导出(&E)" },
+            { "menuExp01", "QAction", "导出文本文件" },
+            { "menuExp02", "QAction", "导出Access文件" },
+            { "menuExp03", "QAction", "导出Excel文件" },
+            { "menuExp04", "QAction", "导出html文件" },
+            { "menuExp05", "QAction", "导出xml文件" },
+            { "menuGrid", "QMenu", "表格操作" },
+            { "menuAsc", "QAction", "升序" },
+            { "menuDesc", "QAction", "降序" },
+            { "menuColAlign", "QMenu", "对齐方式" },
+            { "menuColLeftAlign", "QAction", "左对齐" },
+            { "menuColCenterAlign", "QAction", "居中对齐" },
+            { "menuColRightAlign", "QAction", "右对齐" },
+            { "menuInsert", "QMenu", "插入列" },
+            { "menuNewCol_0", "QAction", "新增Marc子字段" },
+            { "menuNewCol_1", "QAction", "自定义列" },
+            { "menuCut", "QAction", "删除列" },
+            { "menuRename", "QAction", "重命名" },
+            { "menuSelect", "QAction", "选中列" },
+            { "menuUnion", "QAction", "合并相同项" },
+            { "menuDisUnion", "QAction", "取消合并相同项" },
+            { "menuLabel", "QMenu", "文本操作" },
+            { "menuFont", "QAction", "字体" },
+            { "menuHide", "QAction", "隐藏" },
+            { "menuColor", "QAction", "颜色" },
+            { "menuDel", "QAction", "删除" },
+            { "menuDisplay", "QMenu", "展现样式" },
+            { "menuAlign", "QMenu", "对齐方式" },
+            { "menuLeftAlign", "QAction", "左对齐" },
+            { "menuCenterAlign", "QAction", "居中对齐" },
+            { "menuRightAlign", "QAction", "右对齐" },
+            { "menuTextStyle", "QMenu", "文本样式" },
+            { "menuTextFlat", "QAction", "平面" },
+            { "menuTextRaised", "QAction", "凸出" },
+            { "menuTextInset", "QAction", "凹进" },
+            { "menuDataFont", "QAction", "字体" },
+            { "menuGridColor", "QAction", "颜色" },
+            { "menuGridLine", "QAction", "网格线" },
+        });
+    // the page holds its texts, the grid, the insert box and the scope line
+    if (QWidget *page = namedChild<QWidget>(*bench.w, "Frame1")) {
+        for (const char *name : { "lblInfo_0", "lblInfo_6", "grdOrder", "txtAdd", "lineScope" })
+            EXPECT_NE(
+                page->findChild<QWidget *>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly), nullptr)
+                << name;
+    }
+
+    frmFlexPrtCustom custom(0);
+    EXPECT_EQ(custom.objectName(), "frmFlexPrtCustom");
+    expectNamedControls(custom,
+        {
+            { "Frame1", "QGroupBox", "输出内容" },
+            { "grdSetup", "FlexGrid" },
+            { "chkOrder", "QCheckBox", "是否打印行序号" },
+            { "cmdNewMarc", "QPushButton", "自定义Marc子字段" },
+            { "cmdDel", "QPushButton", "×" },
+            { "cmdUp", "QPushButton", "↑" },
+            { "cmdDown", "QPushButton", "↓" },
+            { "cmdOk", "QPushButton", "确定(&O)" },
+            { "cmdCancel", "QPushButton", "取消(&C)" },
+        });
+    frmFlexPrtNode node;
+    EXPECT_EQ(node.objectName(), "frmFlexPrtNode");
+    expectNamedControls(node,
+        {
+            { "frmCnt", "QGroupBox" },
+            { "lblPrompt", "QLabel", "在此输入Marc子字段名：" },
+            { "txtCN", "QLineEdit" },
+            { "txtUS", "QLineEdit" },
+        });
+    // each box under its own caption
+    if (auto *frame = namedChild<QGroupBox>(node, "frmCnt")) {
+        auto *form = qobject_cast<QFormLayout *>(frame->layout());
+        ASSERT_NE(form, nullptr);
+        for (const auto &[box, caption] :
+            { std::pair { "txtCN", "CN_Marc：" }, std::pair { "txtUS", "US_Marc：" } }) {
+            auto *label = qobject_cast<QLabel *>(form->labelForField(namedChild<QLineEdit>(node, box)));
+            ASSERT_NE(label, nullptr) << box;
+            EXPECT_EQ(label->text(), QString::fromUtf8(caption)) << box;
+        }
+    }
+    frmFlexPrtStyle style;
+    EXPECT_EQ(style.objectName(), "frmFlexPrtStyle");
+    expectNamedControls(style,
+        {
+            { "grdColor", "FlexGrid" },
+            { "lblHelp", "QLabel" },
+            { "cmdOk", "QPushButton", "确定" },
+            { "cmdCancel", "QPushButton", "取消" },
+        });
+}
 
 TEST(PrintWorkbenchLoad, NormalOrientation)
 {
@@ -281,39 +420,44 @@ TEST(PrintWorkbenchWindow, PopUpMenusShapeTheGrid)
 
     // a title of column 1 or later: the column menu; elsewhere the display menu
     pressCell(grid, 0, 0, Qt::RightButton);
-    EXPECT_EQ(openPopup(), bench.w->menuDisplay());
+    EXPECT_EQ(openPopup(), workbenchMenu(*bench.w, "menuDisplay"));
     openPopup()->close();
     pressCell(grid, 2, 2, Qt::RightButton);
-    EXPECT_EQ(openPopup(), bench.w->menuDisplay());
+    EXPECT_EQ(openPopup(), workbenchMenu(*bench.w, "menuDisplay"));
     openPopup()->close();
     pressBelowRows(grid, Qt::RightButton);
-    EXPECT_EQ(openPopup(), bench.w->menuDisplay());
+    EXPECT_EQ(openPopup(), workbenchMenu(*bench.w, "menuDisplay"));
     openPopup()->close();
 
     pressCell(grid, 0, 3, Qt::RightButton);
-    ASSERT_EQ(openPopup(), bench.w->menuGrid());
-    choose({ QStringLiteral("升序") });
+    ASSERT_EQ(openPopup(), workbenchMenu(*bench.w, "menuGrid"));
+    choose({ QStringLiteral("menuAsc") });
     EXPECT_EQ(columnTexts(grid, 3), (QStringList { "9", "10", "100" }));
     EXPECT_EQ(columnTexts(grid, 0), (QStringList { "1", "2", "3" }));
 
     // cut "刊名": hidden, and an item under "插入列" brings it back where clicked last
     pressCell(grid, 0, 1, Qt::RightButton);
-    choose({ QStringLiteral("删除列") });
+    choose({ QStringLiteral("menuCut") });
     EXPECT_EQ(printKey(grid, 1), "ISSN");
     const int cut = printColumnByKey(grid, QStringLiteral("刊名"));
     EXPECT_TRUE(grid.colHidden(cut));
-    ASSERT_NE(actionOf(bench.w->menuInsert(), QStringLiteral("刊名")), nullptr);
+    QMenu *insert = workbenchMenu(*bench.w, "menuInsert");
+    ASSERT_NE(insert, nullptr);
+    QAction *cutItem = menuItem(*insert, QStringLiteral("menuNewCol_2"));
+    ASSERT_NE(cutItem, nullptr);
+    EXPECT_EQ(cutItem->text(), "刊名");
     pressCell(grid, 0, 2, Qt::RightButton);
-    choose({ QStringLiteral("插入列"), QStringLiteral("刊名") });
+    choose({ QStringLiteral("menuInsert"), QStringLiteral("menuNewCol_2") });
     EXPECT_EQ(printKey(grid, 2), "刊名");
     EXPECT_FALSE(grid.colHidden(2));
-    EXPECT_EQ(actionOf(bench.w->menuInsert(), QStringLiteral("刊名")), nullptr);
+    EXPECT_EQ(menuItem(*insert, QStringLiteral("menuNewCol_2")), nullptr);
+    EXPECT_EQ(insert->actions().size(), 2);
     // the MARC-subfield item is hidden for a list without records
-    EXPECT_FALSE(actionOf(bench.w->menuInsert(), QStringLiteral("新增Marc子字段"))->isVisible());
+    EXPECT_FALSE(menuItem(*insert, QStringLiteral("menuNewCol_0"))->isVisible());
 
     // a free column: its cells take typing, table columns refuse it
     pressCell(grid, 0, 1, Qt::RightButton);
-    choose({ QStringLiteral("插入列"), QStringLiteral("自定义列") });
+    choose({ QStringLiteral("menuInsert"), QStringLiteral("menuNewCol_1") });
     EXPECT_EQ(grid.textMatrix(0, 1), "自定义列");
     pressCell(grid, 2, 1, Qt::LeftButton);
     ASSERT_EQ(QApplication::focusWidget(), &grid);
@@ -332,28 +476,28 @@ TEST(PrintWorkbenchWindow, PopUpMenusShapeTheGrid)
 
     // "选中列" then "凸出" raises that column's data cells; after a plain click, the whole grid
     pressCell(grid, 0, 4, Qt::RightButton);
-    choose({ QStringLiteral("选中列") });
+    choose({ QStringLiteral("menuSelect") });
     pressCell(grid, 3, 4, Qt::RightButton); // leaves the selection as it is
-    choose({ QStringLiteral("文本样式"), QStringLiteral("凸出") });
+    choose({ QStringLiteral("menuTextStyle"), QStringLiteral("menuTextRaised") });
     EXPECT_EQ(grid.cellTextStyle(2, 4), FlexTextStyle::Raised);
     EXPECT_EQ(grid.cellTextStyle(4, 4), FlexTextStyle::Raised);
     EXPECT_EQ(grid.cellTextStyle(2, 3), FlexTextStyle::Flat);
     pressCell(grid, 2, 3, Qt::LeftButton);
     pressCell(grid, 2, 3, Qt::RightButton);
-    choose({ QStringLiteral("文本样式"), QStringLiteral("凹进") });
+    choose({ QStringLiteral("menuTextStyle"), QStringLiteral("menuTextInset") });
     EXPECT_EQ(grid.look().textStyle, FlexTextStyle::Inset);
 
     // "合并相同项" merges equal neighbours of the column
     pressCell(grid, 0, 1, Qt::RightButton);
-    choose({ QStringLiteral("合并相同项") });
+    choose({ QStringLiteral("menuUnion") });
     EXPECT_TRUE(grid.mergeCol(1));
 
     // transposition through the data menu, and back
-    chooseFromBar(*bench.w, QStringLiteral("数据"), QStringLiteral("转置"));
+    chooseFromBar(*bench.w, QStringLiteral("mnuData"), QStringLiteral("menuTransPos"));
     EXPECT_EQ(grid.cols(), 5);
     EXPECT_EQ(grid.rows(), 4);
     EXPECT_EQ(bench.w->m_iSimplePrint, 1);
-    chooseFromBar(*bench.w, QStringLiteral("数据"), QStringLiteral("取消转置"));
+    chooseFromBar(*bench.w, QStringLiteral("mnuData"), QStringLiteral("menuExitTransPos"));
     EXPECT_EQ(grid.cols(), 4);
     EXPECT_EQ(grid.textMatrix(0, 1), "刊名");
     EXPECT_EQ(bench.w->m_iSimplePrint, 1);
@@ -374,14 +518,14 @@ TEST(PrintWorkbenchWindow, ProfileAppliedOnTheNextOpening)
         bench.w->lblInfo(3)->setProperty("tag", QStringLiteral("Hide"));
         ASSERT_TRUE(bench.show());
         pressCell(grid, 0, 2, Qt::RightButton);
-        choose({ QStringLiteral("删除列") });
+        choose({ QStringLiteral("menuCut") });
         pressCell(grid, 0, 2, Qt::RightButton); // now "份数"
-        choose({ QStringLiteral("降序") });
+        choose({ QStringLiteral("menuDesc") });
         pressCell(grid, 0, 2, Qt::RightButton);
-        choose({ QStringLiteral("对齐方式"), QStringLiteral("居中对齐") });
+        choose({ QStringLiteral("menuColAlign"), QStringLiteral("menuColCenterAlign") });
         grid.setTextMatrix(0, 1, QStringLiteral("期刊名称"));
         bench.w->vpOrder().setOrientation(PrintLandscape);
-        chooseFromBar(*bench.w, QStringLiteral("模板(&M)"), QStringLiteral("保存用户设定"));
+        chooseFromBar(*bench.w, QStringLiteral("menuCustom"), QStringLiteral("menuCustom1"));
     }
     const QString setup = frmFlexPrint::profileSetupPath(QStringLiteral("征订目录清单"));
     EXPECT_TRUE(QFileInfo::exists(frmFlexPrint::profileLayoutPath(QStringLiteral("征订目录清单"))));
@@ -395,7 +539,7 @@ TEST(PrintWorkbenchWindow, ProfileAppliedOnTheNextOpening)
     FlexGrid &grid = *bench.w->grdOrder();
     ASSERT_TRUE(bench.show());
     EXPECT_EQ(grid.cols(), 4);
-    chooseFromBar(*bench.w, QStringLiteral("模板(&M)"), QStringLiteral("按用户模板打印"));
+    chooseFromBar(*bench.w, QStringLiteral("menuCustom"), QStringLiteral("menuCustom2"));
     ASSERT_EQ(grid.cols(), 3); // the cut column stays out
     EXPECT_EQ(grid.textMatrix(0, 1), "期刊名称");
     EXPECT_EQ(printKey(grid, 1), "刊名");
@@ -463,10 +607,9 @@ TEST(PrintWorkbenchWindow, OpeningMessagesCaptionAndClosing)
             << c.rows << "x" << c.cols;
         // without a list name: the design caption alone and no template menu
         EXPECT_EQ(bench.w->windowTitle(), "打印预览");
-        bool templates = false;
-        for (QAction *a : bench.w->menuBar()->actions())
-            templates |= a->text() == QStringLiteral("模板(&M)") && a->isVisible();
-        EXPECT_FALSE(templates);
+        QMenu *templates = workbenchMenu(*bench.w, "menuCustom");
+        ASSERT_NE(templates, nullptr);
+        EXPECT_FALSE(templates->menuAction()->isVisible());
     }
 
     fillPrintTable(3, numberedCaptions(3));
@@ -494,19 +637,21 @@ TEST(PrintWorkbenchWindow, PageTextsAddedOnThePage)
     fillPrintTable(3, numberedCaptions(3));
     WorkbenchWindow bench(QStringLiteral("交接清单"));
     ASSERT_TRUE(bench.show());
-    QWidget *page = bench.w->page();
+    QWidget *page = namedChild<QWidget>(*bench.w, "Frame1");
+    ASSERT_NE(page, nullptr);
     const QPoint spot(10, page->height() - 30);
     ASSERT_EQ(page->childAt(spot), nullptr);
     QTest::mouseClick(page, Qt::LeftButton, {}, spot);
     QTest::mouseDClick(page, Qt::LeftButton, {}, spot);
     auto *insert = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     ASSERT_NE(insert, nullptr);
+    EXPECT_EQ(insert->objectName(), "txtAdd");
     EXPECT_EQ(insert->text(), "在这里插入文本");
     QTest::keyClick(insert, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(insert, QStringLiteral("Checked by W."));
     QTest::keyClick(insert, Qt::Key_Return);
     EXPECT_FALSE(insert->isVisible());
-    ASSERT_EQ(bench.w->pageTextCount(), 8);
+    ASSERT_EQ(pageBoxCount(*bench.w), 8);
     std::vector<PageText> texts = bench.w->pageTexts();
     EXPECT_EQ(texts[7].text, "Checked by W.");
     EXPECT_EQ(texts[7].rect.topLeft(), QPoint(10 * 15, spot.y() * 15));
@@ -518,31 +663,40 @@ TEST(PrintWorkbenchWindow, PageTextsAddedOnThePage)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_EQ(bench.w->pageTextCount(), 8);
+    EXPECT_EQ(pageBoxCount(*bench.w), 8);
 
-    // the box's menu hides it, and deletes it
+    // the box's menu colours it through the window's dialog, hides it, and deletes it
     QLabel *box = bench.w->lblInfo(7);
     ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->objectName(), "lblInfo_7");
     QTest::mouseClick(box, Qt::RightButton, {}, QPoint(2, 2));
-    ASSERT_EQ(openPopup(), bench.w->menuLabel());
-    choose({ QStringLiteral("隐藏") });
+    ASSERT_EQ(openPopup(), workbenchMenu(*bench.w, "menuLabel"));
+    bool picked = false;
+    whenModalShown(QStringLiteral("dlgSetup"), [&picked](QWidget &dialog) {
+        auto *colors = qobject_cast<QColorDialog *>(&dialog);
+        ASSERT_NE(colors, nullptr);
+        colors->setCurrentColor(QColor(0, 0, 255));
+        picked = true;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    choose({ QStringLiteral("menuColor") });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picked && !QApplication::activeModalWidget(); }, 5000));
+    EXPECT_EQ(bench.w->pageTexts()[7].color, QColor(0, 0, 255));
+    QTest::mouseClick(box, Qt::RightButton, {}, QPoint(2, 2));
+    choose({ QStringLiteral("menuHide") });
     EXPECT_TRUE(bench.w->pageTexts()[7].hidden);
     QTest::mouseClick(box, Qt::RightButton, {}, QPoint(2, 2));
-    choose({ QStringLiteral("删除") });
-    EXPECT_EQ(bench.w->pageTextCount(), 7);
+    choose({ QStringLiteral("menuDel") });
+    EXPECT_EQ(pageBoxCount(*bench.w), 7);
 }
 
 namespace {
 
-// types the path into the save dialog once it is up, then Return
+// types the path into the workbench's save dialog once it is up, then Return
 void whenSaveDialogShown(const QString &path)
 {
-    QTimer::singleShot(20, [path] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isActiveWindow() || !dialog->isAncestorOf(QApplication::focusWidget())) {
-            whenSaveDialogShown(path);
-            return;
-        }
+    whenModalShown(QStringLiteral("dlgFile"), [path](QWidget &dialog) {
+        EXPECT_TRUE(qobject_cast<QFileDialog *>(&dialog));
         QTest::keyClicks(QApplication::focusWidget(), path);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
@@ -559,7 +713,7 @@ TEST(PrintWorkbenchWindow, ExportMenuWritesExcelAndHtmlFiles)
     QTemporaryDir dir;
 
     whenSaveDialogShown(dir.filePath(QStringLiteral("list.xls")));
-    chooseFromBar(*bench.w, QStringLiteral("导出(&E)"), QStringLiteral("导出Excel文件"));
+    chooseFromBar(*bench.w, QStringLiteral("menuExport"), QStringLiteral("menuExp03"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.texts().isEmpty(); }, 5000));
     EXPECT_TRUE(answers.texts().constFirst().startsWith(QStringLiteral("导出到Excel完成！")))
         << answers.texts().constFirst().toStdString();
@@ -581,7 +735,7 @@ TEST(PrintWorkbenchWindow, ExportMenuWritesExcelAndHtmlFiles)
 
     answers.clear();
     whenSaveDialogShown(dir.filePath(QStringLiteral("list")));
-    chooseFromBar(*bench.w, QStringLiteral("导出(&E)"), QStringLiteral("导出html文件"));
+    chooseFromBar(*bench.w, QStringLiteral("menuExport"), QStringLiteral("menuExp04"));
     const QString html = dir.filePath(QStringLiteral("list.html"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(html); }, 5000));
     QFile file(html);
@@ -608,7 +762,7 @@ TEST(PrintWorkbenchWindow, TextExportOffersUtf8WhereGbkWouldLoseCharacters)
         = [&](const QString &name, platform::MsgButton answer, platform::MessageBoxAnswerer &answers) {
               answers.answerWith(answer);
               whenSaveDialogShown(dir.filePath(name));
-              chooseFromBar(*bench.w, QStringLiteral("导出(&E)"), QStringLiteral("导出文本文件"));
+              chooseFromBar(*bench.w, QStringLiteral("menuExport"), QStringLiteral("menuExp01"));
           };
     auto bytesOf = [&](const QString &name) {
         QFile f(dir.filePath(name));
@@ -656,7 +810,7 @@ TEST(PrintWorkbenchWindow, TextExportOffersUtf8WhereGbkWouldLoseCharacters)
     ASSERT_TRUE(plain.show());
     platform::MessageBoxAnswerer answers;
     whenSaveDialogShown(dir.filePath(QStringLiteral("plain.txt")));
-    chooseFromBar(*plain.w, QStringLiteral("导出(&E)"), QStringLiteral("导出文本文件"));
+    chooseFromBar(*plain.w, QStringLiteral("menuExport"), QStringLiteral("menuExp01"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.shown().isEmpty(); }, 5000));
     EXPECT_EQ(answers.texts(), QStringList { QStringLiteral("文件导出完毕！") });
     EXPECT_TRUE(bytesOf(QStringLiteral("plain.txt")).contains(codec::toGbk(u"人民日报")));
@@ -671,11 +825,11 @@ TEST(PrintWorkbenchWindow, ExportOntoAFullDiskNamesTheCause)
     fillPrintTable(50, { QStringLiteral("刊名"), QStringLiteral("单价") });
     WorkbenchWindow bench(QStringLiteral("交接清单"), 1);
     ASSERT_TRUE(bench.show());
-    for (const char *item : { "导出文本文件", "导出html文件", "导出xml文件", "导出Excel文件" }) {
+    for (const char *item : { "menuExp01", "menuExp04", "menuExp05", "menuExp03" }) {
         SCOPED_TRACE(item);
         platform::MessageBoxAnswerer answers;
         whenSaveDialogShown(disk.filePath(QStringLiteral("list")));
-        chooseFromBar(*bench.w, QStringLiteral("导出(&E)"), QString::fromUtf8(item));
+        chooseFromBar(*bench.w, QStringLiteral("menuExport"), QString::fromLatin1(item));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.shown().isEmpty(); }, 5000));
         EXPECT_EQ(answers.shown().first().icon, platform::MsgIcon::Critical);
         EXPECT_TRUE(answers.texts().first().contains(QStringLiteral("磁盘已满")))
@@ -847,8 +1001,8 @@ TEST(PrintWorkbenchWindow, ProfileThatCannotBeReadSaysSoAndLeavesTheListAsItWas)
         ASSERT_TRUE(bench.show());
         bench.w->vpOrder().setOrientation(PrintLandscape);
         pressCell(*bench.w->grdOrder(), 0, 2, Qt::RightButton);
-        choose({ QStringLiteral("删除列") });
-        chooseFromBar(*bench.w, QStringLiteral("模板(&M)"), QStringLiteral("保存用户设定"));
+        choose({ QStringLiteral("menuCut") });
+        chooseFromBar(*bench.w, QStringLiteral("menuCustom"), QStringLiteral("menuCustom1"));
     }
     const QString layout = frmFlexPrint::profileLayoutPath(app);
     const QString setup = frmFlexPrint::profileSetupPath(app);
@@ -901,7 +1055,7 @@ TEST(PrintWorkbenchWindow, ProfileThatCannotBeReadSaysSoAndLeavesTheListAsItWas)
         bench.w->lblInfo(0)->setText(QStringLiteral("征订目录"));
         ASSERT_TRUE(bench.show());
         const QStringList before = describeList(*bench.w);
-        chooseFromBar(*bench.w, QStringLiteral("模板(&M)"), QStringLiteral("按用户模板打印"));
+        chooseFromBar(*bench.w, QStringLiteral("menuCustom"), QStringLiteral("menuCustom2"));
         ASSERT_EQ(answers.texts(), QStringList { QStringLiteral("配置文件不存在或被破坏") });
         EXPECT_EQ(answers.shown().first().icon, platform::MsgIcon::Critical);
         EXPECT_EQ(answers.shown().first().buttons, platform::MsgButtons::Ok);
@@ -921,7 +1075,7 @@ TEST(PrintWorkbenchWindow, ProfileThatCannotBeReadSaysSoAndLeavesTheListAsItWas)
         platform::MessageBoxAnswerer answers;
         WorkbenchWindow bench(app);
         ASSERT_TRUE(bench.show());
-        chooseFromBar(*bench.w, QStringLiteral("模板(&M)"), QStringLiteral("按用户模板打印"));
+        chooseFromBar(*bench.w, QStringLiteral("menuCustom"), QStringLiteral("menuCustom2"));
         EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join(u'|').toStdString();
         EXPECT_EQ(bench.w->grdOrder()->cols(), 3);
         EXPECT_EQ(

@@ -2,6 +2,7 @@
 #include "printing/PrintTable.h"
 #include "printing/frmFlexPrint.h"
 #include "printing/frmFlexPrtCustom.h"
+#include "support/NamedControls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,7 +33,7 @@ void outputItemsTable()
 void whenCustomShown(std::function<void(frmFlexPrtCustom &)> fn)
 {
     QTimer::singleShot(10, [fn] {
-        if (auto *d = qobject_cast<frmFlexPrtCustom *>(QApplication::activeModalWidget()))
+        if (auto *d = qobject_cast<frmFlexPrtCustom *>(modalNamed(QStringLiteral("frmFlexPrtCustom"))))
             fn(*d);
         else
             whenCustomShown(fn);
@@ -50,13 +51,11 @@ void pressSetupRowHeader(FlexGrid &setup, int row)
 
 void openOutputItems(frmFlexPrint &w)
 {
-    QMenuBar *bar = w.menuBar();
-    for (QAction *a : bar->actions())
-        if (a->text() == QStringLiteral("输出项设置(&C)")) {
-            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(a).center());
-            return;
-        }
-    FAIL() << "no output-items command";
+    QMenuBar *bar = namedChild<QMenuBar>(w, "menuBar");
+    ASSERT_NE(bar, nullptr);
+    QAction *item = menuItem(*bar, QStringLiteral("menuChan"));
+    ASSERT_NE(item, nullptr) << "no output-items command";
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(item).center());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "printing/PrintTable.h"
 #include "printing/frmFlexPrint.h"
 #include "printing/frmFlexPrtStyle.h"
+#include "support/NamedControls.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -99,17 +100,17 @@ TEST(GridStyle, OpenedFromTheDisplayMenu)
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     bool lines = false;
     QTimer::singleShot(0, [&] {
-        frmFlexPrtStyle *d = w->styleDialog();
+        auto *d = namedChild<frmFlexPrtStyle>(*w, "frmFlexPrtStyle");
+        if (!d)
+            return;
         lines = d->isVisible() && d->grdColor()->rowHidden(0);
         d->grdColor()->setTextMatrix(4, 1, QStringLiteral("只显示垂直线"));
         QTest::mouseClick(d->cmdOk(), Qt::LeftButton);
     });
-    w->menuDisplay()->popup(QPoint(10, 10));
-    QMenu *menu = w->menuDisplay();
-    QAction *item = nullptr;
-    for (QAction *a : menu->actions())
-        if (a->text() == QStringLiteral("网格线"))
-            item = a;
+    QMenu *menu = namedChild<QMenu>(*w, "menuDisplay");
+    ASSERT_NE(menu, nullptr);
+    menu->popup(QPoint(10, 10));
+    QAction *item = menuItem(*menu, QStringLiteral("menuGridLine"));
     ASSERT_NE(item, nullptr);
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
     EXPECT_TRUE(lines);

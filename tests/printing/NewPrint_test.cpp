@@ -2,7 +2,9 @@
 #include "platform/Codec.h"
 #include "platform/MessageBox.h"
 #include "platform/SpdGrid.h"
+#include "printing/frmBookMark.h"
 #include "printing/frmNewPrint.h"
+#include "support/NamedControls.h"
 #include "support/PdfText.h"
 
 #include <QFile>
@@ -14,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +49,41 @@ void fillCodeTable(SpdGrid &spd)
 }
 
 } // namespace
+
+// The two previews hold their controls under their own names, of their classes.
+TEST(SimplePreview, ControlsGoByTheirNames)
+{
+    QPointer<frmNewPrint> w = new frmNewPrint;
+    EXPECT_EQ(w->objectName(), "frmNewPrint");
+    expectNamedControls(*w,
+        {
+            { "vsfBuf", "FlexGrid" },
+            { "lblHeader", "QLabel" },
+            { "lblFooter", "QLabel" },
+            { "picBtn", "QToolButton" },
+            { "picBtn2", "QToolButton" },
+            { "vsp", "QPrintPreviewWidget" },
+        });
+    if (auto *setup = namedChild<QToolButton>(*w, "picBtn")) {
+        EXPECT_EQ(setup->toolTip(), "打印设置");
+    }
+    if (auto *exportButton = namedChild<QToolButton>(*w, "picBtn2")) {
+        EXPECT_EQ(exportButton->toolTip(), "导出文件");
+    }
+    delete w;
+
+    frmBookMark labels;
+    EXPECT_EQ(labels.objectName(), "frmBookMark");
+    expectNamedControls(labels,
+        {
+            { "menuBar", "QMenuBar" },
+            { "mnuSetup", "QMenu", "设置" },
+            { "mnuPageSet", "QAction", "页面设置" },
+            { "mnuPrinterSetup", "QAction", "打印机设置" },
+            { "mnuPrint", "QAction", "打印" },
+            { "vspBookMark", "QPrintPreviewWidget" },
+        });
+}
 
 TEST(SimplePreview, CopiesASpreadWithValuesWidthsAndCaptions)
 {
@@ -87,7 +125,7 @@ TEST(SimplePreview, PrintAllShowsThePreviewAndPrintsToPdf)
     w->lblFooter()->setText(QStringLiteral("装订商总计： 3 个"));
     bool shown = false;
     QTimer::singleShot(0, [&] {
-        shown = w && w->isVisible() && w->preview()->isVisible();
+        shown = w && w->isVisible() && namedChild<QPrintPreviewWidget>(*w, "vsp")->isVisible();
         if (w)
             w->close();
     });

@@ -6,6 +6,7 @@
 #include "printing/PrintTable.h"
 #include "printing/frmFlexPrint.h"
 #include "printing/frmFlexPrtNode.h"
+#include "support/NamedControls.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -67,24 +68,15 @@ void marcTable()
 
 QLineEdit *nodeBox(bool chinese)
 {
-    auto *node = qobject_cast<frmFlexPrtNode *>(QApplication::activeModalWidget());
-    return node ? (chinese ? node->txtCN() : node->txtUS()) : nullptr;
+    QWidget *node = modalNamed(QStringLiteral("frmFlexPrtNode"));
+    return node ? namedChild<QLineEdit>(*node, chinese ? "txtCN" : "txtUS") : nullptr;
 }
 
 // runs fn once the MARC-subfield dialog is up and holds the keyboard focus, so that the keys
 // fn types reach the dialog and not the window below it
 void whenNodeShown(std::function<void()> fn)
 {
-    QTimer::singleShot(10, [fn] {
-        auto *node = qobject_cast<frmFlexPrtNode *>(QApplication::activeModalWidget());
-        if (node && QApplication::activeWindow() == node && node->isAncestorOf(QApplication::focusWidget())) {
-            fn();
-            return;
-        }
-        if (node)
-            node->activateWindow();
-        whenNodeShown(fn);
-    });
+    whenModalShown(QStringLiteral("frmFlexPrtNode"), [fn](QWidget &) { fn(); });
 }
 
 } // namespace
@@ -139,12 +131,10 @@ TEST(PrintMarcColumn, NewColumnFromTheColumnMenu)
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
 
     auto openNewMarc = [&] {
-        w->menuInsert()->popup(QPoint(10, 10));
-        QMenu *menu = w->menuInsert();
-        QAction *item = nullptr;
-        for (QAction *a : menu->actions())
-            if (a->text() == QStringLiteral("新增Marc子字段"))
-                item = a;
+        QMenu *menu = namedChild<QMenu>(*w, "menuInsert");
+        ASSERT_NE(menu, nullptr);
+        menu->popup(QPoint(10, 10));
+        QAction *item = menuItem(*menu, QStringLiteral("menuNewCol_0"));
         ASSERT_NE(item, nullptr);
         ASSERT_TRUE(item->isVisible());
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());

@@ -19,6 +19,7 @@
 #include "shell/WebPages.h"
 #include "support/DbFixture.h"
 #include "support/LoginWindows.h"
+#include "support/WorkerRights.h"
 
 #include <QFile>
 #include <QLocalServer>
@@ -48,19 +49,6 @@ public:
         ++*loads;
     }
 };
-
-DbResult rightsTable(const QStringList &codes)
-{
-    DbResult t;
-    t.rowCount = int(codes.size());
-    t.colCount = 1;
-    t.data.resize(1);
-    t.data[0].resize(t.rowCount + 2);
-    t.data[0][0] = QStringLiteral("modu_code");
-    for (int r = 0; r < t.rowCount; ++r)
-        t.data[0][r + 2] = codes[r];
-    return t;
-}
 
 class Dispatcher : public DbTest
 {

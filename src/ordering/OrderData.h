@@ -1,0 +1,30 @@
+#pragma once
+// What the order workspace reads from the database, as plain functions: the order
+// catalogues behind the order-catalogue tree, the items of one order catalogue as the
+// order list shows them, and the entries of one subscription catalogue. Each returns 0,
+// or -1 with the error left pending for the caller to report.
+
+#include "foundation/LibDb.h"
+
+#include <QString>
+
+// publ_code, peri_ord_year, peri_ord_date, peri_ord_flag of the catalogues not retired,
+// by year batch.
+int intLoadOrdCatalogues(DbResult &catalogues);
+
+// The order list's item rows of one catalogue, by subscription number: new_ord_flag,
+// publ_code, peri_ord_year, asord_no, peri_type, ord_flag, the record's title, ISSN,
+// publisher and year, country_code, lang_code, end_ord_flag, an empty column,
+// marc_rec_no, new_ord_flag again, fmt_asord_no and the row key.
+QString LIB_OrdCataItemsSql(const QString &publCode, const QString &yearBatch);
+int intSelectOrdCataItems(const QString &publCode, const QString &yearBatch, DbResult &rows);
+
+// The eleven grid columns of a subscription catalogue's entries, by subscription number:
+// publ_code, publ_year_month, asord_no, title, ISSN, publisher, year, country_code,
+// lang_code, the record number and the entry key.
+int intSelectAsordCataItems(const QString &publCode, const QString &yearBatch, DbResult &rows);
+
+// The row key of an order item: supplier, year batch, subscription number and record
+// number joined by "|".
+QString strOrdRowKey(
+    const QString &publCode, const QString &yearBatch, const QString &asordNo, const QString &marcNo);

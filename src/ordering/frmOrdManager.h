@@ -1,0 +1,78 @@
+#pragma once
+// The order workspace "订购组织": a docking frame with the order-catalogue and
+// subscription-catalogue trees in two panes, the search pop-up, the tool bar whose
+// commands it dispatches to the active document, and a tabbed area of documents kept in
+// its document registry.
+
+#include "foundation/OrderRecords.h"
+#include "platform/DockFrame.h"
+
+class frmCataFind;
+class frmOrdAsordTree;
+class frmOrdTree;
+
+class frmOrdManager : public DockFrame
+{
+public:
+    explicit frmOrdManager(QWidget *parent = nullptr);
+    ~frmOrdManager() override;
+
+    // Fills the trees and the search bar and opens the two main documents; 0, or -1 at
+    // the first step that fails, with the error pending or already reported.
+    int intLoad();
+
+    // Opens the document of a kind under a key, or brings the open one to the front. With
+    // askOpen a loaded open document is asked whether it may be left; when it refuses the
+    // result is an empty record and nothing changes.
+    DataFormInfo subShowDataForm(const QString &key, const QString &caption, int kind, const QString &note,
+        bool docOption, bool askOpen);
+    DataFormInfo ActiveFormInfo() const;
+    // Records ever registered, closed ones included, and record n of them (1-based); an
+    // empty record out of range.
+    int FormCount() const;
+    DataFormInfo FormInfo(int n) const;
+
+    // Sets every command from the active document; a record in use becomes the active one.
+    // disableAll disables every command but the search bar's.
+    void subRefreshCommand(const DataFormInfo &record, bool disableAll);
+    // The navigation commands and the record-number box only.
+    void subShowRecordNo(const DataFormInfo &record);
+
+    // Loads an order catalogue into the order list of the record, or a subscription
+    // catalogue into its entry list; 0, or -1 (a failure reported, or the record not in
+    // use, or another operation still running).
+    int intShowOrdCata(const DataFormInfo &record, const QString &publCode, const QString &yearBatch);
+    int intShowAsordCata(const DataFormInfo &record, const QString &publCode, const QString &yearBatch);
+
+    // True while an operation that lets other events run is under way; commands are refused.
+    bool busy() const { return m_busy > 0; }
+
+    frmOrdTree *orderTree() const { return m_orderTree; }
+    frmOrdAsordTree *asordTree() const { return m_asordTree; }
+    frmCataFind *searchBar() const { return m_find; }
+    const RecArray<OrdRowRef> &rowClipboard() const { return m_clipboard; }
+
+    void dispatch(DockCommand *command);
+
+private:
+    class BusyScope;
+    void onToolKey(DockCommand *command, int keyCode);
+    void onPaneActivated(DockPane *pane);
+    void onDocumentActivated(DockDocument *document);
+    void onQueryClose(DockDocument *document, bool &cancel);
+    void onDocumentClosed(DockDocument *document);
+    void goToRecord(DockCommand *box);
+    // The tab caption of a document for its state.
+    void showStateCaption(const DataFormInfo &record);
+
+    RecArray<DataFormInfo> m_udtForms;
+    DataFormInfo m_udtActive;
+    RecArray<OrdRowRef> m_clipboard;
+    frmOrdTree *m_orderTree = nullptr;
+    frmOrdAsordTree *m_asordTree = nullptr;
+    frmCataFind *m_find = nullptr;
+    int m_busy = 0;
+};
+
+// Makes the order workspace available to the main window's command dispatcher.
+void LIB_RegisterOrderWindow();

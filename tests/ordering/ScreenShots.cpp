@@ -1,0 +1,167 @@
+// Opens the order workspace on a new embedded database in $SERIALS_HOME with two
+// distributors, their order catalogues, a subscription catalogue and a few items with
+// their records, and saves into the folder given as the first argument: the workspace with
+// both tree panes and an order catalogue open, the subscription-catalogue document, and
+// the search pop-up opened from the tool bar. Run it under an X server
+// (scripts/screenshot.sh).
+#include "../support/ScreenShotHome.h"
+#include "foundation/DataForm.h"
+#include "foundation/LibDb.h"
+#include "foundation/LoginState.h"
+#include "foundation/QKBaseData.h"
+#include "foundation/Startup.h"
+#include "ordering/frmOrdAsordTree.h"
+#include "ordering/frmOrdManager.h"
+#include "ordering/frmOrdTree.h"
+#include "platform/MessageBox.h"
+#include "platform/Pictures.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include <cstdio>
+
+namespace {
+
+int fail(const char *what)
+{
+    std::fprintf(stderr, "screenshots: %s\n", what);
+    return 1;
+}
+
+const char *const kRows[] = {
+    "INSERT INTO publish_busi (publ_code, publ_name) VALUES ('101', '中国图书进出口总公司')",
+    "INSERT INTO publish_busi (publ_code, publ_name) VALUES ('102', '邮局报刊发行局')",
+    "INSERT INTO publish_sort (publ_code, oper_type, sequence) VALUES ('102', '1', 0)",
+    "INSERT INTO publish_sort (publ_code, oper_type, sequence) VALUES ('101', '1', 1)",
+    "INSERT INTO m_peri_ord_lst (publ_code, peri_ord_year, peri_ord_date, resp_wkr, peri_ord_flag) VALUES "
+    "('102', '202501', '2024-11-30', 'SUPR', '1')",
+    "INSERT INTO m_peri_ord_lst (publ_code, peri_ord_year, peri_ord_date, resp_wkr, peri_ord_flag) VALUES "
+    "('102', '202502', '2025-05-31', 'SUPR', '0')",
+    "INSERT INTO m_peri_ord_lst (publ_code, peri_ord_year, peri_ord_date, resp_wkr, peri_ord_flag) VALUES "
+    "('101', '202501', '2024-10-31', 'SUPR', '0')",
+    "INSERT INTO peri_asord_cata (publ_code, publ_year_month, asord_end_date, remark) VALUES "
+    "('102', '202501', '2024-11-30', '全年征订')",
+};
+
+const struct
+{
+    const char *no, *title, *issn, *publisher, *ordFlag, *newFlag;
+} kItems[] = {
+    { "2-6", "图书情报工作", "0252-3116", "中国科学院文献情报中心", "1", "1" },
+    { "82-1", "中国图书馆学报", "1001-8867", "国家图书馆", "2", "1" },
+    { "82-14", "大学图书馆学报", "1002-1027", "北京大学", "0", "0" },
+    { "6-3", "情报学报", "1000-0135", "中国科学技术情报学会", "3", "1" },
+    { "80-4", "图书馆杂志", "1000-4254", "上海图书馆", "0", "0" },
+};
+
+bool addItems()
+{
+    int n = 0;
+    for (const auto &e : kItems) {
+        ++n;
+        const QString rec = QString::number(n).rightJustified(10, u'0');
+        const QString asordRec = QString::number(100 + n).rightJustified(10, u'0');
+        const QString title = QString::fromUtf8(e.title), issn = QString::fromUtf8(e.issn),
+                      publisher = QString::fromUtf8(e.publisher), no = QString::fromLatin1(e.no);
+        const QStringList sql = {
+            QStringLiteral(
+                "INSERT INTO marc (marc_rec_no, marc_type, doc_type_code, marc_use_flag, m_title, m_isbn, "
+                "m_publisher, m_pub_year, country_code, lang_code) VALUES ('%1','C','11','0','%2','%3',"
+                "'%4','1980-','CN','chi')")
+                .arg(rec, title, issn, publisher),
+            QStringLiteral(
+                "INSERT INTO m_peri_ord_detl (publ_code, peri_ord_year, asord_no, marc_rec_no, ord_flag, "
+                "new_ord_flag, peri_type, fmt_asord_no, end_ord_flag, money_code, peri_price, "
+                "peri_total_price) VALUES ('102','202501','%1','%2','%3','%4','0','%1','1','0001',20,240)")
+                .arg(no, rec, QString::fromLatin1(e.ordFlag), QString::fromLatin1(e.newFlag)),
+            QStringLiteral(
+                "INSERT INTO asord_marc (asord_marc_rec_no, marc_type, doc_type_code, m_title, m_isbn, "
+                "m_publisher, m_pub_year, country_code, lang_code) VALUES ('%1','C','11','%2','%3','%4',"
+                "'1980-','CN','chi')")
+                .arg(asordRec, title, issn, publisher),
+            QStringLiteral(
+                "INSERT INTO peri_asord_detl (publ_code, publ_year_month, asord_no, asord_marc_rec_no, "
+                "money_code, peri_price, peri_year_price, publ_freq, carrier_code) VALUES "
+                "('102','202501','%1','%2','0001',20,240,'f','001')")
+                .arg(no, asordRec),
+        };
+        for (const QString &s : sql)
+            if (LIB_DB_Execute(s) != 0) {
+                std::fprintf(stderr, "%s\n", qPrintable(s));
+                return false;
+            }
+    }
+    return true;
+}
+
+void clickNode(OrdCataTree *tree, const QString &key)
+{
+    QTreeWidgetItem *node = tree->nodeByKey(key);
+    if (!node)
+        return;
+    if (node->parent())
+        node->parent()->setExpanded(true);
+    tree->tree()->setCurrentItem(node);
+    tree->nodeClick(node);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("连续出版物"));
+    QApplication::setWindowIcon(Pictures::appIcon());
+    if (argc < 2 || qEnvironmentVariableIsEmpty("SERIALS_HOME"))
+        return fail("usage: SERIALS_HOME=<new folder> ordering_screenshots <output folder>");
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    const QString home = qEnvironmentVariable("SERIALS_HOME");
+    if (!LIB_WriteScreenShotHome(home))
+        return fail("cannot write the settings file");
+
+    platform::MessageBoxAnswerer answerer;
+    LIB_StartUp(QString());
+    for (const char *sql : kRows)
+        if (LIB_DB_Execute(QString::fromUtf8(sql)) != 0)
+            return fail("cannot add the rows of the screenshots");
+    if (!addItems())
+        return fail("cannot add the order items");
+    g_strUserNo = QStringLiteral("SUPR");
+    g_udtChkSearchPath[0] = { QStringLiteral("02"), QStringLiteral("题名"), 0 };
+    g_udtChkSearchPath[1] = { QStringLiteral("05"), QStringLiteral("ISSN"), 0 };
+    g_udtChkSearchPath[2] = { QStringLiteral("99"), QStringLiteral("订购号"), 0 };
+    g_intChkSearchPathCnt = 3;
+
+    auto *w = new frmOrdManager;
+    if (w->intLoad() != 0)
+        return fail("the workspace did not load");
+    w->resize(1260, 760);
+    w->show();
+    QCoreApplication::processEvents();
+    int failed = 0;
+    clickNode(w->asordTree(), QStringLiteral("AP102202501"));
+    if (!LIB_SaveScreenShot(w, out.filePath(QStringLiteral("frmOrdManager_asord.png"))))
+        ++failed;
+    clickNode(w->orderTree(), QStringLiteral("AP102202501"));
+    const DataFormInfo active = w->ActiveFormInfo();
+    if (active.InUse && active.DocForm)
+        active.DocForm->MoveNext();
+    w->subShowRecordNo(active);
+    QCoreApplication::processEvents();
+    if (!LIB_SaveScreenShot(w, out.filePath(QStringLiteral("frmOrdManager_orders.png"))))
+        ++failed;
+    // the search pop-up below its tool, taken from the screen
+    if (QToolBar *bar = w->toolBar(QStringLiteral("tbMain")))
+        if (QWidget *tool = bar->widgetForAction(w->command(QStringLiteral("scpSearch"))))
+            w->openPopup(w->popup(QStringLiteral("popSearch")), tool->mapToGlobal(QPoint(0, tool->height())));
+    QCoreApplication::processEvents();
+    if (!LIB_SaveScreenArea(w, out.filePath(QStringLiteral("frmOrdManager_search.png"))))
+        ++failed;
+    if (!answerer.texts().isEmpty())
+        std::fprintf(stderr, "boxes: %s\n", qPrintable(answerer.texts().join(u'|')));
+    delete w;
+    return failed;
+}
