@@ -2,10 +2,11 @@
 // The source files of the import benchmarks: one distributor's catalogue of eight columns
 // (subscription number, title, ISSN, publisher, unit and yearly price, frequency, remark)
 // as an .xlsx, a comma-delimited GBK text, a dBase table in the Chinese code page, and
-// ISO 2709 records (the CN MARC serials sample repeated, each with its own subscription
-// number); and the stored format that reads the tables.
+// ISO 2709 records (records of a collection made from the CN MARC serials sample, each with
+// its own title, ISSN, publisher and subscription number); and the stored format that reads
+// the tables.
 
-#include "BenchProcess.h"
+#include "BenchMemory.h"
 #include "BenchSampleRecords.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
@@ -89,14 +90,16 @@ inline QString writeBenchDbf(const QString &path, int rows)
     return path;
 }
 
-inline QString writeBenchIso(const QString &path, int rows)
+// Records first .. first+rows-1 of the collection (benchCollectionRecord), in GBK; the
+// subscription numbers count from 0-0 in each file, as each distributor's catalogue does.
+inline QString writeBenchIso(const QString &path, int rows, int first = 0)
 {
     const QVector<MarcRecord> base = benchSampleRecords();
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         qFatal("cannot write %s", qPrintable(path));
     for (int i = 0; i < rows; ++i) {
-        MarcRecord rec = base[i % base.size()];
+        MarcRecord rec = benchCollectionRecord(base, first + i, false);
         intSetSubfield(rec, QStringLiteral("092b"), QStringLiteral("%1-%2").arg(i / 1000).arg(i % 1000));
         out.write(baMarcToIsoBytes(rec, IsoEncoding::Gbk) + "\n");
     }

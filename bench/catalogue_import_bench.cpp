@@ -1,9 +1,12 @@
 // Importing a catalogue: a 20,000-row .xlsx through a stored format and a 20,000-record
-// ISO 2709 file (the CN MARC serials sample repeated, each record with its own
-// subscription number), each into a new catalogue with its records, index rows and
-// entries, on SQLite (a file in /tmp) and, when SERIALS_PG_HOST and SERIALS_PG_PORT are
-// set, on PostgreSQL. Prints rows per second, the statements handed to the engine per row
-// (on PostgreSQL round trips) and the memory the process gained.
+// ISO 2709 file (records with a title, ISSN and publisher of their own, made from the CN
+// MARC serials sample), each into a new catalogue with its records, index rows and entries,
+// into a database that already holds ten years' catalogues of 20,000 records each (200,000
+// records, imported from ISO 2709 files of other records of the same collection). On SQLite
+// (a file in /tmp) and on each PostgreSQL server the environment names (bench/BenchEngines.h).
+// Prints rows per second, the statements handed to the engine per row (on PostgreSQL round
+// trips) and the memory the process gained. SERIALS_BENCH_ROWS and SERIALS_BENCH_PRELOAD
+// change the 20,000 and the 200,000.
 
 #include "BenchEngines.h"
 #include "ImportBenchFiles.h"
@@ -22,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -29,6 +33,35 @@ namespace {
 const int kRows = qEnvironmentVariableIntValue("SERIALS_BENCH_ROWS") > 0
     ? qEnvironmentVariableIntValue("SERIALS_BENCH_ROWS")
     : 20000;
+const int kPreload = qEnvironmentVariableIsSet("SERIALS_BENCH_PRELOAD")
+    ? qEnvironmentVariableIntValue("SERIALS_BENCH_PRELOAD")
+    : 200000;
+constexpr int kPreloadCatalogue = 20000;
+
+// The earlier years' catalogues: kPreload records in catalogues of kPreloadCatalogue, of
+// other records than the timed imports', from 2014 on.
+void preloadCatalogues(const char *engine, const QString &path)
+{
+    QElapsedTimer t;
+    t.start();
+    ImportTarget target = benchImportTarget();
+    int year = 2014;
+    for (int first = 0; first < kPreload; first += kPreloadCatalogue, ++year) {
+        const QString iso = writeBenchIso(path,
+            std::min(kPreloadCatalogue, kPreload - first), kRows + first);
+        target.yearBatch = QStringLiteral("%1").arg(year * 100 + 1);
+        ImportRunResult result;
+        if (intImportIsoFile(iso, IsoFileEncoding::Gbk, u'C', target, {}, result) != 0 || !result.failures.isEmpty())
+            qFatal("preload: %s %s", qPrintable(g_strErrDesc), qPrintable(result.failures.value(0)));
+        QFile::remove(iso);
+    }
+    DbResult r;
+    if (LIB_DB_Select(QStringLiteral("SELECT count(*) FROM asord_marc"), r) < 0)
+        qFatal("%s", qPrintable(g_strErrDesc));
+    std::printf("%-10s the database holds %d catalogue records before the run (imported in %.1f s)\n", engine,
+        r.value(0, 0).toInt(), t.nsecsElapsed() / 1e9);
+    std::fflush(stdout);
+}
 
 void report(const char *engine, const char *what, const QString &file, const ImportRunResult &result,
     double seconds, qint64 rssBefore, qint64 callsBefore)
@@ -36,7 +69,7 @@ void report(const char *engine, const char *what, const QString &file, const Imp
     const qint64 calls = g_objOraDB->engineCalls() - callsBefore;
     std::printf(
         "%-10s %-5s %6lld rows in %6.2f s: %7.0f rows/s, %5.2f engine calls/row, %lld failed; file %.1f "
-        "MiB, memory +%.1f MiB (peak %.1f MiB)\n",
+        "MiB, memory %+.1f MiB (peak %.1f MiB)\n",
         engine, what, qlonglong(result.stored), seconds, result.stored / seconds,
         double(calls) / qMax<qint64>(1, result.stored), qlonglong(result.failures.size()),
         QFileInfo(file).size() / 1048576.0, (benchStatusKb("VmRSS:") - rssBefore) / 1024.0,
@@ -47,6 +80,15 @@ void report(const char *engine, const char *what, const QString &file, const Imp
 void run(const char *engine, const platform::ConnectSettings &s, const QString &book, const QString &iso)
 {
     openBenchImportDb(engine, s);
+    benchFillUnsynced(
+        s,
+        [&] {
+            if (LIB_DB_ConnectTo(s) < 0)
+                qFatal("%s: %s", engine, qPrintable(g_strErrDesc));
+            if (intInitMarcIdxPara() < 0 || intInitQKBaseData() < 0)
+                qFatal("base data: %s", qPrintable(g_strErrDesc));
+        },
+        [&] { preloadCatalogues(engine, iso + QStringLiteral("-earlier")); });
     const ImportFormat format = storeBenchFormat(kFormatTableFile);
 
     ImportTarget target = benchImportTarget();

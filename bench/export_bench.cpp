@@ -8,6 +8,7 @@
 //   export_bench [rows [command]]   command: xlsx, txt, html, xml or db for that one alone,
 //                                   each in a process of its own for its memory figures
 
+#include "BenchMemory.h"
 #include "platform/MessageBox.h"
 #include "platform/TableReader.h"
 #include "printing/ExpTableChoice.h"
@@ -68,26 +69,13 @@ void fillPrintTable(int rows)
         g_varPrintData.set(0, r, 1000 + r);
 }
 
-qint64 statusKiB(const QByteArray &key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
 // the resident size now, after the heap's free memory went back to the system; the peak
 // starts again from it
 qint64 settledKiB()
 {
     malloc_trim(0);
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-    return statusKiB("VmRSS:");
+    benchResetPeak();
+    return benchStatusKb("VmRSS:");
 }
 
 QAction *menuItem(frmFlexPrint &w, const QString &text)
@@ -168,7 +156,7 @@ Outcome runCommand(frmFlexPrint &w, const QString &item, const QString &path)
         timer.start();
     });
     action->trigger();
-    out.peakKiB = statusKiB("VmHWM:");
+    out.peakKiB = benchStatusKb("VmHWM:");
     return out;
 }
 
@@ -303,7 +291,7 @@ int main(int argc, char **argv)
     qint64 cells = 0;
     const QString readError = readBack(book, rows, &cells);
     std::printf("read xlsx back, own reader  %8.2f s  %lld cells compared  %s; resident %lld KiB\n",
-        reading.nsecsElapsed() / 1e9, cells, readError.isEmpty() ? "ok" : qPrintable(readError), statusKiB("VmRSS:"));
+        reading.nsecsElapsed() / 1e9, cells, readError.isEmpty() ? "ok" : qPrintable(readError), benchStatusKb("VmRSS:"));
     reading.start();
     qint64 otherCells = 0;
     const QString otherError = readBackByOpenpyxl(book, dir.filePath(QStringLiteral("bench.lines")), rows, &otherCells);

@@ -1,12 +1,12 @@
 // FlexGrid with 100,000 rows of 20 text columns: filling through the cell calls with
 // drawing off, the memory the filled grid holds, a sort on one column, a row search
-// from the first row to the last, and painting the visible part.
+// from the first row for a text only the last row holds, and painting the visible part.
 
+#include "BenchMemory.h"
 #include "platform/FlexGrid.h"
 #include "platform/FlexGridDelegate.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QPixmap>
 
 #include <benchmark/benchmark.h>
@@ -37,17 +37,6 @@ const QString &cellText(int row, int col)
     return pool[size_t(row * kCols + col) & 65535];
 }
 
-long residentKiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
 void fill(FlexGrid &grid)
 {
     FlexRedrawGuard quiet(&grid);
@@ -68,13 +57,13 @@ void BM_Fill(benchmark::State &state)
         auto grid = std::make_unique<FlexGrid>();
         grid->resize(800, 600);
         grid->show();
-        const long before = residentKiB();
+        const qint64 before = benchStatusKb("VmRSS:");
         state.ResumeTiming();
         fill(*grid);
         state.PauseTiming();
         // freed memory stays with the allocator, so only the first fill shows the growth
         if (!state.counters.count("MB_filled"))
-            state.counters["MB_filled"] = double(residentKiB() - before) / 1024.0;
+            state.counters["MB_filled"] = double(benchStatusKb("VmRSS:") - before) / 1024.0;
         grid.reset();
         state.ResumeTiming();
     }
@@ -127,10 +116,14 @@ struct Filled
     }
 };
 
+// A widget: made on first use and released in main while the application still runs.
+std::unique_ptr<Filled> filledGrid;
+
 Filled &filled()
 {
-    static Filled f;
-    return f;
+    if (!filledGrid)
+        filledGrid = std::make_unique<Filled>();
+    return *filledGrid;
 }
 
 void BM_SortOneColumn(benchmark::State &state)
@@ -144,12 +137,19 @@ void BM_SortOneColumn(benchmark::State &state)
 }
 BENCHMARK(BM_SortOneColumn)->Unit(benchmark::kMillisecond)->Iterations(4);
 
+// A search from the first row for a text that only the last row holds, whatever order an
+// earlier run left the rows in: the texts of the pool repeat every few thousand rows.
 void BM_FindLastRow(benchmark::State &state)
 {
     FlexGrid &grid = filled().grid;
-    const QString last = grid.textMatrix(kRows, 5);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(grid.findRow(last, 1, 5));
+    const QString last = QStringLiteral("最后一行");
+    grid.setTextMatrix(kRows, 5, last);
+    for (auto _ : state) {
+        const int hit = grid.findRow(last, 1, 5);
+        if (hit != kRows)
+            state.SkipWithError("not found in the last row");
+        benchmark::DoNotOptimize(hit);
+    }
 }
 BENCHMARK(BM_FindLastRow)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -192,5 +192,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    filledGrid.reset();
     return 0;
 }

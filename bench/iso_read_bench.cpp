@@ -3,6 +3,7 @@
 // then read record by record, keeping where each lies. Prints records per second and
 // the peak memory of the process against the file's size.
 
+#include "BenchMemory.h"
 #include "import/IsoFileReader.h"
 
 #include <QCoreApplication>
@@ -16,18 +17,6 @@
 namespace {
 
 constexpr int kRecords = 100000;
-
-// Peak resident memory of the process in KiB (VmHWM).
-long peakKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
 
 } // namespace
 
@@ -53,7 +42,7 @@ int main(int argc, char **argv)
             out.write(records[i % records.size()]);
     }
     const qint64 size = QFile(path).size();
-    const long before = peakKiB();
+    const long before = benchStatusKb("VmHWM:");
 
     QElapsedTimer t;
     t.start();
@@ -72,7 +61,7 @@ int main(int argc, char **argv)
             ++damaged;
     }
     const double secs = t.nsecsElapsed() / 1e9;
-    const long after = peakKiB();
+    const long after = benchStatusKb("VmHWM:");
     std::printf("%d records, %.1f MiB file: %lld good, %lld damaged, %.2f s, %.0f records/s\n", kRecords,
         size / 1048576.0, qlonglong(spans.size()), qlonglong(damaged), secs, spans.size() / secs);
     std::printf("peak memory %.1f MiB before reading, %.1f MiB after (%.2f times the file)\n",

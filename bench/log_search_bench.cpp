@@ -1,10 +1,15 @@
 // The operation-log search and count over a large log: fills LOG_DETL with 200,000 rows
-// (a year of work of 50 workers at 30 computers, every code of LOG_TYPE), then times
-// each search condition (best of 5) and checks that every count of the statistics
-// equals a count(*) of the same rows. SQLite (a file in /tmp) and, when SERIALS_PG_HOST
-// and SERIALS_PG_PORT are set, PostgreSQL.
+// (a year of work of 50 workers at 30 computers, every code of LOG_TYPE), then, for each
+// search condition, times the log search window's own search as the user's click on
+// "查询" runs it (conditions set in the window's controls; the query, filling its list and
+// fitting the list's columns to their texts, and drawing the window; median and best of 5),
+// and the statement alone and the statistics' count (best of 5); checks that the window
+// lists the rows the statement finds and that every count of the statistics equals a
+// count(*) of the same rows, and prints the process's resident memory. SQLite (a file in
+// /tmp) and each PostgreSQL server the environment names (bench/BenchEngines.h).
 
 #include "BenchEngines.h"
+#include "BenchMemory.h"
 #include <QSqlError> // before the database header, which needs it complete
 
 #include "foundation/ErrorState.h"
@@ -12,16 +17,23 @@
 #include "foundation/LoginState.h"
 #include "platform/Database.h"
 #include "shell/LogQuery.h"
+#include "shell/frmLogSearch.h"
+#include "platform/SpdGrid.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QToolBar>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -90,6 +102,90 @@ void fillLog(const QStringList &codes)
         qFatal("%s", qPrintable(g_objOraDB->lastError()));
 }
 
+// The workers and computers of the log, in the tables the window's lists are filled from,
+// and the worker who searches.
+void fillWorkersAndComputers()
+{
+    if (!g_objOraDB->execute(QStringLiteral("INSERT INTO lib_worker (wkr_no,wkr_name) VALUES (?,?)"),
+            { g_strUserNo, QStringLiteral("馆员") }))
+        qFatal("worker: %s", qPrintable(g_objOraDB->lastError()));
+    for (int i = 0; i < kWorkers; ++i)
+        if (!g_objOraDB->execute(QStringLiteral("INSERT INTO lib_worker (wkr_no,wkr_name) VALUES (?,?)"),
+                { workerNo(i), QStringLiteral("工作人员%1").arg(i) }))
+            qFatal("worker: %s", qPrintable(g_objOraDB->lastError()));
+    for (int i = 0; i < kComputers; ++i)
+        if (!g_objOraDB->execute(
+                QStringLiteral("INSERT INTO loca_comp_lst (comp_name) VALUES (?)"), { computerName(i) }))
+            qFatal("computer: %s", qPrintable(g_objOraDB->lastError()));
+}
+
+// Picks the entry of a list of the window that take accepts; fatal when there is none.
+void pick(QComboBox *list, const std::function<bool(const QString &)> &take)
+{
+    for (int i = 0; i < list->count(); ++i)
+        if (take(list->itemText(i))) {
+            list->setCurrentIndex(i);
+            return;
+        }
+    qFatal("no entry for the search in %s", qPrintable(list->objectName()));
+}
+
+// The conditions c typed and picked into the window, as a user sets them.
+void setConditions(frmLogSearch &w, const logquery::LogConditions &c)
+{
+    w.DTPicker1[0]->setDate(QDate::fromString(c.fromDate, Qt::ISODate));
+    w.DTPicker1[1]->setDate(QDate::fromString(c.toDate, Qt::ISODate));
+    // A module picked by the user refills the log codes of that module.
+    const int module = c.moduleCode.isEmpty() ? 0 : -1;
+    if (module == 0)
+        w.cboType->setCurrentIndex(0);
+    else
+        pick(w.cboType,
+            [&](const QString &t) { return t != w.cboType->itemText(0) && logquery::strGetModuleCode(t) == c.moduleCode; });
+    emit w.cboType->activated(w.cboType->currentIndex());
+    if (c.logType.isEmpty())
+        w.cboTypeDetail->setCurrentIndex(0);
+    else
+        pick(w.cboTypeDetail, [&](const QString &t) { return t.startsWith(c.logType + u' '); });
+    if (c.workerNo.isEmpty())
+        w.cboWkr->setCurrentIndex(0);
+    else
+        pick(w.cboWkr, [&](const QString &t) { return logquery::workerOfEntry(t) == c.workerNo; });
+    if (c.computer.isEmpty())
+        w.cboCpt->setCurrentIndex(0);
+    else
+        pick(w.cboCpt, [&](const QString &t) { return t == c.computer; });
+    w.txtPropNo->setText(c.propNo);
+    w.txtCertId->setText(c.certId);
+    w.txtMarc->clear();
+    for (QLineEdit *f : w.txtData)
+        f->clear();
+}
+
+struct WindowTimes
+{
+    double median = 0, best = 0;
+    int rows = 0;
+};
+
+// The click on "查询", five times: from the click until the window has drawn its list.
+WindowTimes timeWindowSearch(frmLogSearch &w)
+{
+    QAction *go = w.Toolbar1->findChild<QAction *>(QStringLiteral("go"));
+    if (!go)
+        qFatal("the window has no search command");
+    std::vector<double> ms;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        go->trigger();
+        QCoreApplication::processEvents();
+        ms.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return { ms[ms.size() / 2], ms.front(), w.spdLog->maxRows() };
+}
+
 // Best of five runs in milliseconds, and the rows of the last.
 double timeQuery(const QString &sql, int *rows)
 {
@@ -127,8 +223,23 @@ bool run(const char *engine, const platform::ConnectSettings &s)
     QElapsedTimer fill;
     fill.start();
     fillLog(logCodes());
+    fillWorkersAndComputers();
     printf("%-10s filled %d log rows in %.1f s\n", engine,
         countOf(QStringLiteral("SELECT count(*) FROM LOG_DETL")), fill.nsecsElapsed() / 1e9);
+    // The worker may see readers' data, so that the reader condition is in the window.
+    if (!g_objOraDB->execute(QStringLiteral("INSERT INTO user_auth_lst (wkr_no,modu_code) VALUES (?,?)"),
+            { g_strUserNo, frmLogSearch::kReaderDataRight })
+        || LIB_DB_Select(
+               QStringLiteral("SELECT modu_code FROM user_auth_lst WHERE wkr_no=") + LIB_SqlStr(g_strUserNo),
+               g_varRight)
+            < 0)
+        qFatal("rights: %s %s", qPrintable(g_objOraDB->lastError()), qPrintable(g_strErrDesc));
+    auto *window = new frmLogSearch;
+    window->resize(1200, 800);
+    window->show();
+    QCoreApplication::processEvents();
+    if (!window->readerDataShown())
+        qFatal("the window does not show readers' data");
 
     const QList<Search> searches {
         { "one day",
@@ -177,6 +288,10 @@ bool run(const char *engine, const platform::ConnectSettings &s)
         c.toDate = QStringLiteral("2024-06-30");
         k.set(c);
         int rows = 0, groups = 0;
+        setConditions(*window, c);
+        if (logquery::logSearchSql(window->conditions()) != logquery::logSearchSql(c))
+            qFatal("%s: the window's conditions are not the search's", k.name);
+        const WindowTimes shown = timeWindowSearch(*window);
         const double search = timeQuery(logquery::logSearchSql(c), &rows);
         const double stat = timeQuery(logquery::logStatSql(c), &groups);
         // The counts must add up to the rows a count(*) of the same conditions finds, and
@@ -209,11 +324,15 @@ bool run(const char *engine, const platform::ConnectSettings &s)
         }
         if (!counted)
             sum = rows;
-        const bool same = sum == rows;
-        ok = ok && same && search < 200;
-        printf("%-10s %-16s search %7.1f ms (%6d rows)   count %7.1f ms (%4d groups, sum %s count(*))\n",
-            engine, k.name, search, rows, stat, groups, same ? "=" : "!=");
+        const bool same = sum == rows && shown.rows == rows;
+        ok = ok && same && shown.median < 200;
+        printf("%-10s %-16s window %7.1f ms (best %7.1f, %6d rows)   statement alone %6.1f ms   count %7.1f ms "
+               "(%4d groups, sum %s count(*))   resident %6.1f MiB\n",
+            engine, k.name, shown.median, shown.best, shown.rows, search, stat, groups, same ? "=" : "!=",
+            benchStatusMiB("VmRSS:"));
     }
+    printf("%-10s peak resident %.1f MiB\n", engine, benchStatusMiB("VmHWM:"));
+    delete window;
     delete g_objOraDB;
     g_objOraDB = nullptr;
     return ok;
@@ -232,6 +351,8 @@ int main(int argc, char **argv)
         [&](const char *engine, const platform::ConnectSettings &settings) {
             ok = run(engine, settings) && ok;
         });
-    printf("%s\n", ok ? "every search under 200 ms, every count equal to count(*)" : "FAILED");
+    printf("%s\n",
+        ok ? "every search in the window under 200 ms (median), every count equal to count(*)"
+           : "FAILED: a search in the window took 200 ms or more (median), or a count differs");
     return ok ? 0 : 1;
 }

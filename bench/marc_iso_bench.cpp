@@ -7,7 +7,7 @@
 // (rss_MiB) and its peak so far (peak_rss_MiB); the one that keeps every record also
 // what the records take (held_MiB).
 
-#include "BenchProcess.h"
+#include "BenchMemory.h"
 #include "foundation/LibDb.h"
 #include "marc/MarcField.h"
 #include "marc/MarcLines.h"

@@ -1,9 +1,13 @@
-// Saving and loading MARC records: 10,000 records (the records of the CN MARC serials
-// sample, repeated, with a Chinese note long enough to need two text pieces) saved with
-// their text, index rows and brief columns, then loaded back, on SQLite (a file in /tmp)
-// and, when SERIALS_PG_HOST and SERIALS_PG_PORT are set, on PostgreSQL. Prints records
+// Saving and loading MARC records at a library's volume: into a database that already holds
+// 200,000 records, 10,000 more are saved with their text, index rows and brief columns, each
+// in a transaction of its own as a cataloguer saves, then 10,000 others imported 100 a
+// transaction, then the saved ones loaded back. Every record has a title, ISSN and publisher
+// of its own (made from the CN MARC serials sample, bench/BenchSampleRecords.h), and every
+// second one a Chinese note long enough for a second text row. On SQLite (a file in /tmp)
+// and on each PostgreSQL server the environment names (bench/BenchEngines.h). Prints records
 // per second for each direction, loading one record a query and a list of records in chunks,
-// and the statements (PostgreSQL: round trips) each sends.
+// the statements (PostgreSQL: round trips) each sends, and the text and index rows a record.
+// SERIALS_BENCH_RECORDS and SERIALS_BENCH_PRELOAD change the 10,000 and the 200,000.
 
 #include "BenchEngines.h"
 #include "BenchSampleRecords.h"
@@ -40,30 +44,29 @@ namespace {
 const int kRecords = qEnvironmentVariableIntValue("SERIALS_BENCH_RECORDS") > 0
     ? qEnvironmentVariableIntValue("SERIALS_BENCH_RECORDS")
     : 10000;
+const int kPreload = qEnvironmentVariableIsSet("SERIALS_BENCH_PRELOAD")
+    ? qEnvironmentVariableIntValue("SERIALS_BENCH_PRELOAD")
+    : 200000;
 constexpr size_t kImportBatch = 100;
+constexpr int kPreloadBatch = 1000;
 // SERIALS_BENCH_LOAD_ONLY=N: the records are only imported, then loaded as a list N times
 // (for comparing builds of the loaders without waiting for the saves).
 const int kLoadOnlyRuns = qEnvironmentVariableIntValue("SERIALS_BENCH_LOAD_ONLY");
 // SERIALS_BENCH_SAVE_ONLY=1: only the saves with a transaction each (for profiling them).
 const bool kSaveOnly = qEnvironmentVariableIntValue("SERIALS_BENCH_SAVE_ONLY") > 0;
 
-std::vector<MarcRecord> sampleRecords()
+// Records first .. first+count-1 of the collection, ready for a first save.
+std::vector<MarcRecord> collectionRecords(const QVector<MarcRecord> &base, int first, int count)
 {
-    const QVector<MarcRecord> base = benchSampleRecords();
-    QString note;
-    for (int i = 0; i < 130; ++i)
-        note += QStringLiteral("期刊编目与馆藏管理");
     std::vector<MarcRecord> out;
-    out.reserve(kRecords);
-    for (int i = 0; i < kRecords; ++i) {
-        MarcRecord rec = base[i % base.size()];
+    out.reserve(size_t(count));
+    for (int i = first; i < first + count; ++i) {
+        MarcRecord rec = benchCollectionRecord(base, i, i % 2 == 0);
         rec.MarcType = "C";
         rec.DocType = "11";
         rec.Kind = 0;
         intDeleteField(rec, QStringLiteral("001"));
-        if (i % 2 == 0)
-            intSetSubfield(rec, QStringLiteral("330a"), note);
-        out.push_back(rec);
+        out.push_back(std::move(rec));
     }
     return out;
 }
@@ -96,6 +99,32 @@ void importRecords(std::vector<MarcRecord> &imported)
         if (LIB_DB_Commit() < 0)
             qFatal("commit: %s", qPrintable(g_strErrDesc));
     }
+}
+
+// The collection already in the library: records 0 .. kPreload-1 saved kPreloadBatch a
+// transaction, made as they are saved. Returns the number of the last one.
+QString preloadCollection(const char *engine, const QVector<MarcRecord> &base)
+{
+    QElapsedTimer t;
+    t.start();
+    for (int first = 0; first < kPreload; first += kPreloadBatch) {
+        std::vector<MarcRecord> batch
+            = collectionRecords(base, first, std::min(kPreloadBatch, kPreload - first));
+        if (LIB_DB_BeginTrans() < 0)
+            qFatal("begin: %s", qPrintable(g_strErrDesc));
+        for (MarcRecord &rec : batch)
+            if (intSaveMarc(rec, 0) < 0)
+                qFatal("preload: %s", qPrintable(g_strErrDesc));
+        if (LIB_DB_Commit() < 0)
+            qFatal("commit: %s", qPrintable(g_strErrDesc));
+    }
+    DbResult r;
+    if (LIB_DB_Select(QStringLiteral("SELECT count(*), max(marc_rec_no) FROM marc"), r) < 0)
+        qFatal("%s", qPrintable(g_strErrDesc));
+    printf("%-10s the database holds %d records before the run (saved in %.1f s)\n", engine,
+        r.value(0, 0).toInt(), t.nsecsElapsed() / 1e9);
+    std::fflush(stdout);
+    return r.text(1, 0);
 }
 
 // The records loaded as a list loads them, kMarcLoadChunk numbers a query, kLoadOnlyRuns
@@ -162,7 +191,7 @@ struct RawDb
         return st;
     }
     // Each row of sql: its first column names the record, the rest are its values.
-    void eachRow(const char *sql, const std::function<void(const std::string &, Row)> &take)
+    void eachRow(const std::string &sql, const std::function<void(const std::string &, Row)> &take)
     {
         sqlite3_stmt *st = prepare(sql);
         while (sqlite3_step(st) == SQLITE_ROW) {
@@ -197,14 +226,16 @@ void stepOnce(sqlite3 *db, sqlite3_stmt *st)
     sqlite3_reset(st);
 }
 
-// The rows the saves stored, read back by record.
-std::vector<StoredRecord> storedRows(const QString &path)
+// The rows the saves stored (the records numbered after `after`), read back by record.
+std::vector<StoredRecord> storedRows(const QString &path, const QString &after)
 {
     RawDb live(path);
+    const std::string newer = " WHERE marc_rec_no > '" + after.toStdString() + "'";
     std::map<std::string, StoredRecord> byNo;
     live.eachRow("SELECT marc_rec_no,doc_type_code,marc_use_flag,marc_type,cata_oper,cata_date,create_oper,"
                  "create_date,lang_code,country_code,opac_flag,catalog_level,m_call_no,m_title,m_author,"
-                 "m_publisher,m_pub_year,m_isbn,pub_year FROM marc",
+                 "m_publisher,m_pub_year,m_isbn,pub_year FROM marc"
+        + newer,
         [&](const std::string &no, Row row) {
             StoredRecord &r = byNo[no];
             r.brief.assign(row.begin() + 12, row.end());
@@ -212,9 +243,10 @@ std::vector<StoredRecord> storedRows(const QString &path)
             row.resize(12);
             r.header = std::move(row);
         });
-    live.eachRow("SELECT marc_rec_no,data_serial,marc01,marc02,marc03 FROM marc_data ORDER BY 1, 2",
+    live.eachRow("SELECT marc_rec_no,data_serial,marc01,marc02,marc03 FROM marc_data" + newer + " ORDER BY 1, 2",
         [&](const std::string &no, Row row) { byNo[no].texts.push_back(std::move(row)); });
-    live.eachRow("SELECT marc_rec_no,marc_idx_grp,marc_data_code,marc_idx_cont FROM marc_idx ORDER BY rowid",
+    live.eachRow(
+        "SELECT marc_rec_no,marc_idx_grp,marc_data_code,marc_idx_cont FROM marc_idx" + newer + " ORDER BY rowid",
         [&](const std::string &no, Row row) {
             row.erase(row.begin());
             byNo[no].keys.push_back(std::move(row));
@@ -225,13 +257,14 @@ std::vector<StoredRecord> storedRows(const QString &path)
     return out;
 }
 
-// The same rows stored again into a copy of the empty database through the bare engine, with
+// The same rows stored again into a copy of the database as it was before the saves (the
+// collection already in it) through the bare engine, with
 // the program's statements, perTransaction records a transaction: what the engine alone costs
 // of a save. Checkpoints (every 1,000 records, on this connection) are left out of the time.
 double engineOnlySavesPerSecond(
-    const QString &emptyCopy, const std::vector<StoredRecord> &records, size_t perTransaction)
+    const QString &copy, const std::vector<StoredRecord> &records, size_t perTransaction)
 {
-    RawDb db(emptyCopy);
+    RawDb db(copy);
     db.exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0");
     sqlite3_stmt *counter = db.prepare("UPDATE marc_no_counter SET last_no=last_no+1 WHERE marc_family=0 "
                                        "RETURNING last_no, datetime('now', 'localtime')");
@@ -294,26 +327,33 @@ double engineOnlySavesPerSecond(
     return records.size() / (ns / 1e9);
 }
 
-void run(const char *engine, const platform::ConnectSettings &s, const std::vector<MarcRecord> &records)
+void run(const char *engine, const platform::ConnectSettings &s, const QVector<MarcRecord> &base)
 {
-    if (LIB_DB_ConnectTo(s) < 0)
-        qFatal("%s: %s", engine, qPrintable(g_strErrDesc));
-    if (!g_blnWideMarc)
-        qFatal("%s: the records were read wide, the database stores them narrow", engine);
-    if (intInitMarcIdxPara() < 0)
-        qFatal("index parameters: %s", qPrintable(g_strErrDesc));
+    const auto connect = [&] {
+        if (LIB_DB_ConnectTo(s) < 0)
+            qFatal("%s: %s", engine, qPrintable(g_strErrDesc));
+        if (!g_blnWideMarc)
+            qFatal("%s: the records were read wide, the database stores them narrow", engine);
+        if (intInitMarcIdxPara() < 0)
+            qFatal("index parameters: %s", qPrintable(g_strErrDesc));
+    };
+    connect();
+    QString lastPreloaded;
+    benchFillUnsynced(s, connect, [&] { lastPreloaded = preloadCollection(engine, base); });
+    const std::vector<MarcRecord> records = collectionRecords(base, kPreload, kRecords);
     if (kLoadOnlyRuns > 0) {
         runLoadsOnly(engine, records);
         delete g_objOraDB;
         g_objOraDB = nullptr;
         return;
     }
-    // An empty copy, for storing the saved rows again through the bare engine.
+    // A copy as it stands before the saves, for storing the saved rows again through the
+    // bare engine.
     const bool lite = qstrcmp(engine, "SQLite") == 0;
-    const QString emptyCopy = s.database + QStringLiteral("-empty");
+    const QString before = s.database + QStringLiteral("-before");
     if (lite) {
-        QFile::remove(emptyCopy);
-        if (LIB_DB_Execute(QStringLiteral("VACUUM INTO '%1'").arg(emptyCopy)) < 0)
+        QFile::remove(before);
+        if (LIB_DB_Execute(QStringLiteral("VACUUM INTO '%1'").arg(before)) < 0)
             qFatal("copy: %s", qPrintable(g_strErrDesc));
     }
     // Each save in a transaction of its own, as a cataloguer saves.
@@ -329,16 +369,15 @@ void run(const char *engine, const platform::ConnectSettings &s, const std::vect
     const double saveCpu = threadCpuSeconds() - threadCpu;
     const double saveCalls = double(g_objOraDB->engineCalls() - calls) / kRecords;
     if (lite) {
-        const std::vector<StoredRecord> rows = storedRows(s.database);
+        const std::vector<StoredRecord> rows = storedRows(s.database, lastPreloaded);
         double alone[2];
         for (const size_t batch : { size_t(1), kImportBatch }) {
-            QFile::copy(emptyCopy, emptyCopy + QStringLiteral("-run"));
-            alone[batch == 1 ? 0 : 1]
-                = engineOnlySavesPerSecond(emptyCopy + QStringLiteral("-run"), rows, batch);
+            QFile::copy(before, before + QStringLiteral("-run"));
+            alone[batch == 1 ? 0 : 1] = engineOnlySavesPerSecond(before + QStringLiteral("-run"), rows, batch);
             for (const char *end : { "-run", "-run-wal", "-run-shm" })
-                QFile::remove(emptyCopy + QLatin1String(end));
+                QFile::remove(before + QLatin1String(end));
         }
-        QFile::remove(emptyCopy);
+        QFile::remove(before);
         printf(
             "%-10s the engine alone, storing the same rows with the same statements: save %8.0f records/s, "
             "import %8.0f records/s\n",
@@ -353,8 +392,8 @@ void run(const char *engine, const platform::ConnectSettings &s, const std::vect
         return;
     }
     calls = g_objOraDB->engineCalls();
-    // An import: the same records again, kImportBatch saves per transaction.
-    std::vector<MarcRecord> imported = records;
+    // An import: as many records again, records of their own, kImportBatch saves per transaction.
+    std::vector<MarcRecord> imported = collectionRecords(base, kPreload + kRecords, kRecords);
     t.restart();
     threadCpu = threadCpuSeconds();
     importRecords(imported);
@@ -386,8 +425,10 @@ void run(const char *engine, const platform::ConnectSettings &s, const std::vect
     if (batchFields != fields)
         qFatal("batch load: %lld fields, one by one %lld", static_cast<long long>(batchFields),
             static_cast<long long>(fields));
-    const double textRows = countOf(QStringLiteral("SELECT count(*) FROM marc_data")) / double(2 * kRecords);
-    const double keyRows = countOf(QStringLiteral("SELECT count(*) FROM marc_idx")) / double(2 * kRecords);
+    // The rows of the saved and imported records.
+    const QString newer = QStringLiteral(" WHERE marc_rec_no > ") + LIB_SqlStr(lastPreloaded);
+    const double textRows = countOf(QStringLiteral("SELECT count(*) FROM marc_data") + newer) / double(2 * kRecords);
+    const double keyRows = countOf(QStringLiteral("SELECT count(*) FROM marc_idx") + newer) / double(2 * kRecords);
     printf(
         "%-10s save %8.0f records/s (%.2f s, %.2f s thread CPU)   import %8.0f records/s (%.2f s, %.2f s "
         "thread "
@@ -399,7 +440,7 @@ void run(const char *engine, const platform::ConnectSettings &s, const std::vect
         kRecords / batchSec, batchSec, batchCpu, kMarcLoadChunk);
     printf("%-10s %s per record: save %.2f, import %.2f, load %.2f, batch load %.4f (%.2f text rows and "
            "%.2f index rows a record)\n",
-        engine, qstrcmp(engine, "SQLite") == 0 ? "statements" : "round trips", saveCalls, importCalls,
+        engine, lite ? "statements" : "round trips", saveCalls, importCalls,
         loadCalls, batchCalls, textRows, keyRows);
     delete g_objOraDB;
     g_objOraDB = nullptr;
@@ -413,11 +454,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     g_strUserNo = QStringLiteral("B001");
     g_strCatalogLevel = QStringLiteral("1");
-    const std::vector<MarcRecord> records = sampleRecords();
+    const QVector<MarcRecord> base = benchSampleRecords();
 
     benchOnEachEngine(QStringLiteral("marc_store_bench"),
-        [&](const char *engine, const platform::ConnectSettings &settings) {
-            run(engine, settings, records);
-        });
+        [&](const char *engine, const platform::ConnectSettings &settings) { run(engine, settings, base); });
     return 0;
 }

@@ -4,6 +4,7 @@
 // a PDF file. Each reports the pages and the resident memory: the process's after the step,
 // what the step added and the peak it reached.
 
+#include "BenchMemory.h"
 #include "platform/PrintEngine.h"
 #include "printing/PrintTable.h"
 #include "printing/frmFlexPrint.h"
@@ -37,34 +38,20 @@ void fillTable(int rows)
     }
 }
 
-// VmRSS or VmHWM of /proc/self/status, KiB
-long statusKiB(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
 long residentKiB()
 {
-    return statusKiB("VmRSS:");
+    return benchStatusKb("VmRSS:");
 }
 
 // the peak from here on: the kernel's high-water mark set back to what is resident now
 void resetPeak()
 {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
+    benchResetPeak();
 }
 
 long peakKiB()
 {
-    return statusKiB("VmHWM:");
+    return benchStatusKb("VmHWM:");
 }
 
 double mib(long kib)

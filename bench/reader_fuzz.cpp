@@ -24,6 +24,7 @@
 //   build/fuzz/bench/reader_fuzz all 60
 // (an allocation past 512 MiB, or the process past 3 GiB with the sanitizers' own, ends the run)
 
+#include "BenchMemory.h"
 #include "foundation/LibDb.h"
 #include "import/IsoFileReader.h"
 #include "marc/CardParam.h"
@@ -356,17 +357,6 @@ struct ProgramReadStats
     QSet<QString> places; // the library functions that faulted
 };
 
-qint64 statusKiB(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
 // The first frame of a sanitizer report outside the sanitizer runtime and the C library.
 QString faultingFrame(const QString &report)
 {
@@ -403,7 +393,7 @@ void readThroughReaderProgram(
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
     clear.close();
-    const qint64 before = statusKiB("VmRSS:");
+    const qint64 before = benchStatusKb("VmRSS:");
     QString error;
     if (auto reader = TableReader::open(input, &error)) {
         QStringList cells;
@@ -415,7 +405,7 @@ void readThroughReaderProgram(
     } else if (!error.contains(input)) {
         throw std::runtime_error(("a file refused without naming it: " + error).toStdString());
     }
-    const qint64 peak = statusKiB("VmHWM:") - before;
+    const qint64 peak = benchStatusKb("VmHWM:") - before;
     if (peak * 1024 > 64 * 1048576 + 5 * size)
         throw std::runtime_error(QStringLiteral("the client's peak rose by %1 KiB").arg(peak).toStdString());
 

@@ -1,8 +1,12 @@
 // The spreadsheet-like grid at a library's volumes: 100,000 rows x 20 text columns filled
-// through the cell calls with drawing off, then sorted by one column and searched from
-// the first row for a text that only the last row holds. Memory is the heap the filled
-// grid holds (glibc's count of bytes in use), measured once per run.
+// through the cell calls with drawing off; a first sort by one column of a grid just filled
+// with unsorted rows; a search from the first row for a text that only the last row holds.
+// Memory is what the process holds resident (VmRSS): the growth a fill brings, measured
+// from a process whose free memory was handed back to the system first (malloc_trim), so
+// that blocks the allocator maps for the grid count and memory freed by earlier runs does
+// not hide it; and the process's whole resident memory with the grid filled.
 
+#include "BenchMemory.h"
 #include "foundation/WindowHelpers.h"
 #include "platform/SpdGrid.h"
 
@@ -12,6 +16,8 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+
+#include <memory>
 
 namespace {
 
@@ -72,25 +78,31 @@ void fill(SpdGrid &g, bool makeTexts)
     g.setText(kCols, kRows, QStringLiteral("最后一行"));
 }
 
-size_t heapInUse()
+// Resident memory with what the allocator holds free handed back to the system.
+double trimmedResidentMiB()
 {
-    return mallinfo2().uordblks;
+    malloc_trim(0);
+    return benchStatusMiB("VmRSS:");
 }
 
 void BM_Fill(benchmark::State &state)
 {
     madeTexts();
-    double mb = 0;
+    double grown = 0, whole = 0;
     for (auto _ : state) {
-        const size_t before = heapInUse();
+        state.PauseTiming();
+        const double before = trimmedResidentMiB();
+        state.ResumeTiming();
         auto *g = new SpdGrid;
         fill(*g, state.range(0) != 0);
-        mb = double(heapInUse() - before) / (1024.0 * 1024.0);
         state.PauseTiming();
+        whole = benchStatusMiB("VmRSS:");
+        grown = whole - before;
         delete g;
         state.ResumeTiming();
     }
-    state.counters["heap_MB"] = mb;
+    state.counters["resident_MB"] = grown;
+    state.counters["process_MB"] = whole;
 }
 
 // The same fill as an item list writes it: every row's text colour, a list column that
@@ -99,9 +111,11 @@ void BM_FillWithAttributes(benchmark::State &state)
 {
     madeTexts();
     const QString carriers = QStringLiteral("印刷型\t电子型\t缩微型\t");
-    double mb = 0;
+    double grown = 0, whole = 0;
     for (auto _ : state) {
-        const size_t before = heapInUse();
+        state.PauseTiming();
+        const double before = trimmedResidentMiB();
+        state.ResumeTiming();
         auto *g = new SpdGrid;
         {
             SpdRedrawGuard off(*g);
@@ -118,12 +132,14 @@ void BM_FillWithAttributes(benchmark::State &state)
                 g->setListIndex(2, r, r % 3);
             }
         }
-        mb = double(heapInUse() - before) / (1024.0 * 1024.0);
         state.PauseTiming();
+        whole = benchStatusMiB("VmRSS:");
+        grown = whole - before;
         delete g;
         state.ResumeTiming();
     }
-    state.counters["heap_MB"] = mb;
+    state.counters["resident_MB"] = grown;
+    state.counters["process_MB"] = whole;
 }
 
 SpdGrid &filled()
@@ -136,13 +152,29 @@ SpdGrid &filled()
     return *g;
 }
 
-void BM_SortOneColumn(benchmark::State &state)
+// The first sort of a list as it came: each run sorts a grid just filled with rows in no
+// order of the key column (the fill is not timed).
+void BM_FirstSortOneColumn(benchmark::State &state)
 {
-    SpdGrid &g = filled();
-    bool ascending = true;
+    const int key = int(state.range(0));
     for (auto _ : state) {
-        g.sortRows(int(state.range(0)), ascending);
-        ascending = !ascending;
+        state.PauseTiming();
+        auto g = std::make_unique<SpdGrid>();
+        fill(*g, true);
+        const QString firstBefore = g->text(key, 1);
+        state.ResumeTiming();
+        g->sortRows(key, true);
+        state.PauseTiming();
+        // Moved, and (column 1, fixed-width digits) in order.
+        for (int r = 2; key == 1 && r <= kRows; r += 997)
+            if (QString::compare(g->text(key, r - 1), g->text(key, r)) > 0) {
+                state.SkipWithError("not sorted");
+                break;
+            }
+        if (g->text(key, 1) == firstBefore)
+            state.SkipWithError("the first row did not move");
+        g.reset();
+        state.ResumeTiming();
     }
 }
 
@@ -151,8 +183,8 @@ void BM_FindInLastRow(benchmark::State &state)
     SpdGrid &g = filled();
     for (auto _ : state) {
         const QPoint hit = g.findText(QStringLiteral("最后一行"), true, true, false, 0, false);
-        if (hit.y() < 1)
-            state.SkipWithError("not found");
+        if (hit.y() != kRows)
+            state.SkipWithError("not found in the last row");
         benchmark::DoNotOptimize(hit);
     }
 }
@@ -201,7 +233,7 @@ void BM_FitColumnsOfALogList(benchmark::State &state)
 BENCHMARK(BM_FitColumnsOfALogList)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Fill)->ArgName("making_texts")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FillWithAttributes)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SortOneColumn)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_FirstSortOneColumn)->ArgName("column")->Arg(1)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FindInLastRow)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char **argv)

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# start <dir> <port>: creates and starts a throw-away PostgreSQL server on loopback,
-#                     owned by the "postgres" account when run as root;
+# start <dir> <port> [durable]: creates and starts a throw-away PostgreSQL server on
+#                     loopback, owned by the "postgres" account when run as root. The test
+#                     server skips syncing to disk (fsync=off); "durable" keeps PostgreSQL's
+#                     own durability settings, as a library's server runs, and wants a <dir>
+#                     on a real disk;
 # stop <dir>:         stops it and removes the folder.
 set -euo pipefail
 cmd=$1 dir=$2
@@ -11,6 +14,12 @@ as_owner() {
 case "$cmd" in
 start)
     port=$3
+    sync_setting="-c fsync=off"
+    case "${4:-}" in
+        "") ;;
+        durable) sync_setting="" ;;
+        *) echo "$0: the fourth argument is \"durable\" or nothing, not $4" >&2; exit 2 ;;
+    esac
     mkdir -p "$dir"
     [ "$(id -u)" -eq 0 ] && chown postgres "$dir"
     as_owner "$bindir/initdb" -D "$dir/data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log"
@@ -23,7 +32,7 @@ start)
     mv "$hba.new" "$hba"
     [ "$(id -u)" -eq 0 ] && chown postgres "$hba"
     as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
-        -o "-c listen_addresses=127.0.0.1 -c port=$port -c unix_socket_directories=$dir -c fsync=off -c max_connections=200" start >/dev/null
+        -o "-c listen_addresses=127.0.0.1 -c port=$port -c unix_socket_directories=$dir $sync_setting -c max_connections=200" start >/dev/null
     as_owner "$bindir/psql" -h "$dir" -p "$port" -U postgres -d postgres -qc \
         "CREATE ROLE serials_password_checked NOLOGIN" >/dev/null
     ;;
