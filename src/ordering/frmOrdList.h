@@ -1,12 +1,95 @@
 #pragma once
-// The order list: the document of the kinds 2 to 7 (order catalogue, order search result,
-// comparisons). Its item grid carries one row per order item, the result's column k in
-// grid column k + 3; the header pane, subscriber pane and worksheet join it later.
+// The order list: the document of the kinds 2 to 7 (the order lines of one order
+// catalogue, an order search result, the four comparisons). Its item grid carries one row
+// per order item, laid out from the kind's column table; the header pane and the
+// subscriber pane are docked beside it in its own frame, and the worksheet shows the
+// current item's record in place of the grid.
 
 #include "ordering/OrdGridDocument.h"
+
+class DockFrame;
+class DockPane;
+class MarcWorksheet;
+class QStackedWidget;
+class frmOrdInfo;
+class frmOrdSubInfo;
 
 class frmOrdList : public OrdGridDocument
 {
 public:
     explicit frmOrdList(QWidget *parent = nullptr);
+
+    // The pane arrangements: none, header pane only, subscriber pane only, the two as
+    // tabs, the header pane beside the subscriber pane under the grid.
+    enum PaneStyle { FrameNone = 0, FrameOnlyInfo, FrameOnlySubInfo, FrameTabbed, FrameLevel };
+    // Fixed grid columns of the order columns.
+    static constexpr int kColGroup = 1;
+    static constexpr int kColEditFlag = 2;
+    static constexpr int kColNewPic = 3;
+
+    DockFrame *dsMain = nullptr;
+    MarcWorksheet *vsfBM = nullptr;
+    frmOrdInfo *m_frmInfo = nullptr;
+    frmOrdSubInfo *m_frmSubInfo = nullptr;
+
+    RecArray<OrdItem> m_udtOrdItems; // changed or new items not stored yet
+    RecArray<OrdItem> m_udtCurItems; // the items the panes show
+    RecArray<GroupRow> m_udtGroups;
+    qint32 m_lngItemCount = 0;
+
+    // Told when the user picks a group-by command (the column's key) or another command
+    // of the document's pop-up (the command's key).
+    std::function<void(const QString &)> onGroupBy;
+    std::function<void(const QString &)> onCommand;
+
+    // --- the list-form interface ------------------------------------------------------
+    void setFormType(qint32 value) override;
+    void setFrameStyle(qint32 value) override;
+    void setShowStatus(qint32 value) override;
+    void setLocked(bool value) override;
+    bool IsExistAsordNo(const QString &AsordNo, bool IncludeMode, const QString &sKey) override;
+    bool IsExistItem(const QString &key, const QString &value) override;
+
+    // --- document ---------------------------------------------------------------------
+    void subShowView(int view);
+    bool blnInitNewItem(OrdItem &item) const;
+    void subShowItemRow(const QString &key, const OrdItem &item, int row);
+    void subBuildGroupMenu();
+    int lngRowToIndex(int row) const;
+
+    // --- item grid helpers ------------------------------------------------------------
+    void subInitGridCols(const RecArray<FieldDef> &fields);
+    int lngFindKeyRow(const QString &key) const;
+    int lngIndexToRow(int index) const;
+    bool blnIsGroupRow(int row) const;
+    int lngGroupRowAbove(int row) const;
+    int lngAddGroupRow(const QString &text, int afterRow);
+    void subSetGroupCaption(const GroupRow &group);
+    bool blnIsGroupOpen(int headerRow) const;
+    int intGroupsAbove(int row) const;
+    void subAppendItemRow(const OrdItem &item);
+    void subMarkRowChanged(int row, bool changed);
+    bool blnRowSelected(int row) const;
+    void subShowItemCount();
+    void subSetPictureCell(int row, int col);
+    bool blnHasChangedItems() const;
+    void subArrangePanes();
+
+private:
+    void subInitDocument();
+    void subClearGrid();
+    void subFormatGroupColumn();
+    void subSetRowColor(int row, const QColor &color);
+    void subSetPicture(int row, int col, const QString &picture);
+    void onCommandClick(const QString &key, const QString &group);
+
+    QStackedWidget *m_views = nullptr;
 };
+
+// Whether a cell's text matches the text searched for: with wholeWord the two are equal,
+// else the cell contains it; letter case counts only with matchCase.
+bool blnMatchText(const QString &cellText, const QString &findText, bool wholeWord, bool matchCase);
+
+// A colour of a column table: an RGB value written 0x00BBGGRR, or a system colour
+// (0x80000000 + index: 15 the button face, 24 the tool-tip background).
+QColor ordColumnColor(qint32 value);
