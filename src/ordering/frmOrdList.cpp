@@ -97,6 +97,7 @@ void frmOrdList::subInitDocument()
     dsMain->addPane(QStringLiteral("dwOrderSubInfo"), QStringLiteral("订户信息"), m_frmSubInfo);
     m_frmInfo->SetDataForm(this);
     m_frmSubInfo->SetOrdInfoForm(m_frmInfo);
+    connect(m_frmInfo, &frmOrdInfo::Changed, this, [this] { m_frmInfo_Changed(); });
     m_udtFields.clear();
     m_udtCurItems.clear();
     m_udtOrdItems.clear();
@@ -151,7 +152,7 @@ void frmOrdList::setShowStatus(qint32 value)
 void frmOrdList::setLocked(bool value)
 {
     DataFormBase::setLocked(value);
-    m_frmInfo->SetLocked(value);
+    m_frmInfo->LockInfo(value);
     m_frmSubInfo->SetLocked(value);
     vsfBM->m_blnLocked = value;
 }
@@ -252,6 +253,25 @@ void frmOrdList::subShowItemRow(const QString &key, const OrdItem &item, int row
     }
     subMarkRowChanged(row, item.ItemState == 2);
     g->setRedraw(was);
+}
+
+void frmOrdList::m_frmInfo_Changed()
+{
+    m_frmInfo->CopyItemProps(m_udtCurItems);
+    for (int i = 1; i <= m_udtCurItems.upperBound(); ++i) {
+        OrdItem &it = m_udtCurItems[i];
+        if (!it.InUse)
+            continue;
+        it.ItemState = 2;
+        subMarkRowChanged(lngFindKeyRow(it.Key), true);
+        udtSetRecF(m_udtOrdItems, it, it.Key);
+    }
+}
+
+void frmOrdList::subShowInPanes(const RecArray<OrdItem> &items)
+{
+    m_frmInfo->ShowItems(items);
+    m_frmSubInfo->ShowSubItems(items, 0);
 }
 
 int frmOrdList::lngRowToIndex(int row) const

@@ -56,6 +56,9 @@ public:
     void subShowItemRow(const QString &key, const OrdItem &item, int row);
     void subBuildGroupMenu();
     int lngRowToIndex(int row) const;
+    void subShowInPanes(const RecArray<OrdItem> &items);
+    // The header pane's edits go back into the current items, which become pending.
+    void m_frmInfo_Changed();
 
     // --- item grid helpers ------------------------------------------------------------
     void subInitGridCols(const RecArray<FieldDef> &fields);

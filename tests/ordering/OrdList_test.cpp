@@ -102,7 +102,7 @@ TEST_F(OrdList, EachKindLaysOutItsColumnsPanesAndGroupCommands)
         EXPECT_EQ(groupCommands(list), c.groupBy);
         EXPECT_EQ(groupMenuEntries(list), c.groupBy);
         // the panes take the header and subscriber columns of the kinds that show them
-        EXPECT_EQ(list.m_frmInfo->fieldDefs().upperBound(), c.kind <= 4 || c.kind == 7 ? 11 : 0);
+        EXPECT_EQ(list.m_frmInfo->fieldDefs().upperBound(), c.kind <= 4 || c.kind == 7 ? c.fields : 0);
         EXPECT_EQ(list.m_frmSubInfo->fieldDefs().upperBound(), c.kind <= 4 || c.kind == 7 ? 8 : 0);
     }
 }
