@@ -1,5 +1,6 @@
 #include "ordering/frmOrdList.h"
 
+#include "catalog/frmCataList.h"
 #include "foundation/WindowHelpers.h"
 #include "marc/worksheet/MarcWorksheet.h"
 #include "ordering/OrderColumns.h"
@@ -75,6 +76,7 @@ frmOrdList::frmOrdList(QWidget *parent)
     body->setWindowFlags(Qt::FramelessWindowHint);
     dsMain->maximize(body);
 
+    vsfBM->m_charTyped = [this] { subMarkTypedItem(); };
     connect(dsMain, &DockFrame::commandClick, this,
         [this](DockCommand *c) { onCommandClick(c->key(), c->group()); });
 
@@ -266,6 +268,26 @@ void frmOrdList::m_frmInfo_Changed()
         subMarkRowChanged(lngFindKeyRow(it.Key), true);
         udtSetRecF(m_udtOrdItems, it, it.Key);
     }
+}
+
+void frmOrdList::subMarkTypedItem()
+{
+    int only = 0, count = 0;
+    for (int i = 1; i <= m_udtCurItems.upperBound(); ++i)
+        if (m_udtCurItems[i].InUse && ++count == 1)
+            only = i;
+    if (count == 1)
+        m_udtCurItems[only].MarcChanged = true;
+}
+
+int frmOrdList::intLoadMarcTemplate(MarcRecord &rec)
+{
+    return vsfBM->intLoadMarcTemplate(rec, g_strTemplFile, g_strTemplType);
+}
+
+int frmOrdList::intSaveCurMarc(MarcRecord &rec, int mode)
+{
+    return vsfBM->intSaveCurMarc(rec, mode);
 }
 
 void frmOrdList::subShowInPanes(const RecArray<OrdItem> &items)

@@ -57,6 +57,12 @@ public:
     void subBuildGroupMenu();
     int lngRowToIndex(int row) const;
     void subShowInPanes(const RecArray<OrdItem> &items);
+    // A character typed in the worksheet marks the record of the one current item changed.
+    void subMarkTypedItem();
+    // A new item's record from the template the workspace chose (g_strTemplFile).
+    int intLoadMarcTemplate(MarcRecord &rec);
+    // The worksheet into the record and the record stored, inside the caller's transaction.
+    int intSaveCurMarc(MarcRecord &rec, int mode);
     // The header pane's edits go back into the current items, which become pending.
     void m_frmInfo_Changed();
 
