@@ -6,7 +6,6 @@
 #include "platform/SpdGrid.h"
 
 #include <QApplication>
-#include <QHeaderView>
 #include <QPointer>
 #include <QRegularExpression>
 
@@ -94,8 +93,8 @@ void frmOrdInfo::subInitGrid()
     g->setUnit(SpdUnit::Twips);
     g->setMaxCols(kCols);
     g->setMaxRows(kRows);
-    g->horizontalHeader()->hide();
-    g->verticalHeader()->hide();
+    g->setRowHidden(0, true);
+    g->setColHidden(0, true);
     g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     g->setShowGrid(false);

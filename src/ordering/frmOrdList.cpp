@@ -91,6 +91,15 @@ frmOrdList::frmOrdList(QWidget *parent)
     spdBookInfo->setSelBackColor(kSelection);
 }
 
+void frmOrdList::showEvent(QShowEvent *e)
+{
+    OrdGridDocument::showEvent(e);
+    if (m_blnShownOnce)
+        return;
+    m_blnShownOnce = true;
+    subArrangePanes();
+}
+
 void frmOrdList::subInitDocument()
 {
     m_frmInfo = new frmOrdInfo;

@@ -84,7 +84,12 @@ public:
     bool blnHasChangedItems() const;
     void subArrangePanes();
 
+protected:
+    // The panes take their sizes once the window has its own.
+    void showEvent(QShowEvent *e) override;
+
 private:
+    bool m_blnShownOnce = false;
     void subInitDocument();
     void subClearGrid();
     void subFormatGroupColumn();
