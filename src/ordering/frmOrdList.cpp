@@ -305,6 +305,36 @@ void frmOrdList::subShowInPanes(const RecArray<OrdItem> &items)
     m_frmSubInfo->ShowSubItems(items, 0);
 }
 
+bool frmOrdList::blnFindCell(const QString &text, int direction, bool wholeWord, bool matchCase)
+{
+    if (direction != 0 && direction != 1)
+        return false;
+    SpdGrid *g = spdBookInfo;
+    const int lastCol = g->maxCols(), lastRow = g->maxRows();
+    auto tryCell = [&](int col, int row) {
+        if (g->colHidden(col) || !blnMatchText(g->text(col, row), text, wholeWord, matchCase))
+            return false;
+        g->setActiveCell(col, row);
+        g->showCell(col, row);
+        m_lngFindRow = row;
+        m_lngFindCol = direction == 1 ? col + 1 : col - 1;
+        return true;
+    };
+    const int startRow = m_lngFindRow, startCol = m_lngFindCol;
+    if (direction == 1) {
+        for (int row = qMax(startRow, 1); row <= lastRow; ++row)
+            for (int col = row == startRow ? qMax(startCol, 1) : 1; col <= lastCol; ++col)
+                if (tryCell(col, row))
+                    return true;
+    } else {
+        for (int row = qMin(startRow, lastRow); row >= 1; --row)
+            for (int col = row == startRow ? qMin(startCol, lastCol) : lastCol; col >= 1; --col)
+                if (tryCell(col, row))
+                    return true;
+    }
+    return false;
+}
+
 int frmOrdList::lngRowToIndex(int row) const
 {
     return GroupMode() ? row - intGroupsAbove(row) : row;

@@ -56,6 +56,10 @@ public:
     void subShowItemRow(const QString &key, const OrdItem &item, int row);
     void subBuildGroupMenu();
     int lngRowToIndex(int row) const;
+    // The grid's text search from (m_lngFindRow, m_lngFindCol) over shown columns;
+    // direction 1 forwards, 0 backwards. True when a cell was found and made active.
+    bool blnFindCell(const QString &text, int direction, bool wholeWord, bool matchCase);
+    qint32 m_lngFindRow = 0, m_lngFindCol = 0;
     void subShowInPanes(const RecArray<OrdItem> &items);
     // A character typed in the worksheet marks the record of the one current item changed.
     void subMarkTypedItem();

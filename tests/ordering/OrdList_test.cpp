@@ -292,6 +292,35 @@ TEST_F(OrdList, GroupHeaderRowsAndTheIndexesAroundThem)
     EXPECT_FALSE(list.blnIsGroupRow(1)) << "outside the group view no row is a header";
 }
 
+TEST_F(OrdList, TheGridSearchVisitsShownCellsInBothDirections)
+{
+    frmOrdList list;
+    list.setFormType(2);
+    list.subAppendItemRow(item(list, "AB12", "P1|202401|AB12|1"));
+    list.subAppendItemRow(item(list, "XY34", "P1|202401|XY34|2"));
+    list.subAppendItemRow(item(list, "AB99", "P1|202401|AB99|3"));
+    const int noCol = lngFindFieldDef(list.m_udtFields, "AsordNo") + 1;
+    list.m_lngFindRow = 1;
+    list.m_lngFindCol = 1;
+    ASSERT_TRUE(list.blnFindCell("ab", 1, false, false));
+    EXPECT_EQ(list.m_lngFindRow, 1);
+    EXPECT_EQ(list.m_lngFindCol, noCol + 1);
+    ASSERT_TRUE(list.blnFindCell("ab", 1, false, false));
+    EXPECT_EQ(list.spdBookInfo->activeRow(), 1) << "the rest of the row first: its title";
+    EXPECT_EQ(list.spdBookInfo->activeCol(), lngFindFieldDef(list.m_udtFields, "Title") + 1);
+    ASSERT_TRUE(list.blnFindCell("ab", 1, false, false));
+    EXPECT_EQ(list.spdBookInfo->activeRow(), 3) << "then the following rows";
+    EXPECT_FALSE(list.blnFindCell("P1|202401", 1, false, false)) << "the hidden key column is passed over";
+    EXPECT_EQ(list.m_lngFindRow, 3) << "no match leaves the position";
+    ASSERT_TRUE(list.blnFindCell("XY34", 0, true, true));
+    EXPECT_EQ(list.m_lngFindRow, 2);
+    EXPECT_EQ(list.m_lngFindCol, noCol - 1);
+    EXPECT_FALSE(list.blnFindCell("XY34", 2, true, true)) << "no such direction";
+    list.m_lngFindRow = 1;
+    list.m_lngFindCol = 1;
+    EXPECT_FALSE(list.blnFindCell("AB12", 0, false, false)) << "backwards from column 1 of row 1";
+}
+
 TEST(OrdListText, TheFindMatchesByWordAndCase)
 {
     struct Case
