@@ -92,6 +92,9 @@ struct OrdItem
     RecArray<SubOrdLine> SubLines;
     qint32 ItemState = 0; // 0 stored, 1 new, 2 changed, 3 stored without subscribers
     bool MarcChanged = false, MarcNew = false, Temporary = false;
+    // The duplicate-title check is still to run; taken from a subscription catalogue and
+    // not in the order tables yet.
+    bool NeedRepeatCheck = false, FromAsord = false;
     bool InUse = false;
 };
 

@@ -40,11 +40,12 @@ void initOneCell(OneCellBox *grid)
 
 } // namespace
 
-std::unique_ptr<QSettings> LIB_UserSettings()
+std::unique_ptr<QSettings> LIB_UserSettings(const QString &rootSuffix)
 {
     QString title = QCoreApplication::applicationName();
     if (title.isEmpty())
         title = QStringLiteral("serials");
+    title += rootSuffix;
     return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, title, title);
 }
 

@@ -21,8 +21,9 @@ extern QString g_strFontSize;
 extern bool g_blnFontBold;
 extern int g_intIdxKeyWidth; // index key width, the edit length of the one-cell grid
 
-// The per-user settings store under the program's title.
-std::unique_ptr<QSettings> LIB_UserSettings();
+// The per-user settings store under the program's title, or under the title followed by
+// a suffix ("ORDER" for the order workspace's own).
+std::unique_ptr<QSettings> LIB_UserSettings(const QString &rootSuffix = QString());
 
 // Top left corner, in pixels, for a window of windowPx on a screen of screenPx.
 QPoint LIB_CenterPos(QSize screenPx, QSize windowPx, int mode);

@@ -1,12 +1,113 @@
 #pragma once
-// The order list: the document of the kinds 2 to 7 (order catalogue, order search result,
-// comparisons). Its item grid carries one row per order item, the result's column k in
-// grid column k + 3; the header pane, subscriber pane and worksheet join it later.
+// The order list: the document of the kinds 2 to 7 (the order lines of one order
+// catalogue, an order search result, the four comparisons). Its item grid carries one row
+// per order item, laid out from the kind's column table; the header pane and the
+// subscriber pane are docked beside it in its own frame, and the worksheet shows the
+// current item's record in place of the grid.
 
 #include "ordering/OrdGridDocument.h"
+
+class DockFrame;
+class DockPane;
+class MarcWorksheet;
+class QStackedWidget;
+class frmOrdInfo;
+class frmOrdSubInfo;
 
 class frmOrdList : public OrdGridDocument
 {
 public:
     explicit frmOrdList(QWidget *parent = nullptr);
+
+    // The pane arrangements: none, header pane only, subscriber pane only, the two as
+    // tabs, the header pane beside the subscriber pane under the grid.
+    enum PaneStyle { FrameNone = 0, FrameOnlyInfo, FrameOnlySubInfo, FrameTabbed, FrameLevel };
+    // Fixed grid columns of the order columns.
+    static constexpr int kColGroup = 1;
+    static constexpr int kColEditFlag = 2;
+    static constexpr int kColNewPic = 3;
+
+    DockFrame *dsMain = nullptr;
+    MarcWorksheet *vsfBM = nullptr;
+    frmOrdInfo *m_frmInfo = nullptr;
+    frmOrdSubInfo *m_frmSubInfo = nullptr;
+
+    RecArray<OrdItem> m_udtOrdItems; // changed or new items not stored yet
+    RecArray<OrdItem> m_udtCurItems; // the items the panes show
+    RecArray<GroupRow> m_udtGroups;
+    qint32 m_lngItemCount = 0;
+
+    // Told when the user picks a group-by command (the column's key) or another command
+    // of the document's pop-up (the command's key).
+    std::function<void(const QString &)> onGroupBy;
+    std::function<void(const QString &)> onCommand;
+
+    // --- the list-form interface ------------------------------------------------------
+    void setFormType(qint32 value) override;
+    void setFrameStyle(qint32 value) override;
+    void setShowStatus(qint32 value) override;
+    void setLocked(bool value) override;
+    bool IsExistAsordNo(const QString &AsordNo, bool IncludeMode, const QString &sKey) override;
+    bool IsExistItem(const QString &key, const QString &value) override;
+
+    // --- document ---------------------------------------------------------------------
+    void subShowView(int view);
+    bool blnInitNewItem(OrdItem &item) const;
+    void subShowItemRow(const QString &key, const OrdItem &item, int row);
+    void subBuildGroupMenu();
+    int lngRowToIndex(int row) const;
+    // The grid's text search from (m_lngFindRow, m_lngFindCol) over shown columns;
+    // direction 1 forwards, 0 backwards. True when a cell was found and made active.
+    bool blnFindCell(const QString &text, int direction, bool wholeWord, bool matchCase);
+    qint32 m_lngFindRow = 0, m_lngFindCol = 0;
+    void subShowInPanes(const RecArray<OrdItem> &items);
+    // A character typed in the worksheet marks the record of the one current item changed.
+    void subMarkTypedItem();
+    // A new item's record from the template the workspace chose (g_strTemplFile).
+    int intLoadMarcTemplate(MarcRecord &rec);
+    // The worksheet into the record and the record stored, inside the caller's transaction.
+    int intSaveCurMarc(MarcRecord &rec, int mode);
+    // The header pane's edits go back into the current items, which become pending.
+    void m_frmInfo_Changed();
+
+    // --- item grid helpers ------------------------------------------------------------
+    void subInitGridCols(const RecArray<FieldDef> &fields);
+    int lngFindKeyRow(const QString &key) const;
+    int lngIndexToRow(int index) const;
+    bool blnIsGroupRow(int row) const;
+    int lngGroupRowAbove(int row) const;
+    int lngAddGroupRow(const QString &text, int afterRow);
+    void subSetGroupCaption(const GroupRow &group);
+    bool blnIsGroupOpen(int headerRow) const;
+    int intGroupsAbove(int row) const;
+    void subAppendItemRow(const OrdItem &item);
+    void subMarkRowChanged(int row, bool changed);
+    bool blnRowSelected(int row) const;
+    void subShowItemCount();
+    void subSetPictureCell(int row, int col);
+    bool blnHasChangedItems() const;
+    void subArrangePanes();
+
+protected:
+    // The panes take their sizes once the window has its own.
+    void showEvent(QShowEvent *e) override;
+
+private:
+    bool m_blnShownOnce = false;
+    void subInitDocument();
+    void subClearGrid();
+    void subFormatGroupColumn();
+    void subSetRowColor(int row, const QColor &color);
+    void subSetPicture(int row, int col, const QString &picture);
+    void onCommandClick(const QString &key, const QString &group);
+
+    QStackedWidget *m_views = nullptr;
 };
+
+// Whether a cell's text matches the text searched for: with wholeWord the two are equal,
+// else the cell contains it; letter case counts only with matchCase.
+bool blnMatchText(const QString &cellText, const QString &findText, bool wholeWord, bool matchCase);
+
+// A colour of a column table: an RGB value written 0x00BBGGRR, or a system colour
+// (0x80000000 + index: 15 the button face, 24 the tool-tip background).
+QColor ordColumnColor(qint32 value);

@@ -2,6 +2,8 @@
 // positions, value lists from the code tables, visibility by kind, rebuilding.
 #include "ordering/OrderColumns.h"
 
+#include "OrderCodeTables.h"
+
 #include "foundation/CodeTables.h"
 #include "foundation/QKBaseData.h"
 #include "ordering/frmOrdAsordList.h"
@@ -12,19 +14,7 @@
 
 namespace ordcolumntest {
 
-DbResult codeTable(const QList<QStringList> &rows)
-{
-    DbResult t;
-    t.rowCount = int(rows.size());
-    t.colCount = 2;
-    t.data.resize(2);
-    for (int c = 0; c < 2; ++c) {
-        t.data[c].resize(t.rowCount + 2);
-        for (int r = 0; r < t.rowCount; ++r)
-            t.data[c][r + 2] = rows[r][c];
-    }
-    return t;
-}
+using ordertest::codeTable;
 
 QStringList keysOf(const RecArray<FieldDef> &f)
 {
@@ -42,30 +32,8 @@ QStringList listOf(const FieldDef &f)
     return out;
 }
 
-class OrderColumns : public ::testing::Test
+class OrderColumns : public ordertest::OrderCodeTables
 {
-protected:
-    DbResult saved[8];
-    DbResult *tables[8] = { &g_varPublisher, &g_varCountry, &g_varLanguage, &g_varGetMode, &g_varCarrier,
-        &g_varMoneyType, &g_varPublFreq, &g_varLocations };
-    void SetUp() override
-    {
-        for (int i = 0; i < 8; ++i)
-            saved[i] = *tables[i];
-        g_varPublisher = codeTable({ { "P2", "中图公司" }, { "P1", "邮局发行" } });
-        g_varCountry = codeTable({ { "CN", "中国" }, { "US", "美国" } });
-        g_varLanguage = codeTable({ { "chi", "中文" } });
-        g_varGetMode = codeTable({ { "01", "购买" }, { "07", "赠送" } });
-        g_varCarrier = codeTable({ { "001", "印刷型" } });
-        g_varMoneyType = codeTable({ { "0001", "人民币" }, { "0002", "美元" } });
-        g_varPublFreq = codeTable({ { "M", "月刊" }, { "W", "周刊" } });
-        g_varLocations = codeTable({ { "L1", "总馆" }, { "L2", "分馆" } });
-    }
-    void TearDown() override
-    {
-        for (int i = 0; i < 8; ++i)
-            *tables[i] = saved[i];
-    }
 };
 
 } // namespace ordcolumntest

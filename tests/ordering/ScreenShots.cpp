@@ -10,7 +10,11 @@
 #include "foundation/LoginState.h"
 #include "foundation/QKBaseData.h"
 #include "foundation/Startup.h"
+#include "marc/MarcField.h"
+#include "marc/worksheet/MarcWorksheet.h"
 #include "ordering/frmOrdAsordTree.h"
+#include "ordering/frmOrdInfo.h"
+#include "ordering/frmOrdList.h"
 #include "ordering/frmOrdManager.h"
 #include "ordering/frmOrdTree.h"
 #include "platform/MessageBox.h"
@@ -108,6 +112,79 @@ void clickNode(OrdCataTree *tree, const QString &key)
     tree->nodeClick(node);
 }
 
+OrdItem shotItem(const frmOrdList &list, const char *no, const char *title, const char *price, bool renewal)
+{
+    OrdItem it;
+    (void)list.blnInitNewItem(it);
+    const QString n = QString::fromLatin1(no);
+    const QString key = QStringLiteral("102|202501|") + n + QStringLiteral("|0000000001");
+    udtSetValueItem(it.Props, n, n, QString(), QStringLiteral("AsordNo"));
+    udtSetValueItem(it.Props, QString::fromUtf8(title), QString(), QString(), QStringLiteral("Title"));
+    udtSetValueItem(it.Props, key, key, QString(), QStringLiteral("Key"));
+    const QString flag = renewal ? QStringLiteral("续订刊") : QStringLiteral("新订刊");
+    udtSetValueItem(it.Props, flag, renewal ? "1" : "0", QString(), QStringLiteral("NewPic"));
+    udtSetValueItem(it.Props, flag, renewal ? "1" : "0", QString(), QStringLiteral("NewFlag"));
+    udtSetValueItem(it.Props, QString::fromLatin1(price), QString::fromLatin1(price), QString(), QStringLiteral("Price"));
+    udtSetValueItem(it.Props, QStringLiteral("2"), QStringLiteral("2"), QString(), QStringLiteral("SumCount"));
+    udtSetValueItem(it.Props, QStringLiteral("202501"), QStringLiteral("202501"), QString(), QStringLiteral("OrdYear"));
+    it.Key = key;
+    it.ItemState = 0;
+    return it;
+}
+
+// An order document written from items (a red row, new subscriptions, the corner count)
+// with both panes docked, its header pane with one and with three items, and its worksheet.
+int orderDocumentShots(const QDir &out)
+{
+    int failed = 0;
+    frmOrdList list;
+    list.setOrdYear(QStringLiteral("202501"));
+    list.setFormType(2);
+    list.resize(1100, 720);
+    list.show();
+    const OrdItem items[] = { shotItem(list, "2-101", "读者", "5", false), shotItem(list, "2-102", "求是", "12", true),
+        shotItem(list, "82-15", "收获", "25", false), shotItem(list, "4-210", "当代", "25", true) };
+    for (const OrdItem &it : items) {
+        OrdItem row = it;
+        if (&it == &items[2])
+            row.FromAsord = true;
+        list.subAppendItemRow(row);
+    }
+    RecArray<OrdItem> one, three;
+    one.grow();
+    one[1] = items[0];
+    list.subShowInPanes(one);
+    QCoreApplication::processEvents();
+    if (!LIB_SaveScreenShot(&list, out.filePath(QStringLiteral("frmOrdList_items.png"))))
+        ++failed;
+    if (!LIB_SaveScreenShot(list.m_frmInfo, out.filePath(QStringLiteral("frmOrdInfo_one.png"))))
+        ++failed;
+    for (int i = 1; i <= 3; ++i) {
+        three.grow();
+        three[i] = items[i];
+    }
+    list.subShowInPanes(three);
+    QCoreApplication::processEvents();
+    if (!LIB_SaveScreenShot(list.m_frmInfo, out.filePath(QStringLiteral("frmOrdInfo_three.png"))))
+        ++failed;
+    MarcRecord rec;
+    rec.MarcType = "C";
+    rec.DocType = "11";
+    rec.Leader = "00000nas0 2200000   450 ";
+    list.setShowStatus(1);
+    list.vsfBM->m_udtMarc = rec;
+    list.vsfBM->subMarcToGrid(rec);
+    const QString d { QChar(kSubfieldDelimiter) };
+    (void)list.vsfBM->intInsertGridField(MakeField(QStringLiteral("011"), QStringLiteral("  "), d + u'a' + QStringLiteral("1005-1805")));
+    (void)list.vsfBM->intInsertGridField(MakeField(QStringLiteral("200"), QStringLiteral("1 "), d + u'a' + QStringLiteral("读者")));
+    (void)list.vsfBM->intInsertGridField(MakeField(QStringLiteral("210"), QStringLiteral("  "), d + u'c' + QStringLiteral("读者出版集团")));
+    list.vsfBM->subShowMarcInfo(rec);
+    QCoreApplication::processEvents();
+    if (!LIB_SaveScreenShot(&list, out.filePath(QStringLiteral("frmOrdList_worksheet.png"))))
+        ++failed;
+    return failed;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -160,6 +237,7 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
     if (!LIB_SaveScreenArea(w, out.filePath(QStringLiteral("frmOrdManager_search.png"))))
         ++failed;
+    failed += orderDocumentShots(out);
     if (!answerer.texts().isEmpty())
         std::fprintf(stderr, "boxes: %s\n", qPrintable(answerer.texts().join(u'|')));
     delete w;

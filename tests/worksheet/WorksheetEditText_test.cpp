@@ -134,19 +134,22 @@ TEST(WorksheetEditText, NewFieldDefaultsFromItsDescription)
     const struct
     {
         const char *tag;
+        bool subfieldA; // false: the order list's form
         bool found;
         const char *ind, *data;
     } cases[] = {
-        { "200", true, "1 ", "$a$f" }, // the mandatory subfields in order
-        { "300", true, "  ", "$a" }, // none mandatory above 009
-        { "005", true, "", "" }, // no indicator hints, and a control field's data stays empty
-        { "999", false, "", "" },
+        { "200", true, true, "1 ", "$a$f" }, // the mandatory subfields in order
+        { "300", true, true, "  ", "$a" }, // none mandatory above 009
+        { "005", true, true, "", "" }, // no indicator hints, and a control field's data stays empty
+        { "999", true, false, "", "" },
+        { "200", false, true, "1 ", "$a$f" },
+        { "300", false, true, "  ", "" }, // the order list puts no subfield a in
     };
     for (const auto &c : cases) {
         QString ind, data;
-        EXPECT_EQ(blnFieldDefaults(0, c.tag, u'$', ind, data), c.found) << c.tag;
-        EXPECT_EQ(ind, u8(c.ind)) << c.tag;
-        EXPECT_EQ(data, u8(c.data)) << c.tag;
+        EXPECT_EQ(blnFieldDefaults(0, c.tag, u'$', ind, data, c.subfieldA), c.found) << c.tag;
+        EXPECT_EQ(ind, u8(c.ind)) << c.tag << c.subfieldA;
+        EXPECT_EQ(data, u8(c.data)) << c.tag << c.subfieldA;
     }
     for (auto &info : g_udtFieldInfo[0])
         info = FieldInfo();

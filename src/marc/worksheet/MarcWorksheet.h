@@ -61,6 +61,8 @@ public:
     // Catalogue list: the subscription-catalogue record number of a list row, "" when the
     // list has no such row.
     std::function<QString(int row)> m_listRecordNo;
+    // Order list: told of every character typed in the full worksheet, before it is handled.
+    std::function<void()> m_charTyped;
 
     // --- layout and cell access ---------------------------------------------
     QString strDelimiter() const;
@@ -113,6 +115,18 @@ public:
     void subSimpleBM(bool blnSimple);
     void subRefreshMarcDisplay(int iRow);
     int intSelectLeaderData();
+
+    // --- the order list's record store and template ------------------------------
+    // Takes the grid into the record with stamps and stores it inside the caller's
+    // transaction: mode 1 as a new record (numbered first when it has no number), 2 over
+    // the stored one. 0 stored; -1 not stored, reported, with "ECM002" after the store's
+    // own report.
+    int intSaveCurMarc(MarcRecord &rec, int mode);
+    // The record of a worksheet template: the first line of the file in ISO 2709 form,
+    // its type and document type from the path's last three characters (templType). The
+    // record is emptied first, so a missing or unreadable template leaves an empty one;
+    // the path of a missing template is kept in the order settings. 0 read, -1 not.
+    int intLoadMarcTemplate(MarcRecord &rec, const QString &path, QString &templType);
 
     // --- cell editing ---------------------------------------------------------------
     QString m_strOldTag; // the tag of the current row, kept when its tag cell became current

@@ -145,6 +145,8 @@ void MarcWorksheet::onClick()
 
 void MarcWorksheet::onKeyPressEdit(int row, int col, int &ch)
 {
+    if (m_MarcMode == 1 && m_charTyped)
+        m_charTyped();
     if (m_MarcMode == 0) {
         ch = 0;
         return;
@@ -263,7 +265,9 @@ void MarcWorksheet::subSelectSubfieldText()
 void MarcWorksheet::subFillFieldDefaults(int row)
 {
     QString indicators, data;
-    if (!blnFieldDefaults(m_iMarcKind, strGetGridTag(row), strDelimiter().at(0), indicators, data))
+    // the order list leaves a field without mandatory subfields empty
+    if (!blnFieldDefaults(m_iMarcKind, strGetGridTag(row), strDelimiter().at(0), indicators, data,
+            m_host != WorksheetHost::OrdList))
         return;
     subSetGridIndicators(row, indicators);
     subSetGridData(row, data);

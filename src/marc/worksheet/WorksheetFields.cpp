@@ -86,7 +86,10 @@ void MarcWorksheet::subInsertNewField(const QString &spec, const QString &value)
 {
     const QString tag = specTag(spec);
     const QString code = spec.right(1);
-    intInsertGridField(MakeField(tag, defaultIndicators(m_iMarcKind, tag), strDelimiter() + code + value));
+    // the order list gives the field of a missing tag blank indicators
+    const QString indicators
+        = m_host == WorksheetHost::OrdList ? QStringLiteral("  ") : defaultIndicators(m_iMarcKind, tag);
+    intInsertGridField(MakeField(tag, indicators, strDelimiter() + code + value));
 }
 
 int MarcWorksheet::intInsertGridField(const MarcField &field)

@@ -174,7 +174,8 @@ bool blnPutPinyinTwin(
     return true;
 }
 
-bool blnFieldDefaults(int kind, const QString &tag, QChar delimiter, QString &indicators, QString &data)
+bool blnFieldDefaults(
+    int kind, const QString &tag, QChar delimiter, QString &indicators, QString &data, bool defaultSubfieldA)
 {
     const int i = intFindFieldInfo(kind, tag);
     if (i < 0)
@@ -187,7 +188,7 @@ bool blnFieldDefaults(int kind, const QString &tag, QChar delimiter, QString &in
     for (int s = 0; s < count; ++s)
         if (info.Subfields[s].Flags[0] == u"1")
             data += QString(delimiter) + info.Subfields[s].Code;
-    if (data.isEmpty() && tag > QLatin1String("009"))
+    if (defaultSubfieldA && data.isEmpty() && tag > QLatin1String("009"))
         data = QString(delimiter) + u'a';
     return true;
 }

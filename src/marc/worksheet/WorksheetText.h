@@ -54,7 +54,10 @@ bool blnPutPinyinTwin(
 // The indicators and data a new field of the tag starts with, from the kind's field
 // description: the two default indicators, the mandatory subfield codes (delimiter and
 // code each), else "a" for a tag above "009". False, nothing set, without a description.
-bool blnFieldDefaults(int kind, const QString &tag, QChar delimiter, QString &indicators, QString &data);
+// With defaultSubfieldA false a data field whose description names no mandatory subfield
+// keeps an empty data cell.
+bool blnFieldDefaults(int kind, const QString &tag, QChar delimiter, QString &indicators, QString &data,
+    bool defaultSubfieldA = true);
 
 // The look-up key of an ISBN's publisher: the text before its second hyphen, the whole
 // ISBN when it has fewer than two.
