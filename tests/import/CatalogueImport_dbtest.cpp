@@ -19,6 +19,7 @@
 #include "support/DbFixture.h"
 #include "support/JetFileWriter.h"
 #include "support/TestData.h"
+#include "ImportDbTest.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -50,20 +51,14 @@ const QVector<SourceRow> kRows = {
 
 std::unique_ptr<TableReader> selected(std::unique_ptr<TableReader> r);
 
-class CatalogueImportTest : public DbTest
+class CatalogueImportTest : public ImportDbTest
 {
 public:
     void SetUp() override
     {
-        DbTest::SetUp();
-        ASSERT_EQ(LIB_InitBaseData(), 0) << g_strErrDesc.toStdString();
-        ASSERT_EQ(intInitMarcIdxPara(), 0) << g_strErrDesc.toStdString();
-        ASSERT_EQ(intInitQKBaseData(), 0) << g_strErrDesc.toStdString();
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_EQ(LIB_DB_Execute(QStringLiteral(
-                      "insert into publish_busi (publ_code, publ_name) values ('P1', '邮局发行')")),
-            0)
-            << g_strErrDesc.toStdString();
+        ImportDbTest::SetUp();
+        if (HasFatalFailure())
+            return;
         target = { QStringLiteral("P1"), QStringLiteral("202401"), QStringLiteral("2024-03-01"),
             QStringLiteral("ab"), QStringLiteral("说明"), QStringLiteral("CN"), QStringLiteral("CHI"),
             QStringLiteral("11") };
@@ -149,10 +144,8 @@ public:
         QStringLiteral("ABA2|30|0||Journal two|CHI|CN"),
     };
 
-    QTemporaryDir dir;
     ImportTarget target;
     ImportRunResult result;
-    platform::MessageBoxAnswerer boxes;
 };
 
 std::unique_ptr<TableReader> selected(std::unique_ptr<TableReader> r)

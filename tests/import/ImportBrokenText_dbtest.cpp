@@ -19,25 +19,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "ImportDbTest.h"
 #include "Utf16Iso.h"
 
 namespace {
 
-class ImportBrokenText : public DbTest
+class ImportBrokenText : public ImportDbTest
 {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        ASSERT_EQ(LIB_InitBaseData(), 0) << g_strErrDesc.toStdString();
-        ASSERT_EQ(intInitMarcIdxPara(), 0) << g_strErrDesc.toStdString();
-        ASSERT_EQ(intInitQKBaseData(), 0) << g_strErrDesc.toStdString();
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_EQ(LIB_DB_Execute(QStringLiteral(
-                      "insert into publish_busi (publ_code, publ_name) values ('P1', '邮局发行')")),
-            0)
-            << g_strErrDesc.toStdString();
-    }
     static QStringList column(const QString &sql)
     {
         DbResult r;
@@ -47,9 +36,6 @@ protected:
             out << r.text(0, i);
         return out;
     }
-
-    QTemporaryDir dir;
-    platform::MessageBoxAnswerer boxes;
 };
 
 TEST_F(ImportBrokenText, AUtf16RecordWithHalfACharacterIsTakenBackAloneWithTheRefusal)

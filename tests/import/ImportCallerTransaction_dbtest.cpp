@@ -14,23 +14,20 @@
 #include "support/CallerTransaction.h"
 #include "support/DbFixture.h"
 #include "support/TestData.h"
+#include "ImportDbTest.h"
 
 #include <QTemporaryDir>
 
 namespace {
 
-class ImportCallerTransaction : public DbTest
+class ImportCallerTransaction : public ImportDbTest
 {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        ASSERT_EQ(LIB_InitBaseData(), 0);
-        ASSERT_EQ(intInitMarcIdxPara(), 0);
-        ASSERT_EQ(intInitQKBaseData(), 0);
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_EQ(
-            LIB_DB_Execute("insert into publish_busi (publ_code, publ_name) values ('P1', '邮局发行')"), 0);
+        ImportDbTest::SetUp();
+        if (HasFatalFailure())
+            return;
         makeCallerTable();
     }
     static bool saveFormat(const QString &name)
@@ -44,8 +41,6 @@ protected:
         };
         return intSaveImportFormat(s, rows, false) == 0;
     }
-    QTemporaryDir dir;
-    platform::MessageBoxAnswerer boxes;
 };
 
 TEST_F(ImportCallerTransaction, FormatsAndARunLeaveTheCallersTransactionToTheCaller)
