@@ -21,22 +21,23 @@ void refuse(const QString &text)
     platform::showMessageBox(platform::MsgIcon::Information, text, QStringLiteral("提示"));
 }
 
-// Lays out rows: a delete button on every row but the last, the empty row for adding.
-void setRowsWithButtons(SpdGrid *g, int rows, int buttonCol, int codeCol)
+} // namespace
+
+void frmOrdSubInfo::subSetRowsWithButtons(SpdGrid *g, int rows, int buttonCol, int codeCol)
 {
     g->setMaxRows(rows);
     for (int r = 1; r <= rows; ++r) {
         const bool last = r == rows;
+        g->setCellType(buttonCol, r, last ? SpdCellType::Static : SpdCellType::Button);
         g->setText(buttonCol, r, last ? QString() : kDeleteMark);
         g->setLocked(buttonCol, r, last);
         g->setLocked(codeCol, r, true);
     }
 }
-} // namespace
 
 void frmOrdSubInfo::subSetFundRows(int rows)
 {
-    setRowsWithButtons(spdFundSrc, rows, kFundDel, kFundCode);
+    subSetRowsWithButtons(spdFundSrc, rows, kFundDel, kFundCode);
 }
 
 void frmOrdSubInfo::subLoadFundSources(const QString &location)

@@ -32,15 +32,8 @@ int frmOrdSubInfo::lngDistIndexOf(const QString &code) const
 
 void frmOrdSubInfo::subSetDistRows(int rows)
 {
-    SpdGrid *g = spdDistLoca;
-    g->setMaxRows(rows);
-    for (int r = 1; r <= rows; ++r) {
-        const bool last = r == rows;
-        g->setText(kDistDel, r, last ? QString() : QStringLiteral("×"));
-        g->setLocked(kDistDel, r, last);
-        g->setLocked(kDistCode, r, true);
-    }
-    g->setText(kDistQty, 0, QStringLiteral("分配数"));
+    subSetRowsWithButtons(spdDistLoca, rows, kDistDel, kDistCode);
+    spdDistLoca->setText(kDistQty, 0, QStringLiteral("分配数"));
 }
 
 void frmOrdSubInfo::subShowDistLines(const SubOrdLine &line)

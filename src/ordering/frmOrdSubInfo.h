@@ -133,6 +133,9 @@ private:
     void onFundTextChanged(int col, int row);
     int intSumFundCopies();
     void subSetFundRows(int rows);
+    // A delete button in every row but the last, which is the empty row for adding; the
+    // code column read-only.
+    static void subSetRowsWithButtons(SpdGrid *grid, int rows, int buttonCol, int codeCol);
     // distribution places
     void subShowDistLines(const SubOrdLine &line);
     void onDistPicked(int col, int row);

@@ -724,3 +724,19 @@ TEST_F(OrdSubInfo, TwoItemsGetANewSubscriberTogether)
     EXPECT_EQ(doc[2].SubLines.upperBound(), 0);
     EXPECT_EQ(doc[3].SubLines.upperBound(), 2);
 }
+
+TEST_F(OrdSubInfo, AnotherLocationForANewLineDropsItsDefaultFundLine)
+{
+    addFirstSubscriber(); // 总馆 with 教育经费
+    ASSERT_TRUE(pick(pane->spdSubInfo, 3, Pane::kRowLocation, "分馆"));
+    EXPECT_TRUE(boxes.shown().isEmpty()) << lastBox().toStdString();
+    ASSERT_EQ(pane->shownItems()[1].SubLines.upperBound(), 1) << "the item's line is replaced, not added";
+    EXPECT_EQ(held(1, 1).Key, QStringLiteral("L2"));
+    EXPECT_EQ(propValue(held(1, 1), "Location"), QStringLiteral("L2"));
+    EXPECT_EQ(fundsOf(held(1, 1)), QStringList());
+    EXPECT_EQ(fundsOf(working()), QStringList());
+    EXPECT_EQ(pane->spdFundSrc->maxRows(), 1);
+    EXPECT_EQ(cell(pane->spdFundSrc, Pane::kFundName, 1), QString());
+    EXPECT_EQ(pane->fundCodes(), QStringList { "F1" });
+    EXPECT_EQ(prop(held(1, 1), "Count"), QStringLiteral("0"));
+}
