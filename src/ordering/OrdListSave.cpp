@@ -74,6 +74,36 @@ void subTakeRecordProps(OrdItem &item)
     udtSetValueItem(item.Props, strGetLangName(lang), lang, QString(), QStringLiteral("Language"));
 }
 
+// What the worksheet shows, the worker's edits included, shown again when a store fails:
+// the store fills the grid with the record it stores.
+struct WorksheetView
+{
+    MarcRecord shown;
+    int mode = 0;
+    bool simple = false;
+};
+
+WorksheetView captureView(MarcWorksheet &ws, bool simple)
+{
+    WorksheetView v { ws.m_udtMarc, ws.m_MarcMode, simple };
+    if (simple)
+        ws.subSimpleToMarc(v.shown);
+    else if (ws.intGridToMarc(v.shown, 1) != 0)
+        v.shown = ws.m_udtMarc;
+    return v;
+}
+
+void restoreView(MarcWorksheet &ws, const WorksheetView &v)
+{
+    ws.m_udtMarc = v.shown;
+    if (v.simple) {
+        ws.subShowSimpleMarc(v.shown);
+    } else {
+        ws.subMarcToGrid(v.shown);
+        ws.m_MarcMode = v.mode;
+    }
+}
+
 } // namespace
 
 int frmOrdList::intStoreItemMarc(OrdItem &item)
@@ -92,16 +122,19 @@ int frmOrdList::intStoreItemMarc(OrdItem &item)
         }
         // The store takes the worksheet's grid: it shows this item's record, whichever
         // item the worksheet showed before.
+        const int mode = vsfBM->m_MarcMode;
         vsfBM->m_MarcMode = kFullWorksheet;
         vsfBM->m_udtMarc = rec;
         vsfBM->subMarcToGrid(rec);
         if (intSaveCurMarc(rec, plan.newNumber ? kSaveInsert : kSaveUpdate) != 0)
             return -1;
         vsfBM->m_udtMarc = rec;
+        if (simple)
+            vsfBM->subShowSimpleMarc(rec);
+        else
+            vsfBM->m_MarcMode = mode;
     }
     item.Marc = rec;
-    if (simple)
-        vsfBM->subShowSimpleMarc(item.Marc);
     subTakeRecordProps(item);
     return 0;
 }
@@ -112,14 +145,17 @@ int frmOrdList::intSaveItemMarc(OrdItem &item)
         LIB_ShowError();
         return -1;
     }
+    const WorksheetView view = captureView(*vsfBM, MarcStatus() == kSimpleView);
     OrdItem stored = item;
     if (intStoreItemMarc(stored) != 0) {
         LIB_DB_Rollback();
+        restoreView(*vsfBM, view);
         return -1;
     }
     if (LIB_DB_Commit() != 0) {
         LIB_DB_Rollback();
         LIB_ShowError();
+        restoreView(*vsfBM, view);
         return -1;
     }
     item = stored;
@@ -134,10 +170,16 @@ int frmOrdList::intStoreOrdItem(OrdItem &item, bool insert)
 int frmOrdList::intStoreOneItem(OrdItem &item, bool insert, bool storeMarc)
 {
     std::function<int()> storeRecord;
-    if (storeMarc)
+    WorksheetView view;
+    if (storeMarc) {
+        view = captureView(*vsfBM, MarcStatus() == kSimpleView);
         storeRecord = [&] { return intStoreItemMarc(item); };
-    if (intWriteOrdItem(item, insert, storeRecord) != 0)
+    }
+    if (intWriteOrdItem(item, insert, storeRecord) != 0) {
+        if (storeMarc)
+            restoreView(*vsfBM, view);
         return -1;
+    }
     if (storeMarc)
         item.MarcChanged = false;
     return 0;

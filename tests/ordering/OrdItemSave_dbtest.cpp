@@ -320,6 +320,17 @@ TEST_F(OrdItemSave, AFailureOfTheFifthCallLeavesNoTraceAndTheNextSaveStoresOneRe
     setProp(item.Props, "MarcNo", item.Marc.RecNo);
     const OrdItem before = item;
     const QString tables = snapshot();
+    // the worksheet shows what the worker typed into another record
+    const auto shownInWorksheet = [&] {
+        MarcRecord grid = list.vsfBM->m_udtMarc;
+        EXPECT_EQ(list.vsfBM->intGridToMarc(grid, 1), 0);
+        return strMarcToIso(grid);
+    };
+    const MarcRecord typed
+        = catalogtest::serialRecord(QStringLiteral("正在编辑"), QStringLiteral("9999-0000"));
+    list.vsfBM->m_udtMarc = typed;
+    list.vsfBM->subMarcToGrid(typed);
+    const QString shown = shownInWorksheet();
     platform::MessageBoxAnswerer boxes;
     {
         ProcedureCalls calls(kOrderProcedures);
@@ -337,6 +348,7 @@ TEST_F(OrdItemSave, AFailureOfTheFifthCallLeavesNoTraceAndTheNextSaveStoresOneRe
     EXPECT_EQ(udtGetValueItem(item.Props, "MarcNo").Value, before.Marc.RecNo);
     EXPECT_FALSE(blnExistValueItem(item.Props, "SumCount"));
     EXPECT_EQ(item.SubLines[2].DistLines.upperBound(), 1) << "the item in memory is as it was";
+    EXPECT_EQ(shownInWorksheet(), shown) << "the worksheet keeps what it showed";
 
     boxes.clear();
     ASSERT_EQ(list.intStoreOneItem(item, true, true), 0) << g_strErrDesc.toStdString();
