@@ -70,6 +70,22 @@ public:
     // The header pane's edits go back into the current items, which become pending.
     void m_frmInfo_Changed();
 
+    // --- items read from the order tables -------------------------------------------
+    // The whole item of an order line (supplier, year batch, subscription number) with
+    // its subscribers, fund lines and places; key becomes the item's Key. ItemState 0, or
+    // 3 for a line without subscribers; MarcChanged, NeedRepeatCheck and FromAsord are
+    // kept. 0; -1 after the failure was reported, the item then empty and not in use.
+    [[nodiscard]] int intLoadOrdItems(const QString &publCode, const QString &yearBatch, const QString &asordNo,
+        OrdItem &item, const QString &key);
+    // Header values (subscription number, carrier, frequency, currency, class number,
+    // prices, remark) and/or the subscribers of an order line (source 0; year = year
+    // batch) or the header values of a subscription-catalogue entry (source 1; year =
+    // year-month; no subscribers) taken into the item. Everything is read before anything
+    // is taken: 0 taken; -1 after a reported failure and 1 when the line is no longer
+    // there (the user is told), the item unchanged in both.
+    [[nodiscard]] int subReloadOrdItem(OrdItem &item, const QString &publCode, const QString &year,
+        const QString &asordNo, bool takeHeaderValues, int source, bool takeSubscribers);
+
     // --- item grid helpers ------------------------------------------------------------
     void subInitGridCols(const RecArray<FieldDef> &fields);
     int lngFindKeyRow(const QString &key) const;
