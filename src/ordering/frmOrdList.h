@@ -7,6 +7,8 @@
 
 #include "ordering/OrdGridDocument.h"
 
+#include <QPixmap>
+
 class DockFrame;
 class DockPane;
 class MarcWorksheet;
@@ -49,6 +51,12 @@ public:
     void setLocked(bool value) override;
     bool IsExistAsordNo(const QString &AsordNo, bool IncludeMode, const QString &sKey) override;
     bool IsExistItem(const QString &key, const QString &value) override;
+    qint32 ItemCount() override;
+    void ClearItems() override;
+    // The rows of a query result (its column c in grid column c + 3, the last the item
+    // key): appended, or in the group view put below their groups' header rows.
+    // RefreshMode empties the document first; the third argument is not used.
+    void InsertData(const DbResult &DataArray, bool RefreshMode, qint32 InsertRow) override;
 
     // --- document ---------------------------------------------------------------------
     void subShowView(int view);
@@ -103,6 +111,12 @@ public:
     void subSetPictureCell(int row, int col);
     bool blnHasChangedItems() const;
     void subArrangePanes();
+    // Every row of a result appended; a row whose "Valid" reads "U" is drawn red.
+    void subAppendDataRows(const DbResult &result);
+    // Result row r (from 0) put below a grid row (0: at the end), and the same for a
+    // block of result rows; neither colours a row.
+    void subInsertDataRow(const DbResult &result, int r, int afterRow);
+    void subInsertDataRows(const DbResult &result, const QVector<int> &rows, int afterRow);
 
 protected:
     // The panes take their sizes once the window has its own.
@@ -116,6 +130,18 @@ private:
     void subSetRowColor(int row, const QColor &color);
     void subSetPicture(int row, int col, const QString &picture);
     void onCommandClick(const QString &key, const QString &group);
+    // Where a result's columns go: how many fit the grid, which are picture columns, and
+    // which one is "Valid" (-1 none).
+    struct DataRowLayout
+    {
+        int cols = 0;
+        QVector<bool> pictures;
+        int valid = -1;
+        QPixmap newPic; // drawn once for every new subscription's row
+    };
+    DataRowLayout dataRowLayout(const DbResult &result) const;
+    void subFillDataRow(const DbResult &result, int r, int row, const DataRowLayout &layout, bool markValid);
+    void subInsertGroupedRows(const DbResult &result, int groupCol);
 
     QStackedWidget *m_views = nullptr;
 };
