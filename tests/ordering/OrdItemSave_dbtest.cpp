@@ -10,6 +10,7 @@
 #include "foundation/LoginState.h"
 #include "foundation/Messages.h"
 #include "foundation/QKBaseData.h"
+#include "foundation/TextHelpers.h"
 #include "marc/MarcIdxPara.h"
 #include "marc/MarcStore.h"
 #include "marc/worksheet/MarcWorksheet.h"
@@ -179,6 +180,93 @@ TEST_F(OrdItemSave, ANewItemGoesIntoTheFourTablesWithItsWorkloadAndLog)
     EXPECT_EQ(udtGetValueItem(item.Props, "SumCount").Text, "5");
     EXPECT_EQ(item.SubLines[1].DistLines.upperBound(), 2);
     EXPECT_EQ(item.SubLines[2].DistLines.upperBound(), 0);
+}
+
+// What a stored item holds, as the order tables keep it: numbers as numbers, the
+// subscription number upper-case.
+QStringList described(const OrdItem &item)
+{
+    QStringList out;
+    for (const char *key : { "Pub", "OrdYear", "AsordNo", "Carrier", "GetMode", "MarcNo", "MoneyType",
+             "Price", "TotalPrice", "ForePrice", "ForeTotalPrice", "SumCount", "NewFlag", "Remark",
+             "PublFreq", "KindNo", "PeriType", "FAsordNo" }) {
+        QString v = udtGetValueItem(item.Props, QString::fromLatin1(key)).Value;
+        if (QByteArray(key).contains("Price") || QByteArray(key) == "SumCount")
+            v = QString::number(LIB_Val(v));
+        out << QString::fromLatin1(key) + u'=' + (QByteArray(key) == "AsordNo" ? v.toUpper() : v);
+    }
+    for (int s = 1; s <= item.SubLines.upperBound(); ++s) {
+        const SubOrdLine &line = item.SubLines[s];
+        QStringList parts;
+        for (const char *key : { "Location", "ChkFlag", "Count", "Region", "OrdRemark" }) {
+            const QString v = udtGetValueItem(line.Props, QString::fromLatin1(key)).Value;
+            parts << (QByteArray(key) == "Count" ? QString::number(LIB_Val(v)) : v);
+        }
+        for (int f = 1; f <= line.FundLines.upperBound(); ++f) {
+            const OrdFundLine &fund = line.FundLines[f];
+            parts << QStringLiteral("fund %1 %2 %3 %4")
+                         .arg(fund.FundCode)
+                         .arg(fund.Qty)
+                         .arg(fund.Amount)
+                         .arg(fund.Remark);
+        }
+        for (int d = 1; d <= line.DistLines.upperBound(); ++d) {
+            const OrdDistLine &place = line.DistLines[d];
+            parts << QStringLiteral("place %1 %2 %3").arg(place.PlaceCode).arg(place.Qty).arg(place.Label);
+        }
+        out << parts.join(u'|');
+    }
+    return out;
+}
+
+TEST_F(OrdItemSave, AStoredItemReadsBackAsItWasStored)
+{
+    frmOrdList list;
+    struct Case
+    {
+        const char *what;
+        std::function<int(OrdItem &)> store; // from the stored item of a-1
+        const char *readFrom; // the number the item is read back under
+    };
+    const Case cases[] = {
+        { "a new item", [](OrdItem &) { return 0; }, "A-1" },
+        { "the number retyped, the remark and the price changed",
+            [](OrdItem &i) {
+                setProp(i.Props, "AsordNo", "a-1");
+                setProp(i.Props, "Remark", "改过 'x'");
+                setProp(i.Props, "Price", "");
+                return intUpdateOrdItem(i);
+            },
+            "A-1" },
+        { "a subscriber dropped, copies changed, renumbered",
+            [](OrdItem &i) {
+                subDelRecB2(i.SubLines, "L3");
+                setProp(i.SubLines[1].Props, "Count", "4");
+                i.SubLines[1].FundLines[1].Qty = 3;
+                i.SubLines[1].DistLines[1].Qty = 3;
+                setProp(i.Props, "AsordNo", "A-2");
+                return intUpdateOrdItem(i);
+            },
+            "A-2" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *t :
+            { "m_peri_ord_detl", "m_sub_ord_lst", "m_peri_sub_fund_out", "m_peri_ord_dist_lst" })
+            ASSERT_EQ(LIB_DB_Execute(QStringLiteral("delete from ") + QLatin1String(t)), 0);
+        OrdItem item = twoSubscriberItem("a-1");
+        setProp(item.Props, "MarcNo", "0000900001");
+        setProp(item.Props, "Remark", "it's 中文备注");
+        item = stored(item);
+        ASSERT_EQ(c.store(item), 0) << g_strErrDesc.toStdString();
+        const QString no = QString::fromLatin1(c.readFrom);
+        const QString key = "P1|202401|" + no + "|0000900001";
+        OrdItem loaded;
+        ASSERT_EQ(list.intLoadOrdItems("P1", "202401", no, loaded, key), 0);
+        EXPECT_EQ(described(loaded), described(item));
+        EXPECT_EQ(loaded.Key, key);
+        EXPECT_EQ(udtGetValueItem(loaded.Props, "Status").Value, "0");
+    }
 }
 
 TEST_F(OrdItemSave, TheUpdatePathRewritesTheLineUnderItsNumber)
