@@ -6,10 +6,17 @@
 #include "ordering/frmOrdSubInfo.h"
 
 #include "OrderCodeTables.h"
+#include "OrderItemBuilder.h"
+#include "OrderTestData.h"
 
 #include "foundation/AcqCodes.h"
 #include "foundation/CodeTables.h"
+#include "foundation/LoginState.h"
 #include "foundation/OptionVars.h"
+#include "foundation/QKBaseData.h"
+#include "marc/MarcIdxPara.h"
+#include "ordering/OrdItemSave.h"
+#include "ordering/frmOrdList.h"
 #include "ordering/OrderColumns.h"
 #include "ordering/SubLineEdits.h"
 #include "ordering/frmOrdInfo.h"
@@ -739,4 +746,144 @@ TEST_F(OrdSubInfo, AnotherLocationForANewLineDropsItsDefaultFundLine)
     EXPECT_EQ(cell(pane->spdFundSrc, Pane::kFundName, 1), QString());
     EXPECT_EQ(pane->fundCodes(), QStringList { "F1" });
     EXPECT_EQ(prop(held(1, 1), "Count"), QStringLiteral("0"));
+}
+
+namespace subinfotest {
+
+// The pane's lines taken back by the document and stored: the order tables of the save
+// and its code tables as well.
+class OrdSubInfoSave : public OrdSubInfo
+{
+protected:
+    void SetUp() override
+    {
+        OrdSubInfo::SetUp();
+        catalogtest::addDistributors();
+        ASSERT_EQ(intInitQKBaseData(), 0) << g_strErrDesc.toStdString();
+        ASSERT_EQ(intInitMarcIdxPara(), 0) << g_strErrDesc.toStdString();
+        ASSERT_TRUE(ordertest::run(QStringLiteral("insert into marc (marc_rec_no, marc_type, doc_type_code, "
+                                                  "marc_use_flag, m_title) values ('0000900001', 'C', '11', '2', '期刊一')")));
+        ordertest::addCatalogue(QStringLiteral("P1"), QStringLiteral("202401"));
+        g_strUserNo = QStringLiteral("W07");
+        // the start-up tables read again; the pane's locations are the fixture's
+        g_varLocations = ordertest::codeTable({ { "L1", "总馆" }, { "L2", "分馆" }, { "L3", "阅览室" } });
+        g_varAllLoca = g_varLocations;
+    }
+    // The item with a complete header, as the document holds it before its save.
+    static OrdItem headerItem()
+    {
+        OrdItem it = ordertest::orderItem(QStringLiteral("S-1"), QStringLiteral("0000900001"));
+        ordertest::setProp(it.Props, QStringLiteral("TotalPrice"), QStringLiteral("120"));
+        return it;
+    }
+    // A subscriber line as the order tables keep it.
+    static QString stored(const SubOrdLine &line)
+    {
+        QStringList parts;
+        for (const char *key : { "Location", "ChkFlag", "Count", "Region", "OrdRemark" })
+            parts << udtGetValueItem(line.Props, QString::fromLatin1(key)).Value;
+        for (int f = 1; f <= line.FundLines.upperBound(); ++f)
+            if (line.FundLines[f].InUse)
+                parts << QStringLiteral("fund %1 %2 %3 %4")
+                             .arg(line.FundLines[f].FundCode)
+                             .arg(line.FundLines[f].Qty)
+                             .arg(line.FundLines[f].Amount)
+                             .arg(line.FundLines[f].Remark);
+        for (int d = 1; d <= line.DistLines.upperBound(); ++d)
+            if (line.DistLines[d].InUse)
+                parts << QStringLiteral("place %1 %2 %3")
+                             .arg(line.DistLines[d].PlaceCode)
+                             .arg(line.DistLines[d].Qty)
+                             .arg(line.DistLines[d].Label);
+        return parts.join(u'|');
+    }
+    static QStringList storedLines(const OrdItem &item)
+    {
+        QStringList out;
+        for (int s = 1; s <= item.SubLines.upperBound(); ++s)
+            if (item.SubLines[s].InUse)
+                out << stored(item.SubLines[s]);
+        out.sort();
+        return out;
+    }
+    static int rowCount(const char *table)
+    {
+        DbResult r;
+        EXPECT_EQ(LIB_DB_Select(QStringLiteral("select count(*) from ") + QLatin1String(table), r), 0);
+        return r.value(0, 0).toInt();
+    }
+};
+
+} // namespace subinfotest
+
+TEST_F(OrdSubInfoSave, LinesTakenBackAreStoredAndReadBackEqual)
+{
+    RecArray<OrdItem> shown = items({ headerItem() });
+    load(shown);
+    click("cmdSubAdd"); // 总馆, 教育经费 1 copy at 120
+    typeInto(pane->spdFundSrc, Pane::kFundQty, 1, "2");
+    ASSERT_TRUE(pick(pane->spdFundSrc, Pane::kFundName, 2, "专项经费"));
+    typeInto(pane->spdFundSrc, Pane::kFundAmount, 2, "99.5");
+    typeInto(pane->spdFundSrc, Pane::kFundRemark, 2, "赠款");
+    ASSERT_TRUE(pick(pane->spdDistLoca, Pane::kDistName, 1, "总馆"));
+    typeInto(pane->spdDistLoca, Pane::kDistQty, 1, "2");
+    typeInto(pane->spdDistLoca, Pane::kDistLabel, 1, "Z1");
+    ASSERT_TRUE(pick(pane->spdDistLoca, Pane::kDistName, 2, "阅览室"));
+    typeInto(pane->spdDistLoca, Pane::kDistLabel, 2, "R'2");
+    typeInto(pane->spdSubInfo, 3, Pane::kRowRegion, "上半年");
+    typeInto(pane->spdSubInfo, 3, Pane::kRowRemark, "it's 合订");
+    click("cmdSubAdd");
+    ASSERT_TRUE(boxes.shown().isEmpty()) << lastBox().toStdString();
+    ASSERT_TRUE(pick(pane->spdSubInfo, 3, Pane::kRowLocation, "分馆"));
+    clickCell(pane->spdSubInfo, 3, Pane::kRowChkFlag); // no check-in
+    ASSERT_TRUE(pick(pane->spdFundSrc, Pane::kFundName, 1, "教育经费"));
+
+    RecArray<OrdItem> doc = shown;
+    pane->subCopySubLinesTo(doc);
+    ASSERT_EQ(doc[1].SubLines.upperBound(), 2);
+    for (int s = 1; s <= 2; ++s)
+        EXPECT_TRUE(pane->blnCheckSubLine(doc[1].SubLines[s])) << s;
+    EXPECT_TRUE(intCheckOrdItem(doc[1], false));
+    const QStringList expected { "L1|1|3|上半年|it's 合订|fund F1 2 240 |fund F2 1 99.5 赠款|place L1 2 Z1|place L3 1 R'2",
+        "L2|0|1|2024||fund F1 1 120 " };
+    EXPECT_EQ(storedLines(doc[1]), expected);
+
+    OrdItem item = doc[1];
+    ASSERT_EQ(intInsertOrdItem(item), 0) << g_strErrDesc.toStdString();
+    EXPECT_EQ(rowCount("m_peri_ord_detl"), 1);
+    EXPECT_EQ(rowCount("m_sub_ord_lst"), 2);
+    EXPECT_EQ(rowCount("m_peri_sub_fund_out"), 3);
+    EXPECT_EQ(rowCount("m_peri_ord_dist_lst"), 2);
+    frmOrdList list;
+    OrdItem loaded;
+    ASSERT_EQ(list.intLoadOrdItems("P1", "202401", "S-1", loaded, "P1|202401|S-1|0000900001"), 0);
+    EXPECT_EQ(storedLines(loaded), expected);
+    EXPECT_TRUE(boxes.shown().isEmpty()) << lastBox().toStdString();
+}
+
+TEST_F(OrdSubInfoSave, WhatThePaneLetsThroughTheSaveCheckLetsThrough)
+{
+    using ordertest::subscriber;
+    const struct
+    {
+        const char *what;
+        SubOrdLine line;
+    } cases[] = {
+        { "check-in, funds and places agree", subscriber("L1", "总馆", "1", "3", { { "F1", 2, 240 }, { "F2", 1, 120 } },
+                                                  { { "L1", 2 }, { "L2", 1 } }) },
+        { "no check-in, places of any copies", subscriber("L2", "分馆", "0", "1", { { "F1", 1, 120 } }, { { "L2", 5 } }) },
+        { "check-in without a place", subscriber("L1", "总馆", "1", "1", { { "F1", 1, 120 } }) },
+        { "check-in, 3 funded and 2 placed", subscriber("L1", "总馆", "1", "3", { { "F1", 3, 360 } }, { { "L1", 2 } }) },
+        { "no fund line", subscriber("L1", "总馆", "0", "0", {}) },
+        { "no location", subscriber("", "", "0", "1", { { "F1", 1, 120 } }) },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        OrdItem item = headerItem();
+        (void)udtAddRecB(item.SubLines, c.line, c.line.Key);
+        const bool paneLetsItThrough = pane->blnCheckSubLine(c.line);
+        EXPECT_EQ(intCheckOrdItem(item, false), paneLetsItThrough);
+        EXPECT_EQ(boxes.shown().size(), paneLetsItThrough ? 0 : 1);
+    }
 }
