@@ -6,6 +6,7 @@
 // rows again and keeping them for the save.
 // Runs on SQLite (a file in /tmp); the keystroke itself reads no table.
 
+#include "OrderListRows.h"
 #include <QSqlError> // before the database header, which needs it complete
 
 #include "foundation/AcqCodes.h"
@@ -44,37 +45,6 @@ void must(bool ok, const char *what)
 {
     if (!ok)
         qFatal("%s: %s", what, qPrintable(g_strErrDesc));
-}
-
-DbResult codeTable(const QList<QStringList> &rows)
-{
-    DbResult t;
-    t.rowCount = int(rows.size());
-    t.colCount = 2;
-    t.data.resize(2);
-    for (int c = 0; c < 2; ++c) {
-        t.data[c].resize(t.rowCount + 2);
-        for (int r = 0; r < t.rowCount; ++r)
-            t.data[c][r + 2] = rows[r][c];
-    }
-    return t;
-}
-
-void fillList(frmOrdList &l)
-{
-    DbResult rows;
-    rows.rowCount = kItems;
-    rows.colCount = 18;
-    rows.data.resize(18);
-    for (int c = 0; c < 18; ++c)
-        rows.data[c].resize(kItems + 2);
-    for (int r = 0; r < kItems; ++r) {
-        const QString no = QStringLiteral("2024-%1").arg(r + 1, 5, 10, QLatin1Char('0'));
-        rows.data[2][r + 2] = no;
-        rows.data[6][r + 2] = QStringLiteral("期刊%1").arg(r);
-        rows.data[17][r + 2] = QStringLiteral("P1|202401|%1|%2").arg(no).arg(r + 1, 10, 10, QLatin1Char('0'));
-    }
-    l.InsertData(rows, true, 0);
 }
 
 // What the document does with the subscriber pane's Changed: the lines taken back, each
@@ -123,7 +93,7 @@ int main(int argc, char **argv)
             == 0,
         "account");
     must(LIB_LoadFundSrcLists() == 0, "fund sources");
-    g_varLocations = codeTable({ { "L1", "总馆" }, { "L2", "分馆" } });
+    g_varLocations = benchCodeTable({ { "L1", "总馆" }, { "L2", "分馆" } });
     g_varAllLoca = g_varLocations;
     g_strDefLoca = QStringLiteral("L1");
     g_strDefFund = QStringLiteral("F1");
@@ -131,7 +101,7 @@ int main(int argc, char **argv)
     frmOrdList list;
     list.setOrdYear(QStringLiteral("202401"));
     list.setFormType(2);
-    fillList(list);
+    fillOrderListRows(list, kItems);
     list.resize(1280, 800);
     list.show();
     list.activateWindow();
