@@ -82,14 +82,17 @@ int main(int argc, char **argv)
 
     platform::ConnectSettings lite;
     lite.driver = QStringLiteral("QSQLITE");
-    lite.database = QStringLiteral("/tmp/order_subscriber_bench_%1.db").arg(QCoreApplication::applicationPid());
+    lite.database
+        = QStringLiteral("/tmp/order_subscriber_bench_%1.db").arg(QCoreApplication::applicationPid());
     QFile::remove(lite.database);
     must(LIB_DB_ConnectTo(lite) == 0, "connect");
-    must(LIB_DB_Execute(QStringLiteral("insert into fund_src_code (fund_src_code, fund_src_name, code_use_flag) "
-                                       "values ('F1', '教育经费', '1')"))
+    must(LIB_DB_Execute(
+             QStringLiteral("insert into fund_src_code (fund_src_code, fund_src_name, code_use_flag) "
+                            "values ('F1', '教育经费', '1')"))
             == 0,
         "fund source");
-    must(LIB_DB_Execute(QStringLiteral("insert into sub_acct (location, fund_src_code, use_flag) values ('L1', 'F1', '0')"))
+    must(LIB_DB_Execute(QStringLiteral(
+             "insert into sub_acct (location, fund_src_code, use_flag) values ('L1', 'F1', '0')"))
             == 0,
         "account");
     must(LIB_LoadFundSrcLists() == 0, "fund sources");
@@ -113,17 +116,21 @@ int main(int argc, char **argv)
         OrdItem it;
         it.Key = grid->text(grid->maxCols(), r);
         it.InUse = true;
-        (void)udtSetValueItem(it.Props, QStringLiteral("202401"), QStringLiteral("202401"), {}, QStringLiteral("OrdYear"));
-        (void)udtSetValueItem(it.Props, QStringLiteral("120"), QStringLiteral("120"), {}, QStringLiteral("TotalPrice"));
+        (void)udtSetValueItem(
+            it.Props, QStringLiteral("202401"), QStringLiteral("202401"), {}, QStringLiteral("OrdYear"));
+        (void)udtSetValueItem(
+            it.Props, QStringLiteral("120"), QStringLiteral("120"), {}, QStringLiteral("TotalPrice"));
         for (int c = kOrdColPub; c <= grid->maxCols(); ++c) // the item as its row shows it
-            (void)udtSetValueItem(it.Props, grid->text(c, r), grid->text(c, r), {}, list.m_udtFields[c - 1].Key);
+            (void)udtSetValueItem(
+                it.Props, grid->text(c, r), grid->text(c, r), {}, list.m_udtFields[c - 1].Key);
         list.m_udtCurItems.grow();
         list.m_udtCurItems[list.m_udtCurItems.upperBound()] = it;
     }
     grid->showCell(1, kFirstSelectedRow);
     frmOrdSubInfo *pane = list.m_frmSubInfo;
     bool onePass = false;
-    QObject::connect(pane, &frmOrdSubInfo::Changed, &list, [&list, &onePass] { takeLinesBack(list, onePass); });
+    QObject::connect(
+        pane, &frmOrdSubInfo::Changed, &list, [&list, &onePass] { takeLinesBack(list, onePass); });
     list.subShowInPanes(list.m_udtCurItems);
     QCoreApplication::processEvents();
 
@@ -132,7 +139,8 @@ int main(int argc, char **argv)
     QTest::mouseClick(add, Qt::LeftButton);
     QCoreApplication::processEvents();
     SpdGrid *info = pane->spdSubInfo;
-    const QModelIndex remark = info->model()->index(frmOrdSubInfo::kRowRemark - 1, frmOrdSubInfo::kValueCol - 1);
+    const QModelIndex remark
+        = info->model()->index(frmOrdSubInfo::kRowRemark - 1, frmOrdSubInfo::kValueCol - 1);
     QTest::mouseClick(info->viewport(), Qt::LeftButton, {}, info->visualRect(remark).center());
     QCoreApplication::processEvents();
     QWidget *editor = QApplication::focusWidget();
@@ -166,7 +174,8 @@ int main(int argc, char **argv)
     for (int way = 0; way < 2; ++way) {
         std::vector<double> &m = ms[way];
         std::sort(m.begin(), m.end());
-        std::printf("keystroke in the remark cell, rows found %s: median %.2f ms, slowest %.2f ms, fastest %.2f ms\n",
+        std::printf(
+            "keystroke in the remark cell, rows found %s: median %.2f ms, slowest %.2f ms, fastest %.2f ms\n",
             way ? "in one pass" : "one item at a time", m[m.size() / 2], m.back(), m.front());
     }
     LIB_DB_Close();

@@ -107,7 +107,8 @@ void frmOrdSubInfo::onFundPicked(int col, int row)
     g->setText(kFundCode, row, fund.FundCode);
     subEditCurrent([&](SubOrdLine &l) {
         subDelRecC(l.FundLines, oldCode);
-        (void)udtAddRecC(l.FundLines, fund.FundName, fund.FundCode, fund.Qty, fund.Amount, fund.Remark, fund.FundCode);
+        (void)udtAddRecC(
+            l.FundLines, fund.FundName, fund.FundCode, fund.Qty, fund.Amount, fund.Remark, fund.FundCode);
     });
     emit Changed();
 }
@@ -135,7 +136,8 @@ bool frmOrdSubInfo::blnAddFundLine(int row)
     g->setText(kFundQty, row, QStringLiteral("1"));
     g->setText(kFundAmount, row, strPriceText(amount));
     g->setText(kFundCode, row, code);
-    subEditCurrent([&](SubOrdLine &l) { (void)udtAddRecC(l.FundLines, name, code, 1, amount, QString(), code); });
+    subEditCurrent(
+        [&](SubOrdLine &l) { (void)udtAddRecC(l.FundLines, name, code, 1, amount, QString(), code); });
     if (m_iFundSel.size() < row)
         m_iFundSel.resize(row, -1);
     m_iFundSel[row - 1] = index;

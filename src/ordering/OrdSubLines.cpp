@@ -24,8 +24,8 @@ bool frmOrdSubInfo::blnPrepareNewLine()
         if (m_udtFields[i].InUse && m_udtFields[i].Group == QLatin1String("SubInfo"))
             (void)udtAddValueItem(m_udtNewLine.Props, QString(), QString(), QString(), m_udtFields[i].Key);
     (void)udtSetValueItem(m_udtNewLine.Props, m_strRegion, m_strRegion, QString(), QStringLiteral("Region"));
-    (void)udtSetValueItem(
-        m_udtNewLine.Props, QStringLiteral("签收"), QStringLiteral("1"), QString(), QStringLiteral("ChkFlag"));
+    (void)udtSetValueItem(m_udtNewLine.Props, QStringLiteral("签收"), QStringLiteral("1"), QString(),
+        QStringLiteral("ChkFlag"));
     m_udtNewLine.Key = kNewSubLineKey;
     return true;
 }
@@ -62,7 +62,8 @@ void frmOrdSubInfo::subAddSubLine()
     subRefreshCommands();
 
     if (!g_strDefLoca.isEmpty() && m_udtSubLines.upperBound() == 1) {
-        const int loca = int(spdSubInfo->listItems(kValueCol, kRowLocation).indexOf(strGetLocaName(g_strDefLoca)));
+        const int loca
+            = int(spdSubInfo->listItems(kValueCol, kRowLocation).indexOf(strGetLocaName(g_strDefLoca)));
         if (loca >= 0) {
             spdSubInfo->setListIndex(kValueCol, kRowLocation, loca);
             onLocationPicked();
@@ -148,8 +149,8 @@ void frmOrdSubInfo::onInfoTextChanged(int col, int row)
         return;
     const QString text = LIB_TrimBlanks(spdSubInfo->text(col, row)).toString();
     const QString key = row == kRowRegion ? QStringLiteral("Region")
-        : row == kRowRemark                ? QStringLiteral("OrdRemark")
-                                           : QString();
+        : row == kRowRemark               ? QStringLiteral("OrdRemark")
+                                          : QString();
     if (!key.isEmpty())
         subEditCurrent([&](SubOrdLine &l) { subSetLineProp(l, key, text, text); });
     emit Changed();

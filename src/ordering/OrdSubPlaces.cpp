@@ -10,8 +10,8 @@
 namespace {
 void refusePlace()
 {
-    platform::showMessageBox(
-        platform::MsgIcon::Information, QStringLiteral("该分配地已存在，请重新选择！"), QStringLiteral("提示"));
+    platform::showMessageBox(platform::MsgIcon::Information, QStringLiteral("该分配地已存在，请重新选择！"),
+        QStringLiteral("提示"));
 }
 } // namespace
 

@@ -74,7 +74,8 @@ bool blnLocationUsed(const RecArray<OrdItem> &items, const QString &location, co
     return false;
 }
 
-void subForSubLine(RecArray<OrdItem> &items, const QString &lineKey, const std::function<void(SubOrdLine &)> &edit)
+void subForSubLine(
+    RecArray<OrdItem> &items, const QString &lineKey, const std::function<void(SubOrdLine &)> &edit)
 {
     for (int i = 1; i <= items.upperBound(); ++i) {
         if (!items[i].InUse)

@@ -26,7 +26,8 @@ bool blnLocationUsed(const RecArray<OrdItem> &items, const QString &location, co
 
 // Runs edit on the in-use subscriber line of this key of every in-use item; items without
 // that line are passed over.
-void subForSubLine(RecArray<OrdItem> &items, const QString &lineKey, const std::function<void(SubOrdLine &)> &edit);
+void subForSubLine(
+    RecArray<OrdItem> &items, const QString &lineKey, const std::function<void(SubOrdLine &)> &edit);
 // Adds the line to every in-use item (its first free slot, else a new last one).
 void subAddSubLineTo(RecArray<OrdItem> &items, const SubOrdLine &line);
 // Puts the line in place of the last subscriber line of every in-use item.

@@ -42,8 +42,7 @@ DockLayout subInfoLayout()
         { { "tbSubInfo", "订户信息",
             { { "cmdFirst", "第一个订户", {}, T::Button, "First" },
                 { "cmdPrevious", "上一个订户", {}, T::Button, "Previous" },
-                { "edtDataSet", "订户位置", {}, T::Edit },
-                { "cmdNext", "下一个订户", {}, T::Button, "Next" },
+                { "edtDataSet", "订户位置", {}, T::Edit }, { "cmdNext", "下一个订户", {}, T::Button, "Next" },
                 { "cmdLast", "最后一个订户", {}, T::Button, "Last" }, { "", "", {}, T::Separator },
                 { "cmdSwitch", "详细信息", {}, T::Toggle, "Switch" },
                 { "cmdSubAdd", "增加订户", {}, T::Button, "New" },
@@ -101,10 +100,12 @@ frmOrdSubInfo::frmOrdSubInfo(QWidget *parent)
     });
     connect(spdSubInfo, &SpdGrid::editChanged, this, &frmOrdSubInfo::onInfoTextChanged);
     connect(spdFundSrc, &SpdGrid::comboSelChanged, this, &frmOrdSubInfo::onFundPicked);
-    connect(spdFundSrc, &SpdGrid::buttonClicked, this, [this](int col, int row, bool) { onFundButton(col, row); });
+    connect(spdFundSrc, &SpdGrid::buttonClicked, this,
+        [this](int col, int row, bool) { onFundButton(col, row); });
     connect(spdFundSrc, &SpdGrid::editChanged, this, &frmOrdSubInfo::onFundTextChanged);
     connect(spdDistLoca, &SpdGrid::comboSelChanged, this, &frmOrdSubInfo::onDistPicked);
-    connect(spdDistLoca, &SpdGrid::buttonClicked, this, [this](int col, int row, bool) { onDistButton(col, row); });
+    connect(spdDistLoca, &SpdGrid::buttonClicked, this,
+        [this](int col, int row, bool) { onDistButton(col, row); });
     connect(spdDistLoca, &SpdGrid::editChanged, this, &frmOrdSubInfo::onDistTextChanged);
 
     subInitGrids();
@@ -533,7 +534,8 @@ void frmOrdSubInfo::subShowListRows(const SubOrdLine &line)
 
     list->appendRow();
     const int row = list->maxRows();
-    list->setPicture(kListPicCol, row, QString::fromLatin1(kMinus), Pictures::pixmap(QString::fromLatin1(kMinus)));
+    list->setPicture(
+        kListPicCol, row, QString::fromLatin1(kMinus), Pictures::pixmap(QString::fromLatin1(kMinus)));
     for (int i = 1; i <= m_udtFields.upperBound(); ++i) {
         const QString &key = m_udtFields[i].Key;
         list->setText(i + 1, row,

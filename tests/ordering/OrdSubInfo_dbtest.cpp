@@ -16,10 +16,10 @@
 #include "foundation/QKBaseData.h"
 #include "marc/MarcIdxPara.h"
 #include "ordering/OrdItemSave.h"
-#include "ordering/frmOrdList.h"
 #include "ordering/OrderColumns.h"
 #include "ordering/SubLineEdits.h"
 #include "ordering/frmOrdInfo.h"
+#include "ordering/frmOrdList.h"
 #include "platform/DockFrame.h"
 #include "platform/MessageBox.h"
 #include "platform/SpdGrid.h"
@@ -72,9 +72,11 @@ protected:
         g_varAllLoca = g_varLocations;
         for (const char *sql : {
                  "insert into fund_src_code (fund_src_code, fund_src_name, code_use_flag) values "
-                 "('F1', '教育经费', '1'), ('F2', '专项经费', '1'), ('F3', '捐赠经费', '1'), ('F4', '停用经费', '1')",
+                 "('F1', '教育经费', '1'), ('F2', '专项经费', '1'), ('F3', '捐赠经费', '1'), ('F4', "
+                 "'停用经费', '1')",
                  "insert into sub_acct (location, fund_src_code, use_flag) values ('L1', 'F1', '0'), "
-                 "('L1', 'F2', '0'), ('L1', 'F3', '0'), ('L1', 'F4', '1'), ('L2', 'F1', '0'), ('L3', 'F2', '0')",
+                 "('L1', 'F2', '0'), ('L1', 'F3', '0'), ('L1', 'F4', '1'), ('L2', 'F1', '0'), ('L3', 'F2', "
+                 "'0')",
              })
             ASSERT_EQ(LIB_DB_Execute(QString::fromUtf8(sql)), 0) << sql;
         ASSERT_EQ(LIB_LoadFundSrcLists(), 0);
@@ -166,7 +168,10 @@ protected:
         ASSERT_TRUE(w) << key;
         clickOn(w);
     }
-    bool enabled(const char *key) const { return pane->dsMain->command(QString::fromLatin1(key))->isEnabled(); }
+    bool enabled(const char *key) const
+    {
+        return pane->dsMain->command(QString::fromLatin1(key))->isEnabled();
+    }
     QString dataSet() const { return pane->dsMain->command(QStringLiteral("edtDataSet"))->toolText(); }
 
     void typeInto(SpdGrid *g, int col, int row, const QString &text)
@@ -177,20 +182,28 @@ protected:
         retype(text);
         pressKey(Qt::Key_Return);
     }
-    bool pick(SpdGrid *g, int col, int row, const char *text) { return pickListEntry(g, col, row, QString::fromUtf8(text)); }
+    bool pick(SpdGrid *g, int col, int row, const char *text)
+    {
+        return pickListEntry(g, col, row, QString::fromUtf8(text));
+    }
 
     // The working line shown and the same line of the first item copy.
     const SubOrdLine &working(int slot = 1) const { return pane->subLines()[slot]; }
     const SubOrdLine &held(int item, int line) const { return pane->shownItems()[item].SubLines[line]; }
     static QString prop(const SubOrdLine &l, const char *key) { return udtGetValueItem(l.Props, key).Text; }
-    static QString propValue(const SubOrdLine &l, const char *key) { return udtGetValueItem(l.Props, key).Value; }
+    static QString propValue(const SubOrdLine &l, const char *key)
+    {
+        return udtGetValueItem(l.Props, key).Value;
+    }
     static QStringList fundsOf(const SubOrdLine &l)
     {
         QStringList out;
         for (int f = 1; f <= l.FundLines.upperBound(); ++f)
             if (l.FundLines[f].InUse)
-                out << QStringLiteral("%1:%2:%3").arg(l.FundLines[f].FundCode).arg(l.FundLines[f].Qty).arg(
-                           l.FundLines[f].Amount);
+                out << QStringLiteral("%1:%2:%3")
+                           .arg(l.FundLines[f].FundCode)
+                           .arg(l.FundLines[f].Qty)
+                           .arg(l.FundLines[f].Amount);
         return out;
     }
     static QStringList placesOf(const SubOrdLine &l)
@@ -198,8 +211,10 @@ protected:
         QStringList out;
         for (int d = 1; d <= l.DistLines.upperBound(); ++d)
             if (l.DistLines[d].InUse)
-                out << QStringLiteral("%1:%2:%3").arg(l.DistLines[d].PlaceCode).arg(l.DistLines[d].Qty).arg(
-                           l.DistLines[d].Label);
+                out << QStringLiteral("%1:%2:%3")
+                           .arg(l.DistLines[d].PlaceCode)
+                           .arg(l.DistLines[d].Qty)
+                           .arg(l.DistLines[d].Label);
         return out;
     }
     QString cell(SpdGrid *g, int col, int row) const { return g->text(col, row); }
@@ -226,12 +241,14 @@ using namespace subinfotest;
 
 TEST(SubLineChecks, EveryProblemOfALineIsNamedInOrder)
 {
-    const auto line = [](const char *name, const char *code, bool checkIn, QList<int> funds, QList<int> places) {
+    const auto line = [](const char *name, const char *code, bool checkIn, QList<int> funds,
+                          QList<int> places) {
         SubOrdLine l;
         (void)udtAddValueItem(l.Props, name, code, {}, "Location");
         (void)udtAddValueItem(l.Props, {}, checkIn ? "1" : "0", {}, "ChkFlag");
         for (qsizetype i = 0; i < funds.size(); ++i)
-            (void)udtAddRecC(l.FundLines, {}, QString::number(i), qint16(funds[i]), 0, {}, QString::number(i));
+            (void)udtAddRecC(
+                l.FundLines, {}, QString::number(i), qint16(funds[i]), 0, {}, QString::number(i));
         for (qsizetype i = 0; i < places.size(); ++i)
             (void)udtAddRecB2(l.DistLines, {}, QString::number(i), qint16(places[i]), {}, QString::number(i));
         return l;
@@ -245,8 +262,10 @@ TEST(SubLineChecks, EveryProblemOfALineIsNamedInOrder)
         { line("  ", "", false, { 1 }, {}), { " 必须选择订户！" } },
         { line("总馆", "L1", true, { 2, 1 }, { 2, 1 }), {} },
         { line("总馆", "L1", true, { 3 }, { 2 }), { " 订户【总馆】设定的复本数不符！" } },
-        { line("总馆", "L1", true, { 2 }, {}), { " 订户【总馆】签收必须选择分配地！", " 订户【总馆】设定的复本数不符！" } },
-        { line("总馆", "L1", true, {}, {}), { " 订户【总馆】必须选择经费项目！", " 订户【总馆】签收必须选择分配地！" } },
+        { line("总馆", "L1", true, { 2 }, {}),
+            { " 订户【总馆】签收必须选择分配地！", " 订户【总馆】设定的复本数不符！" } },
+        { line("总馆", "L1", true, {}, {}),
+            { " 订户【总馆】必须选择经费项目！", " 订户【总馆】签收必须选择分配地！" } },
         { line("分馆", "L2", false, { 1 }, { 5, 5 }), {} },
     };
     for (const auto &c : cases) {
@@ -265,8 +284,8 @@ TEST(SubLineChecks, CopiesAreRoundedHalfToEvenAsTheyAreAdded)
         int sum;
         const char *cell;
         int expected;
-    } cases[] = { { 0, "2.5", 2 }, { 0, "3.5", 4 }, { 1, "1.5", 2 }, { 2, "0.5", 2 }, { 3, "", 3 }, { 0, "abc", 0 },
-        { 4, "-1", 3 } };
+    } cases[] = { { 0, "2.5", 2 }, { 0, "3.5", 4 }, { 1, "1.5", 2 }, { 2, "0.5", 2 }, { 3, "", 3 },
+        { 0, "abc", 0 }, { 4, "-1", 3 } };
     for (const auto &c : cases)
         EXPECT_EQ(intAddCopies(c.sum, QString::fromLatin1(c.cell)), c.expected) << c.sum << " + " << c.cell;
 }
@@ -278,7 +297,8 @@ TEST_F(OrdSubInfo, TheFirstSubscriberTakesTheDefaultsAndItsFundCopiesGiveAmountA
     EXPECT_EQ(pane->viewMode(), Pane::kViewEdit);
     EXPECT_TRUE(pane->pbEdit->isVisible());
     EXPECT_EQ(cell(pane->spdSubInfo, 3, Pane::kRowLocation), QStringLiteral("总馆"));
-    EXPECT_FALSE(pane->spdSubInfo->isLocked(3, Pane::kRowLocation)) << "the default location may still change";
+    EXPECT_FALSE(pane->spdSubInfo->isLocked(3, Pane::kRowLocation))
+        << "the default location may still change";
     EXPECT_EQ(cell(pane->spdFundSrc, Pane::kFundName, 1), QStringLiteral("教育经费"));
     EXPECT_EQ(cell(pane->spdFundSrc, Pane::kFundQty, 1), QStringLiteral("1"));
     EXPECT_EQ(cell(pane->spdFundSrc, Pane::kFundAmount, 1), QStringLiteral("120"));
@@ -380,7 +400,8 @@ TEST_F(OrdSubInfo, CheckInPlacesShowInTheListViewAndFoldAway)
     EXPECT_FALSE(list->rowHidden(2));
 
     // a double click opens the subscriber again, its places as they were
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 2)).center());
+    QTest::mouseDClick(
+        list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 2)).center());
     EXPECT_EQ(pane->viewMode(), Pane::kViewEdit);
     EXPECT_EQ(cell(pane->spdDistLoca, Pane::kDistLabel, 1), QStringLiteral("A-1"));
     EXPECT_EQ(pane->distSel().size(), 2);
@@ -394,7 +415,8 @@ TEST_F(OrdSubInfo, AFurtherSubscriberIsRefusedWhileALineIsIncomplete)
     const int lines = pane->subLines().upperBound();
     click("cmdSubAdd"); // check-in without a place, 1 fund copy against none
     ASSERT_EQ(boxes.shown().size(), 1);
-    EXPECT_EQ(lastBox(), head + QStringLiteral(" 订户【总馆】签收必须选择分配地！") + next
+    EXPECT_EQ(lastBox(),
+        head + QStringLiteral(" 订户【总馆】签收必须选择分配地！") + next
             + QStringLiteral(" 订户【总馆】设定的复本数不符！"));
     EXPECT_EQ(boxes.shown().last().title, QStringLiteral("提示"));
     EXPECT_EQ(boxes.shown().last().icon, platform::MsgIcon::Warning);
@@ -409,12 +431,14 @@ TEST_F(OrdSubInfo, AFurtherSubscriberIsRefusedWhileALineIsIncomplete)
     click("cmdSubAdd");
     EXPECT_TRUE(boxes.shown().isEmpty()) << lastBox().toStdString();
     EXPECT_EQ(lngCountRecB(pane->subLines()), 2);
-    EXPECT_EQ(cell(pane->spdSubInfo, 3, Pane::kRowLocation), QString()) << "a second subscriber gets no default";
+    EXPECT_EQ(cell(pane->spdSubInfo, 3, Pane::kRowLocation), QString())
+        << "a second subscriber gets no default";
     EXPECT_EQ(dataSet(), QStringLiteral("2/2"));
 
     click("cmdSubAdd"); // the second has no location yet
-    EXPECT_EQ(lastBox(), head + QStringLiteral(" 必须选择订户！") + next + QStringLiteral(" 订户【】必须选择经费项目！")
-            + next + QStringLiteral(" 订户【】签收必须选择分配地！"));
+    EXPECT_EQ(lastBox(),
+        head + QStringLiteral(" 必须选择订户！") + next + QStringLiteral(" 订户【】必须选择经费项目！") + next
+            + QStringLiteral(" 订户【】签收必须选择分配地！"));
     EXPECT_EQ(lngCountRecB(pane->subLines()), 2);
 }
 
@@ -495,7 +519,8 @@ TEST_F(OrdSubInfo, AfterADeleteEveryRowKeepsItsOwnPick)
     ASSERT_TRUE(pick(pane->spdFundSrc, Pane::kFundName, 4, "捐赠经费"));
     EXPECT_EQ(lastBox(), QStringLiteral("该经费项目已经存在，请重新选择！"));
     ASSERT_TRUE(pick(pane->spdFundSrc, Pane::kFundName, 1, "捐赠经费"));
-    EXPECT_EQ(cell(pane->spdFundSrc, Pane::kFundName, 1), QStringLiteral("专项经费")) << "a moved row keeps its pick";
+    EXPECT_EQ(cell(pane->spdFundSrc, Pane::kFundName, 1), QStringLiteral("专项经费"))
+        << "a moved row keeps its pick";
     EXPECT_EQ(fundsOf(held(1, 1)), (QStringList { "F2:1:120", "F3:1:120", "F1:1:120" }));
     const QStringList &codes = pane->fundCodes();
     EXPECT_EQ(pane->fundSel(),
@@ -609,7 +634,8 @@ TEST_F(OrdSubInfo, AListOfSubscribersIsWalkedByCommandsAndClicks)
     {
         const char *code, *name;
         QList<PlaceSpec> places;
-    } lines[] = { { "L1", "总馆", { { "L1", "总馆", 1, "A" }, { "L2", "分馆", 1, "B" }, { "L3", "阅览室", 1, "C" } } },
+    } lines[] = { { "L1", "总馆",
+                      { { "L1", "总馆", 1, "A" }, { "L2", "分馆", 1, "B" }, { "L3", "阅览室", 1, "C" } } },
         { "L2", "分馆", {} }, { "L3", "阅览室", { { "L3", "阅览室", 2, "D" } } } };
     for (const auto &l : lines) {
         one[1].SubLines.grow();
@@ -675,7 +701,8 @@ TEST_F(OrdSubInfo, TheLockAndTheResetStopEditing)
     for (SpdGrid *g : { pane->spdSubOrdLst, pane->spdFundSrc, pane->spdDistLoca })
         EXPECT_EQ(g->text(1, 1), QString()) << g->objectName().toStdString();
     EXPECT_EQ(pane->spdSubOrdLst->maxRows(), 0);
-    for (const char *key : { "cmdFirst", "cmdPrevious", "cmdNext", "cmdLast", "cmdSubAdd", "cmdSubDel", "cmdSubClear" })
+    for (const char *key :
+        { "cmdFirst", "cmdPrevious", "cmdNext", "cmdLast", "cmdSubAdd", "cmdSubDel", "cmdSubClear" })
         EXPECT_FALSE(enabled(key)) << key;
     EXPECT_TRUE(enabled("cmdSwitch"));
 
@@ -700,7 +727,8 @@ TEST_F(OrdSubInfo, TwoItemsGetANewSubscriberTogether)
     click("cmdSubAdd");
     for (const char *taken : { "总馆", "分馆" }) {
         ASSERT_TRUE(pick(pane->spdSubInfo, 3, Pane::kRowLocation, taken));
-        EXPECT_EQ(lastBox(), QStringLiteral("存在订户【") + QString::fromUtf8(taken) + QStringLiteral("】,请重新选择！"));
+        EXPECT_EQ(lastBox(),
+            QStringLiteral("存在订户【") + QString::fromUtf8(taken) + QStringLiteral("】,请重新选择！"));
     }
     ASSERT_TRUE(pick(pane->spdSubInfo, 3, Pane::kRowLocation, "阅览室"));
     EXPECT_EQ(pane->fundCodes(), QStringList { "F2" });
@@ -761,8 +789,9 @@ protected:
         catalogtest::addDistributors();
         ASSERT_EQ(intInitQKBaseData(), 0) << g_strErrDesc.toStdString();
         ASSERT_EQ(intInitMarcIdxPara(), 0) << g_strErrDesc.toStdString();
-        ASSERT_TRUE(ordertest::run(QStringLiteral("insert into marc (marc_rec_no, marc_type, doc_type_code, "
-                                                  "marc_use_flag, m_title) values ('0000900001', 'C', '11', '2', '期刊一')")));
+        ASSERT_TRUE(ordertest::run(
+            QStringLiteral("insert into marc (marc_rec_no, marc_type, doc_type_code, "
+                           "marc_use_flag, m_title) values ('0000900001', 'C', '11', '2', '期刊一')")));
         ordertest::addCatalogue(QStringLiteral("P1"), QStringLiteral("202401"));
         g_strUserNo = QStringLiteral("W07");
         // the start-up tables read again; the pane's locations are the fixture's
@@ -844,8 +873,10 @@ TEST_F(OrdSubInfoSave, LinesTakenBackAreStoredAndReadBackEqual)
     for (int s = 1; s <= 2; ++s)
         EXPECT_TRUE(pane->blnCheckSubLine(doc[1].SubLines[s])) << s;
     EXPECT_TRUE(intCheckOrdItem(doc[1], false));
-    const QStringList expected { "L1|1|3|上半年|it's 合订|fund F1 2 240 |fund F2 1 99.5 赠款|place L1 2 Z1|place L3 1 R'2",
-        "L2|0|1|2024||fund F1 1 120 " };
+    const QStringList expected {
+        "L1|1|3|上半年|it's 合订|fund F1 2 240 |fund F2 1 99.5 赠款|place L1 2 Z1|place L3 1 R'2",
+        "L2|0|1|2024||fund F1 1 120 "
+    };
     EXPECT_EQ(storedLines(doc[1]), expected);
 
     OrdItem item = doc[1];
@@ -869,11 +900,14 @@ TEST_F(OrdSubInfoSave, WhatThePaneLetsThroughTheSaveCheckLetsThrough)
         const char *what;
         SubOrdLine line;
     } cases[] = {
-        { "check-in, funds and places agree", subscriber("L1", "总馆", "1", "3", { { "F1", 2, 240 }, { "F2", 1, 120 } },
-                                                  { { "L1", 2 }, { "L2", 1 } }) },
-        { "no check-in, places of any copies", subscriber("L2", "分馆", "0", "1", { { "F1", 1, 120 } }, { { "L2", 5 } }) },
+        { "check-in, funds and places agree",
+            subscriber("L1", "总馆", "1", "3", { { "F1", 2, 240 }, { "F2", 1, 120 } },
+                { { "L1", 2 }, { "L2", 1 } }) },
+        { "no check-in, places of any copies",
+            subscriber("L2", "分馆", "0", "1", { { "F1", 1, 120 } }, { { "L2", 5 } }) },
         { "check-in without a place", subscriber("L1", "总馆", "1", "1", { { "F1", 1, 120 } }) },
-        { "check-in, 3 funded and 2 placed", subscriber("L1", "总馆", "1", "3", { { "F1", 3, 360 } }, { { "L1", 2 } }) },
+        { "check-in, 3 funded and 2 placed",
+            subscriber("L1", "总馆", "1", "3", { { "F1", 3, 360 } }, { { "L1", 2 } }) },
         { "no fund line", subscriber("L1", "总馆", "0", "0", {}) },
         { "no location", subscriber("", "", "0", "1", { { "F1", 1, 120 } }) },
     };
