@@ -342,6 +342,23 @@ TEST_F(OrdItemSave, AFailedFinalDeleteTakesBackTheNewRowsToo)
     EXPECT_EQ(udtGetValueItem(item.Props, "AsordNo").Value, "U-2") << "the worker's input stays";
 }
 
+TEST_F(OrdItemSave, AFailedWorkloadOrLogRowDoesNotStopTheSave)
+{
+    for (int failing : { 1, 2 }) {
+        SCOPED_TRACE(failing == 1 ? "the workload" : "the operation log");
+        ProcedureCalls calls({ "XT_wkr_job_qty", "xt_log_detl" });
+        ASSERT_EQ(calls.watched(), 2);
+        calls.failCall(failing);
+        const QString no = QStringLiteral("W-%1").arg(failing);
+        OrdItem item = twoSubscriberItem(no);
+        platform::MessageBoxAnswerer boxes;
+        EXPECT_EQ(intInsertOrdItem(item), 0);
+        EXPECT_EQ(calls.names().size(), 2) << "both were called";
+        EXPECT_TRUE(boxes.texts().isEmpty());
+        EXPECT_EQ(rowsUnder(no), 11);
+    }
+}
+
 TEST_F(OrdItemSave, AnItemNeverStoredGoesDownTheInsertPath)
 {
     OrdItem item = twoSubscriberItem("N-1");
