@@ -20,8 +20,6 @@ const QChar kLineBreak(13);
 const QString kMsgTitle = QStringLiteral("提示");
 const QString kAsordNoTaken = QStringLiteral("该征订号已存在，请重新输入征订号！");
 const QString kWorkload = QStringLiteral("502");
-const QString kLogInsert = QStringLiteral("50017");
-const QString kLogUpdate = QStringLiteral("50018");
 constexpr int kWorkerNo = 4;
 constexpr int kKeyParts = 4;
 const QString kChecksIn = QStringLiteral("1");
@@ -313,15 +311,15 @@ int intDeleteOrdLine(const LineKey &k)
 
 // The workload and the operation-log row go in with the change; the save does not stand or
 // fall by them, and a failure of either is kept in the daily log.
-void subLogOrdItemSave(const QString &logCode, const LineKey &k)
+void subLogOrdItemSave(bool inserted, const LineKey &k)
 {
     const auto keep = [](int status, const char *what) {
         if (status != 0)
             LIB_WriteLogFile(QString(), QStringLiteral("%1: %2").arg(QLatin1String(what), g_strErrDesc));
     };
     keep(LIB_AddWorkQty(kWorkload, 1, 1, 0), "order item workload");
-    keep(
-        LIB_WriteOperLog(logCode, QString(), QString(), QString(), strGetPublName(k.publ), k.year, k.asordNo),
+    keep(LIB_WriteOperLog(inserted ? QStringLiteral("50017") : QStringLiteral("50018"), QString(), QString(),
+             QString(), strGetPublName(k.publ), k.year, k.asordNo),
         "order item operation log");
 }
 
@@ -366,7 +364,7 @@ int intWriteOrdItem(OrdItem &item, bool insert, const std::function<int()> &befo
         return failed(true);
     if (renumbered && intDeleteOrdLine(stored) != 0)
         return failed(true);
-    subLogOrdItemSave(asNew ? kLogInsert : kLogUpdate, target);
+    subLogOrdItemSave(asNew, target);
     if (LIB_DB_Commit() != 0)
         return failed(true);
     return 0;

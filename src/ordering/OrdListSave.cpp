@@ -108,10 +108,10 @@ void restoreView(MarcWorksheet &ws, const WorksheetView &v)
 
 int frmOrdList::intStoreItemMarc(OrdItem &item)
 {
+    // The worksheet holds the current item's record only, so its edits were taken back into
+    // the item before the save (a pending item saved with the others is not the one shown).
     const bool simple = MarcStatus() == kSimpleView;
     MarcRecord rec = item.Marc;
-    if (simple)
-        vsfBM->subSimpleToMarc(rec);
     const MarcStorePlan plan = planMarcStore(rec);
     if (plan.store) {
         if (plan.newNumber) {

@@ -17,6 +17,7 @@
 #include "ordering/OrdItemSave.h"
 #include "ordering/frmOrdList.h"
 #include "platform/MessageBox.h"
+#include "support/CallerTransaction.h"
 #include "support/DbFixture.h"
 #include "support/ProcedureCalls.h"
 
@@ -340,6 +341,57 @@ TEST_F(OrdItemSave, AFailedFinalDeleteTakesBackTheNewRowsToo)
     EXPECT_EQ(boxes.texts().size(), 1) << "reported once";
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(udtGetValueItem(item.Props, "AsordNo").Value, "U-2") << "the worker's input stays";
+}
+
+TEST_F(OrdItemSave, AFailedWorkloadOrLogRowDoesNotStopTheSave)
+{
+    for (int failing : { 1, 2 }) {
+        SCOPED_TRACE(failing == 1 ? "the workload" : "the operation log");
+        ProcedureCalls calls({ "XT_wkr_job_qty", "xt_log_detl" });
+        ASSERT_EQ(calls.watched(), 2);
+        calls.failCall(failing);
+        const QString no = QStringLiteral("W-%1").arg(failing);
+        OrdItem item = twoSubscriberItem(no);
+        platform::MessageBoxAnswerer boxes;
+        EXPECT_EQ(intInsertOrdItem(item), 0);
+        EXPECT_EQ(calls.names().size(), 2) << "both were called";
+        EXPECT_TRUE(boxes.texts().isEmpty());
+        EXPECT_EQ(rowsUnder(no), 11);
+    }
+}
+
+TEST_F(OrdItemSave, InsideACallersTransactionNothingIsCommittedOrEnded)
+{
+    makeCallerTable();
+    const std::unique_ptr<platform::Database> other = openOtherSession();
+    ASSERT_NE(other, nullptr);
+    frmOrdList list;
+    OrdItem updated = stored(twoSubscriberItem("C-2"));
+    const auto asordRecord = [] {
+        OrdItem i = orderItem("C-3");
+        i.Marc = catalogtest::serialRecord(QStringLiteral("调用者刊"), QStringLiteral("1111-2222"));
+        return i;
+    };
+    OrdItem withRecord = asordRecord(), whole = asordRecord();
+    setProp(whole.Props, "AsordNo", "C-4");
+    withSubscribers(whole, { subscriber("L1", "总馆", "0", "1", { { "F1", 1, 10 } }) });
+    OrdItem inserted = twoSubscriberItem("C-1");
+    const HelperInCaller cases[] = {
+        { "the insert path", [&] { return intInsertOrdItem(inserted) == 0; },
+            "select count(*) from m_peri_ord_detl where asord_no='C-1'", 1, 0 },
+        { "the update path",
+            [&] {
+                setProp(updated.Props, "Remark", "调用者");
+                return intUpdateOrdItem(updated) == 0;
+            },
+            "select count(*) from m_peri_ord_detl where asord_no='C-2' and remark='调用者'", 1, 0 },
+        { "the record store", [&] { return list.intSaveItemMarc(withRecord) == 0; },
+            "select count(*) from marc where m_title='调用者刊'", 1, 0 },
+        { "the whole item", [&] { return list.intStoreOneItem(whole, true, true) == 0; },
+            "select count(*) from m_sub_ord_lst where asord_no='C-4'", 1, 0 },
+    };
+    for (const HelperInCaller &c : cases)
+        expectHelperInCallerTransaction(*other, c);
 }
 
 TEST_F(OrdItemSave, AnItemNeverStoredGoesDownTheInsertPath)
