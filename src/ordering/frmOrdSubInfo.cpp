@@ -353,6 +353,7 @@ void frmOrdSubInfo::subLoadItems(const RecArray<OrdItem> &items)
     m_lngItemCount = lngCountRecF(items);
     if (m_lngItemCount == 0) {
         m_iCurSub = 0;
+        subRefreshCommands(); // no position left from the items shown before
         subApplyLock(true);
         return;
     }

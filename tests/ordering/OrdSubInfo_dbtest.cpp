@@ -706,9 +706,13 @@ TEST_F(OrdSubInfo, TheLockAndTheResetStopEditing)
         EXPECT_FALSE(enabled(key)) << key;
     EXPECT_TRUE(enabled("cmdSwitch"));
 
+    addFirstSubscriber();
     load(items({}));
     EXPECT_TRUE(pane->spdSubInfo->isLocked(3, Pane::kRowRemark));
-    EXPECT_FALSE(enabled("cmdSubAdd"));
+    EXPECT_EQ(pane->spdSubOrdLst->maxRows(), 0);
+    for (const char *key : { "cmdSubAdd", "cmdSubDel", "cmdSubClear", "edtDataSet" })
+        EXPECT_FALSE(enabled(key)) << key;
+    EXPECT_EQ(dataSet(), QString());
 }
 
 TEST_F(OrdSubInfo, TwoItemsGetANewSubscriberTogether)
