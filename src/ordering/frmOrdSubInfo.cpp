@@ -1,5 +1,5 @@
 // The subscriber pane: its grids and tool bar, loading the items, showing the current
-// subscriber, navigation, the two views, locking and handing the lines back.
+// subscriber, navigation, locking and handing the lines back.
 #include "ordering/frmOrdSubInfo.h"
 
 #include "foundation/WindowHelpers.h"
@@ -7,7 +7,6 @@
 #include "ordering/SubLineEdits.h"
 #include "ordering/frmOrdInfo.h"
 #include "platform/DockFrame.h"
-#include "platform/Pictures.h"
 #include "platform/SpdGrid.h"
 #include "platform/Twips.h"
 
@@ -27,8 +26,6 @@ constexpr int kDistCols = 5;
 constexpr int kInfoWidth = 2500;
 constexpr int kGap = 50;
 constexpr int kRowHeaderWidth = 300;
-constexpr auto kPlus = "Plus";
-constexpr auto kMinus = "Minus";
 
 QColor buttonFace()
 {
@@ -501,107 +498,4 @@ void frmOrdSubInfo::subShowDetail(const SubOrdLine &line)
     info->setText(kValueCol, kRowCount, udtGetValueItem(line.Props, QStringLiteral("Count")).Text);
     info->setText(kValueCol, kRowRegion, udtGetValueItem(line.Props, QStringLiteral("Region")).Text);
     info->setText(kValueCol, kRowRemark, udtGetValueItem(line.Props, QStringLiteral("OrdRemark")).Text);
-}
-
-void frmOrdSubInfo::subRebuildList()
-{
-    SpdGrid *list = spdSubOrdLst;
-    const SpdRedrawGuard off(*list);
-    list->setMaxRows(0);
-    for (int s = 1; s <= m_udtSubLines.upperBound(); ++s)
-        if (m_udtSubLines[s].InUse)
-            subShowListRows(m_udtSubLines[s]);
-}
-
-void frmOrdSubInfo::subShowListRows(const SubOrdLine &line)
-{
-    SpdGrid *list = spdSubOrdLst;
-    const SpdRedrawGuard off(*list);
-    QVector<const OrdDistLine *> places;
-    for (int d = 1; d <= line.DistLines.upperBound(); ++d)
-        if (line.DistLines[d].InUse)
-            places << &line.DistLines[d];
-    const auto placeText = [](const OrdDistLine *p, const QString &key) {
-        if (!p)
-            return QString();
-        if (key == u"DistLoca")
-            return p->PlaceName;
-        if (key == u"DistQty")
-            return QString::number(p->Qty);
-        return p->Label;
-    };
-    const auto isPlaceColumn
-        = [](const QString &key) { return key == u"DistLoca" || key == u"DistQty" || key == u"Label"; };
-
-    list->appendRow();
-    const int row = list->maxRows();
-    list->setPicture(
-        kListPicCol, row, QString::fromLatin1(kMinus), Pictures::pixmap(QString::fromLatin1(kMinus)));
-    for (int i = 1; i <= m_udtFields.upperBound(); ++i) {
-        const QString &key = m_udtFields[i].Key;
-        list->setText(i + 1, row,
-            isPlaceColumn(key) ? placeText(places.value(0), key) : udtGetValueItem(line.Props, key).Text);
-    }
-    list->setText(m_lngListKeyCol, row, line.Key);
-    for (qsizetype p = 1; p < places.size(); ++p) {
-        list->appendRow();
-        for (int i = 1; i <= m_udtFields.upperBound(); ++i)
-            if (isPlaceColumn(m_udtFields[i].Key))
-                list->setText(i + 1, list->maxRows(), placeText(places[p], m_udtFields[i].Key));
-    }
-}
-
-int frmOrdSubInfo::lngSubscriberRow(int position) const
-{
-    int seen = 0;
-    for (int r = 1; r <= spdSubOrdLst->maxRows(); ++r)
-        if (!spdSubOrdLst->text(m_lngListKeyCol, r).isEmpty() && ++seen == position)
-            return r;
-    return 0;
-}
-
-void frmOrdSubInfo::onListClicked(int col, int row)
-{
-    Q_UNUSED(col);
-    SpdGrid *list = spdSubOrdLst;
-    if (row < 1 || row > list->maxRows())
-        return;
-    if (!list->text(m_lngListKeyCol, row).isEmpty()) {
-        const bool expand = list->pictureKey(kListPicCol, row) == QLatin1String(kPlus);
-        const QString pic = QString::fromLatin1(expand ? kMinus : kPlus);
-        list->setPicture(kListPicCol, row, pic, Pictures::pixmap(pic));
-        for (int r = row + 1; r <= list->maxRows() && list->text(m_lngListKeyCol, r).isEmpty(); ++r)
-            list->setRowHidden(r, !expand);
-    }
-    int position = 0;
-    for (int r = 1; r <= row; ++r)
-        position += list->text(m_lngListKeyCol, r).isEmpty() ? 0 : 1;
-    m_iCurSub = position;
-    subRefreshCommands();
-}
-
-void frmOrdSubInfo::onListDblClicked(int, int row)
-{
-    if (row < 1)
-        return;
-    m_lngViewMode = kViewEdit;
-    subShowCurrentLoading();
-    subRefreshCommands();
-}
-
-void frmOrdSubInfo::subSwitchView()
-{
-    {
-        const DockRedrawGuard off(dsMain);
-        if (m_lngViewMode == kViewEdit) {
-            m_lngViewMode = kViewList;
-            subRebuildList();
-            m_views->setCurrentWidget(pbList);
-        } else {
-            m_lngViewMode = kViewEdit;
-            m_views->setCurrentWidget(pbEdit);
-        }
-    }
-    subShowCurrentLoading();
-    subRefreshCommands();
 }
