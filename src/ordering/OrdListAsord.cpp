@@ -76,8 +76,8 @@ int frmOrdList::intInsertAsordData(const QString &publCode, const QString &ordYe
             udtSetValueItem(item.Props, shown, value, QString(), QString::fromLatin1(key));
         };
         auto same = [&](const char *key, AsordCol c) { set(key, text(c), text(c)); };
-        const QString key = strAsordItemKey(PublCode(), OrdYear(), text(acNoAndMarc), text(acPublCode),
-            text(acYearMonth));
+        const QString key
+            = strAsordItemKey(PublCode(), OrdYear(), text(acNoAndMarc), text(acPublCode), text(acYearMonth));
         // The record first: an entry whose record cannot be read is not taken in.
         MarcRecord rec = GetAsordMarcRecord(text(acMarcNo));
         if (LIB_ErrorPending()) {

@@ -41,8 +41,8 @@ QString frmOrdList::strAskReviewFileName()
         = QDir(folder).filePath(strReviewFileSuggestion(PublName(), OrdYear(), QDate::currentDate()));
     using namespace platform;
     for (;;) {
-        const QString path = askSaveFileName(this, QStringLiteral("dlgCommonDialog"), QStringLiteral("保存到文件"),
-            QStringLiteral("*.rev (*.rev)"), QStringLiteral("rev"), suggested)
+        const QString path = askSaveFileName(this, QStringLiteral("dlgCommonDialog"),
+            QStringLiteral("保存到文件"), QStringLiteral("*.rev (*.rev)"), QStringLiteral("rev"), suggested)
                                  .trimmed();
         if (path.isEmpty() || !QFileInfo::exists(path))
             return path;
@@ -98,7 +98,8 @@ void frmOrdList::ImportReviewFile(const QString &FileName)
         setCurIndex(m_lngItemCount);
     if (!skipped.isEmpty())
         platform::showMessageBox(platform::MsgIcon::Information,
-            QStringLiteral("下列征订号在该目录中已经存在：") + u'\r' + skipped.join(u'\r'), QStringLiteral("提示"));
+            QStringLiteral("下列征订号在该目录中已经存在：") + u'\r' + skipped.join(u'\r'),
+            QStringLiteral("提示"));
 }
 
 bool frmOrdList::FindText(const QString &strText, qint32 FindSeek, int FindWay, bool WholeWord, bool CaseWord)
