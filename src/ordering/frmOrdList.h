@@ -117,7 +117,8 @@ public:
     // a pending red item at the end of the grid under its six-part key. 0 also when no
     // entry is found; -1 after a reported failure of the query or of the record's read,
     // with nothing added.
-    [[nodiscard]] int intInsertAsordData(const QString &publCode, const QString &ordYear, const QString &asordNo);
+    [[nodiscard]] int intInsertAsordData(
+        const QString &publCode, const QString &ordYear, const QString &asordNo);
     // The entries of a review file taken in; those whose number the document already
     // shows are listed instead. The last item becomes the current one.
     void ImportReviewFile(const QString &FileName) override;
@@ -129,7 +130,8 @@ public:
     QString strAskReviewFileName();
     // FindSeek 1 from the top, 2 from the active cell, 3 from the bottom, else from where
     // the last search stopped; FindWay 1 forwards, 0 backwards.
-    bool FindText(const QString &strText, qint32 FindSeek, int FindWay, bool WholeWord, bool CaseWord) override;
+    bool FindText(
+        const QString &strText, qint32 FindSeek, int FindWay, bool WholeWord, bool CaseWord) override;
     // vData[column][row]: column 0 empty, row 0 the captions of the printable columns, then
     // one row per item, header rows left out.
     void InitPrintData(QVector<QStringList> &vData) override;
