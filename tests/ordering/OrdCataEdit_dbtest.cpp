@@ -386,6 +386,23 @@ void startStation(
         { "--gtest_also_run_disabled_tests", "--gtest_filter=OrdCataStation.DISABLED_Act" });
 }
 
+// Until a session of the database waits on a lock (the station has reached the row another
+// session holds); false after a minute.
+bool stationWaits()
+{
+    for (int i = 0; i < 600; ++i) {
+        DbResult r;
+        if (LIB_DB_Select(QStringLiteral("select count(*) from pg_stat_activity where wait_event_type='Lock' and "
+                                         "datname=current_database()"),
+                r)
+                == 0
+            && r.text(0, 0).toInt() > 0)
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
 } // namespace ordcataedit
 
 using namespace ordcataedit;
@@ -421,8 +438,8 @@ TEST_F(OrdCataEditTest, AKeyCommittedByAnotherWorkstationAfterTheCheckIsShownAsE
                                       "'2025-01-01', 'W00', '0')")));
     QProcess station;
     startStation(station, settings(), "new", "W01");
-    // the station waits on the key the open transaction holds
-    QThread::msleep(1500);
+    // the station has found no such catalogue and waits on the key the open transaction holds
+    ASSERT_TRUE(stationWaits());
     ASSERT_TRUE(other->commitTrans());
     const QString out = runStation(station);
     EXPECT_EQ(out, QStringLiteral("%1:%2").arg(int(OrdCataSave::Exists)).arg(LIB_MsgShownText("EQK146")));
@@ -446,7 +463,8 @@ TEST_F(OrdCataEditTest, ADeleteWaitsForAnotherWorkstationSendingTheCatalogueAndI
                                       "ord_flag) values ('P1', '202501', 'X-1', '1')")));
     QProcess station;
     startStation(station, settings(), "delete", "W01");
-    QThread::msleep(1500);
+    // the station waits on the catalogue row before it reads the send state and the count
+    ASSERT_TRUE(stationWaits());
     ASSERT_TRUE(other->commitTrans());
     const QString out = runStation(station);
     EXPECT_EQ(out,
