@@ -3,6 +3,7 @@
 // list it shows, the search pop-up, and the tool bar whose commands it dispatches.
 
 #include "catalog/CataCommands.h"
+#include "catalog/frmOrdFind.h"
 #include "foundation/LibDb.h"
 #include "platform/DockFrame.h"
 
@@ -10,7 +11,6 @@
 
 class CataTreeDrop;
 class frmCataFindText;
-class frmOrdFind;
 class frmCataList;
 class frmCataTree;
 class QComboBox;
