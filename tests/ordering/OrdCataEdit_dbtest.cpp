@@ -1,7 +1,7 @@
 // Creating, re-dating and deleting order catalogues on both engines: the year batch rules,
 // the log rows, every line following the catalogue, the send state read under the lock, the
 // records kept while another catalogue uses them, and two workstations at once.
-#include "OrderTestData.h"
+#include "OrderDbFixture.h"
 
 #include "foundation/ErrorState.h"
 #include "foundation/LibEnv.h"
@@ -24,34 +24,9 @@ using namespace ordertest;
 
 namespace ordcataedit {
 
-class OrdCataEditTest : public DbTest
+class OrdCataEditTest : public OrderDbTest
 {
 protected:
-    std::unique_ptr<platform::MessageBoxAnswerer> boxes;
-
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        ASSERT_EQ(LIB_InitBaseData(), 0) << g_strErrDesc.toStdString();
-        LoginState s;
-        s.userNo = QStringLiteral("T001");
-        LIB_TakeLoginState(s);
-        addDistributors();
-        ASSERT_EQ(intInitQKBaseData(), 0) << g_strErrDesc.toStdString();
-        boxes = std::make_unique<platform::MessageBoxAnswerer>();
-    }
-    void TearDown() override
-    {
-        boxes.reset();
-        DbTest::TearDown();
-    }
-
-    static QString one(const QString &sql)
-    {
-        DbResult r;
-        EXPECT_EQ(LIB_DB_Select(sql, r), 0) << sql.toStdString() << g_strErrDesc.toStdString();
-        return r.rowCount > 0 ? r.text(0, 0) : QStringLiteral("<none>");
-    }
     static int count(const QString &table, const QString &publ, const QString &batch)
     {
         return one(QStringLiteral("select count(*) from %1 where publ_code='%2' and peri_ord_year='%3'")
@@ -392,8 +367,9 @@ bool stationWaits()
 {
     for (int i = 0; i < 600; ++i) {
         DbResult r;
-        if (LIB_DB_Select(QStringLiteral("select count(*) from pg_stat_activity where wait_event_type='Lock' and "
-                                         "datname=current_database()"),
+        if (LIB_DB_Select(
+                QStringLiteral("select count(*) from pg_stat_activity where wait_event_type='Lock' and "
+                               "datname=current_database()"),
                 r)
                 == 0
             && r.text(0, 0).toInt() > 0)

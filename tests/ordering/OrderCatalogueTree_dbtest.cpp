@@ -2,7 +2,7 @@
 // a user does: distributors listed on their first click within the year range, catalogues
 // created, re-dated and deleted through the pane's command bar, the subscription
 // catalogues opened into "征订明细" with the terms of the current entry, and the drags.
-#include "OrderTestData.h"
+#include "OrderDbFixture.h"
 
 #include "foundation/ErrorState.h"
 #include "foundation/LoginState.h"
@@ -39,33 +39,23 @@ using namespace ordertest;
 
 namespace ordcatatree {
 
-class OrderCatalogueTree : public DbTest
+class OrderCatalogueTree : public OrderDbTest
 {
 protected:
-    std::unique_ptr<platform::MessageBoxAnswerer> boxes;
     std::unique_ptr<frmOrdManager> w;
 
     void SetUp() override
     {
-        DbTest::SetUp();
-        ASSERT_EQ(LIB_InitBaseData(), 0) << g_strErrDesc.toStdString();
-        LoginState s;
-        s.userNo = QStringLiteral("T001");
-        LIB_TakeLoginState(s);
-        subProbeMarcStorage();
-        addDistributors();
-        ASSERT_EQ(intInitQKBaseData(), 0) << g_strErrDesc.toStdString();
+        OrderDbTest::SetUp();
         g_intFilterType[1] = 0;
-        boxes = std::make_unique<platform::MessageBoxAnswerer>();
     }
     void TearDown() override
     {
         w.reset();
-        boxes.reset();
         g_intFilterType[1] = 0;
         g_strFilterRange[1][0].clear();
         g_strFilterRange[1][1].clear();
-        DbTest::TearDown();
+        OrderDbTest::TearDown();
     }
 
     frmOrdManager *open()
@@ -78,23 +68,6 @@ protected:
         return w.get();
     }
 
-    static QString one(const QString &sql)
-    {
-        DbResult r;
-        EXPECT_EQ(LIB_DB_Select(sql, r), 0) << sql.toStdString() << g_strErrDesc.toStdString();
-        return r.rowCount > 0 ? r.text(0, 0) : QStringLiteral("<none>");
-    }
-
-    static void clickNode(QTreeWidget *t, QTreeWidgetItem *node)
-    {
-        ASSERT_NE(node, nullptr);
-        if (node->parent())
-            node->parent()->setExpanded(true);
-        t->scrollToItem(node);
-        QCoreApplication::processEvents();
-        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(node).center());
-        QCoreApplication::processEvents();
-    }
     QTreeWidget *orderTree() const { return w->orderTree()->trvOrderList(); }
     QTreeWidgetItem *node(const QString &key) const { return w->orderTree()->nodeByKey(key); }
     // The distributor clicked, then the catalogue.

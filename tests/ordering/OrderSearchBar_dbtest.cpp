@@ -1,6 +1,6 @@
 // The search bar "查询选项" of the order workspace and of the catalogue window: its lists,
 // the arguments each owner's search receives, and a bar with nothing chosen or typed.
-#include "OrderTestData.h"
+#include "OrderDbFixture.h"
 
 #include "catalog/frmCataLog.h"
 #include "catalog/frmOrdFind.h"
@@ -30,33 +30,18 @@ using namespace ordertest;
 
 namespace ordsearchbar {
 
-class OrderSearchBar : public DbTest
+class OrderSearchBar : public OrderDbTest
 {
 protected:
-    std::unique_ptr<platform::MessageBoxAnswerer> boxes;
-
     void SetUp() override
     {
-        DbTest::SetUp();
-        ASSERT_EQ(LIB_InitBaseData(), 0) << g_strErrDesc.toStdString();
-        LoginState s;
-        s.userNo = QStringLiteral("T001");
-        LIB_TakeLoginState(s);
-        subProbeMarcStorage();
-        addDistributors();
-        ASSERT_EQ(intInitQKBaseData(), 0) << g_strErrDesc.toStdString();
+        OrderDbTest::SetUp();
         catalogtest::setSearchPaths();
         for (const char *b : { "202401", "202402", "202301" })
             addCatalogue(QStringLiteral("P1"), QString::fromLatin1(b));
         addSubsCatalogue(QStringLiteral("P1"), QStringLiteral("202201"), 3, 1);
         addSubsCatalogue(QStringLiteral("P2"), QStringLiteral("202201"), 2, 100);
         addSubsCatalogue(QStringLiteral("P2"), QStringLiteral("202105"), 1, 200);
-        boxes = std::make_unique<platform::MessageBoxAnswerer>();
-    }
-    void TearDown() override
-    {
-        boxes.reset();
-        DbTest::TearDown();
     }
 
     static QStringList entries(const QComboBox *b)

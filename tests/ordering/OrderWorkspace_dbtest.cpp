@@ -1,7 +1,7 @@
 // The order workspace opened from the main window and used with the mouse and keyboard:
 // its two main documents, the catalogue trees, the record-number box, closing and
 // reopening documents, the registry, and commands refused while a catalogue is filled.
-#include "OrderTestData.h"
+#include "OrderDbFixture.h"
 
 #include "foundation/ErrorState.h"
 #include "foundation/LoginState.h"
@@ -112,18 +112,6 @@ protected:
     {
         DockDocument *d = w->findDocument(QStringLiteral("OrderMain"));
         return d ? dynamic_cast<frmOrdList *>(d->hostedWindow()) : nullptr;
-    }
-
-    // Clicks a node of a tree as a user does, its distributor opened first.
-    static void clickNode(QTreeWidget *t, QTreeWidgetItem *node)
-    {
-        ASSERT_NE(node, nullptr);
-        if (node->parent())
-            node->parent()->setExpanded(true);
-        t->scrollToItem(node);
-        QCoreApplication::processEvents();
-        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(node).center());
-        QCoreApplication::processEvents();
     }
 
     // Clicks the distributor's node while its catalogues are not listed, then the catalogue.
