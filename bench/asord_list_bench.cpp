@@ -2,6 +2,7 @@
 // the click on the node, through the query, the names, the list and the terms of the first
 // entry, to the repainted window. Median and slowest of several runs, on each engine.
 #include "BenchEngines.h"
+#include "BenchTiming.h"
 
 #include <QSqlError> // before the database header, which needs it complete
 
@@ -10,6 +11,7 @@
 #include "foundation/LibDb.h"
 #include "foundation/LoginState.h"
 #include "foundation/QKBaseData.h"
+#include "foundation/SysPara.h"
 #include "marc/MarcStore.h"
 #include "ordering/OrderData.h"
 #include "ordering/frmOrdAsordList.h"
@@ -28,20 +30,11 @@
 
 namespace {
 
+using namespace benchtiming;
+
 constexpr int kEntries = 20000;
 constexpr int kBatchRows = 500;
 constexpr int kRuns = 7;
-
-void must(bool ok, const char *what)
-{
-    if (!ok)
-        qFatal("%s: %s %s", what, qPrintable(g_strErrDesc), qPrintable(g_strSQL.left(300)));
-}
-
-void exec(const QString &sql, const char *what)
-{
-    must(LIB_DB_Execute(sql) == 0, what);
-}
 
 void fillCatalogue(const QString &publ, const QString &batch, int firstRecord)
 {
@@ -77,23 +70,6 @@ void fillCatalogue(const QString &publ, const QString &batch, int firstRecord)
             "entries");
     }
 }
-
-double msSince(const QElapsedTimer &t)
-{
-    return t.nsecsElapsed() / 1e6;
-}
-
-struct Spread
-{
-    std::vector<double> ms;
-    void add(double v) { ms.push_back(v); }
-    double median()
-    {
-        std::sort(ms.begin(), ms.end());
-        return ms[ms.size() / 2];
-    }
-    double slowest() { return *std::max_element(ms.begin(), ms.end()); }
-};
 
 void run(const char *engine, const platform::ConnectSettings &s)
 {
