@@ -373,3 +373,61 @@ TEST_F(OrderCatalogueTree, RightButtonDragsCarryTheirSourceTag)
     EXPECT_EQ(w->rowClipboard()[1].RowKey, list->spdBookInfo->text(list->keyCol(), 1));
     EXPECT_TRUE(w->rowClipboard()[1].FromAsord);
 }
+
+TEST_F(OrderCatalogueTree, TheEntryListFindsTextInItsShownCellsOnly)
+{
+    addSubsCatalogue(QStringLiteral("P1"), QStringLiteral("202401"), 3, 1);
+    open();
+    frmOrdAsordTree *pane = w->asordTree();
+    clickNode(pane->trvAsordCata(), pane->nodeByKey(QStringLiteral("PP1")));
+    clickNode(pane->trvAsordCata(), pane->nodeByKey(QStringLiteral("APP1202401")));
+    auto *list = dynamic_cast<frmOrdAsordList *>(w->findDocument(QStringLiteral("AsordMain"))->hostedWindow());
+    ASSERT_NE(list, nullptr);
+    SpdGrid *g = list->spdBookInfo;
+    // shown: 4 the number "202401-n", 5 the title "刊物202401-n", 6 ISSN, 7 "出版社202401-n", 8 the
+    // year, 9 the country and 10 the language by name; hidden: the distributor, the batch, the
+    // record number and the key
+    const int last = 10;
+    const QString terms = list->spdAsordInfo->text(1, 1);
+    const QByteArray language = g->text(last, 1).toUtf8(), country = g->text(9, 3).toUtf8();
+    const struct
+    {
+        const char *text;
+        int seek, way;
+        bool whole, matchCase;
+        int col, row; // 0: no hit
+    } cases[] = {
+        { "202401-2", 1, 1, true, false, 4, 2 },
+        { "202401-2", 0, 1, false, false, 5, 2 }, // continued: the title holds it too
+        { "202401-2", 0, 1, false, false, 7, 2 },
+        { "202401-2", 0, 1, false, false, 0, 0 },
+        { language.constData(), 1, 1, true, false, last, 1 },
+        { language.constData(), 0, 1, true, false, last, 2 }, // after the last column: the next row
+        { country.constData(), 3, 0, true, false, 9, 3 },
+        { "202401-3", 0, 0, true, false, 4, 3 },
+        { country.constData(), 0, 0, true, false, 9, 2 }, // before the first column: the row above
+        { "邮局发行", 1, 1, true, false, 0, 0 }, // the hidden distributor
+        { "0000000001", 1, 1, false, false, 0, 0 }, // the hidden record number
+        { "|", 1, 1, false, false, 0, 0 }, // the hidden key
+        { "出版社", 1, 2, false, false, 0, 0 }, // no such way
+    };
+    for (const auto &c : cases) {
+        const bool found = list->FindText(QString::fromUtf8(c.text), c.seek, c.way, c.whole, c.matchCase);
+        EXPECT_EQ(found, c.row > 0) << c.text << " seek " << c.seek;
+        if (!found)
+            continue;
+        EXPECT_EQ(QPoint(g->activeCol(), g->activeRow()), QPoint(c.col, c.row)) << c.text;
+        ASSERT_EQ(g->selBlocks().size(), 1);
+        EXPECT_EQ(g->selBlocks()[0], QRect(QPoint(c.col, c.row), QPoint(c.col, c.row)));
+    }
+    // the letter case, on a cell of letters
+    g->setText(8, 2, QStringLiteral("chi"));
+    EXPECT_TRUE(list->FindText(QStringLiteral("CHI"), 1, 1, true, false));
+    EXPECT_FALSE(list->FindText(QStringLiteral("CHI"), 1, 1, true, true));
+    // the terms do not follow a hit; the next click brings the rows back
+    EXPECT_EQ(list->spdAsordInfo->text(1, 1), terms);
+    EXPECT_EQ(g->operationMode(), SpdOpMode::Normal);
+    clickCell(g, 5, 3);
+    EXPECT_EQ(g->operationMode(), SpdOpMode::Single);
+    EXPECT_EQ(list->spdAsordInfo->text(1, 1), g->text(4, 3));
+}
