@@ -1,0 +1,58 @@
+#include "ordering/ResultTreeView.h"
+
+#include "platform/Pictures.h"
+
+#include <QHash>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int kKeyRole = Qt::UserRole;
+constexpr int kImageRole = Qt::UserRole + 1;
+constexpr int kOpenImageRole = Qt::UserRole + 2;
+
+void showPicture(QTreeWidgetItem *node)
+{
+    const int role = node->isExpanded() ? kOpenImageRole : kImageRole;
+    node->setIcon(0, Pictures::icon(node->data(0, role).toString()));
+}
+
+} // namespace
+
+void LIB_InitResultTree(QTreeWidget *tree)
+{
+    tree->setHeaderHidden(true);
+    tree->setColumnCount(1);
+    QObject::connect(tree, &QTreeWidget::itemExpanded, tree, showPicture);
+    QObject::connect(tree, &QTreeWidget::itemCollapsed, tree, showPicture);
+}
+
+void LIB_AddResultNodes(QTreeWidget *tree, const QVector<ResultNode> &nodes)
+{
+    QHash<QString, QTreeWidgetItem *> byKey;
+    byKey.reserve(nodes.size());
+    QList<QTreeWidgetItem *> open, roots;
+    for (const ResultNode &n : nodes) {
+        QTreeWidgetItem *parent = n.parentKey.isEmpty() ? nullptr : byKey.value(n.parentKey);
+        auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem;
+        item->setText(0, n.text);
+        item->setData(0, kKeyRole, n.key);
+        item->setData(0, kImageRole, n.image);
+        item->setData(0, kOpenImageRole, n.expandedImage);
+        item->setIcon(0, Pictures::icon(n.image));
+        if (!parent)
+            roots << item;
+        byKey.insert(n.key, item);
+        if (n.expanded)
+            open << item;
+    }
+    tree->addTopLevelItems(roots);
+    for (QTreeWidgetItem *item : open)
+        if (item->childCount() > 0)
+            item->setExpanded(true);
+}
+
+QString LIB_ResultNodeKey(const QTreeWidgetItem *node)
+{
+    return node ? node->data(0, kKeyRole).toString() : QString();
+}
