@@ -126,10 +126,11 @@ int readOrders(const QStringList &recNos, bool withOldOrd, QHash<QString, QVecto
     QHash<QString, QStringList> &locations)
 {
     const QString flags = withOldOrd ? QStringLiteral("('0','1')") : QStringLiteral("('0')");
-    const QString join = QStringLiteral(" m_peri_ord_detl join m_peri_ord_lst on m_peri_ord_lst.publ_code = "
-                                        "m_peri_ord_detl.publ_code and m_peri_ord_lst.peri_ord_year = "
-                                        "m_peri_ord_detl.peri_ord_year where m_peri_ord_lst.peri_ord_flag in ")
+    const QString lists = QStringLiteral(" join m_peri_ord_lst on m_peri_ord_lst.publ_code = m_peri_ord_detl.publ_code and "
+                                         "m_peri_ord_lst.peri_ord_year = m_peri_ord_detl.peri_ord_year where "
+                                         "m_peri_ord_lst.peri_ord_flag in ")
         + flags + QStringLiteral(" and m_peri_ord_detl.marc_rec_no in ") + inList(recNos);
+    const QString join = QStringLiteral(" m_peri_ord_detl") + lists;
     DbResult rows;
     if (selectOrReport(QStringLiteral("select m_peri_ord_detl.marc_rec_no, m_peri_ord_lst.peri_ord_flag, "
                                       "m_peri_ord_detl.publ_code, m_peri_ord_detl.peri_ord_year, "
@@ -145,12 +146,11 @@ int readOrders(const QStringList &recNos, bool withOldOrd, QHash<QString, QVecto
             { rows.text(2, r), rows.text(3, r), rows.text(4, r) });
     DbResult subs;
     if (selectOrReport(QStringLiteral("select m_sub_ord_lst.publ_code, m_sub_ord_lst.peri_ord_year, "
-                                      "m_sub_ord_lst.asord_no, m_sub_ord_lst.location from m_sub_ord_lst join")
-                + join
-                + QStringLiteral(" and m_sub_ord_lst.publ_code = m_peri_ord_detl.publ_code and "
-                                 "m_sub_ord_lst.peri_ord_year = m_peri_ord_detl.peri_ord_year and "
-                                 "m_sub_ord_lst.asord_no = m_peri_ord_detl.asord_no order by "
-                                 "m_sub_ord_lst.location"),
+                                      "m_sub_ord_lst.asord_no, m_sub_ord_lst.location from m_sub_ord_lst join "
+                                      "m_peri_ord_detl on m_peri_ord_detl.publ_code = m_sub_ord_lst.publ_code and "
+                                      "m_peri_ord_detl.peri_ord_year = m_sub_ord_lst.peri_ord_year and "
+                                      "m_peri_ord_detl.asord_no = m_sub_ord_lst.asord_no")
+                + lists + QStringLiteral(" order by m_sub_ord_lst.location"),
             subs, false)
         < 0)
         return -1;
