@@ -78,13 +78,24 @@ MarcRecord modelRecord()
     rec.DocType = "11";
     rec.Leader = "00000nas0 2200000   450 ";
     intAddField(rec, MakeField(QStringLiteral("001"), QString(), QStringLiteral("0000000001")));
-    intAddField(rec, MakeField(QStringLiteral("011"), QStringLiteral("  "), QStringLiteral("\x1f" "a1001-8867")));
+    intAddField(rec,
+        MakeField(QStringLiteral("011"), QStringLiteral("  "),
+            QStringLiteral("\x1f"
+                           "a1001-8867")));
     intAddField(rec,
         MakeField(QStringLiteral("200"), QStringLiteral("1 "),
-            QStringLiteral("\x1f" "a") + titleOf(0) + QStringLiteral("\x1f" "f") + authorOf(0)));
+            QStringLiteral("\x1f"
+                           "a")
+                + titleOf(0)
+                + QStringLiteral("\x1f"
+                                 "f")
+                + authorOf(0)));
     intAddField(rec,
         MakeField(QStringLiteral("210"), QStringLiteral("  "),
-            QStringLiteral("\x1f" "a北京\x1f" "c期刊出版社\x1f" "d2024")));
+            QStringLiteral("\x1f"
+                           "a北京\x1f"
+                           "c期刊出版社\x1f"
+                           "d2024")));
     return rec;
 }
 
@@ -95,8 +106,10 @@ void exec(const QString &sql, const char *what)
 
 void fill()
 {
-    exec(QStringLiteral("insert into publish_busi (publ_code, publ_name) values ('P1', '邮局发行')"), "distributor");
-    exec(QStringLiteral("insert into publish_sort (publ_code, oper_type, sequence) values ('P1', '1', 0)"), "pick list");
+    exec(QStringLiteral("insert into publish_busi (publ_code, publ_name) values ('P1', '邮局发行')"),
+        "distributor");
+    exec(QStringLiteral("insert into publish_sort (publ_code, oper_type, sequence) values ('P1', '1', 0)"),
+        "pick list");
     const QString iso = strMarcToIso(modelRecord());
     for (int y = 0; y < kRecords / kInCatalogue; ++y)
         exec(QStringLiteral("insert into peri_asord_cata (publ_code, publ_year_month) values ('P1', '%1')")
@@ -112,7 +125,8 @@ void fill()
             const QString no = QString::number(i + 1).rightJustified(10, u'0');
             const QString title = titleOf(i), author = authorOf(i);
             const QString text = q(QString(iso).replace(titleOf(0), title).replace(authorOf(0), author));
-            marc << QStringLiteral("(%1,'C','11','3','chi','CN',%2,'1001-8867','期刊出版社','2024')").arg(q(no), q(title));
+            marc << QStringLiteral("(%1,'C','11','3','chi','CN',%2,'1001-8867','期刊出版社','2024')")
+                        .arg(q(no), q(title));
             data << QStringLiteral("(%1,1,%2)").arg(q(no), text);
             idx << QStringLiteral("(%1,'01','200a',%2)").arg(q(no), q(title))
                 << QStringLiteral("(%1,'02','200f',%2)").arg(q(no), q(author))
@@ -140,24 +154,29 @@ void fill()
                             "country_code,m_title,m_isbn,m_publisher,m_pub_year) values ")
                 + marc.join(u','),
             "records");
-        exec(QStringLiteral("insert into marc_data (marc_rec_no,data_serial,marc01) values ") + data.join(u','), "text");
-        exec(QStringLiteral("insert into marc_idx (marc_rec_no,marc_idx_grp,marc_data_code,marc_idx_cont) values ")
+        exec(QStringLiteral("insert into marc_data (marc_rec_no,data_serial,marc01) values ")
+                + data.join(u','),
+            "text");
+        exec(QStringLiteral(
+                 "insert into marc_idx (marc_rec_no,marc_idx_grp,marc_data_code,marc_idx_cont) values ")
                 + idx.join(u','),
             "index rows");
         exec(QStringLiteral("insert into asord_marc (asord_marc_rec_no,marc_type,doc_type_code,lang_code,"
                             "country_code,input_batch_no,m_title,m_isbn,m_publisher,m_pub_year) values ")
                 + amarc.join(u','),
             "catalogue records");
-        exec(QStringLiteral("insert into asord_marc_data (asord_marc_rec_no,data_serial,asord_marc01) values ")
+        exec(
+            QStringLiteral("insert into asord_marc_data (asord_marc_rec_no,data_serial,asord_marc01) values ")
                 + adata.join(u','),
             "catalogue text");
         exec(QStringLiteral("insert into asord_marc_idx (asord_marc_rec_no,asord_idx_grp,asord_data_code,"
                             "asord_idx_cont) values ")
                 + aidx.join(u','),
             "catalogue index rows");
-        exec(QStringLiteral("insert into peri_asord_detl (publ_code,publ_year_month,asord_no,asord_marc_rec_no,"
-                            "money_code,peri_price,peri_year_price,fore_price,fore_total_price,publ_freq,"
-                            "carrier_code) values ")
+        exec(QStringLiteral(
+                 "insert into peri_asord_detl (publ_code,publ_year_month,asord_no,asord_marc_rec_no,"
+                 "money_code,peri_price,peri_year_price,fore_price,fore_total_price,publ_freq,"
+                 "carrier_code) values ")
                 + detl.join(u','),
             "entries");
         if (!items.isEmpty()) {
@@ -165,8 +184,9 @@ void fill()
                                 "peri_ord_qty,ord_flag,new_ord_flag,end_ord_flag) values ")
                     + items.join(u','),
                 "order items");
-            exec(QStringLiteral("insert into m_sub_ord_lst (publ_code,peri_ord_year,asord_no,location,sub_peri_qty) "
-                                "values ")
+            exec(QStringLiteral(
+                     "insert into m_sub_ord_lst (publ_code,peri_ord_year,asord_no,location,sub_peri_qty) "
+                     "values ")
                     + subs.join(u','),
                 "subscribers");
         }
@@ -217,8 +237,8 @@ void run(const char *engine, const platform::ConnectSettings &s)
     QElapsedTimer t;
     t.start();
     benchFillUnsynced(s, connect, fill);
-    std::printf("%-10s %d library and %d catalogue records, %d order items filled in %.1f s\n", engine, kRecords,
-        kRecords, kOrderItems, msSince(t) / 1000);
+    std::printf("%-10s %d library and %d catalogue records, %d order items filled in %.1f s\n", engine,
+        kRecords, kRecords, kOrderItems, msSince(t) / 1000);
     must(intLoadCodeTables() == 0 && intInitQKBaseData() == 0, "code tables");
     g_udtOrdSearchPath[0] = { QStringLiteral("01"), QStringLiteral("题名"), 0 };
     g_udtOrdSearchPath[1] = { QStringLiteral("02"), QStringLiteral("责任者"), 0 };
@@ -235,7 +255,8 @@ void run(const char *engine, const platform::ConnectSettings &s)
         QString title, author;
         bool asord;
     } searches[] = {
-        { "prefix title and author, 500 hits", 0, QStringLiteral("期刊题名00"), QStringLiteral("作者07"), false },
+        { "prefix title and author, 500 hits", 0, QStringLiteral("期刊题名00"), QStringLiteral("作者07"),
+            false },
         { "prefix title and author with the catalogues, 500 + 1,000 hits", 0, QStringLiteral("期刊题名00"),
             QStringLiteral("作者07"), true },
         { "any-match title, 100 hits", 1, QStringLiteral("题名0123"), QString(), false },
@@ -247,8 +268,8 @@ void run(const char *engine, const platform::ConnectSettings &s)
         search->chkAsord->setChecked(c.asord);
         int hits = 0;
         const Timing tm = timed(5, [&] { hits = search->intBookSeek().toInt(); });
-        std::printf("%-10s search, %s: median %.0f ms, slowest %.0f ms (%d hits, %d tree rows)\n", engine, c.what,
-            tm.median, tm.slowest, hits, treeRows(search->tvwMarc));
+        std::printf("%-10s search, %s: median %.0f ms, slowest %.0f ms (%d hits, %d tree rows)\n", engine,
+            c.what, tm.median, tm.slowest, hits, treeRows(search->tvwMarc));
     }
     delete search;
 

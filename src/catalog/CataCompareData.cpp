@@ -66,7 +66,8 @@ QString strCompExtraCondition(int index, const QString &text, const QString &ent
 QStringList strRecordCompareSql(
     const CompSide &first, const CompSide &second, int match, int extraIndex, const QString &extraText)
 {
-    const QString extra = strCompExtraCondition(extraIndex, extraText, QStringLiteral("e"), QStringLiteral("em"));
+    const QString extra
+        = strCompExtraCondition(extraIndex, extraText, QStringLiteral("e"), QStringLiteral("em"));
     const QString both = QStringLiteral("select distinct ") + kListed + QStringLiteral(" from ")
         + entryWithRecord(QStringLiteral("e"), QStringLiteral("em")) + QStringLiteral(", ")
         + entryWithRecord(QStringLiteral("f"), QStringLiteral("fm")) + QStringLiteral(" where ")
@@ -81,7 +82,8 @@ QString strPriceCompareSql(
 {
     return QStringLiteral(
                "select distinct e.asord_no, f.asord_no as asord_no2, em.m_title, fm.m_title as m_title2, "
-               "em.m_isbn, fm.m_isbn as m_isbn2, e.peri_price, f.peri_price as peri_price2, e.peri_year_price, "
+               "em.m_isbn, fm.m_isbn as m_isbn2, e.peri_price, f.peri_price as peri_price2, "
+               "e.peri_year_price, "
                "f.peri_year_price as peri_year_price2, coalesce(e.peri_year_price, 0) - "
                "coalesce(f.peri_year_price, 0) as diff from ")
         + entryWithRecord(QStringLiteral("e"), QStringLiteral("em")) + QStringLiteral(", ")
@@ -126,7 +128,8 @@ int columnOf(const QString &sql, QStringList &out)
 int intLoadCompYears(QStringList &years)
 {
     return columnOf(
-        QStringLiteral("select distinct substr(publ_year_month, 1, 4) from peri_asord_cata order by 1"), years);
+        QStringLiteral("select distinct substr(publ_year_month, 1, 4) from peri_asord_cata order by 1"),
+        years);
 }
 
 int intLoadCompBatches(const QString &publCode, QStringList &batches)

@@ -130,8 +130,10 @@ frmCataAsordComp::frmCataAsordComp(frmCataLog *owner)
     top->addLayout(buttons);
     top->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(cmbSrcPublisher, &QComboBox::activated, this, [this] { choosePublisher(cmbSrcPublisher, cmbSrcYear); });
-    connect(cmbDesPublisher, &QComboBox::activated, this, [this] { choosePublisher(cmbDesPublisher, cmbDesYear); });
+    connect(cmbSrcPublisher, &QComboBox::activated, this,
+        [this] { choosePublisher(cmbSrcPublisher, cmbSrcYear); });
+    connect(cmbDesPublisher, &QComboBox::activated, this,
+        [this] { choosePublisher(cmbDesPublisher, cmbDesYear); });
     connect(cmdMore, &QPushButton::clicked, this, [this] {
         m_blnMoreCond = !m_blnMoreCond;
         subShowMoreCond(m_blnMoreCond);
@@ -170,8 +172,8 @@ void frmCataAsordComp::subFillPublisher()
 void frmCataAsordComp::subFillMarcIndex()
 {
     cmbMarcIndex->clear();
-    cmbMarcIndex->addItems(
-        { QStringLiteral("征订号"), QStringLiteral("刊名"), QStringLiteral("出版社"), QStringLiteral("出版年") });
+    cmbMarcIndex->addItems({ QStringLiteral("征订号"), QStringLiteral("刊名"), QStringLiteral("出版社"),
+        QStringLiteral("出版年") });
     cmbMarcIndex->setCurrentIndex(0);
 }
 
@@ -217,8 +219,10 @@ void frmCataAsordComp::choosePublisher(QComboBox *publisher, QComboBox *batches)
 
 void frmCataAsordComp::compare()
 {
-    const CompSide first { cmbSrcPublisher->currentText(), cmbSrcYear->currentText(), cmbYear->currentText() };
-    const CompSide second { cmbDesPublisher->currentText(), cmbDesYear->currentText(), cmbYear2->currentText() };
+    const CompSide first { cmbSrcPublisher->currentText(), cmbSrcYear->currentText(),
+        cmbYear->currentText() };
+    const CompSide second { cmbDesPublisher->currentText(), cmbDesYear->currentText(),
+        cmbYear2->currentText() };
     if (first == second) {
         platform::showMessageBox(platform::MsgIcon::Information, QStringLiteral("请选择不同目录进行比较!"),
             QStringLiteral("期刊征订目录"));
@@ -246,8 +250,8 @@ void frmCataAsordComp::recordComparison(const CompSide &first, const CompSide &s
     list->spdBookInfo->setMaxRows(0);
     m_intListRows = 0;
     const QStringList sql = strRecordCompareSql(first, second, match, extra, txtMarc->text());
-    void (frmCataAsordComp::*const show[3])(const DbResult &)
-        = { &frmCataAsordComp::subShowLessThan, &frmCataAsordComp::subShowEqual, &frmCataAsordComp::subShowMoreThan };
+    void (frmCataAsordComp::*const show[3])(const DbResult &) = { &frmCataAsordComp::subShowLessThan,
+        &frmCataAsordComp::subShowEqual, &frmCataAsordComp::subShowMoreThan };
     for (int i = 0; i < 3; ++i) {
         g_strSQL = sql[i];
         if (LIB_DB_SelectEx(g_strSQL, m_varCompResult) < 0) {

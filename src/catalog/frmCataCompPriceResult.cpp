@@ -15,9 +15,10 @@ struct ResultColumn
     bool firstSide;
 };
 
-const ResultColumn kColumns[10] = { { "征订号(1)", 7.87, true }, { "征订号(2)", 8.09, false },
-    { "刊名(1)", 15.1, true }, { "刊名(2)", 14.85, false }, { "ISSN(1)", 8.34, true }, { "ISSN(2)", 8, false },
-    { "单价(1)", 6, true }, { "单价(2)", 6, false }, { "总价(1)", 6, true }, { "总价(2)", 6, false } };
+const ResultColumn kColumns[10]
+    = { { "征订号(1)", 7.87, true }, { "征订号(2)", 8.09, false }, { "刊名(1)", 15.1, true },
+          { "刊名(2)", 14.85, false }, { "ISSN(1)", 8.34, true }, { "ISSN(2)", 8, false },
+          { "单价(1)", 6, true }, { "单价(2)", 6, false }, { "总价(1)", 6, true }, { "总价(2)", 6, false } };
 
 } // namespace
 

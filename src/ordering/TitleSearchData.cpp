@@ -126,9 +126,10 @@ int readOrders(const QStringList &recNos, bool withOldOrd, QHash<QString, QVecto
     QHash<QString, QStringList> &locations)
 {
     const QString flags = withOldOrd ? QStringLiteral("('0','1')") : QStringLiteral("('0')");
-    const QString lists = QStringLiteral(" join m_peri_ord_lst on m_peri_ord_lst.publ_code = m_peri_ord_detl.publ_code and "
-                                         "m_peri_ord_lst.peri_ord_year = m_peri_ord_detl.peri_ord_year where "
-                                         "m_peri_ord_lst.peri_ord_flag in ")
+    const QString lists
+        = QStringLiteral(" join m_peri_ord_lst on m_peri_ord_lst.publ_code = m_peri_ord_detl.publ_code and "
+                         "m_peri_ord_lst.peri_ord_year = m_peri_ord_detl.peri_ord_year where "
+                         "m_peri_ord_lst.peri_ord_flag in ")
         + flags + QStringLiteral(" and m_peri_ord_detl.marc_rec_no in ") + inList(recNos);
     const QString join = QStringLiteral(" m_peri_ord_detl") + lists;
     DbResult rows;
@@ -145,11 +146,12 @@ int readOrders(const QStringList &recNos, bool withOldOrd, QHash<QString, QVecto
         lines[rows.text(0, r) + u'|' + rows.text(1, r)].append(
             { rows.text(2, r), rows.text(3, r), rows.text(4, r) });
     DbResult subs;
-    if (selectOrReport(QStringLiteral("select m_sub_ord_lst.publ_code, m_sub_ord_lst.peri_ord_year, "
-                                      "m_sub_ord_lst.asord_no, m_sub_ord_lst.location from m_sub_ord_lst join "
-                                      "m_peri_ord_detl on m_peri_ord_detl.publ_code = m_sub_ord_lst.publ_code and "
-                                      "m_peri_ord_detl.peri_ord_year = m_sub_ord_lst.peri_ord_year and "
-                                      "m_peri_ord_detl.asord_no = m_sub_ord_lst.asord_no")
+    if (selectOrReport(
+            QStringLiteral("select m_sub_ord_lst.publ_code, m_sub_ord_lst.peri_ord_year, "
+                           "m_sub_ord_lst.asord_no, m_sub_ord_lst.location from m_sub_ord_lst join "
+                           "m_peri_ord_detl on m_peri_ord_detl.publ_code = m_sub_ord_lst.publ_code and "
+                           "m_peri_ord_detl.peri_ord_year = m_sub_ord_lst.peri_ord_year and "
+                           "m_peri_ord_detl.asord_no = m_sub_ord_lst.asord_no")
                 + lists + QStringLiteral(" order by m_sub_ord_lst.location"),
             subs, false)
         < 0)
@@ -167,9 +169,10 @@ bool addOrderFamily(QVector<ResultNode> &nodes, QSet<QString> &keys, QChar famil
     if (!addNode(nodes, keys, root(rootKey, rootText)))
         return false;
     for (const OrderLine &l : lines) {
-        const QString lineKey = family + QStringLiteral("1") + recNo + l.publ + u'|' + l.year + u'|' + l.asordNo;
-        const QString text = QStringLiteral("[") + strGetPublName(l.publ) + QStringLiteral("] [年度批次:") + l.year
-            + QStringLiteral("] [征订号:") + l.asordNo + u']';
+        const QString lineKey
+            = family + QStringLiteral("1") + recNo + l.publ + u'|' + l.year + u'|' + l.asordNo;
+        const QString text = QStringLiteral("[") + strGetPublName(l.publ) + QStringLiteral("] [年度批次:")
+            + l.year + QStringLiteral("] [征订号:") + l.asordNo + u']';
         if (!addNode(nodes, keys, leaf(lineKey, rootKey, text, true)))
             return false;
         for (const QString &loc : locations.value(l.publ + u'|' + l.year + u'|' + l.asordNo)) {
@@ -186,7 +189,8 @@ int libraryChunk(const QStringList &recNos, int langRange, bool withOldOrd, QVec
     QSet<QString> &keys)
 {
     DbResult brief;
-    if (selectOrReport(QStringLiteral("select marc_rec_no, m_title, m_isbn, m_call_no, m_pub_year from marc where ")
+    if (selectOrReport(
+            QStringLiteral("select marc_rec_no, m_title, m_isbn, m_call_no, m_pub_year from marc where ")
                 + kSerialTypes + QStringLiteral(" and marc_rec_no in ") + inList(recNos)
                 + langCondition(QStringLiteral("marc_type"), langRange),
             brief, true)
@@ -210,7 +214,8 @@ int libraryChunk(const QStringList &recNos, int langRange, bool withOldOrd, QVec
         const MarcRecord &rec = records[size_t(*at)];
         QString items[8];
         libraryItems(brief, *at, 1, rec, items);
-        const QString titleText = statusLabel(rec.UseFlag.toString(), false) + strTitleItems(items, rec.MarcType.toString());
+        const QString titleText
+            = statusLabel(rec.UseFlag.toString(), false) + strTitleItems(items, rec.MarcType.toString());
         for (const char *flag : { "1", "0" }) {
             const bool past = *flag == '1';
             if (past && !withOldOrd)
@@ -219,12 +224,14 @@ int libraryChunk(const QStringList &recNos, int langRange, bool withOldOrd, QVec
             if (recLines.isEmpty())
                 continue;
             if (!addOrderFamily(nodes, keys, past ? u'O' : u'C', recNo,
-                    (past ? QStringLiteral("往年订购") : QStringLiteral("正在订购")) + titleText, recLines, locations)) {
+                    (past ? QStringLiteral("往年订购") : QStringLiteral("正在订购")) + titleText, recLines,
+                    locations)) {
                 LIB_ShowError();
                 return -1;
             }
         }
-        if (!addNode(nodes, keys, root(QStringLiteral("M0") + recNo, QStringLiteral("馆藏书目") + titleText))) {
+        if (!addNode(
+                nodes, keys, root(QStringLiteral("M0") + recNo, QStringLiteral("馆藏书目") + titleText))) {
             LIB_ShowError();
             return -1;
         }
@@ -268,7 +275,9 @@ int catalogueChunk(const QStringList &recNos, int langRange, QVector<ResultNode>
         catalogueItems(records[size_t(i)], items);
         const QString rootKey = QStringLiteral("A0") + recNo;
         bool ok = addNode(nodes, keys,
-            root(rootKey, QStringLiteral("征订目录       ") + strTitleItems(items, records[size_t(i)].MarcType.toString())));
+            root(rootKey,
+                QStringLiteral("征订目录       ")
+                    + strTitleItems(items, records[size_t(i)].MarcType.toString())));
         for (int r : entryRows.value(recNo)) {
             if (!ok)
                 break;
@@ -338,8 +347,8 @@ QString indexSql(const QString &select, const QString &recordTable, const QStrin
                 + u'.' + key;
     for (int i = 0; i + 1 < rows.size(); ++i)
         where << QStringLiteral("idx%1.%2 = idx%3.%2").arg(rows[i].row).arg(key).arg(rows[i + 1].row);
-    return QStringLiteral("select distinct ") + select + QStringLiteral(" from ") + from.join(QStringLiteral(", "))
-        + QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
+    return QStringLiteral("select distinct ") + select + QStringLiteral(" from ")
+        + from.join(QStringLiteral(", ")) + QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
 }
 
 } // namespace
@@ -348,8 +357,9 @@ QString strTitleSearchSql(bool asord, const QVector<IndexCondition> &rows)
 {
     if (asord)
         return indexSql(QStringLiteral("asord_marc.asord_marc_rec_no"), QStringLiteral("asord_marc"),
-            QStringLiteral("asord_marc_rec_no"), QStringLiteral("asord_marc_idx"), QStringLiteral("asord_idx_grp"),
-            QStringLiteral("asord_idx_cont"), QStringLiteral("asord_marc_rec_no"), rows, false);
+            QStringLiteral("asord_marc_rec_no"), QStringLiteral("asord_marc_idx"),
+            QStringLiteral("asord_idx_grp"), QStringLiteral("asord_idx_cont"),
+            QStringLiteral("asord_marc_rec_no"), rows, false);
     return indexSql(QStringLiteral("marc.marc_rec_no"), QStringLiteral("marc"), QStringLiteral("marc_rec_no"),
         QStringLiteral("marc_idx"), QStringLiteral("marc_idx_grp"), QStringLiteral("marc_idx_cont"),
         QStringLiteral("marc_rec_no"), rows, false);
@@ -366,8 +376,8 @@ QString strTitleItems(const QString (&items)[8], const QString &marcType)
 {
     const QString &number = marcType == QLatin1String("C") ? items[2] : items[3];
     return u'[' + items[0] + QStringLiteral("] [") + items[1] + QStringLiteral("] [") + number
-        + QStringLiteral("] [") + items[5] + QStringLiteral("] [") + items[6] + QStringLiteral("] [") + items[7]
-        + u']';
+        + QStringLiteral("] [") + items[5] + QStringLiteral("] [") + items[6] + QStringLiteral("] [")
+        + items[7] + u']';
 }
 
 int intBuildSearchTree(const DbResult &hits, const DbResult &hits2, int langRange, bool withAsord,
@@ -383,7 +393,8 @@ int intBuildSearchTree(const DbResult &hits, const DbResult &hits2, int langRang
     if (!withAsord)
         return 0;
     for (int from = 0; from < hits2.rowCount; from += kHitChunk)
-        if (catalogueChunk(column0(hits2, from, qMin(kHitChunk, hits2.rowCount - from)), langRange, nodes, keys)
+        if (catalogueChunk(
+                column0(hits2, from, qMin(kHitChunk, hits2.rowCount - from)), langRange, nodes, keys)
             < 0)
             return -1;
     return 0;
@@ -396,10 +407,11 @@ int intBuildDupTree(const DbResult &hits, QVector<ResultNode> &nodes)
     for (int from = 0; from < hits.rowCount; from += kHitChunk) {
         const QStringList recNos = column0(hits, from, qMin(kHitChunk, hits.rowCount - from));
         DbResult brief;
-        if (selectOrReport(QStringLiteral("select marc.marc_rec_no, marc.m_title, marc.m_isbn, marc.m_call_no, "
-                                          "marc.m_pub_year from marc join doc_type_code on "
-                                          "doc_type_code.doc_type_code = marc.doc_type_code where "
-                                          "doc_type_code.doc_type_prop = 1 and marc.marc_rec_no in ")
+        if (selectOrReport(
+                QStringLiteral("select marc.marc_rec_no, marc.m_title, marc.m_isbn, marc.m_call_no, "
+                               "marc.m_pub_year from marc join doc_type_code on "
+                               "doc_type_code.doc_type_code = marc.doc_type_code where "
+                               "doc_type_code.doc_type_prop = 1 and marc.marc_rec_no in ")
                     + inList(recNos),
                 brief, true)
             < 0)

@@ -90,9 +90,10 @@ frmOrdFindSameBox::frmOrdFindSameBox(QWidget *parent)
     PB->setObjectName(QStringLiteral("PB"));
     auto *panel = new QVBoxLayout(PB);
     panel->setContentsMargins(0, 6, 0, 0);
-    lblHelp = new QLabel(QStringLiteral("请在需要查重的项目前面的选择框中加选中标记，循环按右边按钮选择查询条件，"
-                                        "或直接输入查询条件。"),
-        PB);
+    lblHelp
+        = new QLabel(QStringLiteral("请在需要查重的项目前面的选择框中加选中标记，循环按右边按钮选择查询条件，"
+                                    "或直接输入查询条件。"),
+            PB);
     lblHelp->setObjectName(QStringLiteral("lblHelp"));
     lblHelp->setWordWrap(true);
     panel->addWidget(lblHelp);
@@ -135,7 +136,8 @@ frmOrdFindSameBox::frmOrdFindSameBox(QWidget *parent)
     resize(640, 420 + 28 * n);
 
     connect(cmdCheck, &QPushButton::clicked, this, [this] { cmdCheck_Click(); });
-    connect(tvwMarc, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { tvwMarc_NodeClick(node); });
+    connect(
+        tvwMarc, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { tvwMarc_NodeClick(node); });
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 }

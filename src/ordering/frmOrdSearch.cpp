@@ -286,8 +286,8 @@ void frmOrdSearch::subFillMarcTree()
 {
     tvwMarc->clear();
     QVector<ResultNode> nodes;
-    const int status
-        = intBuildSearchTree(g_varSearchHits, g_varSearchHits2, m_intLangRange, m_blnWithAsord, m_blnWithOldOrd, nodes);
+    const int status = intBuildSearchTree(
+        g_varSearchHits, g_varSearchHits2, m_intLangRange, m_blnWithAsord, m_blnWithOldOrd, nodes);
     LIB_AddResultNodes(tvwMarc, nodes);
     if (status == 0 && tvwMarc->topLevelItemCount() > 0)
         tvwMarc_NodeClick(tvwMarc->topLevelItem(0));

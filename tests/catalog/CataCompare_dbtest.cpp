@@ -28,8 +28,10 @@ protected:
     void SetUp() override
     {
         CatalogueWindowTest::SetUp();
-        exec(QStringLiteral("insert into peri_asord_cata (publ_code, publ_year_month) values ('P1', '202401')"));
-        exec(QStringLiteral("insert into peri_asord_cata (publ_code, publ_year_month) values ('P2', '202401')"));
+        exec(QStringLiteral(
+            "insert into peri_asord_cata (publ_code, publ_year_month) values ('P1', '202401')"));
+        exec(QStringLiteral(
+            "insert into peri_asord_cata (publ_code, publ_year_month) values ('P2', '202401')"));
         const struct
         {
             const char *publ, *no, *title, *issn;
@@ -42,8 +44,8 @@ protected:
             { "P2", "S-1", "同号另刊", "5555-5555" },
         };
         for (const auto &e : entries)
-            saveNew(QLatin1String(e.publ), QStringLiteral("202401"), QLatin1String(e.no), QString::fromUtf8(e.title),
-                QLatin1String(e.issn));
+            saveNew(QLatin1String(e.publ), QStringLiteral("202401"), QLatin1String(e.no),
+                QString::fromUtf8(e.title), QLatin1String(e.issn));
         // the tree shows the distributors the dialog offers
         w->tree()->subShowPublList();
         settle();
@@ -82,7 +84,8 @@ protected:
     // Opens the dialog with "征订比较" and hands it to `user` while it is up.
     void compareWith(const std::function<void(frmCataAsordComp &)> &user)
     {
-        whenModalShown(QStringLiteral("frmCataAsordComp"), [user](QWidget &d) { user(static_cast<frmCataAsordComp &>(d)); });
+        whenModalShown(QStringLiteral("frmCataAsordComp"),
+            [user](QWidget &d) { user(static_cast<frmCataAsordComp &>(d)); });
         clickTreeTool(tree()->cmdComp);
     }
     void compare(const Choice &c, int match, int kind = 0)
@@ -143,14 +146,17 @@ TEST_F(CataCompare, TheThreeGroupsByEachMatchKey)
         QStringList expected;
     } cases[] = {
         { 0,
-            { QStringLiteral("#前者有后者没有的记录[2]"), QStringLiteral("1-1,1-2"), QStringLiteral("#两者都有的记录[1]"),
-                QStringLiteral("S-1"), QStringLiteral("#后者有前者没有的记录[2]"), QStringLiteral("2-1,2-2") } },
+            { QStringLiteral("#前者有后者没有的记录[2]"), QStringLiteral("1-1,1-2"),
+                QStringLiteral("#两者都有的记录[1]"), QStringLiteral("S-1"),
+                QStringLiteral("#后者有前者没有的记录[2]"), QStringLiteral("2-1,2-2") } },
         { 1,
-            { QStringLiteral("#前者有后者没有的记录[2]"), QStringLiteral("1-2,S-1"), QStringLiteral("#两者都有的记录[1]"),
-                QStringLiteral("1-1"), QStringLiteral("#后者有前者没有的记录[2]"), QStringLiteral("2-2,S-1") } },
+            { QStringLiteral("#前者有后者没有的记录[2]"), QStringLiteral("1-2,S-1"),
+                QStringLiteral("#两者都有的记录[1]"), QStringLiteral("1-1"),
+                QStringLiteral("#后者有前者没有的记录[2]"), QStringLiteral("2-2,S-1") } },
         { 2,
-            { QStringLiteral("#前者有后者没有的记录[2]"), QStringLiteral("1-2,S-1"), QStringLiteral("#两者都有的记录[1]"),
-                QStringLiteral("1-1"), QStringLiteral("#后者有前者没有的记录[2]"), QStringLiteral("2-2,S-1") } },
+            { QStringLiteral("#前者有后者没有的记录[2]"), QStringLiteral("1-2,S-1"),
+                QStringLiteral("#两者都有的记录[1]"), QStringLiteral("1-1"),
+                QStringLiteral("#后者有前者没有的记录[2]"), QStringLiteral("2-2,S-1") } },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.match);
@@ -213,8 +219,9 @@ TEST_F(CataCompare, TheExtraConditionNarrowsTheListedRows)
     });
     // side 1 rows in the first two groups, side 2 rows in the third
     EXPECT_EQ(groups(),
-        (QStringList { QStringLiteral("#前者有后者没有的记录[1]"), QStringLiteral("1-1"), QStringLiteral("#两者都有的记录[1]"),
-            QStringLiteral("S-1"), QStringLiteral("#后者有前者没有的记录[1]"), QStringLiteral("2-1") }));
+        (QStringList { QStringLiteral("#前者有后者没有的记录[1]"), QStringLiteral("1-1"),
+            QStringLiteral("#两者都有的记录[1]"), QStringLiteral("S-1"),
+            QStringLiteral("#后者有前者没有的记录[1]"), QStringLiteral("2-1") }));
     EXPECT_EQ(strCompExtraCondition(1, QStringLiteral("50%_"), QStringLiteral("e"), QStringLiteral("em")),
         QStringLiteral(" and em.m_title like '%50!%!_%' escape '!'"));
 }
@@ -243,12 +250,13 @@ TEST_F(CataCompare, ThePriceGroupsCountAnEmptyAnnualPriceAsZero)
     {
         const char *publ, *no;
         const char *yearPrice;
-    } prices[] = { { "P1", "H-1", "200" }, { "P2", "H-1", "100" }, { "P1", "E-1", "null" }, { "P2", "E-1", "null" },
-        { "P1", "L-1", "null" }, { "P2", "L-1", "50" } };
+    } prices[] = { { "P1", "H-1", "200" }, { "P2", "H-1", "100" }, { "P1", "E-1", "null" },
+        { "P2", "E-1", "null" }, { "P1", "L-1", "null" }, { "P2", "L-1", "50" } };
     for (const auto &p : prices) {
         saveNew(QLatin1String(p.publ), QStringLiteral("202401"), QLatin1String(p.no), QStringLiteral("价刊"),
             QStringLiteral("9999-0000"));
-        exec(QStringLiteral("update peri_asord_detl set peri_year_price = %1 where publ_code = '%2' and asord_no = '%3'")
+        exec(QStringLiteral(
+            "update peri_asord_detl set peri_year_price = %1 where publ_code = '%2' and asord_no = '%3'")
                  .arg(QLatin1String(p.yearPrice), QLatin1String(p.publ), QLatin1String(p.no)));
     }
     compare(p1p2, 0, 1);
@@ -270,8 +278,9 @@ TEST_F(CataCompare, ThePriceGroupsCountAnEmptyAnnualPriceAsZero)
     std::sort(rows.begin() + 3, rows.begin() + 5);
     EXPECT_EQ(rows,
         (QStringList { QStringLiteral("#前者价格高于后者[1]"), QStringLiteral("H-1/H-1 200/100"),
-            QStringLiteral("#前者价格等于后者[2]"), QStringLiteral("E-1/E-1 0/0"), QStringLiteral("S-1/S-1 120/120"),
-            QStringLiteral("#前者价格低于后者[1]"), QStringLiteral("L-1/L-1 0/50") }));
+            QStringLiteral("#前者价格等于后者[2]"), QStringLiteral("E-1/E-1 0/0"),
+            QStringLiteral("S-1/S-1 120/120"), QStringLiteral("#前者价格低于后者[1]"),
+            QStringLiteral("L-1/L-1 0/50") }));
     // folding, and a second comparison refills the same document unfolded
     clickCell(g, 3, 3);
     EXPECT_TRUE(g->rowHidden(4));

@@ -22,7 +22,8 @@ protected:
     void SetUp() override
     {
         TitleSearchDb::SetUp();
-        recA = addLibrary({ QStringLiteral("ABC期刊"), QStringLiteral("XYZ学会"), QStringLiteral("1000-0001") });
+        recA = addLibrary(
+            { QStringLiteral("ABC期刊"), QStringLiteral("XYZ学会"), QStringLiteral("1000-0001") });
         recB = addLibrary({ QStringLiteral("ABC杂志"), QStringLiteral("QR社"), QStringLiteral("1000-0002"),
             QStringLiteral("0") });
         // a book: never a duplicate of a serial
@@ -49,7 +50,8 @@ protected:
         lastMarcNo = d->m_strMarcNo;
         const bool saving = g_strDupChecked == QLatin1String("1");
         const bool closed = saving
-            && (((g_strDupMode == QLatin1String("1") || g_strDupMode == QLatin1String("2")) && g_intDupHits == 0)
+            && (((g_strDupMode == QLatin1String("1") || g_strDupMode == QLatin1String("2"))
+                    && g_intDupHits == 0)
                 || (g_strDupMode == QLatin1String("2") && g_intDupHits == 1));
         if (closed) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -94,7 +96,8 @@ TEST_F(DupCheck, TheAutomaticOutcomesFollowTheSituationAndTheMode)
         { "0", "0", 2, true, false, false },
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::string("checked ") + c.checked + " mode " + c.mode + " hits " + std::to_string(c.hits));
+        SCOPED_TRACE(
+            std::string("checked ") + c.checked + " mode " + c.mode + " hits " + std::to_string(c.hits));
         boxes.clear();
         g_strDupChecked = QLatin1String(c.checked);
         g_strDupMode = QLatin1String(c.mode);
@@ -185,7 +188,8 @@ TEST_F(DupCheck, NextStepsThroughTheValuesAndEnterRunsTheCheck)
         clickOn(d->cmdNext[0]);
         seen << d->txtContent[0]->text();
     }
-    EXPECT_EQ(seen, (QStringList { QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("A") }));
+    EXPECT_EQ(seen,
+        (QStringList { QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("A") }));
     EXPECT_TRUE(d->cmdCheck->isEnabled());
     clickOn(d->cmdNext[0]);
     clickOn(d->chkOption[0]);

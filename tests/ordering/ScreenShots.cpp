@@ -12,6 +12,7 @@
 #include "foundation/QKBaseData.h"
 #include "foundation/Startup.h"
 #include "marc/MarcField.h"
+#include "marc/MarcStore.h"
 #include "marc/worksheet/MarcWorksheet.h"
 #include "ordering/frmOrdAsordTree.h"
 #include "ordering/frmOrdFindSameBox.h"
@@ -20,15 +21,14 @@
 #include "ordering/frmOrdManager.h"
 #include "ordering/frmOrdSearch.h"
 #include "ordering/frmOrdTree.h"
-#include "marc/MarcStore.h"
 #include "platform/MessageBox.h"
 #include "platform/OneCellBox.h"
 #include "platform/Pictures.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QToolBar>
-#include <QCheckBox>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -201,7 +201,8 @@ int titleSearchShots(const QDir &out)
     const struct
     {
         const char *title, *issn;
-    } records[] = { { "图书情报工作", "0252-3116" }, { "图书馆杂志", "1000-4254" }, { "图书馆论坛", "1002-1167" } };
+    } records[]
+        = { { "图书情报工作", "0252-3116" }, { "图书馆杂志", "1000-4254" }, { "图书馆论坛", "1002-1167" } };
     QStringList recNos;
     for (const auto &r : records) {
         MarcRecord rec;
@@ -211,30 +212,48 @@ int titleSearchShots(const QDir &out)
         rec.Leader = "00000nas0 2200000   450 ";
         rec.RecNo = strGetNewMarcNo(0).rightJustified(10, u'0');
         intAddField(rec, MakeField(QStringLiteral("001"), QString(), rec.RecNo));
-        intAddField(rec, MakeField(QStringLiteral("011"), QStringLiteral("  "), QStringLiteral("\x1f" "a") + QString::fromUtf8(r.issn)));
-        intAddField(rec, MakeField(QStringLiteral("200"), QStringLiteral("1 "), QStringLiteral("\x1f" "a") + QString::fromUtf8(r.title)));
-        intAddField(rec, MakeField(QStringLiteral("210"), QStringLiteral("  "), QStringLiteral("\x1f" "a北京\x1f" "c图书馆出版社\x1f" "d1980-")));
+        intAddField(rec,
+            MakeField(QStringLiteral("011"), QStringLiteral("  "),
+                QStringLiteral("\x1f"
+                               "a")
+                    + QString::fromUtf8(r.issn)));
+        intAddField(rec,
+            MakeField(QStringLiteral("200"), QStringLiteral("1 "),
+                QStringLiteral("\x1f"
+                               "a")
+                    + QString::fromUtf8(r.title)));
+        intAddField(rec,
+            MakeField(QStringLiteral("210"), QStringLiteral("  "),
+                QStringLiteral("\x1f"
+                               "a北京\x1f"
+                               "c图书馆出版社\x1f"
+                               "d1980-")));
         if (intSaveMarc(rec, 1) != 0)
             return fail("cannot save a library record");
         recNos << rec.RecNo;
     }
     const QString rows[] = {
-        QStringLiteral("insert into m_peri_ord_detl (publ_code, peri_ord_year, asord_no, marc_rec_no, peri_ord_qty, "
-                       "ord_flag, new_ord_flag, end_ord_flag) values ('102', '202502', '2-6', '%1', 2, '0', '0', '0')")
+        QStringLiteral(
+            "insert into m_peri_ord_detl (publ_code, peri_ord_year, asord_no, marc_rec_no, peri_ord_qty, "
+            "ord_flag, new_ord_flag, end_ord_flag) values ('102', '202502', '2-6', '%1', 2, '0', '0', '0')")
             .arg(recNos[0]),
-        QStringLiteral("insert into m_peri_ord_detl (publ_code, peri_ord_year, asord_no, marc_rec_no, peri_ord_qty, "
-                       "ord_flag, new_ord_flag, end_ord_flag) values ('102', '202501', '2-6', '%1', 1, '0', '0', '0')")
+        QStringLiteral(
+            "insert into m_peri_ord_detl (publ_code, peri_ord_year, asord_no, marc_rec_no, peri_ord_qty, "
+            "ord_flag, new_ord_flag, end_ord_flag) values ('102', '202501', '2-6', '%1', 1, '0', '0', '0')")
             .arg(recNos[0]),
-        QStringLiteral("insert into m_sub_ord_lst (publ_code, peri_ord_year, asord_no, location, sub_peri_qty) values "
-                       "('102', '202502', '2-6', 'Q01', 1)"),
-        QStringLiteral("insert into m_sub_ord_lst (publ_code, peri_ord_year, asord_no, location, sub_peri_qty) values "
-                       "('102', '202502', '2-6', 'Q02', 1)"),
+        QStringLiteral(
+            "insert into m_sub_ord_lst (publ_code, peri_ord_year, asord_no, location, sub_peri_qty) values "
+            "('102', '202502', '2-6', 'Q01', 1)"),
+        QStringLiteral(
+            "insert into m_sub_ord_lst (publ_code, peri_ord_year, asord_no, location, sub_peri_qty) values "
+            "('102', '202502', '2-6', 'Q02', 1)"),
     };
     for (const QString &sql : rows)
         if (LIB_DB_Execute(sql) != 0)
             return fail("cannot add the order lines");
     const SearchPathItem paths[] = { { QStringLiteral("02"), QStringLiteral("题名"), 0 },
-        { QStringLiteral("05"), QStringLiteral("ISSN"), 0 }, { QStringLiteral("03"), QStringLiteral("责任者"), 0 } };
+        { QStringLiteral("05"), QStringLiteral("ISSN"), 0 },
+        { QStringLiteral("03"), QStringLiteral("责任者"), 0 } };
     for (int i = 0; i < 3; ++i)
         g_udtOrdSearchPath[i] = paths[i];
     g_intOrdSearchPathCnt = 3;
@@ -253,7 +272,8 @@ int titleSearchShots(const QDir &out)
     search->close();
 
     g_strDupChecked = QStringLiteral("0");
-    g_strDupKey = QStringList { QStringLiteral("图书馆") + QChar(0x1F) + QStringLiteral("图书情报工作"), QStringLiteral("1000-4254") };
+    g_strDupKey = QStringList { QStringLiteral("图书馆") + QChar(0x1F) + QStringLiteral("图书情报工作"),
+        QStringLiteral("1000-4254") };
     frmOrdFindSameBox *dup = frmOrdFindSameBox::shared();
     dup->chkOption[0]->setChecked(true);
     dup->chkOption_Click(0);

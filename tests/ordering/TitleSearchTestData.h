@@ -81,7 +81,8 @@ protected:
         CatalogueDb::SetUp();
         ASSERT_EQ(intLoadCodeTables(), 0) << g_strErrDesc.toStdString();
         const SearchPathItem paths[] = { { QStringLiteral("02"), QStringLiteral("题名"), 0 },
-            { QStringLiteral("05"), QStringLiteral("ISSN"), 0 }, { QStringLiteral("03"), QStringLiteral("责任者"), 0 } };
+            { QStringLiteral("05"), QStringLiteral("ISSN"), 0 },
+            { QStringLiteral("03"), QStringLiteral("责任者"), 0 } };
         for (int i = 0; i < 3; ++i)
             g_udtOrdSearchPath[i] = paths[i];
         g_intOrdSearchPathCnt = 3;
@@ -98,9 +99,12 @@ protected:
     static QString addLibrary(const LibRecord &r)
     {
         using namespace marctest;
-        MarcRecord rec = recordOf({ { "001", QString(10, u' ') }, { "011", QStringLiteral("  ") + sub('a', r.issn) },
-                                      { "200", QStringLiteral("1 ") + sub('a', r.title) + sub('f', r.author) },
-                                      { "210", QStringLiteral("  ") + sub('a', QStringLiteral("北京")) + sub('c', QStringLiteral("学会出版社")) + sub('d', QStringLiteral("2024")) } },
+        MarcRecord rec = recordOf(
+            { { "001", QString(10, u' ') }, { "011", QStringLiteral("  ") + sub('a', r.issn) },
+                { "200", QStringLiteral("1 ") + sub('a', r.title) + sub('f', r.author) },
+                { "210",
+                    QStringLiteral("  ") + sub('a', QStringLiteral("北京"))
+                        + sub('c', QStringLiteral("学会出版社")) + sub('d', QStringLiteral("2024")) } },
             r.marcType);
         rec.Kind = 0;
         rec.DocType = r.docType;
@@ -111,12 +115,13 @@ protected:
     }
 
     // An order line of the record in catalogue (publ, year) with the subscriber locations.
-    static void addOrderLine(const QString &publ, const QString &year, const QString &asordNo, const QString &recNo,
-        const QStringList &locations)
+    static void addOrderLine(const QString &publ, const QString &year, const QString &asordNo,
+        const QString &recNo, const QStringList &locations)
     {
-        exec(QStringLiteral("insert into m_peri_ord_detl (publ_code, peri_ord_year, asord_no, marc_rec_no, "
-                            "peri_ord_qty, ord_flag, new_ord_flag, end_ord_flag) values ('%1', '%2', '%3', '%4', 1, "
-                            "'0', '0', '0')")
+        exec(QStringLiteral(
+            "insert into m_peri_ord_detl (publ_code, peri_ord_year, asord_no, marc_rec_no, "
+            "peri_ord_qty, ord_flag, new_ord_flag, end_ord_flag) values ('%1', '%2', '%3', '%4', 1, "
+            "'0', '0', '0')")
                  .arg(publ, year, asordNo, recNo));
         for (const QString &loc : locations)
             exec(QStringLiteral("insert into m_sub_ord_lst (publ_code, peri_ord_year, asord_no, location, "

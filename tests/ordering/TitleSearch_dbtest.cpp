@@ -21,9 +21,11 @@ protected:
     void SetUp() override
     {
         TitleSearchDb::SetUp();
-        recA = addLibrary({ QStringLiteral("ABC期刊"), QStringLiteral("XYZ学会"), QStringLiteral("1000-0001") });
+        recA = addLibrary(
+            { QStringLiteral("ABC期刊"), QStringLiteral("XYZ学会"), QStringLiteral("1000-0001") });
         recB = addLibrary({ QStringLiteral("ABC杂志"), QStringLiteral("QR社"), QStringLiteral("1000-0002") });
-        recC = addLibrary({ QStringLiteral("DEF期刊"), QStringLiteral("X研究所"), QStringLiteral("1000-0003") });
+        recC = addLibrary(
+            { QStringLiteral("DEF期刊"), QStringLiteral("X研究所"), QStringLiteral("1000-0003") });
     }
     void TearDown() override
     {
@@ -91,12 +93,13 @@ TEST_F(TitleSearch, ADialogOpensWithItsPathsAndModes)
     frmOrdSearch *d = open();
     expectNamedControls(*d,
         { { "cboHistory", "QComboBox" }, { "cboIndex_0", "QComboBox" }, { "cboOperator_4", "QComboBox" },
-            { "txtValue_0", "OneCellBox" }, { "fraKind", "QGroupBox", "查询范围" }, { "chkChi", "QCheckBox", "中文期刊" },
-            { "chkFrn", "QCheckBox", "西文期刊" }, { "chkOldOrd", "QCheckBox", "往年订购" },
-            { "chkAsord", "QCheckBox", "征订目录" }, { "cmdSearch", "QPushButton", "检索(&S)" },
-            { "tvwMarc", "QTreeWidget" }, { "chkRefresh_0", "QCheckBox", "选取MARC" },
-            { "chkRefresh_1", "QCheckBox", "选取订购信息" }, { "chkRefresh_2", "QCheckBox", "选取订户信息" },
-            { "cmdOk", "QPushButton", "确认(&O)" }, { "cmdCancel", "QPushButton", "取消(&C)" } });
+            { "txtValue_0", "OneCellBox" }, { "fraKind", "QGroupBox", "查询范围" },
+            { "chkChi", "QCheckBox", "中文期刊" }, { "chkFrn", "QCheckBox", "西文期刊" },
+            { "chkOldOrd", "QCheckBox", "往年订购" }, { "chkAsord", "QCheckBox", "征订目录" },
+            { "cmdSearch", "QPushButton", "检索(&S)" }, { "tvwMarc", "QTreeWidget" },
+            { "chkRefresh_0", "QCheckBox", "选取MARC" }, { "chkRefresh_1", "QCheckBox", "选取订购信息" },
+            { "chkRefresh_2", "QCheckBox", "选取订户信息" }, { "cmdOk", "QPushButton", "确认(&O)" },
+            { "cmdCancel", "QPushButton", "取消(&C)" } });
     EXPECT_EQ(d->windowTitle(), QStringLiteral("查询"));
     EXPECT_TRUE(d->chkChi->isChecked());
     EXPECT_FALSE(d->chkFrn->isChecked());
@@ -196,12 +199,18 @@ TEST_F(TitleSearch, MessagesStopTheSearch)
 
 TEST_F(TitleSearch, TheTypedValueBecomesTheIndexKey)
 {
-    const QString wide = QStringLiteral("中华人民共和国图书馆学会期刊研究会会刊中华人民共和国图书馆学会期刊研究会会刊");
-    const QString quoted = addLibrary({ QStringLiteral("O'Brien Review"), QString(), QStringLiteral("2000-0001") });
-    const QString percent = addLibrary({ QStringLiteral("100%纯数学"), QString(), QStringLiteral("2000-0002") });
-    const QString other = addLibrary({ QStringLiteral("100X纯数学"), QString(), QStringLiteral("2000-0003") });
-    const QString accented = addLibrary({ QStringLiteral("Café Science"), QString(), QStringLiteral("2000-0004") });
-    const QString spaced = addLibrary({ QStringLiteral("Acta  Physica"), QString(), QStringLiteral("2000-0005") });
+    const QString wide
+        = QStringLiteral("中华人民共和国图书馆学会期刊研究会会刊中华人民共和国图书馆学会期刊研究会会刊");
+    const QString quoted
+        = addLibrary({ QStringLiteral("O'Brien Review"), QString(), QStringLiteral("2000-0001") });
+    const QString percent
+        = addLibrary({ QStringLiteral("100%纯数学"), QString(), QStringLiteral("2000-0002") });
+    const QString other
+        = addLibrary({ QStringLiteral("100X纯数学"), QString(), QStringLiteral("2000-0003") });
+    const QString accented
+        = addLibrary({ QStringLiteral("Café Science"), QString(), QStringLiteral("2000-0004") });
+    const QString spaced
+        = addLibrary({ QStringLiteral("Acta  Physica"), QString(), QStringLiteral("2000-0005") });
     const QString longTitle = addLibrary({ wide, QString(), QStringLiteral("2000-0006") });
     const struct
     {
@@ -210,7 +219,8 @@ TEST_F(TitleSearch, TheTypedValueBecomesTheIndexKey)
         QString key;
         QStringList found;
     } cases[] = {
-        { "blanks around and inside", QStringLiteral("  acta   physica "), QStringLiteral("ACTA PHYSICA"), { spaced } },
+        { "blanks around and inside", QStringLiteral("  acta   physica "), QStringLiteral("ACTA PHYSICA"),
+            { spaced } },
         { "an accented letter", QStringLiteral("café"), QStringLiteral("CAFE"), { accented } },
         // the quote goes as the stored keys lose it
         { "a single quote", QStringLiteral("o'brien"), QStringLiteral("OBRIEN"), { quoted } },
@@ -263,7 +273,9 @@ TEST_F(TitleSearch, TenHistoryEntriesKeepTheFirstNineAndTheLatest)
     // searches 10 and 11 differ in both rows
     auto title = [](int i) { return i % 2 ? QStringLiteral("abc") : QStringLiteral("ab"); };
     auto issn = [](int i) { return QStringLiteral("1000-000") + QString::number(i % 2 + 1); };
-    auto caption = [&](int i) { return QStringLiteral("题名前方匹配") + title(i) + QStringLiteral(" AND ISSN前方匹配") + issn(i); };
+    auto caption = [&](int i) {
+        return QStringLiteral("题名前方匹配") + title(i) + QStringLiteral(" AND ISSN前方匹配") + issn(i);
+    };
     for (int i = 1; i <= 11; ++i) {
         typeInto(d->txtValue[1], issn(i));
         typeInto(d->txtValue[0], title(i));
@@ -318,7 +330,8 @@ protected:
         addOrderLine(QStringLiteral("P1"), QStringLiteral("202301"), QStringLiteral("N-1"), recA, {});
         addOrderLine(QStringLiteral("P2"), QStringLiteral("202401"), QStringLiteral("C-7"), recA,
             { QStringLiteral("L2"), QStringLiteral("L1") });
-        exec(QStringLiteral("insert into peri_asord_cata (publ_code, publ_year_month) values ('P2', '202402')"));
+        exec(QStringLiteral(
+            "insert into peri_asord_cata (publ_code, publ_year_month) values ('P2', '202402')"));
         asordRec = saveNew(QStringLiteral("P2"), QStringLiteral("202402"), QStringLiteral("Z-9"),
             QStringLiteral("XYZ新刊"), QStringLiteral("3000-0001"));
         d = open();
@@ -335,17 +348,20 @@ TEST_F(ResultTree, EachSourceHasItsNodeFamilies)
 {
     const QString line = recA + QStringLiteral("P2|202401|C-7");
     EXPECT_EQ(treeKeys(d->tvwMarc),
-        (QStringList { QStringLiteral("0:O0") + recA, QStringLiteral("1:O1") + recA + QStringLiteral("P1|202301|N-1"),
-            QStringLiteral("0:C0") + recA, QStringLiteral("1:C1") + line,
-            QStringLiteral("2:C2") + recA + QStringLiteral("P2|202401C-7|L1"),
-            QStringLiteral("2:C2") + recA + QStringLiteral("P2|202401C-7|L2"), QStringLiteral("0:M0") + recA }));
+        (QStringList { QStringLiteral("0:O0") + recA,
+            QStringLiteral("1:O1") + recA + QStringLiteral("P1|202301|N-1"), QStringLiteral("0:C0") + recA,
+            QStringLiteral("1:C1") + line, QStringLiteral("2:C2") + recA + QStringLiteral("P2|202401C-7|L1"),
+            QStringLiteral("2:C2") + recA + QStringLiteral("P2|202401C-7|L2"),
+            QStringLiteral("0:M0") + recA }));
     const QTreeWidgetItem *c1 = nodeOf(d->tvwMarc, QStringLiteral("C1") + line);
     ASSERT_NE(c1, nullptr);
     EXPECT_EQ(c1->text(0), QStringLiteral("[中图公司] [年度批次:202401] [征订号:C-7]"));
     EXPECT_TRUE(c1->isExpanded());
     EXPECT_EQ(nodeOf(d->tvwMarc, QStringLiteral("M0") + recA)->text(0),
         QStringLiteral("馆藏书目(已编) [ABC期刊] [1000-0001] [] [学会出版社] [北京] [2024]"));
-    EXPECT_TRUE(nodeOf(d->tvwMarc, QStringLiteral("O0") + recA)->text(0).startsWith(QStringLiteral("往年订购(已编) [ABC期刊]")));
+    EXPECT_TRUE(nodeOf(d->tvwMarc, QStringLiteral("O0") + recA)
+                    ->text(0)
+                    .startsWith(QStringLiteral("往年订购(已编) [ABC期刊]")));
     // the first root counts as clicked: a record root takes no order information
     EXPECT_FALSE(d->chkRefresh[1]->isEnabled());
 
@@ -353,10 +369,12 @@ TEST_F(ResultTree, EachSourceHasItsNodeFamilies)
     typeInto(d->txtValue[0], QStringLiteral("xyz新"));
     clickOn(d->cmdSearch);
     EXPECT_EQ(treeKeys(d->tvwMarc),
-        (QStringList { QStringLiteral("0:A0") + asordRec, QStringLiteral("1:A1") + asordRec + QStringLiteral("P2|202402|Z-9") }));
+        (QStringList { QStringLiteral("0:A0") + asordRec,
+            QStringLiteral("1:A1") + asordRec + QStringLiteral("P2|202402|Z-9") }));
     EXPECT_EQ(nodeOf(d->tvwMarc, QStringLiteral("A1") + asordRec + QStringLiteral("P2|202402|Z-9"))->text(0),
         QStringLiteral("[中图公司] [发行年月:202402] [征订号:Z-9]"));
-    EXPECT_TRUE(d->tvwMarc->topLevelItem(0)->text(0).startsWith(QStringLiteral("征订目录       [XYZ新刊] [3000-0001]")));
+    EXPECT_TRUE(d->tvwMarc->topLevelItem(0)->text(0).startsWith(
+        QStringLiteral("征订目录       [XYZ新刊] [3000-0001]")));
 }
 
 TEST_F(ResultTree, OkHandsBackTheChosenNode)
