@@ -83,6 +83,18 @@ void catalogueItems(const MarcRecord &rec, QString (&items)[8])
         items[i] = strGetSearchTag(rec, QString::fromLatin1(codes[i]));
 }
 
+// The record numbers of column 0 of a brief result, and the row of each.
+QStringList numbersOf(const DbResult &brief, QHash<QString, int> &rowOf)
+{
+    QStringList found;
+    found.reserve(brief.rowCount);
+    for (int r = 0; r < brief.rowCount; ++r) {
+        rowOf.insert(brief.text(0, r), r);
+        found << brief.text(0, r);
+    }
+    return found;
+}
+
 QStringList column0(const DbResult &hits, int from, int n)
 {
     QStringList out;
@@ -197,11 +209,7 @@ int libraryChunk(const QStringList &recNos, int langRange, bool withOldOrd, QVec
         < 0)
         return -1;
     QHash<QString, int> briefRow;
-    QStringList found;
-    for (int r = 0; r < brief.rowCount; ++r) {
-        briefRow.insert(brief.text(0, r), r);
-        found << brief.text(0, r);
-    }
+    const QStringList found = numbersOf(brief, briefRow);
     const std::vector<MarcRecord> records = GetMarcRecords(found);
     QHash<QString, QVector<OrderLine>> lines;
     QHash<QString, QStringList> locations;
@@ -248,12 +256,8 @@ int catalogueChunk(const QStringList &recNos, int langRange, QVector<ResultNode>
             brief, false)
         < 0)
         return -1;
-    QStringList found;
     QHash<QString, int> foundAt;
-    for (int r = 0; r < brief.rowCount; ++r) {
-        foundAt.insert(brief.text(0, r), r);
-        found << brief.text(0, r);
-    }
+    const QStringList found = numbersOf(brief, foundAt);
     if (found.isEmpty())
         return 0;
     const std::vector<MarcRecord> records = GetAsordMarcRecords(found);
@@ -417,11 +421,7 @@ int intBuildDupTree(const DbResult &hits, QVector<ResultNode> &nodes)
             < 0)
             return -1;
         QHash<QString, int> briefRow;
-        QStringList found;
-        for (int r = 0; r < brief.rowCount; ++r) {
-            briefRow.insert(brief.text(0, r), r);
-            found << brief.text(0, r);
-        }
+        const QStringList found = numbersOf(brief, briefRow);
         const std::vector<MarcRecord> records = GetMarcRecords(found);
         for (const QString &recNo : recNos) {
             const auto at = briefRow.constFind(recNo);

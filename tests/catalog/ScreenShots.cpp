@@ -56,11 +56,13 @@ const char *const kRows[] = {
     "('101', '202501', '2024-10-31', '')",
 };
 
-const struct
+struct ShotEntry
 {
     const char *no, *title, *issn, *publisher, *freq;
     double yearPrice;
-} kEntries[] = {
+};
+
+const ShotEntry kEntries[] = {
     { "2-6", "图书情报工作", "0252-3116", "中国科学院文献情报中心", "e", 480 },
     { "82-1", "中国图书馆学报", "1001-8867", "国家图书馆", "g", 300 },
     { "82-14", "大学图书馆学报", "1002-1027", "北京大学", "g", 120 },
@@ -69,11 +71,7 @@ const struct
 };
 
 // The supplement catalogue: two titles of the main one again, one at a new price, and one new.
-const struct
-{
-    const char *no, *title, *issn, *publisher, *freq;
-    double yearPrice;
-} kSupplement[] = {
+const ShotEntry kSupplement[] = {
     { "2-6", "图书情报工作", "0252-3116", "中国科学院文献情报中心", "e", 520 },
     { "82-1", "中国图书馆学报", "1001-8867", "国家图书馆", "g", 300 },
     { "4-9", "档案学通讯", "1001-1821", "中国人民大学", "f", 180 },
@@ -109,6 +107,21 @@ MarcRecord recordOf(const QString &recNo, const char *title, const char *issn, c
     return rec;
 }
 
+// An entry of the distributor 102's catalogue with its record, saved as the window saves it.
+int saveEntry(const ShotEntry &e, const char *batch)
+{
+    MarcRecord rec = recordOf(strGetNewMarcNo(1).rightJustified(10, u'0'), e.title, e.issn, e.publisher);
+    CataEntry entry;
+    entry.publCode = QStringLiteral("102");
+    entry.yearBatch = QString::fromLatin1(batch);
+    entry.asordNo = QString::fromLatin1(e.no);
+    entry.moneyCode = QStringLiteral("0001");
+    entry.freqCode = QString::fromLatin1(e.freq);
+    entry.carrierCode = QStringLiteral("001");
+    entry.yearPrice = e.yearPrice;
+    return intSaveCataEntry(rec, entry, true, true, QString());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -131,35 +144,14 @@ int main(int argc, char **argv)
     g_strUserNo = QStringLiteral("SUPR");
     if (intLoadPublisher(QStringLiteral("-1")) != 0)
         return fail("cannot load the distributors");
-    for (const auto &e : kEntries) {
-        MarcRecord rec = recordOf(strGetNewMarcNo(1).rightJustified(10, u'0'), e.title, e.issn, e.publisher);
-        CataEntry entry;
-        entry.publCode = QStringLiteral("102");
-        entry.yearBatch = QStringLiteral("202501");
-        entry.asordNo = QString::fromLatin1(e.no);
-        entry.moneyCode = QStringLiteral("0001");
-        entry.freqCode = QString::fromLatin1(e.freq);
-        entry.carrierCode = QStringLiteral("001");
-        entry.yearPrice = e.yearPrice;
-        if (intSaveCataEntry(rec, entry, true, true, QString()) != 0) {
+    for (const auto &e : kEntries)
+        if (saveEntry(e, "202501") != 0) {
             std::fprintf(stderr, "%s\n", qPrintable(answerer.texts().join(u'|')));
             return fail("cannot save an entry");
         }
-    }
-
-    for (const auto &e : kSupplement) {
-        MarcRecord rec = recordOf(strGetNewMarcNo(1).rightJustified(10, u'0'), e.title, e.issn, e.publisher);
-        CataEntry entry;
-        entry.publCode = QStringLiteral("102");
-        entry.yearBatch = QStringLiteral("202502");
-        entry.asordNo = QString::fromLatin1(e.no);
-        entry.moneyCode = QStringLiteral("0001");
-        entry.freqCode = QString::fromLatin1(e.freq);
-        entry.carrierCode = QStringLiteral("001");
-        entry.yearPrice = e.yearPrice;
-        if (intSaveCataEntry(rec, entry, true, true, QString()) != 0)
+    for (const auto &e : kSupplement)
+        if (saveEntry(e, "202502") != 0)
             return fail("cannot save a supplement entry");
-    }
 
     // the search paths by index group, as the window searches them
     g_udtChkSearchPath[0] = { QStringLiteral("02"), QStringLiteral("题名"), 0 };

@@ -7,6 +7,7 @@
 // (scripts/screenshot.sh).
 #include "../support/ScreenShotHome.h"
 #include "foundation/DataForm.h"
+#include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
 #include "foundation/LoginState.h"
 #include "foundation/QKBaseData.h"
@@ -210,7 +211,8 @@ int titleSearchShots(const QDir &out)
         rec.DocType = "11";
         rec.UseFlag = "3";
         rec.Leader = "00000nas0 2200000   450 ";
-        rec.RecNo = strGetNewMarcNo(0).rightJustified(10, u'0');
+        // numbered above the items' records, which were written without drawing numbers
+        rec.RecNo = QString::number(9001 + recNos.size()).rightJustified(10, u'0');
         intAddField(rec, MakeField(QStringLiteral("001"), QString(), rec.RecNo));
         intAddField(rec,
             MakeField(QStringLiteral("011"), QStringLiteral("  "),
@@ -235,22 +237,24 @@ int titleSearchShots(const QDir &out)
     const QString rows[] = {
         QStringLiteral(
             "insert into m_peri_ord_detl (publ_code, peri_ord_year, asord_no, marc_rec_no, peri_ord_qty, "
-            "ord_flag, new_ord_flag, end_ord_flag) values ('102', '202502', '2-6', '%1', 2, '0', '0', '0')")
+            "ord_flag, new_ord_flag, end_ord_flag) values ('102', '202502', '9-99', '%1', 2, '0', '0', '0')")
             .arg(recNos[0]),
         QStringLiteral(
             "insert into m_peri_ord_detl (publ_code, peri_ord_year, asord_no, marc_rec_no, peri_ord_qty, "
-            "ord_flag, new_ord_flag, end_ord_flag) values ('102', '202501', '2-6', '%1', 1, '0', '0', '0')")
+            "ord_flag, new_ord_flag, end_ord_flag) values ('102', '202501', '9-99', '%1', 1, '0', '0', '0')")
             .arg(recNos[0]),
         QStringLiteral(
             "insert into m_sub_ord_lst (publ_code, peri_ord_year, asord_no, location, sub_peri_qty) values "
-            "('102', '202502', '2-6', 'Q01', 1)"),
+            "('102', '202502', '9-99', 'Q01', 1)"),
         QStringLiteral(
             "insert into m_sub_ord_lst (publ_code, peri_ord_year, asord_no, location, sub_peri_qty) values "
-            "('102', '202502', '2-6', 'Q02', 1)"),
+            "('102', '202502', '9-99', 'Q02', 1)"),
     };
     for (const QString &sql : rows)
-        if (LIB_DB_Execute(sql) != 0)
+        if (LIB_DB_Execute(sql) != 0) {
+            std::fprintf(stderr, "%s\n", qPrintable(g_strErrDesc));
             return fail("cannot add the order lines");
+        }
     const SearchPathItem paths[] = { { QStringLiteral("02"), QStringLiteral("题名"), 0 },
         { QStringLiteral("05"), QStringLiteral("ISSN"), 0 },
         { QStringLiteral("03"), QStringLiteral("责任者"), 0 } };
