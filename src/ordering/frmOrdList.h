@@ -7,6 +7,8 @@
 
 #include "ordering/OrdGridDocument.h"
 
+#include <QPixmap>
+
 class DockFrame;
 class DockPane;
 class MarcWorksheet;
@@ -49,6 +51,12 @@ public:
     void setLocked(bool value) override;
     bool IsExistAsordNo(const QString &AsordNo, bool IncludeMode, const QString &sKey) override;
     bool IsExistItem(const QString &key, const QString &value) override;
+    qint32 ItemCount() override;
+    void ClearItems() override;
+    // The rows of a query result (its column c in grid column c + 3, the last the item
+    // key): appended, or in the group view put below their groups' header rows.
+    // RefreshMode empties the document first; the third argument is not used.
+    void InsertData(const DbResult &DataArray, bool RefreshMode, qint32 InsertRow) override;
 
     // --- document ---------------------------------------------------------------------
     void subShowView(int view);
@@ -70,6 +78,36 @@ public:
     // The header pane's edits go back into the current items, which become pending.
     void m_frmInfo_Changed();
 
+    // --- items read from the order tables -------------------------------------------
+    // The whole item of an order line (supplier, year batch, subscription number) with
+    // its subscribers, fund lines and places; key becomes the item's Key. ItemState 0, or
+    // 3 for a line without subscribers; MarcChanged, NeedRepeatCheck and FromAsord are
+    // kept. 0; -1 after the failure was reported, the item then empty and not in use.
+    [[nodiscard]] int intLoadOrdItems(const QString &publCode, const QString &yearBatch, const QString &asordNo,
+        OrdItem &item, const QString &key);
+    // Header values (subscription number, carrier, frequency, currency, class number,
+    // prices, remark) and/or the subscribers of an order line (source 0; year = year
+    // batch) or the header values of a subscription-catalogue entry (source 1; year =
+    // year-month; no subscribers) taken into the item. Everything is read before anything
+    // is taken: 0 taken; -1 after a reported failure and 1 when the line is no longer
+    // there (the user is told), the item unchanged in both.
+    [[nodiscard]] int subReloadOrdItem(OrdItem &item, const QString &publCode, const QString &year,
+        const QString &asordNo, bool takeHeaderValues, int source, bool takeSubscribers);
+
+    // --- storing an item --------------------------------------------------------------
+    // The item's record stored as its kind and use flag ask, in a transaction of its own
+    // (a savepoint inside the caller's); the item takes the stored record, its number and
+    // brief properties. 0, or -1 after the report with the item unchanged.
+    [[nodiscard]] int intSaveItemMarc(OrdItem &item);
+    // The same inside the caller's transaction, which it never ends.
+    [[nodiscard]] int intStoreItemMarc(OrdItem &item);
+    // The order line written by the insert path (insert set) or the update path.
+    [[nodiscard]] int intStoreOrdItem(OrdItem &item, bool insert);
+    // One item stored whole: the subscription-number check, then in one transaction the
+    // record (when storeMarc) and the order line. 0 stored (MarcChanged cleared); -1
+    // reported, nothing of the item in the database and the item as it was.
+    [[nodiscard]] int intStoreOneItem(OrdItem &item, bool insert, bool storeMarc);
+
     // --- item grid helpers ------------------------------------------------------------
     void subInitGridCols(const RecArray<FieldDef> &fields);
     int lngFindKeyRow(const QString &key) const;
@@ -87,6 +125,12 @@ public:
     void subSetPictureCell(int row, int col);
     bool blnHasChangedItems() const;
     void subArrangePanes();
+    // Every row of a result appended; a row whose "Valid" reads "U" is drawn red.
+    void subAppendDataRows(const DbResult &result);
+    // Result row r (from 0) put below a grid row (0: at the end), and the same for a
+    // block of result rows; neither colours a row.
+    void subInsertDataRow(const DbResult &result, int r, int afterRow);
+    void subInsertDataRows(const DbResult &result, const QVector<int> &rows, int afterRow);
 
 protected:
     // The panes take their sizes once the window has its own.
@@ -100,6 +144,18 @@ private:
     void subSetRowColor(int row, const QColor &color);
     void subSetPicture(int row, int col, const QString &picture);
     void onCommandClick(const QString &key, const QString &group);
+    // Where a result's columns go: how many fit the grid, which are picture columns, and
+    // which one is "Valid" (-1 none).
+    struct DataRowLayout
+    {
+        int cols = 0;
+        QVector<bool> pictures;
+        int valid = -1;
+        QPixmap newPic; // drawn once for every new subscription's row
+    };
+    DataRowLayout dataRowLayout(const DbResult &result) const;
+    void subFillDataRow(const DbResult &result, int r, int row, const DataRowLayout &layout, bool markValid);
+    void subInsertGroupedRows(const DbResult &result, int groupCol);
 
     QStackedWidget *m_views = nullptr;
 };

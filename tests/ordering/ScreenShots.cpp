@@ -2,19 +2,22 @@
 // distributors, their order catalogues, a subscription catalogue and a few items with
 // their records, and saves into the folder given as the first argument: the workspace with
 // both tree panes and an order catalogue open, the subscription-catalogue document, and
-// the search pop-up opened from the tool bar, the title search with a filled result tree and
-// the duplicate check with its hits. Run it under an X server
+// the search pop-up opened from the tool bar, the order document with its panes, a
+// catalogue's rows in the group view, the title search with a filled result tree and the
+// duplicate check with its hits. Run it under an X server
 // (scripts/screenshot.sh).
 #include "../support/ScreenShotHome.h"
 #include "foundation/DataForm.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
 #include "foundation/LoginState.h"
+#include "foundation/OrderListText.h"
 #include "foundation/QKBaseData.h"
 #include "foundation/Startup.h"
 #include "marc/MarcField.h"
 #include "marc/MarcStore.h"
 #include "marc/worksheet/MarcWorksheet.h"
+#include "ordering/OrderData.h"
 #include "ordering/frmOrdAsordTree.h"
 #include "ordering/frmOrdFindSameBox.h"
 #include "ordering/frmOrdInfo.h"
@@ -25,6 +28,7 @@
 #include "platform/MessageBox.h"
 #include "platform/OneCellBox.h"
 #include "platform/Pictures.h"
+#include "platform/SpdGrid.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -192,6 +196,38 @@ int orderDocumentShots(const QDir &out)
     return failed;
 }
 
+// A catalogue's rows in the group view by order state: header rows with their counts, the
+// new-subscription pictures, a row whose save failed drawn red, the corner count.
+int groupViewShot(const QDir &out)
+{
+    for (const char *sql : { "UPDATE m_peri_ord_detl SET peri_type='2' WHERE asord_no IN ('6-3', '82-1')",
+             "UPDATE m_peri_ord_detl SET peri_type='3' WHERE asord_no='80-4'" })
+        if (LIB_DB_Execute(QString::fromLatin1(sql)) != 0)
+            return 1;
+    DbResult rows;
+    if (intSelectOrdCataItems(QStringLiteral("102"), QStringLiteral("202501"), rows) != 0)
+        return 1;
+    subTransStatus(rows);
+    frmOrdList list;
+    list.setPublCode(QStringLiteral("102"));
+    list.setOrdYear(QStringLiteral("202501"));
+    list.setFormType(2);
+    list.setGroupMode(true);
+    list.setGroupByKey(QStringLiteral("PeriType"));
+    list.resize(1100, 720);
+    list.show();
+    list.InsertData(rows, true, 0);
+    OrdItem failedSave;
+    const QString key = list.spdBookInfo->text(list.keyCol(), list.lngIndexToRow(2));
+    const QStringList parts = key.split(u'|');
+    if (parts.size() != 4 || list.intLoadOrdItems(parts[0], parts[1], parts[2], failedSave, key) != 0)
+        return 1;
+    udtSetValueItem(failedSave.Props, QStringLiteral("U"), QStringLiteral("U"), QString(), QStringLiteral("Valid"));
+    list.subShowItemRow(key, failedSave, 0);
+    QCoreApplication::processEvents();
+    return LIB_SaveScreenShot(&list, out.filePath(QStringLiteral("frmOrdList_groups.png"))) ? 0 : 1;
+}
+
 } // namespace
 
 // Library records with their index rows, one of them ordered in the current catalogue for two
@@ -340,6 +376,7 @@ int main(int argc, char **argv)
     if (!LIB_SaveScreenArea(w, out.filePath(QStringLiteral("frmOrdManager_search.png"))))
         ++failed;
     failed += orderDocumentShots(out);
+    failed += groupViewShot(out);
     failed += titleSearchShots(out);
     if (!answerer.texts().isEmpty())
         std::fprintf(stderr, "boxes: %s\n", qPrintable(answerer.texts().join(u'|')));
