@@ -237,6 +237,7 @@ void run(const char *engine, const platform::ConnectSettings &s)
     QElapsedTimer t;
     t.start();
     benchFillUnsynced(s, connect, fill);
+    std::fflush(stdout);
     std::printf("%-10s %d library and %d catalogue records, %d order items filled in %.1f s\n", engine,
         kRecords, kRecords, kOrderItems, msSince(t) / 1000);
     must(intLoadCodeTables() == 0 && intInitQKBaseData() == 0, "code tables");
@@ -268,6 +269,7 @@ void run(const char *engine, const platform::ConnectSettings &s)
         search->chkAsord->setChecked(c.asord);
         int hits = 0;
         const Timing tm = timed(5, [&] { hits = search->intBookSeek().toInt(); });
+        std::fflush(stdout);
         std::printf("%-10s search, %s: median %.0f ms, slowest %.0f ms (%d hits, %d tree rows)\n", engine,
             c.what, tm.median, tm.slowest, hits, treeRows(search->tvwMarc));
     }
@@ -288,6 +290,7 @@ void run(const char *engine, const platform::ConnectSettings &s)
         dup->chkOption[0]->setChecked(true);
         dup->chkOption[1]->setChecked(!c.author.isEmpty());
         const Timing tm = timed(5, [&] { dup->cmdCheck_Click(); });
+        std::fflush(stdout);
         std::printf("%-10s duplicate check, %s: median %.0f ms, slowest %.0f ms (%d nodes)\n", engine, c.what,
             tm.median, tm.slowest, g_intDupHits);
         delete dup;
@@ -311,6 +314,7 @@ void run(const char *engine, const platform::ConnectSettings &s)
     std::printf("%-10s record comparison by number of two catalogues of %d entries: median %.0f ms, slowest "
                 "%.0f ms (%d list rows)\n",
         engine, kInCatalogue, tm.median, tm.slowest, w->m_frmCurCataList->spdBookInfo->maxRows());
+    std::fflush(stdout);
     delete w;
     delete g_objOraDB;
     g_objOraDB = nullptr;

@@ -43,14 +43,20 @@ QString onlyIn(const CompSide &outer, const CompSide &inner, int match, const QS
 
 QString strCompSideCondition(const QString &alias, const CompSide &side)
 {
-    const QString column = alias + QStringLiteral(".publ_year_month like ");
-    const QString batch = side.batch.trimmed() == kAny ? QStringLiteral("%") : side.batch;
-    const QString year = side.year.trimmed() == kAny ? QStringLiteral("%") : side.year + u'%';
-    const QString distributor = side.publName.trimmed() == kAny
-        ? QStringLiteral(" like '%'")
-        : QStringLiteral(" = ") + LIB_SqlStr(strGetPublCode(side.publName));
-    return u'(' + column + LIB_SqlStr(batch) + QStringLiteral(" and ") + alias + QStringLiteral(".publ_code")
-        + distributor + QStringLiteral(" and ") + column + LIB_SqlStr(year) + u')';
+    // A chosen batch (six digits, no wildcard) and distributor as equalities and an open one
+    // left out: what LIKE with them selects, in a form the entries' key serves, so that a
+    // partner is looked up, not searched for among all of a distributor's entries.
+    QStringList parts;
+    if (side.batch.trimmed() != kAny)
+        parts << alias + QStringLiteral(".publ_year_month = ") + LIB_SqlStr(side.batch);
+    if (side.publName.trimmed() != kAny)
+        parts << alias + QStringLiteral(".publ_code = ") + LIB_SqlStr(strGetPublCode(side.publName));
+    if (side.year.trimmed() != kAny)
+        parts << alias + QStringLiteral(".publ_year_month like ") + LIB_SqlStr(LIB_LikePrefixPattern(side.year))
+                + QStringLiteral(" escape '!'");
+    if (parts.isEmpty())
+        return QStringLiteral("1 = 1");
+    return u'(' + parts.join(QStringLiteral(" and ")) + u')';
 }
 
 QString strCompExtraCondition(int index, const QString &text, const QString &entry, const QString &record)

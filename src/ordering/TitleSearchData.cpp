@@ -342,9 +342,16 @@ QString indexSql(const QString &select, const QString &recordTable, const QStrin
     for (const IndexCondition &c : rows) {
         const QString alias = QStringLiteral("idx") + QString::number(c.row);
         from << idxTable + u' ' + alias;
-        where << QStringLiteral("(") + alias + u'.' + grp + QStringLiteral(" = ") + LIB_SqlStr(c.group)
-                + QStringLiteral(" and ")
-                + strKeyCondition(alias + u'.' + cont, prefixOnly ? int(kMatchPrefix) : c.mode, c.key) + u')';
+        // The first row's keys are found through the key index; the other rows' key rows are
+        // reached by the record number and only checked, so that no engine walks a second
+        // key range once per record of the first (written as expressions, which no index
+        // serves).
+        const bool first = c.row == rows.first().row;
+        const auto column = [&](const QString &name) {
+            return first ? alias + u'.' + name : QStringLiteral("substr(") + alias + u'.' + name + QStringLiteral(", 1)");
+        };
+        where << QStringLiteral("(") + column(grp) + QStringLiteral(" = ") + LIB_SqlStr(c.group) + QStringLiteral(" and ")
+                + strKeyCondition(column(cont), prefixOnly ? int(kMatchPrefix) : c.mode, c.key) + u')';
     }
     if (!recordTable.isEmpty())
         where << recordTable + u'.' + recordKey + QStringLiteral(" = idx") + QString::number(rows.first().row)
