@@ -136,7 +136,8 @@ void fill()
             amarc << QStringLiteral("(%1,'C','11','chi','CN','P1%2',%3,'1001-8867','期刊出版社','2024')")
                          .arg(q(no), batch, q(title));
             adata << QStringLiteral("(%1,1,%2)").arg(q(no), text);
-            aidx << QStringLiteral("(%1,'01','200a',%2)").arg(q(no), q(title));
+            aidx << QStringLiteral("(%1,'01','200a',%2)").arg(q(no), q(title))
+                 << QStringLiteral("(%1,'02','200f',%2)").arg(q(no), q(author));
             // each catalogue shares half its numbers with the next older one
             const int k = i % kInCatalogue;
             const int shift = (i / kInCatalogue) * (kInCatalogue / 2);
@@ -258,7 +259,7 @@ void run(const char *engine, const platform::ConnectSettings &s)
     } searches[] = {
         { "prefix title and author, 500 hits", 0, QStringLiteral("期刊题名00"), QStringLiteral("作者07"),
             false },
-        { "prefix title and author with the catalogues, 500 + 1,000 hits", 0, QStringLiteral("期刊题名00"),
+        { "prefix title and author with the catalogues, 500 + 500 hits", 0, QStringLiteral("期刊题名00"),
             QStringLiteral("作者07"), true },
         { "any-match title, 100 hits", 1, QStringLiteral("题名0123"), QString(), false },
     };

@@ -3,6 +3,7 @@
 #include "platform/Pictures.h"
 
 #include <QHash>
+#include <QSet>
 #include <QTreeWidget>
 
 namespace {
@@ -31,7 +32,8 @@ void LIB_AddResultNodes(QTreeWidget *tree, const QVector<ResultNode> &nodes)
 {
     QHash<QString, QTreeWidgetItem *> byKey;
     byKey.reserve(nodes.size());
-    QList<QTreeWidgetItem *> open, roots;
+    QList<QTreeWidgetItem *> roots;
+    QSet<QTreeWidgetItem *> open;
     for (const ResultNode &n : nodes) {
         QTreeWidgetItem *parent = n.parentKey.isEmpty() ? nullptr : byKey.value(n.parentKey);
         auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem;
@@ -44,9 +46,20 @@ void LIB_AddResultNodes(QTreeWidget *tree, const QVector<ResultNode> &nodes)
             roots << item;
         byKey.insert(n.key, item);
         if (n.expanded)
-            open << item;
+            open.insert(item);
     }
     tree->addTopLevelItems(roots);
+    // one layout for the whole tree when every node with children opens, as in the trees of
+    // the search and the check; one per node otherwise
+    bool allOpen = true;
+    for (QTreeWidgetItemIterator it(tree); *it && allOpen; ++it)
+        allOpen = (*it)->childCount() == 0 || open.contains(*it);
+    if (allOpen) {
+        tree->expandAll();
+        for (QTreeWidgetItem *item : std::as_const(open))
+            showPicture(item);
+        return;
+    }
     for (QTreeWidgetItem *item : open)
         if (item->childCount() > 0)
             item->setExpanded(true);
