@@ -12,10 +12,20 @@ constexpr int kKeyRole = Qt::UserRole;
 constexpr int kImageRole = Qt::UserRole + 1;
 constexpr int kOpenImageRole = Qt::UserRole + 2;
 
+// The pictures are drawn once per key: a tree of thousands of nodes shares them.
+QIcon pictureOf(const QString &key)
+{
+    static QHash<QString, QIcon> drawn;
+    auto it = drawn.find(key);
+    if (it == drawn.end())
+        it = drawn.insert(key, Pictures::icon(key));
+    return *it;
+}
+
 void showPicture(QTreeWidgetItem *node)
 {
     const int role = node->isExpanded() ? kOpenImageRole : kImageRole;
-    node->setIcon(0, Pictures::icon(node->data(0, role).toString()));
+    node->setIcon(0, pictureOf(node->data(0, role).toString()));
 }
 
 } // namespace
@@ -41,7 +51,7 @@ void LIB_AddResultNodes(QTreeWidget *tree, const QVector<ResultNode> &nodes)
         item->setData(0, kKeyRole, n.key);
         item->setData(0, kImageRole, n.image);
         item->setData(0, kOpenImageRole, n.expandedImage);
-        item->setIcon(0, Pictures::icon(n.image));
+        item->setIcon(0, pictureOf(n.image));
         if (!parent)
             roots << item;
         byKey.insert(n.key, item);
