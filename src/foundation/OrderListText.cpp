@@ -34,6 +34,21 @@ QString newOrRenewed(const QString &code)
 
 } // namespace
 
+QString strPeriTypeText(const QString &code)
+{
+    return titleStatus(code.trimmed());
+}
+
+QString strOrdFlagText(const QString &code)
+{
+    return orderStatus(code.trimmed());
+}
+
+QString strNewFlagText(const QString &code)
+{
+    return newOrRenewed(code.trimmed());
+}
+
 void subTransStatus(DbResult &list)
 {
     if (list.colCount < 16)

@@ -7,6 +7,8 @@
 
 #include "ordering/OrdGridDocument.h"
 
+#include <QPixmap>
+
 class DockFrame;
 class DockPane;
 class MarcWorksheet;
@@ -98,6 +100,12 @@ public:
     void subColourRows();
     void subShowPopupMenu(const QPoint &globalPos);
     void m_frmSubInfo_Changed();
+    qint32 ItemCount() override;
+    void ClearItems() override;
+    // The rows of a query result (its column c in grid column c + 3, the last the item
+    // key): appended, or in the group view put below their groups' header rows.
+    // RefreshMode empties the document first; the third argument is not used.
+    void InsertData(const DbResult &DataArray, bool RefreshMode, qint32 InsertRow) override;
 
     // --- document ---------------------------------------------------------------------
     void subShowView(int view);
@@ -119,6 +127,22 @@ public:
     // The header pane's edits go back into the current items, which become pending.
     void m_frmInfo_Changed();
 
+    // --- items read from the order tables -------------------------------------------
+    // The whole item of an order line (supplier, year batch, subscription number) with
+    // its subscribers, fund lines and places; key becomes the item's Key. ItemState 0, or
+    // 3 for a line without subscribers; MarcChanged, NeedRepeatCheck and FromAsord are
+    // kept. 0; -1 after the failure was reported, the item then empty and not in use.
+    [[nodiscard]] int intLoadOrdItems(const QString &publCode, const QString &yearBatch, const QString &asordNo,
+        OrdItem &item, const QString &key);
+    // Header values (subscription number, carrier, frequency, currency, class number,
+    // prices, remark) and/or the subscribers of an order line (source 0; year = year
+    // batch) or the header values of a subscription-catalogue entry (source 1; year =
+    // year-month; no subscribers) taken into the item. Everything is read before anything
+    // is taken: 0 taken; -1 after a reported failure and 1 when the line is no longer
+    // there (the user is told), the item unchanged in both.
+    [[nodiscard]] int subReloadOrdItem(OrdItem &item, const QString &publCode, const QString &year,
+        const QString &asordNo, bool takeHeaderValues, int source, bool takeSubscribers);
+
     // --- item grid helpers ------------------------------------------------------------
     void subInitGridCols(const RecArray<FieldDef> &fields);
     int lngFindKeyRow(const QString &key) const;
@@ -136,6 +160,12 @@ public:
     void subSetPictureCell(int row, int col);
     bool blnHasChangedItems() const;
     void subArrangePanes();
+    // Every row of a result appended; a row whose "Valid" reads "U" is drawn red.
+    void subAppendDataRows(const DbResult &result);
+    // Result row r (from 0) put below a grid row (0: at the end), and the same for a
+    // block of result rows; neither colours a row.
+    void subInsertDataRow(const DbResult &result, int r, int afterRow);
+    void subInsertDataRows(const DbResult &result, const QVector<int> &rows, int afterRow);
 
 protected:
     // The panes take their sizes once the window has its own.
@@ -152,6 +182,18 @@ private:
     void subConnectGridEvents();
     void subSetGridMode(int mode);
     bool m_blnSortAscending = false; // the last heading sort
+    // Where a result's columns go: how many fit the grid, which are picture columns, and
+    // which one is "Valid" (-1 none).
+    struct DataRowLayout
+    {
+        int cols = 0;
+        QVector<bool> pictures;
+        int valid = -1;
+        QPixmap newPic; // drawn once for every new subscription's row
+    };
+    DataRowLayout dataRowLayout(const DbResult &result) const;
+    void subFillDataRow(const DbResult &result, int r, int row, const DataRowLayout &layout, bool markValid);
+    void subInsertGroupedRows(const DbResult &result, int groupCol);
 
     QStackedWidget *m_views = nullptr;
 };
