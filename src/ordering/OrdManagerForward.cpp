@@ -179,12 +179,31 @@ void frmOrdManager::subInitGroupMenu(const DataFormInfo &record)
 {
     if (!record.InUse)
         return;
-    removeCommands(kGroupView);
-    for (int i = 1; i <= record.DocFields.upperBound(); ++i) {
-        const FieldDef &f = record.DocFields[i];
-        if (f.InUse && f.Groupable)
-            addCommand(f.Key, f.Caption, QString(), kGroupView, DockTool::Button, QStringLiteral("pmGroupView"));
-    }
+    // rebuilt once the event that activated the document is over (the frame may be
+    // showing its bars and menus right now), for the document active by then
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_udtActive.InUse)
+                return;
+            const RecArray<FieldDef> &fields = m_udtActive.DocFields;
+            QStringList keys, now;
+            for (int i = 1; i <= fields.upperBound(); ++i)
+                if (fields[i].InUse && fields[i].Groupable)
+                    keys << fields[i].Key;
+            for (DockCommand *c : commandsInGroup(kGroupView))
+                now << c->key();
+            if (keys == now)
+                return;
+            removeCommands(kGroupView);
+            for (int i = 1; i <= fields.upperBound(); ++i) {
+                const FieldDef &f = fields[i];
+                if (f.InUse && f.Groupable)
+                    addCommand(
+                        f.Key, f.Caption, QString(), kGroupView, DockTool::Button, QStringLiteral("pmGroupView"));
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void frmOrdManager::subInitTemplateMenu()
