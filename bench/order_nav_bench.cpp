@@ -15,6 +15,7 @@
 #include "foundation/QKBaseData.h"
 #include "foundation/SysPara.h"
 #include "marc/MarcStore.h"
+#include "marc/worksheet/MarcWorksheet.h"
 #include "ordering/frmOrdInfo.h"
 #include "ordering/frmOrdList.h"
 #include "ordering/frmOrdManager.h"
