@@ -2,7 +2,8 @@
 // two order catalogues of 20,000 each. Measures, on SQLite (a file in /tmp) and, when
 // SERIALS_PG_HOST and SERIALS_PG_PORT are set, on PostgreSQL: opening one catalogue into
 // "订购明细" as its tree node does (the query, the status texts, the order list filled, the
-// first item current, the commands refreshed), and the three parts of it on their own.
+// first item current, the commands refreshed), the three parts of it on their own, and a
+// catalogue read and shown in the group view by order state.
 
 #include "BenchEngines.h"
 #include <QSqlError> // before the database header, which needs it complete
@@ -45,6 +46,12 @@ void exec(const QString &sql, const char *what)
     must(LIB_DB_Execute(sql) == 0, what);
 }
 
+// Most titles go on as they are; one in twenty was renamed, ceased or dropped.
+int periType(int i)
+{
+    return i % 20 == 19 ? 1 + i % 3 : 0;
+}
+
 void fillCatalogue(const QString &publ, const QString &batch, int firstRecord)
 {
     exec(QStringLiteral("insert into m_peri_ord_lst (publ_code, peri_ord_year, peri_ord_date, resp_wkr, "
@@ -63,10 +70,11 @@ void fillCatalogue(const QString &publ, const QString &batch, int firstRecord)
                            .arg(1000 + i % 9000)
                            .arg(i % 10000, 4, 10, QLatin1Char('0'));
             items << QStringLiteral(
-                "('%1','%2','%3','001','01','%4','0001',10,120,0,0,1,'B001','%5','%6','M','0','%3','1')")
+                "('%1','%2','%3','001','01','%4','0001',10,120,0,0,1,'B001','%5','%6','M','%7','%3','1')")
                          .arg(publ, batch, no, rec)
                          .arg(i % 4)
-                         .arg(i % 5 == 4 ? 1 : 0);
+                         .arg(i % 5 == 4 ? 1 : 0)
+                         .arg(periType(i));
         }
         exec(
             QStringLiteral("insert into marc (marc_rec_no, marc_type, doc_type_code, marc_use_flag, m_title, "
@@ -126,7 +134,7 @@ void run(const char *engine, const platform::ConnectSettings &s)
     w->show();
     QCoreApplication::processEvents();
 
-    Spread open, query, status, insert;
+    Spread open, query, status, insert, grouped;
     int rows = 0;
     for (int i = 0; i < kRuns; ++i) {
         // as the order-catalogue tree's node click does it
@@ -154,12 +162,28 @@ void run(const char *engine, const platform::ConnectSettings &s)
         t.restart();
         list.InsertData(r, true, 0);
         insert.add(msSince(t));
+
+        // read and shown in the group view by order state
+        frmOrdList byState;
+        byState.setFormType(2);
+        byState.setGroupByKey(QStringLiteral("PeriType"));
+        byState.setGroupMode(true);
+        t.restart();
+        DbResult g;
+        must(intSelectOrdCataItems(QStringLiteral("P1"), QStringLiteral("202402"), g) == 0, "query");
+        subTransStatus(g);
+        byState.InsertData(g, true, 0);
+        grouped.add(msSince(t));
+        must(byState.ItemCount() == kPerCatalogue && byState.m_udtGroups.upperBound() == 4, "four groups");
     }
     printf("%-10s %d order items with records filled in %.1f s\n", engine, 2 * kPerCatalogue, fillSec);
     printf("%-10s open a catalogue of %d items into 订购明细: median %.0f ms, slowest %.0f ms (%d runs)\n",
         engine, rows, open.median(), open.slowest(), kRuns);
     printf("%-10s   of which query %.0f ms, status texts %.0f ms, InsertData %.0f ms (medians)\n", engine,
         query.median(), status.median(), insert.median());
+    printf("%-10s read %d items and show them in the group view by order state (4 groups): median %.0f ms, "
+           "slowest %.0f ms (%d runs)\n",
+        engine, kPerCatalogue, grouped.median(), grouped.slowest(), kRuns);
     delete w;
     delete g_objOraDB;
     g_objOraDB = nullptr;

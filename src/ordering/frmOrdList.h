@@ -143,6 +143,20 @@ public:
     [[nodiscard]] int subReloadOrdItem(OrdItem &item, const QString &publCode, const QString &year,
         const QString &asordNo, bool takeHeaderValues, int source, bool takeSubscribers);
 
+    // --- storing an item --------------------------------------------------------------
+    // The item's record stored as its kind and use flag ask, in a transaction of its own
+    // (a savepoint inside the caller's); the item takes the stored record, its number and
+    // brief properties. 0, or -1 after the report with the item unchanged.
+    [[nodiscard]] int intSaveItemMarc(OrdItem &item);
+    // The same inside the caller's transaction, which it never ends.
+    [[nodiscard]] int intStoreItemMarc(OrdItem &item);
+    // The order line written by the insert path (insert set) or the update path.
+    [[nodiscard]] int intStoreOrdItem(OrdItem &item, bool insert);
+    // One item stored whole: the subscription-number check, then in one transaction the
+    // record (when storeMarc) and the order line. 0 stored (MarcChanged cleared); -1
+    // reported, nothing of the item in the database and the item as it was.
+    [[nodiscard]] int intStoreOneItem(OrdItem &item, bool insert, bool storeMarc);
+
     // --- item grid helpers ------------------------------------------------------------
     void subInitGridCols(const RecArray<FieldDef> &fields);
     int lngFindKeyRow(const QString &key) const;

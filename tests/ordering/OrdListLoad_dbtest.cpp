@@ -48,9 +48,11 @@ protected:
         fund(QStringLiteral("A'1"), "L2", "F2", 1, 40.5, "");
         place(QStringLiteral("A'1"), "L1", "L2", 1, "Z1");
         place(QStringLiteral("A'1"), "L1", "L1", 2, "Z2");
-        // A'2: the same subscribers under another line, with lines of their own.
+        // A'2: the same subscribers under another line, L1 with lines of its own, L2 with
+        // neither fund lines nor places.
         line(QStringLiteral("A'2"), QStringLiteral("0000000012"), QString());
         subscriber(QStringLiteral("A'2"), "L1", "1", 5, "", "");
+        subscriber(QStringLiteral("A'2"), "L2", "0", 2, "", "");
         fund(QStringLiteral("A'2"), "L1", "F1", 5, 100, "别的");
         place(QStringLiteral("A'2"), "L1", "L1", 5, "Z9");
         // B1: a line without subscribers.
@@ -206,7 +208,8 @@ TEST_F(OrdListLoad, TheWholeItemComesWithEachSubscribersOwnLines)
         { "A'2", "0000000012", "", 0,
             { QStringLiteral("sub L1: Location=L1/总馆;ChkFlag=1/签收;Count=5/5;Region=/;OrdRemark=/;Key=L1/L1"),
                 QStringLiteral("  fund F1 F1/中央经费 qty 5 amount 100 别的"),
-                QStringLiteral("  place L1 L1/总馆 qty 5 Z9") } },
+                QStringLiteral("  place L1 L1/总馆 qty 5 Z9"),
+                QStringLiteral("sub L2: Location=L2/分馆;ChkFlag=0/不签收;Count=2/2;Region=/;OrdRemark=/;Key=L2/L2") } },
         { "B1", "0000000013", "", 3, {} },
     };
     for (const Case &c : cases) {

@@ -2,16 +2,19 @@
 // distributors, their order catalogues, a subscription catalogue and a few items with
 // their records, and saves into the folder given as the first argument: the workspace with
 // both tree panes and an order catalogue open, the subscription-catalogue document, and
-// the search pop-up opened from the tool bar. Run it under an X server
+// the search pop-up opened from the tool bar, the order document with its panes, and a
+// catalogue's rows in the group view. Run it under an X server
 // (scripts/screenshot.sh).
 #include "../support/ScreenShotHome.h"
 #include "foundation/DataForm.h"
 #include "foundation/LibDb.h"
 #include "foundation/LoginState.h"
+#include "foundation/OrderListText.h"
 #include "foundation/QKBaseData.h"
 #include "foundation/Startup.h"
 #include "marc/MarcField.h"
 #include "marc/worksheet/MarcWorksheet.h"
+#include "ordering/OrderData.h"
 #include "ordering/frmOrdAsordTree.h"
 #include "ordering/frmOrdInfo.h"
 #include "ordering/frmOrdList.h"
@@ -211,7 +214,7 @@ int documentWindowShots(const QDir &out)
     list.setGroupMode(true);
     list.subToggleGroup(list.lngGroupRowAbove(list.lngIndexToRow(4)), true, false);
     QCoreApplication::processEvents();
-    if (!LIB_SaveScreenShot(&list, out.filePath(QStringLiteral("frmOrdList_groups.png"))))
+    if (!LIB_SaveScreenShot(&list, out.filePath(QStringLiteral("frmOrdList_groupClosed.png"))))
         ++failed;
 
     list.setGroupMode(false);
@@ -245,6 +248,38 @@ int documentWindowShots(const QDir &out)
     if (QMenu *m = list.dsMain->menu(QStringLiteral("pmRight")))
         m->close();
     return failed;
+}
+
+// A catalogue's rows in the group view by order state: header rows with their counts, the
+// new-subscription pictures, a row whose save failed drawn red, the corner count.
+int groupViewShot(const QDir &out)
+{
+    for (const char *sql : { "UPDATE m_peri_ord_detl SET peri_type='2' WHERE asord_no IN ('6-3', '82-1')",
+             "UPDATE m_peri_ord_detl SET peri_type='3' WHERE asord_no='80-4'" })
+        if (LIB_DB_Execute(QString::fromLatin1(sql)) != 0)
+            return 1;
+    DbResult rows;
+    if (intSelectOrdCataItems(QStringLiteral("102"), QStringLiteral("202501"), rows) != 0)
+        return 1;
+    subTransStatus(rows);
+    frmOrdList list;
+    list.setPublCode(QStringLiteral("102"));
+    list.setOrdYear(QStringLiteral("202501"));
+    list.setFormType(2);
+    list.setGroupByKey(QStringLiteral("PeriType"));
+    list.setGroupMode(true);
+    list.resize(1100, 720);
+    list.show();
+    list.InsertData(rows, true, 0);
+    OrdItem failedSave;
+    const QString key = list.spdBookInfo->text(list.keyCol(), list.lngIndexToRow(2));
+    const QStringList parts = key.split(u'|');
+    if (parts.size() != 4 || list.intLoadOrdItems(parts[0], parts[1], parts[2], failedSave, key) != 0)
+        return 1;
+    udtSetValueItem(failedSave.Props, QStringLiteral("U"), QStringLiteral("U"), QString(), QStringLiteral("Valid"));
+    list.subShowItemRow(key, failedSave, 0);
+    QCoreApplication::processEvents();
+    return LIB_SaveScreenShot(&list, out.filePath(QStringLiteral("frmOrdList_groups.png"))) ? 0 : 1;
 }
 
 } // namespace
@@ -301,6 +336,7 @@ int main(int argc, char **argv)
         ++failed;
     failed += orderDocumentShots(out);
     failed += documentWindowShots(out);
+    failed += groupViewShot(out);
     if (!answerer.texts().isEmpty())
         std::fprintf(stderr, "boxes: %s\n", qPrintable(answerer.texts().join(u'|')));
     delete w;

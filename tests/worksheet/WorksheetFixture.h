@@ -21,11 +21,7 @@
 #include <ostream>
 #include <utility>
 
-// Texts in failure messages as text.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+#include "support/QStringPrinter.h"
 
 namespace wstest {
 
