@@ -315,6 +315,10 @@ TEST_F(OrdDocumentWindow, AWorksheetsTypingIsKeptInTheItemWhenTheWorkerMovesOn)
 TEST_F(OrdDocumentWindow, BatchChangeAndGroupViewFromTheWorkspace)
 {
     openCatalogue();
+    // outside multi-select, select all does nothing and keeps its tick
+    w->dispatch(w->command("cmdSelectAll"));
+    EXPECT_FALSE(w->command("cmdSelectAll")->isChecked());
+    EXPECT_EQ(list->spdBookInfo->selectedRowCount(), 1);
     // multi-select as its command of the workspace sets it
     list->setMultiSelected(true);
     w->subRefreshCommand(w->ActiveFormInfo(), false);

@@ -67,6 +67,8 @@ protected:
             it.Key = key;
             it.ItemState = 0;
             list->subAppendItemRow(it);
+            // the comparisons' tables place their key by their own columns
+            g->setText(g->maxCols(), g->maxRows(), key);
             udtSetRecF(list->m_udtOrdItems, it, key);
         }
     }
@@ -374,6 +376,7 @@ TEST_F(OrdListNav, HeadingClicksSortByTheHiddenKeyColumnsAndColourTheRows)
     for (int r = 1; r <= 4; ++r)
         g->setText(col("FAsordNo"), r, sortable[r - 1]);
     g->setForeColor(-1, 3, QColor(255, 0, 0)); // red without "U": black after a sort
+    list->subMarkRowChanged(2, true); // k2's mark goes with its row
     list->setCurIndex(3);
 
     clickHeading(6);
@@ -382,6 +385,9 @@ TEST_F(OrdListNav, HeadingClicksSortByTheHiddenKeyColumnsAndColourTheRows)
     EXPECT_EQ(keysInRows(), (QStringList { "k2", "k1", "k3", "k4" }));
     clickHeading(6);
     EXPECT_EQ(keysInRows(), (QStringList { "k4", "k3", "k1", "k2" }));
+    EXPECT_EQ(g->pictureKey(frmOrdList::kColEditFlag, 4), QStringLiteral("EditFlag"));
+    EXPECT_EQ(g->pictureKey(frmOrdList::kColEditFlag, 2), QString());
+    EXPECT_EQ(g->text(col("AsordNo"), 4), QStringLiteral("10-1")) << "the shown number moves with its row";
     // the order alternates whichever column comes next: the price column descending
     g->setText(9, 1, "5");
     g->setText(9, 2, "7");
@@ -504,6 +510,26 @@ TEST_F(OrdListNav, SendStatusRefreshAndRowPrices)
     list->UpdateFreq("k1", "W");
     EXPECT_EQ(g->text(9, 1), before);
 
+    list->setFormType(5);
+    list->m_lngItemCount = 0;
+    fill({ { "1-1", "A" } });
+    ASSERT_EQ(key(1), QStringLiteral("k1"));
+    list->UpdatePrice("k1", 9.5, 114);
+    EXPECT_EQ(g->value(9, 1).toDouble(), 9.5);
+    EXPECT_EQ(g->value(11, 1).toDouble(), 114.0);
+    EXPECT_TRUE(g->redraw());
+    list->UpdatePrice("none", 1, 2); // no row: nothing written, painting on
+    EXPECT_EQ(g->value(9, 1).toDouble(), 9.5);
+    EXPECT_TRUE(g->redraw());
+    list->setFormType(6);
+    list->m_lngItemCount = 0;
+    fill({ { "1-1", "A" } });
+    list->UpdateFreq("k1", "W");
+    EXPECT_EQ(g->text(9, 1), QStringLiteral("周刊"));
+
+    list->setFormType(2);
+    list->m_lngItemCount = 0;
+    fill({ { "1-1", "A" }, { "1-2", "A" } });
     list->Refresh();
     EXPECT_EQ(g->maxRows(), 0);
     EXPECT_EQ(g->maxCols(), 20);
