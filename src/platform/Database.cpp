@@ -340,17 +340,23 @@ bool Database::rawExec(const QString &sql)
     return sqliteControl(sql);
 }
 
-QString Database::engineSql(const QString &sql) const
+// SQLite's writer lock already serialises a locking read: its trailing FOR UPDATE goes.
+static QString withoutLockClause(QString sql)
 {
-    QString out = replaceEmptyLiterals(sql, QStringLiteral("NULL"));
-    if (m_engine == Engine::SQLite && out.contains(QLatin1String("update"), Qt::CaseInsensitive)) {
+    if (sql.contains(QLatin1String("update"), Qt::CaseInsensitive)) {
         static const QRegularExpression forUpdate(
             QStringLiteral("\\s+for\\s+update(\\s+of\\s+[\\w.,\\s]+?)?(\\s+nowait|\\s+wait\\s+\\d+|\\s+"
                            "skip\\s+locked)?\\s*;?\\s*$"),
             QRegularExpression::CaseInsensitiveOption);
-        out.remove(forUpdate);
+        sql.remove(forUpdate);
     }
-    return out;
+    return sql;
+}
+
+QString Database::engineSql(const QString &sql) const
+{
+    QString out = replaceEmptyLiterals(sql, QStringLiteral("NULL"));
+    return m_engine == Engine::SQLite ? withoutLockClause(std::move(out)) : out;
 }
 
 // "Begin body; end;" (the last ";" and the blanks around "end" may be left out). Read by
@@ -722,7 +728,9 @@ std::unique_ptr<ResultSet> Database::runQuery(const QString &text, const QVarian
     // Bound values come with texts of their own: no literal to turn into NULL, and each
     // text is checked once, when it is first compiled.
     const bool bound = !values.isEmpty();
-    const QString sql = bound ? text.trimmed() : engineSql(text.trimmed());
+    QString sql = bound ? text.trimmed() : engineSql(text.trimmed());
+    if (bound && m_engine == Engine::SQLite)
+        sql = withoutLockClause(std::move(sql));
     if (!textsWhole(sql, values))
         return nullptr;
     auto rs = std::make_unique<ResultSet>();

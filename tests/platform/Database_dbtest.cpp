@@ -651,6 +651,9 @@ TEST_F(DatabaseTest, RowLockedByAnotherSessionGives54)
     EXPECT_EQ(LIB_DB_Select("select title from t_item where code = 'A' for update", r), 0)
         << g_strErrDesc.toStdString();
     EXPECT_EQ(r.text(0, 0), "mine");
+    EXPECT_EQ(LIB_DB_Select("select title from t_item where code = ? for update", { QStringLiteral("A") }, r), 0)
+        << g_strErrDesc.toStdString();
+    EXPECT_EQ(r.text(0, 0), "mine");
     EXPECT_FALSE(other->execute("update t_item set title = 'theirs' where code = 'A'"));
     EXPECT_TRUE(other->lastServerError().startsWith("ORA-00054"));
     LIB_DB_Rollback();
