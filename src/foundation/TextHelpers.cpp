@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <cmath>
+
 namespace {
 
 const QChar kBlank = QLatin1Char(' ');
@@ -361,4 +363,9 @@ QString LIB_FormatDate(const QVariant &value, const QString &pattern)
     if (date.isValid())
         text = formatWithPattern(date, pattern);
     return text.left(pattern.size());
+}
+
+int LIB_RoundHalfEven(double value)
+{
+    return int(std::nearbyint(value)); // the default rounding mode rounds a half to even
 }

@@ -63,6 +63,16 @@ void setUpColumn(SpdGrid *g, int col, const FieldDef &f)
 }
 } // namespace
 
+void ordSetUpFieldColumn(SpdGrid *grid, int col, const FieldDef &field)
+{
+    setUpColumn(grid, col, field);
+}
+
+QColor ordSelectionColor()
+{
+    return QColor(127, 159, 255);
+}
+
 bool blnMatchText(const QString &cellText, const QString &findText, bool wholeWord, bool matchCase)
 {
     const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;

@@ -29,3 +29,11 @@ void subInitKindColumns(RecArray<FieldDef> &fields, int kind);
 
 // The number of grid entries ("Top" and "Base") at the head of a table.
 int lngGridFieldCount(const RecArray<FieldDef> &fields);
+
+class SpdGrid;
+class QColor;
+// Lays a grid column out from a column-table entry: caption, cell kind, list entries,
+// width, visibility and colours.
+void ordSetUpFieldColumn(SpdGrid *grid, int col, const FieldDef &field);
+// The selection colour of the order documents' grids.
+QColor ordSelectionColor();

@@ -8,6 +8,8 @@
 #include "ordering/OrdGridDocument.h"
 
 #include <QPixmap>
+#include <QStringList>
+#include <QVector>
 
 class DockFrame;
 class DockPane;
@@ -160,6 +162,9 @@ public:
     // --- item grid helpers ------------------------------------------------------------
     void subInitGridCols(const RecArray<FieldDef> &fields);
     int lngFindKeyRow(const QString &key) const;
+    // The rows of several keys in one pass over the grid: entry i is the row of keys[i], 0
+    // for a key no row holds (the first row of a key when several do).
+    QVector<int> lngFindKeyRows(const QStringList &keys) const;
     int lngIndexToRow(int index) const;
     bool blnIsGroupRow(int row) const;
     int lngGroupRowAbove(int row) const;

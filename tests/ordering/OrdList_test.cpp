@@ -340,3 +340,26 @@ TEST(OrdListText, TheFindMatchesByWordAndCase)
     for (const Case &c : cases)
         EXPECT_EQ(blnMatchText(c.cell, c.find, c.whole, c.matchCase), c.match) << c.cell << " / " << c.find;
 }
+
+TEST_F(OrdList, RowsOfManyKeysFoundInOnePassAreTheRowsOfEachKey)
+{
+    frmOrdList list;
+    list.setFormType(2);
+    list.subAppendItemRow(item(list, "AB12", "P1|202401|AB12|0000000001"));
+    list.subAppendItemRow(item(list, "cd34", "P1|202401|CD34|0000000002"));
+    list.subAppendItemRow(item(list, "EF56", "P1|202401|CD34|0000000002"));
+    list.subAppendItemRow(item(list, "EF56", "P1|202401|EF56|0000000003"));
+    const QStringList cases[] = {
+        {},
+        { "P1|202401|EF56|0000000003", "P1|202401|AB12|0000000001" },
+        { "no such key", "P1|202401|CD34|0000000002", "" },
+        { "P1|202401|AB12|0000000001", "P1|202401|AB12|0000000001" },
+    };
+    for (const QStringList &keys : cases) {
+        QVector<int> each;
+        for (const QString &k : keys)
+            each << list.lngFindKeyRow(k);
+        EXPECT_EQ(list.lngFindKeyRows(keys), each) << keys.join(u',').toStdString();
+    }
+    EXPECT_EQ(list.lngFindKeyRows({ "P1|202401|CD34|0000000002" }), QVector<int> { 2 }) << "the upper of two rows";
+}

@@ -20,14 +20,20 @@
 #include "ordering/frmOrdList.h"
 #include "ordering/frmOrdManager.h"
 #include "ordering/frmOrdToolTip.h"
+#include "ordering/frmOrdSubInfo.h"
+#include "ordering/OrderColumns.h"
+#include "foundation/AcqCodes.h"
+#include "foundation/CodeTables.h"
+#include "platform/DockFrame.h"
+#include "platform/SpdGrid.h"
 #include "ordering/frmOrdTree.h"
 #include "platform/MessageBox.h"
 #include "platform/Pictures.h"
-#include "platform/SpdGrid.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
+#include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -250,6 +256,101 @@ int documentWindowShots(const QDir &out)
     return failed;
 }
 
+
+SubOrdLine shotLine(const char *code, const char *name, const QList<QStringList> &funds, const QList<QStringList> &places,
+    const char *remark)
+{
+    SubOrdLine l;
+    int copies = 0;
+    for (const QStringList &f : funds) {
+        (void)udtAddRecC(l.FundLines, f[1], f[0], qint16(f[2].toInt()), f[3].toDouble(), QString(), f[0]);
+        copies += f[2].toInt();
+    }
+    for (const QStringList &p : places)
+        (void)udtAddRecB2(l.DistLines, p[1], p[0], qint16(p[2].toInt()), p[3], p[0]);
+    const QString n = QString::number(copies);
+    const bool checkIn = !places.isEmpty();
+    (void)udtAddValueItem(l.Props, QString::fromUtf8(name), QString::fromLatin1(code), QString(), QStringLiteral("Location"));
+    (void)udtAddValueItem(l.Props, checkIn ? QStringLiteral("签收") : QStringLiteral("不签收"),
+        checkIn ? QStringLiteral("1") : QStringLiteral("0"), QString(), QStringLiteral("ChkFlag"));
+    (void)udtAddValueItem(l.Props, n, n, QString(), QStringLiteral("Count"));
+    (void)udtAddValueItem(l.Props, QStringLiteral("2025"), QStringLiteral("2025"), QString(), QStringLiteral("Region"));
+    (void)udtAddValueItem(l.Props, QString::fromUtf8(remark), QString::fromUtf8(remark), QString(), QStringLiteral("OrdRemark"));
+    l.Key = QString::fromLatin1(code);
+    l.InUse = true;
+    return l;
+}
+
+// The subscriber pane with one item of three subscribers: the list view with the first
+// subscriber's place rows folded, and the detail view of that subscriber.
+int subscriberPaneShots(const QDir &out)
+{
+    for (const char *sql : {
+             "INSERT INTO fund_src_code (fund_src_code, fund_src_name, code_use_flag) VALUES "
+             "('F1', '教育经费', '1'), ('F2', '专项经费', '1')",
+             "INSERT INTO sub_acct (location, fund_src_code, use_flag) VALUES ('SL1', 'F1', '0'), ('SL1', 'F2', '0'), "
+             "('SL2', 'F1', '0'), ('SL3', 'F2', '0')",
+         })
+        if (LIB_DB_Execute(QString::fromUtf8(sql)) != 0)
+            return 1;
+    if (LIB_LoadFundSrcLists() != 0)
+        return 1;
+    DbResult locations;
+    const QStringList rows[] = { { "SL1", "总馆" }, { "SL2", "自然科学分馆" }, { "SL3", "期刊阅览室" } };
+    locations.rowCount = 3;
+    locations.colCount = 2;
+    locations.data.resize(2);
+    for (int c = 0; c < 2; ++c) {
+        locations.data[c].resize(5);
+        for (int r = 0; r < 3; ++r)
+            locations.data[c][r + 2] = rows[r][c];
+    }
+    g_varLocations = locations;
+    g_varAllLoca = locations;
+    RecArray<FieldDef> fields;
+    subInitKindColumns(fields, 2);
+
+    frmOrdInfo info;
+    info.SetFieldDefs(fields);
+    frmOrdSubInfo pane;
+    pane.SetOrdInfoForm(&info);
+    pane.subSetFieldDefs(fields);
+    pane.resize(1100, 300);
+    pane.show();
+    RecArray<OrdItem> one;
+    one.grow();
+    one[1].InUse = true;
+    one[1].Key = QStringLiteral("K1");
+    udtSetValueItem(one[1].Props, QStringLiteral("240"), QStringLiteral("240"), QString(), QStringLiteral("TotalPrice"));
+    udtSetValueItem(one[1].Props, QStringLiteral("202501"), QStringLiteral("202501"), QString(), QStringLiteral("OrdYear"));
+    const SubOrdLine lines[] = {
+        shotLine("SL1", "总馆", { { "F1", "教育经费", "2", "480" }, { "F2", "专项经费", "1", "240" } },
+            { { "SL1", "总馆", "1", "Z1-1" }, { "SL2", "自然科学分馆", "1", "N3-2" }, { "SL3", "期刊阅览室", "1", "Q7" } },
+            "合订本入库"),
+        shotLine("SL2", "自然科学分馆", { { "F1", "教育经费", "1", "240" } }, { { "SL2", "自然科学分馆", "1", "N3-2" } }, ""),
+        shotLine("SL3", "期刊阅览室", { { "F2", "专项经费", "2", "480" } }, { { "SL3", "期刊阅览室", "1", "Q8" }, { "SL1", "总馆", "1", "Z1-4" } },
+            "现刊"),
+    };
+    for (const SubOrdLine &l : lines) {
+        one[1].SubLines.grow();
+        one[1].SubLines[one[1].SubLines.upperBound()] = l;
+    }
+    info.ShowItems(one);
+    pane.subLoadItems(one);
+    QCoreApplication::processEvents();
+    SpdGrid *list = pane.spdSubOrdLst;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 2)).center());
+    QCoreApplication::processEvents();
+    int failed = 0;
+    if (!LIB_SaveScreenShot(&pane, out.filePath(QStringLiteral("frmOrdSubInfo_list.png"))))
+        ++failed;
+    pane.dsMain->command(QStringLiteral("cmdSwitch"))->trigger();
+    QCoreApplication::processEvents();
+    if (!LIB_SaveScreenShot(&pane, out.filePath(QStringLiteral("frmOrdSubInfo_detail.png"))))
+        ++failed;
+    return failed;
+}
+
 // A catalogue's rows in the group view by order state: header rows with their counts, the
 // new-subscription pictures, a row whose save failed drawn red, the corner count.
 int groupViewShot(const QDir &out)
@@ -337,6 +438,7 @@ int main(int argc, char **argv)
     failed += orderDocumentShots(out);
     failed += documentWindowShots(out);
     failed += groupViewShot(out);
+    failed += subscriberPaneShots(out);
     if (!answerer.texts().isEmpty())
         std::fprintf(stderr, "boxes: %s\n", qPrintable(answerer.texts().join(u'|')));
     delete w;

@@ -4,6 +4,7 @@
 
 #include "platform/SpdGrid.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -77,4 +78,33 @@ inline bool chooseEntry(const QString &text)
     for (int i = 0; i < box->count() && box->currentText() != text; ++i)
         pressKey(Qt::Key_Down);
     return box->currentText() == text;
+}
+
+// Opens a grid's list cell by a click on its arrow and clicks the entry of that text in the
+// list that drops down, as a user picks with the mouse: the cell gets one pick, none on the
+// way. False when the list does not open or has no such entry.
+inline bool pickListEntry(SpdGrid *grid, int col, int row, const QString &text)
+{
+    const QModelIndex cell = grid->model()->index(row - 1, col - 1);
+    grid->scrollTo(cell);
+    const QRect r = grid->visualRect(cell);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(r.right() - 3, r.center().y()));
+    QCoreApplication::processEvents();
+    auto *box = qobject_cast<QComboBox *>(grid->indexWidget(cell));
+    if (!box)
+        box = qobject_cast<QComboBox *>(QApplication::focusWidget());
+    if (!box || !box->view()->isVisible()) {
+        ADD_FAILURE() << "the list of cell (" << col << ", " << row << ") did not open";
+        return false;
+    }
+    const int entry = box->findText(text, Qt::MatchExactly);
+    if (entry < 0) {
+        box->hidePopup();
+        return false;
+    }
+    QAbstractItemView *view = box->view();
+    const QRect item = view->visualRect(view->model()->index(entry, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+    QCoreApplication::processEvents();
+    return true;
 }
