@@ -4,6 +4,7 @@
 #include "catalog/CatalogueData.h"
 #include "catalog/CatalogueTools.h"
 #include "catalog/frmCataFindText.h"
+#include "catalog/frmOrdFind.h"
 #include "catalog/frmCataFmtFreq.h"
 #include "catalog/frmCataList.h"
 #include "catalog/frmCataTree.h"
@@ -25,7 +26,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
-#include <QFormLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
@@ -36,7 +36,6 @@ namespace {
 const QString kResultList = QStringLiteral("ASORD_RESULT_LIST");
 const QString kSearchList = QStringLiteral("ASORD_SEARCH_LIST");
 const QString kCompList = QStringLiteral("ASORD_COMP_LIST");
-const QString kAny = QStringLiteral("<不定>");
 
 DockLayout cataLayout()
 {
@@ -75,50 +74,6 @@ DockLayout cataLayout()
 
 } // namespace
 
-frmCataFind::frmCataFind(QWidget *parent)
-    : QWidget(parent)
-{
-    setObjectName(QStringLiteral("frmOrdFind"));
-    cmbPubl = new QComboBox(this);
-    cmbPubl->setObjectName(QStringLiteral("cmbPubl"));
-    cmbYear = new QComboBox(this);
-    cmbYear->setObjectName(QStringLiteral("cmbYear"));
-    cmbNo = new QComboBox(this);
-    cmbNo->setObjectName(QStringLiteral("cmbNo"));
-    auto *form = new QFormLayout(this);
-    form->addRow(QStringLiteral("发行商"), cmbPubl);
-    form->addRow(QStringLiteral("征订年度"), cmbYear);
-    form->addRow(QStringLiteral("检索途径"), cmbNo);
-}
-
-int frmCataFind::InitOrdSearchTB()
-{
-    if (intLoadPublisher(QStringLiteral("-1")) != 0) {
-        LIB_ShowError();
-        return -1;
-    }
-    cmbPubl->clear();
-    cmbPubl->addItem(kAny);
-    for (int r = 0; r < g_varPublisher.rowCount; ++r)
-        cmbPubl->addItem(g_varPublisher.text(1, r));
-    DbResult years;
-    g_strSQL
-        = QStringLiteral("select distinct substr(publ_year_month,1,4) from peri_asord_cata order by 1 desc");
-    if (LIB_DB_Select(g_strSQL, years) != 0) {
-        LIB_ShowError();
-        return -1;
-    }
-    cmbYear->clear();
-    cmbYear->addItem(kAny);
-    for (int r = 0; r < years.rowCount; ++r)
-        cmbYear->addItem(years.text(0, r));
-    cmbNo->clear();
-    for (int i = 0; i < g_intChkSearchPathCnt && i < 11; ++i)
-        cmbNo->addItem(g_udtChkSearchPath[i].Caption);
-    cmbNo->setCurrentIndex(cmbNo->count() > 0 ? 0 : -1);
-    return 0;
-}
-
 frmCataLog::frmCataLog(QWidget *parent)
     : DockFrame(parent)
 {
@@ -140,7 +95,11 @@ frmCataLog::frmCataLog(QWidget *parent)
     m_intSpdPos = m_intMaxRows = 0;
     showPosition();
     fillTemplateMenu();
-    m_find = new frmCataFind;
+    m_find = new frmOrdFind;
+    m_find->m_iType = 1;
+    m_find->onSearch = [this](const QString &publ, const QString &year, int path, const QString &text) {
+        subSearch(publ, year, path, text);
+    };
     {
         DockRedrawGuard noDraw(this);
         command(QStringLiteral("edtSearch"))->setToolText(QString());
@@ -591,9 +550,7 @@ void frmCataLog::dispatch(DockCommand *c)
     } else if (key == QLatin1String("cmdSearch")) {
         if (!m_find)
             return;
-        const int p = m_find->cmbPubl->currentIndex();
-        const QString publ = p <= 0 ? kAny : g_varPublisher.text(0, p - 1);
-        subSearch(publ, m_find->cmbYear->currentText(), m_find->cmbNo->currentIndex(),
+        subSearch(m_find->strPublArgument(), m_find->cmbYear->currentText(), m_find->cmbNo->currentIndex(),
             command(QStringLiteral("edtSearch"))->toolText().trimmed());
     } else if (key == QLatin1String("cmdListCut") || key == QLatin1String("cmdListCopy")) {
         m_blnCopyMode = key == QLatin1String("cmdListCopy");

@@ -3,6 +3,7 @@
 // list it shows, the search pop-up, and the tool bar whose commands it dispatches.
 
 #include "catalog/CataCommands.h"
+#include "catalog/frmOrdFind.h"
 #include "foundation/LibDb.h"
 #include "platform/DockFrame.h"
 
@@ -13,19 +14,6 @@ class frmCataFindText;
 class frmCataList;
 class frmCataTree;
 class QComboBox;
-
-// The search bar of the pop-up: distributor, year and search path.
-class frmCataFind : public QWidget
-{
-public:
-    explicit frmCataFind(QWidget *parent = nullptr);
-    // "<不定>" and the distributors in the pick list's order; "<不定>" and the years of the
-    // catalogues, newest first; the search paths. 0, or -1 reported.
-    int InitOrdSearchTB();
-    QComboBox *cmbPubl = nullptr;
-    QComboBox *cmbYear = nullptr;
-    QComboBox *cmbNo = nullptr;
-};
 
 class frmCataLog : public DockFrame
 {
@@ -42,7 +30,7 @@ public:
     bool m_blnCopyMode = false;
 
     frmCataTree *tree() const { return m_tree; }
-    frmCataFind *searchBar() const { return m_find; }
+    frmOrdFind *searchBar() const { return m_find; }
 
     frmCataList *ShowListForm(const QString &key, const QString &caption);
     void subButtonControl(int mode);
@@ -84,7 +72,7 @@ private:
     void onToolKey(DockCommand *command, int keyCode);
 
     frmCataTree *m_tree = nullptr;
-    frmCataFind *m_find = nullptr;
+    frmOrdFind *m_find = nullptr;
     CataTreeDrop *m_drop = nullptr;
     QPointer<frmCataFindText> m_findText;
     QVector<CataCommandState> m_saved;

@@ -1,6 +1,8 @@
 #include "ordering/OrderData.h"
 
+#include "foundation/CodeTables.h"
 #include "foundation/ErrorState.h"
+#include "foundation/QKBaseData.h"
 
 int intLoadOrdCatalogues(DbResult &catalogues)
 {
@@ -45,4 +47,16 @@ QString strOrdRowKey(
     const QString &publCode, const QString &yearBatch, const QString &asordNo, const QString &marcNo)
 {
     return publCode + u'|' + yearBatch + u'|' + asordNo + u'|' + marcNo;
+}
+
+void subTransAsordNames(DbResult &rows)
+{
+    if (rows.colCount < 9)
+        return;
+    for (int r = 0; r < rows.rowCount; ++r) {
+        QVariant *row[] = { &rows.data[0][r + 2], &rows.data[7][r + 2], &rows.data[8][r + 2] };
+        *row[0] = strGetPublName(row[0]->toString());
+        *row[1] = strGetCountryName(row[1]->toString());
+        *row[2] = strGetLangName(row[2]->toString());
+    }
 }

@@ -24,6 +24,9 @@ int intSelectOrdCataItems(const QString &publCode, const QString &yearBatch, DbR
 // lang_code, the record number and the entry key.
 int intSelectAsordCataItems(const QString &publCode, const QString &yearBatch, DbResult &rows);
 
+// The entry rows' distributor, country and language codes (columns 0, 7 and 8) by their names.
+void subTransAsordNames(DbResult &rows);
+
 // The row key of an order item: supplier, year batch, subscription number and record
 // number joined by "|".
 QString strOrdRowKey(

@@ -1,12 +1,46 @@
 #include "ordering/frmOrdAsordTree.h"
 
 #include "catalog/CatalogueData.h"
+#include "foundation/DataForm.h"
+#include "ordering/OrdDrag.h"
 #include "ordering/frmOrdManager.h"
+#include "platform/DockFrame.h"
+#include "platform/Pictures.h"
+
+#include <QTreeWidget>
+
+namespace {
+
+DockLayout headLayout()
+{
+    using T = DockTool;
+    return DockLayout { "", {},
+        { { "HeadTB", "征订目录",
+            { { "cmdExpand", "展开", {}, T::Button, "" }, { "cmdRefresh", "刷新", {}, T::Button, "" } },
+            Qt::TopToolBarArea, Qt::ToolButtonTextOnly } },
+        "", {}, {}, {} };
+}
+
+} // namespace
 
 frmOrdAsordTree::frmOrdAsordTree(frmOrdManager *manager, QWidget *parent)
-    : OrdCataTree(manager, QStringLiteral("trvAsordCata"), parent)
+    : OrdCataTree(manager, QStringLiteral("trvAsordCata"), QStringLiteral("trvcata"), headLayout(), parent)
 {
     setObjectName(QStringLiteral("frmOrdAsordTree"));
+    setWindowTitle(QStringLiteral("征订目录"));
+    QTreeWidget *t = tree();
+    new OrdRightDrag(
+        t->viewport(), QStringLiteral("trvcata"),
+        [t](QPoint) {
+            const QTreeWidgetItem *sel = t->currentItem();
+            return sel && sel->parent();
+        },
+        [this, t](QPoint at) {
+            if (!t->itemAt(at))
+                return false;
+            m_manager->subDetlCopy();
+            return true;
+        });
 }
 
 int frmOrdAsordTree::intLoadCatalogues(DbResult &catalogues)
@@ -15,18 +49,42 @@ int frmOrdAsordTree::intLoadCatalogues(DbResult &catalogues)
     return LIB_DB_Select(g_strSQL, catalogues) == 0 ? 0 : -1;
 }
 
-QString frmOrdAsordTree::cataPicture(const DbResult &, int) const
+void frmOrdAsordTree::dressCataNode(QTreeWidgetItem *node, const DbResult &list, int row) const
 {
-    return QStringLiteral("Cata");
+    node->setIcon(0, Pictures::icon(QStringLiteral("Cata")));
+    setTag(node, strCataNodeTag(list.text(2, row), list.text(3, row)));
 }
 
 void frmOrdAsordTree::nodeClick(QTreeWidgetItem *node)
 {
-    QString publ, year;
-    if (!catalogueOf(node, publ, year))
+    if (!node)
         return;
     const DataFormInfo doc = m_manager->subShowDataForm(
         QStringLiteral("AsordMain"), QStringLiteral("征订明细"), 0, QString(), false, true);
-    if (m_manager->intShowAsordCata(doc, publ, year) == 0)
-        subRefreshFilled(doc);
+    QString publ, year;
+    if (catalogueOf(node, publ, year)) {
+        m_strCurKey = keyOf(node);
+        if (doc.InUse)
+            m_nodCurCata = node;
+        else
+            tree()->setCurrentItem(m_nodCurCata ? m_nodCurCata : tree()->topLevelItem(0));
+        if (m_manager->intShowAsordCata(doc, publ, year) == 0)
+            subRefreshFilled(doc);
+        return;
+    }
+    if (doc.InUse && doc.DocForm)
+        doc.DocForm->ClearItems();
+    m_strCurKey = keyOf(node);
+    if (tagOf(node) == u"0")
+        intGetAsordCata(node);
+}
+
+void frmOrdAsordTree::command(const QString &key)
+{
+    if (key == u"cmdExpand")
+        subExpandAll();
+    else if (key == u"cmdRefresh") {
+        m_nodCurCata = nullptr;
+        subShowPublList();
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The subscription-catalogue tree of the pane `dwAsordTree`: a click on a catalogue opens
-// its entries in the document "征订明细".
+// The subscription-catalogue tree of the pane `dwAsordTree`: every distributor and, once
+// opened, its subscription catalogues; a click on a catalogue opens its entries in the
+// document "征订明细". A catalogue is dragged with the right mouse button.
 
 #include "ordering/OrdCataTree.h"
 
@@ -10,8 +11,13 @@ public:
     explicit frmOrdAsordTree(frmOrdManager *manager, QWidget *parent = nullptr);
     QTreeWidget *trvAsordCata() const { return tree(); }
     void nodeClick(QTreeWidgetItem *node) override;
+    int intGetAsordCata(QTreeWidgetItem *nodPubl) { return intGetCata(nodPubl); }
+    void subShowPublList() { intFillTree(); }
+    // The catalogue node whose entries the document shows; nullptr before any.
+    QTreeWidgetItem *m_nodCurCata = nullptr;
 
 protected:
     int intLoadCatalogues(DbResult &catalogues) override;
-    QString cataPicture(const DbResult &catalogues, int row) const override;
+    void dressCataNode(QTreeWidgetItem *node, const DbResult &catalogues, int row) const override;
+    void command(const QString &key) override;
 };

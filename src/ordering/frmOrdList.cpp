@@ -3,6 +3,7 @@
 #include "catalog/frmCataList.h"
 #include "foundation/WindowHelpers.h"
 #include "marc/worksheet/MarcWorksheet.h"
+#include "ordering/OrdGridFind.h"
 #include "ordering/OrderColumns.h"
 #include "ordering/frmOrdInfo.h"
 #include "ordering/frmOrdSubInfo.h"
@@ -329,32 +330,15 @@ void frmOrdList::subShowInPanes(const RecArray<OrdItem> &items)
 
 bool frmOrdList::blnFindCell(const QString &text, int direction, bool wholeWord, bool matchCase)
 {
-    if (direction != 0 && direction != 1)
-        return false;
     SpdGrid *g = spdBookInfo;
-    const int lastCol = g->maxCols(), lastRow = g->maxRows();
-    auto tryCell = [&](int col, int row) {
-        if (g->colHidden(col) || !blnMatchText(g->text(col, row), text, wholeWord, matchCase))
-            return false;
-        g->setActiveCell(col, row);
-        g->showCell(col, row);
-        m_lngFindRow = row;
-        m_lngFindCol = direction == 1 ? col + 1 : col - 1;
-        return true;
-    };
-    const int startRow = m_lngFindRow, startCol = m_lngFindCol;
-    if (direction == 1) {
-        for (int row = qMax(startRow, 1); row <= lastRow; ++row)
-            for (int col = row == startRow ? qMax(startCol, 1) : 1; col <= lastCol; ++col)
-                if (tryCell(col, row))
-                    return true;
-    } else {
-        for (int row = qMin(startRow, lastRow); row >= 1; --row)
-            for (int col = row == startRow ? qMin(startCol, lastCol) : lastCol; col >= 1; --col)
-                if (tryCell(col, row))
-                    return true;
-    }
-    return false;
+    const QPoint at = ptOrdFindCell(*g, text, direction, wholeWord, matchCase, m_lngFindRow, m_lngFindCol);
+    if (at.isNull())
+        return false;
+    g->setActiveCell(at.x(), at.y());
+    g->showCell(at.x(), at.y());
+    m_lngFindRow = at.y();
+    m_lngFindCol = direction == 1 ? at.x() + 1 : at.x() - 1;
+    return true;
 }
 
 int frmOrdList::lngRowToIndex(int row) const

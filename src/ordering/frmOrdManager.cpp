@@ -1,6 +1,6 @@
 #include "ordering/frmOrdManager.h"
 
-#include "catalog/frmCataLog.h"
+#include "catalog/frmOrdFind.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibEnv.h"
@@ -103,7 +103,11 @@ int frmOrdManager::intLoad()
     dockPane(asords, DockSide::Left, 4200);
     if (m_orderTree->intFillTree() != 0 || m_asordTree->intFillTree() != 0)
         return -1;
-    m_find = new frmCataFind;
+    m_find = new frmOrdFind;
+    m_find->m_iType = 0;
+    m_find->onSearch = [this](const QString &publ, const QString &year, int path, const QString &text) {
+        subSearchText(publ, year, path, text);
+    };
     if (m_find->InitOrdSearchTB() != 0)
         return -1;
     DockPopup *pop = addPopup(QStringLiteral("popSearch"), m_find);
@@ -249,15 +253,19 @@ int frmOrdManager::intShowAsordCata(
     BusyScope running(this);
     IDataForm *doc = record.DocForm.get();
     doc->ClearItems();
+    doc->setPublName(strGetPublName(publCode));
     doc->setPublCode(publCode);
     doc->setOrdYear(yearBatch);
+    doc->setShowStatus(0);
     doc->setReDraw(false);
     DbResult rows;
     if (intSelectAsordCataItems(publCode, yearBatch, rows) != 0) {
         doc->setReDraw(true);
+        subRefreshCommand(record, false);
         LIB_ShowError();
         return -1;
     }
+    subTransAsordNames(rows);
     doc->InsertData(rows, true, 0);
     if (doc->ItemCount() > 0)
         doc->MoveFirst();

@@ -7,7 +7,7 @@
 #include "foundation/OrderRecords.h"
 #include "platform/DockFrame.h"
 
-class frmCataFind;
+class frmOrdFind;
 class frmOrdAsordTree;
 class frmOrdTree;
 
@@ -49,8 +49,20 @@ public:
 
     frmOrdTree *orderTree() const { return m_orderTree; }
     frmOrdAsordTree *asordTree() const { return m_asordTree; }
-    frmCataFind *searchBar() const { return m_find; }
+    frmOrdFind *searchBar() const { return m_find; }
     const RecArray<OrdRowRef> &rowClipboard() const { return m_clipboard; }
+    // The keys of the active document's selected rows into the row clipboard; with no row
+    // selected the clipboard keeps what it held.
+    void subDetlCopy();
+    // The search of the bar (distributor code or "None", year or "<不定>", search-path
+    // position, text) for the active document; the arguments of the last one are kept.
+    void subSearchText(const QString &publCode, const QString &year, int path, const QString &text);
+    struct SearchArgs
+    {
+        QString publCode, year, text;
+        int path = -1;
+    };
+    const SearchArgs &lastSearch() const { return m_lastSearch; }
 
     void dispatch(DockCommand *command);
 
@@ -94,7 +106,8 @@ private:
     RecArray<OrdRowRef> m_clipboard;
     frmOrdTree *m_orderTree = nullptr;
     frmOrdAsordTree *m_asordTree = nullptr;
-    frmCataFind *m_find = nullptr;
+    frmOrdFind *m_find = nullptr;
+    SearchArgs m_lastSearch;
     int m_busy = 0;
 };
 

@@ -64,4 +64,38 @@ inline void addItems(const QString &publ, const QString &batch, const QString &p
     }
 }
 
+// A subscription catalogue with entries "<batch>-1" .. "<batch>-n", each with its own record
+// numbered from firstRecord, terms varied by entry.
+inline void addSubsCatalogue(const QString &publ, const QString &batch, int n, int firstRecord)
+{
+    if (!run(QStringLiteral("insert into peri_asord_cata (publ_code, publ_year_month, asord_end_date, remark) "
+                            "values ('%1', '%2', '2024-11-30', '全年征订')")
+                 .arg(publ, batch)))
+        return;
+    constexpr int kBatch = 500;
+    for (int start = 0; start < n; start += kBatch) {
+        QStringList records, entries;
+        for (int i = start; i < qMin(n, start + kBatch); ++i) {
+            const QString rec = QString::number(firstRecord + i).rightJustified(10, u'0');
+            const QString no = batch + u'-' + QString::number(i + 1);
+            records << QStringLiteral("('%1', 'C', '11', '刊物%2', '2000-%3', '出版社%2', '2024', 'CN', 'chi')")
+                           .arg(rec, no, QString::number(1000 + i % 9000));
+            entries << QStringLiteral("('%1', '%2', '%3', '%4', '0001', %5, %6, 0, 0, '说明%3', 'M', 'K%7', '001')")
+                           .arg(publ, batch, no, rec)
+                           .arg(10 + i % 7)
+                           .arg(120 + i % 7)
+                           .arg(i % 3);
+        }
+        if (!run(QStringLiteral("insert into asord_marc (asord_marc_rec_no, marc_type, doc_type_code, m_title, m_isbn, "
+                                "m_publisher, m_pub_year, country_code, lang_code) values ")
+                + records.join(u',')))
+            return;
+        if (!run(QStringLiteral("insert into peri_asord_detl (publ_code, publ_year_month, asord_no, "
+                                "asord_marc_rec_no, money_code, peri_price, peri_year_price, fore_price, "
+                                "fore_total_price, remark, publ_freq, kind_no, carrier_code) values ")
+                + entries.join(u',')))
+            return;
+    }
+}
+
 } // namespace ordertest

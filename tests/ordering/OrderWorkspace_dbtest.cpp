@@ -1,7 +1,7 @@
 // The order workspace opened from the main window and used with the mouse and keyboard:
 // its two main documents, the catalogue trees, the record-number box, closing and
 // reopening documents, the registry, and commands refused while a catalogue is filled.
-#include "OrderTestData.h"
+#include "OrderDbFixture.h"
 
 #include "foundation/ErrorState.h"
 #include "foundation/LoginState.h"
@@ -114,10 +114,14 @@ protected:
         return d ? dynamic_cast<frmOrdList *>(d->hostedWindow()) : nullptr;
     }
 
-    // Opens the distributor's node and clicks the catalogue, as a user does.
+    // Clicks the distributor's node while its catalogues are not listed, then the catalogue.
     static void clickCatalogue(frmOrdManager *w, const QString &publ, const QString &batch)
     {
         QTreeWidget *t = w->orderTree()->trvOrderList();
+        QTreeWidgetItem *publNode = w->orderTree()->nodeByKey(QStringLiteral("P") + publ);
+        ASSERT_NE(publNode, nullptr);
+        if (OrdCataTree::tagOf(publNode) != QLatin1String("1"))
+            clickNode(t, publNode);
         QTreeWidgetItem *node = w->orderTree()->nodeByKey(QStringLiteral("AP") + publ + batch);
         ASSERT_NE(node, nullptr);
         node->parent()->setExpanded(true);
@@ -172,8 +176,12 @@ TEST_F(OrderWorkspace, OpensWithBothMainDocumentsAndTheOrderListActive)
     // the order catalogue tree lists the distributors in the pick list's order
     QTreeWidget *t = w->orderTree()->trvOrderList();
     ASSERT_EQ(t->topLevelItemCount(), 2);
-    EXPECT_EQ(t->topLevelItem(0)->text(0), QStringLiteral("[0]中图公司"));
+    // a distributor lists its catalogues on its first click
+    EXPECT_EQ(t->topLevelItem(0)->text(0), QStringLiteral("中图公司"));
+    EXPECT_EQ(t->topLevelItem(1)->text(0), QStringLiteral("邮局发行"));
+    clickNode(t, t->topLevelItem(1));
     EXPECT_EQ(t->topLevelItem(1)->text(0), QStringLiteral("[2]邮局发行"));
+    ASSERT_EQ(t->topLevelItem(1)->childCount(), 2);
     EXPECT_EQ(t->topLevelItem(1)->child(1)->text(0), QStringLiteral("2024-02"));
 
     // a second use of the main window's command brings the same workspace forward
@@ -326,6 +334,7 @@ TEST_F(OrderWorkspace, CommandsWaitWhileACatalogueIsFilled)
         "('P1', '202401', '2023-11-30', '')"));
     frmOrdManager *w = openWorkspace();
     ASSERT_NE(w, nullptr);
+    clickNode(w->asordTree()->trvAsordCata(), w->asordTree()->nodeByKey(QStringLiteral("PP1")));
     ASSERT_NE(w->asordTree()->nodeByKey(QStringLiteral("APP1202401")), nullptr);
     clickCatalogue(w, QStringLiteral("P1"), QStringLiteral("202401"));
     frmOrdList *list = orderList(w);

@@ -16,6 +16,7 @@
 #include "marc/worksheet/MarcWorksheet.h"
 #include "ordering/OrderData.h"
 #include "ordering/frmOrdAsordTree.h"
+#include "ordering/frmOrdCataSel.h"
 #include "ordering/frmOrdInfo.h"
 #include "ordering/frmOrdList.h"
 #include "ordering/frmOrdManager.h"
@@ -113,9 +114,16 @@ bool addItems()
     return true;
 }
 
+// A catalogue's distributor is opened first, as a user does.
 void clickNode(OrdCataTree *tree, const QString &key)
 {
     QTreeWidgetItem *node = tree->nodeByKey(key);
+    if (!node && key.startsWith(u'A'))
+        if (QTreeWidgetItem *publ = tree->nodeByKey(key.mid(1, key.size() - 7))) {
+            tree->tree()->setCurrentItem(publ);
+            tree->nodeClick(publ);
+            node = tree->nodeByKey(key);
+        }
     if (!node)
         return;
     if (node->parent())
@@ -435,6 +443,20 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
     if (!LIB_SaveScreenArea(w, out.filePath(QStringLiteral("frmOrdManager_search.png"))))
         ++failed;
+    // the catalogue dialog re-dating a catalogue, over the workspace
+    {
+        frmOrdCataSel dlg(w);
+        dlg.m_strPublcode = QStringLiteral("102");
+        dlg.intLoadMode = 1;
+        dlg.m_strAsordCataNo = QStringLiteral("202502");
+        if (!dlg.load())
+            return fail("the catalogue dialog did not load");
+        dlg.show();
+        QCoreApplication::processEvents();
+        if (!LIB_SaveScreenShot(&dlg, out.filePath(QStringLiteral("frmOrdCataSel.png"))))
+            ++failed;
+        dlg.close();
+    }
     failed += orderDocumentShots(out);
     failed += documentWindowShots(out);
     failed += groupViewShot(out);

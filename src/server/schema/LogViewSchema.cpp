@@ -23,6 +23,9 @@ namespace {
             { "50008", "增加目录条目", "题名", "", "" },
             { "50009", "修改目录条目", "题名", "", "" },
             { "50010", "删除目录条目", "题名", "", "" },
+            { "50014", "增加订购目录", "发行商", "年度批次", "" },
+            { "50015", "修改订购目录", "发行商", "年度批次", "" },
+            { "50016", "删除订购目录", "发行商", "年度批次", "" },
             { "50017", "增加订购", "题名", "订购期", "" },
             { "50018", "修改订购", "题名", "订购期", "" },
             { "50019", "删除订购", "题名", "", "" },
@@ -39,6 +42,24 @@ namespace {
             { "60042", "进入/退出模块", "模块", "", "" },
         };
         return rows;
+    }
+
+    // The rows of the codes the table does not hold yet.
+    bool addMissingLogTypes(platform::Database &db)
+    {
+        for (const QStringList &row : logTypeRows()) {
+            QVariantList values;
+            for (const QString &v : row)
+                values << (v.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(v));
+            values << row.first();
+            if (!db.execute(
+                    QStringLiteral("INSERT INTO LOG_TYPE (LOG_TYPE, LOG_NAME, data_name1, data_name2, "
+                                   "data_name3) SELECT ?, ?, ?, ?, ? FROM dual WHERE NOT EXISTS "
+                                   "(SELECT 1 FROM LOG_TYPE WHERE LOG_TYPE=?)"),
+                    values))
+                return false;
+        }
+        return true;
     }
 
 } // namespace
@@ -67,21 +88,9 @@ void addLogViewSchema(Catalog &c)
         });
     // Databases created before the import codes had their rows.
     c.step(3101, QStringLiteral("operation-log codes: LOG_TYPE rows of every code written"))
-        .run([](platform::Database &db) {
-            for (const QStringList &row : logTypeRows()) {
-                QVariantList values;
-                for (const QString &v : row)
-                    values << (v.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(v));
-                values << row.first();
-                if (!db.execute(
-                        QStringLiteral("INSERT INTO LOG_TYPE (LOG_TYPE, LOG_NAME, data_name1, data_name2, "
-                                       "data_name3) SELECT ?, ?, ?, ?, ? FROM dual WHERE NOT EXISTS "
-                                       "(SELECT 1 FROM LOG_TYPE WHERE LOG_TYPE=?)"),
-                        values))
-                    return false;
-            }
-            return true;
-        });
+        .run(addMissingLogTypes);
+    // ... and before the order catalogues' codes.
+    c.step(3102, QStringLiteral("operation-log codes: the order catalogues' rows")).run(addMissingLogTypes);
 }
 
 } // namespace server
