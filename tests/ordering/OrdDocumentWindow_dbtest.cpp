@@ -2,7 +2,7 @@
 // 30 items read from the order tables: moves by clicks, keys, tools and the record box,
 // the worksheet view and its edits kept across moves, the forwarded commands, the
 // template menu and the closing of the workspace.
-#include "OrderTestData.h"
+#include "OrderDbFixture.h"
 
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorState.h"
@@ -13,6 +13,7 @@
 #include "marc/MarcField.h"
 #include "marc/MarcStore.h"
 #include "marc/worksheet/MarcWorksheet.h"
+#include "ordering/OrdCataTree.h"
 #include "ordering/frmOrdInfo.h"
 #include "ordering/frmOrdList.h"
 #include "ordering/frmOrdManager.h"
@@ -114,13 +115,12 @@ protected:
         list = doc ? dynamic_cast<frmOrdList *>(doc->hostedWindow()) : nullptr;
         ASSERT_NE(list, nullptr);
         QTreeWidget *t = w->orderTree()->trvOrderList();
-        QTreeWidgetItem *node = w->orderTree()->nodeByKey(QStringLiteral("APP1202401"));
-        ASSERT_NE(node, nullptr);
-        node->parent()->setExpanded(true);
-        t->scrollToItem(node);
-        QCoreApplication::processEvents();
-        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(node).center());
-        QCoreApplication::processEvents();
+        // a distributor lists its catalogues on its first click
+        QTreeWidgetItem *publ = w->orderTree()->nodeByKey(QStringLiteral("PP1"));
+        ASSERT_NE(publ, nullptr);
+        if (OrdCataTree::tagOf(publ) != QLatin1String("1"))
+            clickNode(t, publ);
+        clickNode(t, w->orderTree()->nodeByKey(QStringLiteral("APP1202401")));
         ASSERT_EQ(list->ItemCount(), 30);
         EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join(u'|').toStdString();
     }
