@@ -1,5 +1,6 @@
 #include "catalog/frmCataList.h"
 
+#include "catalog/CompareGroups.h"
 #include "catalog/frmCataLog.h"
 #include "catalog/frmCataTree.h"
 #include "foundation/AcqCodes.h"
@@ -460,8 +461,11 @@ void frmCataList::subSaveAllInfos()
     LIB_MsgBox(QStringLiteral("ICM002"));
 }
 
-void frmCataList::onTitleClick(int, int)
+void frmCataList::onTitleClick(int, int row)
 {
+    // only a comparison list has group header rows to fold
+    if (blnIsCompare)
+        subFoldGroupRows(*spdBookInfo, row);
     // the entry row and the record follow the active row, also after a click on a heading
     m_owner->m_intSpdPos = spdBookInfo->activeRow();
     m_owner->subLocate(m_owner->m_intSpdPos, 1);

@@ -1,6 +1,7 @@
 #include "catalog/frmCataTree.h"
 
 #include "catalog/CatalogueData.h"
+#include "catalog/frmCataAsordComp.h"
 #include "catalog/frmCataList.h"
 #include "catalog/frmCataLog.h"
 #include "catalog/frmCataNewCata.h"
@@ -42,16 +43,12 @@ frmCataTree::frmCataTree(frmCataLog *owner)
         QAction **action;
         const char *key, *caption;
     } tools[] = { { &cmdAdd, "cmdAdd", "新增征订目录" }, { &cmdEdit, "cmdEdit", "修改征订目录" },
-        { &cmdDel, "cmdDel", "删除征订目录" }, { nullptr, "cmdComp", "征订比较" },
+        { &cmdDel, "cmdDel", "删除征订目录" }, { &cmdComp, "cmdComp", "征订比较" },
         { &cmdExpand, "cmdExpand", "展开" }, { &cmdRefresh, "cmdRefresh", "刷新" } };
     for (const auto &t : tools) {
         QAction *a = tbToolBar->addAction(QString::fromUtf8(t.caption));
         a->setObjectName(QString::fromLatin1(t.key));
-        // the comparison of catalogues belongs to the title search and duplicates
-        if (!t.action)
-            a->setEnabled(false);
-        else
-            *t.action = a;
+        *t.action = a;
         connect(a, &QAction::triggered, this, [this, a] { command(a); });
     }
     trvAsordCata = new QTreeWidget(this);
@@ -346,6 +343,8 @@ void frmCataTree::command(QAction *a)
         QApplication::setOverrideCursor(Qt::WaitCursor);
         DelCatalist(publCodeOf(node), strYearBatchOfNode(node->text(0)));
         QApplication::restoreOverrideCursor();
+    } else if (a == cmdComp) {
+        frmCataAsordComp::shared(m_owner)->exec();
     } else if (a == cmdExpand) {
         const int n = trvAsordCata->topLevelItemCount();
         for (int i = 0; i < n; ++i) {

@@ -21,6 +21,7 @@ public:
     QToolBar *tbToolBar = nullptr;
     QAction *cmdAdd = nullptr, *cmdEdit = nullptr, *cmdDel = nullptr, *cmdExpand = nullptr,
             *cmdRefresh = nullptr;
+    QAction *cmdComp = nullptr;
 
     DbResult m_varPublAsord;
     DbResult m_varShowAsord;

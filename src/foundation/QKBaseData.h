@@ -46,3 +46,16 @@ QString strGetPublCode(const QString &name);
 // The record's value for a search-path code ("S01".."S12"); "" for other codes. Moves the
 // MARC library's field and subfield cursors.
 QString strGetSearchTag(const MarcRecord &rec, const QString &code);
+
+// What the title search and the duplicate check hand back to the order list: whether a node
+// was taken, its kind (1 to 6), the take-over options (0 record, 1 order information, 2
+// subscribers), the hits of the last search or check (library records; subscription-
+// catalogue records), the nodes of the last check, and whether the order list is saving
+// ("1") or running the check command ("0").
+extern bool g_blnSearchOK;
+extern int g_intSearchAction;
+extern bool g_blnSearchOpt[3];
+extern DbResult g_varSearchHits;
+extern DbResult g_varSearchHits2;
+extern int g_intDupHits;
+extern QString g_strDupChecked;

@@ -212,6 +212,11 @@ bool SpdModel::setData(const QModelIndex &index, const QVariant &value, int role
 
 QVariant SpdModel::headerData(int section, Qt::Orientation o, int role) const
 {
+    // a picture in a row header (the fold sign of a group header row)
+    if (role == Qt::DecorationRole && o == Qt::Vertical) {
+        const SpdPicture pic = picture(0, section + 1);
+        return pic.pixmap.isNull() ? QVariant() : QVariant(pic.pixmap);
+    }
     if (role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, o, role);
     if (o == Qt::Horizontal)

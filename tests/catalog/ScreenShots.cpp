@@ -1,9 +1,12 @@
 // Opens the catalogue window on a new embedded database in $SERIALS_HOME with two
 // distributors, their catalogues and a few entries saved with their records, and saves into
 // the folder given as the first argument: the entry list of a catalogue, the record pane of
-// an entry and a title search's result. Run it under an X server (scripts/screenshot.sh).
+// an entry, a title search's result, the record comparison of two catalogues with one group
+// folded and the price comparison. Run it under an X server (scripts/screenshot.sh).
 #include "../support/ScreenShotHome.h"
 #include "catalog/CatalogueData.h"
+#include "catalog/CompareGroups.h"
+#include "catalog/frmCataAsordComp.h"
 #include "catalog/frmCataFindText.h"
 #include "catalog/frmCataFmtFreq.h"
 #include "catalog/frmCataList.h"
@@ -24,6 +27,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -51,16 +56,25 @@ const char *const kRows[] = {
     "('101', '202501', '2024-10-31', '')",
 };
 
-const struct
+struct ShotEntry
 {
     const char *no, *title, *issn, *publisher, *freq;
     double yearPrice;
-} kEntries[] = {
+};
+
+const ShotEntry kEntries[] = {
     { "2-6", "图书情报工作", "0252-3116", "中国科学院文献情报中心", "e", 480 },
     { "82-1", "中国图书馆学报", "1001-8867", "国家图书馆", "g", 300 },
     { "82-14", "大学图书馆学报", "1002-1027", "北京大学", "g", 120 },
     { "6-3", "情报学报", "1000-0135", "中国科学技术情报学会", "f", 360 },
     { "80-4", "图书馆杂志", "1000-4254", "上海图书馆", "f", 216 },
+};
+
+// The supplement catalogue: two titles of the main one again, one at a new price, and one new.
+const ShotEntry kSupplement[] = {
+    { "2-6", "图书情报工作", "0252-3116", "中国科学院文献情报中心", "e", 520 },
+    { "82-1", "中国图书馆学报", "1001-8867", "国家图书馆", "g", 300 },
+    { "4-9", "档案学通讯", "1001-1821", "中国人民大学", "f", 180 },
 };
 
 MarcRecord recordOf(const QString &recNo, const char *title, const char *issn, const char *publisher)
@@ -93,6 +107,21 @@ MarcRecord recordOf(const QString &recNo, const char *title, const char *issn, c
     return rec;
 }
 
+// An entry of the distributor 102's catalogue with its record, saved as the window saves it.
+int saveEntry(const ShotEntry &e, const char *batch)
+{
+    MarcRecord rec = recordOf(strGetNewMarcNo(1).rightJustified(10, u'0'), e.title, e.issn, e.publisher);
+    CataEntry entry;
+    entry.publCode = QStringLiteral("102");
+    entry.yearBatch = QString::fromLatin1(batch);
+    entry.asordNo = QString::fromLatin1(e.no);
+    entry.moneyCode = QStringLiteral("0001");
+    entry.freqCode = QString::fromLatin1(e.freq);
+    entry.carrierCode = QStringLiteral("001");
+    entry.yearPrice = e.yearPrice;
+    return intSaveCataEntry(rec, entry, true, true, QString());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -115,21 +144,14 @@ int main(int argc, char **argv)
     g_strUserNo = QStringLiteral("SUPR");
     if (intLoadPublisher(QStringLiteral("-1")) != 0)
         return fail("cannot load the distributors");
-    for (const auto &e : kEntries) {
-        MarcRecord rec = recordOf(strGetNewMarcNo(1).rightJustified(10, u'0'), e.title, e.issn, e.publisher);
-        CataEntry entry;
-        entry.publCode = QStringLiteral("102");
-        entry.yearBatch = QStringLiteral("202501");
-        entry.asordNo = QString::fromLatin1(e.no);
-        entry.moneyCode = QStringLiteral("0001");
-        entry.freqCode = QString::fromLatin1(e.freq);
-        entry.carrierCode = QStringLiteral("001");
-        entry.yearPrice = e.yearPrice;
-        if (intSaveCataEntry(rec, entry, true, true, QString()) != 0) {
+    for (const auto &e : kEntries)
+        if (saveEntry(e, "202501") != 0) {
             std::fprintf(stderr, "%s\n", qPrintable(answerer.texts().join(u'|')));
             return fail("cannot save an entry");
         }
-    }
+    for (const auto &e : kSupplement)
+        if (saveEntry(e, "202502") != 0)
+            return fail("cannot save a supplement entry");
 
     // the search paths by index group, as the window searches them
     g_udtChkSearchPath[0] = { QStringLiteral("02"), QStringLiteral("题名"), 0 };
@@ -202,6 +224,24 @@ int main(int argc, char **argv)
             != 0)
         ++failed;
     QFile::remove(pdf);
+    // the two catalogues of 邮局报刊发行局 compared by subscription number, by records with the
+    // first group folded, then by annual prices
+    auto *comp = frmCataAsordComp::shared(w);
+    comp->cmbSrcPublisher->setCurrentText(QStringLiteral("邮局报刊发行局"));
+    comp->cmbSrcYear->addItem(QStringLiteral("202501"));
+    comp->cmbSrcYear->setCurrentText(QStringLiteral("202501"));
+    comp->cmbDesPublisher->setCurrentText(QStringLiteral("邮局报刊发行局"));
+    comp->cmbDesYear->addItem(QStringLiteral("202502"));
+    comp->cmbDesYear->setCurrentText(QStringLiteral("202502"));
+    comp->cmdCompare->click();
+    SpdGrid *list = w->m_frmCurCataList->spdBookInfo;
+    subFoldGroupRows(*list, 1);
+    if (!LIB_SaveScreenShot(w, out.filePath(QStringLiteral("frmCataAsordComp_list.png"))))
+        ++failed;
+    comp->optCompType[1]->setChecked(true);
+    comp->cmdCompare->click();
+    if (!LIB_SaveScreenShot(w, out.filePath(QStringLiteral("frmCataCompPriceResult.png"))))
+        ++failed;
     delete w;
     return failed;
 }

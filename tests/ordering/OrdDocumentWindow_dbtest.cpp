@@ -38,10 +38,6 @@
 
 #include <gtest/gtest.h>
 
-namespace orddocwindowtest {
-
-using namespace ordertest;
-
 class OrdDocumentWindow : public DbTest
 {
 protected:
@@ -62,11 +58,11 @@ protected:
         g_strSuperUser = QStringLiteral("ADMIN");
         g_varRight = rightsTable({ "5023" });
         subProbeMarcStorage();
-        addDistributors();
+        ordertest::addDistributors();
         ASSERT_EQ(intInitQKBaseData(), 0) << g_strErrDesc.toStdString();
         ASSERT_EQ(intLoadCodeTables(), 0) << g_strErrDesc.toStdString();
-        addCatalogue(QStringLiteral("P1"), QStringLiteral("202401"));
-        addItems(QStringLiteral("P1"), QStringLiteral("202401"), QStringLiteral("A"), 30, 1);
+        ordertest::addCatalogue(QStringLiteral("P1"), QStringLiteral("202401"));
+        ordertest::addItems(QStringLiteral("P1"), QStringLiteral("202401"), QStringLiteral("A"), 30, 1);
         oldTemplates = g_strSysPath[9];
         g_strSysPath[9] = templates.path() + u'/';
         LIB_RegisterOrderWindow();
@@ -119,8 +115,8 @@ protected:
         QTreeWidgetItem *publ = w->orderTree()->nodeByKey(QStringLiteral("PP1"));
         ASSERT_NE(publ, nullptr);
         if (OrdCataTree::tagOf(publ) != QLatin1String("1"))
-            clickNode(t, publ);
-        clickNode(t, w->orderTree()->nodeByKey(QStringLiteral("APP1202401")));
+            ordertest::clickNode(t, publ);
+        ordertest::clickNode(t, w->orderTree()->nodeByKey(QStringLiteral("APP1202401")));
         ASSERT_EQ(list->ItemCount(), 30);
         EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join(u'|').toStdString();
     }
@@ -175,9 +171,6 @@ protected:
     }
 };
 
-} // namespace orddocwindowtest
-
-using namespace orddocwindowtest;
 
 TEST_F(OrdDocumentWindow, ClicksKeysToolsAndTheRecordBoxShowEachItemReadOnDemand)
 {

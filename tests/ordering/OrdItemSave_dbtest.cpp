@@ -566,6 +566,9 @@ TEST(OrdItemStation, DISABLED_StoreOneNewNumber)
 {
     const std::unique_ptr<platform::Database> db = openExportedSession();
     ASSERT_NE(db, nullptr);
+    // The second station waits on the first one's new key until it commits; on a loaded
+    // machine that can take longer than the usual lock wait, which would refuse it as busy.
+    db->setLockTimeout(30000);
     platform::Database *old = g_objOraDB;
     g_objOraDB = db.get();
     g_strUserNo = QStringLiteral("W07");

@@ -2,24 +2,29 @@
 // distributors, their order catalogues, a subscription catalogue and a few items with
 // their records, and saves into the folder given as the first argument: the workspace with
 // both tree panes and an order catalogue open, the subscription-catalogue document, and
-// the search pop-up opened from the tool bar, the order document with its panes, and a
-// catalogue's rows in the group view. Run it under an X server
+// the search pop-up opened from the tool bar, the order document with its panes, a
+// catalogue's rows in the group view, the title search with a filled result tree and the
+// duplicate check with its hits. Run it under an X server
 // (scripts/screenshot.sh).
 #include "../support/ScreenShotHome.h"
 #include "foundation/DataForm.h"
+#include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
 #include "foundation/LoginState.h"
 #include "foundation/OrderListText.h"
 #include "foundation/QKBaseData.h"
 #include "foundation/Startup.h"
 #include "marc/MarcField.h"
+#include "marc/MarcStore.h"
 #include "marc/worksheet/MarcWorksheet.h"
 #include "ordering/OrderData.h"
 #include "ordering/frmOrdAsordTree.h"
 #include "ordering/frmOrdCataSel.h"
+#include "ordering/frmOrdFindSameBox.h"
 #include "ordering/frmOrdInfo.h"
 #include "ordering/frmOrdList.h"
 #include "ordering/frmOrdManager.h"
+#include "ordering/frmOrdSearch.h"
 #include "ordering/frmOrdToolTip.h"
 #include "ordering/frmOrdSubInfo.h"
 #include "ordering/OrderColumns.h"
@@ -29,9 +34,11 @@
 #include "platform/SpdGrid.h"
 #include "ordering/frmOrdTree.h"
 #include "platform/MessageBox.h"
+#include "platform/OneCellBox.h"
 #include "platform/Pictures.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QMenu>
 #include <QTest>
@@ -393,6 +400,101 @@ int groupViewShot(const QDir &out)
 
 } // namespace
 
+// Library records with their index rows, one of them ordered in the current catalogue for two
+// subscribers and in the past one, and a subscription-catalogue entry; the title search over
+// them with its tree, and the duplicate check of a title with its hits.
+int titleSearchShots(const QDir &out)
+{
+    const struct
+    {
+        const char *title, *issn;
+    } records[]
+        = { { "图书情报工作", "0252-3116" }, { "图书馆杂志", "1000-4254" }, { "图书馆论坛", "1002-1167" } };
+    QStringList recNos;
+    for (const auto &r : records) {
+        MarcRecord rec;
+        rec.MarcType = "C";
+        rec.DocType = "11";
+        rec.UseFlag = "3";
+        rec.Leader = "00000nas0 2200000   450 ";
+        // numbered above the items' records, which were written without drawing numbers
+        rec.RecNo = QString::number(9001 + recNos.size()).rightJustified(10, u'0');
+        intAddField(rec, MakeField(QStringLiteral("001"), QString(), rec.RecNo));
+        intAddField(rec,
+            MakeField(QStringLiteral("011"), QStringLiteral("  "),
+                QStringLiteral("\x1f"
+                               "a")
+                    + QString::fromUtf8(r.issn)));
+        intAddField(rec,
+            MakeField(QStringLiteral("200"), QStringLiteral("1 "),
+                QStringLiteral("\x1f"
+                               "a")
+                    + QString::fromUtf8(r.title)));
+        intAddField(rec,
+            MakeField(QStringLiteral("210"), QStringLiteral("  "),
+                QStringLiteral("\x1f"
+                               "a北京\x1f"
+                               "c图书馆出版社\x1f"
+                               "d1980-")));
+        if (intSaveMarc(rec, 1) != 0)
+            return fail("cannot save a library record");
+        recNos << rec.RecNo;
+    }
+    const QString rows[] = {
+        QStringLiteral(
+            "insert into m_peri_ord_detl (publ_code, peri_ord_year, asord_no, marc_rec_no, peri_ord_qty, "
+            "ord_flag, new_ord_flag, end_ord_flag) values ('102', '202502', '9-99', '%1', 2, '0', '0', '0')")
+            .arg(recNos[0]),
+        QStringLiteral(
+            "insert into m_peri_ord_detl (publ_code, peri_ord_year, asord_no, marc_rec_no, peri_ord_qty, "
+            "ord_flag, new_ord_flag, end_ord_flag) values ('102', '202501', '9-99', '%1', 1, '0', '0', '0')")
+            .arg(recNos[0]),
+        QStringLiteral(
+            "insert into m_sub_ord_lst (publ_code, peri_ord_year, asord_no, location, sub_peri_qty) values "
+            "('102', '202502', '9-99', 'Q01', 1)"),
+        QStringLiteral(
+            "insert into m_sub_ord_lst (publ_code, peri_ord_year, asord_no, location, sub_peri_qty) values "
+            "('102', '202502', '9-99', 'Q02', 1)"),
+    };
+    for (const QString &sql : rows)
+        if (LIB_DB_Execute(sql) != 0) {
+            std::fprintf(stderr, "%s\n", qPrintable(g_strErrDesc));
+            return fail("cannot add the order lines");
+        }
+    const SearchPathItem paths[] = { { QStringLiteral("02"), QStringLiteral("题名"), 0 },
+        { QStringLiteral("05"), QStringLiteral("ISSN"), 0 },
+        { QStringLiteral("03"), QStringLiteral("责任者"), 0 } };
+    for (int i = 0; i < 3; ++i)
+        g_udtOrdSearchPath[i] = paths[i];
+    g_intOrdSearchPathCnt = 3;
+    g_udtDupStrategy = { paths[0], paths[1] };
+    g_intDupStrategyCnt = 2;
+    int failed = 0;
+    frmOrdSearch *search = frmOrdSearch::shared();
+    search->show();
+    search->txtValue[0]->setText(QStringLiteral("图书"));
+    search->chkOldOrd->setChecked(true);
+    search->chkAsord->setChecked(true);
+    if (search->intBookSeek().toInt() <= 0)
+        ++failed;
+    if (!LIB_SaveScreenShot(search, out.filePath(QStringLiteral("frmOrdSearch.png"))))
+        ++failed;
+    search->close();
+
+    g_strDupChecked = QStringLiteral("0");
+    g_strDupKey = QStringList { QStringLiteral("图书馆") + QChar(0x1F) + QStringLiteral("图书情报工作"),
+        QStringLiteral("1000-4254") };
+    frmOrdFindSameBox *dup = frmOrdFindSameBox::shared();
+    dup->chkOption[0]->setChecked(true);
+    dup->chkOption_Click(0);
+    dup->cmdCheck_Click();
+    dup->show();
+    if (!LIB_SaveScreenShot(dup, out.filePath(QStringLiteral("frmOrdFindSameBox.png"))))
+        ++failed;
+    dup->cmdCancel_Click();
+    return failed;
+}
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -461,6 +563,7 @@ int main(int argc, char **argv)
     failed += documentWindowShots(out);
     failed += groupViewShot(out);
     failed += subscriberPaneShots(out);
+    failed += titleSearchShots(out);
     if (!answerer.texts().isEmpty())
         std::fprintf(stderr, "boxes: %s\n", qPrintable(answerer.texts().join(u'|')));
     delete w;
