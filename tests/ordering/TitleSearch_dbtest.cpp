@@ -403,7 +403,7 @@ TEST_F(ResultTree, OkHandsBackTheChosenNode)
         dlg->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
         g_blnSearchOK = false;
-        clickNode(dlg->tvwMarc, nodeOf(dlg->tvwMarc, c.key));
+        searchtest::clickNode(dlg->tvwMarc, nodeOf(dlg->tvwMarc, c.key));
         clickOn(dlg->cmdOk);
         EXPECT_TRUE(g_blnSearchOK);
         EXPECT_FALSE(dlg->isVisible());
@@ -426,7 +426,7 @@ TEST_F(ResultTree, OkHandsBackTheChosenNode)
              std::pair { QStringLiteral("A1") + asordRec + QStringLiteral("P2|202402|Z-9"), 6 } }) {
         d->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(d));
-        clickNode(d->tvwMarc, nodeOf(d->tvwMarc, key));
+        searchtest::clickNode(d->tvwMarc, nodeOf(d->tvwMarc, key));
         clickOn(d->cmdOk);
         EXPECT_EQ(g_intSearchAction, action);
         EXPECT_EQ(d->m_strMarcNo, asordRec);
