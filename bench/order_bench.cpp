@@ -166,8 +166,8 @@ void run(const char *engine, const platform::ConnectSettings &s)
         // read and shown in the group view by order state
         frmOrdList byState;
         byState.setFormType(2);
-        byState.setGroupMode(true);
         byState.setGroupByKey(QStringLiteral("PeriType"));
+        byState.setGroupMode(true);
         t.restart();
         DbResult g;
         must(intSelectOrdCataItems(QStringLiteral("P1"), QStringLiteral("202402"), g) == 0, "query");

@@ -160,7 +160,9 @@ bool blnOrdCommandBuilt(const QString &key)
     // the navigation and the record number, the search pop-up and the two menus; the other
     // operations come with the order document and its searches
     static const QStringList built = { "cmdFirst", "cmdPrevious", "cmdNext", "cmdLast", "edtDataSet",
-        "scpSearch", "pmView", "pmGroupView" };
+        "scpSearch", "pmView", "pmGroupView", "cmdSelectAll", "cmdMultiModify", "cmdMarcAdd", "cmdMarcDel",
+        "cmdMarcSimpl", "cmdSwitch", "cmdLocked", "cmdSave", "cmdSaveAll", "cmdCancel", "cmdFrameNone",
+        "cmdFrameOnlyInfo", "cmdFrameOnlySubInfo", "cmdFrameTabbed", "cmdFrameLevel", "cmdGrid" };
     return built.contains(key);
 }
 

@@ -10,8 +10,10 @@
 #include "platform/DockFrame.h"
 #include "platform/Pictures.h"
 #include "platform/SpdGrid.h"
+#include "shell/CommandTable.h"
 
 #include <QLayout>
+#include <QMenu>
 #include <QStackedWidget>
 
 namespace {
@@ -28,11 +30,13 @@ DockLayout ordListLayout()
 {
     DockLayout l;
     l.popupMenus = {
-        { .key = "pmOrdList",
-            .entries = { { .key = "cmdEdit", .caption = "编辑" }, { .key = "cmdCopy", .caption = "复制" },
-                { .key = "cmdFind", .caption = "查找" }, { .key = "cmdEmailSend", .caption = "发送邮件" },
-                { .key = "cmdDel", .caption = "删除" }, { .key = "cmdPrint", .caption = "打印" },
-                { .key = "cmdMove", .caption = "移动" }, { .key = "cmdListShow", .caption = "列表显示" } } },
+        { .key = "pmRight",
+            .entries = { { .key = "cmdEdit", .caption = "MARC模式" },
+                { .key = "cmdCopy", .caption = "复制当前单元文本" }, { .key = "cmdFind", .caption = "查找文本" },
+                { .key = "cmdEmailSend", .caption = "发送邮件订单" },
+                { .key = "cmdDel", .caption = "删除订购明细" }, { .key = "cmdPrint", .caption = "打印订单" },
+                { .key = "cmdMove", .caption = "移至订购目录" },
+                { .key = "cmdListShow", .caption = "列表显示", .kind = DockTool::Toggle } } },
         { .key = kGroupViewMenu, .caption = "分组显示" },
     };
     return l;
@@ -80,9 +84,19 @@ frmOrdList::frmOrdList(QWidget *parent)
     vsfBM->m_charTyped = [this] { subMarkTypedItem(); };
     connect(dsMain, &DockFrame::commandClick, this,
         [this](DockCommand *c) { onCommandClick(c->key(), c->group()); });
+    if (QMenu *right = dsMain->menu(QStringLiteral("pmRight")))
+        if (QMenu *groups = dsMain->menu(QString::fromLatin1(kGroupViewMenu)))
+            right->addMenu(groups);
+    // the commands whose workspace operation is still to come
+    for (const char *key : { "cmdFind", "cmdEmailSend", "cmdDel", "cmdPrint", "cmdMove" })
+        if (DockCommand *c = dsMain->command(QString::fromLatin1(key))) {
+            c->setEnabled(false);
+            c->setToolTip(kFeatureNotBuilt);
+        }
 
     // the once-only set-up
     subInitDocument();
+    subConnectGridEvents();
     subClearGrid();
     subFormatGroupColumn();
     vsfBM->subInitMarcGrid();
@@ -157,13 +171,17 @@ void frmOrdList::setFrameStyle(qint32 value)
 
 void frmOrdList::setShowStatus(qint32 value)
 {
+    subKeepMarcEdits();
     DataFormBase::setShowStatus(value);
     subShowView(value);
+    subSelectItem(CurIndex());
 }
 
 void frmOrdList::setLocked(bool value)
 {
     DataFormBase::setLocked(value);
+    // unlocking leaves a catalogued or reviewed record read-only
+    vsfBM->m_MarcMode = intMarcEditMode();
     m_frmInfo->LockInfo(value);
     m_frmSubInfo->SetLocked(value);
     vsfBM->m_blnLocked = value;
@@ -196,6 +214,10 @@ void frmOrdList::onCommandClick(const QString &key, const QString &group)
         setGroupByKey(key);
         if (onGroupBy)
             onGroupBy(key);
+        return;
+    }
+    if (key == QLatin1String("cmdCopy")) {
+        subCopyCellText();
         return;
     }
     if (onCommand)
@@ -275,7 +297,7 @@ void frmOrdList::m_frmInfo_Changed()
         if (!it.InUse)
             continue;
         it.ItemState = 2;
-        subMarkRowChanged(lngFindKeyRow(it.Key), true);
+        subShowItemRow(it.Key, it, 0);
         udtSetRecF(m_udtOrdItems, it, it.Key);
     }
 }

@@ -53,6 +53,55 @@ public:
     void setLocked(bool value) override;
     bool IsExistAsordNo(const QString &AsordNo, bool IncludeMode, const QString &sKey) override;
     bool IsExistItem(const QString &key, const QString &value) override;
+    void setCurIndex(qint32 value) override;
+    void MoveFirst() override;
+    void MovePrevious() override;
+    void MoveNext() override;
+    void MoveLast() override;
+    void setMarcStatus(qint32 value) override;
+    bool MarcEditMode() const override;
+    void setMarcEditMode(bool) override { }
+    void InsertMarcField() override;
+    void DeleteMarcField() override;
+    void setMultiSelected(bool value) override;
+    void setMultiModify(bool value) override;
+    void SelectAll(bool on) override;
+    QStringList GetSelectKeys() override;
+    QStringList GetSelectItems() override;
+    void ChangeGray(const QString &KeyValue, bool Gray) override;
+    QVariant ChangeSendStatus(bool bStatus) override;
+    void setGroupByKey(const QString &value) override;
+    void setGroupMode(bool value) override;
+    void Refresh() override;
+    void UpdatePrice(const QString &key, double NewPrice, double NewTotalPrice) override;
+    void UpdateFreq(const QString &key, const QString &NewFreq) override;
+
+    // --- moving, selecting and grouping -------------------------------------------------
+    // The selection step: makes the item with that index current and shows it.
+    void subSelectItem(int index);
+    // The item of a grid row: the pending one, else read from the order tables; not in
+    // use for a header row or a failed read.
+    OrdItem udtGetRowItem(int row);
+    // Opens or closes the group of a header row; toggle flips it, else open decides.
+    void subToggleGroup(int headerRow, bool toggle, bool open);
+    // Removes the group header rows and, when on, groups the rows again.
+    void subApplyGroupView(bool on);
+    // The worksheet's typing goes into the one current item, which becomes pending.
+    void subKeepMarcEdits();
+    // The worksheet's edit mode from the record's use flag, the lock and the view.
+    int intMarcEditMode() const;
+
+    // --- the window's own events --------------------------------------------------------
+    void spdBookInfo_Click(int col, int row);
+    void spdBookInfo_DblClick(int col, int row);
+    void spdBookInfo_KeyUp(int key);
+    void spdBookInfo_RightClick(int col, int row, const QPoint &globalPos);
+    void subShowCurItem(int row, const RecArray<OrdItem> &items);
+    void subShowItemView(int row, OrdItem &item, int view, int simple);
+    void subCopyCellText();
+    void subColourRows();
+    void subShowPopupMenu(const QPoint &globalPos);
+    void m_frmSubInfo_Changed();
     qint32 ItemCount() override;
     void ClearItems() override;
     // The rows of a query result (its column c in grid column c + 3, the last the item
@@ -175,6 +224,9 @@ private:
     void subSetRowColor(int row, const QColor &color);
     void subSetPicture(int row, int col, const QString &picture);
     void onCommandClick(const QString &key, const QString &group);
+    void subConnectGridEvents();
+    void subSetGridMode(int mode);
+    bool m_blnSortAscending = false; // the last heading sort
     // Where a result's columns go: how many fit the grid, which are picture columns, and
     // which one is "Valid" (-1 none).
     struct DataRowLayout

@@ -112,6 +112,7 @@ int frmOrdManager::intLoad()
         return -1;
     DockPopup *pop = addPopup(QStringLiteral("popSearch"), m_find);
     pop->resize(m_find->sizeHint());
+    subInitTemplateMenu();
     m_udtForms.clear();
     m_clipboard.clear();
     m_udtActive = DataFormInfo();
@@ -154,6 +155,7 @@ DataFormInfo frmOrdManager::subShowDataForm(
     if (kind != 2)
         window->setLocked(true);
     window->onRowChanged = [this, key] { subShowRecordNo(udtGetRecG(m_udtForms, key)); };
+    subHookDocument(window);
     const int added = lngAppendRecG(m_udtForms, rec, key);
     activate(doc);
     doc->setOption(docOption);
@@ -279,8 +281,11 @@ void frmOrdManager::dispatch(DockCommand *c)
         for (DockCommand *g : commandsInGroup(QStringLiteral("GroupView")))
             g->setCheckedValue(0);
         c->setCheckedValue(1);
+        subSetGroupView(1, c->key());
         return;
     }
+    if (blnForwardCommand(c))
+        return;
     IDataForm *doc = m_udtActive.InUse ? m_udtActive.DocForm.get() : nullptr;
     if (!doc)
         return;
@@ -347,6 +352,7 @@ void frmOrdManager::onDocumentActivated(DockDocument *document)
     if (kind == 2)
         if (DockPane *p = pane(kOrderPane))
             p->raise();
+    subInitGroupMenu(m_udtActive);
     subRefreshCommand(m_udtActive, false);
 }
 

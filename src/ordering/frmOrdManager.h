@@ -66,7 +66,31 @@ public:
 
     void dispatch(DockCommand *command);
 
+    // The active document's commands: true when the key was one of them.
+    bool blnForwardCommand(DockCommand *command);
+    // Toggles the active document between its item grid and its worksheet.
+    void subSwitchMode();
+    // mode 1: the group view by that column key; 0: the plain list.
+    void subSetGroupView(int mode, const QString &key);
+    // The group-by commands of a document's column table, in pmGroupView.
+    void subInitGroupMenu(const DataFormInfo &record);
+    // The worksheet templates of serials, in the drop-down of the new-item command.
+    void subInitTemplateMenu();
+    void subRefreshOrderTree();
+    // Asks every document tab to close, in tab order; false when one refused, and then the
+    // tabs from it on stay open and the registry is kept.
+    bool blnCloseDocuments();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
 private:
+    void subSelectAll(IDataForm *doc);
+    void subMultiModify(IDataForm *doc);
+    void subSetLocked(IDataForm *doc, DockCommand *command);
+    void subSaveAllItems(IDataForm *doc);
+    void subCancelNew(IDataForm *doc);
+    void subHookDocument(IDataForm *doc);
     class BusyScope;
     void onToolKey(DockCommand *command, int keyCode);
     void onPaneActivated(DockPane *pane);

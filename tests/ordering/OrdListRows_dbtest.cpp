@@ -143,8 +143,8 @@ TEST_F(OrdListRows, InTheGroupViewRowsGoUnderTheirGroupsHeaderRows)
 {
     frmOrdList list;
     list.setFormType(2);
-    list.setGroupMode(true);
     list.setGroupByKey(QStringLiteral("PeriType"));
+    list.setGroupMode(true);
     list.InsertData(rowsOf("202401"), true, 0);
     EXPECT_EQ(shownRows(list), (QStringList { "正常刊（2）", "G-1", "G-2", "改名刊（1）", "G-3" }));
     EXPECT_EQ(groups(list), QStringLiteral("正常刊@1x2 改名刊@4x1"));
@@ -177,8 +177,8 @@ TEST_F(OrdListRows, AGroupValueWithAFullWidthParenthesisShowsThePartBeforeIt)
     run(QStringLiteral("update marc set m_publisher='人民出版社（北京）' where marc_rec_no in ('0000000001', '0000000002')"));
     frmOrdList list;
     list.setFormType(2);
-    list.setGroupMode(true);
     list.setGroupByKey(QStringLiteral("Publish"));
+    list.setGroupMode(true);
     list.InsertData(rowsOf("202401"), true, 0);
     EXPECT_EQ(shownRows(list), (QStringList { "人民出版社（2）", "G-1", "G-2", "出版社G-3（1）", "G-3" }));
     EXPECT_EQ(groups(list), QStringLiteral("人民出版社（北京）@1x2 出版社G-3@4x1"));
@@ -190,8 +190,8 @@ TEST_F(OrdListRows, AGroupKeyNamingNoGroupColumnAppendsTheRows)
         SCOPED_TRACE(key);
         frmOrdList list;
         list.setFormType(2);
-        list.setGroupMode(true);
         list.setGroupByKey(QString::fromLatin1(key));
+        list.setGroupMode(true);
         list.InsertData(rowsOf("202401"), true, 0);
         EXPECT_EQ(shownRows(list), (QStringList { "G-1", "G-2", "G-3" }));
         EXPECT_EQ(groups(list), QString());
@@ -209,8 +209,8 @@ TEST_F(OrdListRows, AFailedSavesRowIsRedWhenAppendedOnly)
         SCOPED_TRACE(grouped ? "group view" : "plain");
         frmOrdList list;
         list.setFormType(2);
-        list.setGroupMode(grouped);
         list.setGroupByKey(QStringLiteral("PeriType"));
+        list.setGroupMode(grouped);
         list.InsertData(rows, true, 0);
         SpdGrid *g = list.spdBookInfo;
         const int row = list.lngFindKeyRow(QStringLiteral("P1|202401|G-2|0000000002"));
@@ -228,8 +228,8 @@ TEST_F(OrdListRows, EmptyingTheDocumentLeavesNothingOfItsItems)
 {
     frmOrdList list;
     list.setFormType(2);
-    list.setGroupMode(true);
     list.setGroupByKey(QStringLiteral("PeriType"));
+    list.setGroupMode(true);
     list.InsertData(rowsOf("202401"), true, 0);
     OrdItem it;
     ASSERT_TRUE(list.blnInitNewItem(it));

@@ -264,6 +264,8 @@ TEST_F(OrdList, GroupHeaderRowsAndTheIndexesAroundThem)
     list.setFormType(2);
     for (int i = 1; i <= 3; ++i)
         list.subAppendItemRow(item(list, QStringLiteral("N%1").arg(i), QStringLiteral("P1|202401|N%1|1").arg(i)));
+    // a key naming no column turns the view on and leaves the rows to this test
+    list.setGroupByKey(QStringLiteral("NoSuchColumn"));
     list.setGroupMode(true);
     GroupRow g;
     g.GroupValue = QStringLiteral("邮局发行（北京）");

@@ -25,6 +25,7 @@
 #include "ordering/frmOrdList.h"
 #include "ordering/frmOrdManager.h"
 #include "ordering/frmOrdSearch.h"
+#include "ordering/frmOrdToolTip.h"
 #include "ordering/frmOrdSubInfo.h"
 #include "ordering/OrderColumns.h"
 #include "foundation/AcqCodes.h"
@@ -35,11 +36,11 @@
 #include "platform/MessageBox.h"
 #include "platform/OneCellBox.h"
 #include "platform/Pictures.h"
-#include "platform/SpdGrid.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QMenu>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -211,6 +212,65 @@ int orderDocumentShots(const QDir &out)
     return failed;
 }
 
+// The document window: the group view with its header rows, batch change of three rows
+// with the header pane's shared values, the balloon over the number cell and the
+// right-button menu.
+int documentWindowShots(const QDir &out)
+{
+    int failed = 0;
+    frmOrdList list;
+    list.setOrdYear(QStringLiteral("202501"));
+    list.setFormType(2);
+    list.resize(1100, 720);
+    list.show();
+    const OrdItem items[] = { shotItem(list, "2-101", "读者", "5", false), shotItem(list, "2-102", "求是", "12", true),
+        shotItem(list, "82-15", "收获", "25", false), shotItem(list, "4-210", "当代", "25", true),
+        shotItem(list, "6-30", "十月", "25", false) };
+    for (const OrdItem &it : items) {
+        list.subAppendItemRow(it);
+        udtSetRecF(list.m_udtOrdItems, it, it.Key);
+    }
+    list.MoveFirst();
+    list.setGroupByKey(QStringLiteral("NewFlag"));
+    list.setGroupMode(true);
+    list.subToggleGroup(list.lngGroupRowAbove(list.lngIndexToRow(4)), true, false);
+    QCoreApplication::processEvents();
+    if (!LIB_SaveScreenShot(&list, out.filePath(QStringLiteral("frmOrdList_groupClosed.png"))))
+        ++failed;
+
+    list.setGroupMode(false);
+    list.setMultiSelected(true);
+    for (int row : { 1, 2, 4 })
+        list.spdBookInfo->setRowSelected(row, true);
+    list.setMultiModify(true);
+    QCoreApplication::processEvents();
+    if (!LIB_SaveScreenShot(&list, out.filePath(QStringLiteral("frmOrdList_batch.png"))))
+        ++failed;
+
+    list.setMultiSelected(false);
+    list.MoveFirst();
+    SpdGrid *info = list.m_frmInfo->spdOrderInfo;
+    const QRect cell = info->visualRect(
+        info->model()->index(frmOrdInfo::kAsordNo.row - 1, frmOrdInfo::kAsordNo.col - 1));
+    info->setText(frmOrdInfo::kAsordNo.col, frmOrdInfo::kAsordNo.row, QStringLiteral("82-15"));
+    const QPoint centre = info->viewport()->mapTo(list.m_frmInfo, cell.center());
+    frmOrdToolTip()(QStringLiteral("82-15"), centre.x(), centre.y(), list.m_frmInfo);
+    QCoreApplication::processEvents();
+    if (!LIB_SaveScreenShot(&list, out.filePath(QStringLiteral("frmOrdList_balloon.png"))))
+        ++failed;
+    frmOrdToolTipClose()();
+
+    SpdGrid *g = list.spdBookInfo;
+    const QRect rowCell = g->visualRect(g->model()->index(2, 5));
+    list.spdBookInfo_RightClick(6, 3, g->viewport()->mapToGlobal(rowCell.center()));
+    QCoreApplication::processEvents();
+    if (!LIB_SaveScreenArea(&list, out.filePath(QStringLiteral("frmOrdList_menu.png"))))
+        ++failed;
+    if (QMenu *m = list.dsMain->menu(QStringLiteral("pmRight")))
+        m->close();
+    return failed;
+}
+
 
 SubOrdLine shotLine(const char *code, const char *name, const QList<QStringList> &funds, const QList<QStringList> &places,
     const char *remark)
@@ -322,8 +382,8 @@ int groupViewShot(const QDir &out)
     list.setPublCode(QStringLiteral("102"));
     list.setOrdYear(QStringLiteral("202501"));
     list.setFormType(2);
-    list.setGroupMode(true);
     list.setGroupByKey(QStringLiteral("PeriType"));
+    list.setGroupMode(true);
     list.resize(1100, 720);
     list.show();
     list.InsertData(rows, true, 0);
@@ -500,6 +560,7 @@ int main(int argc, char **argv)
         dlg.close();
     }
     failed += orderDocumentShots(out);
+    failed += documentWindowShots(out);
     failed += groupViewShot(out);
     failed += subscriberPaneShots(out);
     failed += titleSearchShots(out);

@@ -1,0 +1,469 @@
+// The order document in the workspace, used with the mouse and keyboard on a catalogue of
+// 30 items read from the order tables: moves by clicks, keys, tools and the record box,
+// the worksheet view and its edits kept across moves, the forwarded commands, the
+// template menu and the closing of the workspace.
+#include "OrderDbFixture.h"
+
+#include "foundation/CodeTables.h"
+#include "foundation/ErrorState.h"
+#include "foundation/LibEnv.h"
+#include "foundation/LoginState.h"
+#include "foundation/QKBaseData.h"
+#include "foundation/SysPara.h"
+#include "marc/MarcField.h"
+#include "marc/MarcStore.h"
+#include "marc/worksheet/MarcWorksheet.h"
+#include "ordering/OrdCataTree.h"
+#include "ordering/frmOrdInfo.h"
+#include "ordering/frmOrdList.h"
+#include "ordering/frmOrdManager.h"
+#include "ordering/frmOrdTree.h"
+#include "platform/FlexGrid.h"
+#include "platform/MessageBox.h"
+#include "platform/SpdGrid.h"
+#include "shell/CommandTable.h"
+#include "shell/frmMain.h"
+#include "support/DbFixture.h"
+#include "support/LoginWindows.h"
+#include "support/UserInput.h"
+#include "support/WorkerRights.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+class OrdDocumentWindow : public DbTest
+{
+protected:
+    QTemporaryDir settingsDir, templates;
+    QString oldTemplates;
+    std::unique_ptr<platform::MessageBoxAnswerer> boxes;
+    frmOrdManager *w = nullptr;
+    frmOrdList *list = nullptr;
+
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+        ASSERT_EQ(LIB_InitBaseData(), 0) << g_strErrDesc.toStdString();
+        LoginState s;
+        s.userNo = QStringLiteral("T001");
+        LIB_TakeLoginState(s);
+        g_strSuperUser = QStringLiteral("ADMIN");
+        g_varRight = rightsTable({ "5023" });
+        subProbeMarcStorage();
+        ordertest::addDistributors();
+        ASSERT_EQ(intInitQKBaseData(), 0) << g_strErrDesc.toStdString();
+        ASSERT_EQ(intLoadCodeTables(), 0) << g_strErrDesc.toStdString();
+        ordertest::addCatalogue(QStringLiteral("P1"), QStringLiteral("202401"));
+        ordertest::addItems(QStringLiteral("P1"), QStringLiteral("202401"), QStringLiteral("A"), 30, 1);
+        oldTemplates = g_strSysPath[9];
+        g_strSysPath[9] = templates.path() + u'/';
+        LIB_RegisterOrderWindow();
+        boxes = std::make_unique<platform::MessageBoxAnswerer>();
+    }
+    void TearDown() override
+    {
+        if (frmMain::isLoaded()) {
+            frmMain *m = frmMain::instance();
+            m->setAttribute(Qt::WA_DeleteOnClose, false);
+            delete m;
+        }
+        LIB_RegisterFeatureWindow(QStringLiteral("frmOrdManager"), nullptr);
+        g_strSysPath[9] = oldTemplates;
+        boxes.reset();
+        closeLoginWindows();
+        g_varRight = DbResult();
+        g_strSuperUser.clear();
+        DbTest::TearDown();
+    }
+
+    static void clickTool(DockFrame *f, const QString &bar, const QString &key)
+    {
+        QToolBar *b = f->toolBar(bar);
+        ASSERT_NE(b, nullptr);
+        QWidget *button = b->widgetForAction(f->command(key));
+        ASSERT_NE(button, nullptr) << key.toStdString();
+        ASSERT_TRUE(f->command(key)->isEnabled()) << key.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    void tool(const char *key) { clickTool(w, QStringLiteral("tbMain"), QString::fromLatin1(key)); }
+
+    // The workspace opened from the main window with the catalogue P1 2024-01 clicked.
+    void openCatalogue()
+    {
+        frmMain *m = frmMain::instance();
+        m->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m));
+        clickTool(m, QStringLiteral("tbToolBar"), QStringLiteral("tbOrdOrg"));
+        DockDocument *d = m->findDocument(QStringLiteral("OrdManager"));
+        ASSERT_NE(d, nullptr);
+        w = dynamic_cast<frmOrdManager *>(d->hostedWindow());
+        ASSERT_NE(w, nullptr);
+        DockDocument *doc = w->findDocument(QStringLiteral("OrderMain"));
+        list = doc ? dynamic_cast<frmOrdList *>(doc->hostedWindow()) : nullptr;
+        ASSERT_NE(list, nullptr);
+        QTreeWidget *t = w->orderTree()->trvOrderList();
+        // a distributor lists its catalogues on its first click
+        QTreeWidgetItem *publ = w->orderTree()->nodeByKey(QStringLiteral("PP1"));
+        ASSERT_NE(publ, nullptr);
+        if (OrdCataTree::tagOf(publ) != QLatin1String("1"))
+            ordertest::clickNode(t, publ);
+        ordertest::clickNode(t, w->orderTree()->nodeByKey(QStringLiteral("APP1202401")));
+        ASSERT_EQ(list->ItemCount(), 30);
+        EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join(u'|').toStdString();
+    }
+
+    // The number and title of the item the header pane shows; empty when it shows none
+    // or several.
+    QString shownItem() const
+    {
+        const RecArray<OrdItem> &items = list->m_frmInfo->shownItems();
+        int n = 0;
+        QString text;
+        for (int i = 1; i <= items.upperBound(); ++i)
+            if (items[i].InUse && ++n == 1)
+                text = udtGetValueItem(items[i].Props, "AsordNo").Text + u' '
+                    + udtGetValueItem(items[i].Props, "Title").Text;
+        return n == 1 ? text : QString();
+    }
+    // What the header pane shows for the item of a row, from the row's own cells.
+    QString item(int row) const
+    {
+        const QString no = list->spdBookInfo->text(list->lngFieldCol("AsordNo"), row);
+        return no + QStringLiteral(" 期刊") + no;
+    }
+    QString marcNo(int row) const { return list->spdBookInfo->text(list->lngFieldCol("MarcNo"), row); }
+    // The record of a row stored with its fields and a use flag.
+    void storeRecord(int row, const char *useFlag)
+    {
+        MarcRecord rec = catalogtest::serialRecord(QStringLiteral("期刊"), QStringLiteral("1000-0001"));
+        rec.Kind = 0;
+        rec.RecNo = marcNo(row);
+        rec.UseFlag = QString::fromLatin1(useFlag);
+        ASSERT_EQ(intSaveMarc(rec, 2), 0) << g_strErrDesc.toStdString();
+        ASSERT_EQ(QString(GetMarcRecord(marcNo(row)).UseFlag.toString()), QString::fromLatin1(useFlag));
+    }
+    QString boxText() const { return w->command(QStringLiteral("edtDataSet"))->toolText(); }
+    void enterRecordNo(const QString &text)
+    {
+        QLineEdit *box = w->command(QStringLiteral("edtDataSet"))->lineEdit();
+        ASSERT_NE(box, nullptr);
+        clickOn(box);
+        retype(text);
+        pressKey(Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    void doubleClickRow(int row)
+    {
+        SpdGrid *g = list->spdBookInfo;
+        const QPoint at = g->visualRect(g->model()->index(row - 1, list->lngFieldCol("Title") - 1)).center();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+    }
+};
+
+
+TEST_F(OrdDocumentWindow, ClicksKeysToolsAndTheRecordBoxShowEachItemReadOnDemand)
+{
+    openCatalogue();
+    EXPECT_EQ(list->CurIndex(), 1);
+    EXPECT_EQ(shownItem(), item(1)) << "read from the order tables, title from its record";
+    EXPECT_EQ(list->m_udtCurItems[1].ItemState, 3) << "a line without subscribers";
+    EXPECT_EQ(list->m_udtOrdItems.upperBound(), 0) << "a read item is not kept";
+    SpdGrid *g = list->spdBookInfo;
+    struct Step
+    {
+        const char *what;
+        std::function<void()> act;
+        int index;
+    };
+    const Step steps[] = {
+        { "click row 5", [&] { clickCell(g, list->lngFieldCol("Title"), 5); }, 5 },
+        { "Down", [&] { pressKey(Qt::Key_Down); }, 6 },
+        { "Up", [&] { pressKey(Qt::Key_Up); }, 5 },
+        { "Page Down", [&] { pressKey(Qt::Key_PageDown); }, -1 },
+        { "last", [&] { tool("cmdLast"); }, 30 },
+        { "previous", [&] { tool("cmdPrevious"); }, 29 },
+        { "first", [&] { tool("cmdFirst"); }, 1 },
+        { "next", [&] { tool("cmdNext"); }, 2 },
+        { "record box", [&] { enterRecordNo("12"); }, 12 },
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        const int index = s.index > 0 ? s.index : g->activeRow();
+        if (s.index < 0) {
+            EXPECT_GT(index, 6) << "a page further down";
+        }
+        EXPECT_EQ(list->CurIndex(), index);
+        EXPECT_EQ(shownItem(), item(index));
+        EXPECT_EQ(boxText(), QStringLiteral("%1/30").arg(index));
+    }
+}
+
+TEST_F(OrdDocumentWindow, NoMoveBeyondEitherEndInTheGridOrTheWorksheet)
+{
+    openCatalogue();
+    for (const int view : { 0, 1 }) {
+        SCOPED_TRACE(view == 0 ? "grid" : "worksheet");
+        list->setCurIndex(30);
+        if (view == 1) {
+            doubleClickRow(30);
+            ASSERT_EQ(list->showStatus(), 1) << "a double click shows the worksheet";
+            EXPECT_TRUE(list->vsfBM->isVisibleTo(list));
+            EXPECT_EQ(list->vsfBM->m_udtMarc.RecNo, marcNo(30));
+            EXPECT_TRUE(w->command("cmdSwitch")->isChecked());
+        }
+        // the tools are off at either end; the members are called as a search would
+        list->MoveNext();
+        w->subRefreshCommand(w->ActiveFormInfo(), false);
+        EXPECT_EQ(list->CurIndex(), 30);
+        EXPECT_EQ(shownItem(), item(30));
+        EXPECT_EQ(list->showStatus(), view);
+        list->MoveFirst();
+        list->MovePrevious();
+        w->subRefreshCommand(w->ActiveFormInfo(), false);
+        EXPECT_EQ(list->CurIndex(), 1);
+        EXPECT_EQ(list->showStatus(), 0) << "before the first item the grid comes back";
+        EXPECT_EQ(shownItem(), view == 0 ? item(1) : QString()) << "from the worksheet the panes are cleared";
+    }
+    // and the worksheet's command goes back to the grid
+    doubleClickRow(3);
+    ASSERT_EQ(list->showStatus(), 1);
+    tool("cmdSwitch");
+    EXPECT_EQ(list->showStatus(), 0);
+    EXPECT_TRUE(list->spdBookInfo->isVisibleTo(list));
+    EXPECT_EQ(shownItem(), item(3));
+}
+
+TEST_F(OrdDocumentWindow, AWorksheetsTypingIsKeptInTheItemWhenTheWorkerMovesOn)
+{
+    openCatalogue();
+    storeRecord(4, "2");
+    list->setCurIndex(4);
+    doubleClickRow(4);
+    ASSERT_EQ(list->showStatus(), 1);
+    ASSERT_TRUE(list->MarcEditMode());
+    tool("cmdMarcAdd");
+    ASSERT_TRUE(list->vsfBM->vsfBM->isEditing());
+    // the worksheet's editor moves on after events it queues
+    const auto key = [](Qt::Key k) {
+        pressKey(k);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
+    typeText("300");
+    key(Qt::Key_Return);
+    key(Qt::Key_Right);
+    typeText("  ");
+    key(Qt::Key_Return);
+    key(Qt::Key_Right);
+    typeText("$aTyped note");
+    key(Qt::Key_Return);
+    ASSERT_TRUE(list->m_udtCurItems[1].MarcChanged);
+    const int typedRow = list->vsfBM->intFindTagRow("300");
+    ASSERT_GT(typedRow, 0);
+    EXPECT_EQ(list->vsfBM->strGetGridData(typedRow), QStringLiteral("$aTyped note"));
+
+    tool("cmdNext");
+    EXPECT_EQ(shownItem(), item(5));
+    const QString rowKey = list->spdBookInfo->text(list->keyCol(), 4);
+    ASSERT_GT(lngFindRecF(list->m_udtOrdItems, rowKey), 0) << "the item is pending";
+    const OrdItem kept = udtGetRecF(list->m_udtOrdItems, rowKey);
+    EXPECT_EQ(kept.ItemState, 2);
+    strResetMarcPos();
+    EXPECT_TRUE(strGetField(kept.Marc, "300").contains("Typed note")) << strGetField(kept.Marc, "300").toStdString();
+    EXPECT_EQ(list->spdBookInfo->pictureKey(frmOrdList::kColEditFlag, 4), QStringLiteral("EditFlag"));
+    EXPECT_EQ(list->spdBookInfo->pictureKey(frmOrdList::kColEditFlag, 5), QString());
+    // nothing reached the database
+    strResetMarcPos();
+    EXPECT_TRUE(strGetField(GetMarcRecord(marcNo(4)), "300").isEmpty());
+
+    // back on it, the worksheet shows the typed record again, and moving on keeps one entry
+    tool("cmdPrevious");
+    EXPECT_GT(list->vsfBM->intFindTagRow("300"), 0);
+    tool("cmdNext");
+    int entries = 0;
+    for (int i = 1; i <= list->m_udtOrdItems.upperBound(); ++i)
+        entries += list->m_udtOrdItems[i].InUse && list->m_udtOrdItems[i].Key == rowKey;
+    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(list->spdBookInfo->pictureKey(frmOrdList::kColEditFlag, 4), QStringLiteral("EditFlag"));
+
+    // a move with the grid shown writes nothing from the worksheet
+    tool("cmdSwitch");
+    list->m_udtCurItems[1].MarcChanged = true;
+    tool("cmdNext");
+    EXPECT_EQ(lngFindRecF(list->m_udtOrdItems, list->spdBookInfo->text(list->keyCol(), 5)), 0);
+}
+
+TEST_F(OrdDocumentWindow, BatchChangeAndGroupViewFromTheWorkspace)
+{
+    openCatalogue();
+    // outside multi-select, select all does nothing and keeps its tick
+    w->dispatch(w->command("cmdSelectAll"));
+    EXPECT_FALSE(w->command("cmdSelectAll")->isChecked());
+    EXPECT_EQ(list->spdBookInfo->selectedRowCount(), 1);
+    // multi-select as its command of the workspace sets it
+    list->setMultiSelected(true);
+    w->subRefreshCommand(w->ActiveFormInfo(), false);
+    SpdGrid *g = list->spdBookInfo;
+    clickCell(g, list->lngFieldCol("Title"), 2);
+    for (int row : { 3, 4 }) {
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::ControlModifier,
+            g->visualRect(g->model()->index(row - 1, list->lngFieldCol("Title") - 1)).center());
+        QCoreApplication::processEvents();
+    }
+    tool("cmdMultiModify");
+    ASSERT_TRUE(list->MultiModify());
+    EXPECT_EQ(list->m_frmInfo->shownItems().upperBound(), 3);
+    // the three share their currency and price
+    EXPECT_EQ(list->m_frmInfo->spdOrderInfo->text(frmOrdInfo::kPrice.col, frmOrdInfo::kPrice.row),
+        QStringLiteral("10.00"));
+    tool("cmdSelectAll");
+    EXPECT_EQ(list->m_udtCurItems.upperBound(), 30) << "every item read for the batch change";
+    tool("cmdSelectAll");
+    EXPECT_EQ(list->m_udtCurItems.upperBound(), 0);
+
+    // the worksheet turns multi-select off
+    tool("cmdSwitch");
+    EXPECT_FALSE(list->MultiSelected());
+    EXPECT_FALSE(list->MultiModify());
+    tool("cmdSwitch");
+    EXPECT_FALSE(list->MultiSelected());
+
+    // the group-by commands leave exactly one ticked
+    QCoreApplication::processEvents();
+    const QList<DockCommand *> groups = w->commandsInGroup(QStringLiteral("GroupView"));
+    ASSERT_FALSE(groups.isEmpty());
+    DockCommand *byType = w->command("PeriType");
+    ASSERT_NE(byType, nullptr);
+    w->command("NewFlag")->trigger();
+    byType->trigger();
+    QCoreApplication::processEvents();
+    int ticked = 0;
+    for (DockCommand *c : groups)
+        ticked += c->checkedValue();
+    EXPECT_EQ(ticked, 1);
+    EXPECT_TRUE(byType->isChecked());
+    EXPECT_TRUE(list->GroupMode());
+    EXPECT_EQ(list->GroupByKey(), QStringLiteral("PeriType"));
+    EXPECT_EQ(g->maxRows(), 31) << "one header row: every item has the same type";
+    w->command("cmdGrid")->trigger();
+    EXPECT_FALSE(list->GroupMode());
+    EXPECT_EQ(g->maxRows(), 30);
+}
+
+TEST_F(OrdDocumentWindow, SaveAllCancelledAndCancelOutsideANewItemAskOrDoNothing)
+{
+    openCatalogue();
+    // a remark typed into the header pane makes the item pending
+    SpdGrid *info = list->m_frmInfo->spdOrderInfo;
+    clickCell(info, frmOrdInfo::kRemark.col, frmOrdInfo::kRemark.row);
+    typeText("x");
+    pressKey(Qt::Key_Return);
+    const QString key = list->spdBookInfo->text(list->keyCol(), 1);
+    ASSERT_EQ(udtGetRecF(list->m_udtOrdItems, key).ItemState, 2);
+
+    boxes->answerWith(platform::MsgButton::Cancel);
+    tool("cmdSaveAll");
+    EXPECT_EQ(boxes->texts(), QStringList { "是否保存所有的纪录？（请注意批量增加订户不可使用此功能）" });
+    EXPECT_EQ(udtGetRecF(list->m_udtOrdItems, key).ItemState, 2) << "nothing saved";
+    DbResult r;
+    ASSERT_EQ(LIB_DB_Select("select remark from m_peri_ord_detl where asord_no = 'A-1'", r), 0);
+    EXPECT_NE(r.text(0, 1), QStringLiteral("x"));
+
+    boxes->clear();
+    ASSERT_EQ(list->State(), 1);
+    w->dispatch(w->command("cmdCancel"));
+    EXPECT_TRUE(boxes->texts().isEmpty()) << "no new item: no question";
+    EXPECT_EQ(list->State(), 1);
+}
+
+TEST_F(OrdDocumentWindow, LockedDocumentsAndCataloguedRecordsStayReadOnly)
+{
+    openCatalogue();
+    storeRecord(2, "3");
+    storeRecord(3, "2");
+    list->setCurIndex(2);
+    doubleClickRow(2);
+    ASSERT_EQ(list->showStatus(), 1);
+    EXPECT_FALSE(list->MarcEditMode()) << "a catalogued record";
+    tool("cmdLocked");
+    EXPECT_TRUE(list->Locked());
+    EXPECT_TRUE(list->m_frmInfo->Locked());
+    tool("cmdLocked");
+    EXPECT_FALSE(list->Locked());
+    EXPECT_FALSE(list->MarcEditMode()) << "unlocking keeps a catalogued record read-only";
+    EXPECT_FALSE(w->command("cmdMarcAdd")->isEnabled());
+    tool("cmdNext");
+    EXPECT_TRUE(list->MarcEditMode()) << "the next record is not catalogued";
+}
+
+TEST_F(OrdDocumentWindow, OnlySerialTemplatesAreOffered)
+{
+    ASSERT_EQ(intGetDocTypeProp("11"), 1);
+    ASSERT_NE(intGetDocTypeProp("01"), 1);
+    for (const char *name : { "期刊.C11", "图书.C01", "Serial.U11", "readme.txt" }) {
+        QFile f(templates.filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    openCatalogue();
+    QStringList offered;
+    for (DockCommand *c : w->commandsInGroup("NewTemple"))
+        offered << c->text() + u'=' + c->picture() + u'=' + QFileInfo(c->key()).fileName();
+    EXPECT_EQ(offered, (QStringList { "期刊=CNPublish=期刊.C11", "Serial=USPublish=Serial.U11" }));
+    EXPECT_NE(w->command(templates.filePath("Serial.U11")), nullptr) << "the key is the file's path";
+}
+
+TEST_F(OrdDocumentWindow, ClosingTheWorkspaceStopsAtADocumentThatRefuses)
+{
+    openCatalogue();
+    w->subShowDataForm("Search", "订购查询", 3, QString(), false, false);
+    ASSERT_EQ(w->documents().size(), 3);
+    const QStringList order { w->documents()[0]->key(), w->documents()[1]->key(), w->documents()[2]->key() };
+    ASSERT_EQ(order, (QStringList { "AsordMain", "OrderMain", "Search" }));
+    // the order list of the second tab refuses to close, as after its user's Cancel
+    struct Refuse : QObject
+    {
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() != QEvent::Close)
+                return false;
+            e->ignore();
+            return true;
+        }
+    } refuse;
+    list->installEventFilter(&refuse);
+    frmMain *m = frmMain::instance();
+    DockDocument *workspace = m->findDocument("OrdManager");
+    workspace->close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(workspace->isClosed()) << "the workspace stays open";
+    EXPECT_EQ(m->findDocument("OrdManager"), workspace);
+    EXPECT_TRUE(w->findDocument("AsordMain") == nullptr || w->findDocument("AsordMain")->isClosed());
+    ASSERT_NE(w->findDocument("OrderMain"), nullptr);
+    EXPECT_FALSE(w->findDocument("OrderMain")->isClosed());
+    ASSERT_NE(w->findDocument("Search"), nullptr);
+    EXPECT_FALSE(w->findDocument("Search")->isClosed());
+    // the registry keeps the two open documents
+    QStringList registered;
+    for (int i = 1; i <= w->FormCount(); ++i)
+        if (w->FormInfo(i).InUse)
+            registered << w->FormInfo(i).Key;
+    EXPECT_EQ(registered, (QStringList { "OrderMain", "Search" }));
+
+    // once it gives way everything closes
+    list->removeEventFilter(&refuse);
+    workspace->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(workspace->isClosed() || m->findDocument("OrdManager") == nullptr);
+}
