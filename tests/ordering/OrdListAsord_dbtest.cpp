@@ -424,8 +424,8 @@ void showOrderLines(frmOrdList &list, bool grouped)
     ASSERT_EQ(intSelectOrdCataItems(QStringLiteral("P1"), QStringLiteral("202501"), rows), 0);
     subTransStatus(rows);
     list.setFormType(2);
-    list.setGroupMode(grouped);
     list.setGroupByKey(QStringLiteral("PeriType"));
+    list.setGroupMode(grouped);
     list.InsertData(rows, true, 0);
 }
 
