@@ -6,6 +6,7 @@
 // catalogue read and shown in the group view by order state.
 
 #include "BenchEngines.h"
+#include "BenchTiming.h"
 #include <QSqlError> // before the database header, which needs it complete
 
 #include "foundation/DataForm.h"
@@ -31,20 +32,11 @@
 
 namespace {
 
+using namespace benchtiming;
+
 constexpr int kPerCatalogue = 20000;
 constexpr int kBatchRows = 500;
 constexpr int kRuns = 5;
-
-void must(bool ok, const char *what)
-{
-    if (!ok)
-        qFatal("%s: %s %s", what, qPrintable(g_strErrDesc), qPrintable(g_strSQL.left(300)));
-}
-
-void exec(const QString &sql, const char *what)
-{
-    must(LIB_DB_Execute(sql) == 0, what);
-}
 
 // Most titles go on as they are; one in twenty was renamed, ceased or dropped.
 int periType(int i)
@@ -90,23 +82,6 @@ void fillCatalogue(const QString &publ, const QString &batch, int firstRecord)
             "items");
     }
 }
-
-double msSince(const QElapsedTimer &t)
-{
-    return t.nsecsElapsed() / 1e6;
-}
-
-struct Spread
-{
-    std::vector<double> ms;
-    void add(double v) { ms.push_back(v); }
-    double median()
-    {
-        std::sort(ms.begin(), ms.end());
-        return ms[ms.size() / 2];
-    }
-    double slowest() { return *std::max_element(ms.begin(), ms.end()); }
-};
 
 void run(const char *engine, const platform::ConnectSettings &s)
 {

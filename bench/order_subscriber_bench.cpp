@@ -47,30 +47,6 @@ void must(bool ok, const char *what)
         qFatal("%s: %s", what, qPrintable(g_strErrDesc));
 }
 
-// What the document does with the subscriber pane's Changed: the lines taken back, each
-// item marked changed, its row written again and the item kept for the save. The rows are
-// found by key one item at a time, or all in one pass over the grid.
-void takeLinesBack(frmOrdList &l, bool onePass)
-{
-    l.m_frmSubInfo->subCopySubLinesTo(l.m_udtCurItems);
-    QVector<int> rows;
-    if (onePass) {
-        QStringList keys;
-        for (int i = 1; i <= l.m_udtCurItems.upperBound(); ++i)
-            keys << l.m_udtCurItems[i].Key;
-        rows = l.lngFindKeyRows(keys);
-    }
-    for (int i = 1; i <= l.m_udtCurItems.upperBound(); ++i) {
-        OrdItem &it = l.m_udtCurItems[i];
-        if (!it.InUse)
-            continue;
-        if (it.ItemState != 1)
-            it.ItemState = 2;
-        l.subShowItemRow(it.Key, it, onePass ? rows[i - 1] : 0);
-        (void)udtSetRecF(l.m_udtOrdItems, it, it.Key);
-    }
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -128,9 +104,6 @@ int main(int argc, char **argv)
     }
     grid->showCell(1, kFirstSelectedRow);
     frmOrdSubInfo *pane = list.m_frmSubInfo;
-    bool onePass = false;
-    QObject::connect(
-        pane, &frmOrdSubInfo::Changed, &list, [&list, &onePass] { takeLinesBack(list, onePass); });
     list.subShowInPanes(list.m_udtCurItems);
     QCoreApplication::processEvents();
 
@@ -146,14 +119,13 @@ int main(int argc, char **argv)
     QWidget *editor = QApplication::focusWidget();
     must(editor && editor != info, "no editor in the remark cell");
 
-    std::vector<double> ms[2];
-    for (int k = 0; k < 2 * kKeys; ++k) {
-        onePass = k >= kKeys;
+    std::vector<double> ms;
+    for (int k = 0; k < kKeys; ++k) {
         QElapsedTimer t;
         t.start();
         QTest::keyClick(editor, char('a' + k % 26));
         QCoreApplication::processEvents();
-        ms[onePass].push_back(t.nsecsElapsed() / 1e6);
+        ms.push_back(t.nsecsElapsed() / 1e6);
     }
 
     int carried = 0;
@@ -166,18 +138,14 @@ int main(int argc, char **argv)
             && list.lngFindKeyRow(it.Key) == kFirstSelectedRow + i - 1)
             ++carried;
     }
-    if (typed.size() != 2 * kKeys || carried != kSelected || !boxes.shown().isEmpty())
+    if (typed.size() != kKeys || carried != kSelected || !boxes.shown().isEmpty())
         qFatal("the remark reached %d of %d items (%lld characters typed, %lld boxes)", carried, kSelected,
             qlonglong(typed.size()), qlonglong(boxes.shown().size()));
 
-    std::printf("rows %d, items in batch change %d, keys %d each way\n", grid->maxRows(), kSelected, kKeys);
-    for (int way = 0; way < 2; ++way) {
-        std::vector<double> &m = ms[way];
-        std::sort(m.begin(), m.end());
-        std::printf(
-            "keystroke in the remark cell, rows found %s: median %.2f ms, slowest %.2f ms, fastest %.2f ms\n",
-            way ? "in one pass" : "one item at a time", m[m.size() / 2], m.back(), m.front());
-    }
+    std::printf("rows %d, items in batch change %d, keys %d\n", grid->maxRows(), kSelected, kKeys);
+    std::sort(ms.begin(), ms.end());
+    std::printf("keystroke in the remark cell: median %.2f ms, slowest %.2f ms, fastest %.2f ms\n",
+        ms[ms.size() / 2], ms.back(), ms.front());
     LIB_DB_Close();
     QFile::remove(lite.database);
     return 0;

@@ -157,12 +157,12 @@ QString strDocCaption(const QString &caption, int state)
 
 bool blnOrdCommandBuilt(const QString &key)
 {
-    // the navigation and the record number, the search pop-up and the two menus; the other
-    // operations come with the order document and its searches
+    // the navigation and the record number, the search pop-up, the menus and the document's
+    // views; saving, new items from a template and cancelling one wait for the document's save
     static const QStringList built = { "cmdFirst", "cmdPrevious", "cmdNext", "cmdLast", "edtDataSet",
         "scpSearch", "pmView", "pmGroupView", "cmdSelectAll", "cmdMultiModify", "cmdMarcAdd", "cmdMarcDel",
-        "cmdMarcSimpl", "cmdSwitch", "cmdLocked", "cmdSave", "cmdSaveAll", "cmdCancel", "cmdFrameNone",
-        "cmdFrameOnlyInfo", "cmdFrameOnlySubInfo", "cmdFrameTabbed", "cmdFrameLevel", "cmdGrid" };
+        "cmdMarcSimpl", "cmdSwitch", "cmdLocked", "cmdFrameNone", "cmdFrameOnlyInfo", "cmdFrameOnlySubInfo",
+        "cmdFrameTabbed", "cmdFrameLevel", "cmdGrid" };
     return built.contains(key);
 }
 
@@ -201,8 +201,7 @@ void ordApplyCommandSettings(DockFrame *frame, const QVector<OrdCommandSetting> 
 void ordDisableUnbuilt(DockFrame *frame)
 {
     for (DockCommand *c : frame->commands()) {
-        if (c->group() == QLatin1String("NewTemple") || c->group() == QLatin1String("GroupView")
-            || blnOrdCommandBuilt(c->key()))
+        if (c->group() == QLatin1String("GroupView") || blnOrdCommandBuilt(c->key()))
             continue;
         c->setEnabled(false);
         c->setToolTip(kFeatureNotBuilt);

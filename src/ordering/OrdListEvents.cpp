@@ -113,6 +113,11 @@ void frmOrdList::spdBookInfo_KeyUp(int key)
         subToggleGroup(row, true, false);
         return;
     }
+    subTakeCurrentRow(row);
+}
+
+void frmOrdList::subTakeCurrentRow(int row)
+{
     DataFormBase::setCurIndex(lngRowToIndex(row));
     const OrdItem it = udtGetRowItem(row);
     if (it.InUse && !MultiSelected()) {
@@ -139,6 +144,9 @@ void frmOrdList::spdBookInfo_RightClick(int col, int row, const QPoint &globalPo
             g->selectAllRows(false);
         g->setRowSelected(row, true);
         g->setActiveCell(col, row);
+        // the panes follow the row the menu will act on
+        if (!isComparison(FormType()) && !(GroupMode() && blnIsGroupRow(row)))
+            subTakeCurrentRow(row);
     }
     subShowPopupMenu(globalPos);
 }
@@ -206,13 +214,18 @@ void frmOrdList::subShowItemView(int row, OrdItem &item, int view, int simple)
 void frmOrdList::m_frmSubInfo_Changed()
 {
     m_frmSubInfo->CopySubLines(m_udtCurItems);
+    // every keystroke in batch change lands here: the rows of all the items in one pass
+    QStringList keys;
+    for (int i = 1; i <= m_udtCurItems.upperBound(); ++i)
+        keys << m_udtCurItems[i].Key;
+    const QVector<int> rows = lngFindKeyRows(keys);
     for (int i = 1; i <= m_udtCurItems.upperBound(); ++i) {
         OrdItem &it = m_udtCurItems[i];
         if (!it.InUse)
             continue;
         if (it.ItemState != 1)
             it.ItemState = 2;
-        subShowItemRow(it.Key, it, 0);
+        subShowItemRow(it.Key, it, rows[i - 1]);
         udtSetRecF(m_udtOrdItems, it, it.Key);
     }
 }

@@ -95,6 +95,8 @@ public:
     void spdBookInfo_Click(int col, int row);
     void spdBookInfo_DblClick(int col, int row);
     void spdBookInfo_KeyUp(int key);
+    // makes the row's item the current one and shows it in the panes
+    void subTakeCurrentRow(int row);
     void spdBookInfo_RightClick(int col, int row, const QPoint &globalPos);
     void subShowCurItem(int row, const RecArray<OrdItem> &items);
     void subShowItemView(int row, OrdItem &item, int view, int simple);

@@ -373,8 +373,13 @@ TEST_F(OrdDocumentWindow, SaveAllCancelledAndCancelOutsideANewItemAskOrDoNothing
     const QString key = list->spdBookInfo->text(list->keyCol(), 1);
     ASSERT_EQ(udtGetRecF(list->m_udtOrdItems, key).ItemState, 2);
 
+    // the document's save is not there yet: its commands are disabled, their forwarding runs
+    for (const char *key : { "cmdSave", "cmdSaveAll", "cmdCancel" }) {
+        EXPECT_FALSE(w->command(key)->isEnabled()) << key;
+        EXPECT_EQ(w->command(key)->toolTip(), kFeatureNotBuilt) << key;
+    }
     boxes->answerWith(platform::MsgButton::Cancel);
-    tool("cmdSaveAll");
+    w->dispatch(w->command("cmdSaveAll"));
     EXPECT_EQ(boxes->texts(), QStringList { "是否保存所有的纪录？（请注意批量增加订户不可使用此功能）" });
     EXPECT_EQ(udtGetRecF(list->m_udtOrdItems, key).ItemState, 2) << "nothing saved";
     DbResult r;
@@ -421,6 +426,8 @@ TEST_F(OrdDocumentWindow, OnlySerialTemplatesAreOffered)
     for (DockCommand *c : w->commandsInGroup("NewTemple"))
         offered << c->text() + u'=' + c->picture() + u'=' + QFileInfo(c->key()).fileName();
     EXPECT_EQ(offered, (QStringList { "期刊=CNPublish=期刊.C11", "Serial=USPublish=Serial.U11" }));
+    for (DockCommand *c : w->commandsInGroup("NewTemple"))
+        EXPECT_FALSE(c->isEnabled()) << "no new item before the document saves";
     EXPECT_NE(w->command(templates.filePath("Serial.U11")), nullptr) << "the key is the file's path";
 }
 

@@ -441,6 +441,8 @@ TEST_F(OrdListNav, TheRightButtonMenuActsOnTheCellClicked)
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(menu->isVisible());
     EXPECT_EQ(selectedRows(), QList<int> { 2 }) << "the row clicked is selected before the menu opens";
+    EXPECT_EQ(list->CurIndex(), 2);
+    EXPECT_EQ(shownKeys(), QStringList { key(2) }) << "the panes show the row the menu acts on";
     QStringList shown, enabled;
     for (QAction *a : menu->actions())
         if (a->isVisible()) {
