@@ -161,6 +161,32 @@ public:
     // reported, nothing of the item in the database and the item as it was.
     [[nodiscard]] int intStoreOneItem(OrdItem &item, bool insert, bool storeMarc);
 
+    // --- entries taken in from a subscription catalogue, review files, find, print ----
+    // InsertAsordData: true when the entry's look-up ran, also when it found nothing.
+    bool InsertAsordData(const QString &PublCode, const QString &OrdYear, const QString &AsordNo) override;
+    // The entry (distributor, year-month, subscription number) with its record taken in as
+    // a pending red item at the end of the grid under its six-part key. 0 also when no
+    // entry is found; -1 after a reported failure of the query or of the record's read,
+    // with nothing added.
+    [[nodiscard]] int intInsertAsordData(
+        const QString &publCode, const QString &ordYear, const QString &asordNo);
+    // The entries of a review file taken in; those whose number the document already
+    // shows are listed instead. The last item becomes the current one.
+    void ImportReviewFile(const QString &FileName) override;
+    // The pending items taken in from a catalogue written to a review file the user
+    // names. 0 written; -1 cancelled or failed (reported).
+    [[nodiscard]] int intSaveReviewFile();
+    // The save dialog for the review file, asking before an existing file is replaced;
+    // empty when cancelled.
+    QString strAskReviewFileName();
+    // FindSeek 1 from the top, 2 from the active cell, 3 from the bottom, else from where
+    // the last search stopped; FindWay 1 forwards, 0 backwards.
+    bool FindText(
+        const QString &strText, qint32 FindSeek, int FindWay, bool WholeWord, bool CaseWord) override;
+    // vData[column][row]: column 0 empty, row 0 the captions of the printable columns, then
+    // one row per item, header rows left out.
+    void InitPrintData(QVector<QStringList> &vData) override;
+
     // --- item grid helpers ------------------------------------------------------------
     void subInitGridCols(const RecArray<FieldDef> &fields);
     int lngFindKeyRow(const QString &key) const;
@@ -218,6 +244,11 @@ private:
 
     QStackedWidget *m_views = nullptr;
 };
+
+// An item's key taken in from a catalogue: the document's distributor and year batch, the
+// entry's "number|record number", its distributor and year-month, joined by "|".
+QString strAsordItemKey(const QString &docPublCode, const QString &docOrdYear, const QString &noAndMarc,
+    const QString &entryPublCode, const QString &entryYearMonth);
 
 // Whether a cell's text matches the text searched for: with wholeWord the two are equal,
 // else the cell contains it; letter case counts only with matchCase.
