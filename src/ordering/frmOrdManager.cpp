@@ -215,6 +215,17 @@ void frmOrdManager::showStateCaption(const DataFormInfo &record)
         setDocumentCaption(tab, strDocCaption(tab->windowTitle(), record.DocForm->State()));
 }
 
+// Empties the document and names the catalogue it is about to show; drawing stays off.
+void frmOrdManager::subPrepareCataDoc(IDataForm *doc, const QString &publCode, const QString &yearBatch)
+{
+    doc->ClearItems();
+    doc->setPublName(strGetPublName(publCode));
+    doc->setPublCode(publCode);
+    doc->setOrdYear(yearBatch);
+    doc->setShowStatus(0);
+    doc->setReDraw(false);
+}
+
 int frmOrdManager::intShowOrdCata(
     const DataFormInfo &record, const QString &publCode, const QString &yearBatch)
 {
@@ -222,12 +233,7 @@ int frmOrdManager::intShowOrdCata(
         return -1;
     BusyScope running(this);
     IDataForm *doc = record.DocForm.get();
-    doc->ClearItems();
-    doc->setPublName(strGetPublName(publCode));
-    doc->setPublCode(publCode);
-    doc->setOrdYear(yearBatch);
-    doc->setShowStatus(0);
-    doc->setReDraw(false);
+    subPrepareCataDoc(doc, publCode, yearBatch);
     showStateCaption(record);
     DbResult rows;
     if (intSelectOrdCataItems(publCode, yearBatch, rows) != 0) {
@@ -252,12 +258,7 @@ int frmOrdManager::intShowAsordCata(
         return -1;
     BusyScope running(this);
     IDataForm *doc = record.DocForm.get();
-    doc->ClearItems();
-    doc->setPublName(strGetPublName(publCode));
-    doc->setPublCode(publCode);
-    doc->setOrdYear(yearBatch);
-    doc->setShowStatus(0);
-    doc->setReDraw(false);
+    subPrepareCataDoc(doc, publCode, yearBatch);
     DbResult rows;
     if (intSelectAsordCataItems(publCode, yearBatch, rows) != 0) {
         doc->setReDraw(true);

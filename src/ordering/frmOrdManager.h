@@ -100,6 +100,7 @@ private:
     void goToRecord(DockCommand *box);
     // The tab caption of a document for its state.
     void showStateCaption(const DataFormInfo &record);
+    void subPrepareCataDoc(IDataForm *doc, const QString &publCode, const QString &yearBatch);
 
     RecArray<DataFormInfo> m_udtForms;
     DataFormInfo m_udtActive;
