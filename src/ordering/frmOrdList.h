@@ -70,6 +70,8 @@ public:
     QStringList GetSelectItems() override;
     void ChangeGray(const QString &KeyValue, bool Gray) override;
     QVariant ChangeSendStatus(bool bStatus) override;
+    // The sent (or unsent) state into the items the document holds of those lines only.
+    void subChangeSendStatus(const QStringList &rowKeys, bool bStatus);
     void setGroupByKey(const QString &value) override;
     void setGroupMode(bool value) override;
     void Refresh() override;

@@ -285,7 +285,7 @@ void frmOrdManager::dispatch(DockCommand *c)
         subSetGroupView(1, c->key());
         return;
     }
-    if (blnForwardCommand(c))
+    if (blnForwardCommand(c) || blnSendCommand(c->key()))
         return;
     IDataForm *doc = m_udtActive.InUse ? m_udtActive.DocForm.get() : nullptr;
     if (!doc)

@@ -10,6 +10,7 @@
 class frmOrdFind;
 class frmOrdAsordTree;
 class frmOrdTree;
+class frmOrdList;
 
 class frmOrdManager : public DockFrame
 {
@@ -81,10 +82,25 @@ public:
     // tabs from it on stay open and the registry is kept.
     bool blnCloseDocuments();
 
+    // The state texts of an order document's grid from the database: mode 1 every item of
+    // the catalogue into the row whose key names it, mode 2 the empty state cells of the
+    // active order catalogue document. Any other mode does nothing.
+    void subShowOrdFlag(int intType, const QString &strPublCode1, const QString &strPeriOrdYear1,
+        frmOrdList *m_frmOrdList1);
+    // The first row that carries the selection mark and shows "已发订"; false (row 0) when
+    // none does or no order catalogue document is active. Row deletion asks it first.
+    bool blnSelHasSentOrder(int &row);
+
 protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    // Sending, unsending and the check-in progress view of the active order catalogue
+    // document; true when the key was one of them.
+    bool blnSendCommand(const QString &key);
+    void subSendOrder();
+    void subUnSendOrder();
+    void subShowChkInfo();
     void subSelectAll(IDataForm *doc);
     void subMultiModify(IDataForm *doc);
     void subSetLocked(IDataForm *doc, DockCommand *command);

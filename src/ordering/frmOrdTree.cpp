@@ -46,8 +46,15 @@ QString publOfNode(const QTreeWidgetItem *catalogue)
 void setPictures(QTreeWidgetItem *node, bool sent)
 {
     const QString pic = sent ? QStringLiteral("SendCata") : QStringLiteral("UnSendCata");
-    node->setData(0, Qt::UserRole + 2, pic);
-    node->setIcon(0, Pictures::icon(pic));
+    const QString selected = sent ? QStringLiteral("SendSelected") : QStringLiteral("UnSendSelected");
+    node->setData(0, frmOrdTree::kPictureRole, pic);
+    node->setData(0, frmOrdTree::kSelectedPictureRole, selected);
+    QIcon icon;
+    for (const int size : { 16, 32 }) {
+        icon.addPixmap(Pictures::pixmap(pic, size), QIcon::Normal);
+        icon.addPixmap(Pictures::pixmap(selected, size), QIcon::Selected);
+    }
+    node->setIcon(0, icon);
 }
 
 } // namespace
@@ -75,6 +82,15 @@ void frmOrdTree::dressCataNode(QTreeWidgetItem *node, const DbResult &list, int 
     setTag(node,
         QStringLiteral(" [年度批次:") + list.text(1, row) + QStringLiteral("][订购日期:") + list.text(2, row)
             + u']' + flag);
+}
+
+bool frmOrdTree::blnSetSendPictures(const QString &publCode, const QString &yearBatch, bool sent)
+{
+    QTreeWidgetItem *node = nodeByKey(QStringLiteral("AP") + publCode + yearBatch);
+    if (!node)
+        return false;
+    setPictures(node, sent);
+    return true;
 }
 
 int frmOrdTree::subFillOrdTree()

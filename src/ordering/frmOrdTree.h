@@ -20,6 +20,12 @@ public:
     void subNewOrdCata();
     void subEditOrdCata();
     void subDelOrdCata(bool withMarc);
+    // Where a catalogue node keeps the keys of its picture and of its selected picture.
+    static constexpr int kPictureRole = Qt::UserRole + 2;
+    static constexpr int kSelectedPictureRole = Qt::UserRole + 3;
+    // The pictures of a sent or unsent catalogue on its node; false when the distributor's
+    // catalogues are not listed, and then nothing changes.
+    bool blnSetSendPictures(const QString &publCode, const QString &yearBatch, bool sent);
     // The catalogue node the order document showed last; nullptr before any.
     QTreeWidgetItem *m_nodCurrent = nullptr;
 

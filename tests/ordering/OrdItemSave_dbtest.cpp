@@ -6,6 +6,7 @@
 #include "OrderTestData.h"
 
 #include "catalog/CatalogueTestData.h"
+#include "foundation/CodeTables.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/LoginState.h"
 #include "foundation/Messages.h"

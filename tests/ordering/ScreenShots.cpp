@@ -495,6 +495,65 @@ int titleSearchShots(const QDir &out)
     return failed;
 }
 
+// The catalogue 102 2025-01 after its two unsent items were sent, and then with the
+// check-in progress of the items in check-in shown in place of their states.
+int sendShots(frmOrdManager *w, const QDir &out)
+{
+    const QStringList sql = {
+        "INSERT INTO m_sub_ord_lst (publ_code, peri_ord_year, asord_no, location, sub_peri_qty, chk_stat) VALUES "
+        "('102', '202501', '80-4', 'Q01', 2, '1'), ('102', '202501', '82-14', 'Q01', 1, '1'), "
+        "('102', '202501', '82-14', 'Q02', 1, '0')",
+        "UPDATE m_peri_ord_detl SET peri_ord_qty=1 WHERE publ_code='102' AND peri_ord_year='202501'",
+        "INSERT INTO m_peri_ord_dist_lst (publ_code, peri_ord_year, asord_no, location, dist_loca, dist_qty, label) "
+        "VALUES ('102', '202501', '6-3', 'Q01', 'D2', 1, 'B2'), ('102', '202501', '6-3', 'Q01', 'D1', 1, 'A1'), "
+        "('102', '202501', '82-1', 'Q01', 'D1', 1, 'G250/12')",
+    };
+    for (const QString &s : sql)
+        if (LIB_DB_Execute(s) != 0)
+            return fail("cannot add the check-in rows");
+    // 12 issues of 6-3, all checked in; 24 of 82-1, five of them checked in
+    for (int i = 1; i <= 36; ++i) {
+        const bool first = i <= 12;
+        const int n = first ? i : i - 12;
+        const QString id = QString::number(5000 + i).rightJustified(10, u'0');
+        if (LIB_DB_Execute(QStringLiteral("INSERT INTO m_peri_chk_vol (peri_id, publ_code, peri_ord_year, asord_no, "
+                                          "cover_issue_total, peri_no) VALUES ('%1', '102', '202501', '%2', '%3', %3)")
+                               .arg(id, first ? "6-3" : "82-1")
+                               .arg(n))
+                != 0
+            || ((first || n <= 5)
+                && LIB_DB_Execute(QStringLiteral("INSERT INTO m_peri_item (peri_id, location, dis_location, item_no, "
+                                                 "item_stat) VALUES ('%1', 'Q01', 'D1', 1, '0')")
+                                      .arg(id))
+                    != 0))
+            return fail("cannot add the expected issues");
+    }
+    clickNode(w->orderTree(), QStringLiteral("AP102202501"));
+    DockDocument *d = w->findDocument(QStringLiteral("OrderMain"));
+    auto *list = d ? dynamic_cast<frmOrdList *>(d->hostedWindow()) : nullptr;
+    if (!list)
+        return fail("no order list");
+    list->setMultiSelected(true);
+    w->subRefreshCommand(w->ActiveFormInfo(), false);
+    for (int row = 1; row <= list->spdBookInfo->maxRows(); ++row)
+        list->spdBookInfo->setRowSelected(row, list->spdBookInfo->text(kOrdColStatus, row) == QStringLiteral("未发订"));
+    platform::MessageBoxAnswerer yes;
+    yes.answerWith(platform::MsgButton::Yes);
+    w->dispatch(w->command(QStringLiteral("cmdSend")));
+    QCoreApplication::processEvents();
+    int failed = 0;
+    if (!LIB_SaveScreenShot(w, out.filePath(QStringLiteral("frmOrdManager_sent.png"))))
+        ++failed;
+    yes.answerWith(platform::MsgButton::Yes);
+    w->dispatch(w->command(QStringLiteral("cmdShowFlag")));
+    QCoreApplication::processEvents();
+    if (!LIB_SaveScreenShot(w, out.filePath(QStringLiteral("frmOrdManager_chkinfo.png"))))
+        ++failed;
+    if (yes.texts().size() != 2)
+        std::fprintf(stderr, "send boxes: %s\n", qPrintable(yes.texts().join(u'|')));
+    return failed;
+}
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -564,6 +623,7 @@ int main(int argc, char **argv)
     failed += groupViewShot(out);
     failed += subscriberPaneShots(out);
     failed += titleSearchShots(out);
+    failed += sendShots(w, out);
     if (!answerer.texts().isEmpty())
         std::fprintf(stderr, "boxes: %s\n", qPrintable(answerer.texts().join(u'|')));
     delete w;

@@ -11,6 +11,9 @@ namespace {
     // peri_ord_year.
     const char *const kLineTables[]
         = { "m_peri_ord_dist_lst", "m_peri_sub_fund_out", "m_sub_ord_lst", "m_peri_ord_detl" };
+    // A re-keyed catalogue takes its lines' check-in settings and expected issues along, so
+    // that check-in goes on under the new key.
+    const char *const kCheckInTables[] = { "m_peri_chk_cfg", "m_peri_chk_vol" };
 
     QString quoted(QString text)
     {
@@ -44,10 +47,15 @@ namespace {
                                       "resp_wkr,peri_ord_flag) VALUES (?,?,?,?,?)"),
                 { newPubl, newYear, call.text(4), call.text(5), flag }))
             return false;
+        QStringList tables;
         for (const char *table : kLineTables)
+            tables << QString::fromLatin1(table);
+        for (const char *table : kCheckInTables)
+            tables << QString::fromLatin1(table);
+        for (const QString &table : tables)
             if (!call.exec(QStringLiteral("UPDATE %1 SET publ_code=?, peri_ord_year=? WHERE publ_code=? AND "
                                           "peri_ord_year=?")
-                               .arg(QString::fromLatin1(table)),
+                               .arg(table),
                     { newPubl, newYear, oldPubl, oldYear }))
                 return false;
         return call.exec(QStringLiteral("DELETE FROM m_peri_ord_lst WHERE publ_code=? AND peri_ord_year=?"),

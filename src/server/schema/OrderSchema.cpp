@@ -4,6 +4,7 @@
 // catalogue record.
 
 #include "server/Catalog.h"
+#include "server/schema/OrderLineKey.h"
 
 namespace server {
 
@@ -11,17 +12,6 @@ namespace {
 
     constexpr int kOrderStep = 8000;
     constexpr int kFundLineYearStep = 8001;
-
-    // The line key every table below the catalogue begins with.
-    TableDef &lineKey(TableDef &t)
-    {
-        return t.text(QStringLiteral("publ_code"), 10)
-            .notNull()
-            .text(QStringLiteral("peri_ord_year"), 6)
-            .notNull()
-            .text(QStringLiteral("asord_no"), 30)
-            .notNull();
-    }
 
     TableDef orderCatalogues()
     {
@@ -42,7 +32,7 @@ namespace {
     TableDef orderItems()
     {
         TableDef t(QStringLiteral("m_peri_ord_detl"));
-        lineKey(t)
+        orderLineKey(t)
             .text(QStringLiteral("carrier_code"), 10)
             .text(QStringLiteral("get_mode_code"), 10)
             .text(QStringLiteral("marc_rec_no"), 10)
@@ -90,7 +80,7 @@ namespace {
     TableDef subscribers()
     {
         TableDef t(QStringLiteral("m_sub_ord_lst"));
-        lineKey(t)
+        orderLineKey(t)
             .text(QStringLiteral("location"), 20)
             .notNull()
             .text(QStringLiteral("peri_region"), 20)
@@ -107,7 +97,7 @@ namespace {
     TableDef distributionPlaces()
     {
         TableDef t(QStringLiteral("m_peri_ord_dist_lst"));
-        lineKey(t)
+        orderLineKey(t)
             .text(QStringLiteral("location"), 20)
             .notNull()
             .text(QStringLiteral("dist_loca"), 20)

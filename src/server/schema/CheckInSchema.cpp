@@ -1,0 +1,109 @@
+// The check-in tables of an order line: each subscriber's check-in settings, the line's
+// expected issues and the copies checked in for them.
+
+#include "server/Catalog.h"
+#include "server/schema/OrderLineKey.h"
+
+namespace server {
+
+namespace {
+
+    constexpr int kCheckInStep = 9000;
+
+    // One row per order line and subscriber. Sending names ten of the columns when the
+    // number has no earlier year to carry over from; the others stay NULL until the
+    // settings are saved.
+    TableDef settings()
+    {
+        TableDef t(QStringLiteral("m_peri_chk_cfg"));
+        orderLineKey(t)
+            .text(QStringLiteral("location"), 20)
+            .notNull()
+            .text(QStringLiteral("begin_date"), 10)
+            .text(QStringLiteral("end_date"), 10)
+            .text(QStringLiteral("auto_update_loca"), 1)
+            .text(QStringLiteral("beg_vol"), 20)
+            .text(QStringLiteral("beg_issue"), 20)
+            .text(QStringLiteral("beg_total_issue"), 20)
+            .text(QStringLiteral("bind_ysno"), 1)
+            .integer(QStringLiteral("bind_copy_qty"))
+            .integer(QStringLiteral("pres_copy_qty"))
+            .integer(QStringLiteral("exch_copy_qty"))
+            .integer(QStringLiteral("issue_keep_qty"))
+            .text(QStringLiteral("color"), 40)
+            .text(QStringLiteral("frame"), 40)
+            .text(QStringLiteral("finish_flag"), 1)
+            .text(QStringLiteral("issue_continue"), 1)
+            .text(QStringLiteral("vol_beg_issue"), 20)
+            .primaryKey(QStringLiteral("PK_M_PERI_CHK_CFG"),
+                { QStringLiteral("publ_code"), QStringLiteral("peri_ord_year"), QStringLiteral("asord_no"),
+                    QStringLiteral("location") })
+            // the carry-over from another year batch looks a number up across years
+            .index(QStringLiteral("IDX_M_PERI_CHK_CFG_NO"), { QStringLiteral("asord_no") });
+        return t;
+    }
+
+    TableDef expectedIssues()
+    {
+        TableDef t(QStringLiteral("m_peri_chk_vol"));
+        t.text(QStringLiteral("peri_id"), 10).notNull();
+        orderLineKey(t)
+            .text(QStringLiteral("cover_vol"), 20)
+            .text(QStringLiteral("cover_issue"), 20)
+            .text(QStringLiteral("cover_issue_total"), 20)
+            .text(QStringLiteral("carrier_code"), 10)
+            .text(QStringLiteral("expect_date"), 10)
+            .text(QStringLiteral("aslack_date"), 10)
+            .text(QStringLiteral("publ_year"), 10)
+            .text(QStringLiteral("attachment"), 200)
+            .integer(QStringLiteral("peri_no"))
+            .text(QStringLiteral("finish_flag"), 1)
+            .text(QStringLiteral("peri_type"), 1)
+            .text(QStringLiteral("remark"), 200)
+            .text(QStringLiteral("issue_title"), 200)
+            .text(QStringLiteral("begin_vol"), 20)
+            .text(QStringLiteral("end_vol"), 20)
+            .text(QStringLiteral("begin_issue"), 20)
+            .text(QStringLiteral("end_issue"), 20)
+            .text(QStringLiteral("code1"), 10)
+            .primaryKey(QStringLiteral("PK_M_PERI_CHK_VOL"), { QStringLiteral("peri_id") })
+            .index(QStringLiteral("IDX_M_PERI_CHK_VOL_LINE"),
+                { QStringLiteral("publ_code"), QStringLiteral("peri_ord_year"), QStringLiteral("asord_no") })
+            .index(QStringLiteral("IDX_M_PERI_CHK_VOL_NO"), { QStringLiteral("asord_no") });
+        return t;
+    }
+
+    TableDef copies()
+    {
+        return TableDef(QStringLiteral("m_peri_item"))
+            .text(QStringLiteral("peri_id"), 10)
+            .notNull()
+            .text(QStringLiteral("location"), 20)
+            .notNull()
+            .text(QStringLiteral("dis_location"), 20)
+            .notNull()
+            .integer(QStringLiteral("item_no"))
+            .notNull()
+            .text(QStringLiteral("item_stat"), 1)
+            .text(QStringLiteral("chk_date"), 19)
+            .text(QStringLiteral("wkr_no"), 20)
+            .text(QStringLiteral("conn_date"), 10)
+            .text(QStringLiteral("remark"), 200)
+            .primaryKey(QStringLiteral("PK_M_PERI_ITEM"),
+                { QStringLiteral("peri_id"), QStringLiteral("location"), QStringLiteral("dis_location"),
+                    QStringLiteral("item_no") })
+            .foreignKey(QStringLiteral("M_PERI_ITEM_REF_CHK_VOL"), { QStringLiteral("peri_id") },
+                QStringLiteral("m_peri_chk_vol"));
+    }
+
+} // namespace
+
+void addCheckInSchema(Catalog &c)
+{
+    c.step(kCheckInStep, QStringLiteral("check-in settings, expected issues, checked-in copies"))
+        .table(settings())
+        .table(expectedIssues())
+        .table(copies());
+}
+
+} // namespace server
