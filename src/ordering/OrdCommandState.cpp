@@ -157,12 +157,13 @@ QString strDocCaption(const QString &caption, int state)
 
 bool blnOrdCommandBuilt(const QString &key)
 {
-    // the navigation and the record number, the search pop-up, the menus and the document's
-    // views; saving, new items from a template and cancelling one wait for the document's save
+    // the navigation and the record number, the search pop-up, the menus, the document's
+    // views, saving, new items from a template (the templates' own commands follow their
+    // menu) and cancelling one
     static const QStringList built = { "cmdFirst", "cmdPrevious", "cmdNext", "cmdLast", "edtDataSet",
         "scpSearch", "pmView", "pmGroupView", "cmdSelectAll", "cmdMultiModify", "cmdMarcAdd", "cmdMarcDel",
         "cmdMarcSimpl", "cmdSwitch", "cmdLocked", "cmdFrameNone", "cmdFrameOnlyInfo", "cmdFrameOnlySubInfo",
-        "cmdFrameTabbed", "cmdFrameLevel", "cmdGrid", "cmdSend", "cmdUnSend", "cmdShowFlag" };
+        "cmdFrameTabbed", "cmdFrameLevel", "cmdGrid", "cmdSend", "cmdUnSend", "cmdShowFlag", "cmdDetlNew", "cmdSave", "cmdSaveAll", "cmdCancel" };
     return built.contains(key);
 }
 
@@ -201,7 +202,8 @@ void ordApplyCommandSettings(DockFrame *frame, const QVector<OrdCommandSetting> 
 void ordDisableUnbuilt(DockFrame *frame)
 {
     for (DockCommand *c : frame->commands()) {
-        if (c->group() == QLatin1String("GroupView") || blnOrdCommandBuilt(c->key()))
+        if (c->group() == QLatin1String("GroupView") || c->group() == QLatin1String("NewTemple")
+            || blnOrdCommandBuilt(c->key()))
             continue;
         c->setEnabled(false);
         c->setToolTip(kFeatureNotBuilt);

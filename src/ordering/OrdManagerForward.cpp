@@ -2,6 +2,7 @@
 // template menus, and the closing of its documents with the workspace.
 #include "ordering/frmOrdManager.h"
 
+#include "catalog/frmCataList.h"
 #include "foundation/CodeTables.h"
 #include "foundation/LibEnv.h"
 #include "ordering/frmOrdList.h"
@@ -44,6 +45,10 @@ bool frmOrdManager::blnForwardCommand(DockCommand *c)
     const QString key = c->key();
     if (c->group() == kGroupView) {
         subSetGroupView(1, key);
+        return true;
+    }
+    if (c->group() == QLatin1String("NewTemple")) {
+        subDetlNew(c);
         return true;
     }
     static const QStringList frames { "cmdFrameNone", "cmdFrameOnlyInfo", "cmdFrameOnlySubInfo", "cmdFrameTabbed",
@@ -136,6 +141,25 @@ void frmOrdManager::subSaveAllItems(IDataForm *doc)
         return;
     (void)doc->SaveAllItems(true);
     subRefreshCommand(m_udtActive, false);
+}
+
+void frmOrdManager::subDetlNew(DockCommand *c)
+{
+    g_strTemplFile = c->key();
+    IDataForm *doc = m_udtActive.InUse ? m_udtActive.DocForm.get() : nullptr;
+    if (!doc)
+        return;
+    const qint32 state = doc->State();
+    if (state == dfsBrowse) {
+        (void)doc->NewItem();
+        subRefreshCommand(m_udtActive, false);
+    } else if (state == dfsNotSet) {
+        platform::showMessageBox(
+            platform::MsgIcon::Information, QStringLiteral("不能执行新增明细操作！"), QStringLiteral("提示"));
+    } else if (state == dfsSuspended) {
+        platform::showMessageBox(platform::MsgIcon::Information,
+            QStringLiteral("处于刷新状态，不能执行新增明细操作！"), QStringLiteral("提示"));
+    }
 }
 
 void frmOrdManager::subCancelNew(IDataForm *doc)

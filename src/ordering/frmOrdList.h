@@ -163,6 +163,44 @@ public:
     // reported, nothing of the item in the database and the item as it was.
     [[nodiscard]] int intStoreOneItem(OrdItem &item, bool insert, bool storeMarc);
 
+    // --- saving, new items, cancelling and rows taken out ------------------------------
+    // A new item from the chosen worksheet template, shown in the worksheet; browsing only.
+    bool NewItem() override;
+    bool SaveItem() override;
+    bool SaveAllItems(bool RefreshMode) override;
+    // The new item dropped; pending changes of stored items are kept.
+    void Cancel() override;
+    // The item's row (and a group header left empty) taken out of the grid; the database
+    // and the pending items are not touched.
+    void DeleteItem(const QString &key) override;
+    // The shown items stored: 0, or the status of the item that stopped the save (-2
+    // refused by the check, -1 not stored and left pending). A new item's row is appended.
+    [[nodiscard]] int intSaveItem();
+    // Every pending changed item stored; one that fails stays pending and the others go on.
+    // 0; -1 when one was not stored; -2 when the check refused one (the run stops there).
+    [[nodiscard]] int intSaveAllItems(bool RefreshMode);
+    // One item checked, its duplicate check run when still due, and stored with its record
+    // in one transaction. 0 stored (four-part key, "EndFlag" "F"); -1 not stored ("Valid"
+    // "U", the record and the line not in the database); -2 refused by the check.
+    [[nodiscard]] int intSaveOrdItem(
+        int row, OrdItem &item, int index, bool worksheetShown, bool isNew, bool showMessages);
+
+    // --- checks against the database ---------------------------------------------------
+    // The rows of the catalogue's order lines without subscribers drawn red with "U".
+    QVariant CheckDataValid() override;
+    // The duplicate check of a shown item (from 1) on the worksheet's record; true when the
+    // user's choice was taken over.
+    bool CheckRepeat(qint16 intIndex) override;
+    // The first shown item linked to the record chosen in the title search.
+    bool MarcFind() override;
+    // The duplicate check of an item's own record: the dialog (unless save mode closes it)
+    // and the choice taken over. 1 taken over, with the record's class number; 0 not.
+    int intCheckItemRepeat(OrdItem &item, QString &classNo);
+    // A chosen record read and put in the item, which becomes pending; setNumber also
+    // makes it the item's "MarcNo". -1 after a reported failed read, the item unchanged.
+    [[nodiscard]] int intTakeRecord(OrdItem &item, const QString &marcNo, bool fromCatalogue, bool setNumber);
+    void subShowTakenRecord(OrdItem &item);
+
     // --- entries taken in from a subscription catalogue, review files, find, print ----
     // InsertAsordData: true when the entry's look-up ran, also when it found nothing.
     bool InsertAsordData(const QString &PublCode, const QString &OrdYear, const QString &AsordNo) override;
@@ -219,6 +257,8 @@ public:
 protected:
     // The panes take their sizes once the window has its own.
     void showEvent(QShowEvent *e) override;
+    // The questions about unsaved work: 1 keeps the document open, 0 lets it close.
+    qint32 confirmClose() override;
 
 private:
     bool m_blnShownOnce = false;
@@ -259,3 +299,12 @@ bool blnMatchText(const QString &cellText, const QString &findText, bool wholeWo
 // A colour of a column table: an RGB value written 0x00BBGGRR, or a system colour
 // (0x80000000 + index: 15 the button face, 24 the tool-tip background).
 QColor ordColumnColor(qint32 value);
+
+// The key of a stored order line from an item's values: supplier, year batch, the order
+// number upper-cased and the record number, joined by "|".
+QString strStoredOrdKey(const OrdItem &item);
+// Fund lines with no amount get copies × the item's yearly price ("TotalPrice").
+void subFillZeroFundAmounts(OrdItem &item);
+// One duplicate key per configured strategy from the record: every value of the fields of
+// the strategy's index group, separated by the character 31.
+QStringList strDupKeysOf(const MarcRecord &rec);

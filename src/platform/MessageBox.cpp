@@ -1,4 +1,5 @@
 #include "platform/MessageBox.h"
+#include "platform/MessageBoxView.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -116,6 +117,16 @@ MsgButton MessageBoxAnswerer::answer(const MessageBoxShown &box)
     return m_queue.takeFirst();
 }
 
+std::unique_ptr<QMessageBox> makeMessageBox(const MessageBoxShown &box, QWidget *parent)
+{
+    auto mb = std::make_unique<QMessageBox>(toQtIcon(box.icon), box.title, box.text, QMessageBox::NoButton, parent);
+    for (MsgButton b : buttonsOf(box.buttons))
+        mb->addButton(toStandard(b));
+    mb->setDefaultButton(toStandard(box.defaultButton));
+    mb->setEscapeButton(mb->button(toStandard(escapeAnswer(box.buttons, box.defaultButton))));
+    return mb;
+}
+
 MsgButton showMessageBox(
     MsgIcon icon, const QString &text, const QString &title, MsgButtons buttons, MsgButton defaultButton)
 {
@@ -128,11 +139,8 @@ MsgButton showMessageBox(
         return box.defaultButton;
     }
 
-    QMessageBox mb(toQtIcon(icon), title, text, QMessageBox::NoButton, QApplication::activeWindow());
-    for (MsgButton b : buttonsOf(buttons))
-        mb.addButton(toStandard(b));
-    mb.setDefaultButton(toStandard(box.defaultButton));
-    mb.setEscapeButton(mb.button(toStandard(escapeAnswer(buttons, box.defaultButton))));
+    const std::unique_ptr<QMessageBox> shown = makeMessageBox(box, QApplication::activeWindow());
+    QMessageBox &mb = *shown;
     mb.exec();
     const QList<MsgButton> offered = buttonsOf(buttons);
     for (MsgButton b : offered) {

@@ -4,6 +4,8 @@
 // template menu and the closing of the workspace.
 #include "OrderDbFixture.h"
 
+#include "catalog/CatalogueTestData.h"
+#include "catalog/frmCataList.h"
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibEnv.h"
@@ -373,11 +375,12 @@ TEST_F(OrdDocumentWindow, SaveAllCancelledAndCancelOutsideANewItemAskOrDoNothing
     const QString key = list->spdBookInfo->text(list->keyCol(), 1);
     ASSERT_EQ(udtGetRecF(list->m_udtOrdItems, key).ItemState, 2);
 
-    // the document's save is not there yet: its commands are disabled, their forwarding runs
-    for (const char *key : { "cmdSave", "cmdSaveAll", "cmdCancel" }) {
-        EXPECT_FALSE(w->command(key)->isEnabled()) << key;
-        EXPECT_EQ(w->command(key)->toolTip(), kFeatureNotBuilt) << key;
-    }
+    // saving is offered; cancelling only while a new item is entered
+    for (const char *key : { "cmdSave", "cmdSaveAll", "cmdCancel" })
+        EXPECT_NE(w->command(key)->toolTip(), kFeatureNotBuilt) << key;
+    EXPECT_TRUE(w->command("cmdSave")->isEnabled());
+    EXPECT_TRUE(w->command("cmdSaveAll")->isEnabled());
+    EXPECT_FALSE(w->command("cmdCancel")->isEnabled());
     boxes->answerWith(platform::MsgButton::Cancel);
     w->dispatch(w->command("cmdSaveAll"));
     EXPECT_EQ(boxes->texts(), QStringList { "是否保存所有的纪录？（请注意批量增加订户不可使用此功能）" });
@@ -385,6 +388,19 @@ TEST_F(OrdDocumentWindow, SaveAllCancelledAndCancelOutsideANewItemAskOrDoNothing
     DbResult r;
     ASSERT_EQ(LIB_DB_Select("select remark from m_peri_ord_detl where asord_no = 'A-1'", r), 0);
     EXPECT_NE(r.text(0, 1), QStringLiteral("x"));
+
+    // answered OK: the item without subscribers is refused with the check's message
+    boxes->clear();
+    boxes->answerWith(platform::MsgButton::Ok);
+    tool("cmdSaveAll");
+    ASSERT_EQ(boxes->texts().size(), 2);
+    EXPECT_TRUE(boxes->texts()[1].startsWith(QStringLiteral("订购号为：A-1的记录不能保存！")))
+        << boxes->texts()[1].toStdString();
+    EXPECT_TRUE(boxes->texts()[1].contains(QStringLiteral("必须添加订户！")));
+    EXPECT_EQ(udtGetRecF(list->m_udtOrdItems, key).ItemState, 2) << "still pending";
+    ASSERT_EQ(LIB_DB_Select("select remark from m_peri_ord_detl where asord_no = 'A-1'", r), 0);
+    EXPECT_NE(r.text(0, 1), QStringLiteral("x"));
+    EXPECT_EQ(list->State(), 1);
 
     boxes->clear();
     ASSERT_EQ(list->State(), 1);
@@ -427,8 +443,26 @@ TEST_F(OrdDocumentWindow, OnlySerialTemplatesAreOffered)
         offered << c->text() + u'=' + c->picture() + u'=' + QFileInfo(c->key()).fileName();
     EXPECT_EQ(offered, (QStringList { "期刊=CNPublish=期刊.C11", "Serial=USPublish=Serial.U11" }));
     for (DockCommand *c : w->commandsInGroup("NewTemple"))
-        EXPECT_FALSE(c->isEnabled()) << "no new item before the document saves";
+        EXPECT_TRUE(c->isEnabled()) << c->key().toStdString();
     EXPECT_NE(w->command(templates.filePath("Serial.U11")), nullptr) << "the key is the file's path";
+
+    // a template chosen starts a new item from it; cancelling it asks first
+    {
+        QFile f(templates.filePath(QStringLiteral("期刊.C11")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(strMarcToIso(catalogtest::serialRecord(QStringLiteral("模板刊"), QStringLiteral("1000-0001"))).toUtf8()
+            + "\n");
+    }
+    w->dispatch(w->command(templates.filePath(QStringLiteral("期刊.C11"))));
+    EXPECT_EQ(g_strTemplFile, templates.filePath(QStringLiteral("期刊.C11")));
+    EXPECT_EQ(list->State(), dfsNewItem);
+    ASSERT_EQ(list->m_udtCurItems.upperBound(), 1);
+    EXPECT_EQ(list->m_udtCurItems[1].Key, QStringLiteral("newitem"));
+    EXPECT_TRUE(w->command("cmdCancel")->isEnabled());
+    boxes->answerWith(platform::MsgButton::Ok);
+    tool("cmdCancel");
+    EXPECT_EQ(boxes->texts(), QStringList { "是否取消新增该纪录？" });
+    EXPECT_EQ(list->State(), dfsBrowse);
 }
 
 TEST_F(OrdDocumentWindow, ClosingTheWorkspaceStopsAtADocumentThatRefuses)

@@ -4,7 +4,8 @@
 // both tree panes and an order catalogue open, the subscription-catalogue document, and
 // the search pop-up opened from the tool bar, the order document with its panes, a
 // catalogue's rows in the group view, the title search with a filled result tree and the
-// duplicate check with its hits. Run it under an X server
+// duplicate check with its hits, and an order document with catalogue entries taken in, the
+// validity check's box and the same document saved. Run it under an X server
 // (scripts/screenshot.sh).
 #include "../support/ScreenShotHome.h"
 #include "foundation/DataForm.h"
@@ -34,6 +35,7 @@
 #include "platform/SpdGrid.h"
 #include "ordering/frmOrdTree.h"
 #include "platform/MessageBox.h"
+#include "platform/MessageBoxView.h"
 #include "platform/OneCellBox.h"
 #include "platform/Pictures.h"
 
@@ -41,6 +43,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -554,6 +557,63 @@ int sendShots(frmOrdManager *w, const QDir &out)
     return failed;
 }
 
+// An order document of the next catalogue with three subscription-catalogue entries taken
+// in (red rows, the new-subscription picture), the box of the validity check refusing the
+// first when everything is saved before its subscribers are given, and the document after
+// the three were given subscribers and saved (black rows, "F").
+int savingShots(const QDir &out)
+{
+    int failed = 0;
+    frmOrdList list;
+    list.setFormType(2);
+    list.setPublCode(QStringLiteral("102"));
+    list.setPublName(QStringLiteral("邮局报刊发行局"));
+    list.setOrdYear(QStringLiteral("202502"));
+    list.ClearItems();
+    list.resize(1100, 720);
+    list.show();
+    for (const char *no : { "2-6", "82-1", "82-14" })
+        if (!list.InsertAsordData(QStringLiteral("102"), QStringLiteral("202501"), QString::fromLatin1(no)))
+            return fail("an entry was not taken in");
+    list.MoveFirst();
+    QCoreApplication::processEvents();
+    if (!LIB_SaveScreenShot(&list, out.filePath(QStringLiteral("frmOrdList_takenIn.png"))))
+        ++failed;
+    // the pending items are pending once touched; the check refuses the first
+    for (int i = 1; i <= list.m_udtOrdItems.upperBound(); ++i)
+        list.m_udtOrdItems[i].ItemState = 2;
+    {
+        platform::MessageBoxAnswerer boxes;
+        if (list.intSaveAllItems(true) != -2 || boxes.shown().isEmpty())
+            return fail("the check did not refuse the items without subscribers");
+        const std::unique_ptr<QMessageBox> box = platform::makeMessageBox(boxes.shown().first(), &list);
+        box->show();
+        QCoreApplication::processEvents();
+        if (!LIB_SaveScreenShot(box.get(), out.filePath(QStringLiteral("frmOrdList_checkMessage.png"))))
+            ++failed;
+    }
+    for (int i = 1; i <= list.m_udtOrdItems.upperBound(); ++i) {
+        OrdItem &it = list.m_udtOrdItems[i];
+        if (!it.InUse)
+            continue;
+        it.SubLines.clear();
+        (void)udtAddRecB(it.SubLines, shotLine("SL1", "总馆", { { "F1", "教育经费", "1", "240" } }, {}, ""),
+            QStringLiteral("SL1"));
+    }
+    {
+        platform::MessageBoxAnswerer boxes;
+        g_strDupMode = QStringLiteral("1");
+        g_strDupChecked = QStringLiteral("1");
+        if (list.intSaveAllItems(true) != 0)
+            return fail(qPrintable(QStringLiteral("the items were not saved: ") + boxes.texts().join(u'|')));
+    }
+    list.MoveFirst();
+    QCoreApplication::processEvents();
+    if (!LIB_SaveScreenShot(&list, out.filePath(QStringLiteral("frmOrdList_saved.png"))))
+        ++failed;
+    return failed;
+}
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -624,6 +684,7 @@ int main(int argc, char **argv)
     failed += subscriberPaneShots(out);
     failed += titleSearchShots(out);
     failed += sendShots(w, out);
+    failed += savingShots(out);
     if (!answerer.texts().isEmpty())
         std::fprintf(stderr, "boxes: %s\n", qPrintable(answerer.texts().join(u'|')));
     delete w;
