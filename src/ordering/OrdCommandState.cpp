@@ -162,7 +162,9 @@ bool blnOrdCommandBuilt(const QString &key)
     static const QStringList built = { "cmdFirst", "cmdPrevious", "cmdNext", "cmdLast", "edtDataSet",
         "scpSearch", "pmView", "pmGroupView", "cmdSelectAll", "cmdMultiModify", "cmdMarcAdd", "cmdMarcDel",
         "cmdMarcSimpl", "cmdSwitch", "cmdLocked", "cmdFrameNone", "cmdFrameOnlyInfo", "cmdFrameOnlySubInfo",
-        "cmdFrameTabbed", "cmdFrameLevel", "cmdGrid" };
+        "cmdFrameTabbed", "cmdFrameLevel", "cmdGrid",
+        // the search box and command, the multi-selection
+        "cmbSearch", "cmdSearch", "cmdMultiSelect" };
     return built.contains(key);
 }
 
