@@ -163,7 +163,8 @@ bool blnOrdCommandBuilt(const QString &key)
     static const QStringList built = { "cmdFirst", "cmdPrevious", "cmdNext", "cmdLast", "edtDataSet",
         "scpSearch", "pmView", "pmGroupView", "cmdSelectAll", "cmdMultiModify", "cmdMarcAdd", "cmdMarcDel",
         "cmdMarcSimpl", "cmdSwitch", "cmdLocked", "cmdFrameNone", "cmdFrameOnlyInfo", "cmdFrameOnlySubInfo",
-        "cmdFrameTabbed", "cmdFrameLevel", "cmdGrid", "cmdSend", "cmdUnSend", "cmdShowFlag", "cmdDetlNew", "cmdSave", "cmdSaveAll", "cmdCancel" };
+        "cmdFrameTabbed", "cmdFrameLevel", "cmdGrid", "cmdSend", "cmdUnSend", "cmdShowFlag", "cmdDetlNew",
+        "cmdSave", "cmdSaveAll", "cmdCancel", "cmbSearch", "cmdSearch", "cmdMultiSelect" };
     return built.contains(key);
 }
 

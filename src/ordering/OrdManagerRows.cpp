@@ -1,4 +1,4 @@
-// The order workspace's row clipboard and the search handed over by its search bar.
+// The order workspace's row clipboard.
 #include "ordering/frmOrdManager.h"
 
 #include "foundation/DataForm.h"
@@ -26,11 +26,4 @@ void frmOrdManager::subDetlCopy()
         m_clipboard.grow();
         m_clipboard[m_clipboard.upperBound()] = ref;
     }
-}
-
-void frmOrdManager::subSearchText(const QString &publCode, const QString &year, int path, const QString &text)
-{
-    if (!m_udtActive.InUse || !m_udtActive.DocForm)
-        return;
-    m_lastSearch = SearchArgs { publCode, year, text, path };
 }
