@@ -158,11 +158,13 @@ QString strDocCaption(const QString &caption, int state)
 bool blnOrdCommandBuilt(const QString &key)
 {
     // the navigation and the record number, the search pop-up, the menus and the document's
-    // views; saving, new items from a template and cancelling one wait for the document's save
+    // views, the row clipboard and row deletion; saving, new items from a template and
+    // cancelling one wait for the document's save
     static const QStringList built = { "cmdFirst", "cmdPrevious", "cmdNext", "cmdLast", "edtDataSet",
         "scpSearch", "pmView", "pmGroupView", "cmdSelectAll", "cmdMultiModify", "cmdMarcAdd", "cmdMarcDel",
         "cmdMarcSimpl", "cmdSwitch", "cmdLocked", "cmdFrameNone", "cmdFrameOnlyInfo", "cmdFrameOnlySubInfo",
-        "cmdFrameTabbed", "cmdFrameLevel", "cmdGrid" };
+        "cmdFrameTabbed", "cmdFrameLevel", "cmdGrid", "cmdDetlCut", "cmdDetlCopy", "cmdDetlPaste", "cmdDetlDel",
+        "cmdDetlDelNormal", "cmdDetlDelMarc" };
     return built.contains(key);
 }
 
