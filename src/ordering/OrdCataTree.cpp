@@ -189,7 +189,7 @@ void OrdCataTree::setDropHighlight(QTreeWidgetItem *node)
         node->setData(0, Qt::BackgroundRole, m_tree->palette().color(QPalette::Highlight).lighter(160));
 }
 
-void OrdCataTree::dropOn(QTreeWidgetItem *node)
+void OrdCataTree::dropOn(QTreeWidgetItem *node, const QString &)
 {
     if (keyOf(node) != m_strCurKey && m_tree->currentItem())
         m_tree->setCurrentItem(node);
@@ -229,7 +229,7 @@ bool OrdCataTree::eventFilter(QObject *watched, QEvent *event)
         QTreeWidgetItem *node = m_dropHighlight;
         setDropHighlight(nullptr);
         if (node && node->parent()) {
-            dropOn(node);
+            dropOn(node, strOrdDragTag(e->mimeData()));
             e->acceptProposedAction();
         }
         return true;

@@ -48,9 +48,10 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    // A drop on a catalogue node: by default it becomes the selected node, without a click,
-    // unless it is the node last clicked.
-    virtual void dropOn(QTreeWidgetItem *node);
+    // A drop on a catalogue node of a drag with that tag ("list" from a document's grid,
+    // "trvcata" from a catalogue tree): by default the node becomes the selected node,
+    // without a click, unless it is the node last clicked.
+    virtual void dropOn(QTreeWidgetItem *node, const QString &tag);
     // The catalogue list: publ_code and year batch in the first two columns; 0, or -1 with
     // the error pending.
     virtual int intLoadCatalogues(DbResult &catalogues) = 0;

@@ -157,14 +157,14 @@ QString strDocCaption(const QString &caption, int state)
 
 bool blnOrdCommandBuilt(const QString &key)
 {
-    // the navigation and the record number, the search pop-up, the menus, the document's
-    // views, saving, new items from a template (the templates' own commands follow their
-    // menu) and cancelling one
-    static const QStringList built = { "cmdFirst", "cmdPrevious", "cmdNext", "cmdLast", "edtDataSet",
-        "scpSearch", "pmView", "pmGroupView", "cmdSelectAll", "cmdMultiModify", "cmdMarcAdd", "cmdMarcDel",
-        "cmdMarcSimpl", "cmdSwitch", "cmdLocked", "cmdFrameNone", "cmdFrameOnlyInfo", "cmdFrameOnlySubInfo",
-        "cmdFrameTabbed", "cmdFrameLevel", "cmdGrid", "cmdSend", "cmdUnSend", "cmdShowFlag", "cmdDetlNew",
-        "cmdSave", "cmdSaveAll", "cmdCancel", "cmbSearch", "cmdSearch", "cmdMultiSelect" };
+    // the commands whose windows and functions exist; the rest stay disabled with a tool tip
+    static const QStringList built = {
+        "cmdFirst", "cmdPrevious", "cmdNext", "cmdLast", "edtDataSet", "scpSearch", "pmView", "pmGroupView",
+        "cmdSelectAll", "cmdMultiModify", "cmdMarcAdd", "cmdMarcDel", "cmdMarcSimpl", "cmdSwitch",
+        "cmdLocked", "cmdFrameNone", "cmdFrameOnlyInfo", "cmdFrameOnlySubInfo", "cmdFrameTabbed",
+        "cmdFrameLevel", "cmdGrid", "cmdSend", "cmdUnSend", "cmdShowFlag", "cmdDetlNew", "cmdSave",
+        "cmdSaveAll", "cmdCancel", "cmbSearch", "cmdSearch", "cmdMultiSelect", "cmdDetlCut", "cmdDetlCopy",
+        "cmdDetlPaste", "cmdDetlDel", "cmdDetlDelNormal", "cmdDetlDelMarc" };
     return built.contains(key);
 }
 

@@ -266,6 +266,8 @@ void frmOrdManager::subHookDocument(IDataForm *doc)
             subSwitchMode();
         else if (key == QLatin1String("cmdListShow"))
             subSetGroupView(0, QString());
+        else if (key == QLatin1String("cmdDel") || key == QLatin1String("cmdMove"))
+            subRowCommand(key);
     };
 }
 

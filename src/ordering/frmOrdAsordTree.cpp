@@ -88,3 +88,9 @@ void frmOrdAsordTree::command(const QString &key)
         subShowPublList();
     }
 }
+
+void frmOrdAsordTree::dropOn(QTreeWidgetItem *node, const QString &)
+{
+    tree()->setCurrentItem(node);
+    m_manager->subDetlPaste();
+}

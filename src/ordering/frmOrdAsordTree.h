@@ -20,4 +20,6 @@ protected:
     int intLoadCatalogues(DbResult &catalogues) override;
     void dressCataNode(QTreeWidgetItem *node, const DbResult &catalogues, int row) const override;
     void command(const QString &key) override;
+    // The node becomes the selected one and the clipboard is pasted into the active document.
+    void dropOn(QTreeWidgetItem *node, const QString &tag) override;
 };

@@ -112,6 +112,8 @@ public:
     // key): appended, or in the group view put below their groups' header rows.
     // RefreshMode empties the document first; the third argument is not used.
     void InsertData(const DbResult &DataArray, bool RefreshMode, qint32 InsertRow) override;
+    // The row and the pending item of that key leave the document; the database is not touched.
+    void DeleteItem(const QString &key) override;
 
     // --- document ---------------------------------------------------------------------
     void subShowView(int view);

@@ -279,8 +279,10 @@ void frmOrdManager::dispatch(DockCommand *c)
         doc->MoveNext();
     else if (key == QLatin1String("cmdLast"))
         doc->MoveLast();
-    else
+    else {
+        subRowCommand(key);
         return;
+    }
     subShowRecordNo(m_udtActive);
 }
 

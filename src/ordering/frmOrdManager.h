@@ -52,9 +52,25 @@ public:
     frmOrdAsordTree *asordTree() const { return m_asordTree; }
     frmOrdFind *searchBar() const { return m_find; }
     const RecArray<OrdRowRef> &rowClipboard() const { return m_clipboard; }
-    // The keys of the active document's selected rows into the row clipboard; with no row
-    // selected the clipboard keeps what it held.
+    enum class ClipMode { Copy, Cut };
+    ClipMode clipMode() const { return m_clipMode; }
+    // The keys of the active document's selected rows into the row clipboard, the rows
+    // greyed (cut) or not (copy); with no row selected the clipboard keeps what it held.
+    void subDetlCut();
     void subDetlCopy();
+    // The clipboard into the active order catalogue's document: order rows carried in the
+    // database (after a cut with their source deleted in the same transaction), catalogue
+    // entries taken in as unsaved items; numbers the catalogue already holds are listed.
+    // The clipboard is empty afterwards.
+    void subDetlPaste();
+    // The selected order rows carried into the catalogue chosen in the move dialog.
+    void subDetlMove();
+    // The same into a given catalogue (distributor, year batch).
+    void subDetlMoveTo(const QString &publCode, const QString &yearBatch);
+    // Deletes the selected rows of an order catalogue's document, each in a transaction of
+    // its own, withMarc with its record when nothing else uses it; refused whole when the
+    // stored state of a selected row's item is not unsent.
+    void subDetlDelete(bool withMarc);
     // The search of the bar (distributor code or "None", year or "<不定>", search-path
     // position, text) for the active document; the arguments of the last one are kept.
     void subSearchText(const QString &publCode, const QString &year, int path, const QString &text);
@@ -135,10 +151,16 @@ private:
     // The tab caption of a document for its state.
     void showStateCaption(const DataFormInfo &record);
     void subPrepareCataDoc(IDataForm *doc, const QString &publCode, const QString &yearBatch);
+    IDataForm *activeForm() const;
+    // The row commands of the tool bar and of the order list's own menu.
+    void subRowCommand(const QString &key);
+    // The rows of the latest cut that the document shows, un-greyed.
+    void subUngreyDocument(IDataForm *doc);
 
     RecArray<DataFormInfo> m_udtForms;
     DataFormInfo m_udtActive;
     RecArray<OrdRowRef> m_clipboard;
+    ClipMode m_clipMode = ClipMode::Copy;
     frmOrdTree *m_orderTree = nullptr;
     frmOrdAsordTree *m_asordTree = nullptr;
     frmOrdFind *m_find = nullptr;

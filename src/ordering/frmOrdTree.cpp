@@ -10,6 +10,7 @@
 #include "ordering/frmOrdCataSel.h"
 #include "ordering/frmOrdManager.h"
 #include "platform/DockFrame.h"
+#include "platform/MessageBox.h"
 #include "platform/Pictures.h"
 
 #include <QApplication>
@@ -259,11 +260,25 @@ void frmOrdTree::subDelOrdCata(bool withMarc)
     nodeClick(next);
 }
 
-void frmOrdTree::dropOn(QTreeWidgetItem *node)
+void frmOrdTree::dropOn(QTreeWidgetItem *node, const QString &tag)
 {
     // a sent catalogue takes nothing
-    if (!tagOf(node).endsWith(u'1'))
-        OrdCataTree::dropOn(node);
+    if (tagOf(node).endsWith(u'1'))
+        return;
+    if (tag != u"list") {
+        OrdCataTree::dropOn(node, tag);
+        return;
+    }
+    // rows of a document's grid: copied, and pasted into the catalogue once it is shown
+    if (platform::showMessageBox(platform::MsgIcon::Question,
+            QStringLiteral("是否确定将订购记录添加到 ") + node->text(0) + QStringLiteral(" 中?"),
+            QStringLiteral("提示"), platform::MsgButtons::OkCancel)
+        != platform::MsgButton::Ok)
+        return;
+    m_manager->subDetlCopy();
+    tree()->setCurrentItem(node);
+    nodeClick(node);
+    m_manager->subDetlPaste();
 }
 
 void frmOrdTree::command(const QString &key)

@@ -33,7 +33,7 @@ protected:
     int intLoadCatalogues(DbResult &catalogues) override;
     void dressCataNode(QTreeWidgetItem *node, const DbResult &catalogues, int row) const override;
     void command(const QString &key) override;
-    void dropOn(QTreeWidgetItem *node) override;
+    void dropOn(QTreeWidgetItem *node, const QString &tag) override;
 
 private:
     void subSetCommands(const QTreeWidgetItem *node);
