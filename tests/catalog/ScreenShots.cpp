@@ -56,8 +56,8 @@ const char *const kRows[] = {
     "('102', '202502', '2025-05-31', '补订')",
     "INSERT INTO peri_asord_cata (publ_code, publ_year_month, asord_end_date, remark) VALUES "
     "('101', '202501', '2024-10-31', '')",
-    "INSERT INTO location_lst (location, location_name) VALUES ('L01', '期刊部')",
-    "INSERT INTO location_lst (location, location_name) VALUES ('L02', '阅览室')",
+    "INSERT INTO location_lst (location, location_name) VALUES ('L01', '东区阅览室')",
+    "INSERT INTO location_lst (location, location_name) VALUES ('L02', '西区阅览室')",
     "INSERT INTO location_lst (location, location_name) VALUES ('L03', '过刊库')",
     "INSERT INTO location_sort (location, oper_type, sequence) VALUES ('L01', '4', '001')",
     "INSERT INTO location_sort (location, oper_type, sequence) VALUES ('L02', '4', '002')",
@@ -209,12 +209,17 @@ int main(int argc, char **argv)
         // the batch-ordering dialog with a subscriber, its fund source and two places
         frmCataBatchOrd batch(w, w);
         batch.show();
+        batch.cmbSubscriber->setCurrentIndex(batch.cmbSubscriber->findText(QStringLiteral("东区阅览室")));
         SpdGrid *places = batch.spdDistLoca;
-        const int chosen[][2] = { { 0, 2 }, { 1, 3 } };
+        const struct
+        {
+            const char *name;
+            int copies;
+        } chosen[] = { { "东区阅览室", 2 }, { "西区阅览室", 3 } };
         for (int r = 1; r <= 2; ++r) {
-            places->setListIndex(frmCataBatchOrd::kPlaceCol, r, chosen[r - 1][0]);
+            places->setText(frmCataBatchOrd::kPlaceCol, r, QString::fromUtf8(chosen[r - 1].name));
             emit places->comboSelChanged(frmCataBatchOrd::kPlaceCol, r); // as the user's pick does
-            places->setText(frmCataBatchOrd::kCopiesCol, r, QString::number(chosen[r - 1][1]));
+            places->setText(frmCataBatchOrd::kCopiesCol, r, QString::number(chosen[r - 1].copies));
         }
         if (places->maxRows() != 3 || batch.cmbFundSrc->count() == 0
             || !LIB_SaveScreenShot(&batch, out.filePath(QStringLiteral("frmCataBatchOrd.png"))))
