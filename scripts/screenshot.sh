@@ -3,9 +3,9 @@
 # pane and two documents tiled side by side, taken from a client started on a new embedded
 # database in a temporary program folder, of the platform's controls, of the MARC worksheet, of
 # the code-table editors, of the fixed-field editors, of the worksheet's field hint box,
-# special-character picker and pinyin chooser, of the catalogue window with its frequency and find
-# dialogs and the first page of its printed list, of the order workspace with its search pop-up,
-# and of the import format editor and the ISO 2709 import window.
+# special-character picker and pinyin chooser, of the catalogue window with its frequency, find and
+# batch-ordering dialogs and the first page of its printed list, of the order workspace with its
+# search pop-up, and of the import format editor and the ISO 2709 import window.
 #   scripts/screenshot.sh [output folder]   (default: build/screenshots)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)

@@ -83,8 +83,8 @@ bool blnCataToggle(const QString &key)
 
 bool blnCataCommandBuilt(const QString &key)
 {
-    // the MARC search and the batch-ordering dialog belong to windows not built yet
-    return key != QLatin1String("cmdMarcFind") && key != QLatin1String("cmdBatchOrder");
+    // the MARC search belongs to a window not built yet
+    return key != QLatin1String("cmdMarcFind");
 }
 
 QVector<CataCommandState> cataModeColumn(int mode)

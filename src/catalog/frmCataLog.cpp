@@ -3,11 +3,12 @@
 #include "catalog/CataTreeDrop.h"
 #include "catalog/CatalogueData.h"
 #include "catalog/CatalogueTools.h"
+#include "catalog/frmCataBatchOrd.h"
 #include "catalog/frmCataFindText.h"
-#include "catalog/frmOrdFind.h"
 #include "catalog/frmCataFmtFreq.h"
 #include "catalog/frmCataList.h"
 #include "catalog/frmCataTree.h"
+#include "catalog/frmOrdFind.h"
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/LibEnv.h"
@@ -511,6 +512,14 @@ void frmCataLog::subShowFmtFreq()
     dlg.exec();
 }
 
+void frmCataLog::subBatchOrder()
+{
+    if (!LIB_CheckRight(QStringLiteral("5042")))
+        return;
+    frmCataBatchOrd dlg(this, this);
+    dlg.exec();
+}
+
 void frmCataLog::dispatch(DockCommand *c)
 {
     if (c->group() == QLatin1String("NewTemple")) {
@@ -568,6 +577,8 @@ void frmCataLog::dispatch(DockCommand *c)
         f->show();
         f->raise();
         f->activateWindow();
+    } else if (key == QLatin1String("cmdBatchOrder")) {
+        subBatchOrder();
     } else if (key == QLatin1String("cmdCopyText")) {
         SpdGrid *g = list->spdBookInfo;
         QApplication::clipboard()->clear();

@@ -68,6 +68,7 @@ private:
     bool currentCatalogue(QString &publCode, QString &yearBatch) const;
     void subStandard();
     void subShowFmtFreq();
+    void subBatchOrder();
     void onDocumentActivated(DockDocument *doc);
     void onToolKey(DockCommand *command, int keyCode);
 

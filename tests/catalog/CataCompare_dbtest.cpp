@@ -176,8 +176,7 @@ TEST_F(CataCompare, TheThreeGroupsByEachMatchKey)
     EXPECT_EQ(g->text(2, 2), QStringLiteral("202401"));
     EXPECT_TRUE(w->m_frmCurCataList->blnIsCompare);
     // the activated comparison list applies its command mode
-    // (batch ordering, on in this mode too, waits for its dialog)
-    EXPECT_EQ(enabledOfModeCommands().join(u' ').toStdString(), "cmdListCopy cmdMultiSelect");
+    EXPECT_EQ(enabledOfModeCommands().join(u' ').toStdString(), "cmdListCopy cmdMultiSelect cmdBatchOrder");
 }
 
 TEST_F(CataCompare, OneSelectionOnBothSidesIsRefusedAndAnOverlapIsCompared)

@@ -2,6 +2,7 @@
 
 #include "catalog/CataTreeDrop.h"
 #include "catalog/CatalogueTools.h"
+#include "catalog/frmCataBatchOrd.h"
 #include "catalog/frmCataFindText.h"
 #include "catalog/frmCataFmtFreq.h"
 #include "foundation/LoginState.h"
@@ -11,6 +12,7 @@
 #include "printing/frmFlexPrint.h"
 #include "support/PdfText.h"
 #include "support/TestData.h"
+#include "support/WorkerRights.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -394,15 +396,37 @@ TEST_F(CatalogueListCommands, TheListPrintedThroughTheWorkbenchToPdf)
     EXPECT_TRUE(boxes.texts().isEmpty());
 }
 
-// Batch ordering has no window yet: its tool is off, says why in its tool tip, and a click on
-// it asks for no right and opens nothing.
-TEST_F(CatalogueListCommands, BatchOrderingIsOffUntilItsWindowIsBuilt)
+// Batch ordering asks for the worker's right "5042": without it the command says so and opens
+// nothing; with it the dialog opens modally over the window, which Cancel closes unwritten.
+TEST_F(CatalogueListCommands, BatchOrderingOpensItsDialogWithTheRight)
 {
     MessageBoxAnswerer boxes;
-    EXPECT_FALSE(w->command(QStringLiteral("cmdBatchOrder"))->isEnabled());
-    EXPECT_EQ(w->command(QStringLiteral("cmdBatchOrder"))->toolTip(), QStringLiteral("此功能尚未提供"));
+    const DbResult oldRights = g_varRight;
+    g_varRight = rightsTable({ QStringLiteral("5041") });
+    EXPECT_TRUE(w->command(QStringLiteral("cmdBatchOrder"))->isEnabled());
+    bool shown = false;
+    const auto cancelWhenShown = [&shown] {
+        QTimer::singleShot(0, [&shown] {
+            if (auto *d = dynamic_cast<frmCataBatchOrd *>(QApplication::activeModalWidget())) {
+                shown = true;
+                clickOn(d->cmdCancel);
+            }
+        });
+    };
+    cancelWhenShown();
     clickTool("cmdBatchOrder");
+    EXPECT_FALSE(shown);
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral("5042")))
+        << boxes.shown()[0].text.toStdString();
+    boxes.clear();
+    g_varRight = rightsTable({ QStringLiteral("5042") });
+    cancelWhenShown();
+    clickTool("cmdBatchOrder");
+    EXPECT_TRUE(shown);
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from m_peri_ord_lst")), 0);
+    g_varRight = oldRights;
 }
 
 // The shipped serial templates, installed into the template folder, in the drop-down of new entries.

@@ -194,8 +194,8 @@ TEST_F(CatalogueWindow, CommandStatesInEachWindowMode)
         QString enabled, hidden, checked;
     };
     auto split = [](const QString &s) { return s.split(u' ', Qt::SkipEmptyParts); };
-    // The MARC search and batch ordering have no window yet: off in every mode, saying so.
-    const QStringList notBuilt { "cmdMarcFind", "cmdBatchOrder" };
+    // The MARC search has no window yet: off in every mode, saying so.
+    const QStringList notBuilt { "cmdMarcFind" };
     auto check = [&](int mode, const Expect &e) {
         QStringList enabled = split(e.enabled);
         for (const QString &k : notBuilt)

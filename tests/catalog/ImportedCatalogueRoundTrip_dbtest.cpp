@@ -6,6 +6,7 @@
 
 #include "CatalogueWindow.h"
 
+#include "foundation/Messages.h"
 #include "import/FormatDetailGrid.h"
 #include "import/ImportRun.h"
 #include "import/frmCataMarcAutoInImple.h"

@@ -2,11 +2,13 @@
 // distributors, their catalogues and a few entries saved with their records, and saves into
 // the folder given as the first argument: the entry list of a catalogue, the record pane of
 // an entry, a title search's result, the record comparison of two catalogues with one group
-// folded and the price comparison. Run it under an X server (scripts/screenshot.sh).
+// folded, the price comparison, and the batch-ordering dialog with a subscriber, a fund source
+// and two places. Run it under an X server (scripts/screenshot.sh).
 #include "../support/ScreenShotHome.h"
 #include "catalog/CatalogueData.h"
 #include "catalog/CompareGroups.h"
 #include "catalog/frmCataAsordComp.h"
+#include "catalog/frmCataBatchOrd.h"
 #include "catalog/frmCataFindText.h"
 #include "catalog/frmCataFmtFreq.h"
 #include "catalog/frmCataList.h"
@@ -54,6 +56,15 @@ const char *const kRows[] = {
     "('102', '202502', '2025-05-31', '补订')",
     "INSERT INTO peri_asord_cata (publ_code, publ_year_month, asord_end_date, remark) VALUES "
     "('101', '202501', '2024-10-31', '')",
+    "INSERT INTO location_lst (location, location_name) VALUES ('L01', '东区阅览室')",
+    "INSERT INTO location_lst (location, location_name) VALUES ('L02', '西区阅览室')",
+    "INSERT INTO location_lst (location, location_name) VALUES ('L03', '过刊库')",
+    "INSERT INTO location_sort (location, oper_type, sequence) VALUES ('L01', '4', '001')",
+    "INSERT INTO location_sort (location, oper_type, sequence) VALUES ('L02', '4', '002')",
+    "INSERT INTO location_sort (location, oper_type, sequence) VALUES ('L03', '4', '003')",
+    "INSERT INTO sub_acct (location, fund_src_code, use_flag) VALUES ('L01', '01', '0')",
+    "INSERT INTO m_peri_ord_lst (publ_code, peri_ord_year, peri_ord_flag) VALUES ('102', '202501', '0')",
+    "INSERT INTO m_peri_ord_lst (publ_code, peri_ord_year, peri_ord_flag) VALUES ('102', '202502', '0')",
 };
 
 struct ShotEntry
@@ -192,6 +203,26 @@ int main(int argc, char **argv)
         if (freq.spdFormat->maxRows() > 0)
             freq.spdFormat->setListIndex(4, 1, 5);
         if (!LIB_SaveScreenShot(&freq, out.filePath(QStringLiteral("frmCataFmtFreq.png"))))
+            ++failed;
+    }
+    {
+        // the batch-ordering dialog with a subscriber, its fund source and two places
+        frmCataBatchOrd batch(w, w);
+        batch.show();
+        batch.cmbSubscriber->setCurrentIndex(batch.cmbSubscriber->findText(QStringLiteral("东区阅览室")));
+        SpdGrid *places = batch.spdDistLoca;
+        const struct
+        {
+            const char *name;
+            int copies;
+        } chosen[] = { { "东区阅览室", 2 }, { "西区阅览室", 3 } };
+        for (int r = 1; r <= 2; ++r) {
+            places->setText(frmCataBatchOrd::kPlaceCol, r, QString::fromUtf8(chosen[r - 1].name));
+            emit places->comboSelChanged(frmCataBatchOrd::kPlaceCol, r); // as the user's pick does
+            places->setText(frmCataBatchOrd::kCopiesCol, r, QString::number(chosen[r - 1].copies));
+        }
+        if (places->maxRows() != 3 || batch.cmbFundSrc->count() == 0
+            || !LIB_SaveScreenShot(&batch, out.filePath(QStringLiteral("frmCataBatchOrd.png"))))
             ++failed;
     }
     frmCataFindText *find = w->findDialog();

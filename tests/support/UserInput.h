@@ -108,3 +108,29 @@ inline bool pickListEntry(SpdGrid *grid, int col, int row, const QString &text)
     QCoreApplication::processEvents();
     return true;
 }
+
+// Opens a combo box by a click and walks its open list with the arrow keys to the entry of
+// that text, taken with Return, as a user picks from the keyboard once the list is down. False
+// when the list does not open or has no such entry.
+inline bool pickComboEntry(QComboBox *box, const QString &text)
+{
+    QTest::mouseClick(box, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QAbstractItemView *view = box->view();
+    if (!view->isVisible()) {
+        ADD_FAILURE() << "the list of " << box->objectName().toStdString() << " did not open";
+        return false;
+    }
+    const int entry = box->findText(text, Qt::MatchExactly);
+    if (entry < 0) {
+        box->hidePopup();
+        return false;
+    }
+    QWidget *list = focused();
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int i = 0; i < box->count() && view->currentIndex().row() != entry; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    return box->currentText() == text;
+}

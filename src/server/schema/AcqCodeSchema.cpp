@@ -45,6 +45,10 @@ void addAcqCodeSchema(Catalog &c)
         .run([](platform::Database &db) {
             return insertRows(db, QStringLiteral("prsn_exch_doc_counter"), { "last_no" }, { { "0" } });
         });
+    // Whether a received item has been turned into an order ("1") or is only recorded ("0").
+    c.step(1162, QStringLiteral("gift and exchange items: trans_flag"))
+        .addColumn(QStringLiteral("prsn_exch_detl"),
+            { QStringLiteral("trans_flag"), ColType::Text, 1, 0, false, QStringLiteral("'0'") });
 }
 
 } // namespace server

@@ -23,6 +23,7 @@ namespace {
             { "50008", "增加目录条目", "题名", "", "" },
             { "50009", "修改目录条目", "题名", "", "" },
             { "50010", "删除目录条目", "题名", "", "" },
+            { "50011", "批量订购", "发行商", "年度批次", "征订号" },
             { "50014", "增加订购目录", "发行商", "年度批次", "" },
             { "50015", "修改订购目录", "发行商", "年度批次", "" },
             { "50016", "删除订购目录", "发行商", "年度批次", "" },
@@ -91,6 +92,8 @@ void addLogViewSchema(Catalog &c)
         .run(addMissingLogTypes);
     // ... and before the order catalogues' codes.
     c.step(3102, QStringLiteral("operation-log codes: the order catalogues' rows")).run(addMissingLogTypes);
+    // ... and before batch ordering.
+    c.step(3111, QStringLiteral("operation-log codes: batch ordering")).run(addMissingLogTypes);
 }
 
 } // namespace server
