@@ -294,7 +294,11 @@ void frmOrdList::DeleteItem(const QString &key)
         g->setRedraw(was);
         --m_lngItemCount;
     }
+    subDelRecF(m_udtOrdItems, key);
+    subDelRecF(m_udtCurItems, key);
     subShowItemCount();
+    if (CurIndex() > m_lngItemCount)
+        DataFormBase::setCurIndex(m_lngItemCount);
 }
 
 // --- closing --------------------------------------------------------------------------------

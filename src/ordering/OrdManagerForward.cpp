@@ -47,10 +47,6 @@ bool frmOrdManager::blnForwardCommand(DockCommand *c)
         subSetGroupView(1, key);
         return true;
     }
-    if (c->group() == QLatin1String("NewTemple")) {
-        subDetlNew(c);
-        return true;
-    }
     static const QStringList frames { "cmdFrameNone", "cmdFrameOnlyInfo", "cmdFrameOnlySubInfo", "cmdFrameTabbed",
         "cmdFrameLevel" };
     if (const int style = int(frames.indexOf(key)); style >= 0) {
@@ -141,25 +137,6 @@ void frmOrdManager::subSaveAllItems(IDataForm *doc)
         return;
     (void)doc->SaveAllItems(true);
     subRefreshCommand(m_udtActive, false);
-}
-
-void frmOrdManager::subDetlNew(DockCommand *c)
-{
-    g_strTemplFile = c->key();
-    IDataForm *doc = m_udtActive.InUse ? m_udtActive.DocForm.get() : nullptr;
-    if (!doc)
-        return;
-    const qint32 state = doc->State();
-    if (state == dfsBrowse) {
-        (void)doc->NewItem();
-        subRefreshCommand(m_udtActive, false);
-    } else if (state == dfsNotSet) {
-        platform::showMessageBox(
-            platform::MsgIcon::Information, QStringLiteral("不能执行新增明细操作！"), QStringLiteral("提示"));
-    } else if (state == dfsSuspended) {
-        platform::showMessageBox(platform::MsgIcon::Information,
-            QStringLiteral("处于刷新状态，不能执行新增明细操作！"), QStringLiteral("提示"));
-    }
 }
 
 void frmOrdManager::subCancelNew(IDataForm *doc)

@@ -136,9 +136,6 @@ private:
     void subMultiModify(IDataForm *doc);
     void subSetLocked(IDataForm *doc, DockCommand *command);
     void subSaveAllItems(IDataForm *doc);
-    // A template of the new-item menu chosen: it becomes the template in use and the
-    // browsing document starts a new item from it.
-    void subDetlNew(DockCommand *c);
     void subCancelNew(IDataForm *doc);
     void subHookDocument(IDataForm *doc);
     class BusyScope;

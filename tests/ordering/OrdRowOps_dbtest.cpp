@@ -16,7 +16,8 @@
 
 namespace {
 
-using namespace ordertest;
+using ordertest::addFundSources;
+using ordertest::addOrderLines;
 
 class OrdRowOpsTest : public OrderDbTest
 {

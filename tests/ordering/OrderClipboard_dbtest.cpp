@@ -40,7 +40,8 @@
 
 namespace {
 
-using namespace ordertest;
+using ordertest::addFundSources;
+using ordertest::addOrderLines;
 
 class OrderClipboard : public DbTest
 {
