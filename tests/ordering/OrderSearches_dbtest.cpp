@@ -416,4 +416,36 @@ TEST_F(OrdSearchWorkspace, WhileTheOrderSearchLetsEventsRunTheWorkspaceTakesNoCo
     EXPECT_EQ(history(), QStringList { "china" });
 }
 
+TEST_F(OrdSearchWorkspace, AFailingSearchIsReportedOnceAndLeavesItsDocumentEmptyAndDrawn)
+{
+    const struct
+    {
+        const char *tab; // the document searched from
+        const char *result; // the result document
+        const char *table; // the index that cannot be read
+    } cases[] = {
+        { "OrderMain", "OrderSearch", "marc_idx" },
+        { "AsordMain", "AsordSearch", "asord_marc_idx" },
+    };
+    open();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.result);
+        clickTab(QLatin1String(c.tab));
+        searchFor(QString::fromUtf8(kAnyYear), QString::fromUtf8(kAnyYear), 0, QStringLiteral("china"));
+        ASSERT_FALSE(shown(QLatin1String(c.result)).isEmpty());
+        clickTab(QLatin1String(c.tab));
+        boxes->clear();
+        run(QStringLiteral("ALTER TABLE %1 RENAME TO t_idx_away").arg(QLatin1String(c.table)));
+        searchFor(QString::fromUtf8(kAnyYear), QString::fromUtf8(kAnyYear), 0, QStringLiteral("chin"));
+        run(QStringLiteral("ALTER TABLE t_idx_away RENAME TO %1").arg(QLatin1String(c.table)));
+        EXPECT_EQ(boxes->texts().size(), 1) << boxes->texts().join(u'|').toStdString();
+        EXPECT_TRUE(shown(QLatin1String(c.result)).isEmpty());
+        const DataFormInfo rec = w->ActiveFormInfo();
+        EXPECT_EQ(rec.Key, QLatin1String(c.result));
+        ASSERT_TRUE(rec.DocForm);
+        EXPECT_TRUE(rec.DocForm->ReDraw());
+        EXPECT_FALSE(w->busy());
+    }
+}
+
 } // namespace
