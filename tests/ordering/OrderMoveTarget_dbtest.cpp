@@ -364,4 +364,25 @@ TEST_F(OrdMoveDialog, AFailingCatalogueListIsReportedAndKeepsTheDistributors)
     });
 }
 
+TEST_F(OrdMoveDialog, AFailingDistributorListIsReportedAndLeavesTheTreeEmpty)
+{
+    addCatalogue(QStringLiteral("P1"), QStringLiteral("202401"));
+    (void)chooseWith([&](frmOrdMove *d) {
+        clickKey(d, QStringLiteral("PP1"));
+        run(QStringLiteral("ALTER TABLE publish_sort RENAME TO t_sort_away"));
+        clickButton(d, d->btnRefresh);
+        run(QStringLiteral("ALTER TABLE t_sort_away RENAME TO publish_sort"));
+        EXPECT_EQ(boxes->texts().size(), 1) << boxes->texts().join(u'|').toStdString();
+        EXPECT_EQ(d->trvOrderList->topLevelItemCount(), 0);
+        boxes->clear();
+        clickOn(d->cmdOk);
+        EXPECT_EQ(boxes->texts(), QStringList { QStringLiteral("请选择目的订购目录！") });
+        // built again once the list can be read
+        clickButton(d, d->btnRefresh);
+        EXPECT_EQ(d->trvOrderList->topLevelItemCount(), 2);
+        clickKey(d, QStringLiteral("PP1"));
+        EXPECT_EQ(listed(d, QStringLiteral("PP1")), QStringList { "2024-01/UnSendCata" });
+    });
+}
+
 } // namespace
