@@ -119,8 +119,8 @@ frmOrdMove::frmOrdMove(QWidget *parent)
         if (!n->parent())
             n->setIcon(0, Pictures::icon(QStringLiteral("PubClose")));
     });
-    connect(btnUnSend, &QAction::triggered, this, [this] { filterToggled(btnUnSend); });
-    connect(btnSended, &QAction::triggered, this, [this] { filterToggled(btnSended); });
+    connect(btnUnSend, &QAction::triggered, this, [this] { filterToggled(); });
+    connect(btnSended, &QAction::triggered, this, [this] { filterToggled(); });
     connect(btnExpand, &QAction::triggered, this, [this] { subExpand(); });
     connect(btnRefresh, &QAction::triggered, this, [this] { (void)subBuildTree(); });
     connect(cmdOk, &QPushButton::clicked, this, [this] { confirm(); });
@@ -221,7 +221,7 @@ void frmOrdMove::nodeClick(QTreeWidgetItem *node)
         intGetOrdCata(node);
 }
 
-void frmOrdMove::filterToggled(QAction *)
+void frmOrdMove::filterToggled()
 {
     const bool unsent = btnUnSend->isChecked(), sent = btnSended->isChecked();
     if (!unsent && !sent)

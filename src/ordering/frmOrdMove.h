@@ -50,7 +50,8 @@ private:
     // -1 reported (the list kept).
     int intReloadList(const QString &alsoPubl = QString(), const QString &alsoBatch = QString());
     void nodeClick(QTreeWidgetItem *node);
-    void filterToggled(QAction *button);
+    // The filter from the toggles, "UnSend" pressed again when both are released.
+    void filterToggled();
     void subExpand();
     void subNewTarget();
     void confirm();

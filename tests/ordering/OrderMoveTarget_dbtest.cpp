@@ -318,4 +318,71 @@ TEST_F(OrdMoveDialog, AConfirmedChoiceKeepsTheDialogAsItWasACancelBuildsItAnew)
     });
 }
 
+TEST_F(OrdMoveDialog, AFailedReloadAfterANewTargetEndsTheDialogWithoutAChoice)
+{
+    addCatalogue(QStringLiteral("P1"), QStringLiteral("202401"));
+    bool closed = false;
+    const OrdMoveTarget t = chooseWith([&](frmOrdMove *d) {
+        clickKey(d, QStringLiteral("PP1"));
+        QTimer::singleShot(0, [] {
+            auto *sel = dynamic_cast<frmOrdCataSel *>(QApplication::activeModalWidget());
+            if (!sel) {
+                ADD_FAILURE() << "no catalogue dialog";
+                return;
+            }
+            clickOn(sel->txtCataNo);
+            retype(QStringLiteral("2027-03"));
+            pressKey(Qt::Key_Return);
+            // saved; the list can no longer be read when the move dialog reloads it
+            run(QStringLiteral("ALTER TABLE m_peri_ord_lst RENAME TO m_peri_ord_lst_gone"));
+        });
+        clickOn(d->cmdNew);
+        closed = QApplication::activeModalWidget() != d;
+    });
+    run(QStringLiteral("ALTER TABLE m_peri_ord_lst_gone RENAME TO m_peri_ord_lst"));
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(t.ok);
+    EXPECT_FALSE(g_blnOK);
+    EXPECT_EQ(boxes->texts().size(), 1) << "reported once: " << boxes->texts().join(u'|').toStdString();
+    EXPECT_TRUE(owner.findChildren<frmOrdMove *>().isEmpty());
+    EXPECT_EQ(one("select count(*) from m_peri_ord_lst where peri_ord_year='202703'"), QStringLiteral("1"));
+}
+
+TEST_F(OrdMoveDialog, AFailingCatalogueListIsReportedAndKeepsTheDistributors)
+{
+    addCatalogue(QStringLiteral("P1"), QStringLiteral("202401"));
+    (void)chooseWith([&](frmOrdMove *d) {
+        clickKey(d, QStringLiteral("PP1"));
+        run(QStringLiteral("ALTER TABLE m_peri_ord_lst RENAME TO m_peri_ord_lst_gone"));
+        clickButton(d, d->btnRefresh);
+        EXPECT_EQ(boxes->texts().size(), 1) << boxes->texts().join(u'|').toStdString();
+        EXPECT_EQ(d->trvOrderList->topLevelItemCount(), 2);
+        // the list read before still serves the distributors
+        clickKey(d, QStringLiteral("PP1"));
+        EXPECT_EQ(listed(d, QStringLiteral("PP1")), QStringList { "2024-01/UnSendCata" });
+        run(QStringLiteral("ALTER TABLE m_peri_ord_lst_gone RENAME TO m_peri_ord_lst"));
+    });
+}
+
+TEST_F(OrdMoveDialog, AFailingDistributorListIsReportedAndLeavesTheTreeEmpty)
+{
+    addCatalogue(QStringLiteral("P1"), QStringLiteral("202401"));
+    (void)chooseWith([&](frmOrdMove *d) {
+        clickKey(d, QStringLiteral("PP1"));
+        run(QStringLiteral("ALTER TABLE publish_sort RENAME TO t_sort_away"));
+        clickButton(d, d->btnRefresh);
+        run(QStringLiteral("ALTER TABLE t_sort_away RENAME TO publish_sort"));
+        EXPECT_EQ(boxes->texts().size(), 1) << boxes->texts().join(u'|').toStdString();
+        EXPECT_EQ(d->trvOrderList->topLevelItemCount(), 0);
+        boxes->clear();
+        clickOn(d->cmdOk);
+        EXPECT_EQ(boxes->texts(), QStringList { QStringLiteral("请选择目的订购目录！") });
+        // built again once the list can be read
+        clickButton(d, d->btnRefresh);
+        EXPECT_EQ(d->trvOrderList->topLevelItemCount(), 2);
+        clickKey(d, QStringLiteral("PP1"));
+        EXPECT_EQ(listed(d, QStringLiteral("PP1")), QStringList { "2024-01/UnSendCata" });
+    });
+}
+
 } // namespace

@@ -24,10 +24,13 @@
 #include <QMdiArea>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace ordertest;
 
@@ -118,8 +121,9 @@ protected:
     }
     // The distributor, year and path chosen in "查询选项", the text typed into the tool bar's
     // box, then Enter (or the search command).
-    void searchFor(
-        const QString &publ, const QString &year, int path, const QString &text, bool byEnter = true)
+    // meanwhile: run by the first events the search lets through.
+    void searchFor(const QString &publ, const QString &year, int path, const QString &text,
+        bool byEnter = true, const std::function<void()> &meanwhile = {})
     {
         frmOrdFind *bar = w->searchBar();
         QToolBar *tools = w->toolBar(QStringLiteral("tbMain"));
@@ -133,7 +137,11 @@ protected:
         retype(text);
         // the box completes a text from its history: the completion is taken back
         pressKey(Qt::Key_Delete);
-        if (byEnter)
+        if (meanwhile) {
+            // no events between the timer and the key: the first ones are the search's own
+            QTimer::singleShot(0, meanwhile);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        } else if (byEnter)
             pressKey(Qt::Key_Return);
         else
             clickOn(tools->widgetForAction(w->command(QStringLiteral("cmdSearch"))));
@@ -379,6 +387,65 @@ TEST_F(OrdSearchWorkspace, ATemplateIsTakenEvenWhereTheDocumentRefusesANewItem)
     doc->setReDraw(true);
     g_strSysPath[9] = saved;
     g_strTemplFile = savedFile;
+}
+
+TEST_F(OrdSearchWorkspace, WhileTheOrderSearchLetsEventsRunTheWorkspaceTakesNoCommand)
+{
+    open();
+    frmOrdTree *tree = w->orderTree();
+    clickNode(tree->trvOrderList(), tree->nodeByKey(QStringLiteral("PP1")));
+    bool ran = false, busy = false;
+    searchFor(
+        QString::fromUtf8(kAnyYear), QString::fromUtf8(kAnyYear), 0, QStringLiteral("china"), true, [&] {
+            ran = true;
+            busy = w->busy();
+            // a catalogue clicked and a search asked for meanwhile are both dropped
+            clickNode(tree->trvOrderList(), tree->nodeByKey(QStringLiteral("APP1202401")));
+            w->dispatch(w->command(QStringLiteral("cmdSearch")));
+        });
+    ASSERT_TRUE(ran) << "the search let no events run";
+    EXPECT_TRUE(busy);
+    EXPECT_FALSE(w->busy());
+    EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join(u'|').toStdString();
+    DockDocument *orders = w->findDocument(QStringLiteral("OrderMain"));
+    ASSERT_NE(orders, nullptr);
+    EXPECT_EQ(dynamic_cast<OrdGridDocument *>(orders->hostedWindow())->ItemCount(), 0);
+    EXPECT_EQ(shown(QStringLiteral("OrderSearch")),
+        (QStringList { "[邮局发行（3）]", "P1|202303|C-1", "P1|202401|A-1", "P1|202401|A-2",
+            "[中图公司（1）]", "P2|202402|B-1" }));
+    EXPECT_EQ(history(), QStringList { "china" });
+}
+
+TEST_F(OrdSearchWorkspace, AFailingSearchIsReportedOnceAndLeavesItsDocumentEmptyAndDrawn)
+{
+    const struct
+    {
+        const char *tab; // the document searched from
+        const char *result; // the result document
+        const char *table; // the index that cannot be read
+    } cases[] = {
+        { "OrderMain", "OrderSearch", "marc_idx" },
+        { "AsordMain", "AsordSearch", "asord_marc_idx" },
+    };
+    open();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.result);
+        clickTab(QLatin1String(c.tab));
+        searchFor(QString::fromUtf8(kAnyYear), QString::fromUtf8(kAnyYear), 0, QStringLiteral("china"));
+        ASSERT_FALSE(shown(QLatin1String(c.result)).isEmpty());
+        clickTab(QLatin1String(c.tab));
+        boxes->clear();
+        run(QStringLiteral("ALTER TABLE %1 RENAME TO t_idx_away").arg(QLatin1String(c.table)));
+        searchFor(QString::fromUtf8(kAnyYear), QString::fromUtf8(kAnyYear), 0, QStringLiteral("chin"));
+        run(QStringLiteral("ALTER TABLE t_idx_away RENAME TO %1").arg(QLatin1String(c.table)));
+        EXPECT_EQ(boxes->texts().size(), 1) << boxes->texts().join(u'|').toStdString();
+        EXPECT_TRUE(shown(QLatin1String(c.result)).isEmpty());
+        const DataFormInfo rec = w->ActiveFormInfo();
+        EXPECT_EQ(rec.Key, QLatin1String(c.result));
+        ASSERT_TRUE(rec.DocForm);
+        EXPECT_TRUE(rec.DocForm->ReDraw());
+        EXPECT_FALSE(w->busy());
+    }
 }
 
 } // namespace

@@ -606,6 +606,13 @@ void addMarcStoreSchema(Catalog &c)
                    .primaryKey(QStringLiteral("PK_MARC_NO_COUNTER"), { QStringLiteral("marc_family") }))
         .run(fillIndexParameters);
 
+    // The order workspace's searches match the library records' index keys by prefix; on a
+    // server whose collation is not "C" only an index of the pattern operators serves a LIKE
+    // prefix.
+    c.step(2101, QStringLiteral("MARC index rows: prefix searches on PostgreSQL"))
+        .sql(platform::Engine::PostgreSQL,
+            QStringLiteral("CREATE INDEX IDX_MARC_IDX_PATTERN ON marc_idx (marc_idx_grp, marc_idx_cont "
+                           "text_pattern_ops)"));
     c.procedure(QStringLiteral("Insert_Marc"), 10, insertMarc, true);
     c.procedure(QStringLiteral("Update01_Marc"), 10, updateMarc);
     c.procedure(QStringLiteral("Insert_Asord_Marc"), 7, insertAsordMarc, true);
