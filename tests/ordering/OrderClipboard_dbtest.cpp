@@ -42,6 +42,9 @@ namespace {
 
 using namespace ordertest;
 
+// A column both lists show: the order list's number, the entry list's ISSN.
+constexpr int kShownCol = 6;
+
 class OrderClipboard : public DbTest
 {
 protected:
@@ -70,7 +73,19 @@ protected:
         addItems("P1", "202401", "1", 4, 1);
         addOrderLines("P1", "202401", "1", 4, 2);
         run("update m_peri_ord_detl set ord_flag='0', new_ord_flag='0'");
-        addSubsCatalogue("P1", "202401", 3, 1);
+        // entries 202401-1 .. 3 of P1's subscription catalogue, each with its record
+        ASSERT_EQ(intInitMarcIdxPara(), 0) << g_strErrDesc.toStdString();
+        run("insert into peri_asord_cata (publ_code, publ_year_month) values ('P1', '202401')");
+        for (int i = 1; i <= 3; ++i) {
+            MarcRecord rec = catalogtest::serialRecord(
+                QStringLiteral("刊物%1").arg(i), QStringLiteral("2000-000%1").arg(i));
+            rec.RecNo = strGetNewMarcNo(1).rightJustified(10, u'0');
+            ASSERT_EQ(intSaveCataEntry(rec,
+                          catalogtest::entryOf("P1", "202401", QStringLiteral("202401-%1").arg(i)), true,
+                          true, QString()),
+                0)
+                << g_strErrDesc.toStdString();
+        }
         LIB_RegisterOrderWindow();
         boxes = std::make_unique<platform::MessageBoxAnswerer>();
         openWorkspace();
@@ -142,16 +157,20 @@ protected:
     {
         clickCata(w->asordTree(), publ, batch);
         DockDocument *d = w->findDocument(QStringLiteral("AsordMain"));
+        // its tab in front
+        if (d)
+            w->activate(d);
+        QCoreApplication::processEvents();
         return d ? dynamic_cast<frmOrdAsordList *>(d->hostedWindow()) : nullptr;
     }
 
     // Rows of a grid marked with Ctrl held, as in extended selection.
-    static void ctrlClickRows(SpdGrid *g, const QList<int> &rows)
+    static void ctrlClickRows(SpdGrid *g, const QList<int> &rows, int col = kShownCol)
     {
         for (int row : rows) {
-            g->scrollTo(g->model()->index(row - 1, 4));
+            g->scrollTo(g->model()->index(row - 1, col - 1));
             QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                g->visualRect(g->model()->index(row - 1, 4)).center());
+                g->visualRect(g->model()->index(row - 1, col - 1)).center());
             QCoreApplication::processEvents();
         }
     }
@@ -306,7 +325,7 @@ TEST_F(OrderClipboard, AFailingSourceDeletionInAMoveLeavesTheItemOnlyInItsSource
 
     // a move that meets a number already there lists it and moves the rest
     boxes->clear();
-    clickCell(list->spdBookInfo, 5, rowOf("1-3"));
+    clickCell(list->spdBookInfo, kShownCol, rowOf("1-3"));
     ctrlClickRows(list->spdBookInfo, { rowOf("1-4") });
     run("insert into m_peri_ord_detl (publ_code, peri_ord_year, asord_no, marc_rec_no, ord_flag) values "
         "('P2', '202501', '1-4', '0000000004', '0')");
@@ -322,7 +341,8 @@ TEST_F(OrderClipboard, CatalogueEntriesDroppedOrPastedBecomeUnsavedItems)
     ASSERT_NE(entries, nullptr);
     ASSERT_EQ(entries->ItemCount(), 3);
     entries->setMultiSelected(true);
-    ctrlClickRows(entries->spdBookInfo, { 2 });
+    clickCell(entries->spdBookInfo, kShownCol, 2);
+    ASSERT_EQ(entries->spdBookInfo->selectedRows(), QList<int> { 2 });
     ASSERT_EQ(w->ActiveFormInfo().Key, QStringLiteral("AsordMain"));
 
     // entry 2 dragged with the right button onto the catalogue node of the order tree
@@ -411,7 +431,7 @@ TEST_F(OrderClipboard, DeletionIsRefusedByTheStoredStateAndKeepsASharedRecord)
         SCOPED_TRACE(c.no);
         boxes->clear();
         const int row = rowOf(c.no);
-        clickCell(list->spdBookInfo, 5, row);
+        clickCell(list->spdBookInfo, kShownCol, row);
         tool("cmdDetlDel");
         EXPECT_EQ(boxes->texts(), QStringList { QStringLiteral("第%1行已经发订，不能删除！").arg(row) });
         EXPECT_EQ(rows("P1", "202401", c.no), "1/2/4/2");
@@ -420,7 +440,7 @@ TEST_F(OrderClipboard, DeletionIsRefusedByTheStoredStateAndKeepsASharedRecord)
     // 1-3 back to unsent: cancelling the question deletes nothing
     run("update m_peri_ord_detl set ord_flag='0' where asord_no='1-3'");
     boxes->clear();
-    clickCell(list->spdBookInfo, 5, rowOf("1-3"));
+    clickCell(list->spdBookInfo, kShownCol, rowOf("1-3"));
     boxes->answerWith(platform::MsgButton::Cancel);
     tool("cmdDetlDel");
     EXPECT_EQ(boxes->texts(), QStringList { QStringLiteral("是否确定删除订购信息？") });
@@ -438,7 +458,7 @@ TEST_F(OrderClipboard, DeletionIsRefusedByTheStoredStateAndKeepsASharedRecord)
     EXPECT_EQ(one("select count(*) from marc where marc_rec_no='0000000003'"), "1");
     // without its record, from the order list's own menu command: the record stays too
     boxes->clear();
-    clickCell(list->spdBookInfo, 5, rowOf("1-4"));
+    clickCell(list->spdBookInfo, kShownCol, rowOf("1-4"));
     boxes->answerWith(platform::MsgButton::Ok);
     pickMenuEntry(list->dsMain, "cmdDel");
     EXPECT_EQ(boxes->texts(), QStringList { QStringLiteral("是否确定删除订购信息？") });
@@ -447,12 +467,12 @@ TEST_F(OrderClipboard, DeletionIsRefusedByTheStoredStateAndKeepsASharedRecord)
     // the last user with its record: the record goes
     run("update m_peri_ord_detl set ord_flag='0' where asord_no='1-1'");
     boxes->clear();
-    clickCell(list->spdBookInfo, 5, rowOf("1-1"));
+    clickCell(list->spdBookInfo, kShownCol, rowOf("1-1"));
     boxes->answerWith(platform::MsgButton::Ok);
     pickMenuEntry(w, "cmdDetlDelMarc");
     EXPECT_EQ(rows("P1", "202401", "1-1"), "0/0/0/0");
     EXPECT_EQ(one("select count(*) from marc where marc_rec_no='0000000001'"), "0");
-    EXPECT_EQ(list->ItemCount(), 2);
+    EXPECT_EQ(list->ItemCount(), 1);
 }
 
 } // namespace
