@@ -192,3 +192,17 @@ QString LIB_OrdCataListSql(int rangeKind, const QString &fromYear, const QString
     }
     return sql + QStringLiteral(" order by peri_ord_year, publ_code");
 }
+
+QString LIB_OrdMoveCataListSql(int filter, const QString &alsoPubl, const QString &alsoBatch)
+{
+    const QString states = filter == 1 ? QStringLiteral("('1')")
+        : filter == 2                  ? QStringLiteral("('0','1')")
+                                       : QStringLiteral("('0')");
+    QString sql = QStringLiteral("select publ_code, peri_ord_year, peri_ord_flag from m_peri_ord_lst "
+                                 "where peri_ord_flag in ")
+        + states;
+    if (!alsoPubl.isEmpty())
+        sql += QStringLiteral(" or (publ_code=%1 and peri_ord_year=%2)")
+                   .arg(LIB_SqlStr(alsoPubl), LIB_SqlStr(alsoBatch));
+    return sql + QStringLiteral(" order by peri_ord_year, publ_code");
+}

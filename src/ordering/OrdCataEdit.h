@@ -38,3 +38,8 @@ OrdCataDelete intDeleteOrdCata(const QString &publCode, const QString &yearBatch
 // on, 2 from the first to the last year, a last year that is no number setting no upper
 // bound): publ_code, peri_ord_year, peri_ord_date, peri_ord_flag by year batch.
 QString LIB_OrdCataListSql(int rangeKind, const QString &fromYear, const QString &toYear);
+
+// The catalogues a move may go to, of every year, by send state (filter 0 unsent, 1 sent,
+// 2 both): publ_code, peri_ord_year, peri_ord_flag by year batch. A catalogue named by
+// alsoPubl and alsoBatch is listed whatever its state (the one just created for the move).
+QString LIB_OrdMoveCataListSql(int filter, const QString &alsoPubl = QString(), const QString &alsoBatch = QString());

@@ -163,8 +163,12 @@ bool blnOrdCommandBuilt(const QString &key)
     static const QStringList built = { "cmdFirst", "cmdPrevious", "cmdNext", "cmdLast", "edtDataSet",
         "scpSearch", "pmView", "pmGroupView", "cmdSelectAll", "cmdMultiModify", "cmdMarcAdd", "cmdMarcDel",
         "cmdMarcSimpl", "cmdSwitch", "cmdLocked", "cmdFrameNone", "cmdFrameOnlyInfo", "cmdFrameOnlySubInfo",
-        "cmdFrameTabbed", "cmdFrameLevel", "cmdGrid", "cmdDetlCut", "cmdDetlCopy", "cmdDetlPaste", "cmdDetlDel",
-        "cmdDetlDelNormal", "cmdDetlDelMarc" };
+        "cmdFrameTabbed", "cmdFrameLevel", "cmdGrid",
+        // the search box and command, the multi-selection
+        "cmbSearch", "cmdSearch", "cmdMultiSelect",
+        // the row clipboard, the move and row deletion
+        "cmdDetlCut", "cmdDetlCopy", "cmdDetlPaste", "cmdDetlMove", "cmdDetlDel", "cmdDetlDelNormal",
+        "cmdDetlDelMarc" };
     return built.contains(key);
 }
 

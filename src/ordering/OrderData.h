@@ -18,11 +18,15 @@ int intLoadOrdCatalogues(DbResult &catalogues);
 // marc_rec_no, new_ord_flag again, fmt_asord_no and the row key.
 QString LIB_OrdCataItemsSql(const QString &publCode, const QString &yearBatch);
 int intSelectOrdCataItems(const QString &publCode, const QString &yearBatch, DbResult &rows);
+// The select list of those rows, over m_peri_ord_detl A and marc B.
+QString LIB_OrdItemColumns();
 
 // The eleven grid columns of a subscription catalogue's entries, by subscription number:
 // publ_code, publ_year_month, asord_no, title, ISSN, publisher, year, country_code,
 // lang_code, the record number and the entry key.
 int intSelectAsordCataItems(const QString &publCode, const QString &yearBatch, DbResult &rows);
+// The select list of those rows, over peri_asord_detl D and asord_marc M.
+QString LIB_AsordItemColumns();
 
 // The entry rows' distributor, country and language codes (columns 0, 7 and 8) by their names.
 void subTransAsordNames(DbResult &rows);

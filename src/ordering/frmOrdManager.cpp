@@ -7,6 +7,7 @@
 #include "foundation/OrderListText.h"
 #include "foundation/QKBaseData.h"
 #include "ordering/OrdCommandState.h"
+#include "ordering/OrdManagerBusy.h"
 #include "ordering/OrdManagerLayout.h"
 #include "ordering/OrderColumns.h"
 #include "ordering/OrderData.h"
@@ -42,29 +43,6 @@ std::shared_ptr<IDataForm> holdDocument(OrdGridDocument *doc)
 }
 
 } // namespace
-
-// Marks an operation that lets other events run; the busy pointer shows meanwhile.
-class frmOrdManager::BusyScope
-{
-public:
-    explicit BusyScope(frmOrdManager *m)
-        : m_manager(m)
-    {
-        ++m->m_busy;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~BusyScope()
-    {
-        QApplication::restoreOverrideCursor();
-        if (m_manager)
-            --m_manager->m_busy;
-    }
-    BusyScope(const BusyScope &) = delete;
-    BusyScope &operator=(const BusyScope &) = delete;
-
-private:
-    QPointer<frmOrdManager> m_manager;
-};
 
 frmOrdManager::frmOrdManager(QWidget *parent)
     : DockFrame(parent)
@@ -278,6 +256,8 @@ void frmOrdManager::dispatch(DockCommand *c)
 {
     if (!c || busy())
         return;
+    if (blnSearchCommand(c))
+        return;
     if (c->group() == QLatin1String("GroupView")) {
         for (DockCommand *g : commandsInGroup(QStringLiteral("GroupView")))
             g->setCheckedValue(0);
@@ -328,6 +308,8 @@ void frmOrdManager::onToolKey(DockCommand *c, int keyCode)
         return;
     if (c->key() == QLatin1String("edtDataSet"))
         goToRecord(c);
+    else if (c->key() == QLatin1String("cmbSearch"))
+        dispatch(command(QStringLiteral("cmdSearch")));
 }
 
 void frmOrdManager::onPaneActivated(DockPane *pane)

@@ -79,6 +79,12 @@ public:
         int path = -1;
     };
     const SearchArgs &lastSearch() const { return m_lastSearch; }
+    // Adds a text to the drop-down of the search box, unless an entry has it already.
+    void subAddSearchHistory(const QString &text);
+    // A new item of the active document from the worksheet template of the command.
+    void subDetlNew(DockCommand *templateCommand);
+    // Switches the active document's multi-selection.
+    void subMultiSelect();
 
     void dispatch(DockCommand *command);
 
@@ -101,6 +107,15 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    // The search commands, the template commands and the multi-selection: true when the
+    // command was one of them.
+    bool blnSearchCommand(DockCommand *command);
+    // The search of the active document's kind: 1 searched (an order search also without
+    // hits), 0 nothing searched or a catalogue search without hits, -1 refused with a
+    // message or failed.
+    int intSearch(const QString &publCode, const QString &year, int path, const QString &text);
+    int subOrderSearch(const QString &publCode, const QString &year, int path, const QString &text);
+    int subAsordSearch(const QString &publCode, const QString &year, int path, const QString &text);
     void subSelectAll(IDataForm *doc);
     void subMultiModify(IDataForm *doc);
     void subSetLocked(IDataForm *doc, DockCommand *command);

@@ -296,9 +296,9 @@ TEST_F(OrdCommandFrame, TheFrameShowsTheTableAndKeepsUnbuiltCommandsOff)
             << s.name;
         EXPECT_TRUE(frame.redraw());
     }
-    // the search pop-up's tool stays usable; the search itself is not built yet
-    EXPECT_TRUE(frame.command(QStringLiteral("scpSearch"))->isEnabled());
-    EXPECT_FALSE(frame.command(QStringLiteral("cmdSearch"))->isEnabled());
+    // the search pop-up's tool, the search box and the search stay usable in every state
+    for (const char *key : { "scpSearch", "cmbSearch", "cmdSearch" })
+        EXPECT_TRUE(frame.command(QLatin1String(key))->isEnabled()) << key;
 }
 
 TEST_F(OrdCommandFrame, DisableAllLeavesTheSearchBarAndTheCaptionAlone)

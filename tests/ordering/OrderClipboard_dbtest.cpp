@@ -15,8 +15,10 @@
 #include "ordering/OrderColumns.h"
 #include "ordering/frmOrdAsordList.h"
 #include "ordering/frmOrdAsordTree.h"
+#include "ordering/frmOrdCataSel.h"
 #include "ordering/frmOrdList.h"
 #include "ordering/frmOrdManager.h"
+#include "ordering/frmOrdMove.h"
 #include "ordering/frmOrdTree.h"
 #include "platform/MessageBox.h"
 #include "platform/SpdGrid.h"
@@ -33,6 +35,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -333,6 +336,69 @@ TEST_F(OrderClipboard, AFailingSourceDeletionInAMoveLeavesTheItemOnlyInItsSource
     EXPECT_EQ(boxes->texts(), QStringList { QStringLiteral("下列征订号在该目录中已经存在：\r1-4") });
     EXPECT_EQ(rows("P2", "202501", "1-3"), "1/2/4/2");
     EXPECT_EQ(rows("P1", "202401", "1-4"), "1/2/4/2");
+}
+
+TEST_F(OrderClipboard, RowsMoveIntoACatalogueCreatedInTheMoveDialog)
+{
+    openOrderCata("P1", "202401");
+    list->setMultiSelected(true);
+    clickCell(list->spdBookInfo, kShownCol, 1);
+    ctrlClickRows(list->spdBookInfo, { 3 });
+    // in "移至年度批次": the distributor opened, a new catalogue 2026-07 made, confirmed
+    QTimer::singleShot(0, [] {
+        auto *dlg = dynamic_cast<frmOrdMove *>(QApplication::activeModalWidget());
+        if (!dlg) {
+            ADD_FAILURE() << "no move dialog";
+            return;
+        }
+        dlg->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dlg));
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("移至年度批次"));
+        clickNode(dlg->trvOrderList, dlg->nodeByKey(QStringLiteral("PP1")));
+        QTimer::singleShot(0, [] {
+            auto *sel = dynamic_cast<frmOrdCataSel *>(QApplication::activeModalWidget());
+            if (!sel) {
+                ADD_FAILURE() << "no catalogue dialog";
+                return;
+            }
+            sel->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(sel));
+            clickOn(sel->txtCataNo);
+            retype(QStringLiteral("2026-07"));
+            pressKey(Qt::Key_Return);
+        });
+        clickOn(dlg->cmdNew);
+        EXPECT_EQ(dlg->trvOrderList->currentItem(), dlg->nodeByKey(QStringLiteral("APP1202607")));
+        clickOn(dlg->cmdOk);
+        if (QApplication::activeModalWidget() == dlg)
+            QTest::mouseClick(dlg->cmdCancel, Qt::LeftButton);
+    });
+    tool("cmdDetlMove");
+    EXPECT_EQ(boxes->texts(), QStringList { QStringLiteral("成功将纪录移动到指定目录中！") });
+    EXPECT_EQ(
+        one("select peri_ord_flag from m_peri_ord_lst where publ_code='P1' and peri_ord_year='202607'"), "0");
+    for (const char *no : { "1-1", "1-3" }) {
+        SCOPED_TRACE(no);
+        EXPECT_EQ(rows("P1", "202607", no), "1/2/4/2");
+        EXPECT_EQ(rows("P1", "202401", no), "0/0/0/0");
+        EXPECT_EQ(rowOf(no), 0) << "gone from the source document";
+    }
+    EXPECT_EQ(rows("P1", "202401", "1-2"), "1/2/4/2");
+    EXPECT_EQ(list->ItemCount(), 2);
+    EXPECT_EQ(w->rowClipboard().upperBound(), 0) << "a move leaves the clipboard alone";
+
+    // a cancelled dialog moves nothing
+    boxes->clear();
+    clickCell(list->spdBookInfo, kShownCol, 1);
+    QTimer::singleShot(0, [] {
+        if (auto *dlg = dynamic_cast<frmOrdMove *>(QApplication::activeModalWidget()))
+            QTest::mouseClick(dlg->cmdCancel, Qt::LeftButton);
+        else
+            ADD_FAILURE() << "no move dialog";
+    });
+    tool("cmdDetlMove");
+    EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join(u'|').toStdString();
+    EXPECT_EQ(list->ItemCount(), 2);
 }
 
 TEST_F(OrderClipboard, CatalogueEntriesDroppedOrPastedBecomeUnsavedItems)

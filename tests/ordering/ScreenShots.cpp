@@ -3,8 +3,8 @@
 // their records, and saves into the folder given as the first argument: the workspace with
 // both tree panes and an order catalogue open, the subscription-catalogue document, and
 // the search pop-up opened from the tool bar, the order document with its panes, a
-// catalogue's rows in the group view, the title search with a filled result tree and the
-// duplicate check with its hits. Run it under an X server
+// catalogue's rows in the group view, the title search with a filled result tree, the
+// duplicate check with its hits, the move-target dialog and an order search's result. Run it under an X server
 // (scripts/screenshot.sh).
 #include "../support/ScreenShotHome.h"
 #include "foundation/DataForm.h"
@@ -24,6 +24,7 @@
 #include "ordering/frmOrdInfo.h"
 #include "ordering/frmOrdList.h"
 #include "ordering/frmOrdManager.h"
+#include "ordering/frmOrdMove.h"
 #include "ordering/frmOrdSearch.h"
 #include "ordering/frmOrdToolTip.h"
 #include "ordering/frmOrdSubInfo.h"
@@ -37,6 +38,7 @@
 #include "platform/OneCellBox.h"
 #include "platform/Pictures.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -495,6 +497,44 @@ int titleSearchShots(const QDir &out)
     return failed;
 }
 
+// "移至年度批次" with both send states listed and a distributor opened, and the result of
+// an order search by year, grouped by distributor, in "订购检索结果".
+int moveAndSearchShots(frmOrdManager *w, const QDir &out)
+{
+    int failed = 0;
+    {
+        frmOrdMove dlg(w);
+        if (!dlg.load())
+            return fail("the move dialog did not load");
+        dlg.btnSended->trigger();
+        if (QTreeWidgetItem *publ = dlg.nodeByKey(QStringLiteral("P102"))) {
+            dlg.intGetOrdCata(publ);
+            publ->setExpanded(true);
+            if (publ->childCount() > 1)
+                dlg.trvOrderList->setCurrentItem(publ->child(1));
+        }
+        dlg.show();
+        QCoreApplication::processEvents();
+        if (!LIB_SaveScreenShot(&dlg, out.filePath(QStringLiteral("frmOrdMove.png"))))
+            ++failed;
+        dlg.close();
+    }
+    for (const char *sql : {
+             "INSERT INTO m_peri_ord_detl (publ_code, peri_ord_year, asord_no, marc_rec_no, ord_flag, new_ord_flag, "
+             "peri_type, fmt_asord_no, end_ord_flag, money_code, peri_price, peri_total_price) VALUES "
+             "('101','202501','S-12','0000000002','0','0','0','S-12','0','0001',30,360)",
+             "INSERT INTO m_peri_ord_detl (publ_code, peri_ord_year, asord_no, marc_rec_no, ord_flag, new_ord_flag, "
+             "peri_type, fmt_asord_no, end_ord_flag, money_code, peri_price, peri_total_price) VALUES "
+             "('101','202501','S-40','0000000004','1','1','0','S-40','0','0001',30,360)" })
+        if (LIB_DB_Execute(QString::fromUtf8(sql)) != 0)
+            return fail("cannot add the items of the search");
+    w->subSearchText(QStringLiteral("None"), QStringLiteral("2025"), 0, QString());
+    QCoreApplication::processEvents();
+    if (!LIB_SaveScreenShot(w, out.filePath(QStringLiteral("frmOrdManager_orderSearch.png"))))
+        ++failed;
+    return failed;
+}
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -564,6 +604,7 @@ int main(int argc, char **argv)
     failed += groupViewShot(out);
     failed += subscriberPaneShots(out);
     failed += titleSearchShots(out);
+    failed += moveAndSearchShots(w, out);
     if (!answerer.texts().isEmpty())
         std::fprintf(stderr, "boxes: %s\n", qPrintable(answerer.texts().join(u'|')));
     delete w;
