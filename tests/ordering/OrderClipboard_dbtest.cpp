@@ -220,12 +220,17 @@ TEST_F(OrderClipboard, ItemsCutFromOneCataloguePasteIntoAnotherWithAllTheirLines
     openOrderCata("P1", "202401");
     ASSERT_EQ(list->ItemCount(), 4);
     list->setMultiSelected(true);
-    ctrlClickRows(list->spdBookInfo, { 1, 2, 4 });
+    const int keyCol = list->keyCol();
+    // a first cut of row 3 is taken back by the next cut in the same document
+    clickCell(list->spdBookInfo, kShownCol, 3);
+    tool("cmdDetlCut");
+    EXPECT_EQ(list->spdBookInfo->foreColor(keyCol, 3), QColor(200, 200, 200));
+    clickCell(list->spdBookInfo, kShownCol, 1);
+    ctrlClickRows(list->spdBookInfo, { 2, 4 });
     tool("cmdDetlCut");
     ASSERT_EQ(w->rowClipboard().upperBound(), 3);
     EXPECT_EQ(w->clipMode(), frmOrdManager::ClipMode::Cut);
     // the cut rows are greyed, the other is not
-    const int keyCol = list->keyCol();
     EXPECT_EQ(list->spdBookInfo->foreColor(keyCol, 1), QColor(200, 200, 200));
     EXPECT_EQ(list->spdBookInfo->foreColor(keyCol, 3), QColor(Qt::black));
     EXPECT_EQ(rows("P1", "202401", "1-1"), "1/2/4/2") << "a cut writes nothing";
