@@ -161,6 +161,8 @@ void run(const char *engine, const platform::ConnectSettings &s)
         QCoreApplication::processEvents();
         paste.add(msSince(t));
         shown = list->ItemCount();
+        if (shown != g_target + g_pasted)
+            fprintf(stderr, "shown %d of %d\n", shown, g_target + g_pasted);
         must(shown == g_target + g_pasted, "every item pasted and shown");
 
         // the pasted items go again for the next run

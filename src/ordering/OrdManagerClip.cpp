@@ -9,6 +9,7 @@
 #include "ordering/OrdRowOps.h"
 #include "ordering/OrdRowSelection.h"
 #include "ordering/frmOrdList.h"
+#include "ordering/frmOrdMove.h"
 #include "platform/MessageBox.h"
 #include "platform/SpdGrid.h"
 
@@ -90,7 +91,11 @@ void frmOrdManager::subRowCommand(const QString &key)
 
 void frmOrdManager::subDetlMove()
 {
-    // the target dialog is not built yet: the command stays disabled
+    if (!activeForm())
+        return;
+    const OrdMoveTarget target = ordChooseMoveTarget(this);
+    if (target.ok)
+        subDetlMoveTo(target.publCode, target.yearBatch);
 }
 
 void frmOrdManager::subUngreyDocument(IDataForm *doc)

@@ -333,9 +333,12 @@ int intReadCarriedRows(
         if (all.rowCount == 0)
             all = part;
         else {
-            for (int c = 0; c < part.colCount; ++c)
+            // a result may keep spare slots after its last row
+            for (int c = 0; c < part.colCount; ++c) {
+                all.data[c].resize(all.rowCount + 2);
                 for (int r = 0; r < part.rowCount; ++r)
                     all.data[c].append(part.value(c, r));
+            }
             all.rowCount += part.rowCount;
         }
     }

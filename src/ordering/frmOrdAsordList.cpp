@@ -37,7 +37,10 @@ frmOrdAsordList::frmOrdAsordList(QWidget *parent)
     connect(spdBookInfo, &SpdGrid::clicked, this, [this](int, int row) {
         if (row < 1 || row > spdBookInfo->maxRows())
             return;
-        spdBookInfo->setOperationMode(MultiSelected() ? SpdOpMode::Extended : SpdOpMode::Single);
+        // setting the mode clears the marks: only a change of it may, not every click
+        const SpdOpMode mode = MultiSelected() ? SpdOpMode::Extended : SpdOpMode::Single;
+        if (spdBookInfo->operationMode() != mode)
+            spdBookInfo->setOperationMode(mode);
         subGotoItem(row, true);
     });
     spdBookInfo->installEventFilter(this);

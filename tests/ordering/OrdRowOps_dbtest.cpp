@@ -315,6 +315,18 @@ TEST_F(OrdRowOpsTest, CarriedRowsReadBackInTheOrderGivenWithTheirDisplayValues)
     EXPECT_EQ(r.text(13, 0), "U") << "1-3 has no subscribers";
     EXPECT_EQ(r.text(13, 1), "");
     EXPECT_EQ(r.text(17, 1), "P2|202501|1-1|0000000001");
+
+    // more numbers than one statement takes, in reverse order
+    addItems("P2", "202601", "7", 1201, 2000);
+    QStringList numbers;
+    for (int i = 1201; i >= 1; --i)
+        numbers << QStringLiteral("7-%1").arg(i);
+    ASSERT_EQ(intReadCarriedRows("P2", "202601", numbers, r), 0);
+    ASSERT_EQ(r.rowCount, 1201);
+    QStringList back;
+    for (int i = 0; i < r.rowCount; ++i)
+        back << r.text(3, i);
+    EXPECT_EQ(back, numbers);
 }
 
 TEST_F(OrdRowOpsTest, TheFirstSelectedRowWhoseStoredItemIsSentIsNamed)

@@ -15,8 +15,10 @@
 #include "ordering/OrderColumns.h"
 #include "ordering/frmOrdAsordList.h"
 #include "ordering/frmOrdAsordTree.h"
+#include "ordering/frmOrdCataSel.h"
 #include "ordering/frmOrdList.h"
 #include "ordering/frmOrdManager.h"
+#include "ordering/frmOrdMove.h"
 #include "ordering/frmOrdTree.h"
 #include "platform/MessageBox.h"
 #include "platform/SpdGrid.h"
@@ -33,6 +35,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -42,6 +45,9 @@ namespace {
 
 using ordertest::addFundSources;
 using ordertest::addOrderLines;
+
+// A column both lists show: the order list's number, the entry list's ISSN.
+constexpr int kShownCol = 6;
 
 class OrderClipboard : public DbTest
 {
@@ -71,7 +77,19 @@ protected:
         addItems("P1", "202401", "1", 4, 1);
         addOrderLines("P1", "202401", "1", 4, 2);
         run("update m_peri_ord_detl set ord_flag='0', new_ord_flag='0'");
-        addSubsCatalogue("P1", "202401", 3, 1);
+        // entries 202401-1 .. 3 of P1's subscription catalogue, each with its record
+        ASSERT_EQ(intInitMarcIdxPara(), 0) << g_strErrDesc.toStdString();
+        run("insert into peri_asord_cata (publ_code, publ_year_month) values ('P1', '202401')");
+        for (int i = 1; i <= 3; ++i) {
+            MarcRecord rec = catalogtest::serialRecord(
+                QStringLiteral("刊物%1").arg(i), QStringLiteral("2000-000%1").arg(i));
+            rec.RecNo = strGetNewMarcNo(1).rightJustified(10, u'0');
+            ASSERT_EQ(intSaveCataEntry(rec,
+                          catalogtest::entryOf("P1", "202401", QStringLiteral("202401-%1").arg(i)), true,
+                          true, QString()),
+                0)
+                << g_strErrDesc.toStdString();
+        }
         LIB_RegisterOrderWindow();
         boxes = std::make_unique<platform::MessageBoxAnswerer>();
         openWorkspace();
@@ -143,16 +161,20 @@ protected:
     {
         clickCata(w->asordTree(), publ, batch);
         DockDocument *d = w->findDocument(QStringLiteral("AsordMain"));
+        // its tab in front
+        if (d)
+            w->activate(d);
+        QCoreApplication::processEvents();
         return d ? dynamic_cast<frmOrdAsordList *>(d->hostedWindow()) : nullptr;
     }
 
     // Rows of a grid marked with Ctrl held, as in extended selection.
-    static void ctrlClickRows(SpdGrid *g, const QList<int> &rows)
+    static void ctrlClickRows(SpdGrid *g, const QList<int> &rows, int col = kShownCol)
     {
         for (int row : rows) {
-            g->scrollTo(g->model()->index(row - 1, 4));
+            g->scrollTo(g->model()->index(row - 1, col - 1));
             QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                g->visualRect(g->model()->index(row - 1, 4)).center());
+                g->visualRect(g->model()->index(row - 1, col - 1)).center());
             QCoreApplication::processEvents();
         }
     }
@@ -199,12 +221,17 @@ TEST_F(OrderClipboard, ItemsCutFromOneCataloguePasteIntoAnotherWithAllTheirLines
     openOrderCata("P1", "202401");
     ASSERT_EQ(list->ItemCount(), 4);
     list->setMultiSelected(true);
-    ctrlClickRows(list->spdBookInfo, { 1, 2, 4 });
+    const int keyCol = list->keyCol();
+    // a first cut of row 3 is taken back by the next cut in the same document
+    clickCell(list->spdBookInfo, kShownCol, 3);
+    tool("cmdDetlCut");
+    EXPECT_EQ(list->spdBookInfo->foreColor(keyCol, 3), QColor(200, 200, 200));
+    clickCell(list->spdBookInfo, kShownCol, 1);
+    ctrlClickRows(list->spdBookInfo, { 2, 4 });
     tool("cmdDetlCut");
     ASSERT_EQ(w->rowClipboard().upperBound(), 3);
     EXPECT_EQ(w->clipMode(), frmOrdManager::ClipMode::Cut);
     // the cut rows are greyed, the other is not
-    const int keyCol = list->keyCol();
     EXPECT_EQ(list->spdBookInfo->foreColor(keyCol, 1), QColor(200, 200, 200));
     EXPECT_EQ(list->spdBookInfo->foreColor(keyCol, 3), QColor(Qt::black));
     EXPECT_EQ(rows("P1", "202401", "1-1"), "1/2/4/2") << "a cut writes nothing";
@@ -307,7 +334,7 @@ TEST_F(OrderClipboard, AFailingSourceDeletionInAMoveLeavesTheItemOnlyInItsSource
 
     // a move that meets a number already there lists it and moves the rest
     boxes->clear();
-    clickCell(list->spdBookInfo, 5, rowOf("1-3"));
+    clickCell(list->spdBookInfo, kShownCol, rowOf("1-3"));
     ctrlClickRows(list->spdBookInfo, { rowOf("1-4") });
     run("insert into m_peri_ord_detl (publ_code, peri_ord_year, asord_no, marc_rec_no, ord_flag) values "
         "('P2', '202501', '1-4', '0000000004', '0')");
@@ -317,13 +344,77 @@ TEST_F(OrderClipboard, AFailingSourceDeletionInAMoveLeavesTheItemOnlyInItsSource
     EXPECT_EQ(rows("P1", "202401", "1-4"), "1/2/4/2");
 }
 
+TEST_F(OrderClipboard, RowsMoveIntoACatalogueCreatedInTheMoveDialog)
+{
+    openOrderCata("P1", "202401");
+    list->setMultiSelected(true);
+    clickCell(list->spdBookInfo, kShownCol, 1);
+    ctrlClickRows(list->spdBookInfo, { 3 });
+    // in "移至年度批次": the distributor opened, a new catalogue 2026-07 made, confirmed
+    QTimer::singleShot(0, [] {
+        auto *dlg = dynamic_cast<frmOrdMove *>(QApplication::activeModalWidget());
+        if (!dlg) {
+            ADD_FAILURE() << "no move dialog";
+            return;
+        }
+        dlg->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dlg));
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("移至年度批次"));
+        clickNode(dlg->trvOrderList, dlg->nodeByKey(QStringLiteral("PP1")));
+        QTimer::singleShot(0, [] {
+            auto *sel = dynamic_cast<frmOrdCataSel *>(QApplication::activeModalWidget());
+            if (!sel) {
+                ADD_FAILURE() << "no catalogue dialog";
+                return;
+            }
+            sel->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(sel));
+            clickOn(sel->txtCataNo);
+            retype(QStringLiteral("2026-07"));
+            pressKey(Qt::Key_Return);
+        });
+        clickOn(dlg->cmdNew);
+        EXPECT_EQ(dlg->trvOrderList->currentItem(), dlg->nodeByKey(QStringLiteral("APP1202607")));
+        clickOn(dlg->cmdOk);
+        if (QApplication::activeModalWidget() == dlg)
+            QTest::mouseClick(dlg->cmdCancel, Qt::LeftButton);
+    });
+    tool("cmdDetlMove");
+    EXPECT_EQ(boxes->texts(), QStringList { QStringLiteral("成功将纪录移动到指定目录中！") });
+    EXPECT_EQ(
+        one("select peri_ord_flag from m_peri_ord_lst where publ_code='P1' and peri_ord_year='202607'"), "0");
+    for (const char *no : { "1-1", "1-3" }) {
+        SCOPED_TRACE(no);
+        EXPECT_EQ(rows("P1", "202607", no), "1/2/4/2");
+        EXPECT_EQ(rows("P1", "202401", no), "0/0/0/0");
+        EXPECT_EQ(rowOf(no), 0) << "gone from the source document";
+    }
+    EXPECT_EQ(rows("P1", "202401", "1-2"), "1/2/4/2");
+    EXPECT_EQ(list->ItemCount(), 2);
+    EXPECT_EQ(w->rowClipboard().upperBound(), 0) << "a move leaves the clipboard alone";
+
+    // a cancelled dialog moves nothing
+    boxes->clear();
+    clickCell(list->spdBookInfo, kShownCol, 1);
+    QTimer::singleShot(0, [] {
+        if (auto *dlg = dynamic_cast<frmOrdMove *>(QApplication::activeModalWidget()))
+            QTest::mouseClick(dlg->cmdCancel, Qt::LeftButton);
+        else
+            ADD_FAILURE() << "no move dialog";
+    });
+    tool("cmdDetlMove");
+    EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join(u'|').toStdString();
+    EXPECT_EQ(list->ItemCount(), 2);
+}
+
 TEST_F(OrderClipboard, CatalogueEntriesDroppedOrPastedBecomeUnsavedItems)
 {
     frmOrdAsordList *entries = openAsordCata("P1", "202401");
     ASSERT_NE(entries, nullptr);
     ASSERT_EQ(entries->ItemCount(), 3);
     entries->setMultiSelected(true);
-    ctrlClickRows(entries->spdBookInfo, { 2 });
+    clickCell(entries->spdBookInfo, kShownCol, 2);
+    ASSERT_EQ(entries->spdBookInfo->selectedRows(), QList<int> { 2 });
     ASSERT_EQ(w->ActiveFormInfo().Key, QStringLiteral("AsordMain"));
 
     // entry 2 dragged with the right button onto the catalogue node of the order tree
@@ -412,7 +503,7 @@ TEST_F(OrderClipboard, DeletionIsRefusedByTheStoredStateAndKeepsASharedRecord)
         SCOPED_TRACE(c.no);
         boxes->clear();
         const int row = rowOf(c.no);
-        clickCell(list->spdBookInfo, 5, row);
+        clickCell(list->spdBookInfo, kShownCol, row);
         tool("cmdDetlDel");
         EXPECT_EQ(boxes->texts(), QStringList { QStringLiteral("第%1行已经发订，不能删除！").arg(row) });
         EXPECT_EQ(rows("P1", "202401", c.no), "1/2/4/2");
@@ -421,7 +512,7 @@ TEST_F(OrderClipboard, DeletionIsRefusedByTheStoredStateAndKeepsASharedRecord)
     // 1-3 back to unsent: cancelling the question deletes nothing
     run("update m_peri_ord_detl set ord_flag='0' where asord_no='1-3'");
     boxes->clear();
-    clickCell(list->spdBookInfo, 5, rowOf("1-3"));
+    clickCell(list->spdBookInfo, kShownCol, rowOf("1-3"));
     boxes->answerWith(platform::MsgButton::Cancel);
     tool("cmdDetlDel");
     EXPECT_EQ(boxes->texts(), QStringList { QStringLiteral("是否确定删除订购信息？") });
@@ -439,7 +530,7 @@ TEST_F(OrderClipboard, DeletionIsRefusedByTheStoredStateAndKeepsASharedRecord)
     EXPECT_EQ(one("select count(*) from marc where marc_rec_no='0000000003'"), "1");
     // without its record, from the order list's own menu command: the record stays too
     boxes->clear();
-    clickCell(list->spdBookInfo, 5, rowOf("1-4"));
+    clickCell(list->spdBookInfo, kShownCol, rowOf("1-4"));
     boxes->answerWith(platform::MsgButton::Ok);
     pickMenuEntry(list->dsMain, "cmdDel");
     EXPECT_EQ(boxes->texts(), QStringList { QStringLiteral("是否确定删除订购信息？") });
@@ -448,12 +539,12 @@ TEST_F(OrderClipboard, DeletionIsRefusedByTheStoredStateAndKeepsASharedRecord)
     // the last user with its record: the record goes
     run("update m_peri_ord_detl set ord_flag='0' where asord_no='1-1'");
     boxes->clear();
-    clickCell(list->spdBookInfo, 5, rowOf("1-1"));
+    clickCell(list->spdBookInfo, kShownCol, rowOf("1-1"));
     boxes->answerWith(platform::MsgButton::Ok);
     pickMenuEntry(w, "cmdDetlDelMarc");
     EXPECT_EQ(rows("P1", "202401", "1-1"), "0/0/0/0");
     EXPECT_EQ(one("select count(*) from marc where marc_rec_no='0000000001'"), "0");
-    EXPECT_EQ(list->ItemCount(), 2);
+    EXPECT_EQ(list->ItemCount(), 1);
 }
 
 } // namespace
