@@ -325,6 +325,7 @@ TEST_F(BatchOrderDialog, SelectedEntriesBecomeOrderItemsOfANewCatalogue)
     EXPECT_EQ(boxes.texts(), (QStringList { QStringLiteral("批量订购完成！") }));
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(opened.isEmpty());
 
     EXPECT_EQ(rows(QStringLiteral("select peri_ord_date, resp_wkr, peri_ord_flag from m_peri_ord_lst where "
@@ -567,6 +568,30 @@ TEST_F(BatchOrderDialog, ARefusedGiftLeavesNoRecordAlsoWhenRepeated)
     }
 }
 
+// A new catalogue the distributor has already: the run ends at once with a log line and no
+// message, and the dialog stays open.
+TEST_F(BatchOrderDialog, ANewCatalogueThatExistsEndsTheRunSilently)
+{
+    MessageBoxAnswerer boxes;
+    selectAllEntries();
+    openDialog();
+    chooseTarget();
+    newBatch(QStringLiteral("2025-02"));
+    tick(dlg->chkCheck);
+    ok();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_FALSE(dlg->pbTime->isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from m_peri_ord_detl")), 0);
+    const QStringList lines = logLines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].mid(21).startsWith(QStringLiteral("插入订购目录出错！"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("PK_M_PERI_ORD_LST"), Qt::CaseInsensitive))
+        << lines[0].toStdString();
+    EXPECT_TRUE(opened.isEmpty());
+}
+
 // A record that cannot be saved ends the run at once: the entries before it stay ordered,
 // nothing is logged, and the dialog stays open with the user's values.
 TEST_F(BatchOrderDialog, ARefusedRecordEndsTheRunAndKeepsTheDialog)
@@ -596,6 +621,8 @@ TEST_F(BatchOrderDialog, ARefusedRecordEndsTheRunAndKeepsTheDialog)
     ASSERT_FALSE(boxes.texts().isEmpty());
     EXPECT_EQ(boxes.texts().last(), QStringLiteral("操作失败，请与系统管理员联系！"));
     EXPECT_TRUE(dlg->isVisible());
+    EXPECT_FALSE(dlg->pbTime->isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(dlg->txtCounts->text(), QStringLiteral("3"));
     EXPECT_EQ(
         rows(QStringLiteral("select asord_no from m_peri_ord_detl")), QStringList { QStringLiteral("A1") });
