@@ -98,10 +98,10 @@ bool blnCompareHeadingRow(const QString &publCode, const QString &yearBatch, con
     return publCode.isEmpty() && yearBatch.isEmpty() && asordNo.contains(QStringLiteral("前者"));
 }
 
-int intNewMarcRec(const QString &asordNo, const QString &title, const QString &issn, const QString &langCode,
-    const QString &countryCode, MarcRecord &rec, const QString &serverDate)
+MarcRecord strNewMarcRec(const QString &asordNo, const QString &title, const QString &issn,
+    const QString &langCode, const QString &countryCode, const QString &serverDate)
 {
-    rec = MarcRecord();
+    MarcRecord rec;
     QVector<SubfieldPair> pairs;
     const auto add = [&pairs](const char *tag, const QString &value) {
         if (!value.isEmpty())
@@ -115,16 +115,15 @@ int intNewMarcRec(const QString &asordNo, const QString &title, const QString &i
     rec.MarcType = "C";
     rec.DocType = "11";
     if (intNewMarcFromFields(pairs, rec, serverDate) != 0)
-        return -1;
+        return rec;
     rec.Kind = 0;
     rec.UseFlag = "2";
     rec.LangCode = langCode;
     rec.CountryCode = countryCode;
     const QString no = strGetNewMarcNo(0);
-    if (no.isEmpty())
-        return -1;
-    rec.RecNo = no.rightJustified(10, u'0');
-    return 0;
+    if (!no.isEmpty())
+        rec.RecNo = no.rightJustified(10, u'0');
+    return rec;
 }
 
 BatchOrderRun::BatchOrderRun(const BatchOrderTarget &target)
@@ -309,9 +308,8 @@ BatchStep BatchOrderRun::orderGift(const BatchGiftItem &item)
     const QString no = item.docId;
     if (LIB_DB_BeginTrans() != 0)
         return rollBackAndLog(notTaken(no));
-    MarcRecord rec;
-    if (intNewMarcRec(no, item.title, item.issn, item.langCode, item.countryCode, rec, m_serverDate) != 0
-        || intSaveMarc(rec, 1, 0, QString()) != 0)
+    MarcRecord rec = strNewMarcRec(no, item.title, item.issn, item.langCode, item.countryCode, m_serverDate);
+    if (rec.RecNo.isEmpty() || intSaveMarc(rec, 1, 0, QString()) != 0)
         return rollBackAndLog(notTaken(no));
     const double yearPrice = item.unitPrice * issuesOf(kGiftFreq);
     const BatchStep written = writeOrderLines(

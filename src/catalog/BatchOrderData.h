@@ -63,10 +63,10 @@ bool blnCompareHeadingRow(const QString &publCode, const QString &yearBatch, con
 
 // The minimal catalogue record of a received item, numbered with a number drawn in the
 // transaction the caller has open: 092 $b the upper-cased document number, 200 $a, 011 $a,
-// 101 $a and 102 $a, each left out when empty; use flag "2". 0, or -1 after a reported
-// failure (the record must not be saved then).
-int intNewMarcRec(const QString &asordNo, const QString &title, const QString &issn, const QString &langCode,
-    const QString &countryCode, MarcRecord &rec, const QString &serverDate = QString());
+// 101 $a and 102 $a, each left out when empty; use flag "2". After a reported failure the
+// record comes back without a number and must not be saved.
+MarcRecord strNewMarcRec(const QString &asordNo, const QString &title, const QString &issn,
+    const QString &langCode, const QString &countryCode, const QString &serverDate = QString());
 
 enum class BatchStep {
     Ordered, // committed

@@ -357,7 +357,7 @@ bool frmCataBatchOrd::startRun(BatchOrderRun &run, int maximum)
     pbTime->setVisible(true);
     if (run.intCreateCatalogue() == 0)
         return true;
-    QApplication::restoreOverrideCursor();
+    endEarly();
     return false;
 }
 
@@ -375,7 +375,7 @@ int frmCataBatchOrd::intBatchOrderCata()
         const BatchStep step = run.orderCataEntry(strGetPublCode(rows->text(kCataPublCol, n)),
             rows->text(kCataBatchCol, n), rows->text(kCataNoCol, n));
         if (step == BatchStep::Ended) {
-            QApplication::restoreOverrideCursor();
+            endEarly();
             return 0;
         }
     }
@@ -394,6 +394,12 @@ int frmCataBatchOrd::intBatchOrderPres()
     }
     closeRun(run);
     return 0;
+}
+
+void frmCataBatchOrd::endEarly()
+{
+    pbTime->setVisible(false);
+    QApplication::restoreOverrideCursor();
 }
 
 void frmCataBatchOrd::closeRun(const BatchOrderRun &run)

@@ -59,6 +59,8 @@ private:
     // Hides the bar, tells the user the outcome of the run and closes the dialog.
     void closeRun(const BatchOrderRun &run);
     bool startRun(BatchOrderRun &run, int maximum);
+    // A run that ends before its last row leaves the dialog open with the user's values.
+    void endEarly();
 
     void onPublChosen();
     void onSubscriberChosen();

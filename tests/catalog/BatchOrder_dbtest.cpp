@@ -325,6 +325,7 @@ TEST_F(BatchOrderDialog, SelectedEntriesBecomeOrderItemsOfANewCatalogue)
     EXPECT_EQ(boxes.texts(), (QStringList { QStringLiteral("批量订购完成！") }));
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(opened.isEmpty());
 
     EXPECT_EQ(rows(QStringLiteral("select peri_ord_date, resp_wkr, peri_ord_flag from m_peri_ord_lst where "
@@ -564,6 +565,114 @@ TEST_F(BatchOrderDialog, ARefusedGiftLeavesNoRecordAlsoWhenRepeated)
             lines.last().contains(QStringLiteral("批量订购 征订号：【0000000021】 已经存在，不能订购")));
         EXPECT_TRUE(lines.last().contains(QStringLiteral("PK_M_PERI_ORD_DETL"), Qt::CaseInsensitive))
             << lines.last().toStdString();
+    }
+}
+
+// A new catalogue the distributor has already: the run ends at once with a log line and no
+// message, and the dialog stays open.
+TEST_F(BatchOrderDialog, ANewCatalogueThatExistsEndsTheRunSilently)
+{
+    MessageBoxAnswerer boxes;
+    selectAllEntries();
+    openDialog();
+    chooseTarget();
+    newBatch(QStringLiteral("2025-02"));
+    tick(dlg->chkCheck);
+    ok();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_FALSE(dlg->pbTime->isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from m_peri_ord_detl")), 0);
+    const QStringList lines = logLines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].mid(21).startsWith(QStringLiteral("插入订购目录出错！"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("PK_M_PERI_ORD_LST"), Qt::CaseInsensitive))
+        << lines[0].toStdString();
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+// A record that cannot be saved ends the run at once: the entries before it stay ordered,
+// nothing is logged, and the dialog stays open with the user's values.
+TEST_F(BatchOrderDialog, ARefusedRecordEndsTheRunAndKeepsTheDialog)
+{
+    const int records = count(QStringLiteral("select count(*) from marc"));
+    const QString full = QStringLiteral("(select count(*) from marc) >= %1").arg(records + 1);
+    if (onPostgres()) {
+        exec(
+            QStringLiteral("create function t_full() returns trigger language plpgsql as $$ begin if %1 then "
+                           "raise exception 'no room'; end if; return new; end $$")
+                .arg(full));
+        exec(QStringLiteral(
+            "create trigger t_full before insert on marc for each row execute function t_full()"));
+    } else {
+        exec(QStringLiteral(
+            "create trigger t_full before insert on marc when %1 begin select raise(abort, 'no "
+            "room'); end")
+                 .arg(full));
+    }
+    MessageBoxAnswerer boxes;
+    selectAllEntries();
+    openDialog();
+    chooseTarget();
+    tick(dlg->chkCheck);
+    typeInto(dlg->txtCounts, QStringLiteral("3"));
+    ok();
+    ASSERT_FALSE(boxes.texts().isEmpty());
+    EXPECT_EQ(boxes.texts().last(), QStringLiteral("操作失败，请与系统管理员联系！"));
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_FALSE(dlg->pbTime->isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(dlg->txtCounts->text(), QStringLiteral("3"));
+    EXPECT_EQ(
+        rows(QStringLiteral("select asord_no from m_peri_ord_detl")), QStringList { QStringLiteral("A1") });
+    EXPECT_EQ(count(QStringLiteral("select count(*) from marc")), records + 1);
+    EXPECT_TRUE(logLines().isEmpty());
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+// The minimal record of a new title: the fields that have a value, the number upper-cased in
+// 092, the header codes cut to their widths, a ten-digit number drawn in the open transaction;
+// the number stays out of the record text, which has no 001.
+class BatchMinimalRecord : public CatalogueDb
+{
+};
+
+TEST_F(BatchMinimalRecord, FieldsOfTheValuesGivenAndANewNumber)
+{
+    struct Case
+    {
+        const char *no, *title, *issn, *lang, *country;
+        QStringList tags;
+        const char *langCode;
+    };
+    const Case cases[] = {
+        { "ab-12", "刊名", "1234-5678", "chi", "CN", { "011", "092", "100", "101", "102", "200" }, "CHI" },
+        { "", "刊名", "", "eng", "", { "100", "101", "200" }, "ENG" },
+        { "X1", "", "", "chinese", "US", { "092", "100", "101", "102" }, "CHI" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.no);
+        ASSERT_EQ(LIB_DB_BeginTrans(), 0);
+        MarcRecord rec = strNewMarcRec(QString::fromUtf8(c.no), QString::fromUtf8(c.title),
+            QLatin1String(c.issn), QLatin1String(c.lang), QLatin1String(c.country));
+        ASSERT_EQ(rec.RecNo.size(), 10);
+        EXPECT_EQ(rec.UseFlag.toString(), QStringLiteral("2"));
+        EXPECT_EQ(rec.Kind, 0);
+        EXPECT_EQ(rec.LangCode.toString().size(), 3);
+        ASSERT_EQ(intSaveMarc(rec, 1, 0, QString()), 0) << g_strErrDesc.toStdString();
+        ASSERT_EQ(LIB_DB_Commit(), 0);
+        const MarcRecord saved = GetMarcRecord(rec.RecNo);
+        QStringList tags;
+        for (const MarcDirEntry &d : saved.Directory)
+            tags << d.Tag.toString();
+        tags.sort();
+        EXPECT_EQ(tags, c.tags);
+        EXPECT_EQ(saved.LangCode.toString(), QLatin1String(c.langCode));
+        strResetMarcPos();
+        EXPECT_EQ(strGetSubfieldValue(saved, QStringLiteral("092b")), QString::fromUtf8(c.no).toUpper());
+        strResetMarcPos();
+        EXPECT_EQ(strGetSubfieldValue(saved, QStringLiteral("101a")), QLatin1String(c.lang));
     }
 }
 
