@@ -16,8 +16,7 @@
 
 namespace {
 
-using ordertest::addFundSources;
-using ordertest::addOrderLines;
+using namespace ordertest;
 
 class OrdRowOpsTest : public OrderDbTest
 {

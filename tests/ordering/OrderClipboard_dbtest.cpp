@@ -43,8 +43,7 @@
 
 namespace {
 
-using ordertest::addFundSources;
-using ordertest::addOrderLines;
+using namespace ordertest;
 
 // A column both lists show: the order list's number, the entry list's ISSN.
 constexpr int kShownCol = 6;
