@@ -415,6 +415,16 @@ TEST_F(OrdSend, OnlyAMarkedSentRowCountsAsSentForDeletion)
     list->spdBookInfo->setRowSelected(5, false);
     EXPECT_FALSE(w->blnSelHasSentOrder(row));
     EXPECT_EQ(row, 0);
+
+    // with the subscription-catalogue document in front nothing counts and nothing runs
+    w->subShowDataForm(QStringLiteral("AsordMain"), QStringLiteral("征订明细"), 0, QString(), false, false);
+    ASSERT_EQ(w->ActiveFormInfo().DocForm->FormType(), 0);
+    row = -1;
+    EXPECT_FALSE(w->blnSelHasSentOrder(row));
+    EXPECT_EQ(row, -1) << "row is not touched";
+    for (const char *key : { "cmdSend", "cmdUnSend", "cmdShowFlag" })
+        w->dispatch(w->command(QString::fromLatin1(key)));
+    EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join(u'|').toStdString();
 }
 
 TEST_F(OrdSend, TheCheckInProgressReplacesTheStatesOfLinesInCheckIn)
