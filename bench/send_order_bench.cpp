@@ -52,8 +52,9 @@ void fillYear(const QString &year, bool sent)
             for (const char *loc : { "L1", "L2" }) {
                 subs << QStringLiteral("('P1','%1','%2','%3',1,'1')").arg(year, no(i), QLatin1String(loc));
                 if (sent)
-                    settings << QStringLiteral("('P1','%1','%2','%3','%4-01-01','%4-12-31','1','12','1','145','1',"
-                                               "1,0,0,0,'','','1','1','1')")
+                    settings << QStringLiteral(
+                        "('P1','%1','%2','%3','%4-01-01','%4-12-31','1','12','1','145','1',"
+                        "1,0,0,0,'','','1','1','1')")
                                     .arg(year, no(i), QLatin1String(loc), year4);
             }
             for (int k = 0; sent && k < kIssues; ++k)
@@ -61,10 +62,11 @@ void fillYear(const QString &year, bool sent)
                               .arg(QString::number(i * kIssues + k + 1).rightJustified(10, u'0'), year, no(i),
                                   QString::number(k + 1), QString::number(145 + k), QString::number(k + 1));
         }
-        exec(QStringLiteral("insert into m_peri_ord_detl (publ_code, peri_ord_year, asord_no, marc_rec_no, "
-                            "peri_ord_qty, ord_flag, chk_bgn_date, fst_rece_date, qty_of_year, days_of_items, "
-                            "attachment, qty_of_vol, aslack_ysno, days_of_aslack, aslack_second, aslack_third, "
-                            "bind_item_qty) values ")
+        exec(QStringLiteral(
+                 "insert into m_peri_ord_detl (publ_code, peri_ord_year, asord_no, marc_rec_no, "
+                 "peri_ord_qty, ord_flag, chk_bgn_date, fst_rece_date, qty_of_year, days_of_items, "
+                 "attachment, qty_of_vol, aslack_ysno, days_of_aslack, aslack_second, aslack_third, "
+                 "bind_item_qty) values ")
                 + lines.join(u','),
             "lines");
         exec(QStringLiteral("insert into m_sub_ord_lst (publ_code, peri_ord_year, asord_no, location, "
@@ -73,14 +75,16 @@ void fillYear(const QString &year, bool sent)
             "subscribers");
         if (!sent)
             continue;
-        exec(QStringLiteral("insert into m_peri_chk_cfg (publ_code, peri_ord_year, asord_no, location, begin_date, "
-                            "end_date, auto_update_loca, beg_vol, beg_issue, beg_total_issue, bind_ysno, "
-                            "bind_copy_qty, pres_copy_qty, exch_copy_qty, issue_keep_qty, color, frame, "
-                            "finish_flag, issue_continue, vol_beg_issue) values ")
+        exec(QStringLiteral(
+                 "insert into m_peri_chk_cfg (publ_code, peri_ord_year, asord_no, location, begin_date, "
+                 "end_date, auto_update_loca, beg_vol, beg_issue, beg_total_issue, bind_ysno, "
+                 "bind_copy_qty, pres_copy_qty, exch_copy_qty, issue_keep_qty, color, frame, "
+                 "finish_flag, issue_continue, vol_beg_issue) values ")
                 + settings.join(u','),
             "settings");
-        exec(QStringLiteral("insert into m_peri_chk_vol (peri_id, publ_code, peri_ord_year, asord_no, cover_vol, "
-                            "cover_issue, cover_issue_total, peri_no, finish_flag, peri_type) values ")
+        exec(QStringLiteral(
+                 "insert into m_peri_chk_vol (peri_id, publ_code, peri_ord_year, asord_no, cover_vol, "
+                 "cover_issue, cover_issue_total, peri_no, finish_flag, peri_type) values ")
                 + issues.join(u','),
             "issues");
     }
@@ -110,8 +114,8 @@ void run(const char *engine, const platform::ConnectSettings &s)
              n)
             == 0,
         "count");
-    std::printf("%-10s send %d items x 2 subscribers: %.0f ms (%d sent, %s settings rows carried over)\n", engine,
-        g_items, ms, int(result.Changed.size()), qPrintable(n.text(0, 0)));
+    std::printf("%-10s send %d items x 2 subscribers: %.0f ms (%d sent, %s settings rows carried over)\n",
+        engine, g_items, ms, int(result.Changed.size()), qPrintable(n.text(0, 0)));
     std::fflush(stdout);
     if (int(result.Changed.size()) != g_items || n.text(0, 0).toInt() != 2 * g_items)
         qFatal("the run did not send every line with its carried-over settings");

@@ -196,9 +196,10 @@ void frmOrdManager::subShowOrdFlag(
         if (!m_frmOrdList1)
             return;
         DbResult states;
-        if (LIB_DB_Select(QStringLiteral("SELECT asord_no, ord_flag FROM m_peri_ord_detl WHERE publ_code=%1 AND "
-                                         "peri_ord_year=%2 ORDER BY asord_no ")
-                              .arg(LIB_SqlStr(strPublCode1), LIB_SqlStr(strPeriOrdYear1)),
+        if (LIB_DB_Select(
+                QStringLiteral("SELECT asord_no, ord_flag FROM m_peri_ord_detl WHERE publ_code=%1 AND "
+                               "peri_ord_year=%2 ORDER BY asord_no ")
+                    .arg(LIB_SqlStr(strPublCode1), LIB_SqlStr(strPeriOrdYear1)),
                 states)
             != 0) {
             LIB_ShowError();

@@ -27,7 +27,8 @@ qint64 wholeNumber(const QVariant &v)
 int lockedState(const OrdLineKey &line, QString &state)
 {
     DbResult r;
-    if (LIB_DB_Select(QStringLiteral("SELECT ord_flag FROM m_peri_ord_detl") + kLineWhere + QStringLiteral(" FOR UPDATE"),
+    if (LIB_DB_Select(QStringLiteral("SELECT ord_flag FROM m_peri_ord_detl") + kLineWhere
+                + QStringLiteral(" FOR UPDATE"),
             keyValues(line), r)
         != 0)
         return -1;
@@ -47,11 +48,12 @@ QString preferDistributor()
 int earlierParameters(const OrdLineKey &line, DbResult &e)
 {
     return LIB_DB_Select(
-        QStringLiteral("SELECT fst_rece_date, qty_of_year, chk_bgn_date, days_of_items, attachment, qty_of_vol, "
-                       "aslack_ysno, days_of_aslack, aslack_second, aslack_third, bind_item_qty, "
-                       "book_size_code, peri_ord_year FROM m_peri_ord_detl WHERE asord_no=? AND ord_flag<>'0' "
-                       "AND peri_ord_year=(SELECT max(peri_ord_year) FROM m_peri_ord_detl WHERE asord_no=? "
-                       "AND ord_flag<>'0' AND peri_ord_year<>?)")
+        QStringLiteral(
+            "SELECT fst_rece_date, qty_of_year, chk_bgn_date, days_of_items, attachment, qty_of_vol, "
+            "aslack_ysno, days_of_aslack, aslack_second, aslack_third, bind_item_qty, "
+            "book_size_code, peri_ord_year FROM m_peri_ord_detl WHERE asord_no=? AND ord_flag<>'0' "
+            "AND peri_ord_year=(SELECT max(peri_ord_year) FROM m_peri_ord_detl WHERE asord_no=? "
+            "AND ord_flag<>'0' AND peri_ord_year<>?)")
             + preferDistributor() + QStringLiteral(" LIMIT 1"),
         { line.AsordNo, line.AsordNo, line.YearBatch, line.PublCode }, e);
 }
@@ -72,10 +74,11 @@ int updateParameters(const OrdLineKey &line, const DbResult &e)
         e.text(4, 0), wholeNumber(e.value(5, 0)), aslack.isEmpty() ? QStringLiteral("1") : aslack,
         wholeNumber(e.value(7, 0)), wholeNumber(e.value(8, 0)), wholeNumber(e.value(9, 0)),
         wholeNumber(e.value(10, 0)), e.text(11, 0) };
-    return LIB_DB_Execute(QStringLiteral("UPDATE m_peri_ord_detl SET fst_rece_date=?, qty_of_year=?, chk_bgn_date=?, "
-                                         "days_of_items=?, attachment=?, qty_of_vol=?, aslack_ysno=?, "
-                                         "days_of_aslack=?, aslack_second=?, aslack_third=?, bind_item_qty=?, "
-                                         "book_size_code=?, ord_flag='1'")
+    return LIB_DB_Execute(
+        QStringLiteral("UPDATE m_peri_ord_detl SET fst_rece_date=?, qty_of_year=?, chk_bgn_date=?, "
+                       "days_of_items=?, attachment=?, qty_of_vol=?, aslack_ysno=?, "
+                       "days_of_aslack=?, aslack_second=?, aslack_third=?, bind_item_qty=?, "
+                       "book_size_code=?, ord_flag='1'")
             + kLineWhere + sentOnly,
         values + keyValues(line));
 }
@@ -84,18 +87,21 @@ int updateParameters(const OrdLineKey &line, const DbResult &e)
 // distributor first within a location.
 int earlierSettings(const OrdLineKey &line, const QString &earlierYear, DbResult &c)
 {
-    return LIB_DB_Select(QStringLiteral("SELECT location, begin_date, end_date, auto_update_loca, beg_vol, beg_issue, "
-                                        "beg_total_issue, bind_ysno, bind_copy_qty, pres_copy_qty, exch_copy_qty, "
-                                        "issue_keep_qty, color, frame, finish_flag, issue_continue, vol_beg_issue "
-                                        "FROM m_peri_chk_cfg WHERE peri_ord_year=? AND asord_no=? "
-                                        "ORDER BY location, CASE WHEN publ_code=? THEN 0 ELSE 1 END, publ_code"),
+    return LIB_DB_Select(
+        QStringLiteral("SELECT location, begin_date, end_date, auto_update_loca, beg_vol, beg_issue, "
+                       "beg_total_issue, bind_ysno, bind_copy_qty, pres_copy_qty, exch_copy_qty, "
+                       "issue_keep_qty, color, frame, finish_flag, issue_continue, vol_beg_issue "
+                       "FROM m_peri_chk_cfg WHERE peri_ord_year=? AND asord_no=? "
+                       "ORDER BY location, CASE WHEN publ_code=? THEN 0 ELSE 1 END, publ_code"),
         { earlierYear, line.AsordNo, line.PublCode }, c);
 }
 
 int highestRunningIssue(const OrdLineKey &line, const QString &earlierYear, QString &highest)
 {
     DbResult r;
-    if (LIB_DB_Select(QStringLiteral("SELECT cover_issue_total FROM m_peri_chk_vol WHERE peri_ord_year=? AND asord_no=?"),
+    if (LIB_DB_Select(
+            QStringLiteral(
+                "SELECT cover_issue_total FROM m_peri_chk_vol WHERE peri_ord_year=? AND asord_no=?"),
             { earlierYear, line.AsordNo }, r)
         != 0)
         return -1;
@@ -124,16 +130,17 @@ int insertFirstSettings(const OrdLineKey &line, const QString &location, qint64 
 {
     const QString year4 = line.YearBatch.left(4);
     return LIB_DB_Execute(
-        QStringLiteral("INSERT INTO m_peri_chk_cfg (publ_code, peri_ord_year, asord_no, location, begin_date, "
-                       "end_date, auto_update_loca, bind_ysno, bind_copy_qty, finish_flag) "
-                       "VALUES (?,?,?,?,?,?,'1','1',?,'0')"),
+        QStringLiteral(
+            "INSERT INTO m_peri_chk_cfg (publ_code, peri_ord_year, asord_no, location, begin_date, "
+            "end_date, auto_update_loca, bind_ysno, bind_copy_qty, finish_flag) "
+            "VALUES (?,?,?,?,?,?,'1','1',?,'0')"),
         keyValues(line)
             + QVariantList { location, strReyearDate(year4, QString(), QStringLiteral("-01-01")),
-                  strReyearDate(year4, QString(), QStringLiteral("-12-31")), copies });
+                strReyearDate(year4, QString(), QStringLiteral("-12-31")), copies });
 }
 
-int insertCarriedSettings(
-    const OrdLineKey &line, const QString &location, qint64 copies, const DbResult &c, int r, const QString &highest)
+int insertCarriedSettings(const OrdLineKey &line, const QString &location, qint64 copies, const DbResult &c,
+    int r, const QString &highest)
 {
     const QString year4 = line.YearBatch.left(4);
     const qint64 bindCopies = wholeNumber(c.value(8, r));
@@ -143,14 +150,16 @@ int insertCarriedSettings(
            << strReyearDate(year4, c.text(2, r).trimmed(), QStringLiteral("-12-31"))
            << orDefault(c.text(3, r), QStringLiteral("1")) << strNextNumberText(c.text(4, r).trimmed())
            << c.text(5, r) << (highest.isEmpty() ? c.text(6, r) : strNextNumberText(highest))
-           << orDefault(c.text(7, r), QStringLiteral("1")) << (bindCopies == 0 && unsaved ? copies : bindCopies)
-           << wholeNumber(c.value(9, r)) << wholeNumber(c.value(10, r)) << wholeNumber(c.value(11, r))
-           << c.text(12, r) << c.text(13, r) << orDefault(c.text(15, r), QStringLiteral("1")) << c.text(16, r);
+           << orDefault(c.text(7, r), QStringLiteral("1"))
+           << (bindCopies == 0 && unsaved ? copies : bindCopies) << wholeNumber(c.value(9, r))
+           << wholeNumber(c.value(10, r)) << wholeNumber(c.value(11, r)) << c.text(12, r) << c.text(13, r)
+           << orDefault(c.text(15, r), QStringLiteral("1")) << c.text(16, r);
     return LIB_DB_Execute(
-        QStringLiteral("INSERT INTO m_peri_chk_cfg (publ_code, peri_ord_year, asord_no, location, begin_date, "
-                       "end_date, auto_update_loca, beg_vol, beg_issue, beg_total_issue, bind_ysno, "
-                       "bind_copy_qty, pres_copy_qty, exch_copy_qty, issue_keep_qty, color, frame, finish_flag, "
-                       "issue_continue, vol_beg_issue) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,'0',?,?)"),
+        QStringLiteral(
+            "INSERT INTO m_peri_chk_cfg (publ_code, peri_ord_year, asord_no, location, begin_date, "
+            "end_date, auto_update_loca, beg_vol, beg_issue, beg_total_issue, bind_ysno, "
+            "bind_copy_qty, pres_copy_qty, exch_copy_qty, issue_keep_qty, color, frame, finish_flag, "
+            "issue_continue, vol_beg_issue) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,'0',?,?)"),
         values);
 }
 
@@ -176,7 +185,8 @@ int writeSettings(const OrdLineKey &line, const QString &earlierYear)
     DbResult earlier;
     QString highest;
     if (!earlierYear.isEmpty()
-        && (earlierSettings(line, earlierYear, earlier) != 0 || highestRunningIssue(line, earlierYear, highest) != 0))
+        && (earlierSettings(line, earlierYear, earlier) != 0
+            || highestRunningIssue(line, earlierYear, highest) != 0))
         return -1;
     for (int i = 0; i < subs.rowCount; ++i) {
         const QString location = subs.text(0, i);
@@ -192,7 +202,8 @@ int writeSettings(const OrdLineKey &line, const QString &earlierYear)
 
 int setCatalogueFlag(const OrdLineKey &catalogue, const QString &flag)
 {
-    return LIB_DB_Execute(QStringLiteral("UPDATE m_peri_ord_lst SET peri_ord_flag=? WHERE publ_code=? AND peri_ord_year=?"),
+    return LIB_DB_Execute(
+        QStringLiteral("UPDATE m_peri_ord_lst SET peri_ord_flag=? WHERE publ_code=? AND peri_ord_year=?"),
         { flag, catalogue.PublCode, catalogue.YearBatch });
 }
 

@@ -107,8 +107,8 @@ public:
     // The state texts of an order document's grid from the database: mode 1 every item of
     // the catalogue into the row whose key names it, mode 2 the empty state cells of the
     // active order catalogue document. Any other mode does nothing.
-    void subShowOrdFlag(int intType, const QString &strPublCode1, const QString &strPeriOrdYear1,
-        frmOrdList *m_frmOrdList1);
+    void subShowOrdFlag(
+        int intType, const QString &strPublCode1, const QString &strPeriOrdYear1, frmOrdList *m_frmOrdList1);
     // The first row that carries the selection mark and shows "已发订"; false (row 0) when
     // none does or no order catalogue document is active. Row deletion asks it first.
     bool blnSelHasSentOrder(int &row);

@@ -8,9 +8,9 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QThread>
 #include <QProcess>
 #include <QSet>
+#include <QThread>
 
 #include <functional>
 
@@ -48,7 +48,8 @@ protected:
 };
 
 const QString kDefaultLine = QStringLiteral("1|24|2024-01-01|30|光盘|6|1|40|20|10|3|16K|1");
-const QString kDefaultSettings = firstTimeSettings("L1", "2024", 3) + u';' + firstTimeSettings("L3", "2024", 2);
+const QString kDefaultSettings
+    = firstTimeSettings("L1", "2024", 3) + u';' + firstTimeSettings("L3", "2024", 2);
 
 struct CarryCase
 {
@@ -69,7 +70,8 @@ TEST_F(OrdSendData, EachLineTakesOverFromTheLatestOtherSentYearOrStartsAfresh)
                 addIssues("P1", "202301", no, 1, { "98", "155-156", "154" });
             },
             "1|12|2024-02-15|30|光盘|6|0|40|20|10|3|16K|1",
-            "L1|2024-01-01|2024-12-31|0|13|1|157|0|2|1|0|2|红|精装|0|1|1;" + firstTimeSettings("L3", "2024", 2) },
+            "L1|2024-01-01|2024-12-31|0|13|1|157|0|2|1|0|2|红|精装|0|1|1;"
+                + firstTimeSettings("L3", "2024", 2) },
         { "a later batch under another distributor counts",
             [](const QString &no) {
                 addLine({ "P1", "202301", no, "1", "2023-03-01", "5", 12 });
@@ -90,7 +92,8 @@ TEST_F(OrdSendData, EachLineTakesOverFromTheLatestOtherSentYearOrStartsAfresh)
                 addSettings({ "P1", "202301", no, "L1", "2023-01-01", "2023-12-31", "30", 2 });
             },
             "6|12|2024-06-01|30|光盘|6|0|40|20|10|3|16K|1",
-            "L1|2024-01-01|2024-12-31|0|31|1|145|0|2|1|0|2|红|精装|0|1|1;" + firstTimeSettings("L3", "2024", 2) },
+            "L1|2024-01-01|2024-12-31|0|31|1|145|0|2|1|0|2|红|精装|0|1|1;"
+                + firstTimeSettings("L3", "2024", 2) },
         { "else the lowest distributor code",
             [](const QString &no) {
                 addLine({ "P3", "202301", no, "1", "2023-07-01", "7", 12 });
@@ -99,7 +102,8 @@ TEST_F(OrdSendData, EachLineTakesOverFromTheLatestOtherSentYearOrStartsAfresh)
                 addSettings({ "P2", "202301", no, "L1", "2023-01-01", "2023-12-31", "50", 2 });
             },
             "8|12|2024-08-01|30|光盘|6|0|40|20|10|3|16K|1",
-            "L1|2024-01-01|2024-12-31|0|51|1|145|0|2|1|0|2|红|精装|0|1|1;" + firstTimeSettings("L3", "2024", 2) },
+            "L1|2024-01-01|2024-12-31|0|51|1|145|0|2|1|0|2|红|精装|0|1|1;"
+                + firstTimeSettings("L3", "2024", 2) },
         { "bind copies, an empty volume and a date that is none",
             [](const QString &no) {
                 addLine({ "P1", "202301", no, "1", "2023-02-30", "3", 12 });
@@ -116,15 +120,16 @@ TEST_F(OrdSendData, EachLineTakesOverFromTheLatestOtherSentYearOrStartsAfresh)
                 addSettings({ "P1", "202401", no, "L2", "2020-01-01", "2020-12-31", "9", 2 });
             },
             kDefaultLine,
-            firstTimeSettings("L1", "2024", 3) + ";L2|2020-01-01|2020-12-31|0|9|1|145|0|2|1|0|2|红|精装|1|-|1;"
+            firstTimeSettings("L1", "2024", 3)
+                + ";L2|2020-01-01|2020-12-31|0|9|1|145|0|2|1|0|2|红|精装|1|-|1;"
                 + firstTimeSettings("L3", "2024", 2) },
         { "a line whose check-in has begun is not sent",
             [](const QString &no) {
                 setFlag("P1", "202401", no, "2");
                 addSettings({ "P1", "202401", no, "L1", "2024-01-01", "2024-12-31", "1", 3 });
             },
-            "-|24|-|30|光盘|6|0|40|20|10|3|16K|2", "L1|2024-01-01|2024-12-31|0|1|1|145|0|3|1|0|2|红|精装|1|-|1",
-            false },
+            "-|24|-|30|光盘|6|0|40|20|10|3|16K|2",
+            "L1|2024-01-01|2024-12-31|0|1|1|145|0|3|1|0|2|红|精装|1|-|1", false },
     };
     QStringList numbers;
     for (int i = 0; i < int(std::size(cases)); ++i) {
@@ -166,7 +171,8 @@ TEST_F(OrdSendData, AFailureOnTheThirdLineLeavesEveryLineUnsent)
     EXPECT_TRUE(LIB_ErrorPending());
     LIB_ClearErrState();
     EXPECT_TRUE(result.Changed.isEmpty());
-    EXPECT_EQ(rows("SELECT asord_no, ord_flag, coalesce(chk_bgn_date,'-') FROM m_peri_ord_detl ORDER BY asord_no"),
+    EXPECT_EQ(
+        rows("SELECT asord_no, ord_flag, coalesce(chk_bgn_date,'-') FROM m_peri_ord_detl ORDER BY asord_no"),
         "A1|0|-;A2|0|-;A3|0|-");
     EXPECT_EQ(rows("SELECT count(*) FROM m_peri_chk_cfg"), "0");
     EXPECT_EQ(rows("SELECT peri_ord_flag FROM m_peri_ord_lst"), "0");
@@ -191,7 +197,8 @@ TEST_F(OrdSendData, UnsendingTakesBackOnlySentLinesWithAllTheirSettings)
     EXPECT_EQ(rows("SELECT asord_no, count(*) FROM m_peri_chk_cfg GROUP BY asord_no ORDER BY asord_no"),
         "U2|2;U3|2");
     // the parameters the send wrote stay on the unsent line
-    EXPECT_EQ(lineParameters(kPubl, kYear, "U1"), QString(kDefaultLine).replace(QStringLiteral("|16K|1"), "|16K|0"));
+    EXPECT_EQ(lineParameters(kPubl, kYear, "U1"),
+        QString(kDefaultLine).replace(QStringLiteral("|16K|1"), "|16K|0"));
     EXPECT_EQ(rows("SELECT peri_ord_flag FROM m_peri_ord_lst"), "1");
 
     // a line in check-in keeps the catalogue sent; once none is left above "0" it is unsent

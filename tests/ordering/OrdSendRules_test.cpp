@@ -31,8 +31,9 @@ TEST(OrdSendRules, ARowKeyGivesItsLineWithTheDistributorTrimmed)
 
 TEST(OrdSendRules, StoredStatesHaveTheirTextsAndOthersNone)
 {
-    const std::pair<const char *, const char *> cases[] = { { "0", "未发订" }, { "1", "已发订" }, { "2", "开始签收" },
-        { "3", "签收完成" }, { " 1 ", "已发订" }, { "4", "" }, { "", "" }, { "10", "" }, { "a", "" } };
+    const std::pair<const char *, const char *> cases[]
+        = { { "0", "未发订" }, { "1", "已发订" }, { "2", "开始签收" }, { "3", "签收完成" },
+              { " 1 ", "已发订" }, { "4", "" }, { "", "" }, { "10", "" }, { "a", "" } };
     for (const auto &[flag, text] : cases)
         EXPECT_EQ(strOrdStateText(QString::fromUtf8(flag)), QString::fromUtf8(text)) << flag;
 }
@@ -57,15 +58,16 @@ TEST(OrdSendRules, ACarriedDateMovesIntoTheYearSentAndStaysADate)
         { "2024", "2023-02-15 10:00", "-01-01", "2024-01-01" },
     };
     for (const Case &c : cases)
-        EXPECT_EQ(strReyearDate(QString::fromUtf8(c.year), QString::fromUtf8(c.carried), QString::fromUtf8(c.fallback)),
+        EXPECT_EQ(strReyearDate(
+                      QString::fromUtf8(c.year), QString::fromUtf8(c.carried), QString::fromUtf8(c.fallback)),
             QString::fromUtf8(c.expected))
             << c.year << " " << c.carried;
 }
 
 TEST(OrdSendRules, TheNextNumberCountsOnFromTheTextsNumber)
 {
-    const std::pair<const char *, const char *> cases[] = { { "12", "13" }, { "0", "1" }, { "", "" }, { " ", "" },
-        { "12a", "13" }, { "abc", "1" }, { "156", "157" } };
+    const std::pair<const char *, const char *> cases[] = { { "12", "13" }, { "0", "1" }, { "", "" },
+        { " ", "" }, { "12a", "13" }, { "abc", "1" }, { "156", "157" } };
     for (const auto &[text, next] : cases)
         EXPECT_EQ(strNextNumberText(QString::fromUtf8(text)), QString::fromUtf8(next)) << text;
 }
@@ -87,7 +89,8 @@ TEST(OrdSendRules, TheHighestRunningIssueIsComparedAsANumber)
         { { "0" }, "0" },
     };
     for (const Case &c : cases)
-        EXPECT_EQ(strHighestRunningIssue(c.texts), QString::fromUtf8(c.highest)) << c.texts.join(u',').toStdString();
+        EXPECT_EQ(strHighestRunningIssue(c.texts), QString::fromUtf8(c.highest))
+            << c.texts.join(u',').toStdString();
 }
 
 TEST(OrdSendRules, TheProgressTextCountsIssuesAndListsTheShelves)

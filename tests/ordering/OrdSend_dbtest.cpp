@@ -169,7 +169,11 @@ protected:
             s << list->spdBookInfo->text(kOrdColStatus, r);
         return s.join(u',');
     }
-    static QString flags() { return rows("SELECT ord_flag FROM m_peri_ord_detl WHERE peri_ord_year='202401' ORDER BY asord_no").replace(u';', u','); }
+    static QString flags()
+    {
+        return rows("SELECT ord_flag FROM m_peri_ord_detl WHERE peri_ord_year='202401' ORDER BY asord_no")
+            .replace(u';', u',');
+    }
     static QString catalogueFlag() { return rows("SELECT peri_ord_flag FROM m_peri_ord_lst"); }
     // The order state the document holds for the item of a row in the panes' items.
     QString itemState(int row) const
@@ -186,13 +190,17 @@ protected:
         EXPECT_EQ(flags(), "1,1,0,1,0,0");
         EXPECT_EQ(states(), "已发订,已发订,未发订,已发订,未发订,未发订");
         EXPECT_EQ(lineSettings(kPubl, kYear, "S-1"), firstTimeSettings("L1", "2024", 3)) << "none for L2";
-        EXPECT_EQ(rows("SELECT fst_rece_date, chk_bgn_date, aslack_ysno FROM m_peri_ord_detl WHERE asord_no='S-1'"),
+        EXPECT_EQ(
+            rows("SELECT fst_rece_date, chk_bgn_date, aslack_ysno FROM m_peri_ord_detl WHERE asord_no='S-1'"),
             "1|2024-01-01|1");
-        EXPECT_EQ(rows("SELECT chk_bgn_date, qty_of_year FROM m_peri_ord_detl WHERE peri_ord_year='202401' AND "
-                       "asord_no='S-2'"),
+        EXPECT_EQ(
+            rows("SELECT chk_bgn_date, qty_of_year FROM m_peri_ord_detl WHERE peri_ord_year='202401' AND "
+                 "asord_no='S-2'"),
             "2024-02-15|12");
-        EXPECT_EQ(lineSettings(kPubl, kYear, "S-2"), "L1|2024-01-01|2024-12-31|0|13|1|157|0|2|1|0|2|红|精装|0|1|1");
-        EXPECT_EQ(lineSettings(kPubl, kYear, "S-4"), firstTimeSettings("L1", "2024", 3)) << "replaced, not doubled";
+        EXPECT_EQ(
+            lineSettings(kPubl, kYear, "S-2"), "L1|2024-01-01|2024-12-31|0|13|1|157|0|2|1|0|2|红|精装|0|1|1");
+        EXPECT_EQ(lineSettings(kPubl, kYear, "S-4"), firstTimeSettings("L1", "2024", 3))
+            << "replaced, not doubled";
         EXPECT_EQ(rows("SELECT count(*) FROM m_peri_chk_cfg WHERE peri_ord_year='202401'"), "3");
         EXPECT_EQ(catalogueFlag(), "1");
         EXPECT_EQ(pictures(), "SendCata/SendSelected");
@@ -216,7 +224,8 @@ TEST_F(OrdSend, ThreeItemsSentOneByOneInSingleSelectionMode)
     // sending a sent row again changes nothing
     clickRow(2);
     tool("cmdSend", MsgButton::Yes);
-    EXPECT_EQ(lineSettings(kPubl, kYear, "S-2"), "L1|2024-01-01|2024-12-31|0|13|1|157|0|2|1|0|2|红|精装|0|1|1");
+    EXPECT_EQ(
+        lineSettings(kPubl, kYear, "S-2"), "L1|2024-01-01|2024-12-31|0|13|1|157|0|2|1|0|2|红|精装|0|1|1");
     EXPECT_EQ(flags(), "1,1,0,1,0,0");
 }
 
@@ -243,7 +252,8 @@ TEST_F(OrdSend, NoOrAFailureAtTheThirdRowChangesNothing)
     ASSERT_EQ(boxes->texts().size(), 3) << boxes->texts().join(u'|').toStdString();
     EXPECT_EQ(boxes->texts()[2], "数据库操作出错，请与系统管理员联系！") << "the refusal is reported once";
     EXPECT_EQ(flags(), "0,0,0,0,0,0");
-    EXPECT_EQ(rows("SELECT asord_no, begin_date FROM m_peri_chk_cfg WHERE peri_ord_year='202401'"), "S-4|2020-01-01");
+    EXPECT_EQ(rows("SELECT asord_no, begin_date FROM m_peri_chk_cfg WHERE peri_ord_year='202401'"),
+        "S-4|2020-01-01");
     EXPECT_EQ(rows("SELECT count(*) FROM m_peri_ord_detl WHERE chk_bgn_date IS NOT NULL"), "1")
         << "only the 2023 line";
     EXPECT_EQ(states(), "未发订,未发订,未发订,未发订,未发订,未发订");
@@ -266,7 +276,8 @@ TEST_F(OrdSend, UnsendingOneOfTwoKeepsTheCatalogueSentAndTheLastUnsendsIt)
     EXPECT_EQ(flags(), "0,1,0,0,0,0");
     EXPECT_EQ(states(), "未发订,已发订,未发订,未发订,未发订,未发订");
     EXPECT_EQ(lineSettings(kPubl, kYear, "S-1"), "");
-    EXPECT_EQ(lineSettings(kPubl, kYear, "S-2"), "L1|2024-01-01|2024-12-31|0|13|1|157|0|2|1|0|2|红|精装|0|1|1");
+    EXPECT_EQ(
+        lineSettings(kPubl, kYear, "S-2"), "L1|2024-01-01|2024-12-31|0|13|1|157|0|2|1|0|2|红|精装|0|1|1");
     EXPECT_EQ(catalogueFlag(), "1");
     EXPECT_EQ(pictures(), "SendCata/SendSelected");
 
@@ -280,7 +291,8 @@ TEST_F(OrdSend, UnsendingOneOfTwoKeepsTheCatalogueSentAndTheLastUnsendsIt)
     EXPECT_EQ(pictures(), "UnSendCata/UnSendSelected");
     // a send after an unsend builds the settings anew
     tool("cmdSend", MsgButton::Yes);
-    EXPECT_EQ(lineSettings(kPubl, kYear, "S-2"), "L1|2024-01-01|2024-12-31|0|13|1|157|0|2|1|0|2|红|精装|0|1|1");
+    EXPECT_EQ(
+        lineSettings(kPubl, kYear, "S-2"), "L1|2024-01-01|2024-12-31|0|13|1|157|0|2|1|0|2|红|精装|0|1|1");
 }
 
 TEST_F(OrdSend, TheDatabaseDecidesWhatIsSentAndUnsent)
@@ -332,10 +344,12 @@ TEST_F(OrdSend, ASentItemSavedAgainKeepsItsStateAndSettings)
     const QString key = list->spdBookInfo->text(list->keyCol(), 2);
     OrdItem item;
     ASSERT_EQ(list->intLoadOrdItems(kPubl, kYear, "S-2", item, key), 0);
-    udtSetValueItem(item.Props, QStringLiteral("新备注"), QStringLiteral("新备注"), QString(), QStringLiteral("Remark"));
+    udtSetValueItem(
+        item.Props, QStringLiteral("新备注"), QStringLiteral("新备注"), QString(), QStringLiteral("Remark"));
     item.ItemState = 2;
     ASSERT_EQ(list->intStoreOneItem(item, false, false), 0) << boxes->texts().join(u'|').toStdString();
-    EXPECT_EQ(rows("SELECT remark FROM m_peri_ord_detl WHERE peri_ord_year='202401' AND asord_no='S-2'"), "新备注");
+    EXPECT_EQ(
+        rows("SELECT remark FROM m_peri_ord_detl WHERE peri_ord_year='202401' AND asord_no='S-2'"), "新备注");
     EXPECT_EQ(lineParameters(kPubl, kYear, "S-2"), params);
     EXPECT_EQ(lineSettings(kPubl, kYear, "S-2"), settings);
 }
@@ -347,12 +361,14 @@ TEST_F(OrdSend, StateTextsGoIntoTheRowsOfTheirItems)
     // the grid sorted the other way round, the states changed since it was filled
     g->sortRows(list->lngFieldCol("AsordNo"), false);
     ASSERT_EQ(g->text(list->lngFieldCol("AsordNo"), 1), "S-6");
-    const std::pair<int, const char *> changed[] = { { 1, "1" }, { 2, "2" }, { 3, "3" }, { 4, "9" }, { 5, "" } };
+    const std::pair<int, const char *> changed[]
+        = { { 1, "1" }, { 2, "2" }, { 3, "3" }, { 4, "9" }, { 5, "" } };
     for (const auto &[n, flag] : changed)
         setFlag(kPubl, kYear, no(n), QString::fromLatin1(flag));
     g->setText(kOrdColStatus, 2, "旧"); // S-5's row
     w->subShowOrdFlag(1, kPubl, kYear, list);
-    EXPECT_EQ(states(), "未发订,旧,未发订,签收完成,开始签收,已发订") << "an unknown or empty state leaves the cell";
+    EXPECT_EQ(states(), "未发订,旧,未发订,签收完成,开始签收,已发订")
+        << "an unknown or empty state leaves the cell";
 
     // mode 2 fills only empty cells of the active document, one row at a time
     g->setText(kOrdColStatus, 1, "");
@@ -383,7 +399,8 @@ TEST_F(OrdSend, OnlyAMarkedSentRowCountsAsSentForDeletion)
         bool sent;
         int row;
     };
-    const Case cases[] = { { { 2, 5 }, true, 2 }, { { 5 }, true, 5 }, { { 1, 3, 4 }, false, 0 }, { { 3 }, false, 0 } };
+    const Case cases[]
+        = { { { 2, 5 }, true, 2 }, { { 5 }, true, 5 }, { { 1, 3, 4 }, false, 0 }, { { 3 }, false, 0 } };
     for (const Case &c : cases) {
         markRows(c.marked);
         int row = -1;
@@ -398,6 +415,16 @@ TEST_F(OrdSend, OnlyAMarkedSentRowCountsAsSentForDeletion)
     list->spdBookInfo->setRowSelected(5, false);
     EXPECT_FALSE(w->blnSelHasSentOrder(row));
     EXPECT_EQ(row, 0);
+
+    // with the subscription-catalogue document in front nothing counts and nothing runs
+    w->subShowDataForm(QStringLiteral("AsordMain"), QStringLiteral("征订明细"), 0, QString(), false, false);
+    ASSERT_EQ(w->ActiveFormInfo().DocForm->FormType(), 0);
+    row = -1;
+    EXPECT_FALSE(w->blnSelHasSentOrder(row));
+    EXPECT_EQ(row, -1) << "row is not touched";
+    for (const char *key : { "cmdSend", "cmdUnSend", "cmdShowFlag" })
+        w->dispatch(w->command(QString::fromLatin1(key)));
+    EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join(u'|').toStdString();
 }
 
 TEST_F(OrdSend, TheCheckInProgressReplacesTheStatesOfLinesInCheckIn)

@@ -506,12 +506,15 @@ int titleSearchShots(const QDir &out)
 int sendShots(frmOrdManager *w, const QDir &out)
 {
     const QStringList sql = {
-        "INSERT INTO m_sub_ord_lst (publ_code, peri_ord_year, asord_no, location, sub_peri_qty, chk_stat) VALUES "
+        "INSERT INTO m_sub_ord_lst (publ_code, peri_ord_year, asord_no, location, sub_peri_qty, chk_stat) "
+        "VALUES "
         "('102', '202501', '80-4', 'Q01', 2, '1'), ('102', '202501', '82-14', 'Q01', 1, '1'), "
         "('102', '202501', '82-14', 'Q02', 1, '0')",
         "UPDATE m_peri_ord_detl SET peri_ord_qty=1 WHERE publ_code='102' AND peri_ord_year='202501'",
-        "INSERT INTO m_peri_ord_dist_lst (publ_code, peri_ord_year, asord_no, location, dist_loca, dist_qty, label) "
-        "VALUES ('102', '202501', '6-3', 'Q01', 'D2', 1, 'B2'), ('102', '202501', '6-3', 'Q01', 'D1', 1, 'A1'), "
+        "INSERT INTO m_peri_ord_dist_lst (publ_code, peri_ord_year, asord_no, location, dist_loca, dist_qty, "
+        "label) "
+        "VALUES ('102', '202501', '6-3', 'Q01', 'D2', 1, 'B2'), ('102', '202501', '6-3', 'Q01', 'D1', 1, "
+        "'A1'), "
         "('102', '202501', '82-1', 'Q01', 'D1', 1, 'G250/12')",
     };
     for (const QString &s : sql)
@@ -522,15 +525,17 @@ int sendShots(frmOrdManager *w, const QDir &out)
         const bool first = i <= 12;
         const int n = first ? i : i - 12;
         const QString id = QString::number(5000 + i).rightJustified(10, u'0');
-        if (LIB_DB_Execute(QStringLiteral("INSERT INTO m_peri_chk_vol (peri_id, publ_code, peri_ord_year, asord_no, "
-                                          "cover_issue_total, peri_no) VALUES ('%1', '102', '202501', '%2', '%3', %3)")
-                               .arg(id, first ? "6-3" : "82-1")
-                               .arg(n))
+        if (LIB_DB_Execute(
+                QStringLiteral("INSERT INTO m_peri_chk_vol (peri_id, publ_code, peri_ord_year, asord_no, "
+                               "cover_issue_total, peri_no) VALUES ('%1', '102', '202501', '%2', '%3', %3)")
+                    .arg(id, first ? "6-3" : "82-1")
+                    .arg(n))
                 != 0
             || ((first || n <= 5)
-                && LIB_DB_Execute(QStringLiteral("INSERT INTO m_peri_item (peri_id, location, dis_location, item_no, "
-                                                 "item_stat) VALUES ('%1', 'Q01', 'D1', 1, '0')")
-                                      .arg(id))
+                && LIB_DB_Execute(
+                       QStringLiteral("INSERT INTO m_peri_item (peri_id, location, dis_location, item_no, "
+                                      "item_stat) VALUES ('%1', 'Q01', 'D1', 1, '0')")
+                           .arg(id))
                     != 0))
             return fail("cannot add the expected issues");
     }
@@ -542,7 +547,8 @@ int sendShots(frmOrdManager *w, const QDir &out)
     list->setMultiSelected(true);
     w->subRefreshCommand(w->ActiveFormInfo(), false);
     for (int row = 1; row <= list->spdBookInfo->maxRows(); ++row)
-        list->spdBookInfo->setRowSelected(row, list->spdBookInfo->text(kOrdColStatus, row) == QStringLiteral("未发订"));
+        list->spdBookInfo->setRowSelected(
+            row, list->spdBookInfo->text(kOrdColStatus, row) == QStringLiteral("未发订"));
     platform::MessageBoxAnswerer yes;
     yes.answerWith(platform::MsgButton::Yes);
     w->dispatch(w->command(QStringLiteral("cmdSend")));
@@ -552,6 +558,8 @@ int sendShots(frmOrdManager *w, const QDir &out)
         ++failed;
     yes.answerWith(platform::MsgButton::Yes);
     w->dispatch(w->command(QStringLiteral("cmdShowFlag")));
+    // the column widened to its longest text, as a user drags it
+    list->spdBookInfo->setColWidth(kOrdColStatus, list->spdBookInfo->maxTextColWidth(kOrdColStatus));
     QCoreApplication::processEvents();
     if (!LIB_SaveScreenShot(w, out.filePath(QStringLiteral("frmOrdManager_chkinfo.png"))))
         ++failed;

@@ -21,14 +21,18 @@ protected:
             cols << r.text(c, 0);
         return r.rowCount == 1 ? cols.join(u'|') : QStringLiteral("rows: %1").arg(r.rowCount);
     }
-    static void exec(const QString &sql) { ASSERT_EQ(LIB_DB_Execute(sql), 0) << sql.toStdString() << g_strErrDesc.toStdString(); }
+    static void exec(const QString &sql)
+    {
+        ASSERT_EQ(LIB_DB_Execute(sql), 0) << sql.toStdString() << g_strErrDesc.toStdString();
+    }
 
     // The ten columns sending names for a number without an earlier year.
     static QString firstSettings(const QString &publ, const QString &year, const QString &location)
     {
-        return QStringLiteral("INSERT INTO m_peri_chk_cfg (publ_code, peri_ord_year, asord_no, location, begin_date, "
-                              "end_date, auto_update_loca, bind_ysno, bind_copy_qty, finish_flag) VALUES ('%1', "
-                              "'%2', '1-1', '%3', '2024-01-01', '2024-12-31', '1', '1', 2, '0')")
+        return QStringLiteral(
+            "INSERT INTO m_peri_chk_cfg (publ_code, peri_ord_year, asord_no, location, begin_date, "
+            "end_date, auto_update_loca, bind_ysno, bind_copy_qty, finish_flag) VALUES ('%1', "
+            "'%2', '1-1', '%3', '2024-01-01', '2024-12-31', '1', '1', 2, '0')")
             .arg(publ, year, location);
     }
 };
@@ -59,17 +63,20 @@ TEST_F(CheckInTables, SettingsRowsAreOnePerSubscriberAndTakeNoDefaults)
 
 TEST_F(CheckInTables, ACopyNeedsItsExpectedIssue)
 {
-    EXPECT_NE(LIB_DB_Execute("INSERT INTO m_peri_item (peri_id, location, dis_location, item_no, item_stat) VALUES "
-                             "('0000000001', 'L1', 'D1', 1, '0')"),
+    EXPECT_NE(
+        LIB_DB_Execute("INSERT INTO m_peri_item (peri_id, location, dis_location, item_no, item_stat) VALUES "
+                       "('0000000001', 'L1', 'D1', 1, '0')"),
         0);
     EXPECT_TRUE(g_strErrDesc.toUpper().contains("M_PERI_ITEM_REF_CHK_VOL")) << g_strErrDesc.toStdString();
     LIB_ClearErrState();
-    exec("INSERT INTO m_peri_chk_vol (peri_id, publ_code, peri_ord_year, asord_no, cover_issue_total, peri_no) "
+    exec("INSERT INTO m_peri_chk_vol (peri_id, publ_code, peri_ord_year, asord_no, cover_issue_total, "
+         "peri_no) "
          "VALUES ('0000000001', 'P1', '202401', '1-1', '157', 1)");
     exec("INSERT INTO m_peri_item (peri_id, location, dis_location, item_no, item_stat) VALUES "
          "('0000000001', 'L1', 'D1', 1, '0')");
-    EXPECT_NE(LIB_DB_Execute("INSERT INTO m_peri_item (peri_id, location, dis_location, item_no, item_stat) VALUES "
-                             "('0000000001', 'L1', 'D1', 1, '0')"),
+    EXPECT_NE(
+        LIB_DB_Execute("INSERT INTO m_peri_item (peri_id, location, dis_location, item_no, item_stat) VALUES "
+                       "('0000000001', 'L1', 'D1', 1, '0')"),
         0);
     EXPECT_TRUE(g_strErrDesc.toUpper().contains("PK_M_PERI_ITEM")) << g_strErrDesc.toStdString();
     LIB_ClearErrState();
@@ -80,18 +87,22 @@ TEST_F(CheckInTables, ACopyNeedsItsExpectedIssue)
 
 TEST_F(CheckInTables, ARekeyedCatalogueTakesItsCheckInRowsAlong)
 {
-    exec("INSERT INTO m_peri_ord_lst (publ_code, peri_ord_year, peri_ord_date, resp_wkr, peri_ord_flag) VALUES "
+    exec("INSERT INTO m_peri_ord_lst (publ_code, peri_ord_year, peri_ord_date, resp_wkr, peri_ord_flag) "
+         "VALUES "
          "('P1', '202401', '2024-01-05', 'T001', '1')");
     exec(firstSettings("P1", "202401", "L1"));
     exec(firstSettings("P1", "202402", "L1")); // another catalogue stays
-    exec("INSERT INTO m_peri_chk_vol (peri_id, publ_code, peri_ord_year, asord_no, cover_issue_total, peri_no) "
+    exec("INSERT INTO m_peri_chk_vol (peri_id, publ_code, peri_ord_year, asord_no, cover_issue_total, "
+         "peri_no) "
          "VALUES ('0000000001', 'P1', '202401', '1-1', '157', 1)");
     exec("INSERT INTO m_peri_item (peri_id, location, dis_location, item_no, item_stat) VALUES "
          "('0000000001', 'L1', 'D1', 1, '0')");
     ASSERT_EQ(LIB_DB_CallProc("update_m_whole_ordlst 'P1','202401','P2','202403','2024-02-01','T001','0'"), 0)
         << g_strErrDesc.toStdString();
-    EXPECT_EQ(one("SELECT publ_code, peri_ord_year FROM m_peri_chk_cfg WHERE peri_ord_year<>'202402'"), "P2|202403");
-    EXPECT_EQ(one("SELECT publ_code, peri_ord_year FROM m_peri_chk_cfg WHERE peri_ord_year='202402'"), "P1|202402");
+    EXPECT_EQ(one("SELECT publ_code, peri_ord_year FROM m_peri_chk_cfg WHERE peri_ord_year<>'202402'"),
+        "P2|202403");
+    EXPECT_EQ(
+        one("SELECT publ_code, peri_ord_year FROM m_peri_chk_cfg WHERE peri_ord_year='202402'"), "P1|202402");
     EXPECT_EQ(one("SELECT publ_code, peri_ord_year FROM m_peri_chk_vol"), "P2|202403");
     EXPECT_EQ(one("SELECT count(*) FROM m_peri_item"), "1");
 }
