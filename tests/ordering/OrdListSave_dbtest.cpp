@@ -322,6 +322,8 @@ TEST_F(OrdListSave, ThreeEntriesTakenInGivenSubscribersAndSavedTogether)
         SCOPED_TRACE(row);
         EXPECT_EQ(g->foreColor(list.lngFieldCol(QStringLiteral("Title")), row), QColor(0, 0, 0));
         EXPECT_EQ(cell(list, "EndFlag", row), QStringLiteral("F"));
+        EXPECT_EQ(cell(list, "Title", row),
+            (QStringList { "中国图书馆学报", "大学图书馆学报", "图书情报工作" })[row - 1]);
         EXPECT_EQ(cell(list, "Valid", row), QString());
         EXPECT_EQ(g->text(list.keyCol(), row).split(u'|').size(), 4);
         EXPECT_TRUE(g->pictureKey(frmOrdList::kColEditFlag, row).isEmpty());
