@@ -5,6 +5,7 @@
 // rows taken out of the group view.
 #include "OrderCodeTables.h"
 #include "OrderItemBuilder.h"
+#include "SubscriberPaneInput.h"
 #include "TitleSearchTestData.h"
 
 #include "catalog/frmCataList.h"
@@ -37,7 +38,6 @@ namespace ordlistsavetest {
 using catalogtest::exec;
 using platform::MsgButton;
 using searchtest::settle;
-using Pane = frmOrdSubInfo;
 
 QString one(const QString &sql)
 {
@@ -147,42 +147,6 @@ protected:
         const ValueItem v = udtGetValueItem(it.Props, QString::fromLatin1(key));
         return v.Text + u'=' + v.Value;
     }
-    static void clickTool(Pane *pane, const char *key)
-    {
-        DockCommand *c = pane->dsMain->command(QString::fromLatin1(key));
-        ASSERT_TRUE(c) << key;
-        QWidget *w = pane->dsMain->toolBar(QStringLiteral("tbSubInfo"))->widgetForAction(c);
-        ASSERT_TRUE(w) << key;
-        clickOn(w);
-    }
-    // The row made current by a click, then two subscribers given in the pane: 总馆 checking
-    // in with one copy of 中央经费 placed at 总馆, and 分馆 without check-in, one copy of
-    // 中央经费.
-    void giveTwoSubscribers(frmOrdList &list, int row)
-    {
-        clickCell(list.spdBookInfo, list.lngFieldCol(QStringLiteral("Title")), row);
-        giveTwoSubscribersToShown(list);
-    }
-    void giveTwoSubscribersToShown(frmOrdList &list)
-    {
-        Pane *pane = list.m_frmSubInfo;
-        pane->activateWindow();
-        settle();
-        clickTool(pane, "cmdSubAdd");
-        ASSERT_TRUE(pickListEntry(pane->spdDistLoca, Pane::kDistName, 1, QStringLiteral("总馆")));
-        typeIntoCell(pane->spdDistLoca, Pane::kDistLabel, 1, QStringLiteral("A架"));
-        clickTool(pane, "cmdSubAdd");
-        ASSERT_TRUE(pickListEntry(pane->spdSubInfo, Pane::kValueCol, Pane::kRowLocation, QStringLiteral("分馆")));
-        clickCell(pane->spdSubInfo, Pane::kValueCol, Pane::kRowChkFlag);
-        ASSERT_TRUE(pickListEntry(pane->spdFundSrc, Pane::kFundName, 1, QStringLiteral("中央经费")));
-        settle();
-    }
-    static void typeIntoCell(SpdGrid *g, int col, int row, const QString &text)
-    {
-        clickCell(g, col, row);
-        retype(text);
-        pressKey(Qt::Key_Return);
-    }
     // A worksheet template file of a Chinese serial with one title.
     QString writeTemplate(const QString &title)
     {
@@ -266,7 +230,7 @@ TEST_F(OrdListSave, ThreeEntriesTakenInGivenSubscribersAndSavedTogether)
     }
     for (int row = 1; row <= 3; ++row) {
         SCOPED_TRACE(row);
-        giveTwoSubscribers(list, row);
+        ordertest::giveTwoSubscribers(list, row);
     }
     ASSERT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'\n').toStdString();
     for (int i = 1; i <= list.m_udtOrdItems.upperBound(); ++i) {
@@ -362,7 +326,7 @@ TEST_F(OrdListSave, ANewItemFromTheTemplateIsSavedOrCancelled)
     // typed and saved
     EXPECT_FALSE(list.NewItem());
     typeOrderNumber(list, QStringLiteral("n-7"));
-    giveTwoSubscribersToShown(list);
+    ordertest::giveTwoSubscribersToShown(list);
     boxes.clear();
     EXPECT_EQ(list.intSaveItem(), 0) << boxes.texts().join(u'\n').toStdString();
     EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral("数据成功保存！") });
