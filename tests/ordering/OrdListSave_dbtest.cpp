@@ -391,6 +391,12 @@ TEST_F(OrdListSave, SavingAllGoesOnPastAnItemThatFailsToWrite)
     EXPECT_EQ(cell(list, "EndFlag", 2), QString());
     EXPECT_FALSE(boxes.shown().isEmpty()) << "the refused write is reported";
 
+    // with nothing shown, saving the shown items does nothing and says nothing
+    boxes.clear();
+    list.m_udtCurItems.clear();
+    EXPECT_EQ(list.intSaveItem(), 0);
+    EXPECT_TRUE(boxes.shown().isEmpty());
+
     // while a new item is entered nothing is saved
     g_strTemplFile = writeTemplate(QStringLiteral("新刊"));
     (void)list.NewItem();
@@ -720,4 +726,28 @@ TEST_F(OrdListSave, AStoredItemIsLinkedToTheRecordTheTitleSearchFound)
         if (frmOrdSearch::loaded())
             delete frmOrdSearch::shared();
     }
+
+    // a new item being entered is linked without the question
+    g_strTemplFile = writeTemplate(QStringLiteral("新刊"));
+    frmOrdList list;
+    openDocument(list);
+    loadCatalogue(list);
+    (void)list.NewItem();
+    whenModalShown(QStringLiteral("frmOrdSearch"), [&](QWidget &w) {
+        auto &d = static_cast<frmOrdSearch &>(w);
+        d.m_strMarcNo = found;
+        g_intSearchAction = 1;
+        g_blnSearchOpt[0] = true;
+        g_blnSearchOpt[1] = g_blnSearchOpt[2] = false;
+        g_blnSearchOK = true;
+        d.done(QDialog::Accepted);
+    });
+    boxes.clear();
+    (void)list.MarcFind();
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    ASSERT_EQ(list.m_udtCurItems.upperBound(), 1);
+    EXPECT_EQ(list.m_udtCurItems[1].Key, QStringLiteral("newitem"));
+    EXPECT_EQ(udtGetValueItem(list.m_udtCurItems[1].Props, QStringLiteral("MarcNo")).Value, found);
+    EXPECT_EQ(list.m_udtCurItems[1].Marc.RecNo, found);
+    EXPECT_EQ(list.vsfBM->m_udtMarc.RecNo, found) << "the worksheet shows the record linked";
 }
