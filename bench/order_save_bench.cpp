@@ -42,7 +42,9 @@ QString recordNo(int i)
 
 QString orderNo(int i)
 {
-    return QStringLiteral("%1-%2").arg(1 + i / 1000, 2, 10, QLatin1Char('0')).arg(i % 1000 + 1, 3, 10, QLatin1Char('0'));
+    return QStringLiteral("%1-%2")
+        .arg(1 + i / 1000, 2, 10, QLatin1Char('0'))
+        .arg(i % 1000 + 1, 3, 10, QLatin1Char('0'));
 }
 
 bool isChanged(int i)
@@ -62,7 +64,8 @@ void fillCatalogue()
         QStringList records, items, subs, funds;
         for (int i = start; i < qMin(g_items, start + kBatchRows); ++i) {
             const QString no = orderNo(i);
-            records << QStringLiteral("('%1','C','11','2','图书馆学刊第%2号','1000-%3','某某出版社','2024','CN','chi')")
+            records << QStringLiteral(
+                "('%1','C','11','2','图书馆学刊第%2号','1000-%3','某某出版社','2024','CN','chi')")
                            .arg(recordNo(i))
                            .arg(i, 6, 10, QLatin1Char('0'))
                            .arg(i % 10000, 4, 10, QLatin1Char('0'));
@@ -71,17 +74,20 @@ void fillCatalogue()
                          .arg(no, recordNo(i));
             for (const char *loca : { "L1", "L2" }) {
                 subs << QStringLiteral("('P1','202501','%1','%2','2025',1,'0')").arg(no, QLatin1String(loca));
-                funds << QStringLiteral("('P1','202501','%1','%2','F1',1,120,'1')").arg(no, QLatin1String(loca));
+                funds << QStringLiteral("('P1','202501','%1','%2','F1',1,120,'1')")
+                             .arg(no, QLatin1String(loca));
             }
         }
-        exec(QStringLiteral("insert into marc (marc_rec_no, marc_type, doc_type_code, marc_use_flag, m_title, "
-                            "m_isbn, m_publisher, m_pub_year, country_code, lang_code) values ")
+        exec(
+            QStringLiteral("insert into marc (marc_rec_no, marc_type, doc_type_code, marc_use_flag, m_title, "
+                           "m_isbn, m_publisher, m_pub_year, country_code, lang_code) values ")
                 + records.join(u','),
             "records");
-        exec(QStringLiteral("insert into m_peri_ord_detl (publ_code, peri_ord_year, asord_no, carrier_code, "
-                            "get_mode_code, marc_rec_no, money_code, peri_price, peri_total_price, fore_price, "
-                            "fore_total_price, peri_ord_qty, resp_wkr, ord_flag, new_ord_flag, publ_freq, "
-                            "peri_type, fmt_asord_no, end_ord_flag) values ")
+        exec(QStringLiteral(
+                 "insert into m_peri_ord_detl (publ_code, peri_ord_year, asord_no, carrier_code, "
+                 "get_mode_code, marc_rec_no, money_code, peri_price, peri_total_price, fore_price, "
+                 "fore_total_price, peri_ord_qty, resp_wkr, ord_flag, new_ord_flag, publ_freq, "
+                 "peri_type, fmt_asord_no, end_ord_flag) values ")
                 + items.join(u','),
             "items");
         exec(QStringLiteral("insert into m_sub_ord_lst (publ_code, peri_ord_year, asord_no, location, "
@@ -104,8 +110,10 @@ void run(const char *engine, const platform::ConnectSettings &s)
     };
     connect();
     benchFillUnsynced(s, connect, [] {
-        exec(QStringLiteral("insert into publish_busi (publ_code, publ_name) values ('P1', '邮局发行')"), "publisher");
-        exec(QStringLiteral("insert into publish_sort (publ_code, oper_type, sequence) values ('P1', '1', 0)"),
+        exec(QStringLiteral("insert into publish_busi (publ_code, publ_name) values ('P1', '邮局发行')"),
+            "publisher");
+        exec(
+            QStringLiteral("insert into publish_sort (publ_code, oper_type, sequence) values ('P1', '1', 0)"),
             "order");
         must(LIB_DB_BeginTrans() == 0, "begin");
         fillCatalogue();
@@ -136,7 +144,8 @@ void run(const char *engine, const platform::ConnectSettings &s)
             continue;
         OrdItem it = list.udtGetRowItem(row);
         must(it.InUse && it.SubLines.upperBound() == 2, "the item with its two subscribers");
-        (void)udtSetValueItem(it.Props, QStringLiteral("改订"), QStringLiteral("改订"), QString(), QStringLiteral("Remark"));
+        (void)udtSetValueItem(
+            it.Props, QStringLiteral("改订"), QStringLiteral("改订"), QString(), QStringLiteral("Remark"));
         it.ItemState = 2;
         (void)udtSetRecF(list.m_udtOrdItems, it, it.Key);
         ++pending;

@@ -103,8 +103,8 @@ QStringList strDupKeysOf(const MarcRecord &rec)
 
 QVariant frmOrdList::CheckDataValid()
 {
-    if (platform::showMessageBox(platform::MsgIcon::Question, QStringLiteral("是否确认检查数据完整性"), windowTitle(),
-            platform::MsgButtons::YesNo)
+    if (platform::showMessageBox(platform::MsgIcon::Question, QStringLiteral("是否确认检查数据完整性"),
+            windowTitle(), platform::MsgButtons::YesNo)
         != platform::MsgButton::Yes)
         return QVariant();
     QApplication::setOverrideCursor(Qt::WaitCursor);

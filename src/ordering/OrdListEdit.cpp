@@ -37,7 +37,8 @@ platform::MsgButton ask(const QString &question, platform::MsgButtons buttons)
 // After a failed save: OK lets the document close (0), Cancel keeps it open (1).
 qint32 intCloseAfterFailedSave()
 {
-    return ask(QStringLiteral("保存纪录出错，是否退出？"), platform::MsgButtons::OkCancel) == platform::MsgButton::Ok
+    return ask(QStringLiteral("保存纪录出错，是否退出？"), platform::MsgButtons::OkCancel)
+            == platform::MsgButton::Ok
         ? 0
         : 1;
 }
@@ -46,8 +47,8 @@ qint32 intCloseAfterFailedSave()
 
 QString strStoredOrdKey(const OrdItem &item)
 {
-    return propValue(item, "Pub") + u'|' + propValue(item, "OrdYear") + u'|' + propValue(item, "AsordNo").toUpper()
-        + u'|' + propValue(item, "MarcNo");
+    return propValue(item, "Pub") + u'|' + propValue(item, "OrdYear") + u'|'
+        + propValue(item, "AsordNo").toUpper() + u'|' + propValue(item, "MarcNo");
 }
 
 void subFillZeroFundAmounts(OrdItem &item)
@@ -70,13 +71,16 @@ void subFillZeroFundAmounts(OrdItem &item)
 
 // --- one item ---------------------------------------------------------------------------
 
-int frmOrdList::intSaveOrdItem(int row, OrdItem &item, int index, bool worksheetShown, bool isNew, bool showMessages)
+int frmOrdList::intSaveOrdItem(
+    int row, OrdItem &item, int index, bool worksheetShown, bool isNew, bool showMessages)
 {
     Q_UNUSED(row);
     Q_UNUSED(index);
     if (!intCheckOrdItem(item, showMessages))
         return -2;
-    if (showStatus() == 1 && item.MarcChanged) {
+    // the worksheet holds the shown item's record only; a pending item saved with the
+    // others took its typing along when the worker left it
+    if (worksheetShown && item.MarcChanged) {
         MarcRecord rec = item.Marc;
         if (vsfBM->blnSimpleShown())
             vsfBM->subSimpleToMarc(rec);
@@ -174,13 +178,15 @@ int frmOrdList::intSaveAllItems(bool RefreshMode)
 {
     if (State() != dfsBrowse)
         return 0;
+    subKeepMarcEdits();
     setState(dfsSuspended);
     // a save of many items runs its duplicate checks in save mode as well: no dialog for
     // each title unless the check mode asks for one
     g_strDupChecked = QStringLiteral("1");
     QStringList keys;
     for (int i = 1; i <= m_udtOrdItems.upperBound(); ++i)
-        keys << (m_udtOrdItems[i].InUse && m_udtOrdItems[i].ItemState == 2 ? m_udtOrdItems[i].Key : QString());
+        keys << (m_udtOrdItems[i].InUse && m_udtOrdItems[i].ItemState == 2 ? m_udtOrdItems[i].Key
+                                                                           : QString());
     const QVector<int> rows = RefreshMode ? lngFindKeyRows(keys) : QVector<int>();
     int result = 0;
     const bool was = spdBookInfo->redraw();
@@ -318,7 +324,8 @@ qint32 frmOrdList::confirmClose()
         }
     }
     if (FormType() == 2 && blnHasChangedItems()) {
-        const MsgButton b = ask(QStringLiteral("存在被修改但未保存的记录，是否保存记录后退出？"), MsgButtons::YesNoCancel);
+        const MsgButton b
+            = ask(QStringLiteral("存在被修改但未保存的记录，是否保存记录后退出？"), MsgButtons::YesNoCancel);
         if (b != MsgButton::Yes && b != MsgButton::No)
             return 1;
         if (b == MsgButton::Yes && intSaveAllItems(true) < 0)
@@ -330,7 +337,8 @@ qint32 frmOrdList::confirmClose()
         fromCatalogue = m_udtOrdItems[i].InUse && m_udtOrdItems[i].FromAsord;
     if (!fromCatalogue)
         return 0;
-    switch (ask(QStringLiteral("存在从征订目录转入的临时订购信息，是否保存为订购断点文件？"), MsgButtons::YesNoCancel)) {
+    switch (ask(QStringLiteral("存在从征订目录转入的临时订购信息，是否保存为订购断点文件？"),
+        MsgButtons::YesNoCancel)) {
     case MsgButton::Yes:
         return intSaveReviewFile() == 0 ? 0 : 1;
     case MsgButton::No:

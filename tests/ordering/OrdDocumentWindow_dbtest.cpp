@@ -6,13 +6,20 @@
 
 #include "catalog/CatalogueTestData.h"
 #include "catalog/frmCataList.h"
+#include "OrderCodeTables.h"
+#include "SubscriberPaneInput.h"
+#include "catalog/CatalogueData.h"
+#include "foundation/AcqCodes.h"
 #include "foundation/CodeTables.h"
+#include "foundation/OptionVars.h"
+#include "foundation/SerialHelpers.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibEnv.h"
 #include "foundation/LoginState.h"
 #include "foundation/QKBaseData.h"
 #include "foundation/SysPara.h"
 #include "marc/MarcField.h"
+#include "marc/MarcIdxPara.h"
 #include "marc/MarcStore.h"
 #include "marc/worksheet/MarcWorksheet.h"
 #include "ordering/OrdCataTree.h"
@@ -25,6 +32,7 @@
 #include "platform/SpdGrid.h"
 #include "shell/CommandTable.h"
 #include "shell/frmMain.h"
+#include <QScopeGuard>
 #include "support/DbFixture.h"
 #include "support/LoginWindows.h"
 #include "support/UserInput.h"
@@ -362,6 +370,114 @@ TEST_F(OrdDocumentWindow, BatchChangeAndGroupViewFromTheWorkspace)
     w->command("cmdGrid")->trigger();
     EXPECT_FALSE(list->GroupMode());
     EXPECT_EQ(g->maxRows(), 30);
+}
+
+TEST_F(OrdDocumentWindow, NextYearsCatalogueFilledFromEntriesAndSavedFromTheWorkspace)
+{
+    // next year's catalogue, empty; a subscription catalogue of three entries; two
+    // locations with their fund accounts
+    ordertest::addCatalogue(QStringLiteral("P1"), QStringLiteral("202501"));
+    const auto run = [](const QString &sql) { ASSERT_EQ(LIB_DB_Execute(sql), 0) << sql.toStdString(); };
+    run(QStringLiteral("insert into peri_asord_cata (publ_code, publ_year_month) values ('P1', '202412')"));
+    // the index groups the start-up loads, for the records' index rows and brief columns
+    ASSERT_EQ(intInitMarcIdxPara(), 0) << g_strErrDesc.toStdString();
+    // the fixture's catalogue records were written by number: new ones come after them
+    run(QStringLiteral("update marc_no_counter set last_no = 100 where marc_family = 0"));
+    run(QStringLiteral("insert into fund_src_code (fund_src_code, fund_src_name, code_use_flag) values "
+                       "('F1', '中央经费', '1')"));
+    run(QStringLiteral("insert into sub_acct (location, fund_src_code, use_flag) values ('L1', 'F1', '0'), "
+                       "('L2', 'F1', '0')"));
+    ASSERT_EQ(LIB_LoadFundSrcLists(), 0);
+    const struct
+    {
+        const char *no, *title, *issn;
+    } entries[] = { { "a1", "中国图书馆学报", "1001-8867" }, { "A2", "大学图书馆学报", "1002-1027" },
+        { "增刊3", "图书情报工作", "0252-3116" } };
+    for (const auto &e : entries) {
+        MarcRecord rec = catalogtest::serialRecord(QString::fromUtf8(e.title), QString::fromLatin1(e.issn));
+        rec.RecNo = strGetNewMarcNo(1).rightJustified(10, u'0');
+        ASSERT_EQ(intSaveCataEntry(rec, catalogtest::entryOf(QStringLiteral("P1"), QStringLiteral("202412"),
+                                            QString::fromUtf8(e.no)),
+                      true, true, QString()),
+            0)
+            << g_strErrDesc.toStdString();
+    }
+    const DbResult locations = g_varLocations, allLoca = g_varAllLoca;
+    const QString defLoca = g_strDefLoca, defFund = g_strDefFund, dupMode = g_strDupMode;
+    g_varLocations = ordertest::codeTable({ { "L1", "总馆" }, { "L2", "分馆" } });
+    g_varAllLoca = g_varLocations;
+    g_strDefLoca = QStringLiteral("L1");
+    g_strDefFund = QStringLiteral("F1");
+    g_strDupMode = QStringLiteral("1");
+    const auto restore = qScopeGuard([&] {
+        g_varLocations = locations;
+        g_varAllLoca = allLoca;
+        g_strDefLoca = defLoca;
+        g_strDefFund = defFund;
+        g_strDupMode = dupMode;
+    });
+
+    // the document's lists take the locations; the options read at the login give way to
+    // the test's defaults
+    openCatalogue();
+    g_strDefLoca = QStringLiteral("L1");
+    g_strDefFund = QStringLiteral("F1");
+    g_strDupMode = QStringLiteral("1");
+    ordertest::clickNode(w->orderTree()->trvOrderList(), w->orderTree()->nodeByKey(QStringLiteral("APP1202501")));
+    ASSERT_EQ(list->ItemCount(), 0);
+    // taken in as the workspace's paste takes catalogue entries
+    for (const auto &e : entries)
+        ASSERT_TRUE(list->InsertAsordData(QStringLiteral("P1"), QStringLiteral("202412"), QString::fromUtf8(e.no)));
+    SpdGrid *g = list->spdBookInfo;
+    const int titleCol = list->lngFieldCol(QStringLiteral("Title"));
+    for (int row = 1; row <= 3; ++row) {
+        EXPECT_EQ(g->foreColor(titleCol, row), QColor(255, 0, 0));
+        EXPECT_EQ(g->pictureKey(frmOrdList::kColNewPic, row), QStringLiteral("NewFlag"));
+        EXPECT_EQ(g->text(list->keyCol(), row).split(u'|').size(), 6);
+    }
+    // room for the subscriber pane: the worker shows it alone under the grid
+    frmMain::instance()->resize(1600, 1200);
+    w->dispatch(w->command("cmdFrameOnlySubInfo"));
+    QCoreApplication::processEvents();
+    for (int row = 1; row <= 3; ++row) {
+        SCOPED_TRACE(row);
+        ordertest::giveTwoSubscribers(*list, row);
+    }
+    ASSERT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join(u'|').toStdString();
+    w->subRefreshCommand(w->ActiveFormInfo(), false);
+    boxes->answerWith(platform::MsgButton::Ok);
+    tool("cmdSaveAll");
+    EXPECT_EQ(boxes->texts(), QStringList { "是否保存所有的纪录？（请注意批量增加订户不可使用此功能）" });
+
+    DbResult r;
+    ASSERT_EQ(LIB_DB_Select("select d.asord_no, d.fmt_asord_no, m.marc_use_flag, m.m_title, "
+                            "(select count(*) from marc_idx i where i.marc_rec_no = d.marc_rec_no), "
+                            "(select count(*) from m_sub_ord_lst s where s.asord_no = d.asord_no), "
+                            "(select count(*) from m_peri_sub_fund_out f where f.asord_no = d.asord_no), "
+                            "(select count(*) from m_peri_ord_dist_lst p where p.asord_no = d.asord_no), "
+                            "length(d.marc_rec_no) from m_peri_ord_detl d join marc m on m.marc_rec_no = "
+                            "d.marc_rec_no where d.publ_code = 'P1' and d.peri_ord_year = '202501' order by "
+                            "d.asord_no",
+                  r),
+        0);
+    QStringList stored;
+    for (int i = 0; i < r.rowCount; ++i) {
+        QStringList cells;
+        for (int c = 0; c < r.colCount; ++c)
+            cells << (c == 4 ? (r.value(c, i).toInt() > 0 ? QStringLiteral("indexed") : QStringLiteral("no index"))
+                             : r.text(c, i));
+        stored << cells.join(u'|');
+    }
+    EXPECT_EQ(stored,
+        (QStringList { QStringLiteral("A1|%1|2|中国图书馆学报|indexed|2|2|1|10").arg(strFormatYearNo(QStringLiteral("a1"))),
+            QStringLiteral("A2|%1|2|大学图书馆学报|indexed|2|2|1|10").arg(strFormatYearNo(QStringLiteral("A2"))),
+            QStringLiteral("增刊3|%1|2|图书情报工作|indexed|2|2|1|10").arg(strFormatYearNo(QStringLiteral("增刊3"))) }));
+    for (int row = 1; row <= 3; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(g->foreColor(titleCol, row), QColor(0, 0, 0));
+        EXPECT_EQ(g->text(list->lngFieldCol(QStringLiteral("EndFlag")), row), QStringLiteral("F"));
+        EXPECT_EQ(g->text(list->keyCol(), row).split(u'|').size(), 4);
+    }
 }
 
 TEST_F(OrdDocumentWindow, SaveAllCancelledAndCancelOutsideANewItemAskOrDoNothing)

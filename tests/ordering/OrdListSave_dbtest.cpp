@@ -5,17 +5,18 @@
 // rows taken out of the group view.
 #include "OrderCodeTables.h"
 #include "OrderItemBuilder.h"
+#include "SubscriberPaneInput.h"
 #include "TitleSearchTestData.h"
 
 #include "catalog/frmCataList.h"
 #include "foundation/AcqCodes.h"
 #include "foundation/LibEnv.h"
 #include "foundation/OptionVars.h"
+#include "foundation/OrderListText.h"
 #include "foundation/SerialHelpers.h"
 #include "marc/BriefItems.h"
 #include "marc/MarcRecord.h"
 #include "ordering/OrdItemSave.h"
-#include "foundation/OrderListText.h"
 #include "ordering/OrderColumns.h"
 #include "ordering/OrderData.h"
 #include "ordering/frmOrdFindSameBox.h"
@@ -37,7 +38,6 @@ namespace ordlistsavetest {
 using catalogtest::exec;
 using platform::MsgButton;
 using searchtest::settle;
-using Pane = frmOrdSubInfo;
 
 QString one(const QString &sql)
 {
@@ -91,8 +91,8 @@ protected:
         g_varLocations = ordertest::codeTable({ { "L1", "总馆" }, { "L2", "分馆" } });
         g_varAllLoca = g_varLocations;
         // a new item's default frequency is the seventh of the list
-        g_varPublFreq = ordertest::codeTable({ { "D", "日刊" }, { "W", "周刊" }, { "T", "旬刊" }, { "H", "半月刊" },
-            { "J", "双月刊" }, { "Q", "季刊" }, { "M", "月刊" } });
+        g_varPublFreq = ordertest::codeTable({ { "D", "日刊" }, { "W", "周刊" }, { "T", "旬刊" },
+            { "H", "半月刊" }, { "J", "双月刊" }, { "Q", "季刊" }, { "M", "月刊" } });
         g_strDefLoca = QStringLiteral("L1");
         g_strDefFund = QStringLiteral("F1");
         ordertest::addCatalogue(QStringLiteral("P1"), QStringLiteral("202501"));
@@ -147,42 +147,6 @@ protected:
         const ValueItem v = udtGetValueItem(it.Props, QString::fromLatin1(key));
         return v.Text + u'=' + v.Value;
     }
-    static void clickTool(Pane *pane, const char *key)
-    {
-        DockCommand *c = pane->dsMain->command(QString::fromLatin1(key));
-        ASSERT_TRUE(c) << key;
-        QWidget *w = pane->dsMain->toolBar(QStringLiteral("tbSubInfo"))->widgetForAction(c);
-        ASSERT_TRUE(w) << key;
-        clickOn(w);
-    }
-    // The row made current by a click, then two subscribers given in the pane: 总馆 checking
-    // in with one copy of 中央经费 placed at 总馆, and 分馆 without check-in, one copy of
-    // 中央经费.
-    void giveTwoSubscribers(frmOrdList &list, int row)
-    {
-        clickCell(list.spdBookInfo, list.lngFieldCol(QStringLiteral("Title")), row);
-        giveTwoSubscribersToShown(list);
-    }
-    void giveTwoSubscribersToShown(frmOrdList &list)
-    {
-        Pane *pane = list.m_frmSubInfo;
-        pane->activateWindow();
-        settle();
-        clickTool(pane, "cmdSubAdd");
-        ASSERT_TRUE(pickListEntry(pane->spdDistLoca, Pane::kDistName, 1, QStringLiteral("总馆")));
-        typeIntoCell(pane->spdDistLoca, Pane::kDistLabel, 1, QStringLiteral("A架"));
-        clickTool(pane, "cmdSubAdd");
-        ASSERT_TRUE(pickListEntry(pane->spdSubInfo, Pane::kValueCol, Pane::kRowLocation, QStringLiteral("分馆")));
-        clickCell(pane->spdSubInfo, Pane::kValueCol, Pane::kRowChkFlag);
-        ASSERT_TRUE(pickListEntry(pane->spdFundSrc, Pane::kFundName, 1, QStringLiteral("中央经费")));
-        settle();
-    }
-    static void typeIntoCell(SpdGrid *g, int col, int row, const QString &text)
-    {
-        clickCell(g, col, row);
-        retype(text);
-        pressKey(Qt::Key_Return);
-    }
     // A worksheet template file of a Chinese serial with one title.
     QString writeTemplate(const QString &title)
     {
@@ -231,8 +195,9 @@ protected:
     static void refuseOrderLine(const QString &no)
     {
         if (onPostgres()) {
-            exec(QStringLiteral("create function t_refuse_line() returns trigger language plpgsql as $$ begin "
-                                "if new.asord_no = '%1' then raise exception 'refused'; end if; return new; end $$")
+            exec(QStringLiteral(
+                "create function t_refuse_line() returns trigger language plpgsql as $$ begin "
+                "if new.asord_no = '%1' then raise exception 'refused'; end if; return new; end $$")
                      .arg(no));
             exec(QStringLiteral("create trigger t_refuse_line before insert or update on m_peri_ord_detl for "
                                 "each row execute function t_refuse_line()"));
@@ -252,8 +217,8 @@ using namespace ordlistsavetest;
 TEST_F(OrdListSave, ThreeEntriesTakenInGivenSubscribersAndSavedTogether)
 {
     // the first title is in the library already, awaiting cataloguing
-    const QString libA1 = addLibrary({ QStringLiteral("中国图书馆学报"), QString(), QStringLiteral("1001-8867"),
-        QStringLiteral("2") });
+    const QString libA1 = addLibrary(
+        { QStringLiteral("中国图书馆学报"), QString(), QStringLiteral("1001-8867"), QStringLiteral("2") });
     g_strDupMode = QStringLiteral("2");
     frmOrdList list;
     openDocument(list);
@@ -266,7 +231,7 @@ TEST_F(OrdListSave, ThreeEntriesTakenInGivenSubscribersAndSavedTogether)
     }
     for (int row = 1; row <= 3; ++row) {
         SCOPED_TRACE(row);
-        giveTwoSubscribers(list, row);
+        ordertest::giveTwoSubscribers(list, row);
     }
     ASSERT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'\n').toStdString();
     for (int i = 1; i <= list.m_udtOrdItems.upperBound(); ++i) {
@@ -279,9 +244,9 @@ TEST_F(OrdListSave, ThreeEntriesTakenInGivenSubscribersAndSavedTogether)
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'\n').toStdString();
     EXPECT_FALSE(frmOrdFindSameBox::loaded() && frmOrdFindSameBox::shared()->isVisible());
 
-    const QStringList lines = rows(QStringLiteral(
-        "select asord_no, fmt_asord_no, marc_rec_no, new_ord_flag from m_peri_ord_detl where publ_code='P1' and "
-        "peri_ord_year='202501' order by asord_no"));
+    const QStringList lines = rows(QStringLiteral("select asord_no, fmt_asord_no, marc_rec_no, new_ord_flag "
+                                                  "from m_peri_ord_detl where publ_code='P1' and "
+                                                  "peri_ord_year='202501' order by asord_no"));
     ASSERT_EQ(lines.size(), 3) << lines.join(u'\n').toStdString();
     QStringList numbers;
     const QString typed[] = { QStringLiteral("a1"), QStringLiteral("A2"), QStringLiteral("增刊3") };
@@ -298,21 +263,24 @@ TEST_F(OrdListSave, ThreeEntriesTakenInGivenSubscribersAndSavedTogether)
     for (int i : { 1, 2 }) {
         const QString rec = lines[i].split(u'|')[2];
         EXPECT_NE(rec, libA1);
-        EXPECT_EQ(one(QStringLiteral("select marc_use_flag, m_title from marc where marc_rec_no='%1'").arg(rec)),
+        EXPECT_EQ(
+            one(QStringLiteral("select marc_use_flag, m_title from marc where marc_rec_no='%1'").arg(rec)),
             QStringLiteral("2"));
         EXPECT_EQ(rows(QStringLiteral("select m_title from marc where marc_rec_no='%1'").arg(rec)),
             QStringList { titles[i] });
-        EXPECT_GT(one(QStringLiteral("select count(*) from marc_idx where marc_rec_no='%1'").arg(rec)).toInt(), 0);
+        EXPECT_GT(
+            one(QStringLiteral("select count(*) from marc_idx where marc_rec_no='%1'").arg(rec)).toInt(), 0);
     }
-    EXPECT_EQ(one(QStringLiteral("select count(*) from marc")), QStringLiteral("3")) << "two new, one taken over";
+    EXPECT_EQ(one(QStringLiteral("select count(*) from marc")), QStringLiteral("3"))
+        << "two new, one taken over";
     for (const QString &no : numbers) {
         SCOPED_TRACE(no.toStdString());
         const QString where = QStringLiteral(" where asord_no=") + LIB_SqlStr(no);
         EXPECT_EQ(rows(QStringLiteral("select location, chk_stat, sub_peri_qty from m_sub_ord_lst") + where
                       + QStringLiteral(" order by location")),
             (QStringList { "L1|1|1", "L2|0|1" }));
-        EXPECT_EQ(rows(QStringLiteral("select location, fund_src_code, sub_qty from m_peri_sub_fund_out") + where
-                      + QStringLiteral(" order by location")),
+        EXPECT_EQ(rows(QStringLiteral("select location, fund_src_code, sub_qty from m_peri_sub_fund_out")
+                      + where + QStringLiteral(" order by location")),
             (QStringList { "L1|F1|1", "L2|F1|1" }));
         EXPECT_EQ(rows(QStringLiteral("select location, dist_loca, dist_qty, label from m_peri_ord_dist_lst")
                       + where),
@@ -322,6 +290,8 @@ TEST_F(OrdListSave, ThreeEntriesTakenInGivenSubscribersAndSavedTogether)
         SCOPED_TRACE(row);
         EXPECT_EQ(g->foreColor(list.lngFieldCol(QStringLiteral("Title")), row), QColor(0, 0, 0));
         EXPECT_EQ(cell(list, "EndFlag", row), QStringLiteral("F"));
+        EXPECT_EQ(cell(list, "Title", row),
+            (QStringList { "中国图书馆学报", "大学图书馆学报", "图书情报工作" })[row - 1]);
         EXPECT_EQ(cell(list, "Valid", row), QString());
         EXPECT_EQ(g->text(list.keyCol(), row).split(u'|').size(), 4);
         EXPECT_TRUE(g->pictureKey(frmOrdList::kColEditFlag, row).isEmpty());
@@ -332,7 +302,8 @@ TEST_F(OrdListSave, ThreeEntriesTakenInGivenSubscribersAndSavedTogether)
 
 TEST_F(OrdListSave, ANewItemFromTheTemplateIsSavedOrCancelled)
 {
-    (void)storedItem(QStringLiteral("S-1"), addLibrary({ QStringLiteral("旧刊"), QString(), QStringLiteral("1"), QStringLiteral("2") }));
+    (void)storedItem(QStringLiteral("S-1"),
+        addLibrary({ QStringLiteral("旧刊"), QString(), QStringLiteral("1"), QStringLiteral("2") }));
     g_strTemplFile = writeTemplate(QStringLiteral("新刊甲"));
     g_strDupMode = QStringLiteral("1");
     frmOrdList list;
@@ -360,7 +331,7 @@ TEST_F(OrdListSave, ANewItemFromTheTemplateIsSavedOrCancelled)
     // typed and saved
     EXPECT_FALSE(list.NewItem());
     typeOrderNumber(list, QStringLiteral("n-7"));
-    giveTwoSubscribersToShown(list);
+    ordertest::giveTwoSubscribersToShown(list);
     boxes.clear();
     EXPECT_EQ(list.intSaveItem(), 0) << boxes.texts().join(u'\n').toStdString();
     EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral("数据成功保存！") });
@@ -372,12 +343,15 @@ TEST_F(OrdListSave, ANewItemFromTheTemplateIsSavedOrCancelled)
     EXPECT_EQ(cell(list, "AsordNo", 2), QStringLiteral("N-7"));
     const QString recNo = one(QStringLiteral("select marc_rec_no from m_peri_ord_detl where asord_no='N-7'"));
     EXPECT_EQ(recNo.size(), 10);
-    EXPECT_EQ(one(QStringLiteral("select m_title from marc where marc_rec_no='%1'").arg(recNo)), QStringLiteral("新刊甲"));
-    EXPECT_EQ(one(QStringLiteral("select new_ord_flag from m_peri_ord_detl where asord_no='N-7'")), QStringLiteral("0"));
+    EXPECT_EQ(one(QStringLiteral("select m_title from marc where marc_rec_no='%1'").arg(recNo)),
+        QStringLiteral("新刊甲"));
+    EXPECT_EQ(one(QStringLiteral("select new_ord_flag from m_peri_ord_detl where asord_no='N-7'")),
+        QStringLiteral("0"));
     EXPECT_EQ(list.spdBookInfo->text(list.keyCol(), 2), QStringLiteral("P1|202501|N-7|") + recNo);
     ASSERT_EQ(list.m_udtCurItems.upperBound(), 1);
     EXPECT_EQ(prop(list.m_udtCurItems[1], "NewFlag"), QStringLiteral("新订刊=0"));
-    EXPECT_EQ(prop(list.m_udtCurItems[1], "FAsordNo"), QStringLiteral("%1=%1").arg(strFormatYearNo(QStringLiteral("n-7"))));
+    EXPECT_EQ(prop(list.m_udtCurItems[1], "FAsordNo"),
+        QStringLiteral("%1=%1").arg(strFormatYearNo(QStringLiteral("n-7"))));
     EXPECT_EQ(lngFindRecF(list.m_udtOrdItems, QStringLiteral("newitem")), 0);
 }
 
@@ -385,7 +359,8 @@ TEST_F(OrdListSave, SavingAllGoesOnPastAnItemThatFailsToWrite)
 {
     frmOrdList list;
     openDocument(list);
-    const QString rec = addLibrary({ QStringLiteral("刊"), QString(), QStringLiteral("1"), QStringLiteral("2") });
+    const QString rec
+        = addLibrary({ QStringLiteral("刊"), QString(), QStringLiteral("1"), QStringLiteral("2") });
     for (const char *no : { "B1", "B2", "B3" })
         (void)storedItem(QString::fromLatin1(no), rec);
     loadCatalogue(list);
@@ -416,6 +391,12 @@ TEST_F(OrdListSave, SavingAllGoesOnPastAnItemThatFailsToWrite)
     EXPECT_EQ(cell(list, "EndFlag", 2), QString());
     EXPECT_FALSE(boxes.shown().isEmpty()) << "the refused write is reported";
 
+    // with nothing shown, saving the shown items does nothing and says nothing
+    boxes.clear();
+    list.m_udtCurItems.clear();
+    EXPECT_EQ(list.intSaveItem(), 0);
+    EXPECT_TRUE(boxes.shown().isEmpty());
+
     // while a new item is entered nothing is saved
     g_strTemplFile = writeTemplate(QStringLiteral("新刊"));
     (void)list.NewItem();
@@ -427,12 +408,14 @@ TEST_F(OrdListSave, ABatchChangeFillsTheEmptyAmountsAndASecondSaveKeepsThem)
 {
     frmOrdList list;
     openDocument(list);
-    const QString rec = addLibrary({ QStringLiteral("刊"), QString(), QStringLiteral("1"), QStringLiteral("2") });
+    const QString rec
+        = addLibrary({ QStringLiteral("刊"), QString(), QStringLiteral("1"), QStringLiteral("2") });
     OrdItem typed = storedItem(QStringLiteral("C1"), rec);
     (void)storedItem(QStringLiteral("C2"), rec);
     // C1's second fund line had its amount typed
-    exec(QStringLiteral("insert into m_peri_sub_fund_out (publ_code, peri_ord_year, asord_no, location, "
-                        "fund_src_code, sub_qty, sub_amt) values ('P1', '202501', 'C1', 'L1', 'F2', 1, 7.5)"));
+    exec(
+        QStringLiteral("insert into m_peri_sub_fund_out (publ_code, peri_ord_year, asord_no, location, "
+                       "fund_src_code, sub_qty, sub_amt) values ('P1', '202501', 'C1', 'L1', 'F2', 1, 7.5)"));
     loadCatalogue(list);
     list.setMultiSelected(true);
     list.SelectAll(true);
@@ -442,8 +425,9 @@ TEST_F(OrdListSave, ABatchChangeFillsTheEmptyAmountsAndASecondSaveKeepsThem)
     for (int pass = 1; pass <= 2; ++pass) {
         SCOPED_TRACE(pass);
         EXPECT_EQ(list.intSaveItem(), 0) << boxes.texts().join(u'\n').toStdString();
-        EXPECT_EQ(rows(QStringLiteral("select asord_no, fund_src_code, sub_qty, sub_amt from m_peri_sub_fund_out "
-                                      "order by asord_no, fund_src_code")),
+        EXPECT_EQ(
+            rows(QStringLiteral("select asord_no, fund_src_code, sub_qty, sub_amt from m_peri_sub_fund_out "
+                                "order by asord_no, fund_src_code")),
             (QStringList { "C1|F1|2|121", "C1|F2|1|7.5", "C2|F1|2|121" }));
         for (int i = 1; i <= list.m_udtCurItems.upperBound(); ++i) {
             if (list.m_udtCurItems[i].InUse) {
@@ -459,13 +443,15 @@ TEST_F(OrdListSave, TheLinesWithoutSubscribersAreMarkedWhenAsked)
 {
     frmOrdList list;
     openDocument(list);
-    const QString rec = addLibrary({ QStringLiteral("刊"), QString(), QStringLiteral("1"), QStringLiteral("2") });
+    const QString rec
+        = addLibrary({ QStringLiteral("刊"), QString(), QStringLiteral("1"), QStringLiteral("2") });
     (void)storedItem(QStringLiteral("D1"), rec);
     // D2 without subscribers; d3 differs from D3 only in letter case
     for (const char *no : { "D2", "d3" })
-        exec(QStringLiteral("insert into m_peri_ord_detl (publ_code, peri_ord_year, asord_no, marc_rec_no, "
-                            "peri_ord_qty, ord_flag, new_ord_flag, end_ord_flag) values ('P1', '202501', '%1', "
-                            "'%2', 1, '0', '0', '0')")
+        exec(QStringLiteral(
+            "insert into m_peri_ord_detl (publ_code, peri_ord_year, asord_no, marc_rec_no, "
+            "peri_ord_qty, ord_flag, new_ord_flag, end_ord_flag) values ('P1', '202501', '%1', "
+            "'%2', 1, '0', '0', '0')")
                  .arg(QLatin1String(no), rec));
     loadCatalogue(list);
     ASSERT_EQ(list.ItemCount(), 3);
@@ -495,17 +481,15 @@ TEST_F(OrdListSave, TheLinesWithoutSubscribersAreMarkedWhenAsked)
 
 TEST_F(OrdListSave, TheDuplicateCheckInSaveModeAndARecordThatCannotBeRead)
 {
-    const QString lib = addLibrary({ QStringLiteral("大学图书馆学报"), QString(), QStringLiteral("1002-1027"),
-        QStringLiteral("2") });
+    const QString lib = addLibrary(
+        { QStringLiteral("大学图书馆学报"), QString(), QStringLiteral("1002-1027"), QStringLiteral("2") });
     const struct
     {
         const char *mode;
         int entry; // 1: a1 (no duplicate), 2: A2 (one duplicate)
         bool shown, taken;
     } cases[] = {
-        { "1", 1, false, false },
-        { "2", 1, false, false },
-        { "2", 2, false, true },
+        { "1", 1, false, false }, { "2", 1, false, false }, { "2", 2, false, true },
         { "1", 2, true, false }, // shown, answered with Cancel
     };
     for (const auto &c : cases) {
@@ -556,7 +540,8 @@ TEST_F(OrdListSave, TheDuplicateCheckInSaveModeAndARecordThatCannotBeRead)
 
 TEST_F(OrdListSave, ClosingAsksAboutWhatIsUnsaved)
 {
-    const QString rec = addLibrary({ QStringLiteral("刊"), QString(), QStringLiteral("1"), QStringLiteral("2") });
+    const QString rec
+        = addLibrary({ QStringLiteral("刊"), QString(), QStringLiteral("1"), QStringLiteral("2") });
     (void)storedItem(QStringLiteral("Q1"), rec);
     g_strTemplFile = writeTemplate(QStringLiteral("新刊"));
     const QString changedQ = QStringLiteral("存在被修改但未保存的记录，是否保存记录后退出？");
@@ -574,8 +559,8 @@ TEST_F(OrdListSave, ClosingAsksAboutWhatIsUnsaved)
         int stateAfter;
     } cases[] = {
         { "a bulk operation runs", Suspended, {}, 1, {}, dfsSuspended },
-        { "new item: Yes, the save is refused, then Cancel", Entering, { MsgButton::Yes, MsgButton::Ok, MsgButton::Cancel },
-            1, { newQ, failedQ }, dfsNewItem },
+        { "new item: Yes, the save is refused, then Cancel", Entering,
+            { MsgButton::Yes, MsgButton::Ok, MsgButton::Cancel }, 1, { newQ, failedQ }, dfsNewItem },
         { "new item: No", Entering, { MsgButton::No }, 0, { newQ }, dfsNewItem },
         { "new item: Cancel", Entering, { MsgButton::Cancel }, 1, { newQ }, dfsNewItem },
         { "changed: Yes, saved", Changed, { MsgButton::Yes }, 0, { changedQ }, dfsBrowse },
@@ -583,7 +568,8 @@ TEST_F(OrdListSave, ClosingAsksAboutWhatIsUnsaved)
         { "changed: Cancel", Changed, { MsgButton::Cancel }, 1, { changedQ }, dfsBrowse },
         { "taken in: No", TakenIn, { MsgButton::No }, 0, { reviewQ }, dfsBrowse },
         { "taken in: Cancel", TakenIn, { MsgButton::Cancel }, 1, { reviewQ }, dfsBrowse },
-        { "taken in: Yes, the file dialog cancelled", TakenIn, { MsgButton::Yes }, 1, { reviewQ }, dfsBrowse },
+        { "taken in: Yes, the file dialog cancelled", TakenIn, { MsgButton::Yes }, 1, { reviewQ },
+            dfsBrowse },
         { "changed and taken in: No, then No", ChangedAndTakenIn, { MsgButton::No, MsgButton::No }, 0,
             { changedQ, reviewQ }, dfsBrowse },
         { "changed and taken in: Yes saved, then Cancel", ChangedAndTakenIn,
@@ -602,7 +588,8 @@ TEST_F(OrdListSave, ClosingAsksAboutWhatIsUnsaved)
             udtSetRecF(list.m_udtOrdItems, it, it.Key);
         }
         if (c.setup == TakenIn || c.setup == ChangedAndTakenIn) {
-            ASSERT_TRUE(list.InsertAsordData(QStringLiteral("P1"), QStringLiteral("202412"), QStringLiteral("A2")));
+            ASSERT_TRUE(
+                list.InsertAsordData(QStringLiteral("P1"), QStringLiteral("202412"), QStringLiteral("A2")));
         }
         if (c.setup == Entering) {
             (void)list.NewItem();
@@ -629,14 +616,16 @@ TEST_F(OrdListSave, ClosingAsksAboutWhatIsUnsaved)
         EXPECT_EQ(questions, c.questions);
         EXPECT_EQ(list.State(), c.stateAfter);
         if (c.setup == Changed && c.answers.first() == MsgButton::Yes) {
-            EXPECT_EQ(one(QStringLiteral("select remark from m_peri_ord_detl where asord_no='Q1'")), QStringLiteral("改"));
+            EXPECT_EQ(one(QStringLiteral("select remark from m_peri_ord_detl where asord_no='Q1'")),
+                QStringLiteral("改"));
         }
     }
 }
 
 TEST_F(OrdListSave, RowsTakenOutOfTheGroupViewKeepTheGroupsRight)
 {
-    const QString rec = addLibrary({ QStringLiteral("刊"), QString(), QStringLiteral("1"), QStringLiteral("2") });
+    const QString rec
+        = addLibrary({ QStringLiteral("刊"), QString(), QStringLiteral("1"), QStringLiteral("2") });
     for (const char *no : { "G1", "G2", "G3", "G4" })
         (void)storedItem(QString::fromLatin1(no), rec);
     exec(QStringLiteral("update m_peri_ord_detl set new_ord_flag='1' where asord_no in ('G3', 'G4')"));
@@ -657,10 +646,13 @@ TEST_F(OrdListSave, RowsTakenOutOfTheGroupViewKeepTheGroupsRight)
         QStringList out;
         for (int i = 1; i <= list.m_udtGroups.upperBound(); ++i)
             if (list.m_udtGroups[i].InUse)
-                out << QStringLiteral("%1:%2").arg(list.m_udtGroups[i].HeaderRow).arg(list.m_udtGroups[i].ItemRows);
+                out << QStringLiteral("%1:%2")
+                           .arg(list.m_udtGroups[i].HeaderRow)
+                           .arg(list.m_udtGroups[i].ItemRows);
         return out;
     };
-    const auto key = [&](const char *no) { return QStringLiteral("P1|202501|%1|").arg(QLatin1String(no)) + rec; };
+    const auto key
+        = [&](const char *no) { return QStringLiteral("P1|202501|%1|").arg(QLatin1String(no)) + rec; };
     ASSERT_EQ(shown(), (QStringList { "新订刊（2）", "G1", "G2", "续订刊（2）", "G3", "G4" }));
     ASSERT_EQ(headers(), (QStringList { "1:2", "4:2" }));
     const struct
@@ -689,8 +681,10 @@ TEST_F(OrdListSave, RowsTakenOutOfTheGroupViewKeepTheGroupsRight)
 
 TEST_F(OrdListSave, AStoredItemIsLinkedToTheRecordTheTitleSearchFound)
 {
-    const QString own = addLibrary({ QStringLiteral("本刊"), QString(), QStringLiteral("1"), QStringLiteral("2") });
-    const QString found = addLibrary({ QStringLiteral("他刊"), QString(), QStringLiteral("2"), QStringLiteral("2") });
+    const QString own
+        = addLibrary({ QStringLiteral("本刊"), QString(), QStringLiteral("1"), QStringLiteral("2") });
+    const QString found
+        = addLibrary({ QStringLiteral("他刊"), QString(), QStringLiteral("2"), QStringLiteral("2") });
     (void)storedItem(QStringLiteral("M1"), own);
     const struct
     {
@@ -732,4 +726,28 @@ TEST_F(OrdListSave, AStoredItemIsLinkedToTheRecordTheTitleSearchFound)
         if (frmOrdSearch::loaded())
             delete frmOrdSearch::shared();
     }
+
+    // a new item being entered is linked without the question
+    g_strTemplFile = writeTemplate(QStringLiteral("新刊"));
+    frmOrdList list;
+    openDocument(list);
+    loadCatalogue(list);
+    (void)list.NewItem();
+    whenModalShown(QStringLiteral("frmOrdSearch"), [&](QWidget &w) {
+        auto &d = static_cast<frmOrdSearch &>(w);
+        d.m_strMarcNo = found;
+        g_intSearchAction = 1;
+        g_blnSearchOpt[0] = true;
+        g_blnSearchOpt[1] = g_blnSearchOpt[2] = false;
+        g_blnSearchOK = true;
+        d.done(QDialog::Accepted);
+    });
+    boxes.clear();
+    (void)list.MarcFind();
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    ASSERT_EQ(list.m_udtCurItems.upperBound(), 1);
+    EXPECT_EQ(list.m_udtCurItems[1].Key, QStringLiteral("newitem"));
+    EXPECT_EQ(udtGetValueItem(list.m_udtCurItems[1].Props, QStringLiteral("MarcNo")).Value, found);
+    EXPECT_EQ(list.m_udtCurItems[1].Marc.RecNo, found);
+    EXPECT_EQ(list.vsfBM->m_udtMarc.RecNo, found) << "the worksheet shows the record linked";
 }

@@ -36,6 +36,7 @@
 #include "platform/DockFrame.h"
 #include "platform/SpdGrid.h"
 #include "ordering/frmOrdTree.h"
+#include "shell/frmMain.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageBoxView.h"
 #include "platform/OneCellBox.h"
@@ -48,6 +49,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -575,6 +577,9 @@ int sendShots(frmOrdManager *w, const QDir &out)
 int savingShots(const QDir &out)
 {
     int failed = 0;
+    // the catalogue records of the shots were written by number: new ones come after them
+    if (LIB_DB_Execute(QStringLiteral("UPDATE marc_no_counter SET last_no = 100 WHERE marc_family = 0")) != 0)
+        return fail("cannot move the record numbers on");
     frmOrdList list;
     list.setFormType(2);
     list.setPublCode(QStringLiteral("102"));
@@ -583,6 +588,31 @@ int savingShots(const QDir &out)
     list.ClearItems();
     list.resize(1100, 720);
     list.show();
+    // the entries' catalogue records get their fields, as a catalogue's import gives them
+    const struct
+    {
+        const char *rec, *title, *issn, *publisher;
+    } entries[] = { { "0000000101", "图书情报工作", "0252-3116", "中国科学院文献情报中心" },
+        { "0000000102", "中国图书馆学报", "1001-8867", "国家图书馆" },
+        { "0000000103", "大学图书馆学报", "1002-1027", "北京大学" } };
+    const QString d { QChar(kSubfieldDelimiter) };
+    for (const auto &e : entries) {
+        MarcRecord rec;
+        rec.MarcType = "C";
+        rec.DocType = "11";
+        rec.Leader = "00000nas0 2200000   450 ";
+        list.vsfBM->m_udtMarc = rec;
+        list.vsfBM->subMarcToGrid(rec);
+        (void)list.vsfBM->intInsertGridField(MakeField(QStringLiteral("011"), QStringLiteral("  "), d + u'a' + QString::fromUtf8(e.issn)));
+        (void)list.vsfBM->intInsertGridField(MakeField(QStringLiteral("200"), QStringLiteral("1 "), d + u'a' + QString::fromUtf8(e.title)));
+        (void)list.vsfBM->intInsertGridField(MakeField(QStringLiteral("210"), QStringLiteral("  "), d + u'c' + QString::fromUtf8(e.publisher) + d + u'd' + QStringLiteral("1980-")));
+        if (list.vsfBM->intGridToMarc(rec, 1) != 0)
+            return fail("an entry's record was not made");
+        rec.Kind = 1;
+        rec.RecNo = QString::fromLatin1(e.rec);
+        if (intSaveMarc(rec, 2) != 0)
+            return fail("an entry's record was not stored");
+    }
     for (const char *no : { "2-6", "82-1", "82-14" })
         if (!list.InsertAsordData(QStringLiteral("102"), QStringLiteral("202501"), QString::fromLatin1(no)))
             return fail("an entry was not taken in");
@@ -614,7 +644,13 @@ int savingShots(const QDir &out)
     {
         platform::MessageBoxAnswerer boxes;
         g_strDupMode = QStringLiteral("1");
-        g_strDupChecked = QStringLiteral("1");
+        // a title found in the library is left as it is: the duplicate check is cancelled
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [] {
+            if (auto *box = dynamic_cast<frmOrdFindSameBox *>(QApplication::activeModalWidget()))
+                box->cmdCancel_Click();
+        });
+        user.start(50);
         if (list.intSaveAllItems(true) != 0)
             return fail(qPrintable(QStringLiteral("the items were not saved: ") + boxes.texts().join(u'|')));
     }
