@@ -267,7 +267,9 @@ void frmOrdList::DeleteItem(const QString &key)
 {
     SpdGrid *g = spdBookInfo;
     const int row = lngFindKeyRow(key);
-    if (row > 0) {
+    if (row > 0 && !blnIsGroupRow(row)) {
+        subDelRecF(m_udtOrdItems, key);
+        subDelRecF(m_udtCurItems, key);
         const bool was = g->redraw();
         g->setRedraw(false);
         g->deleteRows(row, 1);
@@ -293,6 +295,8 @@ void frmOrdList::DeleteItem(const QString &key)
                 m_udtGroups[i].HeaderRow -= removed;
         g->setRedraw(was);
         --m_lngItemCount;
+        if (CurIndex() > m_lngItemCount)
+            DataFormBase::setCurIndex(m_lngItemCount);
     }
     subShowItemCount();
 }

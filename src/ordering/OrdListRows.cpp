@@ -47,21 +47,6 @@ void frmOrdList::InsertData(const DbResult &DataArray, bool RefreshMode, qint32)
     subShowItemCount();
 }
 
-void frmOrdList::DeleteItem(const QString &key)
-{
-    const int row = lngFindKeyRow(key);
-    if (row == 0 || blnIsGroupRow(row))
-        return;
-    subDelRecF(m_udtOrdItems, key);
-    subDelRecF(m_udtCurItems, key);
-    spdBookInfo->deleteRows(row, 1);
-    spdBookInfo->setMaxRows(spdBookInfo->maxRows() - 1);
-    --m_lngItemCount;
-    subShowItemCount();
-    if (CurIndex() > m_lngItemCount)
-        DataFormBase::setCurIndex(m_lngItemCount);
-}
-
 void frmOrdList::subAppendDataRows(const DbResult &result)
 {
     if (result.rowCount < 1)

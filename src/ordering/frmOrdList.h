@@ -112,8 +112,6 @@ public:
     // key): appended, or in the group view put below their groups' header rows.
     // RefreshMode empties the document first; the third argument is not used.
     void InsertData(const DbResult &DataArray, bool RefreshMode, qint32 InsertRow) override;
-    // The row and the pending item of that key leave the document; the database is not touched.
-    void DeleteItem(const QString &key) override;
 
     // --- document ---------------------------------------------------------------------
     void subShowView(int view);
@@ -172,8 +170,8 @@ public:
     bool SaveAllItems(bool RefreshMode) override;
     // The new item dropped; pending changes of stored items are kept.
     void Cancel() override;
-    // The item's row (and a group header left empty) taken out of the grid; the database
-    // and the pending items are not touched.
+    // The item's row (and a group header left empty) and its pending item leave the
+    // document; the database is not touched.
     void DeleteItem(const QString &key) override;
     // The shown items stored: 0, or the status of the item that stopped the save (-2
     // refused by the check, -1 not stored and left pending). A new item's row is appended.
