@@ -6,6 +6,7 @@
 #include "foundation/CodeTables.h"
 #include "foundation/LibEnv.h"
 #include "ordering/frmOrdList.h"
+#include "ordering/frmOrdRenew.h"
 #include "ordering/frmOrdToolTip.h"
 #include "ordering/frmOrdTree.h"
 #include "platform/MessageBox.h"
@@ -143,25 +144,6 @@ void frmOrdManager::subSaveAllItems(IDataForm *doc)
     subRefreshCommand(m_udtActive, false);
 }
 
-void frmOrdManager::subDetlNew(DockCommand *c)
-{
-    g_strTemplFile = c->key();
-    IDataForm *doc = m_udtActive.InUse ? m_udtActive.DocForm.get() : nullptr;
-    if (!doc)
-        return;
-    const qint32 state = doc->State();
-    if (state == dfsBrowse) {
-        (void)doc->NewItem();
-        subRefreshCommand(m_udtActive, false);
-    } else if (state == dfsNotSet) {
-        platform::showMessageBox(
-            platform::MsgIcon::Information, QStringLiteral("不能执行新增明细操作！"), QStringLiteral("提示"));
-    } else if (state == dfsSuspended) {
-        platform::showMessageBox(platform::MsgIcon::Information,
-            QStringLiteral("处于刷新状态，不能执行新增明细操作！"), QStringLiteral("提示"));
-    }
-}
-
 void frmOrdManager::subCancelNew(IDataForm *doc)
 {
     if (doc->State() != dfsNewItem)
@@ -286,7 +268,8 @@ bool frmOrdManager::blnCloseDocuments()
 
 void frmOrdManager::closeEvent(QCloseEvent *e)
 {
-    if (!blnCloseDocuments()) {
+    // a renewal in progress keeps the workspace open until it has ended
+    if ((m_renew && m_renew->isVisible() && !m_renew->close()) || !blnCloseDocuments()) {
         e->ignore();
         return;
     }

@@ -11,6 +11,7 @@ class frmOrdFind;
 class frmOrdAsordTree;
 class frmOrdTree;
 class frmOrdList;
+class frmOrdRenew;
 
 class frmOrdManager : public DockFrame
 {
@@ -100,6 +101,9 @@ public:
     // The worksheet templates of serials, in the drop-down of the new-item command.
     void subInitTemplateMenu();
     void subRefreshOrderTree();
+    // The renewal dialog of past years' catalogues, made on first use and opened anew.
+    void subShowRenew();
+    frmOrdRenew *renewDialog() const { return m_renew; }
     // Asks every document tab to close, in tab order; false when one refused, and then the
     // tabs from it on stay open and the registry is kept.
     bool blnCloseDocuments();
@@ -136,9 +140,6 @@ private:
     void subMultiModify(IDataForm *doc);
     void subSetLocked(IDataForm *doc, DockCommand *command);
     void subSaveAllItems(IDataForm *doc);
-    // A template of the new-item menu chosen: it becomes the template in use and the
-    // browsing document starts a new item from it.
-    void subDetlNew(DockCommand *c);
     void subCancelNew(IDataForm *doc);
     void subHookDocument(IDataForm *doc);
     class BusyScope;
@@ -164,6 +165,7 @@ private:
     frmOrdTree *m_orderTree = nullptr;
     frmOrdAsordTree *m_asordTree = nullptr;
     frmOrdFind *m_find = nullptr;
+    frmOrdRenew *m_renew = nullptr;
     SearchArgs m_lastSearch;
     int m_busy = 0;
 };

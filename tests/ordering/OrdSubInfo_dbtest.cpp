@@ -633,7 +633,7 @@ TEST_F(OrdSubInfo, AListOfSubscribersIsWalkedByCommandsAndClicks)
     const struct
     {
         const char *code, *name;
-        QList<PlaceSpec> places;
+        QList<subinfotest::PlaceSpec> places;
     } lines[] = { { "L1", "总馆",
                       { { "L1", "总馆", 1, "A" }, { "L2", "分馆", 1, "B" }, { "L3", "阅览室", 1, "C" } } },
         { "L2", "分馆", {} }, { "L3", "阅览室", { { "L3", "阅览室", 2, "D" } } } };
