@@ -164,7 +164,7 @@ bool blnOrdCommandBuilt(const QString &key)
         "cmdLocked", "cmdFrameNone", "cmdFrameOnlyInfo", "cmdFrameOnlySubInfo", "cmdFrameTabbed",
         "cmdFrameLevel", "cmdGrid", "cmdSend", "cmdUnSend", "cmdShowFlag", "cmdDetlNew", "cmdSave",
         "cmdSaveAll", "cmdCancel", "cmbSearch", "cmdSearch", "cmdMultiSelect", "cmdDetlCut", "cmdDetlCopy",
-        "cmdDetlPaste", "cmdDetlDel", "cmdDetlDelNormal", "cmdDetlDelMarc" };
+        "cmdDetlPaste", "cmdDetlDel", "cmdDetlDelNormal", "cmdDetlDelMarc", "cmdStandard", "cmdRename" };
     return built.contains(key);
 }
 

@@ -125,6 +125,10 @@ private:
     // document; true when the key was one of them.
     bool blnSendCommand(const QString &key);
     void subSendOrder();
+    // The standard subscription numbers of the active order catalogue, stored in one
+    // transaction and then shown; and the ":A" copies of the clipboard's items.
+    void subStandardAsordNo();
+    void subRenameCopy();
     void subUnSendOrder();
     void subShowChkInfo();
     // The search commands, the template commands and the multi-selection: true when the
