@@ -267,9 +267,7 @@ void frmOrdList::DeleteItem(const QString &key)
 {
     SpdGrid *g = spdBookInfo;
     const int row = lngFindKeyRow(key);
-    if (row > 0 && !blnIsGroupRow(row)) {
-        subDelRecF(m_udtOrdItems, key);
-        subDelRecF(m_udtCurItems, key);
+    if (row > 0) {
         const bool was = g->redraw();
         g->setRedraw(false);
         g->deleteRows(row, 1);
@@ -295,10 +293,12 @@ void frmOrdList::DeleteItem(const QString &key)
                 m_udtGroups[i].HeaderRow -= removed;
         g->setRedraw(was);
         --m_lngItemCount;
-        if (CurIndex() > m_lngItemCount)
-            DataFormBase::setCurIndex(m_lngItemCount);
     }
+    subDelRecF(m_udtOrdItems, key);
+    subDelRecF(m_udtCurItems, key);
     subShowItemCount();
+    if (CurIndex() > m_lngItemCount)
+        DataFormBase::setCurIndex(m_lngItemCount);
 }
 
 // --- closing --------------------------------------------------------------------------------

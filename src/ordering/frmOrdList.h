@@ -170,8 +170,9 @@ public:
     bool SaveAllItems(bool RefreshMode) override;
     // The new item dropped; pending changes of stored items are kept.
     void Cancel() override;
-    // The item's row (and a group header left empty) and its pending item leave the
-    // document; the database is not touched.
+    // The item's row (and a group header left empty) taken out of the grid, with its
+    // pending item, so that a later save cannot store a deleted item again; the database
+    // is not touched.
     void DeleteItem(const QString &key) override;
     // The shown items stored: 0, or the status of the item that stopped the save (-2
     // refused by the check, -1 not stored and left pending). A new item's row is appended.
