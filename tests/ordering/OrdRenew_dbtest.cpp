@@ -261,6 +261,7 @@ TEST_F(OrdRenew, ByYearWithLinesCopiesTheNormalTitlesOfEveryTickedCatalogue)
                      "AND asord_no='A-2'"),
         QStringLiteral("3|360|0"));
     EXPECT_EQ(one("SELECT DATA1 || '/' || DATA2 FROM LOG_DETL WHERE LOG_TYPE='50020'"), QStringLiteral("2024/2025"));
+    EXPECT_EQ(one("SELECT LOG_NAME FROM LOG_TYPE WHERE LOG_TYPE='50020'"), QStringLiteral("往年批量续订"));
     EXPECT_FALSE(dlg->m_blnRunning);
     EXPECT_TRUE(dlg->cmdOk->isEnabled());
     EXPECT_FALSE(dlg->cmdAbort->isEnabled());
@@ -432,6 +433,38 @@ TEST_F(OrdRenew, AStopAfterTheClearingLeavesTheClearedCataloguesInPlace)
     // cleared for good when the run goes through
     start({ MsgButton::Yes, MsgButton::Yes });
     EXPECT_EQ(newCatalogues(), QStringLiteral("P1|202503|0"));
+}
+
+TEST_F(OrdRenew, AFailureOfTheServerRollsTheWholeRunBackAndIsReported)
+{
+    // a new-year catalogue the clearing deletes, and a place the server refuses for B-2
+    addCatalogue("P2", "202501");
+    addItem("P2", "202501", "Z-1", 7);
+    const QString condition = QStringLiteral("new.asord_no = 'B-2' AND new.peri_ord_year LIKE '2025%'");
+    if (onPostgres()) {
+        run(QStringLiteral("create function t_refuse_place() returns trigger language plpgsql as $$ begin if %1 "
+                           "then raise exception 'refused'; end if; return new; end $$")
+                .arg(condition));
+        run("create trigger t_refuse_place before insert on m_peri_ord_dist_lst for each row execute function "
+            "t_refuse_place()");
+    } else {
+        run(QStringLiteral("create trigger t_refuse_place before insert on m_peri_ord_dist_lst when %1 begin select "
+                           "raise(abort, 'refused'); end")
+                .arg(condition));
+    }
+    open();
+    years();
+    tickBoth();
+    start({ MsgButton::Yes }); // the new year cleared first
+    EXPECT_TRUE(shown().contains(kClearAsk));
+    EXPECT_FALSE(shown().contains(kDone));
+    EXPECT_EQ(shown().size(), 3) << shown().join(u'|').toStdString(); // the questions and the report
+    EXPECT_EQ(newCatalogues(), QStringLiteral("P2|202501|0"));
+    EXPECT_EQ(newItems(), QStringLiteral("P2|202501|Z-1"));
+    for (const char *table : { "m_sub_ord_lst", "m_peri_sub_fund_out", "m_peri_ord_dist_lst" })
+        EXPECT_EQ(countIn(table), "0") << table;
+    EXPECT_EQ(one("SELECT count(*) FROM LOG_DETL WHERE LOG_TYPE='50020'"), "1");
+    EXPECT_TRUE(dlg->cmdOk->isEnabled());
 }
 
 TEST_F(OrdRenew, ANewYearCatalogueThatWentOutIsKeptAndNamed)
