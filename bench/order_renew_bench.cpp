@@ -41,10 +41,13 @@ QString no(int i)
 
 void fill()
 {
-    exec(QStringLiteral("insert into publish_busi (publ_code, publ_name) values ('P1', '邮局发行')"), "distributor");
-    exec(QStringLiteral("insert into publish_sort (publ_code, oper_type, sequence) values ('P1', '1', 0)"), "sort");
-    exec(QStringLiteral("insert into fund_src_code (fund_src_code, fund_src_name, code_use_flag) values ('F1', "
-                        "'中央经费', '1')"),
+    exec(QStringLiteral("insert into publish_busi (publ_code, publ_name) values ('P1', '邮局发行')"),
+        "distributor");
+    exec(QStringLiteral("insert into publish_sort (publ_code, oper_type, sequence) values ('P1', '1', 0)"),
+        "sort");
+    exec(QStringLiteral(
+             "insert into fund_src_code (fund_src_code, fund_src_name, code_use_flag) values ('F1', "
+             "'中央经费', '1')"),
         "fund source");
     for (const char *batch : { "202401", "202402" })
         exec(QStringLiteral("insert into m_peri_ord_lst (publ_code, peri_ord_year, peri_ord_date, resp_wkr, "
@@ -56,7 +59,8 @@ void fill()
         for (int i = start; i < qMin(g_items, start + kBatchRows); ++i) {
             const QString head = QStringLiteral("('P1','%1','%2'").arg(batchOf(i), no(i));
             items << head
-                    + QStringLiteral(",'001','01','%1','0001',12,10,120,0,0,1,'B001','1','0','M','0','%2','0')")
+                    + QStringLiteral(
+                        ",'001','01','%1','0001',12,10,120,0,0,1,'B001','1','0','M','0','%2','0')")
                           .arg(QString::number(i + 1).rightJustified(10, u'0'), no(i));
             for (int s = 1; s <= kSubscribers; ++s) {
                 const QString line = head + QStringLiteral(",'L%1'").arg(s);
@@ -65,14 +69,16 @@ void fill()
                 places << line + QStringLiteral(",'D%1',%1,'架%1')").arg(s);
             }
         }
-        exec(QStringLiteral("insert into m_peri_ord_detl (publ_code, peri_ord_year, asord_no, carrier_code, "
-                            "get_mode_code, marc_rec_no, money_code, days_of_items, peri_price, peri_total_price, "
-                            "fore_price, fore_total_price, peri_ord_qty, resp_wkr, ord_flag, new_ord_flag, "
-                            "publ_freq, peri_type, fmt_asord_no, end_ord_flag) values ")
+        exec(QStringLiteral(
+                 "insert into m_peri_ord_detl (publ_code, peri_ord_year, asord_no, carrier_code, "
+                 "get_mode_code, marc_rec_no, money_code, days_of_items, peri_price, peri_total_price, "
+                 "fore_price, fore_total_price, peri_ord_qty, resp_wkr, ord_flag, new_ord_flag, "
+                 "publ_freq, peri_type, fmt_asord_no, end_ord_flag) values ")
                 + items.join(u','),
             "items");
-        exec(QStringLiteral("insert into m_sub_ord_lst (publ_code, peri_ord_year, asord_no, location, peri_region, "
-                            "sub_peri_qty, chk_stat, remark) values ")
+        exec(QStringLiteral(
+                 "insert into m_sub_ord_lst (publ_code, peri_ord_year, asord_no, location, peri_region, "
+                 "sub_peri_qty, chk_stat, remark) values ")
                 + subs.join(u','),
             "subscribers");
         exec(QStringLiteral("insert into m_peri_sub_fund_out (publ_code, peri_ord_year, asord_no, location, "
@@ -100,8 +106,8 @@ public:
     bool blnCheckExist() const override { return false; }
     bool blnCopyLines() const override { return true; }
     int intExistAction(const QString &) override { return 3; }
-    void subProgress(int, int, int) override {}
-    void subShowPubl(const QString &) override {}
+    void subProgress(int, int, int) override { }
+    void subShowPubl(const QString &) override { }
 };
 
 QString count(const char *table)
@@ -136,13 +142,14 @@ void run(const char *engine, const platform::ConnectSettings &s)
     must(result.End == OrdRenewEnd::Finished, "renewal");
     const QString items = count("m_peri_ord_detl"), subs = count("m_sub_ord_lst"),
                   funds = count("m_peri_sub_fund_out"), places = count("m_peri_ord_dist_lst");
-    std::printf("%-10s renew %d items x %d subscribers: %.0f ms, %.0f items/s (%s items, %s subscribers, %s fund "
-                "lines, %s places)\n",
-        engine, g_items, kSubscribers, ms, g_items * 1000.0 / qMax(ms, 1.0), qPrintable(items), qPrintable(subs),
-        qPrintable(funds), qPrintable(places));
+    std::printf(
+        "%-10s renew %d items x %d subscribers: %.0f ms, %.0f items/s (%s items, %s subscribers, %s fund "
+        "lines, %s places)\n",
+        engine, g_items, kSubscribers, ms, g_items * 1000.0 / qMax(ms, 1.0), qPrintable(items),
+        qPrintable(subs), qPrintable(funds), qPrintable(places));
     std::fflush(stdout);
-    if (items.toInt() != g_items || subs.toInt() != kSubscribers * g_items || funds.toInt() != kSubscribers * g_items
-        || places.toInt() != kSubscribers * g_items)
+    if (items.toInt() != g_items || subs.toInt() != kSubscribers * g_items
+        || funds.toInt() != kSubscribers * g_items || places.toInt() != kSubscribers * g_items)
         qFatal("the run did not copy every item with its lines");
     LIB_DB_Close();
     delete g_objOraDB;

@@ -26,8 +26,8 @@ void frmOrdManager::subStandardAsordNo()
         return;
     auto *list = dynamic_cast<frmOrdList *>(m_udtActive.DocForm.get());
     if (!list
-        || platform::showMessageBox(platform::MsgIcon::Question, QStringLiteral("是否确认规范征订号"), windowTitle(),
-               platform::MsgButtons::YesNo, platform::MsgButton::Yes)
+        || platform::showMessageBox(platform::MsgIcon::Question, QStringLiteral("是否确认规范征订号"),
+               windowTitle(), platform::MsgButtons::YesNo, platform::MsgButton::Yes)
             != platform::MsgButton::Yes)
         return;
     SpdGrid *grid = list->spdBookInfo;
@@ -68,7 +68,8 @@ void frmOrdManager::subRenameCopy()
             continue;
         if (blnIsRenamedNo(e.RefAsordNo)) {
             platform::showMessageBox(platform::MsgIcon::None,
-                QStringLiteral("此刊已经改名了（带有:A标志），不能再改名复制"), QCoreApplication::applicationName());
+                QStringLiteral("此刊已经改名了（带有:A标志），不能再改名复制"),
+                QCoreApplication::applicationName());
             return;
         }
         const QString newNo = strRenamedNo(e.RefAsordNo);
@@ -93,6 +94,7 @@ void frmOrdManager::subRenameCopy()
         doc->MoveLast();
     if (!refused.isEmpty())
         platform::showMessageBox(platform::MsgIcon::Information,
-            QStringLiteral("下列征订号在该目录中已经存在：") + u'\r' + refused.join(u'\r'), QStringLiteral("提示"));
+            QStringLiteral("下列征订号在该目录中已经存在：") + u'\r' + refused.join(u'\r'),
+            QStringLiteral("提示"));
     m_clipboard.clear();
 }

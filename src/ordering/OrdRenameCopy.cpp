@@ -76,8 +76,8 @@ int copyInside(const OrdLineKey &source, bool sent, QString &newMarcNo)
     from.RefPubl = source.PublCode;
     from.RefYear = source.YearBatch;
     from.RefAsordNo = source.AsordNo;
-    if (intCopyOrdItemRows(source.PublCode, source.YearBatch, from, sent, true, strRenamedNo(source.AsordNo),
-            rec.RecNo)
+    if (intCopyOrdItemRows(
+            source.PublCode, source.YearBatch, from, sent, true, strRenamedNo(source.AsordNo), rec.RecNo)
         != 0)
         return -1;
     newMarcNo = rec.RecNo;
@@ -89,8 +89,9 @@ int copyInside(const OrdLineKey &source, bool sent, QString &newMarcNo)
 int intRenameCopy(const OrdLineKey &source, QString &newMarcNo)
 {
     DbResult head;
-    g_strSQL = QStringLiteral("SELECT peri_ord_flag FROM m_peri_ord_lst WHERE publ_code=%1 AND peri_ord_year=%2")
-                   .arg(LIB_SqlStr(source.PublCode), LIB_SqlStr(source.YearBatch));
+    g_strSQL
+        = QStringLiteral("SELECT peri_ord_flag FROM m_peri_ord_lst WHERE publ_code=%1 AND peri_ord_year=%2")
+              .arg(LIB_SqlStr(source.PublCode), LIB_SqlStr(source.YearBatch));
     if (LIB_DB_Select(g_strSQL, head) != 0)
         return -1;
     const bool sent = head.rowCount > 0 && head.text(0, 0).trimmed() == u"1";

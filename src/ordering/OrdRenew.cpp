@@ -157,8 +157,9 @@ private:
         if (codes.isEmpty())
             return Step::Go;
         DbResult rows;
-        if (select(QStringLiteral("SELECT publ_code, peri_ord_year, %1 FROM m_peri_ord_lst WHERE peri_ord_year LIKE "
-                                  "%2 AND publ_code in (%3) ORDER BY publ_code, peri_ord_year")
+        if (select(QStringLiteral(
+                       "SELECT publ_code, peri_ord_year, %1 FROM m_peri_ord_lst WHERE peri_ord_year LIKE "
+                       "%2 AND publ_code in (%3) ORDER BY publ_code, peri_ord_year")
                        .arg(kProtectedColumn, LIB_SqlStr(a.NewYear + u'%'), codeList(codes)),
                 rows)
             != 0)
@@ -166,7 +167,8 @@ private:
         for (int i = 0; i < rows.rowCount; ++i) {
             if (rows.value(2, i).toInt() != 0)
                 keep(rows.text(0, i), rows.text(1, i));
-            else if (callProc(QStringLiteral("delete02_m_peri_ord_lst"), { rows.text(0, i), rows.text(1, i) }) != 0)
+            else if (callProc(QStringLiteral("delete02_m_peri_ord_lst"), { rows.text(0, i), rows.text(1, i) })
+                != 0)
                 return Step::Fail;
         }
         return Step::Go;
@@ -190,8 +192,9 @@ private:
                     keep(code, batch);
                     return Step::Skip;
                 }
-                const int action = h.intExistAction(QStringLiteral("存在发行商[%1]，年度批次[%2]的订单，是否保留原有？")
-                                                        .arg(strGetPublName(code), batch));
+                const int action
+                    = h.intExistAction(QStringLiteral("存在发行商[%1]，年度批次[%2]的订单，是否保留原有？")
+                                           .arg(strGetPublName(code), batch));
                 if (action == 3)
                     return Step::Stop;
                 if (action != 2)
@@ -215,9 +218,10 @@ private:
     int loadNewYearEntries(const QString &code)
     {
         DbResult rows;
-        if (select(QStringLiteral("SELECT asord_no FROM peri_asord_detl WHERE publ_code=%1 AND publ_year_month "
-                                  "LIKE %2")
-                       .arg(LIB_SqlStr(code), LIB_SqlStr(a.NewYear + u'%')),
+        if (select(
+                QStringLiteral("SELECT asord_no FROM peri_asord_detl WHERE publ_code=%1 AND publ_year_month "
+                               "LIKE %2")
+                    .arg(LIB_SqlStr(code), LIB_SqlStr(a.NewYear + u'%')),
                 rows)
             != 0)
             return -1;
@@ -236,7 +240,8 @@ private:
             return 0;
         }
         DbResult head;
-        if (select(QStringLiteral("select peri_ord_flag from m_peri_ord_lst where publ_code=%1 and peri_ord_year=%2")
+        if (select(QStringLiteral(
+                       "select peri_ord_flag from m_peri_ord_lst where publ_code=%1 and peri_ord_year=%2")
                        .arg(LIB_SqlStr(code), LIB_SqlStr(batch)),
                 head)
             != 0)
@@ -322,7 +327,7 @@ private:
                     DbResult items;
                     if (select(QStringLiteral("SELECT peri_ord_year, asord_no FROM m_peri_ord_detl WHERE "
                                               "publ_code=%1 AND peri_ord_year LIKE %2")
-                                       .arg(LIB_SqlStr(code), LIB_SqlStr(a.PastYear + u'%'))
+                                    .arg(LIB_SqlStr(code), LIB_SqlStr(a.PastYear + u'%'))
                                 + filter + QStringLiteral(" ORDER BY peri_ord_year, asord_no"),
                             items)
                             != 0
@@ -343,9 +348,10 @@ private:
     {
         const QString filter = QStringLiteral(" AND ( ") + a.TypeFilter + u')';
         DbResult catalogues;
-        if (select(QStringLiteral("SELECT publ_code, peri_ord_year FROM m_peri_ord_lst WHERE peri_ord_year LIKE %1 "
-                                  "AND publ_code IN (SELECT publ_code FROM publish_sort WHERE oper_type='1') "
-                                  "ORDER BY publ_code, peri_ord_year")
+        if (select(QStringLiteral(
+                       "SELECT publ_code, peri_ord_year FROM m_peri_ord_lst WHERE peri_ord_year LIKE %1 "
+                       "AND publ_code IN (SELECT publ_code FROM publish_sort WHERE oper_type='1') "
+                       "ORDER BY publ_code, peri_ord_year")
                        .arg(LIB_SqlStr(a.PastYear + u'%')),
                 catalogues)
             != 0)
@@ -372,9 +378,10 @@ private:
                 entriesOf = code;
             }
             DbResult items;
-            if (select(QStringLiteral("SELECT peri_ord_year, asord_no FROM m_peri_ord_detl WHERE publ_code=%1 AND "
-                                      "peri_ord_year=%2")
-                               .arg(LIB_SqlStr(code), LIB_SqlStr(oldBatch))
+            if (select(QStringLiteral(
+                           "SELECT peri_ord_year, asord_no FROM m_peri_ord_detl WHERE publ_code=%1 AND "
+                           "peri_ord_year=%2")
+                            .arg(LIB_SqlStr(code), LIB_SqlStr(oldBatch))
                         + filter + QStringLiteral(" ORDER BY asord_no"),
                     items)
                 != 0)
@@ -403,7 +410,8 @@ int intNewYearCataExists(const QString &newYear, const QStringList &publCodes)
     if (publCodes.isEmpty())
         return 0;
     DbResult rows;
-    if (select(QStringLiteral("SELECT publ_code FROM m_peri_ord_lst WHERE peri_ord_year LIKE %1 AND publ_code in (%2)")
+    if (select(QStringLiteral(
+                   "SELECT publ_code FROM m_peri_ord_lst WHERE peri_ord_year LIKE %1 AND publ_code in (%2)")
                    .arg(LIB_SqlStr(newYear + u'%'), codeList(publCodes)),
             rows)
         != 0) {
@@ -421,7 +429,9 @@ OrdRenewResult udtRenewOrders(const OrdRenewArgs &args, OrdRenewHost &host)
 QString strRenewClosingText(const OrdRenewResult &result)
 {
     if (result.End == OrdRenewEnd::Aborted)
-        return QStringLiteral("续订已中止：已复制订购目录%1个，订购明细%2条。").arg(result.Catalogues).arg(result.Items);
+        return QStringLiteral("续订已中止：已复制订购目录%1个，订购明细%2条。")
+            .arg(result.Catalogues)
+            .arg(result.Items);
     return QStringLiteral("操作成功完成！");
 }
 

@@ -51,7 +51,8 @@ frmOrdRenew::frmOrdRenew(frmOrdManager *manager)
     cmbYear = named(new QComboBox, QStringLiteral("cmbYear"));
     txtYearNew = named(new QLineEdit, QStringLiteral("txtYearNew"));
     txtYearNew->setMaxLength(4);
-    years->addWidget(named(new QLabel(QStringLiteral("选择复制的往年年度批次")), QStringLiteral("lblCaption_0")), 0, 0);
+    years->addWidget(
+        named(new QLabel(QStringLiteral("选择复制的往年年度批次")), QStringLiteral("lblCaption_0")), 0, 0);
     years->addWidget(cmbYear, 0, 1);
     years->addWidget(named(new QLabel(QStringLiteral("新的年度批次")), QStringLiteral("lblCaption_1")), 1, 0);
     years->addWidget(txtYearNew, 1, 1);
@@ -69,8 +70,10 @@ frmOrdRenew::frmOrdRenew(frmOrdManager *manager)
     (new QVBoxLayout(publFrame))->addWidget(lstPubLst);
 
     auto *modeFrame = new QGroupBox(QStringLiteral("年度批次选项"));
-    optCataMode[0] = named(new QRadioButton(QStringLiteral("保留原来的年度批次下的明细组织结构")), QStringLiteral("optCataMode_0"));
-    optCataMode[1] = named(new QRadioButton(QStringLiteral("使用新的年度批次组织往年订购明细")), QStringLiteral("optCataMode_1"));
+    optCataMode[0] = named(new QRadioButton(QStringLiteral("保留原来的年度批次下的明细组织结构")),
+        QStringLiteral("optCataMode_0"));
+    optCataMode[1] = named(new QRadioButton(QStringLiteral("使用新的年度批次组织往年订购明细")),
+        QStringLiteral("optCataMode_1"));
     txtNewCata = named(new QLineEdit, QStringLiteral("txtNewCata"));
     txtNewCata->setMaxLength(3);
     auto *modes = new QButtonGroup(this);
@@ -89,7 +92,8 @@ frmOrdRenew::frmOrdRenew(frmOrdManager *manager)
         typeLayout->addWidget(chkType[i]);
         connect(chkType[i], &QCheckBox::clicked, this, [this] { onTypeClicked(); });
     }
-    chkExist = named(new QCheckBox(QStringLiteral("检查征订目录是否存在相应记录")), QStringLiteral("chkExist"));
+    chkExist
+        = named(new QCheckBox(QStringLiteral("检查征订目录是否存在相应记录")), QStringLiteral("chkExist"));
 
     auto *dataFrame = new QGroupBox(QStringLiteral("选择保留数据项"));
     chkData = named(new QCheckBox(QStringLiteral("订户信息")), QStringLiteral("chkData"));
@@ -100,7 +104,8 @@ frmOrdRenew::frmOrdRenew(frmOrdManager *manager)
     auto *ways = new QButtonGroup(this);
     const char *wayCaptions[] = { "询问用户", "保留原有记录", "覆盖原有记录", "中断程序运行" };
     for (int i = 0; i < 4; ++i) {
-        optWay[i] = named(new QRadioButton(QString::fromUtf8(wayCaptions[i])), QStringLiteral("optWay_%1").arg(i));
+        optWay[i]
+            = named(new QRadioButton(QString::fromUtf8(wayCaptions[i])), QStringLiteral("optWay_%1").arg(i));
         ways->addButton(optWay[i], i);
         wayLayout->addWidget(optWay[i], i / 2, i % 2);
     }
@@ -274,7 +279,8 @@ bool frmOrdRenew::blnCheckInputs(OrdRenewArgs &args)
         tell(QStringLiteral("请选择发行商！"));
         return false;
     }
-    args.TypeFilter = strRenewTypeFilter(chkType[1]->isChecked(), chkType[2]->isChecked(), chkType[3]->isChecked());
+    args.TypeFilter
+        = strRenewTypeFilter(chkType[1]->isChecked(), chkType[2]->isChecked(), chkType[3]->isChecked());
     return true;
 }
 
@@ -300,7 +306,8 @@ int frmOrdRenew::intCheckNewYearCata(const QString &newYear, bool &clear)
 void frmOrdRenew::onOk()
 {
     if (platform::showMessageBox(platform::MsgIcon::None,
-            QStringLiteral("此操作将删除新年度批次下所选发行商已经存在的全部订购信息，且不可恢复，要继续嘛？"),
+            QStringLiteral(
+                "此操作将删除新年度批次下所选发行商已经存在的全部订购信息，且不可恢复，要继续嘛？"),
             QCoreApplication::applicationName(), platform::MsgButtons::YesNo, platform::MsgButton::Yes)
         != platform::MsgButton::Yes)
         return;
@@ -322,7 +329,8 @@ void frmOrdRenew::onOk()
     }
     fraProgress->hide();
     subSetRunning(false);
-    (void)LIB_WriteOperLog(QStringLiteral("50020"), QString(), QString(), QString(), args.PastYear, args.NewYear);
+    (void)LIB_WriteOperLog(
+        QStringLiteral("50020"), QString(), QString(), QString(), args.PastYear, args.NewYear);
 }
 
 void frmOrdRenew::closeEvent(QCloseEvent *e)

@@ -37,7 +37,8 @@ namespace ordrenew {
 using namespace ordertest;
 using platform::MsgButton;
 
-const QString kFirstAsk = QStringLiteral("此操作将删除新年度批次下所选发行商已经存在的全部订购信息，且不可恢复，要继续嘛？");
+const QString kFirstAsk
+    = QStringLiteral("此操作将删除新年度批次下所选发行商已经存在的全部订购信息，且不可恢复，要继续嘛？");
 const QString kClearAsk = QStringLiteral("新年度批次下所选发行商存在订购信息，是否删除这些订购信息？");
 const QString kDone = QStringLiteral("操作成功完成！");
 
@@ -65,7 +66,9 @@ protected:
         run("UPDATE m_peri_ord_detl SET ord_flag='0', new_ord_flag='0', peri_type='0'");
         run("UPDATE m_peri_ord_detl SET ord_flag='1' WHERE publ_code='P1' AND peri_ord_year='202401'");
         for (int k = 1; k <= 3; ++k)
-            run(QStringLiteral("UPDATE m_peri_ord_detl SET peri_type='%1' WHERE asord_no='C-%2'").arg(k).arg(k + 1));
+            run(QStringLiteral("UPDATE m_peri_ord_detl SET peri_type='%1' WHERE asord_no='C-%2'")
+                    .arg(k)
+                    .arg(k + 1));
         for (const auto &[publ, year, no] : items())
             addLines(publ, year, no, QStringLiteral("甲"));
     }
@@ -94,12 +97,14 @@ protected:
     static void addLines(const QString &publ, const QString &year, const QString &no, const QString &label)
     {
         sendtest::addSubscriber(publ, year, no, QStringLiteral("L1"), 3, QStringLiteral("1"));
-        run(QStringLiteral("UPDATE m_sub_ord_lst SET peri_region='%1' WHERE publ_code='%2' AND peri_ord_year='%3' "
-                           "AND asord_no='%4'")
+        run(QStringLiteral(
+            "UPDATE m_sub_ord_lst SET peri_region='%1' WHERE publ_code='%2' AND peri_ord_year='%3' "
+            "AND asord_no='%4'")
                 .arg(year.left(4), publ, year, no));
-        run(QStringLiteral("INSERT INTO m_peri_sub_fund_out (publ_code, peri_ord_year, asord_no, location, "
-                           "fund_src_code, sub_qty, sub_amt, bala_flag) VALUES ('%1', '%2', '%3', 'L1', 'F1', 3, "
-                           "360, '0')")
+        run(QStringLiteral(
+            "INSERT INTO m_peri_sub_fund_out (publ_code, peri_ord_year, asord_no, location, "
+            "fund_src_code, sub_qty, sub_amt, bala_flag) VALUES ('%1', '%2', '%3', 'L1', 'F1', 3, "
+            "360, '0')")
                 .arg(publ, year, no));
         sendtest::addPlace(publ, year, no, QStringLiteral("L1"), QStringLiteral("D1"), label);
     }
@@ -107,9 +112,10 @@ protected:
     static void addItem(const QString &publ, const QString &year, const QString &no, int price,
         const QString &ordFlag = QStringLiteral("0"))
     {
-        run(QStringLiteral("INSERT INTO m_peri_ord_detl (publ_code, peri_ord_year, asord_no, marc_rec_no, "
-                           "peri_price, ord_flag, new_ord_flag, peri_type) VALUES ('%1', '%2', '%3', '0000000001', "
-                           "%4, '%5', '0', '0')")
+        run(QStringLiteral(
+            "INSERT INTO m_peri_ord_detl (publ_code, peri_ord_year, asord_no, marc_rec_no, "
+            "peri_price, ord_flag, new_ord_flag, peri_type) VALUES ('%1', '%2', '%3', '0000000001', "
+            "%4, '%5', '0', '0')")
                 .arg(publ, year, no)
                 .arg(price)
                 .arg(ordFlag));
@@ -119,24 +125,27 @@ protected:
     // Everything of the new year gone.
     static void dropNewYear()
     {
-        for (const char *table :
-            { "m_peri_ord_dist_lst", "m_peri_sub_fund_out", "m_sub_ord_lst", "m_peri_ord_detl", "m_peri_ord_lst" })
+        for (const char *table : { "m_peri_ord_dist_lst", "m_peri_sub_fund_out", "m_sub_ord_lst",
+                 "m_peri_ord_detl", "m_peri_ord_lst" })
             run(QStringLiteral("DELETE FROM %1 WHERE peri_ord_year LIKE '2025%'").arg(QLatin1String(table)));
     }
     // The items of the new year: distributor|batch|number, in that order.
     static QString newItems()
     {
-        return rowsOf("SELECT publ_code, peri_ord_year, asord_no FROM m_peri_ord_detl WHERE peri_ord_year LIKE "
-                      "'2025%' ORDER BY publ_code, peri_ord_year, asord_no");
+        return rowsOf(
+            "SELECT publ_code, peri_ord_year, asord_no FROM m_peri_ord_detl WHERE peri_ord_year LIKE "
+            "'2025%' ORDER BY publ_code, peri_ord_year, asord_no");
     }
     static QString newCatalogues()
     {
-        return rowsOf("SELECT publ_code, peri_ord_year, peri_ord_flag FROM m_peri_ord_lst WHERE peri_ord_year LIKE "
-                      "'2025%' ORDER BY publ_code, peri_ord_year");
+        return rowsOf(
+            "SELECT publ_code, peri_ord_year, peri_ord_flag FROM m_peri_ord_lst WHERE peri_ord_year LIKE "
+            "'2025%' ORDER BY publ_code, peri_ord_year");
     }
     static QString countIn(const char *table)
     {
-        return one(QStringLiteral("SELECT count(*) FROM %1 WHERE peri_ord_year LIKE '2025%'").arg(QLatin1String(table)));
+        return one(QStringLiteral("SELECT count(*) FROM %1 WHERE peri_ord_year LIKE '2025%'")
+                       .arg(QLatin1String(table)));
     }
 
     // The workspace, and the dialog from the tree's renew command.
@@ -246,21 +255,25 @@ TEST_F(OrdRenew, ByYearWithLinesCopiesTheNormalTitlesOfEveryTickedCatalogue)
     start();
     EXPECT_EQ(shown(), QStringList({ kFirstAsk, kDone }));
     EXPECT_EQ(newCatalogues(), QStringLiteral("P1|202501|0;P1|202502|0;P2|202501|0"));
-    EXPECT_EQ(newItems(), QStringLiteral("P1|202501|A-1;P1|202501|A-2;P1|202501|A-3;P1|202502|B-1;P1|202502|B-2;"
-                                         "P2|202501|C-1"));
+    EXPECT_EQ(newItems(),
+        QStringLiteral("P1|202501|A-1;P1|202501|A-2;P1|202501|A-3;P1|202502|B-1;P1|202502|B-2;"
+                       "P2|202501|C-1"));
     // a sent source arrives unsent as a renewal; an unsent one keeps its flag
-    EXPECT_EQ(rowsOf("SELECT asord_no, ord_flag, new_ord_flag, end_ord_flag, resp_wkr, peri_price FROM "
-                     "m_peri_ord_detl WHERE peri_ord_year LIKE '2025%' AND asord_no IN ('A-1','B-1') ORDER BY "
-                     "asord_no"),
+    EXPECT_EQ(
+        rowsOf("SELECT asord_no, ord_flag, new_ord_flag, end_ord_flag, resp_wkr, peri_price FROM "
+               "m_peri_ord_detl WHERE peri_ord_year LIKE '2025%' AND asord_no IN ('A-1','B-1') ORDER BY "
+               "asord_no"),
         QStringLiteral("A-1|0|1|0|T001|10;B-1|0|0|0|T001|10"));
     EXPECT_EQ(rowsOf("SELECT DISTINCT peri_region FROM m_sub_ord_lst WHERE peri_ord_year LIKE '2025%'"),
         QStringLiteral("2025"));
     for (const char *table : { "m_sub_ord_lst", "m_peri_sub_fund_out", "m_peri_ord_dist_lst" })
         EXPECT_EQ(countIn(table), "6") << table;
-    EXPECT_EQ(rowsOf("SELECT sub_qty, sub_amt, bala_flag FROM m_peri_sub_fund_out WHERE peri_ord_year='202501' "
-                     "AND asord_no='A-2'"),
+    EXPECT_EQ(
+        rowsOf("SELECT sub_qty, sub_amt, bala_flag FROM m_peri_sub_fund_out WHERE peri_ord_year='202501' "
+               "AND asord_no='A-2'"),
         QStringLiteral("3|360|0"));
-    EXPECT_EQ(one("SELECT DATA1 || '/' || DATA2 FROM LOG_DETL WHERE LOG_TYPE='50020'"), QStringLiteral("2024/2025"));
+    EXPECT_EQ(one("SELECT DATA1 || '/' || DATA2 FROM LOG_DETL WHERE LOG_TYPE='50020'"),
+        QStringLiteral("2024/2025"));
     EXPECT_EQ(one("SELECT LOG_NAME FROM LOG_TYPE WHERE LOG_TYPE='50020'"), QStringLiteral("往年批量续订"));
     EXPECT_FALSE(dlg->m_blnRunning);
     EXPECT_TRUE(dlg->cmdOk->isEnabled());
@@ -281,8 +294,9 @@ TEST_F(OrdRenew, OneBatchWithoutLinesPutsEveryPastBatchIntoTheTypedBatch)
     start();
     EXPECT_EQ(shown(), QStringList({ kFirstAsk, kDone }));
     EXPECT_EQ(newCatalogues(), QStringLiteral("P1|202503|0;P2|202503|0"));
-    EXPECT_EQ(newItems(), QStringLiteral("P1|202503|A-1;P1|202503|A-2;P1|202503|A-3;P1|202503|B-1;P1|202503|B-2;"
-                                         "P2|202503|C-1;P2|202503|C-3"));
+    EXPECT_EQ(newItems(),
+        QStringLiteral("P1|202503|A-1;P1|202503|A-2;P1|202503|A-3;P1|202503|B-1;P1|202503|B-2;"
+                       "P2|202503|C-1;P2|202503|C-3"));
     for (const char *table : { "m_sub_ord_lst", "m_peri_sub_fund_out", "m_peri_ord_dist_lst" })
         EXPECT_EQ(countIn(table), "0") << table;
 }
@@ -298,7 +312,8 @@ struct FilterCase
 TEST_F(OrdRenew, TitleStatusesAndTheSubscriptionCatalogueChooseTheItems)
 {
     // the 2025 subscription catalogue lists A-1 and B-1 of P1, nothing of P2
-    run("INSERT INTO peri_asord_cata (publ_code, publ_year_month, asord_end_date, remark) VALUES ('P1', '202501', "
+    run("INSERT INTO peri_asord_cata (publ_code, publ_year_month, asord_end_date, remark) VALUES ('P1', "
+        "'202501', "
         "'2024-11-30', '全年征订')");
     for (const char *no : { "A-1", "B-1" })
         run(QStringLiteral("INSERT INTO peri_asord_detl (publ_code, publ_year_month, asord_no) VALUES ('P1', "
@@ -306,7 +321,8 @@ TEST_F(OrdRenew, TitleStatusesAndTheSubscriptionCatalogueChooseTheItems)
                 .arg(QLatin1String(no)));
     const FilterCase cases[] = {
         { "normal only", { false, false, false }, false, "P2|202503|C-1" },
-        { "all four", { true, true, true }, false, "P2|202503|C-1;P2|202503|C-2;P2|202503|C-3;P2|202503|C-4" },
+        { "all four", { true, true, true }, false,
+            "P2|202503|C-1;P2|202503|C-2;P2|202503|C-3;P2|202503|C-4" },
         { "normal and stopped", { false, false, true }, false, "P2|202503|C-1;P2|202503|C-4" },
         { "renamed and ceased", { true, true, false }, false, "P2|202503|C-1;P2|202503|C-2;P2|202503|C-3" },
         { "in the catalogue", { true, true, true }, true, "P1|202503|A-1;P1|202503|B-1" },
@@ -366,8 +382,10 @@ TEST_F(OrdRenew, AnExistingCatalogueIsKeptOverwrittenOrStopsTheRun)
         if (c.way == 0)
             answers << c.answer;
         start(answers);
-        const QString question = QStringLiteral("存在发行商[中图公司]，年度批次[202501]的订单，是否保留原有？");
-        EXPECT_EQ(shown().contains(question), c.way == 0) << c.name << " " << shown().join(u'|').toStdString();
+        const QString question
+            = QStringLiteral("存在发行商[中图公司]，年度批次[202501]的订单，是否保留原有？");
+        EXPECT_EQ(shown().contains(question), c.way == 0)
+            << c.name << " " << shown().join(u'|').toStdString();
         EXPECT_EQ(shown().contains(kDone), c.done) << c.name;
         EXPECT_EQ(rowsOf("SELECT asord_no, peri_price FROM m_peri_ord_detl WHERE publ_code='P2' AND "
                          "peri_ord_year='202501' ORDER BY asord_no"),
@@ -403,9 +421,10 @@ TEST_F(OrdRenew, TheSameNumberFromTwoPastBatchesMeetsTheItemQuestion)
         EXPECT_TRUE(shown().contains(
             QStringLiteral("存在发行商[邮局发行]，年度批次[202507]，征订号[B-1]的订购明细，是否保留原有？")))
             << c.name;
-        EXPECT_EQ(rowsOf("SELECT d.peri_price, p.label FROM m_peri_ord_detl d JOIN m_peri_ord_dist_lst p ON "
-                         "p.publ_code=d.publ_code AND p.peri_ord_year=d.peri_ord_year AND p.asord_no=d.asord_no "
-                         "WHERE d.peri_ord_year='202507' AND d.asord_no='B-1'"),
+        EXPECT_EQ(
+            rowsOf("SELECT d.peri_price, p.label FROM m_peri_ord_detl d JOIN m_peri_ord_dist_lst p ON "
+                   "p.publ_code=d.publ_code AND p.peri_ord_year=d.peri_ord_year AND p.asord_no=d.asord_no "
+                   "WHERE d.peri_ord_year='202507' AND d.asord_no='B-1'"),
             QString::fromUtf8(c.expected))
             << c.name;
         EXPECT_EQ(one("SELECT count(*) FROM m_peri_ord_detl WHERE peri_ord_year='202507'"),
@@ -442,14 +461,17 @@ TEST_F(OrdRenew, AFailureOfTheServerRollsTheWholeRunBackAndIsReported)
     addItem("P2", "202501", "Z-1", 7);
     const QString condition = QStringLiteral("new.asord_no = 'B-2' AND new.peri_ord_year LIKE '2025%'");
     if (onPostgres()) {
-        run(QStringLiteral("create function t_refuse_place() returns trigger language plpgsql as $$ begin if %1 "
-                           "then raise exception 'refused'; end if; return new; end $$")
+        run(QStringLiteral(
+            "create function t_refuse_place() returns trigger language plpgsql as $$ begin if %1 "
+            "then raise exception 'refused'; end if; return new; end $$")
                 .arg(condition));
-        run("create trigger t_refuse_place before insert on m_peri_ord_dist_lst for each row execute function "
+        run("create trigger t_refuse_place before insert on m_peri_ord_dist_lst for each row execute "
+            "function "
             "t_refuse_place()");
     } else {
-        run(QStringLiteral("create trigger t_refuse_place before insert on m_peri_ord_dist_lst when %1 begin select "
-                           "raise(abort, 'refused'); end")
+        run(QStringLiteral(
+            "create trigger t_refuse_place before insert on m_peri_ord_dist_lst when %1 begin select "
+            "raise(abort, 'refused'); end")
                 .arg(condition));
     }
     open();
@@ -486,11 +508,13 @@ TEST_F(OrdRenew, ANewYearCatalogueThatWentOutIsKeptAndNamed)
         tick(QStringLiteral("中图公司"));
         clickBox(dlg->optWay[2]); // overwrite whatever exists
         start({ MsgButton::Yes }); // clear the new year
-        EXPECT_TRUE(shown().contains(QStringLiteral("下列订购目录已经发订或已开始签收，没有删除或覆盖：\n中图公司[202501]")))
+        EXPECT_TRUE(shown().contains(
+            QStringLiteral("下列订购目录已经发订或已开始签收，没有删除或覆盖：\n中图公司[202501]")))
             << c.name;
         EXPECT_TRUE(shown().contains(kDone)) << c.name;
-        EXPECT_EQ(rowsOf("SELECT peri_ord_year, asord_no, peri_price FROM m_peri_ord_detl WHERE publ_code='P2' AND "
-                         "peri_ord_year LIKE '2025%' ORDER BY asord_no"),
+        EXPECT_EQ(
+            rowsOf("SELECT peri_ord_year, asord_no, peri_price FROM m_peri_ord_detl WHERE publ_code='P2' AND "
+                   "peri_ord_year LIKE '2025%' ORDER BY asord_no"),
             QStringLiteral("202501|C-1|99"))
             << c.name;
     }
@@ -521,8 +545,9 @@ TEST_F(OrdRenew, AnAbortHalfWayKeepsCompleteItemsAndSaysItWasStopped)
     start();
     ASSERT_TRUE(clicked);
     EXPECT_EQ(whileRunning, QStringList({ QStringLiteral("中图公司"), QStringLiteral("open") }));
-    EXPECT_EQ(shown(), QStringList({ kFirstAsk, QStringLiteral("操作正在执行！"),
-                           QStringLiteral("续订已中止：已复制订购目录1个，订购明细2条。") }));
+    EXPECT_EQ(shown(),
+        QStringList({ kFirstAsk, QStringLiteral("操作正在执行！"),
+            QStringLiteral("续订已中止：已复制订购目录1个，订购明细2条。") }));
     EXPECT_EQ(newItems(), QStringLiteral("P2|202501|C-1;P2|202501|D-1"));
     for (const char *table : { "m_sub_ord_lst", "m_peri_sub_fund_out", "m_peri_ord_dist_lst" })
         EXPECT_EQ(countIn(table), "2") << table;

@@ -105,7 +105,10 @@ protected:
         ASSERT_GT(row, 0) << no.toStdString();
         clickCell(list->spdBookInfo, col("Title"), row);
     }
-    QString gridStandard(const QString &no) const { return list->spdBookInfo->text(col("FAsordNo"), rowOf(no)); }
+    QString gridStandard(const QString &no) const
+    {
+        return list->spdBookInfo->text(col("FAsordNo"), rowOf(no));
+    }
     static QString storedStandard(const QString &no)
     {
         return one(QStringLiteral("SELECT fmt_asord_no FROM m_peri_ord_detl WHERE asord_no='%1'").arg(no));
@@ -115,14 +118,16 @@ protected:
     {
         const QString condition = QStringLiteral("new.asord_no = '%1'").arg(no);
         if (onPostgres()) {
-            run(QStringLiteral("create function t_refuse_fmt() returns trigger language plpgsql as $$ begin if %1 "
-                               "then raise exception 'refused'; end if; return new; end $$")
+            run(QStringLiteral(
+                "create function t_refuse_fmt() returns trigger language plpgsql as $$ begin if %1 "
+                "then raise exception 'refused'; end if; return new; end $$")
                     .arg(condition));
             run("create trigger t_refuse_fmt before update on m_peri_ord_detl for each row execute function "
                 "t_refuse_fmt()");
         } else {
-            run(QStringLiteral("create trigger t_refuse_fmt before update on m_peri_ord_detl when %1 begin select "
-                               "raise(abort, 'refused'); end")
+            run(QStringLiteral(
+                "create trigger t_refuse_fmt before update on m_peri_ord_detl when %1 begin select "
+                "raise(abort, 'refused'); end")
                     .arg(condition));
         }
     }
@@ -184,15 +189,17 @@ protected:
         rec.RecNo = strGetNewMarcNo(0).rightJustified(10, u'0');
         ASSERT_EQ(intSaveMarc(rec, 1), 0) << g_strErrDesc.toStdString();
         sourceRecord = rec.RecNo;
-        run(QStringLiteral("UPDATE m_peri_ord_detl SET marc_rec_no='%1' WHERE asord_no='2-15'").arg(sourceRecord));
+        run(QStringLiteral("UPDATE m_peri_ord_detl SET marc_rec_no='%1' WHERE asord_no='2-15'")
+                .arg(sourceRecord));
     }
     static QString lineCounts(const QString &no)
     {
         QStringList n;
         for (const char *table : { "m_sub_ord_lst", "m_peri_sub_fund_out", "m_peri_ord_dist_lst" })
-            n << one(QStringLiteral("SELECT count(*) FROM %1 WHERE publ_code='P1' AND peri_ord_year='202401' AND "
-                                    "asord_no='%2'")
-                         .arg(QLatin1String(table), no));
+            n << one(
+                QStringLiteral("SELECT count(*) FROM %1 WHERE publ_code='P1' AND peri_ord_year='202401' AND "
+                               "asord_no='%2'")
+                    .arg(QLatin1String(table), no));
         return n.join(u'/');
     }
 };
@@ -209,22 +216,24 @@ TEST_F(OrdRenameCopy, ACopyTakesANewRecordAndAllLines)
         run("DELETE FROM m_sub_ord_lst WHERE asord_no LIKE '%:A'");
         run("DELETE FROM m_peri_ord_dist_lst WHERE asord_no LIKE '%:A'");
         run("DELETE FROM m_peri_ord_detl WHERE asord_no LIKE '%:A'");
-        run(QStringLiteral("UPDATE m_peri_ord_lst SET peri_ord_flag='%1'").arg(QLatin1String(c.catalogueSent)));
+        run(QStringLiteral("UPDATE m_peri_ord_lst SET peri_ord_flag='%1'")
+                .arg(QLatin1String(c.catalogueSent)));
         run(QStringLiteral("UPDATE m_peri_ord_detl SET new_ord_flag='%1' WHERE asord_no='2-15'")
                 .arg(QLatin1String(c.sourceFlag)));
         openCatalogue();
         clickRow(QStringLiteral("2-15"));
         tool("cmdRename");
         EXPECT_EQ(boxes->texts(), QStringList()) << c.name;
-        const QString copy = sendtest::rows(
-            "SELECT marc_rec_no, ord_flag, new_ord_flag, end_ord_flag, resp_wkr, peri_price, fmt_asord_no FROM "
-            "m_peri_ord_detl WHERE asord_no='2-15:A'");
+        const QString copy = sendtest::rows("SELECT marc_rec_no, ord_flag, new_ord_flag, end_ord_flag, "
+                                            "resp_wkr, peri_price, fmt_asord_no FROM "
+                                            "m_peri_ord_detl WHERE asord_no='2-15:A'");
         const QStringList values = copy.split(u'|');
         ASSERT_EQ(values.size(), 7) << c.name << " " << copy.toStdString();
         const QString newRecord = values[0];
         EXPECT_EQ(newRecord.size(), 10) << c.name;
         EXPECT_NE(newRecord, sourceRecord) << c.name;
-        EXPECT_EQ(values.mid(1).join(u'|'), QStringLiteral("0|%1|0|T001|10|2-15").arg(QLatin1String(c.copyFlag)))
+        EXPECT_EQ(
+            values.mid(1).join(u'|'), QStringLiteral("0|%1|0|T001|10|2-15").arg(QLatin1String(c.copyFlag)))
             << c.name;
         const MarcRecord rec = GetMarcRecord(newRecord);
         EXPECT_EQ(rec.RecNo, newRecord) << c.name;
@@ -233,7 +242,8 @@ TEST_F(OrdRenameCopy, ACopyTakesANewRecordAndAllLines)
         EXPECT_EQ(strGetSubfieldValue(rec, QStringLiteral("200a")), QStringLiteral("数学学报")) << c.name;
         EXPECT_EQ(rec.UseFlag.view(), u"2") << c.name;
         EXPECT_EQ(lineCounts(QStringLiteral("2-15:A")), lineCounts(QStringLiteral("2-15"))) << c.name;
-        EXPECT_EQ(one("SELECT DISTINCT peri_region FROM m_sub_ord_lst WHERE asord_no='2-15:A'"), QStringLiteral("2024"))
+        EXPECT_EQ(one("SELECT DISTINCT peri_region FROM m_sub_ord_lst WHERE asord_no='2-15:A'"),
+            QStringLiteral("2024"))
             << c.name;
         // the document shows the copy as its last, current item
         EXPECT_EQ(list->ItemCount(), 11) << c.name;
@@ -266,7 +276,8 @@ TEST_F(OrdRenameCopy, ANumberAnotherWorkstationStoredIsRefusedWithNothingWritten
 {
     openCatalogue();
     // 2-15:A stored meanwhile elsewhere, not shown here
-    run("INSERT INTO m_peri_ord_detl (publ_code, peri_ord_year, asord_no, marc_rec_no, ord_flag) VALUES ('P1', "
+    run("INSERT INTO m_peri_ord_detl (publ_code, peri_ord_year, asord_no, marc_rec_no, ord_flag) VALUES "
+        "('P1', "
         "'202401', '2-15:A', '0000000099', '0')");
     const QString records = one("SELECT count(*) FROM marc");
     clickRow(QStringLiteral("2-15"));
@@ -275,7 +286,8 @@ TEST_F(OrdRenameCopy, ANumberAnotherWorkstationStoredIsRefusedWithNothingWritten
     EXPECT_EQ(boxes->texts()[0], QStringLiteral("数据重复，不能保存！")); // the duplicate key
     EXPECT_EQ(one("SELECT count(*) FROM marc"), records);
     EXPECT_EQ(lineCounts(QStringLiteral("2-15:A")), QStringLiteral("0/0/0"));
-    EXPECT_EQ(one("SELECT marc_rec_no FROM m_peri_ord_detl WHERE asord_no='2-15:A'"), QStringLiteral("0000000099"));
+    EXPECT_EQ(
+        one("SELECT marc_rec_no FROM m_peri_ord_detl WHERE asord_no='2-15:A'"), QStringLiteral("0000000099"));
     EXPECT_EQ(rowOf(QStringLiteral("2-15:A")), 0);
 }
 
