@@ -540,13 +540,16 @@ TEST_F(OrdRenew, AnAbortHalfWayKeepsCompleteItemsAndSaysItWasStopped)
         whileRunning << dlg->lblProg[1]->text();
         clickOn(dlg->cmdCancel);
         whileRunning << (dlg->isVisible() ? "open" : "closed");
+        // nor does the workspace close under it
+        whileRunning << (w->close() ? "workspace closed" : "workspace open");
         clickOn(dlg->cmdAbort);
     });
     start();
     ASSERT_TRUE(clicked);
-    EXPECT_EQ(whileRunning, QStringList({ QStringLiteral("中图公司"), QStringLiteral("open") }));
+    EXPECT_EQ(whileRunning,
+        QStringList({ QStringLiteral("中图公司"), QStringLiteral("open"), QStringLiteral("workspace open") }));
     EXPECT_EQ(shown(),
-        QStringList({ kFirstAsk, QStringLiteral("操作正在执行！"),
+        QStringList({ kFirstAsk, QStringLiteral("操作正在执行！"), QStringLiteral("操作正在执行！"),
             QStringLiteral("续订已中止：已复制订购目录1个，订购明细2条。") }));
     EXPECT_EQ(newItems(), QStringLiteral("P2|202501|C-1;P2|202501|D-1"));
     for (const char *table : { "m_sub_ord_lst", "m_peri_sub_fund_out", "m_peri_ord_dist_lst" })
