@@ -87,6 +87,12 @@ void frmOrdManager::subRowCommand(const QString &key)
         subDetlDelete(false);
     else if (key == u"cmdDetlDelMarc")
         subDetlDelete(true);
+    else if (key == u"cmdStandard")
+        subStandardAsordNo();
+    else if (key == u"cmdRename") {
+        subDetlCopy();
+        subRenameCopy();
+    }
 }
 
 void frmOrdManager::subDetlMove()

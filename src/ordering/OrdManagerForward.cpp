@@ -6,6 +6,7 @@
 #include "foundation/CodeTables.h"
 #include "foundation/LibEnv.h"
 #include "ordering/frmOrdList.h"
+#include "ordering/frmOrdRenew.h"
 #include "ordering/frmOrdToolTip.h"
 #include "ordering/frmOrdTree.h"
 #include "platform/MessageBox.h"
@@ -263,7 +264,8 @@ bool frmOrdManager::blnCloseDocuments()
 
 void frmOrdManager::closeEvent(QCloseEvent *e)
 {
-    if (!blnCloseDocuments()) {
+    // a renewal in progress keeps the workspace open until it has ended
+    if ((m_renew && m_renew->isVisible() && !m_renew->close()) || !blnCloseDocuments()) {
         e->ignore();
         return;
     }

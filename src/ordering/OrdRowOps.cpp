@@ -70,42 +70,61 @@ int lockedOrdFlag(const QString &publCode, const QString &yearBatch, const QStri
     return 0;
 }
 
-// The item's statements of the copy, inside the caller's transaction; 0, or -1 with the
-// error pending.
-int copyStatements(const QString &targetPubl, const QString &targetYear, const OrdRowRef &s, bool sourceSent)
+// The columns of the item's copy as selected from the source row: every copied column, the
+// number and the record number replaced where the copy gets its own.
+QString copiedItemValues(const QString &newAsordNo, const QString &newMarcNo)
+{
+    QStringList cols = kCopiedItemColumns.split(QStringLiteral(", "));
+    if (!newAsordNo.isEmpty())
+        cols[cols.indexOf(QStringLiteral("asord_no"))] = LIB_SqlStr(newAsordNo);
+    if (!newMarcNo.isEmpty())
+        cols[cols.indexOf(QStringLiteral("marc_rec_no"))] = LIB_SqlStr(newMarcNo);
+    return cols.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+int intCopyOrdItemRows(const QString &targetPubl, const QString &targetYear, const OrdRowRef &s, bool sourceSent,
+    bool withLines, const QString &newAsordNo, const QString &newMarcNo)
 {
     const QString from = lineWhere(s.RefPubl, s.RefYear, s.RefAsordNo);
     const QString t = LIB_SqlStr(targetPubl), y = LIB_SqlStr(targetYear);
+    const QString no = newAsordNo.isEmpty() ? QStringLiteral("asord_no") : LIB_SqlStr(newAsordNo);
     const QString newFlag = sourceSent ? QStringLiteral("'1'") : QStringLiteral("new_ord_flag");
     if (execute(QStringLiteral("insert into m_peri_ord_detl (publ_code, peri_ord_year, resp_wkr, ord_flag, "
-                               "new_ord_flag, end_ord_flag, %1) select %2, %3, %4, '0', %5, '0', %1 "
+                               "new_ord_flag, end_ord_flag, %1) select %2, %3, %4, '0', %5, '0', %6 "
                                "from m_peri_ord_detl")
-                    .arg(kCopiedItemColumns, t, y, LIB_SqlStr(LIB_GetEnv(4).toString()), newFlag)
+                    .arg(kCopiedItemColumns, t, y, LIB_SqlStr(LIB_GetEnv(4).toString()), newFlag,
+                        copiedItemValues(newAsordNo, newMarcNo))
             + from)
         != 0)
         return -1;
+    if (!withLines)
+        return 0;
     if (execute(QStringLiteral("insert into m_sub_ord_lst (publ_code, peri_ord_year, peri_region, asord_no, "
-                               "location, sub_peri_qty, chk_stat, remark) select %1, %2, %3, asord_no, "
+                               "location, sub_peri_qty, chk_stat, remark) select %1, %2, %3, %4, "
                                "location, sub_peri_qty, chk_stat, remark from m_sub_ord_lst")
-                    .arg(t, y, LIB_SqlStr(targetYear.left(4)))
+                    .arg(t, y, LIB_SqlStr(targetYear.left(4)), no)
             + from)
         != 0)
         return -1;
     if (execute(
             QStringLiteral("insert into m_peri_sub_fund_out (publ_code, peri_ord_year, asord_no, location, "
-                           "fund_src_code, sub_qty, sub_amt, remark, bala_flag) select %1, %2, asord_no, "
+                           "fund_src_code, sub_qty, sub_amt, remark, bala_flag) select %1, %2, %3, "
                            "location, fund_src_code, sub_qty, sub_amt, remark, bala_flag "
                            "from m_peri_sub_fund_out")
-                .arg(t, y)
+                .arg(t, y, no)
             + from)
         != 0)
         return -1;
     return execute(QStringLiteral("insert into m_peri_ord_dist_lst (publ_code, peri_ord_year, asord_no, "
-                                  "location, dist_loca, dist_qty, label) select %1, %2, asord_no, location, "
+                                  "location, dist_loca, dist_qty, label) select %1, %2, %3, location, "
                                   "dist_loca, dist_qty, label from m_peri_ord_dist_lst")
-                       .arg(t, y)
+                       .arg(t, y, no)
         + from);
 }
+
+namespace {
 
 // Whether the source catalogue is sent; -1 with the error pending.
 int sourceCatalogueSent(const OrdRowRef &s, bool &sent)
@@ -160,7 +179,7 @@ int subCopyOrdDetl(const QString &targetPubl, const QString &targetYear, const O
         LIB_ShowError();
         return -1;
     }
-    if (copyStatements(targetPubl, targetYear, source, sent) != 0)
+    if (intCopyOrdItemRows(targetPubl, targetYear, source, sent) != 0)
         return failed();
     if (LIB_DB_Commit() != 0)
         return failed();
@@ -282,7 +301,7 @@ OrdCarry intCarryOrdRow(
             return OrdCarry::Sent;
         }
     }
-    if (copyStatements(targetPubl, targetYear, source, sent) != 0)
+    if (intCopyOrdItemRows(targetPubl, targetYear, source, sent) != 0)
         return fail();
     if (removeSource
         && deleteStatements(source.RefPubl, source.RefYear, source.RefAsordNo, QString(), false) != 0)

@@ -18,6 +18,13 @@
 [[nodiscard]] int subCopyOrdDetl(
     const QString &targetPubl, const QString &targetYear, const OrdRowRef &source);
 
+// The statements of that copy inside the caller's transaction, new_ord_flag "1" when the
+// source catalogue is sent; with newAsordNo the copy takes that number, with newMarcNo that
+// record. Only the item row is written when withLines is false. 0, or -1 with the error pending.
+[[nodiscard]] int intCopyOrdItemRows(const QString &targetPubl, const QString &targetYear, const OrdRowRef &source,
+    bool sourceSent, bool withLines = true, const QString &newAsordNo = QString(),
+    const QString &newMarcNo = QString());
+
 // True when the catalogue holds an item with that subscription number; a failed query
 // answers false and reports nothing.
 bool blnAsordInCatalogue(const QString &publCode, const QString &yearBatch, const QString &asordNo);

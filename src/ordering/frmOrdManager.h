@@ -11,6 +11,7 @@ class frmOrdFind;
 class frmOrdAsordTree;
 class frmOrdTree;
 class frmOrdList;
+class frmOrdRenew;
 
 class frmOrdManager : public DockFrame
 {
@@ -100,6 +101,9 @@ public:
     // The worksheet templates of serials, in the drop-down of the new-item command.
     void subInitTemplateMenu();
     void subRefreshOrderTree();
+    // The renewal dialog of past years' catalogues, made on first use and opened anew.
+    void subShowRenew();
+    frmOrdRenew *renewDialog() const { return m_renew; }
     // Asks every document tab to close, in tab order; false when one refused, and then the
     // tabs from it on stay open and the registry is kept.
     bool blnCloseDocuments();
@@ -121,6 +125,10 @@ private:
     // document; true when the key was one of them.
     bool blnSendCommand(const QString &key);
     void subSendOrder();
+    // The standard subscription numbers of the active order catalogue, stored in one
+    // transaction and then shown; and the ":A" copies of the clipboard's items.
+    void subStandardAsordNo();
+    void subRenameCopy();
     void subUnSendOrder();
     void subShowChkInfo();
     // The search commands, the template commands and the multi-selection: true when the
@@ -161,6 +169,7 @@ private:
     frmOrdTree *m_orderTree = nullptr;
     frmOrdAsordTree *m_asordTree = nullptr;
     frmOrdFind *m_find = nullptr;
+    frmOrdRenew *m_renew = nullptr;
     SearchArgs m_lastSearch;
     int m_busy = 0;
 };

@@ -4,6 +4,7 @@
 #include "foundation/DataForm.h"
 #include "foundation/LoginState.h"
 #include "foundation/Messages.h"
+#include "foundation/OperLog.h"
 #include "foundation/OptionVars.h"
 #include "foundation/QKBaseData.h"
 #include "ordering/OrdCataEdit.h"
@@ -31,9 +32,9 @@ DockLayout headLayout()
                     { { "cmdDelNormal", "删除订购目录", {}, T::Button, "Del" },
                         { "cmdDelMarc", "删除订购目录(包括MARC)", {}, T::Button, "Del" } },
                     T::Split, "Del" },
-                // the comparison and the renewal of past years come with their own dialogs
+                // the comparison comes with its own dialog
                 { "cmdComp", "订购比较", {}, T::Button, "Search", "", "", false },
-                { "cmdReNew", "往年批量续订", {}, T::Button, "OrdCata", "", "", false },
+                { "cmdReNew", "往年批量续订", {}, T::Button, "OrdCata" },
                 { "cmdExpand", "展开", {}, T::Button, "" }, { "cmdRefresh", "刷新", {}, T::Button, "" } },
             Qt::TopToolBarArea, Qt::ToolButtonTextOnly } },
         "", {}, {}, {} };
@@ -295,4 +296,6 @@ void frmOrdTree::command(const QString &key)
         subExpandAll();
     else if (key == u"cmdRefresh")
         subFillOrdTree();
+    else if (key == u"cmdReNew" && LIB_CheckRight(QStringLiteral("9736")))
+        m_manager->subShowRenew();
 }

@@ -177,7 +177,7 @@ TEST_F(OrderCatalogueTree, ADistributorListsItsCataloguesOfTheYearRangeOnItsFirs
     EXPECT_FALSE(bar->command(QStringLiteral("cmdEdit"))->isEnabled());
     EXPECT_FALSE(bar->command(QStringLiteral("cmdDel"))->isEnabled());
     EXPECT_FALSE(bar->command(QStringLiteral("cmdComp"))->isEnabled());
-    EXPECT_FALSE(bar->command(QStringLiteral("cmdReNew"))->isEnabled());
+    EXPECT_TRUE(bar->command(QStringLiteral("cmdReNew"))->isEnabled()); // renewal needs no node
     clickNode(t, node("APP1202102"));
     EXPECT_TRUE(bar->command(QStringLiteral("cmdEdit"))->isEnabled());
     EXPECT_TRUE(bar->command(QStringLiteral("cmdDel"))->isEnabled());

@@ -27,6 +27,7 @@
 #include "ordering/frmOrdList.h"
 #include "ordering/frmOrdManager.h"
 #include "ordering/frmOrdMove.h"
+#include "ordering/frmOrdRenew.h"
 #include "ordering/frmOrdSearch.h"
 #include "ordering/frmOrdToolTip.h"
 #include "ordering/frmOrdSubInfo.h"
@@ -41,6 +42,7 @@
 #include "platform/MessageBoxView.h"
 #include "platform/OneCellBox.h"
 #include "platform/Pictures.h"
+#include "shell/frmMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,6 +50,10 @@
 #include <QDir>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -699,6 +705,32 @@ int moveAndSearchShots(frmOrdManager *w, const QDir &out)
     return failed;
 }
 
+// "往年批量续订" during a run renewing 2025 into 2026 for both distributors: the first
+// distributor done, the second's five items two-fifths through.
+int renewShot(frmOrdManager *w, const QDir &out)
+{
+    w->subShowRenew();
+    frmOrdRenew *dlg = w->renewDialog();
+    if (!dlg)
+        return fail("the renewal dialog did not open");
+    dlg->txtYearNew->setText(QStringLiteral("2026"));
+    for (int row = 1; row <= dlg->lstPubLst->maxRows(); ++row)
+        dlg->lstPubLst->setValue(frmOrdRenew::kTickCol, row, 1);
+    bool taken = false, saved = false;
+    QObject::connect(dlg->pbRenew[1], &QProgressBar::valueChanged, dlg, [&](int v) {
+        if (taken || v < 8 || dlg->lblProg[1]->text() != QStringLiteral("邮局报刊发行局"))
+            return;
+        taken = true;
+        QCoreApplication::processEvents();
+        saved = LIB_SaveScreenShot(dlg, out.filePath(QStringLiteral("frmOrdRenew_running.png")));
+    });
+    dlg->cmdOk->click();
+    dlg->close();
+    if (!taken)
+        return fail("the renewal run showed no progress");
+    return saved ? 0 : 1;
+}
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -771,6 +803,7 @@ int main(int argc, char **argv)
     failed += sendShots(w, out);
     failed += savingShots(out);
     failed += moveAndSearchShots(w, out);
+    failed += renewShot(w, out);
     if (!answerer.texts().isEmpty())
         std::fprintf(stderr, "boxes: %s\n", qPrintable(answerer.texts().join(u'|')));
     delete w;

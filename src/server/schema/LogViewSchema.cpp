@@ -30,6 +30,7 @@ namespace {
             { "50017", "增加订购", "题名", "订购期", "" },
             { "50018", "修改订购", "题名", "订购期", "" },
             { "50019", "删除订购", "题名", "", "" },
+            { "50020", "往年批量续订", "往年年度", "新的年度", "" },
             { "50022", "保存记到参数", "", "", "" },
             { "50023", "记到", "题名", "刊期", "" },
             { "50024", "撤销记到", "题名", "刊期", "" },
@@ -94,6 +95,8 @@ void addLogViewSchema(Catalog &c)
     c.step(3102, QStringLiteral("operation-log codes: the order catalogues' rows")).run(addMissingLogTypes);
     // ... and before batch ordering.
     c.step(3111, QStringLiteral("operation-log codes: batch ordering")).run(addMissingLogTypes);
+    // ... and before the renewal of past years' orders.
+    c.step(3144, QStringLiteral("operation-log codes: order renewal")).run(addMissingLogTypes);
 }
 
 } // namespace server
