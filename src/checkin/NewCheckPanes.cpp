@@ -34,7 +34,7 @@ const char *const kOrdLabels[8][2] = { { "发 行 商", "年度批次" }, { "征
     { "说    明", "新续订刊" } };
 constexpr int kTitleRecNoCol = 8;
 constexpr int kSubPlaceCol = 3;
-constexpr int kCardWidthChars = 14;
+constexpr int kCardWidthChars = 16;
 
 void heads(SpdGrid *g, const char *const *texts, int n)
 {
@@ -399,6 +399,9 @@ void frmNewCheck::fillIssueSheets()
             spdChkInfo->setText(c, r, QString());
         }
     }
+    SpdCellFormat card;
+    card.multiLine = true;
+    spdChkInfo->setCellFormat(-1, -1, card);
     spdChkInfo->setLockedBlock(1, 1, cols, spdChkInfo->maxRows(), true);
     for (int i = 0; i < n; ++i) {
         const int received = intReceivedOf(m_udtIssues, issues.text(kIssPeriId, i));

@@ -127,6 +127,10 @@ void frmNewCheck::buildFrame()
     rightBox->addWidget(lblSubInfo);
     rightBox->addWidget(dsSubInfo, 2);
 
+    // a splitter stops 2000 twips from either edge
+    const int minimum = twipsToPixels(2000);
+    m_titleViews->setMinimumWidth(minimum);
+    right->setMinimumWidth(minimum);
     m_splitW = new QSplitter(Qt::Horizontal);
     m_splitW->setObjectName(QStringLiteral("picSplitWBack"));
     m_splitW->addWidget(m_titleViews);
@@ -141,6 +145,7 @@ void frmNewCheck::buildFrame()
     issueBox->addWidget(lblChkInfo);
     issueBox->addWidget(dsChkInfo);
 
+    issues->setMinimumHeight(minimum);
     m_splitH = new QSplitter(Qt::Vertical);
     m_splitH->setObjectName(QStringLiteral("imgSplitH"));
     m_splitH->addWidget(dsMain);
@@ -187,8 +192,7 @@ int frmNewCheck::intLoad()
         m_intSplitW = kSplitWDefault;
     if (m_intSplitH < 1)
         m_intSplitH = kSplitHDefault;
-    m_splitW->setSizes({ twipsToPixels(m_intSplitW), 10000 });
-    m_splitH->setSizes({ twipsToPixels(m_intSplitH), 10000 });
+    subPlaceSplitters();
     setMarcMode(false);
     return m_frmSearch ? 0 : -1;
 }
@@ -237,6 +241,22 @@ void frmNewCheck::closeEvent(QCloseEvent *e)
     if (m_frmSearch)
         m_frmSearch->subSaveOption();
     QWidget::closeEvent(e);
+}
+
+void frmNewCheck::subPlaceSplitters()
+{
+    const int w = twipsToPixels(m_intSplitW), h = twipsToPixels(m_intSplitH);
+    m_splitW->setSizes({ w, std::max(1, m_splitW->width() - w) });
+    m_splitH->setSizes({ h, std::max(1, m_splitH->height() - h) });
+}
+
+void frmNewCheck::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (m_blnShownOnce)
+        return;
+    m_blnShownOnce = true;
+    subPlaceSplitters();
 }
 
 void frmNewCheck::resizeEvent(QResizeEvent *e)

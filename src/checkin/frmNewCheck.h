@@ -70,6 +70,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
+    void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
@@ -77,6 +78,8 @@ private:
     void buildGrids();
     void subFillIdxOption();
     void subSaveLayout();
+    // The splitters at m_intSplitW and m_intSplitH.
+    void subPlaceSplitters();
     void onMainCommand(DockCommand *c);
     void onSubCommand(DockCommand *c);
     void onChkCommand(DockCommand *c);
@@ -101,6 +104,7 @@ private:
     QSplitter *m_splitH = nullptr;
     QStackedWidget *m_titleViews = nullptr;
     QString m_today;
+    bool m_blnShownOnce = false;
 };
 
 // Makes the window available to the command dispatcher.
