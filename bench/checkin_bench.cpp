@@ -19,6 +19,8 @@
 #include "foundation/LoginState.h"
 #include "foundation/QKBaseData.h"
 #include "foundation/SerialHelpers.h"
+#include "foundation/SysPara.h"
+#include "marc/MarcField.h"
 #include "marc/MarcIdxPara.h"
 #include "marc/MarcRecord.h"
 #include "marc/MarcStore.h"
@@ -194,7 +196,7 @@ void run(const char *engine, const platform::ConnectSettings &s)
         { "title prefix, 100 titles", 0, titleOf(middle).left(8), std::min(g_items, 100) },
         { "ISSN from a scanned 15-digit barcode", 1, QStringLiteral("977") + digits + QStringLiteral("00003"), 1 },
         { "subscription number", 2, asordNo(middle), 1 },
-        { "shelf label typed in lower case", 3, QStringLiteral("SL-%1").arg(middle), 1 },
+        { "shelf label stored in lower case", 3, QStringLiteral("SL-%1").arg(middle), 1 },
     };
     for (const auto &c : searches) {
         Spread spread;
@@ -208,6 +210,10 @@ void run(const char *engine, const platform::ConnectSettings &s)
             spread.add(msSince(one));
             if (w->m_varMarcInfo.rowCount != c.expected)
                 qFatal("%s: %d titles found, %d expected", c.what, w->m_varMarcInfo.rowCount, c.expected);
+            // with the subscriber named, the scan marks the issue of its add-on
+            const QString third = QString::number(middle * kIssuesPerItem + 3).rightJustified(10, u'0');
+            if (c.way == 1 && r % 2 && w->m_strCurPeriId != third)
+                qFatal("%s: issue %s marked, %s expected", c.what, qPrintable(w->m_strCurPeriId), qPrintable(third));
         }
         report(engine, c.what, spread, 200);
     }
