@@ -169,6 +169,10 @@ void frmNewCheck::buildFrame()
         c->setEnabled(false);
         c->setToolTip(kFeatureNotBuilt);
     }
+    // the history offers its texts in the list only: completing "123" to an earlier "1234"
+    // would search another number than the one typed
+    if (QComboBox *history = dsMain->command(QStringLiteral("cmbContent"))->comboBox())
+        history->setCompleter(nullptr);
     connect(dsMain, &DockFrame::commandClick, this, [this](DockCommand *c) { onMainCommand(c); });
     connect(dsMain, &DockFrame::toolKeyDown, this, [this](DockCommand *c, int key) {
         if (c->key() == QLatin1String("cmbContent") && key == dockKeyCode(Qt::Key_Return))

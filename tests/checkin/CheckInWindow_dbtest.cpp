@@ -78,10 +78,11 @@ TEST_F(CheckInWindow, TheSubscriptionNumberFindsItsOwnAndItsRenamedCopyButNoLong
     addThreeTitles();
     openWindow();
     chooseWay(QStringLiteral("征订号"));
-    search(QStringLiteral("123"));
-    EXPECT_EQ(titlesListed(), QStringList({ "123", "123:A" }));
     search(QStringLiteral("1234"));
     EXPECT_EQ(titlesListed(), QStringList({ "1234" }));
+    // typed after "1234" is in the history: the text typed is searched, not the earlier one
+    search(QStringLiteral("123"));
+    EXPECT_EQ(titlesListed(), QStringList({ "123", "123:A" }));
 }
 
 TEST_F(CheckInWindow, AShelfLabelTypedInLowerCaseFindsItsTitleOnTheLastWay)
@@ -294,6 +295,50 @@ TEST_F(CheckInWindow, ScannedBarcodesOnTheIssnWayMarkTheIssueOfTheirAddOn)
     boxes.clear();
     search(QStringLiteral("977100518000803"));
     EXPECT_EQ(boxes.texts(), QStringList({ "无该期刊订购信息，请重新查询！" }));
+}
+
+TEST_F(CheckInWindow, PickedIssuesGoAlongBetweenTheCardAndListSheets)
+{
+    addThreeTitles();
+    QList<Issue> months;
+    for (int m = 1; m <= 12; ++m)
+        months << Issue { QString::number(m) };
+    addIssues(journal, months);
+    openWindow();
+    chooseWay(QStringLiteral("征订号"));
+    search(QStringLiteral("1234"));
+    search(QStringLiteral("123"));
+    ASSERT_EQ(w->m_udtIssues.Issues.rowCount, 12);
+    SpdGrid *g = w->spdChkInfo;
+    const int cols = g->maxCols();
+    ASSERT_GE(cols, 3) << "the window is wide enough for three cards";
+    auto cell = [&](int issue) { return QPoint((issue - 1) % cols + 1, (issue - 1) / cols + 1); };
+    auto ctrlClick = [&](int issue) {
+        const QModelIndex at = g->model()->index(cell(issue).y() - 1, cell(issue).x() - 1);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::ControlModifier, g->visualRect(at).center());
+        searchtest::settle();
+    };
+    // a click picks the card by its colour alone
+    clickCell(g, cell(2).x(), cell(2).y());
+    EXPECT_EQ(w->m_strCurPeriId, w->m_udtIssues.Issues.text(kIssPeriId, 1));
+    clickSheetTab(kListSheet);
+    EXPECT_EQ(selectedListRows(), QList<int>({ 2 }));
+    g->setSheet(kListSheet);
+    EXPECT_EQ(g->activeRow(), 2) << "one card carried over: its row is the active row";
+    // back on the cards the row came over as a block; control-clicks add blocks to it
+    clickSheetTab(kCardSheet);
+    EXPECT_EQ(pickedCards(), QList<int>({ 2 }));
+    ctrlClick(3);
+    ctrlClick(5);
+    clickSheetTab(kListSheet);
+    EXPECT_EQ(selectedListRows(), QList<int>({ 2, 3, 5 }));
+    // one row selected on the list: back on the cards only its card is picked, and painted
+    clickCell(g, 1, 7);
+    clickSheetTab(kCardSheet);
+    EXPECT_EQ(pickedCards(), QList<int>({ 7 }));
+    g->setSheet(kCardSheet);
+    EXPECT_EQ(g->backColor(cell(7).x(), cell(7).y()), QColor(127, 159, 255));
+    EXPECT_EQ(g->backColor(cell(5).x(), cell(5).y()), QColor(255, 255, 255));
 }
 
 TEST_F(CheckInWindow, TheHoldingsSheetListsTheTitlesCopiesOnce)
