@@ -193,9 +193,8 @@ void frmNewCheck::subSearch(const ChkSearchArgs &args)
             spdSubInfo->setActiveCell(1, subRow);
             spdSubInfo->setRowSelected(subRow, true);
             spdSubInfo_Click(1, subRow);
-            const int issue = spdChkInfo->maxRows() >= 0 && m_udtIssues.Issues.rowCount > 0
-                ? intIssueOfNumber(m_udtIssues.Issues, issueNo)
-                : -1;
+            // the cards exist only for a subscriber whose settings are complete
+            const int issue = m_udtIssues.settingsComplete() ? intIssueOfNumber(m_udtIssues.Issues, issueNo) : -1;
             if (issue >= 0) {
                 markIssue(issue);
                 if (args.Check == 1 && !m_blnLocaRight)

@@ -198,7 +198,7 @@ int frmNewCheck::intLoad()
         m_intSplitH = kSplitHDefault;
     subPlaceSplitters();
     setMarcMode(false);
-    return m_frmSearch ? 0 : -1;
+    return 0;
 }
 
 void frmNewCheck::subFillIdxOption()

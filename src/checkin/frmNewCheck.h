@@ -26,8 +26,8 @@ public:
     explicit frmNewCheck(QWidget *parent = nullptr);
     ~frmNewCheck() override;
 
-    // Loading: the search ways and options, the grids, the stored layout. 0, or -1 after
-    // the failure was reported.
+    // Loading: the search ways and options, the grids, the stored layout. Always 0: a search
+    // options pane that could not be filled is reported and the window opens without it.
     int intLoad();
 
     DockFrame *dsMain = nullptr;
