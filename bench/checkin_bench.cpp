@@ -228,8 +228,8 @@ void run(const char *engine, const platform::ConnectSettings &s)
         w->spdChkInfo->repaint();
         QCoreApplication::processEvents();
         pick.add(msSince(one));
-        if (w->m_udtIssues.Issues.rowCount != kIssuesPerItem)
-            qFatal("picking a title showed %d issues", w->m_udtIssues.Issues.rowCount);
+        if (w->m_varChkInfo.rowCount != kIssuesPerItem)
+            qFatal("picking a title showed %d issues", w->m_varChkInfo.rowCount);
     }
     report(engine, "pick a title until its issue list is drawn", pick, 150);
     delete w;

@@ -205,9 +205,9 @@ QVector<QPair<int, int>> LIB_SubscriberBlocks(const DbResult &subInfo)
 
 // --- issues of a subscriber ----------------------------------------------------------
 
-bool ChkIssues::settingsComplete() const
+bool blnSettingsComplete(const DbResult &settings)
 {
-    return Settings.rowCount > 0 && Settings.text(0, 0) > QLatin1String("0");
+    return settings.rowCount > 0 && settings.text(0, 0) > QLatin1String("0");
 }
 
 int intLoadChkIssues(const ChkLineKey &line, const QString &location, ChkIssues &out)
@@ -218,7 +218,7 @@ int intLoadChkIssues(const ChkLineKey &line, const QString &location, ChkIssues 
             read.Settings)
         != 0)
         return -1;
-    if (read.settingsComplete()) {
+    if (blnSettingsComplete(read.Settings)) {
         if (LIB_DB_Select(
                 QStringLiteral("SELECT peri_id,peri_id,cover_vol,cover_issue,cover_issue_total,carrier_code,"
                                "expect_date,aslack_date,publ_year,remark,attachment,issue_title,peri_no,"
@@ -244,11 +244,11 @@ int intLoadChkIssues(const ChkLineKey &line, const QString &location, ChkIssues 
     return 0;
 }
 
-int intReceivedOf(const ChkIssues &issues, const QString &periId)
+int intReceivedOf(const DbResult &counts, const QString &periId)
 {
-    for (int r = 0; r < issues.Counts.rowCount; ++r)
-        if (issues.Counts.text(0, r) == periId)
-            return issues.Counts.value(1, r).toInt();
+    for (int r = 0; r < counts.rowCount; ++r)
+        if (counts.text(0, r) == periId)
+            return counts.value(1, r).toInt();
     return 0;
 }
 

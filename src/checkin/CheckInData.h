@@ -110,14 +110,14 @@ struct ChkIssues
     DbResult Issues; // the order line's expected issues by peri_no (ChkIssueCol)
     DbResult Counts; // peri_id, copy rows of the subscriber's location
     bool ClaimsOn = true;
-    // The settings are complete: a row whose finish_flag is above "0".
-    bool settingsComplete() const;
 };
+// The settings are complete: a first row whose finish_flag is above "0".
+bool blnSettingsComplete(const DbResult &settings);
 // Reads the settings, and when they are complete the issues, counts and claim switch, one
 // query each. 0, or -1 with the error pending; out is changed only on success.
 [[nodiscard]] int intLoadChkIssues(const ChkLineKey &line, const QString &location, ChkIssues &out);
 // Copy rows of the issue among the counts; 0 when it has none.
-int intReceivedOf(const ChkIssues &issues, const QString &periId);
+int intReceivedOf(const DbResult &counts, const QString &periId);
 
 // The arrival code: '0' all in, '5' claims stopped, '1'/'3' partly (3 overdue), '2'/'4' none
 // (4 overdue). Overdue: claims on and the claim date before today ("yyyy-mm-dd" texts).

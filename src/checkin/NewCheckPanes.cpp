@@ -194,7 +194,7 @@ void frmNewCheck::subSearch(const ChkSearchArgs &args)
             spdSubInfo->setRowSelected(subRow, true);
             spdSubInfo_Click(1, subRow);
             // the cards exist only for a subscriber whose settings are complete
-            const int issue = m_udtIssues.settingsComplete() ? intIssueOfNumber(m_udtIssues.Issues, issueNo) : -1;
+            const int issue = blnSettingsComplete(m_varSubChkCfg) ? intIssueOfNumber(m_varChkInfo, issueNo) : -1;
             if (issue >= 0) {
                 markIssue(issue);
                 if (args.Check == 1 && !m_blnLocaRight)
@@ -209,17 +209,34 @@ void frmNewCheck::subSearch(const ChkSearchArgs &args)
 
 int frmNewCheck::intSubscriberRow(const QString &location) const
 {
-    for (int r = 0; r < m_udtLineInfo.SubInfo.rowCount; ++r)
-        if (m_udtLineInfo.SubInfo.text(0, r) == location)
+    for (int r = 0; r < m_varSubInfo.rowCount; ++r)
+        if (m_varSubInfo.text(0, r) == location)
             return r + 1;
     return 0;
 }
 
+void frmNewCheck::setCurrentLine(const ChkLineKey &line, const ChkLineInfo &info)
+{
+    m_strCurPublCode = line.PublCode;
+    m_strCurOrdYear = line.OrdYear;
+    m_strCurAsordNo = line.AsordNo;
+    m_varOrdInfo = info.OrdInfo;
+    m_varSubInfo = info.SubInfo;
+    m_varSubNoDist = info.SubNoDist;
+}
+
+void frmNewCheck::setCurrentIssues(const ChkIssues &issues)
+{
+    m_varSubChkCfg = issues.Settings;
+    m_varChkInfo = issues.Issues;
+    m_varItemCount = issues.Counts;
+    m_blnClaimsOn = issues.ClaimsOn;
+}
+
 void frmNewCheck::clearLinePanes()
 {
-    m_udtCurLine = ChkLineKey();
-    m_udtLineInfo = ChkLineInfo();
-    m_udtIssues = ChkIssues();
+    setCurrentLine(ChkLineKey(), ChkLineInfo());
+    setCurrentIssues(ChkIssues());
     for (int r = 2; r <= 16; r += 2) {
         spdOrdInfo->setText(3, r, QString());
         spdOrdInfo->setText(6, r, QString());
@@ -244,9 +261,8 @@ void frmNewCheck::spdMarcInfo_Click(int col, int row)
         LIB_ShowError();
         return;
     }
-    m_udtCurLine = line;
     m_strMarcRecNo = recNo;
-    m_udtLineInfo = info;
+    setCurrentLine(line, info);
     LIB_ClearErrState();
     const MarcRecord rec = GetMarcRecord(recNo);
     vsfBM->m_udtMarc = rec;
@@ -255,12 +271,12 @@ void frmNewCheck::spdMarcInfo_Click(int col, int row)
     vsfBM->m_MarcMode = m_intMarcEditMode;
     fillOrderPane();
     fillSubscriberPane();
-    if (m_udtLineInfo.SubInfo.rowCount > 0) {
+    if (m_varSubInfo.rowCount > 0) {
         spdSubInfo->setActiveCell(1, 1);
         spdSubInfo_Click(1, 1);
     } else {
         setCurrentLocation(QString());
-        m_udtIssues = ChkIssues();
+        setCurrentIssues(ChkIssues());
         clearIssueGrid();
     }
 }
@@ -268,14 +284,14 @@ void frmNewCheck::spdMarcInfo_Click(int col, int row)
 void frmNewCheck::fillOrderPane()
 {
     SpdRedrawGuard noDraw(*spdOrdInfo);
-    const DbResult &o = m_udtLineInfo.OrdInfo;
+    const DbResult &o = m_varOrdInfo;
     for (int r = 2; r <= 16; r += 2) {
         spdOrdInfo->setText(3, r, QString());
         spdOrdInfo->setText(6, r, QString());
     }
-    spdOrdInfo->setText(3, 2, strGetPublName(m_udtCurLine.PublCode));
-    spdOrdInfo->setText(6, 2, m_udtCurLine.OrdYear);
-    spdOrdInfo->setText(3, 4, m_udtCurLine.AsordNo);
+    spdOrdInfo->setText(3, 2, strGetPublName(m_strCurPublCode));
+    spdOrdInfo->setText(6, 2, m_strCurOrdYear);
+    spdOrdInfo->setText(3, 4, m_strCurAsordNo);
     if (o.rowCount != 1)
         return;
     static const char *const kOrderStates[] = { "正常刊", "改名刊", "停刊", "停订刊" };
@@ -300,8 +316,8 @@ void frmNewCheck::fillOrderPane()
 void frmNewCheck::fillSubscriberPane()
 {
     SpdRedrawGuard noDraw(*spdSubInfo);
-    const DbResult &a = m_udtLineInfo.SubInfo;
-    const DbResult &b = m_udtLineInfo.SubNoDist;
+    const DbResult &a = m_varSubInfo;
+    const DbResult &b = m_varSubNoDist;
     spdSubInfo->clearSpans();
     spdSubInfo->setMaxRows(0);
     spdSubInfo->setMaxRows(a.rowCount + b.rowCount);
@@ -327,22 +343,22 @@ void frmNewCheck::fillSubscriberPane()
 
 void frmNewCheck::spdSubInfo_Click(int, int row)
 {
-    const int nA = m_udtLineInfo.SubInfo.rowCount;
-    if (row < 1 || row > nA + m_udtLineInfo.SubNoDist.rowCount)
+    const int nA = m_varSubInfo.rowCount;
+    if (row < 1 || row > nA + m_varSubNoDist.rowCount)
         return;
     if (spdSubInfo->text(kSubPlaceCol, row).isEmpty()) {
         // no distribution places: the commands act on this subscriber, the issues stay
-        setCurrentLocation(m_udtLineInfo.SubNoDist.text(0, row - nA - 1));
+        setCurrentLocation(m_varSubNoDist.text(0, row - nA - 1));
         return;
     }
-    setCurrentLocation(m_udtLineInfo.SubInfo.text(0, row - 1));
+    setCurrentLocation(m_varSubInfo.text(0, row - 1));
     ChkIssues read;
-    if (intLoadChkIssues(m_udtCurLine, m_strCurLocaCode, read) != 0) {
+    if (intLoadChkIssues(udtCurLine(), m_strCurLocaCode, read) != 0) {
         LIB_ShowError();
         return;
     }
-    m_udtIssues = read;
-    if (!m_udtIssues.settingsComplete()) {
+    setCurrentIssues(read);
+    if (!blnSettingsComplete(m_varSubChkCfg)) {
         clearIssueGrid();
         return;
     }
@@ -374,12 +390,12 @@ int frmNewCheck::intCardColumns() const
 void frmNewCheck::fillIssueSheets()
 {
     SpdRedrawGuard noDraw(*spdChkInfo);
-    DbResult &issues = m_udtIssues.Issues;
+    DbResult &issues = m_varChkInfo;
     const int n = issues.rowCount;
-    const int subRow = spdSubInfo->activeRow() >= 1 && spdSubInfo->activeRow() <= m_udtLineInfo.SubInfo.rowCount
+    const int subRow = spdSubInfo->activeRow() >= 1 && spdSubInfo->activeRow() <= m_varSubInfo.rowCount
         ? spdSubInfo->activeRow() - 1
         : intSubscriberRow(m_strCurLocaCode) - 1;
-    const int copies = m_udtLineInfo.SubInfo.value(1, std::max(0, subRow)).toInt();
+    const int copies = m_varSubInfo.value(1, std::max(0, subRow)).toInt();
     const int cols = intCardColumns();
     const int was = spdChkInfo->sheet();
     spdChkInfo->setSheet(kCardSheet);
@@ -403,9 +419,9 @@ void frmNewCheck::fillIssueSheets()
     spdChkInfo->setCellFormat(-1, -1, card);
     spdChkInfo->setLockedBlock(1, 1, cols, spdChkInfo->maxRows(), true);
     for (int i = 0; i < n; ++i) {
-        const int received = intReceivedOf(m_udtIssues, issues.text(kIssPeriId, i));
+        const int received = intReceivedOf(m_varItemCount, issues.text(kIssPeriId, i));
         const QChar code = chrArrivalCode(received, copies, issues.text(kIssFinishFlag, i),
-            issues.text(kIssAslackDate, i), m_today, m_udtIssues.ClaimsOn);
+            issues.text(kIssAslackDate, i), m_today, m_blnClaimsOn);
         issues.data[kIssArrival][i + 2] = QString(code);
         const int r = i / cols + 1, c = i % cols + 1;
         spdChkInfo->setText(c, r, strIssueCardText(issues, i, copies, received, code));
@@ -419,7 +435,7 @@ void frmNewCheck::fillIssueSheets()
     spdChkInfo->setMaxRows(n);
     spdChkInfo->setCellType(15, -1, SpdCellType::Check);
     for (int i = 0; i < n; ++i) {
-        const int received = intReceivedOf(m_udtIssues, issues.text(kIssPeriId, i));
+        const int received = intReceivedOf(m_varItemCount, issues.text(kIssPeriId, i));
         const QChar code = issues.text(kIssArrival, i).at(0);
         const QString values[] = { strArrivalText(code), issues.text(kIssCoverVol, i), issues.text(kIssCoverIssue, i),
             issues.text(kIssCoverTotal, i), strGetCarrierName(issues.text(kIssCarrier, i)), QString::number(copies),
@@ -466,7 +482,7 @@ void frmNewCheck::markIssue(int index)
     spdChkInfo->setActiveCell(1, index + 1);
     spdChkInfo->setRowSelected(index + 1, true);
     spdChkInfo->setSheet(was);
-    m_strCurPeriId = m_udtIssues.Issues.text(kIssPeriId, index);
+    m_strCurPeriId = m_varChkInfo.text(kIssPeriId, index);
 }
 
 void frmNewCheck::onIssueClick(int col, int row)
@@ -479,8 +495,8 @@ void frmNewCheck::onIssueClick(int col, int row)
     const int was = spdChkInfo->sheet();
     spdChkInfo->setSheet(sheet);
     const int index = sheet == kCardSheet ? (row - 1) * spdChkInfo->maxCols() + col - 1 : row - 1;
-    if (index >= 0 && index < m_udtIssues.Issues.rowCount) {
-        m_strCurPeriId = m_udtIssues.Issues.text(kIssPeriId, index);
+    if (index >= 0 && index < m_varChkInfo.rowCount) {
+        m_strCurPeriId = m_varChkInfo.text(kIssPeriId, index);
         if (sheet == kCardSheet) {
             for (int r = 1; r <= spdChkInfo->maxRows(); ++r)
                 for (int c = 1; c <= spdChkInfo->maxCols(); ++c)
@@ -494,7 +510,7 @@ void frmNewCheck::onIssueClick(int col, int row)
 void frmNewCheck::onIssueSheetChanged(int oldSheet, int newSheet)
 {
     const int was = spdChkInfo->sheet();
-    const int n = m_udtIssues.Issues.rowCount;
+    const int n = m_varChkInfo.rowCount;
     if (oldSheet == kCardSheet && newSheet == kListSheet) {
         spdChkInfo->setSheet(kCardSheet);
         const int cols = std::max(1, spdChkInfo->maxCols());

@@ -367,7 +367,7 @@ void frmNewCheck::onChkCommand(DockCommand *c)
     const QString key = c->key();
     const bool views = spdChkInfo->activeSheet() != kHoldingsSheet;
     if ((key == QLatin1String("cmdNew") || key == QLatin1String("cmdNewBatch"))
-        && (!views || spdSubInfo->maxRows() == 0 || !m_udtIssues.settingsComplete()))
+        && (!views || spdSubInfo->maxRows() == 0 || !blnSettingsComplete(m_varSubChkCfg)))
         return;
     notBuiltYet();
 }

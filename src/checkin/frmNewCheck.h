@@ -44,16 +44,24 @@ public:
     QLabel *lblChkInfo = nullptr;
 
     QString m_strMarcRecNo;
-    ChkLineKey m_udtCurLine; // the order line of the picked title; empty when none
+    // the order line of the picked title; empty when none
+    QString m_strCurPublCode, m_strCurOrdYear, m_strCurAsordNo;
     QString m_strCurLocaCode;
     bool m_blnLocaRight = false;
     QString m_strCurPeriId;
     DbResult m_varMarcInfo;
-    ChkLineInfo m_udtLineInfo; // order item, subscribers with and without places
-    ChkIssues m_udtIssues; // the picked subscriber's settings, issues and counts
+    DbResult m_varOrdInfo; // the order item of the line
+    DbResult m_varSubInfo; // subscribers with places, a row per place
+    DbResult m_varSubNoDist; // subscribers without places
+    DbResult m_varSubChkCfg; // finish_flag of the picked subscriber's settings row
+    DbResult m_varChkInfo; // the line's expected issues (ChkIssueCol), arrival codes filled in
+    DbResult m_varItemCount; // copy rows per issue at the picked subscriber
+    bool m_blnClaimsOn = true;
     int m_intMarcEditMode = 0;
     int m_intSplitW = 7500;
     int m_intSplitH = 5565;
+
+    ChkLineKey udtCurLine() const { return { m_strCurPublCode, m_strCurOrdYear, m_strCurAsordNo }; }
 
     // The title search with the pane's choices (see CheckInData.h).
     void subSearch(const ChkSearchArgs &args);
@@ -88,6 +96,8 @@ private:
     // The subscriber right, tested by every guarded command: false after the refusal.
     bool blnLocaRightOrRefuse();
     void setCurrentLocation(const QString &location);
+    void setCurrentLine(const ChkLineKey &line, const ChkLineInfo &info);
+    void setCurrentIssues(const ChkIssues &issues);
     void clearLinePanes();
     void fillOrderPane();
     void fillSubscriberPane();

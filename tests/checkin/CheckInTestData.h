@@ -256,7 +256,7 @@ protected:
         g->setSheet(kCardSheet);
         QList<int> out;
         const int cols = g->maxCols();
-        for (int i = 0; i < w->m_udtIssues.Issues.rowCount; ++i) {
+        for (int i = 0; i < w->m_varChkInfo.rowCount; ++i) {
             const int r = i / cols + 1, c = i % cols + 1;
             bool inBlock = false;
             for (const QRect &b : g->selBlocks())

@@ -151,7 +151,7 @@ TEST_F(CheckInWindow, PickingATitleShowsItsOrderItemRecordAndSubscribersWithMerg
     chooseWay(QStringLiteral("刊名"));
     search(QStringLiteral("中国"));
     clickCell(w->spdMarcInfo, 4, 1);
-    EXPECT_EQ(w->m_udtCurLine, (ChkLineKey { "P1", "202401", "123" }));
+    EXPECT_EQ(w->udtCurLine(), (ChkLineKey { "P1", "202401", "123" }));
     EXPECT_EQ(w->m_strMarcRecNo, recNo[0]);
     SpdGrid *o = w->spdOrdInfo;
     EXPECT_EQ(o->text(3, 2), "邮局发行");
@@ -213,7 +213,7 @@ TEST_F(CheckInWindow, ASubscribersIssuesShowWhatHasArrivedOnTheCardAndListSheets
     n = 0;
     for (const ArrivalCase &c : cases) {
         search(QStringLiteral("A%1").arg(++n));
-        ASSERT_EQ(w->m_udtIssues.Issues.rowCount, 1) << c.name;
+        ASSERT_EQ(w->m_varChkInfo.rowCount, 1) << c.name;
         EXPECT_EQ(listCell(1, 1), QString::fromUtf8(c.text)) << c.name;
         EXPECT_EQ(listCell(7, 1), QString::number(c.issue.received)) << c.name;
         EXPECT_EQ(listCell(8, 1), QString::number(c.outstanding)) << c.name;
@@ -239,10 +239,10 @@ TEST_F(CheckInWindow, AMonthlyTitleHalfReceivedMakesItsFirstOutstandingIssueCurr
     openWindow();
     chooseWay(QStringLiteral("刊名"));
     search(QStringLiteral("中国图书馆"));
-    EXPECT_EQ(w->m_udtIssues.Issues.rowCount, 12);
+    EXPECT_EQ(w->m_varChkInfo.rowCount, 12);
     EXPECT_EQ(pickedCards(), QList<int>({ 7 }));
     EXPECT_EQ(selectedListRows(), QList<int>({ 7 }));
-    EXPECT_EQ(w->m_strCurPeriId, w->m_udtIssues.Issues.text(kIssPeriId, 6));
+    EXPECT_EQ(w->m_strCurPeriId, w->m_varChkInfo.text(kIssPeriId, 6));
     // the card sheet holds as many columns as fit, and every issue once
     const int cols = w->intCardColumns();
     SpdGrid *g = w->spdChkInfo;
@@ -308,7 +308,7 @@ TEST_F(CheckInWindow, PickedIssuesGoAlongBetweenTheCardAndListSheets)
     chooseWay(QStringLiteral("征订号"));
     search(QStringLiteral("1234"));
     search(QStringLiteral("123"));
-    ASSERT_EQ(w->m_udtIssues.Issues.rowCount, 12);
+    ASSERT_EQ(w->m_varChkInfo.rowCount, 12);
     SpdGrid *g = w->spdChkInfo;
     const int cols = g->maxCols();
     ASSERT_GE(cols, 3) << "the window is wide enough for three cards";
@@ -320,7 +320,7 @@ TEST_F(CheckInWindow, PickedIssuesGoAlongBetweenTheCardAndListSheets)
     };
     // a click picks the card by its colour alone
     clickCell(g, cell(2).x(), cell(2).y());
-    EXPECT_EQ(w->m_strCurPeriId, w->m_udtIssues.Issues.text(kIssPeriId, 1));
+    EXPECT_EQ(w->m_strCurPeriId, w->m_varChkInfo.text(kIssPeriId, 1));
     clickSheetTab(kListSheet);
     EXPECT_EQ(selectedListRows(), QList<int>({ 2 }));
     g->setSheet(kListSheet);
@@ -427,17 +427,17 @@ TEST_F(CheckInWindow, AFailedReadOfATitleEmptiesThePanesAndLeavesNoLineCurrent)
     openWindow();
     chooseWay(QStringLiteral("刊名"));
     search(QStringLiteral("中国"));
-    ASSERT_EQ(w->m_udtCurLine.AsordNo, "123");
+    ASSERT_EQ(w->m_strCurAsordNo, "123");
     ASSERT_GT(w->spdSubInfo->maxRows(), 0);
     exec(QStringLiteral("ALTER TABLE m_peri_ord_dist_lst RENAME TO m_peri_ord_dist_gone"));
     boxes.clear();
     clickCell(w->spdMarcInfo, 1, 2);
     exec(QStringLiteral("ALTER TABLE m_peri_ord_dist_gone RENAME TO m_peri_ord_dist_lst"));
     EXPECT_EQ(boxes.shown().size(), 1) << "the failure is reported";
-    EXPECT_EQ(w->m_udtCurLine, ChkLineKey());
+    EXPECT_EQ(w->udtCurLine(), ChkLineKey());
     EXPECT_EQ(w->spdSubInfo->maxRows(), 0);
     EXPECT_EQ(w->spdOrdInfo->text(3, 4), "");
-    EXPECT_EQ(w->m_udtIssues.Issues.rowCount, 0);
+    EXPECT_EQ(w->m_varChkInfo.rowCount, 0);
     EXPECT_EQ(w->m_strCurLocaCode, "");
     // the guarded commands now refuse: no subscriber is current
     boxes.clear();
