@@ -31,6 +31,7 @@ xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/marcdialogs/marcdi
 xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/marcdialogs/marc_dialog_screenshots" "$out"
 rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/catalog/catalog_screenshots" "$out"
 rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/ordering/ordering_screenshots" "$out"
+rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/checkin/checkin_screenshots" "$out"
 rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/import/import_screenshots" "$out" \
     "$top/tests/data/marc/cnmarc-serials-gbk.iso"
 ls -l "$out"/*.png

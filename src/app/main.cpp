@@ -2,6 +2,7 @@
 #include "PasswordSwitch.h"
 
 #include "catalog/frmCataLog.h"
+#include "checkin/frmNewCheck.h"
 #include "codetables/frmOptCode.h"
 
 #include "foundation/Startup.h"
@@ -62,6 +63,7 @@ int main(int argc, char **argv)
     LIB_RegisterCodeTableWindows();
     LIB_RegisterCatalogWindow();
     LIB_RegisterOrderWindow();
+    LIB_RegisterCheckInWindow();
     LIB_RegisterImportWindows();
     LIB_InstallAboutViewers();
     LIB_StartUp(command.login);

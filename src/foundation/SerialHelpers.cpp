@@ -58,15 +58,43 @@ QString LIB_IssnCheckChar(const QString &sevenDigits)
     return QString::number(c);
 }
 
+namespace {
+
+// A scanned serial barcode as its two parts: the EAN-13 and the add-on of two or five digits
+// (empty for a bare EAN-13). A scanner may send a blank between them; it is dropped. False
+// when the text is no serial barcode of these forms.
+bool splitSerialBarcode(const QString &text, QString &code, QString &addOn)
+{
+    QString t = text;
+    if ((t.size() == 16 || t.size() == 19) && t[13] == u' ')
+        t.remove(13, 1);
+    if ((t.size() != 13 && t.size() != 15 && t.size() != 18) || !t.startsWith(QLatin1String("977")))
+        return false;
+    code = t.left(13);
+    addOn = t.mid(13);
+    return true;
+}
+
+} // namespace
+
 QString strBarcodeToIssn(const QString &text)
 {
-    if ((text.size() != 13 && text.size() != 15) || !text.startsWith(QLatin1String("977")))
+    QString code, addOn;
+    if (!splitSerialBarcode(text, code, addOn))
         return text;
-    const QString addOn = text.size() == 15 ? text.right(2) : QString();
-    const QString body = text.mid(3, 7);
+    const QString body = code.mid(3, 7);
     if (!allAsciiDigits(body))
         return body;
     return body + LIB_IssnCheckChar(body) + addOn;
+}
+
+int intBarcodeIssueNo(const QString &scanned)
+{
+    QString code, addOn;
+    if (!splitSerialBarcode(scanned, code, addOn) || addOn.isEmpty() || !allAsciiDigits(addOn)
+        || !allAsciiDigits(code.mid(3, 7)))
+        return 0;
+    return addOn.toInt();
 }
 
 QString LIB_IssnSearchText(const QString &scanned)

@@ -5,9 +5,13 @@
 #include <QString>
 #include <QStringList>
 
-// The ISSN (eight characters, ten with a two-digit add-on) that an EAN-13 serial barcode
-// with prefix 977 carries; any other text comes back unchanged.
+// The ISSN (eight characters, followed by the add-on of two or five digits when there is one)
+// that an EAN-13 serial barcode with prefix 977 carries; a blank a scanner sends between the
+// code and its add-on is dropped. Any other text comes back unchanged.
 QString strBarcodeToIssn(const QString &text);
+// The issue number a scanned serial barcode carries in its add-on (two or five digits); 0
+// for a barcode without one and for any other text.
+int intBarcodeIssueNo(const QString &scanned);
 // What a title search by ISSN looks for when the worker scanned a serial barcode: the ISSN
 // written as records hold it ("1005-1805"), without the issue add-on; any other text comes
 // back unchanged.

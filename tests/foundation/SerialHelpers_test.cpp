@@ -25,7 +25,17 @@ TEST(SerialBarcode, ScansBecomeIssnsAndOtherTextPassesThrough)
         { "9770000006005", "0000006X", "sum 12: X" },
         { "9772049363002", "20493630", "sum 121 = 11 x 11: check 0" },
         { "9771234567999", "12345679", "EAN check digit and price digits not read" },
-        { "97712345670030512", "97712345670030512", "five-digit add-on: no serial barcode of the two forms" },
+        { "977123456700300012", "1234567900012", "five-digit add-on appended" },
+        { "9771234567003 00012", "1234567900012", "blank between code and five-digit add-on dropped" },
+        { "977123456700305 ", "977123456700305 ", "trailing blank: no serial barcode" },
+        { "977123456700305", "1234567905", "two-digit add-on" },
+        { "9771234567003 05", "1234567905", "blank between code and two-digit add-on dropped" },
+        { "977243456100612345", "2434561X12345", "five-digit add-on, check character X" },
+        { "977204936300254321", "2049363054321", "five-digit add-on, check character 0" },
+        { "978123456789712345", "978123456789712345", "book EAN with a five-digit add-on unchanged" },
+        { "97812345678 9712345", "97812345678 9712345", "non-977 text with a blank unchanged" },
+        { "97712345670030512", "97712345670030512", "three-digit add-on: no serial barcode" },
+        { "9771234567003  00012", "9771234567003  00012", "two blanks: not a scanner's form" },
         { "97712345670031", "97712345670031", "14 characters" },
         { "977123456700", "977123456700", "12 digits" },
         { "9781234567897", "9781234567897", "book EAN 978" },
@@ -43,6 +53,8 @@ TEST(SerialBarcode, AScanSearchesForTheIssnAsRecordsWriteIt)
     const BarcodeCase cases[] = {
         { "9771005180008", "1005-1805", "a scanned barcode, hyphen added" },
         { "977100518000805", "1005-1805", "the issue add-on is no part of the ISSN" },
+        { "977100518000800005", "1005-1805", "nor is a five-digit add-on" },
+        { "9771005180008 00005", "1005-1805", "nor one sent after a blank" },
         { "9772434561006", "2434-561X", "check character X" },
         { "1005-1805", "1005-1805", "an ISSN typed with its hyphen" },
         { "10051805", "10051805", "typed without it: searched as typed" },
@@ -52,6 +64,30 @@ TEST(SerialBarcode, AScanSearchesForTheIssnAsRecordsWriteIt)
     };
     for (const auto &c : cases)
         EXPECT_EQ(LIB_IssnSearchText(QString::fromUtf8(c.scan)), QString::fromUtf8(c.issn)) << c.what;
+}
+
+TEST(SerialBarcode, TheAddOnOfEitherLengthIsTheIssueNumber)
+{
+    const struct
+    {
+        const char *scan;
+        int issue;
+        const char *what;
+    } cases[] = {
+        { "9771005180008", 0, "no add-on" },
+        { "977100518000805", 5, "two-digit add-on" },
+        { "977100518000812", 12, "two-digit add-on above 9" },
+        { "977100518000800012", 12, "five-digit add-on" },
+        { "9771005180008 00123", 123, "five-digit add-on after a blank" },
+        { "9771005180008 07", 7, "two-digit add-on after a blank" },
+        { "978100518000805", 0, "not a serial barcode" },
+        { "9771234A6700305", 0, "damaged body: no issue read" },
+        { "97710051800080A", 0, "letter in the add-on" },
+        { "1005-180505", 0, "typed ISSN with digits" },
+        { "", 0, "empty" },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(intBarcodeIssueNo(QString::fromUtf8(c.scan)), c.issue) << c.what;
 }
 
 TEST(SerialBarcode, CheckCharacterCoversEveryRemainder)

@@ -107,4 +107,24 @@ TEST_F(CheckInTables, ARekeyedCatalogueTakesItsCheckInRowsAlong)
     EXPECT_EQ(one("SELECT count(*) FROM m_peri_item"), "1");
 }
 
+TEST_F(CheckInTables, TheCheckInWindowsReadsHaveTheirIndexes)
+{
+    const char *const names[] = { "idx_m_peri_chk_vol_peri_no", "idx_m_peri_ord_dist_label",
+        "idx_indi_acct_marc_rec_no", "indi_barcode_idx" };
+    for (const char *name : names) {
+        const QString sql = onPostgres()
+            ? QStringLiteral("SELECT count(*) FROM pg_indexes WHERE lower(indexname)='%1'").arg(QLatin1String(name))
+            : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='index' AND lower(name)='%1'")
+                  .arg(QLatin1String(name));
+        EXPECT_EQ(one(sql), "1") << name;
+    }
+    // a holding's barcode is its own: a second copy under it is refused by the index's name
+    exec("INSERT INTO indi_acct (prop_no, marc_rec_no, bar_code, year, vol_peri) VALUES ('P1', '0000000001', 'B1', "
+         "'2024', '1')");
+    EXPECT_NE(LIB_DB_Execute("INSERT INTO indi_acct (prop_no, marc_rec_no, bar_code) VALUES ('P2', '0000000001', 'B1')"),
+        0);
+    EXPECT_TRUE(g_strErrDesc.toUpper().contains("INDI_BARCODE_IDX")) << g_strErrDesc.toStdString();
+    LIB_ClearErrState();
+}
+
 } // namespace checkintables

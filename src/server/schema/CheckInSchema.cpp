@@ -9,6 +9,7 @@ namespace server {
 namespace {
 
     constexpr int kCheckInStep = 9000;
+    constexpr int kCheckInReadStep = 9001;
 
     // One row per order line and subscriber. Sending names ten of the columns when the
     // number has no earlier year to carry over from; the others stay NULL until the
@@ -104,6 +105,15 @@ void addCheckInSchema(Catalog &c)
         .table(settings())
         .table(expectedIssues())
         .table(copies());
+
+    // What the check-in window reads by: a line's issues in display order and a shelf label
+    // typed in any letter case.
+    c.step(kCheckInReadStep, QStringLiteral("check-in window: issues by display order, shelf labels"))
+        .index(QStringLiteral("m_peri_chk_vol"),
+            { QStringLiteral("IDX_M_PERI_CHK_VOL_PERI_NO"),
+                { QStringLiteral("publ_code"), QStringLiteral("peri_ord_year"), QStringLiteral("asord_no"),
+                    QStringLiteral("peri_no") } })
+        .sql(QStringLiteral("CREATE INDEX IDX_M_PERI_ORD_DIST_LABEL ON m_peri_ord_dist_lst (upper(label))"));
 }
 
 } // namespace server

@@ -15,6 +15,28 @@ void addHoldingsSchema(Catalog &c)
                    .text(QStringLiteral("CALL_NO"), 60)
                    .text(QStringLiteral("MARC_REC_NO"), 10)
                    .primaryKey(QStringLiteral("PK_INDI_ACCT"), { QStringLiteral("PROP_NO") }));
+
+    // What the check-in window's holdings sheet shows of a title's copies, found by record.
+    const QString holdings = QStringLiteral("INDI_ACCT");
+    auto text = [](const char *name, int size) {
+        return ColumnDef { QString::fromLatin1(name), ColType::Text, size, 0, false, {} };
+    };
+    c.step(17002, QStringLiteral("property account: the columns of the check-in holdings sheet"))
+        .addColumn(holdings, text("BAR_CODE", 40))
+        .addColumn(holdings, text("LOCATION", 20))
+        .addColumn(holdings, text("DIS_LOCATION", 20))
+        .addColumn(holdings, text("YEAR", 10))
+        .addColumn(holdings, text("VOL_PERI", 60))
+        .addColumn(holdings, text("BOOK_STAT_CODE", 2))
+        .addColumn(holdings, { QStringLiteral("PRICE"), ColType::Number, 12, 2, false, {} })
+        .addColumn(holdings, text("CARRIER_CODE", 10))
+        .addColumn(holdings, text("IN_DATE", 19))
+        .addColumn(holdings, text("REC_FLAG_UPT_DATE", 19))
+        .addColumn(holdings, text("ATTACHMENT", 200))
+        .addColumn(holdings, text("RESP_WKR", 20))
+        .addColumn(holdings, text("REMARK", 200))
+        .index(holdings, { QStringLiteral("IDX_INDI_ACCT_MARC_REC_NO"), { QStringLiteral("MARC_REC_NO") } })
+        .index(holdings, { QStringLiteral("INDI_BARCODE_IDX"), { QStringLiteral("BAR_CODE") }, true });
 }
 
 } // namespace server

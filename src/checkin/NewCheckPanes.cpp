@@ -1,0 +1,574 @@
+// The check-in window's panes: titles found, the order item and subscribers of the picked
+// title, the picked subscriber's issues on the card and list sheets, and the holdings.
+
+#include "checkin/frmNewCheck.h"
+
+#include "foundation/CodeTables.h"
+#include "foundation/ErrorReport.h"
+#include "foundation/ErrorState.h"
+#include "foundation/QKBaseData.h"
+#include "foundation/WindowHelpers.h"
+#include "marc/MarcStore.h"
+#include "marc/worksheet/MarcWorksheet.h"
+#include "platform/DockFrame.h"
+#include "platform/MessageBox.h"
+#include "platform/SpdGrid.h"
+#include "platform/Twips.h"
+
+#include <QGuiApplication>
+#include <QMenu>
+
+namespace {
+
+const QColor kSelection(127, 159, 255);
+const QColor kWhite(255, 255, 255);
+
+const char *const kTitleHeads[] = { "发行商", "年度批次", "征订号", "刊名", "ISSN", "语种", "获得方式", "载体类型" };
+const char *const kSubHeads[] = { "订户", "复本数", "分配地", "分配数", "排架号" };
+const char *const kListHeads[] = { "签收状态", "卷", "期", "总期", "载体类型", "复本数", "已签收数", "未签收数", "预到日期",
+    "催缺日期", "出版年度", "说明", "附件", "期名", "停止催缺", "期刊类型" };
+const char *const kHoldHeads[] = { "索书号", "财产号", "条码号", "馆藏地", "年卷期", "书刊状态", "价格", "载体类型",
+    "入藏日期", "修改日期", "附件", "责任者", "备注" };
+const char *const kOrdLabels[8][2] = { { "发 行 商", "年度批次" }, { "征 订 号", "获得方式" }, { "载体类型", "出版频率" },
+    { "币    种", "分 类 号" }, { "订购状态", "订 购 数" }, { "单    价", "年    价" }, { "外汇单价", "外汇年价" },
+    { "说    明", "新续订刊" } };
+constexpr int kTitleRecNoCol = 8;
+constexpr int kSubPlaceCol = 3;
+constexpr int kCardWidthChars = 16;
+
+void heads(SpdGrid *g, const char *const *texts, int n)
+{
+    g->setMaxCols(n);
+    for (int c = 1; c <= n; ++c)
+        g->setText(c, 0, QString::fromUtf8(texts[c - 1]));
+}
+
+// The name of a code in a code list (column 1 by code in column 0); the code when unknown.
+QString codeName(const DbResult &list, const QString &code)
+{
+    for (int r = 0; r < list.rowCount; ++r)
+        if (list.text(0, r) == code)
+            return list.text(1, r);
+    return code;
+}
+
+} // namespace
+
+void frmNewCheck::buildGrids()
+{
+    spdMarcInfo = new SpdGrid;
+    spdMarcInfo->setObjectName(QStringLiteral("spdMarcInfo"));
+    heads(spdMarcInfo, kTitleHeads, 8);
+    spdMarcInfo->setMaxRows(0);
+    spdMarcInfo->setOperationMode(SpdOpMode::Single);
+    spdMarcInfo->setSelBackColor(kSelection);
+    spdMarcInfo->setColWidth(4, 30);
+
+    spdOrdInfo = new SpdGrid;
+    spdOrdInfo->setObjectName(QStringLiteral("spdOrdInfo"));
+    spdOrdInfo->setMaxCols(7);
+    spdOrdInfo->setMaxRows(17);
+    for (int i = 0; i < 8; ++i) {
+        spdOrdInfo->setText(2, 2 * (i + 1), QString::fromUtf8(kOrdLabels[i][0]));
+        spdOrdInfo->setText(5, 2 * (i + 1), QString::fromUtf8(kOrdLabels[i][1]));
+    }
+    spdOrdInfo->setLockedBlock(1, 1, 7, 17, true);
+    for (int c : { 1, 4, 7 })
+        spdOrdInfo->setColWidth(c, 1);
+    spdOrdInfo->setColWidth(3, 16);
+    spdOrdInfo->setColWidth(6, 16);
+
+    spdSubInfo = new SpdGrid;
+    spdSubInfo->setObjectName(QStringLiteral("spdSubInfo"));
+    heads(spdSubInfo, kSubHeads, 5);
+    spdSubInfo->setMaxRows(0);
+    spdSubInfo->setOperationMode(SpdOpMode::Single);
+    spdSubInfo->setSelBackColor(kSelection);
+
+    spdChkInfo = new SpdGrid;
+    spdChkInfo->setObjectName(QStringLiteral("spdChkInfo"));
+    spdChkInfo->setSheetCount(3);
+    spdChkInfo->setSheetName(kCardSheet, QStringLiteral("签收信息(卡片方式)"));
+    spdChkInfo->setSheetName(kListSheet, QStringLiteral("签收信息(列表方式)"));
+    spdChkInfo->setSheetName(kHoldingsSheet, QStringLiteral("馆藏信息"));
+    spdChkInfo->setSheetTabsVisible(true);
+    spdChkInfo->setSheet(kCardSheet);
+    spdChkInfo->setAllowMultiBlocks(true);
+    spdChkInfo->setMaxCols(0);
+    spdChkInfo->setMaxRows(0);
+    spdChkInfo->setSelBackColor(kSelection);
+    spdChkInfo->setSheet(kListSheet);
+    heads(spdChkInfo, kListHeads, 16);
+    spdChkInfo->setMaxRows(0);
+    spdChkInfo->setOperationMode(SpdOpMode::Extended);
+    spdChkInfo->setSelBackColor(kSelection);
+    spdChkInfo->setSheet(kHoldingsSheet);
+    heads(spdChkInfo, kHoldHeads, 13);
+    spdChkInfo->setMaxRows(0);
+    spdChkInfo->setOperationMode(SpdOpMode::Single);
+    spdChkInfo->setSheet(kCardSheet);
+
+    vsfBM = new MarcWorksheet(WorksheetHost::NewCheck);
+    vsfBM->setObjectName(QStringLiteral("vsfBM"));
+    LIB_SetFont(vsfBM);
+    vsfBM->subInitMarcGrid();
+    vsfBM->m_MarcMode = 0;
+
+    connect(spdMarcInfo, &SpdGrid::clicked, this, [this](int col, int row) { spdMarcInfo_Click(col, row); });
+    connect(spdMarcInfo, &SpdGrid::keyUp, this,
+        [this](int, Qt::KeyboardModifiers) { spdMarcInfo_Click(spdMarcInfo->activeCol(), spdMarcInfo->activeRow()); });
+    connect(spdMarcInfo, &SpdGrid::dblClicked, this, [this](int, int row) {
+        if (row > 0)
+            setMarcMode(true);
+    });
+    connect(spdMarcInfo, &SpdGrid::rightClicked, this, [this](int col, int row, QPoint at) {
+        if (row < 1 || row > spdMarcInfo->maxRows())
+            return;
+        if (QMenu *m = dsMain->menu(QStringLiteral("pmRightButton")))
+            m->popup(at);
+        spdMarcInfo->setActiveCell(col, row);
+        spdMarcInfo_Click(col, row);
+    });
+    connect(spdSubInfo, &SpdGrid::clicked, this, [this](int col, int row) { spdSubInfo_Click(col, row); });
+    connect(spdSubInfo, &SpdGrid::keyUp, this,
+        [this](int, Qt::KeyboardModifiers) { spdSubInfo_Click(spdSubInfo->activeCol(), spdSubInfo->activeRow()); });
+    connect(spdSubInfo, &SpdGrid::dblClicked, this, [this](int, int row) {
+        if (row > 0 && blnLocaRightOrRefuse())
+            notBuiltYet();
+    });
+    connect(spdChkInfo, &SpdGrid::clicked, this, [this](int col, int row) { onIssueClick(col, row); });
+    connect(spdChkInfo, &SpdGrid::keyUp, this, [this](int, Qt::KeyboardModifiers) {
+        if (spdChkInfo->activeSheet() != kHoldingsSheet)
+            onIssueClick(spdChkInfo->activeCol(), spdChkInfo->activeRow());
+    });
+    connect(spdChkInfo, &SpdGrid::dblClicked, this, [this](int, int row) {
+        if (row < 1 || spdChkInfo->activeSheet() == kHoldingsSheet)
+            return;
+        if (blnLocaRightOrRefuse())
+            notBuiltYet();
+    });
+    connect(spdChkInfo, &SpdGrid::sheetChanged, this,
+        [this](int oldSheet, int newSheet) { onIssueSheetChanged(oldSheet, newSheet); });
+}
+
+// --- titles ---------------------------------------------------------------------------
+
+void frmNewCheck::subSearch(const ChkSearchArgs &args)
+{
+    int issueNo = 0;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    DbResult found = m_varMarcInfo;
+    const ChkSearchStatus status = enmSearchChkTitles(args, found, issueNo);
+    QGuiApplication::restoreOverrideCursor();
+    if (status == ChkSearchStatus::Failed) {
+        LIB_ShowError();
+        return;
+    }
+    if (status != ChkSearchStatus::Found) {
+        message(strChkSearchMessage(status));
+        return;
+    }
+    m_varMarcInfo = found;
+    {
+        SpdRedrawGuard noDraw(*spdMarcInfo);
+        spdMarcInfo->setMaxRows(0);
+        spdMarcInfo->setMaxRows(found.rowCount);
+        spdMarcInfo->setText(0, 0, QString::number(found.rowCount));
+        for (int r = 0; r < found.rowCount; ++r) {
+            spdMarcInfo->setText(1, r + 1, strGetPublName(found.text(0, r)));
+            spdMarcInfo->setText(2, r + 1, found.text(1, r));
+            spdMarcInfo->setText(3, r + 1, found.text(2, r));
+            spdMarcInfo->setText(4, r + 1, found.text(3, r));
+            spdMarcInfo->setText(5, r + 1, found.text(4, r));
+            spdMarcInfo->setText(6, r + 1, strGetLangName(found.text(5, r)));
+            spdMarcInfo->setText(7, r + 1, strGetGetModeName(found.text(6, r)));
+            spdMarcInfo->setText(8, r + 1, strGetCarrierName(found.text(7, r)));
+        }
+    }
+    spdMarcInfo->setActiveCell(1, 1);
+    spdMarcInfo_Click(1, 1);
+    if (found.rowCount == 1 && args.Location != kChkAny) {
+        const int subRow = intSubscriberRow(args.Location);
+        if (subRow > 0) {
+            spdSubInfo->setActiveCell(1, subRow);
+            spdSubInfo->setRowSelected(subRow, true);
+            spdSubInfo_Click(1, subRow);
+            // the cards exist only for a subscriber whose settings are complete
+            const int issue = blnSettingsComplete(m_varSubChkCfg) ? intIssueOfNumber(m_varChkInfo, issueNo) : -1;
+            if (issue >= 0) {
+                markIssue(issue);
+                if (args.Check == 1 && !m_blnLocaRight)
+                    message(kNoSubscriberRight);
+                else if (args.Check == 1)
+                    notBuiltYet();
+            }
+        }
+    }
+    setMarcMode(found.rowCount == 1);
+}
+
+int frmNewCheck::intSubscriberRow(const QString &location) const
+{
+    for (int r = 0; r < m_varSubInfo.rowCount; ++r)
+        if (m_varSubInfo.text(0, r) == location)
+            return r + 1;
+    return 0;
+}
+
+void frmNewCheck::setCurrentLine(const ChkLineKey &line, const ChkLineInfo &info)
+{
+    m_strCurPublCode = line.PublCode;
+    m_strCurOrdYear = line.OrdYear;
+    m_strCurAsordNo = line.AsordNo;
+    m_varOrdInfo = info.OrdInfo;
+    m_varSubInfo = info.SubInfo;
+    m_varSubNoDist = info.SubNoDist;
+}
+
+void frmNewCheck::setCurrentIssues(const ChkIssues &issues)
+{
+    m_varSubChkCfg = issues.Settings;
+    m_varChkInfo = issues.Issues;
+    m_varItemCount = issues.Counts;
+    m_blnClaimsOn = issues.ClaimsOn;
+}
+
+void frmNewCheck::clearLinePanes()
+{
+    setCurrentLine(ChkLineKey(), ChkLineInfo());
+    setCurrentIssues(ChkIssues());
+    for (int r = 2; r <= 16; r += 2) {
+        spdOrdInfo->setText(3, r, QString());
+        spdOrdInfo->setText(6, r, QString());
+    }
+    spdSubInfo->clearSpans();
+    spdSubInfo->setMaxRows(0);
+    setCurrentLocation(QString());
+    clearIssueGrid();
+}
+
+void frmNewCheck::spdMarcInfo_Click(int col, int row)
+{
+    if (row < 1 || row > m_varMarcInfo.rowCount)
+        return;
+    spdMarcInfo->setActiveCell(col, row);
+    const ChkLineKey line { m_varMarcInfo.text(0, row - 1), m_varMarcInfo.text(1, row - 1),
+        m_varMarcInfo.text(2, row - 1) };
+    const QString recNo = m_varMarcInfo.text(kTitleRecNoCol, row - 1);
+    ChkLineInfo info;
+    if (intLoadChkLine(line, info) != 0) {
+        clearLinePanes();
+        LIB_ShowError();
+        return;
+    }
+    m_strMarcRecNo = recNo;
+    setCurrentLine(line, info);
+    LIB_ClearErrState();
+    const MarcRecord rec = GetMarcRecord(recNo);
+    vsfBM->m_udtMarc = rec;
+    vsfBM->MARC_BROWSE_ShowMarcPage(recNo);
+    m_intMarcEditMode = 0; // read-only until the worksheet's saving comes with its issue
+    vsfBM->m_MarcMode = m_intMarcEditMode;
+    fillOrderPane();
+    fillSubscriberPane();
+    if (m_varSubInfo.rowCount > 0) {
+        spdSubInfo->setActiveCell(1, 1);
+        spdSubInfo_Click(1, 1);
+    } else {
+        setCurrentLocation(QString());
+        setCurrentIssues(ChkIssues());
+        clearIssueGrid();
+    }
+}
+
+void frmNewCheck::fillOrderPane()
+{
+    SpdRedrawGuard noDraw(*spdOrdInfo);
+    const DbResult &o = m_varOrdInfo;
+    for (int r = 2; r <= 16; r += 2) {
+        spdOrdInfo->setText(3, r, QString());
+        spdOrdInfo->setText(6, r, QString());
+    }
+    spdOrdInfo->setText(3, 2, strGetPublName(m_strCurPublCode));
+    spdOrdInfo->setText(6, 2, m_strCurOrdYear);
+    spdOrdInfo->setText(3, 4, m_strCurAsordNo);
+    if (o.rowCount != 1)
+        return;
+    static const char *const kOrderStates[] = { "正常刊", "改名刊", "停刊", "停订刊" };
+    const int state = o.text(5, 0).toInt();
+    spdOrdInfo->setText(6, 4, strGetGetModeName(o.text(0, 0)));
+    spdOrdInfo->setText(3, 6, strGetCarrierName(o.text(1, 0)));
+    spdOrdInfo->setText(6, 6, codeName(g_varPublFreq, o.text(2, 0)));
+    spdOrdInfo->setText(3, 8, codeName(g_varMoneyType, o.text(3, 0)));
+    spdOrdInfo->setText(6, 8, o.text(4, 0));
+    spdOrdInfo->setText(3, 10, state >= 0 && state <= 3 ? QString::fromUtf8(kOrderStates[state]) : QString());
+    spdOrdInfo->setText(6, 10, o.text(6, 0));
+    spdOrdInfo->setText(3, 12, o.text(7, 0));
+    spdOrdInfo->setText(6, 12, o.text(8, 0));
+    spdOrdInfo->setText(3, 14, o.text(9, 0));
+    spdOrdInfo->setText(6, 14, o.text(10, 0));
+    spdOrdInfo->setText(3, 16, o.text(11, 0));
+    const QString flag = o.text(12, 0);
+    if (flag == QLatin1String("0") || flag == QLatin1String("1"))
+        spdOrdInfo->setText(6, 16, flag == QLatin1String("0") ? QStringLiteral("新订刊") : QStringLiteral("续订刊"));
+}
+
+void frmNewCheck::fillSubscriberPane()
+{
+    SpdRedrawGuard noDraw(*spdSubInfo);
+    const DbResult &a = m_varSubInfo;
+    const DbResult &b = m_varSubNoDist;
+    spdSubInfo->clearSpans();
+    spdSubInfo->setMaxRows(0);
+    spdSubInfo->setMaxRows(a.rowCount + b.rowCount);
+    for (int r = 0; r < a.rowCount; ++r) {
+        spdSubInfo->setText(1, r + 1, strGetLocaName(a.text(0, r)));
+        spdSubInfo->setText(2, r + 1, a.text(1, r));
+        spdSubInfo->setText(3, r + 1, strGetLocaName(a.text(2, r)));
+        spdSubInfo->setText(4, r + 1, a.text(3, r));
+        spdSubInfo->setText(5, r + 1, a.text(4, r));
+    }
+    for (const auto &[first, count] : LIB_SubscriberBlocks(a))
+        if (count > 1) {
+            spdSubInfo->addSpan(1, first + 1, 1, count);
+            spdSubInfo->addSpan(2, first + 1, 1, count);
+        }
+    for (int r = 0; r < b.rowCount; ++r) {
+        spdSubInfo->setText(1, a.rowCount + r + 1, strGetLocaName(b.text(0, r)));
+        spdSubInfo->setText(2, a.rowCount + r + 1, b.text(1, r));
+    }
+}
+
+// --- issues ---------------------------------------------------------------------------
+
+void frmNewCheck::spdSubInfo_Click(int, int row)
+{
+    const int nA = m_varSubInfo.rowCount;
+    if (row < 1 || row > nA + m_varSubNoDist.rowCount)
+        return;
+    if (spdSubInfo->text(kSubPlaceCol, row).isEmpty()) {
+        // no distribution places: the commands act on this subscriber, the issues stay
+        setCurrentLocation(m_varSubNoDist.text(0, row - nA - 1));
+        return;
+    }
+    setCurrentLocation(m_varSubInfo.text(0, row - 1));
+    ChkIssues read;
+    if (intLoadChkIssues(udtCurLine(), m_strCurLocaCode, read) != 0) {
+        LIB_ShowError();
+        return;
+    }
+    setCurrentIssues(read);
+    if (!blnSettingsComplete(m_varSubChkCfg)) {
+        clearIssueGrid();
+        return;
+    }
+    fillIssueSheets();
+}
+
+void frmNewCheck::clearIssueGrid()
+{
+    const int was = spdChkInfo->sheet();
+    spdChkInfo->setSheet(kCardSheet);
+    spdChkInfo->setMaxRows(0);
+    spdChkInfo->setMaxCols(0);
+    spdChkInfo->setSheet(kListSheet);
+    spdChkInfo->setMaxRows(0);
+    spdChkInfo->setSheet(kHoldingsSheet);
+    spdChkInfo->setMaxRows(0);
+    spdChkInfo->setSheet(was);
+    if (spdChkInfo->activeSheet() == kHoldingsSheet)
+        onIssueSheetChanged(kHoldingsSheet, kHoldingsSheet);
+}
+
+int frmNewCheck::intCardColumns() const
+{
+    const int widthPx = spdChkInfo->viewport()->width() - twipsToPixels(500);
+    const int cardPx = std::max(1, spdChkInfo->toPixels(kCardWidthChars));
+    return std::max(1, widthPx / cardPx);
+}
+
+void frmNewCheck::fillIssueSheets()
+{
+    SpdRedrawGuard noDraw(*spdChkInfo);
+    DbResult &issues = m_varChkInfo;
+    const int n = issues.rowCount;
+    const int subRow = spdSubInfo->activeRow() >= 1 && spdSubInfo->activeRow() <= m_varSubInfo.rowCount
+        ? spdSubInfo->activeRow() - 1
+        : intSubscriberRow(m_strCurLocaCode) - 1;
+    const int copies = m_varSubInfo.value(1, std::max(0, subRow)).toInt();
+    const int cols = intCardColumns();
+    const int was = spdChkInfo->sheet();
+    spdChkInfo->setSheet(kCardSheet);
+    spdChkInfo->setMaxRows(0);
+    spdChkInfo->setMaxCols(0);
+    spdChkInfo->setMaxCols(cols);
+    spdChkInfo->setMaxRows(n == 0 ? 1 : (n + cols - 1) / cols);
+    for (int c = 1; c <= cols; ++c)
+        spdChkInfo->setColWidth(c, kCardWidthChars);
+    spdChkInfo->clearSelection();
+    for (int r = 1; r <= spdChkInfo->maxRows(); ++r) {
+        spdChkInfo->setRowHeightIn(r, 100);
+        for (int c = 1; c <= cols; ++c) {
+            spdChkInfo->setBackColor(c, r, kWhite);
+            spdChkInfo->setForeColor(c, r, QColor());
+            spdChkInfo->setText(c, r, QString());
+        }
+    }
+    SpdCellFormat card;
+    card.multiLine = true;
+    spdChkInfo->setCellFormat(-1, -1, card);
+    spdChkInfo->setLockedBlock(1, 1, cols, spdChkInfo->maxRows(), true);
+    for (int i = 0; i < n; ++i) {
+        const int received = intReceivedOf(m_varItemCount, issues.text(kIssPeriId, i));
+        const QChar code = chrArrivalCode(received, copies, issues.text(kIssFinishFlag, i),
+            issues.text(kIssAslackDate, i), m_today, m_blnClaimsOn);
+        issues.data[kIssArrival][i + 2] = QString(code);
+        const int r = i / cols + 1, c = i % cols + 1;
+        spdChkInfo->setText(c, r, strIssueCardText(issues, i, copies, received, code));
+        spdChkInfo->setForeColor(c, r, colArrival(code));
+    }
+    if (n > 0)
+        spdChkInfo->setBackColor(1, 1, kSelection);
+
+    spdChkInfo->setSheet(kListSheet);
+    spdChkInfo->setMaxRows(0);
+    spdChkInfo->setMaxRows(n);
+    spdChkInfo->setCellType(15, -1, SpdCellType::Check);
+    for (int i = 0; i < n; ++i) {
+        const int received = intReceivedOf(m_varItemCount, issues.text(kIssPeriId, i));
+        const QChar code = issues.text(kIssArrival, i).at(0);
+        const QString values[] = { strArrivalText(code), issues.text(kIssCoverVol, i), issues.text(kIssCoverIssue, i),
+            issues.text(kIssCoverTotal, i), strGetCarrierName(issues.text(kIssCarrier, i)), QString::number(copies),
+            QString::number(received), QString::number(copies - received), issues.text(kIssExpectDate, i),
+            issues.text(kIssAslackDate, i), issues.text(kIssPublYear, i), issues.text(kIssRemark, i),
+            issues.text(kIssAttachment, i), issues.text(kIssIssueTitle, i),
+            issues.text(kIssFinishFlag, i) == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0"),
+            strIssueTypeText(issues.text(kIssPeriType, i)) };
+        for (int c = 1; c <= 16; ++c) {
+            spdChkInfo->setText(c, i + 1, values[c - 1]);
+            spdChkInfo->setForeColor(c, i + 1, colArrival(code));
+        }
+    }
+    spdChkInfo->selectAllRows(false);
+    if (n > 0)
+        spdChkInfo->setRowSelected(1, true);
+    spdChkInfo->setSheet(kHoldingsSheet);
+    spdChkInfo->setMaxRows(0);
+    spdChkInfo->setSheet(was);
+
+    const int first = intFirstOutstandingIssue(issues);
+    m_strCurPeriId = n > 0 ? issues.text(kIssPeriId, std::max(0, first)) : QString();
+    if (first >= 0)
+        markIssue(first);
+    if (spdChkInfo->activeSheet() == kHoldingsSheet)
+        onIssueSheetChanged(kHoldingsSheet, kHoldingsSheet);
+}
+
+void frmNewCheck::markIssue(int index)
+{
+    SpdRedrawGuard noDraw(*spdChkInfo);
+    const int was = spdChkInfo->sheet();
+    spdChkInfo->setSheet(kCardSheet);
+    const int cols = std::max(1, spdChkInfo->maxCols());
+    spdChkInfo->clearSelection();
+    for (int r = 1; r <= spdChkInfo->maxRows(); ++r)
+        for (int c = 1; c <= cols; ++c)
+            spdChkInfo->setBackColor(c, r, kWhite);
+    const int r = index / cols + 1, c = index % cols + 1;
+    spdChkInfo->addSelBlock(c, r, c, r);
+    spdChkInfo->setBackColor(c, r, kSelection);
+    spdChkInfo->setSheet(kListSheet);
+    spdChkInfo->selectAllRows(false);
+    spdChkInfo->setActiveCell(1, index + 1);
+    spdChkInfo->setRowSelected(index + 1, true);
+    spdChkInfo->setSheet(was);
+    m_strCurPeriId = m_varChkInfo.text(kIssPeriId, index);
+}
+
+void frmNewCheck::onIssueClick(int col, int row)
+{
+    if (row < 1)
+        return;
+    const int sheet = spdChkInfo->activeSheet();
+    if (sheet == kHoldingsSheet)
+        return;
+    const int was = spdChkInfo->sheet();
+    spdChkInfo->setSheet(sheet);
+    const int index = sheet == kCardSheet ? (row - 1) * spdChkInfo->maxCols() + col - 1 : row - 1;
+    if (index >= 0 && index < m_varChkInfo.rowCount) {
+        m_strCurPeriId = m_varChkInfo.text(kIssPeriId, index);
+        if (sheet == kCardSheet) {
+            for (int r = 1; r <= spdChkInfo->maxRows(); ++r)
+                for (int c = 1; c <= spdChkInfo->maxCols(); ++c)
+                    spdChkInfo->setBackColor(c, r, kWhite);
+            spdChkInfo->setBackColor(col, row, kSelection);
+        }
+    }
+    spdChkInfo->setSheet(was);
+}
+
+void frmNewCheck::onIssueSheetChanged(int oldSheet, int newSheet)
+{
+    const int was = spdChkInfo->sheet();
+    const int n = m_varChkInfo.rowCount;
+    if (oldSheet == kCardSheet && newSheet == kListSheet) {
+        spdChkInfo->setSheet(kCardSheet);
+        const int cols = std::max(1, spdChkInfo->maxCols());
+        QList<int> picked;
+        for (int i = 0; i < n; ++i) {
+            const int r = i / cols + 1, c = i % cols + 1;
+            bool inBlock = spdChkInfo->backColor(c, r) == kSelection;
+            for (const QRect &b : spdChkInfo->selBlocks())
+                inBlock = inBlock || b.contains(c, r);
+            if (inBlock)
+                picked << i + 1;
+        }
+        spdChkInfo->setSheet(kListSheet);
+        spdChkInfo->selectAllRows(false);
+        for (int row : picked)
+            spdChkInfo->setRowSelected(row, true);
+        if (picked.size() == 1)
+            spdChkInfo->setActiveCell(1, picked.first());
+    } else if (oldSheet == kListSheet && newSheet == kCardSheet) {
+        spdChkInfo->setSheet(kListSheet);
+        const QList<int> rows = spdChkInfo->selectedRows();
+        spdChkInfo->setSheet(kCardSheet);
+        const int cols = std::max(1, spdChkInfo->maxCols());
+        spdChkInfo->clearSelection();
+        for (int r = 1; r <= spdChkInfo->maxRows(); ++r)
+            for (int c = 1; c <= cols; ++c)
+                spdChkInfo->setBackColor(c, r, kWhite);
+        for (int i : rows) {
+            const int r = (i - 1) / cols + 1, c = (i - 1) % cols + 1;
+            spdChkInfo->addSelBlock(c, r, c, r);
+            spdChkInfo->setBackColor(c, r, kSelection);
+        }
+    } else if (newSheet == kHoldingsSheet) {
+        spdChkInfo->setSheet(kHoldingsSheet);
+        if (spdMarcInfo->maxRows() > 0 && spdChkInfo->maxRows() == 0)
+            loadHoldings();
+    }
+    spdChkInfo->setSheet(was);
+}
+
+void frmNewCheck::loadHoldings()
+{
+    DbResult rows;
+    if (intLoadChkHoldings(m_strMarcRecNo, rows) != 0) {
+        LIB_ShowError();
+        return;
+    }
+    SpdRedrawGuard noDraw(*spdChkInfo);
+    spdChkInfo->setMaxRows(rows.rowCount);
+    for (int r = 0; r < rows.rowCount; ++r)
+        for (int c = 0; c < 13; ++c) {
+            QString v = rows.text(c, r);
+            if (c == 5)
+                v = strGetCheckKindName(v);
+            else if (c == 7)
+                v = strGetCarrierName(v);
+            else if (c == 9)
+                v = v.left(10);
+            spdChkInfo->setText(c + 1, r + 1, v);
+        }
+}

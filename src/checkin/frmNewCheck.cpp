@@ -1,0 +1,385 @@
+#include "checkin/frmNewCheck.h"
+
+#include "checkin/frmNewSearch.h"
+#include "foundation/ErrorReport.h"
+#include "foundation/LibEnv.h"
+#include "foundation/OperLog.h"
+#include "foundation/QKBaseData.h"
+#include "foundation/WindowHelpers.h"
+#include "marc/worksheet/MarcWorksheet.h"
+#include "platform/DockFrame.h"
+#include "platform/MessageBox.h"
+#include "platform/SpdGrid.h"
+#include "platform/Twips.h"
+#include "shell/CommandTable.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QSettings>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCaption = QStringLiteral("现刊签收");
+const QString kSection = QStringLiteral("NewCheck");
+const QString kShelfLabelWay = QStringLiteral("排架号");
+constexpr int kSplitWDefault = 7500;
+constexpr int kSplitHDefault = 5565;
+constexpr int kHistorySize = 10;
+
+DockLayout mainLayout()
+{
+    using T = DockTool;
+    DockLayout l;
+    l.bars = { { "tbMain", "现刊签收",
+        { { "scpSearch", "查询选项", {}, T::Popup, "Search", "", "pwSearch" }, { "cmbOption", "查询选项", {}, T::Combo },
+            { "cmbContent", "查询内容", {}, T::EditCombo }, { "cmdSearch", "查询", {}, T::Button, "Search" },
+            { "cmdRepeat", "重新输入", {}, T::Button, "Repeat" }, { "", "", {}, T::Separator },
+            { "cmdInsMarc", "插入MARC字段", {}, T::Button, "MarcAdd" },
+            { "cmdDelMarc", "删除MARC字段", {}, T::Button, "MarcDel" },
+            { "cmdSimpMarc", "简单编目", {}, T::Toggle, "MarcSimple" },
+            { "cmdSameMarc", "MARC查重", {}, T::Button, "MarcSame" },
+            { "cmdSwitch", "MARC模式", {}, T::Toggle, "Switch" }, { "cmdSave", "保存", {}, T::Button, "Save" },
+            { "cmdDeleteAll", "删除所有卷期信息", {}, T::Button, "DelAll" } } } };
+    l.popupMenus = { { "pmRightButton", "", { { "cmdCopyText", "复制当前单元文本" }, { "cmdFindText", "查找文本" } } } };
+    return l;
+}
+
+DockLayout subLayout()
+{
+    DockLayout l;
+    l.bars = { { "tbSubInfo", "订户信息",
+        { { "cmdNew", "新增订户" }, { "cmdModify", "修改订户" }, { "cmdDelete", "删除订户" }, { "cmdConfig", "签收参数" },
+            { "cmdAuto", "自动生成卷期信息" } },
+        Qt::TopToolBarArea, Qt::ToolButtonTextOnly } };
+    return l;
+}
+
+DockLayout chkLayout()
+{
+    DockLayout l;
+    l.bars = { { "tbChkInfo", "签收信息",
+        { { "cmdNew", "新增卷期" }, { "cmdNewBatch", "批量新增卷期" }, { "cmdModify", "修改卷期" },
+            { "cmdDelete", "删除卷期" }, { "cmdCombine", "合并卷期" }, { "cmdPrevious", "向前移动" },
+            { "cmdNext", "向后移动" }, { "cmdAllCheck", "全部签收" }, { "cmdAllUnCheck", "全部退签" } },
+        Qt::TopToolBarArea, Qt::ToolButtonTextOnly } };
+    return l;
+}
+
+DockFrame *nestedFrame(QWidget *parent, const char *name, const DockLayout &layout, QWidget *body)
+{
+    auto *f = new DockFrame(parent);
+    f->setObjectName(QString::fromLatin1(name));
+    f->setWindowFlags(Qt::Widget);
+    f->applyLayout(layout);
+    DockDocument *doc = f->addDocument(QString::fromLatin1(name) + QStringLiteral("Body"), QString(), body, false);
+    doc->setWindowFlags(Qt::FramelessWindowHint);
+    f->maximize(doc);
+    return f;
+}
+
+// The commands that wait for windows and operations still to come: the worksheet's editing
+// and saving, the find dialog, the subscriber editor's new subscriber.
+const char *const kMainNotBuilt[] = { "cmdInsMarc", "cmdDelMarc", "cmdSimpMarc", "cmdSameMarc", "cmdSave", "cmdFindText" };
+
+QLabel *captionStrip(const char *name, const char *text)
+{
+    auto *l = new QLabel(QString::fromUtf8(text));
+    l->setObjectName(QString::fromLatin1(name));
+    l->setAutoFillBackground(true);
+    l->setContentsMargins(4, 2, 4, 2);
+    return l;
+}
+
+} // namespace
+
+frmNewCheck::frmNewCheck(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmNewCheck"));
+    setWindowTitle(kCaption);
+    buildGrids();
+    buildFrame();
+}
+
+frmNewCheck::~frmNewCheck() = default;
+
+void frmNewCheck::buildFrame()
+{
+    m_titleViews = new QStackedWidget;
+    m_titleViews->addWidget(spdMarcInfo);
+    m_titleViews->addWidget(vsfBM);
+
+    auto *right = new QWidget;
+    auto *rightBox = new QVBoxLayout(right);
+    rightBox->setContentsMargins(0, 0, 0, 0);
+    lblOrdInfo = captionStrip("lblOrdInfo", "订购信息");
+    lblSubInfo = captionStrip("lblSubInfo", "订户信息");
+    dsSubInfo = nestedFrame(this, "dsSubInfo", subLayout(), spdSubInfo);
+    rightBox->addWidget(lblOrdInfo);
+    rightBox->addWidget(spdOrdInfo, 3);
+    rightBox->addWidget(lblSubInfo);
+    rightBox->addWidget(dsSubInfo, 2);
+
+    // a splitter stops 2000 twips from either edge
+    const int minimum = twipsToPixels(2000);
+    m_titleViews->setMinimumWidth(minimum);
+    right->setMinimumWidth(minimum);
+    m_splitW = new QSplitter(Qt::Horizontal);
+    m_splitW->setObjectName(QStringLiteral("picSplitWBack"));
+    m_splitW->addWidget(m_titleViews);
+    m_splitW->addWidget(right);
+    dsMain = nestedFrame(this, "dsMain", mainLayout(), m_splitW);
+
+    auto *issues = new QWidget;
+    auto *issueBox = new QVBoxLayout(issues);
+    issueBox->setContentsMargins(0, 0, 0, 0);
+    lblChkInfo = captionStrip("lblChkInfo", "签收信息");
+    dsChkInfo = nestedFrame(this, "dsChkInfo", chkLayout(), spdChkInfo);
+    issueBox->addWidget(lblChkInfo);
+    issueBox->addWidget(dsChkInfo);
+
+    issues->setMinimumHeight(minimum);
+    m_splitH = new QSplitter(Qt::Vertical);
+    m_splitH->setObjectName(QStringLiteral("imgSplitH"));
+    m_splitH->addWidget(dsMain);
+    m_splitH->addWidget(issues);
+    auto *box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(m_splitH);
+    connect(m_splitW, &QSplitter::splitterMoved, this, [this](int pos, int) {
+        m_intSplitW = std::max(1, pixelsToTwips(pos));
+        spdSubInfo_Click(1, spdSubInfo->activeRow());
+    });
+    connect(m_splitH, &QSplitter::splitterMoved, this,
+        [this](int pos, int) { m_intSplitH = std::max(1, pixelsToTwips(pos)); });
+
+    for (const char *key : kMainNotBuilt)
+        if (DockCommand *c = dsMain->command(QString::fromLatin1(key))) {
+            c->setEnabled(false);
+            c->setToolTip(kFeatureNotBuilt);
+        }
+    if (DockCommand *c = dsSubInfo->command(QStringLiteral("cmdNew"))) {
+        c->setEnabled(false);
+        c->setToolTip(kFeatureNotBuilt);
+    }
+    // the history offers its texts in the list only: completing "123" to an earlier "1234"
+    // would search another number than the one typed
+    if (QComboBox *history = dsMain->command(QStringLiteral("cmbContent"))->comboBox())
+        history->setCompleter(nullptr);
+    connect(dsMain, &DockFrame::commandClick, this, [this](DockCommand *c) { onMainCommand(c); });
+    connect(dsMain, &DockFrame::toolKeyDown, this, [this](DockCommand *c, int key) {
+        if (c->key() == QLatin1String("cmbContent") && key == dockKeyCode(Qt::Key_Return))
+            cmdSearch_Click();
+    });
+    connect(dsSubInfo, &DockFrame::commandClick, this, [this](DockCommand *c) { onSubCommand(c); });
+    connect(dsChkInfo, &DockFrame::commandClick, this, [this](DockCommand *c) { onChkCommand(c); });
+}
+
+int frmNewCheck::intLoad()
+{
+    m_today = LIB_GetEnv(1).toString().left(10);
+    subFillIdxOption();
+    auto settings = LIB_UserSettings();
+    settings->beginGroup(kSection);
+    const int display = settings->value(QStringLiteral("DisplayType"), 1).toInt();
+    spdChkInfo->setActiveSheet(display == kListSheet ? kListSheet : kCardSheet);
+    m_intSplitW = settings->value(QStringLiteral("SplitW"), kSplitWDefault).toInt();
+    m_intSplitH = settings->value(QStringLiteral("SplitH"), kSplitHDefault).toInt();
+    if (m_intSplitW < 1)
+        m_intSplitW = kSplitWDefault;
+    if (m_intSplitH < 1)
+        m_intSplitH = kSplitHDefault;
+    subPlaceSplitters();
+    setMarcMode(false);
+    return 0;
+}
+
+void frmNewCheck::subFillIdxOption()
+{
+    m_frmSearch = new frmNewSearch;
+    if (m_frmSearch->subInitOption() != 0) {
+        delete m_frmSearch;
+        m_frmSearch = nullptr;
+    } else {
+        DockPopup *pop = dsMain->addPopup(QStringLiteral("pwSearch"), m_frmSearch);
+        pop->resize(m_frmSearch->sizeHint());
+    }
+    DockCommand *ways = dsMain->command(QStringLiteral("cmbOption"));
+    ways->clearItems();
+    for (int i = 0; i < g_intChkSearchPathCnt && i < 11; ++i)
+        ways->addItem(g_udtChkSearchPath[i].Caption, QString::number(i));
+    ways->addItem(kShelfLabelWay, QString::number(g_intChkSearchPathCnt));
+    auto settings = LIB_UserSettings();
+    settings->beginGroup(kSection);
+    const QString chosen = settings->value(QStringLiteral("Option"), ways->itemText(0)).toString();
+    int index = 0;
+    for (int i = 0; i < ways->itemCount(); ++i)
+        if (ways->itemText(i) == chosen) {
+            index = i;
+            break;
+        }
+    ways->setListIndex(index);
+}
+
+void frmNewCheck::subSaveLayout()
+{
+    auto settings = LIB_UserSettings();
+    settings->beginGroup(kSection);
+    settings->setValue(QStringLiteral("Option"), dsMain->command(QStringLiteral("cmbOption"))->toolText());
+    settings->setValue(QStringLiteral("SplitW"), m_intSplitW);
+    settings->setValue(QStringLiteral("SplitH"), m_intSplitH);
+    if (spdChkInfo->activeSheet() != kHoldingsSheet)
+        settings->setValue(QStringLiteral("DisplayType"), spdChkInfo->activeSheet());
+}
+
+void frmNewCheck::closeEvent(QCloseEvent *e)
+{
+    subSaveLayout();
+    if (m_frmSearch)
+        m_frmSearch->subSaveOption();
+    QWidget::closeEvent(e);
+}
+
+void frmNewCheck::subPlaceSplitters()
+{
+    const int w = twipsToPixels(m_intSplitW), h = twipsToPixels(m_intSplitH);
+    m_splitW->setSizes({ w, std::max(1, m_splitW->width() - w) });
+    m_splitH->setSizes({ h, std::max(1, m_splitH->height() - h) });
+}
+
+void frmNewCheck::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (m_blnShownOnce)
+        return;
+    m_blnShownOnce = true;
+    subPlaceSplitters();
+}
+
+void frmNewCheck::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    if (spdSubInfo && spdSubInfo->maxRows() > 0)
+        spdSubInfo_Click(1, std::max(1, spdSubInfo->activeRow()));
+}
+
+void frmNewCheck::message(const QString &text) const
+{
+    platform::showMessageBox(platform::MsgIcon::Warning, text, kCaption);
+}
+
+void frmNewCheck::notBuiltYet() const
+{
+    platform::showMessageBox(platform::MsgIcon::Information, kFeatureNotBuilt, kCaption);
+}
+
+bool frmNewCheck::blnLocaRightOrRefuse()
+{
+    if (m_blnLocaRight)
+        return true;
+    message(kNoSubscriberRight);
+    return false;
+}
+
+void frmNewCheck::setCurrentLocation(const QString &location)
+{
+    m_strCurLocaCode = location;
+    m_blnLocaRight = !location.isEmpty() && blnWorkerServesLocation(location);
+}
+
+bool frmNewCheck::marcMode() const
+{
+    return m_titleViews->currentWidget() == vsfBM;
+}
+
+void frmNewCheck::setMarcMode(bool on)
+{
+    m_titleViews->setCurrentWidget(on ? static_cast<QWidget *>(vsfBM) : spdMarcInfo);
+    dsMain->command(QStringLiteral("cmdSwitch"))->setCheckedValue(on ? 1 : 0);
+}
+
+void frmNewCheck::cmdSearch_Click()
+{
+    DockCommand *content = dsMain->command(QStringLiteral("cmbContent"));
+    const QString text = content->toolText().trimmed();
+    if (m_frmSearch)
+        subSearch(m_frmSearch->udtSearchArgs(dsMain->command(QStringLiteral("cmbOption"))->listIndex(), text.toUpper()));
+    if (text.isEmpty())
+        return;
+    QStringList history;
+    for (int i = 0; i < content->itemCount(); ++i)
+        history << content->itemText(i);
+    history.prepend(text);
+    while (history.size() > kHistorySize)
+        history.removeLast();
+    content->clearItems();
+    for (const QString &h : history)
+        content->addItem(h, h);
+    content->setToolText(text);
+}
+
+void frmNewCheck::onMainCommand(DockCommand *c)
+{
+    const QString key = c->key();
+    if (key == QLatin1String("cmdSearch")) {
+        cmdSearch_Click();
+    } else if (key == QLatin1String("cmdRepeat")) {
+        dsMain->command(QStringLiteral("cmbContent"))->setToolText(QString());
+    } else if (key == QLatin1String("cmdSwitch")) {
+        setMarcMode(!marcMode());
+    } else if (key == QLatin1String("cmdDeleteAll")) {
+        if (LIB_CheckRight(QStringLiteral("5041"), 0) && blnLocaRightOrRefuse())
+            notBuiltYet();
+    } else if (key == QLatin1String("cmdCopyText")) {
+        if (spdMarcInfo->maxRows() > 0) {
+            QApplication::clipboard()->clear();
+            QApplication::clipboard()->setText(spdMarcInfo->text(spdMarcInfo->activeCol(), spdMarcInfo->activeRow()));
+        }
+    }
+}
+
+void frmNewCheck::onSubCommand(DockCommand *c)
+{
+    const QString key = c->key();
+    if (key == QLatin1String("cmdNew"))
+        return;
+    if (!blnLocaRightOrRefuse())
+        return;
+    if (key == QLatin1String("cmdConfig")) {
+        const int row = spdSubInfo->activeRow();
+        if (spdSubInfo->maxRows() == 0 || row < 1 || spdSubInfo->text(3, row).isEmpty())
+            return;
+    }
+    notBuiltYet();
+}
+
+void frmNewCheck::onChkCommand(DockCommand *c)
+{
+    if (!blnLocaRightOrRefuse())
+        return;
+    const QString key = c->key();
+    const bool views = spdChkInfo->activeSheet() != kHoldingsSheet;
+    if ((key == QLatin1String("cmdNew") || key == QLatin1String("cmdNewBatch"))
+        && (!views || spdSubInfo->maxRows() == 0 || !blnSettingsComplete(m_varSubChkCfg)))
+        return;
+    notBuiltYet();
+}
+
+void LIB_RegisterCheckInWindow()
+{
+    LIB_RegisterFeatureWindow(QStringLiteral("frmNewCheck"), []() -> QWidget * {
+        auto *w = new frmNewCheck;
+        if (w->intLoad() != 0) {
+            delete w;
+            return nullptr;
+        }
+        return w;
+    });
+}

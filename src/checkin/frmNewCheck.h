@@ -1,0 +1,121 @@
+#pragma once
+// The check-in window: the title search with its options, the titles found, the order item
+// and subscribers of the picked title, the expected issues of the picked subscriber as cards
+// or as a list, the title's holdings, and the title's record in the worksheet.
+
+#include "checkin/CheckInData.h"
+#include "marc/MarcRecord.h"
+
+#include <QWidget>
+
+class DockCommand;
+class DockFrame;
+class MarcWorksheet;
+class QLabel;
+class QSplitter;
+class QStackedWidget;
+class SpdGrid;
+class frmNewSearch;
+
+// Sheets of the issue grid.
+enum ChkSheet { kCardSheet = 1, kListSheet = 2, kHoldingsSheet = 3 };
+
+class frmNewCheck : public QWidget
+{
+public:
+    explicit frmNewCheck(QWidget *parent = nullptr);
+    ~frmNewCheck() override;
+
+    // Loading: the search ways and options, the grids, the stored layout. Always 0: a search
+    // options pane that could not be filled is reported and the window opens without it.
+    int intLoad();
+
+    DockFrame *dsMain = nullptr;
+    DockFrame *dsSubInfo = nullptr;
+    DockFrame *dsChkInfo = nullptr;
+    frmNewSearch *m_frmSearch = nullptr;
+    SpdGrid *spdMarcInfo = nullptr;
+    SpdGrid *spdOrdInfo = nullptr;
+    SpdGrid *spdSubInfo = nullptr;
+    SpdGrid *spdChkInfo = nullptr;
+    MarcWorksheet *vsfBM = nullptr;
+    QLabel *lblOrdInfo = nullptr;
+    QLabel *lblSubInfo = nullptr;
+    QLabel *lblChkInfo = nullptr;
+
+    QString m_strMarcRecNo;
+    // the order line of the picked title; empty when none
+    QString m_strCurPublCode, m_strCurOrdYear, m_strCurAsordNo;
+    QString m_strCurLocaCode;
+    bool m_blnLocaRight = false;
+    QString m_strCurPeriId;
+    DbResult m_varMarcInfo;
+    DbResult m_varOrdInfo; // the order item of the line
+    DbResult m_varSubInfo; // subscribers with places, a row per place
+    DbResult m_varSubNoDist; // subscribers without places
+    DbResult m_varSubChkCfg; // finish_flag of the picked subscriber's settings row
+    DbResult m_varChkInfo; // the line's expected issues (ChkIssueCol), arrival codes filled in
+    DbResult m_varItemCount; // copy rows per issue at the picked subscriber
+    bool m_blnClaimsOn = true;
+    int m_intMarcEditMode = 0;
+    int m_intSplitW = 7500;
+    int m_intSplitH = 5565;
+
+    ChkLineKey udtCurLine() const { return { m_strCurPublCode, m_strCurOrdYear, m_strCurAsordNo }; }
+
+    // The title search with the pane's choices (see CheckInData.h).
+    void subSearch(const ChkSearchArgs &args);
+    // A pick of the title on row `row` of the title grid.
+    void spdMarcInfo_Click(int col, int row);
+    // A pick of the subscriber on row `row` of the subscriber grid.
+    void spdSubInfo_Click(int col, int row);
+    // The card columns of the card sheet at its present width.
+    int intCardColumns() const;
+    // Title mode (title grid) or MARC mode (the record).
+    bool marcMode() const;
+    // The grid row (from 1) of a subscriber's first place row; 0 when it has none.
+    int intSubscriberRow(const QString &location) const;
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void buildFrame();
+    void buildGrids();
+    void subFillIdxOption();
+    void subSaveLayout();
+    // The splitters at m_intSplitW and m_intSplitH.
+    void subPlaceSplitters();
+    void onMainCommand(DockCommand *c);
+    void onSubCommand(DockCommand *c);
+    void onChkCommand(DockCommand *c);
+    void cmdSearch_Click();
+    void setMarcMode(bool on);
+    // The subscriber right, tested by every guarded command: false after the refusal.
+    bool blnLocaRightOrRefuse();
+    void setCurrentLocation(const QString &location);
+    void setCurrentLine(const ChkLineKey &line, const ChkLineInfo &info);
+    void setCurrentIssues(const ChkIssues &issues);
+    void clearLinePanes();
+    void fillOrderPane();
+    void fillSubscriberPane();
+    void clearIssueGrid();
+    void fillIssueSheets();
+    void markIssue(int index);
+    void onIssueClick(int col, int row);
+    void onIssueSheetChanged(int oldSheet, int newSheet);
+    void loadHoldings();
+    void message(const QString &text) const;
+    void notBuiltYet() const;
+
+    QSplitter *m_splitW = nullptr;
+    QSplitter *m_splitH = nullptr;
+    QStackedWidget *m_titleViews = nullptr;
+    QString m_today;
+    bool m_blnShownOnce = false;
+};
+
+// Makes the window available to the command dispatcher.
+void LIB_RegisterCheckInWindow();
