@@ -24,6 +24,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 namespace {
 
 const QString kCaption = QStringLiteral("现刊签收");
@@ -85,8 +87,23 @@ DockFrame *nestedFrame(QWidget *parent, const char *name, const DockLayout &layo
 }
 
 // The commands that wait for windows and operations still to come: the worksheet's editing
-// and saving, the find dialog, the subscriber editor's new subscriber.
-const char *const kMainNotBuilt[] = { "cmdInsMarc", "cmdDelMarc", "cmdSimpMarc", "cmdSameMarc", "cmdSave", "cmdFindText" };
+// and saving, the find dialog, the batch deletion; the subscriber editor and the check-in
+// parameters; the issue window, batches and check-in itself. Their handlers test the
+// subscriber's right first, so that they refuse a worker outside its location once enabled.
+const char *const kMainNotBuilt[]
+    = { "cmdInsMarc", "cmdDelMarc", "cmdSimpMarc", "cmdSameMarc", "cmdSave", "cmdFindText", "cmdDeleteAll" };
+const char *const kSubNotBuilt[] = { "cmdNew", "cmdModify", "cmdDelete", "cmdConfig", "cmdAuto" };
+const char *const kChkNotBuilt[] = { "cmdNew", "cmdNewBatch", "cmdModify", "cmdDelete", "cmdCombine", "cmdPrevious",
+    "cmdNext", "cmdAllCheck", "cmdAllUnCheck" };
+
+void disableNotBuilt(DockFrame *frame, const char *const *keys, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        if (DockCommand *c = frame->command(QString::fromLatin1(keys[i]))) {
+            c->setEnabled(false);
+            c->setToolTip(kFeatureNotBuilt);
+        }
+}
 
 QLabel *captionStrip(const char *name, const char *text)
 {
@@ -160,15 +177,9 @@ void frmNewCheck::buildFrame()
     connect(m_splitH, &QSplitter::splitterMoved, this,
         [this](int pos, int) { m_intSplitH = std::max(1, pixelsToTwips(pos)); });
 
-    for (const char *key : kMainNotBuilt)
-        if (DockCommand *c = dsMain->command(QString::fromLatin1(key))) {
-            c->setEnabled(false);
-            c->setToolTip(kFeatureNotBuilt);
-        }
-    if (DockCommand *c = dsSubInfo->command(QStringLiteral("cmdNew"))) {
-        c->setEnabled(false);
-        c->setToolTip(kFeatureNotBuilt);
-    }
+    disableNotBuilt(dsMain, kMainNotBuilt, std::size(kMainNotBuilt));
+    disableNotBuilt(dsSubInfo, kSubNotBuilt, std::size(kSubNotBuilt));
+    disableNotBuilt(dsChkInfo, kChkNotBuilt, std::size(kChkNotBuilt));
     // the history offers its texts in the list only: completing "123" to an earlier "1234"
     // would search another number than the one typed
     if (QComboBox *history = dsMain->command(QStringLiteral("cmbContent"))->comboBox())

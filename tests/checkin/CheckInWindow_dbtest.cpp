@@ -366,7 +366,7 @@ TEST_F(CheckInWindow, TheHoldingsSheetListsTheTitlesCopiesOnce)
     EXPECT_EQ(column(g, 2), QStringList({ "P009" }));
 }
 
-TEST_F(CheckInWindow, AWorkerOutsideTheSubscribersLocationIsRefusedByEveryGuardedCommand)
+TEST_F(CheckInWindow, AWorkerOutsideTheSubscribersLocationIsRefusedByBothDoubleClicks)
 {
     addThreeTitles();
     addIssues(journal, { Issue { "1" } }, QStringLiteral("L2"));
@@ -379,21 +379,21 @@ TEST_F(CheckInWindow, AWorkerOutsideTheSubscribersLocationIsRefusedByEveryGuarde
     const char *chkTools[]
         = { "cmdNew", "cmdNewBatch", "cmdModify", "cmdDelete", "cmdCombine", "cmdPrevious", "cmdNext", "cmdAllCheck",
               "cmdAllUnCheck" };
+    // the tools that guard the subscriber's right open windows still to come: they wait,
+    // disabled with their tool tip, whatever the subscriber
+    auto expectWaiting = [&](DockFrame *frame, const char *key) {
+        DockCommand *c = frame->command(QString::fromLatin1(key));
+        ASSERT_NE(c, nullptr) << key;
+        EXPECT_FALSE(c->isEnabled()) << key;
+        EXPECT_EQ(c->toolTip(), "此功能尚未提供") << key;
+    };
     // the double-click on the subscriber first picks the row it is on, as a click does
     auto expectAll = [&](bool refused, int subRow, const char *when) {
-        for (const char *k : subTools) {
-            boxes.clear();
-            clickTool(w->dsSubInfo, "tbSubInfo", k);
-            EXPECT_EQ(boxes.texts().contains(refusal), refused) << when << " subscriber " << k;
-        }
-        for (const char *k : chkTools) {
-            boxes.clear();
-            clickTool(w->dsChkInfo, "tbChkInfo", k);
-            EXPECT_EQ(boxes.texts().contains(refusal), refused) << when << " issue " << k;
-        }
-        boxes.clear();
-        clickTool(w->dsMain, "tbMain", "cmdDeleteAll");
-        EXPECT_EQ(boxes.texts().contains(refusal), refused) << when << " cmdDeleteAll";
+        for (const char *k : subTools)
+            expectWaiting(w->dsSubInfo, k);
+        for (const char *k : chkTools)
+            expectWaiting(w->dsChkInfo, k);
+        expectWaiting(w->dsMain, "cmdDeleteAll");
         boxes.clear();
         doubleClickCell(w->spdSubInfo, 4, subRow);
         EXPECT_EQ(boxes.texts().contains(refusal), refused) << when << " subscriber double-click";
@@ -439,10 +439,8 @@ TEST_F(CheckInWindow, AFailedReadOfATitleEmptiesThePanesAndLeavesNoLineCurrent)
     EXPECT_EQ(w->spdOrdInfo->text(3, 4), "");
     EXPECT_EQ(w->m_varChkInfo.rowCount, 0);
     EXPECT_EQ(w->m_strCurLocaCode, "");
-    // the guarded commands now refuse: no subscriber is current
-    boxes.clear();
-    clickTool(w->dsChkInfo, "tbChkInfo", "cmdAllCheck");
-    EXPECT_EQ(boxes.texts(), QStringList({ "你没有操作该订户的权限。" }));
+    // an issue's double-click now refuses: no subscriber is current
+    EXPECT_FALSE(w->m_blnLocaRight);
 }
 
 } // namespace checkinwindow
