@@ -164,7 +164,8 @@ bool blnOrdCommandBuilt(const QString &key)
         "cmdLocked", "cmdFrameNone", "cmdFrameOnlyInfo", "cmdFrameOnlySubInfo", "cmdFrameTabbed",
         "cmdFrameLevel", "cmdGrid", "cmdSend", "cmdUnSend", "cmdShowFlag", "cmdDetlNew", "cmdSave",
         "cmdSaveAll", "cmdCancel", "cmbSearch", "cmdSearch", "cmdMultiSelect", "cmdDetlCut", "cmdDetlCopy",
-        "cmdDetlPaste", "cmdDetlMove", "cmdDetlDel", "cmdDetlDelNormal", "cmdDetlDelMarc" };
+        "cmdDetlPaste", "cmdDetlMove", "cmdDetlDel", "cmdDetlDelNormal", "cmdDetlDelMarc", "cmdReplace",
+        "cmdOpenFile", "cmdFindText" };
     return built.contains(key);
 }
 
