@@ -1,11 +1,10 @@
 #include "ordering/OrdCompareData.h"
 
-#include "foundation/OrderListText.h"
 #include "foundation/QKBaseData.h"
 #include "foundation/SearchPatterns.h"
 #include "foundation/SerialHelpers.h"
+#include "ordering/frmOrdInfo.h"
 
-#include <QRegularExpression>
 
 const QString kPriceEqualGroup = QStringLiteral("订购价格等于征订价格的纪录");
 const QString kPriceHigherGroup = QStringLiteral("订购价格大于征订价格的纪录");
@@ -38,7 +37,7 @@ QString partnerCondition(bool byNo)
 {
     if (byNo)
         return QStringLiteral("Y.asord_no = X.asord_no");
-    return QStringLiteral("S.m_title = R.m_title and R.m_title <> ''");
+    return QStringLiteral("S.m_title = R.m_title and length(R.m_title) > 0");
 }
 
 // An order item X with its record R in the columns of the order list.
@@ -63,9 +62,21 @@ QString entryRowColumns(const QString &group)
         .arg(LIB_SqlStr(group));
 }
 
-QString textOf(const QString &column)
+// The key of pair row r, in column keyCol, from the order line in keyCol and keyCol + 1, the
+// subscription number in column 0 and the entry's values; the spare column dropped after.
+void setPairKey(DbResult &rows, int r, int keyCol, const QStringList &values)
 {
-    return QStringLiteral("coalesce(cast(%1 as varchar(30)), '')").arg(column);
+    QStringList parts { rows.text(keyCol, r), rows.text(keyCol + 1, r), rows.text(0, r) };
+    parts << values << strNewGUID();
+    setCell(rows, keyCol, r, parts.join(u'|'));
+}
+
+void dropColumnsFrom(DbResult &rows, int count)
+{
+    if (rows.colCount > count) {
+        rows.data.resize(count);
+        rows.colCount = count;
+    }
 }
 
 } // namespace
@@ -108,36 +119,35 @@ QString strOrdPairSql(const OrdCompSide &order, const OrdCompSide &asord, bool b
                           .arg(value, freq ? QString() : QStringLiteral(", X.peri_year_price PTB"),
                               itemsWithRecords(QStringLiteral("X"), QStringLiteral("R"), true),
                               strOrdCompSideCondition(QStringLiteral("X"), asord, true));
-    const QString line = QStringLiteral("A.CA || '|' || A.YA || '|' || A.AA || '|' || ");
-    const QString key = freq ? line + QStringLiteral("coalesce(B.PB, '')")
-                             : line + textOf(QStringLiteral("B.PB")) + QStringLiteral(" || '|' || ")
-            + textOf(QStringLiteral("B.PTB"));
-    return QStringLiteral("select A.AA, B.AB, A.MA, B.MB, A.IA, B.IB, A.PA, B.PB, %1'', %2 from (%3) A, (%4) B "
-                          "where %5")
-        .arg(freq ? QString() : QStringLiteral("A.PTA, B.PTB, "), key, a, b,
-            byNo ? QStringLiteral("A.AA = B.AB") : QStringLiteral("A.MA = B.MB and A.MA <> ''"));
+    // the key is made from the columns afterwards: an empty value would make a joined text NULL
+    return QStringLiteral("select A.AA, B.AB, A.MA, B.MB, A.IA, B.IB, A.PA, B.PB, %1'', A.CA, A.YA from (%2) A, (%3) B "
+                          "where %4")
+        .arg(freq ? QString() : QStringLiteral("A.PTA, B.PTB, "), a, b,
+            byNo ? QStringLiteral("A.AA = B.AB") : QStringLiteral("A.MA = B.MB and length(A.MA) > 0"));
 }
 
 void subTreatPriceRows(DbResult &rows)
 {
     for (int r = 0; r < rows.rowCount; ++r) {
+        setPairKey(rows, r, 11, { rows.text(7, r), rows.text(9, r) });
         for (int c = 6; c <= 9; ++c)
             setCell(rows, c, r, rows.text(c, r).trimmed().toDouble());
         const double ours = rows.value(8, r).toDouble(), theirs = rows.value(9, r).toDouble();
         setCell(rows, 10, r, ours == theirs ? kPriceEqualGroup : ours > theirs ? kPriceHigherGroup : kPriceLowerGroup);
-        setCell(rows, 11, r, rows.text(11, r) + u'|' + strNewGUID());
     }
+    dropColumnsFrom(rows, 12);
 }
 
 void subTreatFreqRows(DbResult &rows)
 {
     for (int r = 0; r < rows.rowCount; ++r) {
+        setPairKey(rows, r, 9, { rows.text(7, r) });
         const QString ours = strGetFreqName(rows.value(6, r)), theirs = strGetFreqName(rows.value(7, r));
         setCell(rows, 6, r, ours);
         setCell(rows, 7, r, theirs);
         setCell(rows, 8, r, ours == theirs ? kFreqSameGroup : kFreqOtherGroup);
-        setCell(rows, 9, r, rows.text(9, r) + u'|' + strNewGUID());
     }
+    dropColumnsFrom(rows, 10);
 }
 
 QString strOrdDiffSql(int kind, const OrdCompSide &first, const OrdCompSide &second, bool byNo, int group)
@@ -167,13 +177,6 @@ QString strOrdDiffSql(int kind, const OrdCompSide &first, const OrdCompSide &sec
                 QStringLiteral("m_peri_ord_detl Y join marc S on S.marc_rec_no = Y.marc_rec_no"),
                 strOrdCompSideCondition(QStringLiteral("Y"), first, false), partnerCondition(byNo));
     }
-}
-
-double dblLeadingNumber(const QString &text)
-{
-    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)"));
-    const QRegularExpressionMatch m = number.match(text);
-    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0;
 }
 
 namespace {

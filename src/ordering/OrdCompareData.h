@@ -37,15 +37,18 @@ extern const QString kFreqSameGroup, kFreqOtherGroup;
 extern const QString kBothGroup, kFirstOnlyGroup, kSecondOnlyGroup;
 
 // The pairs of the order items of `order` with the entries of `asord`, by subscription number
-// (byNo) or by title: the price rows (order and entry numbers, titles, ISSNs, unit prices,
-// yearly prices, the group column and the key) or, with freq, the frequency rows (numbers,
-// titles, ISSNs, frequency codes, the group column and the key).
+// (byNo) or by title (an empty title pairs with nothing): the price rows (order and entry
+// numbers, titles, ISSNs, unit prices, yearly prices, the group column) or, with freq, the
+// frequency rows (numbers, titles, ISSNs, frequency codes, the group column), each followed by
+// the order item's supplier and year batch, which the treatment below turns into the key.
 QString strOrdPairSql(const OrdCompSide &order, const OrdCompSide &asord, bool byNo, bool freq);
 
-// The price rows grouped in place: prices as numbers (empty as 0), the group by the yearly
-// prices, the key given a GUID of its own.
+// The price rows grouped in place: the key (the order line, the entry's price and yearly
+// price as the database wrote them, a GUID of its own), prices as numbers (empty as 0), the
+// group by the yearly prices.
 void subTreatPriceRows(DbResult &rows);
-// The frequency rows: codes shown as their names, the group by the names, the key's GUID.
+// The frequency rows: the key (the order line, the entry's frequency code, a GUID), codes
+// shown as their names, the group by the names.
 void subTreatFreqRows(DbResult &rows);
 
 // The statement of one group (1 both, 2 only the first side, 3 only the second) of a
@@ -63,8 +66,6 @@ struct OrdCompKey
 };
 OrdCompKey udtPriceKeyOf(const QString &key);
 OrdCompKey udtFreqKeyOf(const QString &key);
-// The value of a text's leading decimal number; 0 when it has none.
-double dblLeadingNumber(const QString &text);
 
 // The distinct years of all order catalogues, newest first; 0, or -1 with the error pending.
 [[nodiscard]] int intLoadOrdCompYears(QStringList &years);
