@@ -88,12 +88,17 @@ bool blnSameOrdCompSides(const OrdCompSide &a, const OrdCompSide &b)
     return !a.batch.isEmpty() || a.year == b.year;
 }
 
-QString strOrdCompSideCondition(const QString &alias, const OrdCompSide &side, bool asord)
+QString strOrdCompSideCondition(const QString &alias, const OrdCompSide &side, bool asord, bool searched)
 {
-    const QString batchCol = alias + (asord ? QStringLiteral(".publ_year_month") : QStringLiteral(".peri_ord_year"));
+    // substr(c, 1) is c itself, but no index of c serves it
+    const auto col = [&](const char *name) {
+        const QString c = alias + u'.' + QLatin1String(name);
+        return searched ? c : QStringLiteral("substr(%1, 1)").arg(c);
+    };
+    const QString batchCol = col(asord ? "publ_year_month" : "peri_ord_year");
     QStringList parts;
     if (!side.publCode.isEmpty())
-        parts << alias + QStringLiteral(".publ_code = ") + LIB_SqlStr(side.publCode);
+        parts << col("publ_code") + QStringLiteral(" = ") + LIB_SqlStr(side.publCode);
     if (!side.batch.isEmpty())
         parts << batchCol + QStringLiteral(" = ") + LIB_SqlStr(side.batch);
     if (!asord && !side.year.isEmpty())
@@ -118,7 +123,7 @@ QString strOrdPairSql(const OrdCompSide &order, const OrdCompSide &asord, bool b
                           "X.%1 PB%2 from %3 where %4")
                           .arg(value, freq ? QString() : QStringLiteral(", X.peri_year_price PTB"),
                               itemsWithRecords(QStringLiteral("X"), QStringLiteral("R"), true),
-                              strOrdCompSideCondition(QStringLiteral("X"), asord, true));
+                              strOrdCompSideCondition(QStringLiteral("X"), asord, true, byNo));
     // the key is made from the columns afterwards: an empty value would make a joined text NULL
     return QStringLiteral("select A.AA, B.AB, A.MA, B.MB, A.IA, B.IB, A.PA, B.PB, %1'', A.CA, A.YA from (%2) A, (%3) B "
                           "where %4")
@@ -162,12 +167,12 @@ QString strOrdDiffSql(int kind, const OrdCompSide &first, const OrdCompSide &sec
         return QStringLiteral("select %1 from %2, %3 where %4 and %5 and %6")
             .arg(orderRowColumns(kBothGroup), withRecords, partnerSide,
                 strOrdCompSideCondition(QStringLiteral("X"), first, false),
-                strOrdCompSideCondition(QStringLiteral("Y"), second, asord), partnerCondition(byNo));
+                strOrdCompSideCondition(QStringLiteral("Y"), second, asord, byNo), partnerCondition(byNo));
     case 2:
         return QStringLiteral("select %1 from %2 where %3 and not exists (select 1 from %4 where %5 and %6)")
             .arg(orderRowColumns(kFirstOnlyGroup), withRecords,
                 strOrdCompSideCondition(QStringLiteral("X"), first, false), partnerSide,
-                strOrdCompSideCondition(QStringLiteral("Y"), second, asord), partnerCondition(byNo));
+                strOrdCompSideCondition(QStringLiteral("Y"), second, asord, byNo), partnerCondition(byNo));
     default:
         // the rows of the second side, paired against the first
         return QStringLiteral("select %1 from %2 where %3 and not exists (select 1 from %4 where %5 and %6)")
@@ -175,7 +180,7 @@ QString strOrdDiffSql(int kind, const OrdCompSide &first, const OrdCompSide &sec
                 itemsWithRecords(QStringLiteral("X"), QStringLiteral("R"), asord),
                 strOrdCompSideCondition(QStringLiteral("X"), second, asord),
                 QStringLiteral("m_peri_ord_detl Y join marc S on S.marc_rec_no = Y.marc_rec_no"),
-                strOrdCompSideCondition(QStringLiteral("Y"), first, false), partnerCondition(byNo));
+                strOrdCompSideCondition(QStringLiteral("Y"), first, false, byNo), partnerCondition(byNo));
     }
 }
 

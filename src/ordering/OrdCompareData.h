@@ -25,8 +25,10 @@ struct OrdCompSide
 bool blnSameOrdCompSides(const OrdCompSide &a, const OrdCompSide &b);
 
 // The condition selecting a side's rows of `alias`: order items (m_peri_ord_detl, the year
-// taking part) when asord is false, subscription entries (peri_asord_detl) when true.
-QString strOrdCompSideCondition(const QString &alias, const OrdCompSide &side, bool asord);
+// taking part) when asord is false, subscription entries (peri_asord_detl) when true. With
+// searched false it is written so that no index of the side serves it: for partners found by
+// their titles' index and only then tested for their side.
+QString strOrdCompSideCondition(const QString &alias, const OrdCompSide &side, bool asord, bool searched = true);
 
 // The kinds of result document of the comparisons.
 enum OrdCompKind { kOrdCompDiff = 4, kOrdCompPrice = 5, kOrdCompFreq = 6, kOrdCompDiffAdd = 7 };
