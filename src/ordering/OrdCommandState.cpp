@@ -165,7 +165,7 @@ bool blnOrdCommandBuilt(const QString &key)
         "cmdFrameLevel", "cmdGrid", "cmdSend", "cmdUnSend", "cmdShowFlag", "cmdDetlNew", "cmdSave",
         "cmdSaveAll", "cmdCancel", "cmbSearch", "cmdSearch", "cmdMultiSelect", "cmdDetlCut", "cmdDetlCopy",
         "cmdDetlPaste", "cmdDetlMove", "cmdDetlDel", "cmdDetlDelNormal", "cmdDetlDelMarc", "cmdStandard",
-        "cmdRename" };
+        "cmdRename", "cmdReplace", "cmdOpenFile", "cmdFindText" };
     return built.contains(key);
 }
 

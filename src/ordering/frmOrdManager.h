@@ -7,6 +7,11 @@
 #include "foundation/OrderRecords.h"
 #include "platform/DockFrame.h"
 
+#include <QPointer>
+
+struct OrdCompSide;
+class frmOrdComp;
+class frmOrdFindText;
 class frmOrdFind;
 class frmOrdAsordTree;
 class frmOrdTree;
@@ -90,6 +95,25 @@ public:
 
     void dispatch(DockCommand *command);
 
+    // The catalogue comparison of a kind (4, 5, 6 or 7) into its result document, which it
+    // takes when active, else opens or brings to the front, and empties; the document is
+    // busy (its closing refused) and the workspace takes no command until the run ends.
+    // True when the run did not complete (no document, or a query failed, reported).
+    bool blnRunComparison(int kind, const OrdCompSide &first, const OrdCompSide &second, bool byNo);
+    // The shared comparison and find-text tool windows, shown modeless.
+    void subShowComp();
+    void subShowFindText();
+    frmOrdComp *compDialog() const;
+    frmOrdFindText *findTextDialog() const;
+    // The subscription catalogue's prices (or frequencies) of the selected rows of a price
+    // (frequency) comparison written into their order items; rows without a yearly price
+    // above 0 (without a frequency) are passed over.
+    void subRefreshPrice();
+    void subRefreshFreq();
+    // A review file chosen in the data folder reopened in the active document.
+    void subImportReviewFile();
+    QString strGetReviewFile();
+
     // The active document's commands: true when the key was one of them.
     bool blnForwardCommand(DockCommand *command);
     // Toggles the active document between its item grid and its worksheet.
@@ -124,6 +148,8 @@ private:
     // Sending, unsending and the check-in progress view of the active order catalogue
     // document; true when the key was one of them.
     bool blnSendCommand(const QString &key);
+    // The find-text, review-file and refresh commands: true when the key was one of them.
+    bool blnToolCommand(const QString &key);
     void subSendOrder();
     // The standard subscription numbers of the active order catalogue, stored in one
     // transaction and then shown; and the ":A" copies of the clipboard's items.
@@ -172,6 +198,8 @@ private:
     frmOrdRenew *m_renew = nullptr;
     SearchArgs m_lastSearch;
     int m_busy = 0;
+    QPointer<frmOrdComp> m_comp;
+    QPointer<frmOrdFindText> m_findText;
 };
 
 // Makes the order workspace available to the main window's command dispatcher.

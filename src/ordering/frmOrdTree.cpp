@@ -32,8 +32,7 @@ DockLayout headLayout()
                     { { "cmdDelNormal", "删除订购目录", {}, T::Button, "Del" },
                         { "cmdDelMarc", "删除订购目录(包括MARC)", {}, T::Button, "Del" } },
                     T::Split, "Del" },
-                // the comparison comes with its own dialog
-                { "cmdComp", "订购比较", {}, T::Button, "Search", "", "", false },
+                { "cmdComp", "订购比较", {}, T::Button, "Search" },
                 { "cmdReNew", "往年批量续订", {}, T::Button, "OrdCata" },
                 { "cmdExpand", "展开", {}, T::Button, "" }, { "cmdRefresh", "刷新", {}, T::Button, "" } },
             Qt::TopToolBarArea, Qt::ToolButtonTextOnly } },
@@ -292,6 +291,8 @@ void frmOrdTree::command(const QString &key)
         subDelOrdCata(false);
     else if (key == u"cmdDelMarc")
         subDelOrdCata(true);
+    else if (key == u"cmdComp")
+        m_manager->subShowComp();
     else if (key == u"cmdExpand")
         subExpandAll();
     else if (key == u"cmdRefresh")

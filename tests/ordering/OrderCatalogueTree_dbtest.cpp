@@ -172,11 +172,12 @@ TEST_F(OrderCatalogueTree, ADistributorListsItsCataloguesOfTheYearRangeOnItsFirs
     EXPECT_EQ(childTexts(node("PP1")), (QStringList { "2020-01", "2021-02", "2021-12" }));
     EXPECT_EQ(
         OrdCataTree::tagOf(node("APP1202001")), QStringLiteral(" [年度批次:202001][订购日期:2024-01-05]1"));
-    // a distributor disables the re-date and delete, a catalogue enables them
+    // a distributor disables the re-date and delete, a catalogue enables them; the comparison
+    // is offered on every node
     DockFrame *bar = w->orderTree()->dsTree;
     EXPECT_FALSE(bar->command(QStringLiteral("cmdEdit"))->isEnabled());
     EXPECT_FALSE(bar->command(QStringLiteral("cmdDel"))->isEnabled());
-    EXPECT_FALSE(bar->command(QStringLiteral("cmdComp"))->isEnabled());
+    EXPECT_TRUE(bar->command(QStringLiteral("cmdComp"))->isEnabled());
     EXPECT_TRUE(bar->command(QStringLiteral("cmdReNew"))->isEnabled()); // renewal needs no node
     clickNode(t, node("APP1202102"));
     EXPECT_TRUE(bar->command(QStringLiteral("cmdEdit"))->isEnabled());

@@ -5,8 +5,8 @@
 // the search pop-up opened from the tool bar, the order document with its panes, a
 // catalogue's rows in the group view, the title search with a filled result tree, the
 // duplicate check with its hits, an order document with catalogue entries taken in, the
-// validity check's box and the same document saved, the move-target dialog and an order
-// search's result. Run it under an X server
+// validity check's box and the same document saved, the move-target dialog, an order
+// search's result, and the catalogue comparison with its result. Run it under an X server
 // (scripts/screenshot.sh).
 #include "../support/ScreenShotHome.h"
 #include "foundation/DataForm.h"
@@ -22,6 +22,7 @@
 #include "ordering/OrderData.h"
 #include "ordering/frmOrdAsordTree.h"
 #include "ordering/frmOrdCataSel.h"
+#include "ordering/frmOrdComp.h"
 #include "ordering/frmOrdFindSameBox.h"
 #include "ordering/frmOrdInfo.h"
 #include "ordering/frmOrdList.h"
@@ -47,6 +48,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QDir>
 #include <QMenu>
 #include <QMessageBox>
@@ -731,6 +735,47 @@ int renewShot(frmOrdManager *w, const QDir &out)
     return saved ? 0 : 1;
 }
 
+// "订购比较" with two order catalogues chosen, and their comparison by title in
+// "订购记录差异比较": titles in both, only in the first, only in the second.
+int compareShots(frmOrdManager *w, const QDir &out)
+{
+    for (const char *sql : {
+             "INSERT INTO marc (marc_rec_no, marc_type, doc_type_code, marc_use_flag, m_title, m_isbn, m_publisher, "
+             "m_pub_year, country_code, lang_code) VALUES ('0000000009','C','11','0','数字图书馆论坛','1673-2286',"
+             "'中国科学技术信息研究所','2005-','CN','chi')",
+             "INSERT INTO m_peri_ord_detl (publ_code, peri_ord_year, asord_no, marc_rec_no, ord_flag, new_ord_flag, "
+             "peri_type, fmt_asord_no, end_ord_flag, money_code, peri_price, peri_total_price) VALUES "
+             "('101','202501','S-77','0000000009','0','0','0','S-77','0','0001',30,360)" })
+        if (LIB_DB_Execute(QString::fromUtf8(sql)) != 0)
+            return fail("cannot add the items of the comparison");
+    int failed = 0;
+    w->subShowComp();
+    frmOrdComp *d = w->compDialog();
+    if (!d)
+        return fail("the comparison window did not open");
+    const auto pick = [](QComboBox *box, const QString &text) {
+        const int i = box->findText(text);
+        if (i < 0)
+            return false;
+        box->setCurrentIndex(i);
+        emit box->activated(i);
+        return true;
+    };
+    d->optValue[0]->setChecked(true);
+    if (!pick(d->cmbPubl[0], QStringLiteral("邮局报刊发行局")) || !pick(d->cmbCata[0], QStringLiteral("2025-01"))
+        || !pick(d->cmbPubl[1], QStringLiteral("中国图书进出口总公司"))
+        || !pick(d->cmbCata[1], QStringLiteral("2025-01")))
+        return fail("the comparison window does not list the catalogues");
+    QCoreApplication::processEvents();
+    if (!LIB_SaveScreenShot(d, out.filePath(QStringLiteral("frmOrdComp.png"))))
+        ++failed;
+    d->cmdOk->click();
+    QCoreApplication::processEvents();
+    if (!LIB_SaveScreenShot(w, out.filePath(QStringLiteral("frmOrdManager_diffComp.png"))))
+        ++failed;
+    return failed;
+}
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -804,6 +849,7 @@ int main(int argc, char **argv)
     failed += savingShots(out);
     failed += moveAndSearchShots(w, out);
     failed += renewShot(w, out);
+    failed += compareShots(w, out);
     if (!answerer.texts().isEmpty())
         std::fprintf(stderr, "boxes: %s\n", qPrintable(answerer.texts().join(u'|')));
     delete w;

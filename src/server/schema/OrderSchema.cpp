@@ -12,6 +12,7 @@ namespace {
 
     constexpr int kOrderStep = 8000;
     constexpr int kFundLineYearStep = 8001;
+    constexpr int kCompareTitleStep = 8045;
 
     TableDef orderCatalogues()
     {
@@ -124,6 +125,11 @@ void addOrderSchema(Catalog &c)
     c.step(kFundLineYearStep, QStringLiteral("fund lines: the whole year batch"))
         .sql(platform::Engine::PostgreSQL,
             QStringLiteral("ALTER TABLE m_peri_sub_fund_out ALTER COLUMN peri_ord_year TYPE varchar(6)"));
+    // The catalogue comparison pairs order items and subscription entries by their records'
+    // titles: each title looked up rather than every pair tried.
+    c.step(kCompareTitleStep, QStringLiteral("records: titles indexed for the catalogue comparison"))
+        .index(QStringLiteral("marc"), { QStringLiteral("IDX_MARC_TITLE"), { QStringLiteral("m_title") } })
+        .index(QStringLiteral("asord_marc"), { QStringLiteral("IDX_ASORD_MARC_TITLE"), { QStringLiteral("m_title") } });
 }
 
 } // namespace server
