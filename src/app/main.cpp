@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 #include "PasswordSwitch.h"
 
+#include "catalog/frmCataDepartOut.h"
 #include "catalog/frmCataLog.h"
 #include "codetables/frmOptCode.h"
 
@@ -61,6 +62,7 @@ int main(int argc, char **argv)
     LIB_LoadQtTranslations();
     LIB_RegisterCodeTableWindows();
     LIB_RegisterCatalogWindow();
+    LIB_RegisterDepartOutWindow();
     LIB_RegisterOrderWindow();
     LIB_RegisterImportWindows();
     LIB_InstallAboutViewers();
