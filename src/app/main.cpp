@@ -1,7 +1,8 @@
 #include "CommandLine.h"
 #include "PasswordSwitch.h"
 
-#include "catalog/frmCataDepartOut.h"
+#include "department/frmCataDepartIn.h"
+#include "department/frmCataDepartOut.h"
 #include "catalog/frmCataLog.h"
 #include "codetables/frmOptCode.h"
 
@@ -63,6 +64,7 @@ int main(int argc, char **argv)
     LIB_RegisterCodeTableWindows();
     LIB_RegisterCatalogWindow();
     LIB_RegisterDepartOutWindow();
+    LIB_RegisterDepartInWindow();
     LIB_RegisterOrderWindow();
     LIB_RegisterImportWindows();
     LIB_InstallAboutViewers();

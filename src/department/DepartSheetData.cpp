@@ -1,4 +1,4 @@
-#include "catalog/DepartSheetData.h"
+#include "department/DepartSheetData.h"
 
 #include "foundation/QKBaseData.h"
 #include "platform/TableExport.h"

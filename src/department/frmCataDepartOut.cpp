@@ -1,4 +1,4 @@
-#include "catalog/frmCataDepartOut.h"
+#include "department/frmCataDepartOut.h"
 
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorReport.h"

@@ -3,7 +3,7 @@
 // place, listing the titles of a subscription catalogue or of an order batch with the
 // place's copies in the order batch, written into the data folder.
 
-#include "catalog/DepartSheetData.h"
+#include "department/DepartSheetData.h"
 
 #include <QWidget>
 

@@ -2,9 +2,9 @@
 // and the kind of place chosen, the sheets written into the data folder and read back by the
 // table reader; refusals that write nothing.
 
-#include "CatalogueWindow.h"
+#include "catalog/CatalogueWindow.h"
 
-#include "catalog/frmCataDepartOut.h"
+#include "department/frmCataDepartOut.h"
 #include "platform/TableReader.h"
 
 #include <QListWidget>
