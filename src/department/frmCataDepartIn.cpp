@@ -2,6 +2,7 @@
 
 #include "department/DepartImportData.h"
 #include "department/DepartSheetData.h"
+#include "department/frmCataDepartInSetting.h"
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/LibEnv.h"
@@ -143,11 +144,6 @@ frmCataDepartIn::frmCataDepartIn(QWidget *parent)
     connect(cmdImportAll, &QPushButton::clicked, this, [this] { onImportAll(); });
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
     connect(spdTotal, &SpdGrid::changed, this, [this](int col, int row) { onTotalChanged(col, row); });
-
-    // the setting dialog is not part of this program yet
-    cmdImportAll->setEnabled(LIB_FeatureWindowBuilt(QStringLiteral("frmCataDepartInSetting")));
-    if (!cmdImportAll->isEnabled())
-        cmdImportAll->setToolTip(kFeatureNotBuilt);
 
     optLoca[0]->setChecked(true);
     subFillPublisher();
@@ -467,8 +463,8 @@ void frmCataDepartIn::onImportAll()
             != platform::MsgButton::Yes)
         return;
     takeListBatch();
-    if (QWidget *w = LIB_LoadFeatureWindow(QStringLiteral("frmCataDepartInSetting")))
-        w->show();
+    frmCataDepartInSetting dialog(this, this);
+    dialog.exec();
 }
 
 void LIB_RegisterDepartInWindow()

@@ -197,8 +197,6 @@ TEST_F(DeptSheetIn, OpensOnTheFirstBatchWithEmptyGrids)
     EXPECT_FALSE(w->cmbLoca->isEnabled());
     EXPECT_EQ(w->spdPreview->maxRows(), 0);
     EXPECT_EQ(w->spdTotal->maxRows(), 0);
-    EXPECT_FALSE(w->cmdImportAll->isEnabled());
-    EXPECT_EQ(w->cmdImportAll->toolTip(), kFeatureNotBuilt);
 }
 
 TEST_F(DeptSheetIn, FilledSheetIsPreviewedAndItsRowsWithCopiesStored)
