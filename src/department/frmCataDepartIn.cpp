@@ -54,6 +54,7 @@ void captions(SpdGrid *grid, const QStringList &texts)
     grid->setMaxCols(int(texts.size()));
     for (int c = 0; c < texts.size(); ++c)
         grid->setText(c + 1, 0, texts[c]);
+    grid->setColWidth(2, 24); // the title
 }
 
 } // namespace
