@@ -2,12 +2,12 @@
 
 #include "foundation/ErrorState.h"
 #include "foundation/RunLog.h"
+#include "foundation/TextHelpers.h"
 #include "marc/WideText.h"
 #include "platform/TableReader.h"
 
 #include <QFileInfo>
 
-#include <cmath>
 
 namespace {
 
@@ -102,53 +102,19 @@ bool blnReadDeptSheet(TableReader &reader, int sheet, QList<QStringList> &rows, 
     return true;
 }
 
-double dblLeadingNumber(const QString &text)
+double dblDeptCellNumber(const QString &text)
 {
-    QString s;
-    for (const QChar c : text)
-        if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r')
-            s += c;
-    qsizetype i = 0;
-    QString number;
-    if (i < s.size() && (s[i] == u'+' || s[i] == u'-'))
-        number += s[i++];
-    bool digits = false, point = false;
-    for (; i < s.size(); ++i) {
-        if (s[i].isDigit() && s[i].unicode() < 128) {
-            number += s[i];
-            digits = true;
-        } else if (s[i] == u'.' && !point) {
-            number += s[i];
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (!digits)
-        return 0;
-    // an exponent only when it is complete
-    if (i < s.size() && (s[i] == u'e' || s[i] == u'E')) {
-        qsizetype j = i + 1;
-        QString exp = QStringLiteral("e");
-        if (j < s.size() && (s[j] == u'+' || s[j] == u'-'))
-            exp += s[j++];
-        const qsizetype first = j;
-        while (j < s.size() && s[j].isDigit() && s[j].unicode() < 128)
-            exp += s[j++];
-        if (j > first)
-            number += exp;
-    }
-    bool ok = false;
-    const double v = number.toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0;
+    QString packed = text;
+    packed.remove(u' ').remove(u'\t').remove(u'\n').remove(u'\r');
+    return LIB_Val(packed);
 }
 
 bool blnDeptCopies(const QString &text, int &copies)
 {
-    const double rounded = std::nearbyint(dblLeadingNumber(text)); // the default mode: halves to even
-    if (rounded < -32768 || rounded > 32767)
+    const double value = dblDeptCellNumber(text);
+    if (!(value > -32768.5 && value < 32767.5))
         return false;
-    copies = int(rounded);
+    copies = LIB_RoundHalfEven(value);
     return true;
 }
 
@@ -169,8 +135,8 @@ DeptImportResult LIB_ImportDeptRows(
                 + LIB_SqlStr(publCode) + u',' + LIB_SqlStr(year) + u',' + LIB_SqlStr(place) + u','
                 + LIB_SqlStr(row.value(0).toUpper()) + u',' + strSqlNText(row.value(1)) + u','
                 + strSqlNText(row.value(2)) + u',' + LIB_SqlStr(row.value(3)) + u','
-                + numberLiteral(dblLeadingNumber(row.value(4))) + u','
-                + numberLiteral(dblLeadingNumber(row.value(5))) + u',' + QString::number(copies) + QStringLiteral(") "));
+                + numberLiteral(dblDeptCellNumber(row.value(4))) + u','
+                + numberLiteral(dblDeptCellNumber(row.value(5))) + u',' + QString::number(copies) + QStringLiteral(") "));
         }
         if (written == 0) {
             ++out.stored;

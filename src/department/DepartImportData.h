@@ -24,10 +24,9 @@ QString strDeptPlaceCode(const QString &path);
 // sheet cannot be read or has fewer than seven columns.
 bool blnReadDeptSheet(TableReader &reader, int sheet, QList<QStringList> &rows, QString *error);
 
-// The number a cell's text starts with: blanks, tabs and line ends skipped wherever they
-// stand, "." the decimal point, reading stopped at the first character that cannot go on;
-// 0 without one.
-double dblLeadingNumber(const QString &text);
+// The number a cell's text starts with (LIB_Val), blanks, tabs and line ends skipped
+// wherever they stand; 0 without one.
+double dblDeptCellNumber(const QString &text);
 // Copies of a cell: the number brought to the nearest whole one, halves to the even one.
 // False when it lies outside -32768..32767.
 bool blnDeptCopies(const QString &text, int &copies);

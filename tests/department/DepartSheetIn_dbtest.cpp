@@ -408,7 +408,7 @@ TEST(DeptCopies, CellsAreReadAsTheNumberTheyStartWith)
         { "40000", 40000, false, 0 }, { "1.2.3", 1.2, true, 1 },
     };
     for (const auto &c : cases) {
-        EXPECT_DOUBLE_EQ(dblLeadingNumber(QString::fromUtf8(c.text)), c.number) << c.text;
+        EXPECT_DOUBLE_EQ(dblDeptCellNumber(QString::fromUtf8(c.text)), c.number) << c.text;
         int copies = 0;
         EXPECT_EQ(blnDeptCopies(QString::fromUtf8(c.text), copies), c.inRange) << c.text;
         if (c.inRange) {

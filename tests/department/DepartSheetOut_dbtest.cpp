@@ -4,10 +4,14 @@
 
 #include "catalog/CatalogueWindow.h"
 
+#include "department/DepartImportData.h"
+#include "department/frmCataDepartIn.h"
 #include "department/frmCataDepartOut.h"
 #include "platform/TableReader.h"
 
+#include <QFileDialog>
 #include <QListWidget>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -223,6 +227,64 @@ TEST_F(DeptSheetOut, CatalogueSheetsForThreePlacesReadBackSortedByCopies)
     EXPECT_EQ(readBack(sheetPath("东区阅览室", "L1")), none);
     EXPECT_EQ(readBack(sheetPath("东-区-阅览室", "L4")), none);
     EXPECT_EQ(w->flxAsord->rows(), 5) << "the grid keeps the last sheet";
+}
+
+// The sheets written for three places come back filled: the import window stores each under
+// its place, the rows left at 0 copies out.
+TEST_F(DeptSheetOut, ExportedSheetsComeBackThroughTheImport)
+{
+    open();
+    pick(w->cmbPubl[0], "邮局发行");
+    pick(w->cmbPubl[1], "邮局发行");
+    for (const char *place : { "东区阅览室", "西区阅览室", "过刊库" })
+        pickPlace(place);
+    EXPECT_EQ(exportSheets(), QStringList { finished() });
+    w.reset();
+    const char *places[][2] = { { "东区阅览室", "L1" }, { "西区阅览室", "L2" }, { "过刊库", "L3" } };
+    // the departments type this year's copies: the place's number for every second title
+    for (int p = 0; p < 3; ++p) {
+        const QString path = sheetPath(places[p][0], places[p][1]);
+        QString error;
+        auto reader = TableReader::open(path, &error);
+        ASSERT_TRUE(reader) << error.toStdString();
+        QList<QStringList> rows;
+        ASSERT_TRUE(blnReadDeptSheet(*reader, 0, rows, &error)) << error.toStdString();
+        reader.reset();
+        ASSERT_EQ(rows.size(), 4);
+        for (int i = 0; i < rows.size(); ++i)
+            rows[i][kDeptNewQty] = i % 2 ? QStringLiteral("0") : QString::number(p + 1);
+        ASSERT_EQ(strWriteDeptSheet(path, rows), QString());
+    }
+    frmCataDepartIn in;
+    in.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&in));
+    ASSERT_TRUE(pickComboEntry(in.cmbPubl, QStringLiteral("邮局发行")));
+    for (int p = 0; p < 3; ++p) {
+        const QString path = sheetPath(places[p][0], places[p][1]);
+        QTimer::singleShot(0, [path] {
+            auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!d || !QTest::qWaitForWindowActive(d))
+                return;
+            typeText(path);
+            pressKey(Qt::Key_Return);
+        });
+        MessageBoxAnswerer boxes;
+        clickWidget(in.cmdBrowse);
+        ASSERT_EQ(in.spdPreview->maxRows(), 4) << boxes.texts().join(u' ').toStdString();
+        clickWidget(in.cmdImport);
+        EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral("转入完成！") });
+    }
+    DbResult r;
+    ASSERT_EQ(LIB_DB_Select(QStringLiteral("select location, asord_no, old_qty, new_qty from m_peri_asord_dept "
+                                           "order by location, asord_no"),
+                  r),
+        0);
+    QStringList stored;
+    for (int i = 0; i < r.rowCount; ++i)
+        stored << QStringLiteral("%1:%2:%3:%4").arg(r.text(0, i), r.text(1, i), r.text(2, i), r.text(3, i));
+    // L2's sheet was sorted by last year's copies: 004, 001, 002, 003
+    EXPECT_EQ(stored,
+        (QStringList { "L1:001:0:1", "L1:003:0:1", "L2:002:3:2", "L2:004:25:2", "L3:001:0:3", "L3:003:0:3" }));
 }
 
 struct SheetCase
