@@ -10,6 +10,8 @@
 #include "department/frmCataDepartIn.h"
 #include "foundation/RunLog.h"
 #include "platform/TableExport.h"
+#include "printing/PrintTable.h"
+#include "printing/frmFlexPrint.h"
 #include "shell/CommandTable.h"
 
 #include <QDate>
@@ -353,6 +355,44 @@ TEST_F(DeptOverview, SaveWritesTheViewedBatchAndEachRowsOwnPlace)
             .join(u'\n'));
     EXPECT_FALSE(w->changed());
     EXPECT_EQ(w->spdTotal->foreColor(1, 3), QColor(Qt::black));
+}
+
+// The print of one place: its rows in the print table, its name in the heading.
+TEST_F(DeptOverview, PrintOfOnePlaceListsItsRowsUnderItsName)
+{
+    choose(w->optLoca[1]);
+    ASSERT_TRUE(pickComboEntry(w->cmbLoca, QStringLiteral("西区阅览室")));
+    clickWidget(w->cmdView);
+    QString heading;
+    QTimer::singleShot(0, [&heading] {
+        auto *d = qobject_cast<frmFlexPrint *>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        heading = d->lblInfo(3)->text() + u'|' + d->lblInfo(1)->text() + u'|' + d->lblInfo(2)->text();
+        d->reject();
+    });
+    clickWidget(w->cmdPrint);
+    EXPECT_EQ(heading, QStringLiteral("分配地：西区阅览室|发行商：邮局发行|征订目录：202501"));
+    ASSERT_EQ(g_lngPrintRows, 1);
+    QStringList cells;
+    for (int c = 1; c <= 8; ++c)
+        cells << g_varPrintData.text(c, 0) + u'=' + g_varPrintData.text(c, 1);
+    EXPECT_EQ(cells, (QStringList { "分配地=西区阅览室", "征订号=A1", "题名=刊", "ISSN=1000-0001", "出版频率=月刊",
+                         "年价=12", "往年份数=1", "今年份数=3" }));
+}
+
+TEST_F(DeptOverview, HandOverWithUnsavedCopiesAsksFirst)
+{
+    clickWidget(w->cmdView);
+    typeCopies(1, "6");
+    MessageBoxAnswerer boxes;
+    boxes.answerWith(platform::MsgButton::No);
+    clickWidget(w->cmdImportAll);
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("数据未保存，继续转入？"));
+    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("提示"));
+    EXPECT_TRUE(w->changed());
+    EXPECT_EQ(w->findChild<QDialog *>(QStringLiteral("frmCataDepartInSetting")), nullptr) << "no setting dialog";
 }
 
 struct DeleteCase
