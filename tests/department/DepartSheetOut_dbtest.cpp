@@ -8,6 +8,7 @@
 #include "department/frmCataDepartIn.h"
 #include "department/frmCataDepartOut.h"
 #include "platform/TableReader.h"
+#include "shell/CommandTable.h"
 
 #include <QFileDialog>
 #include <QListWidget>
@@ -407,6 +408,32 @@ INSTANTIATE_TEST_SUITE_P(Checks, DeptSheetOutRefusals,
         // 中图公司 has neither catalogues nor order items: both year lists stay empty
         RefusalCase { "PublisherWithoutBatches", false, true, "请选择完整的信息来源！" }),
     [](const ::testing::TestParamInfo<RefusalCase> &info) { return std::string(info.param.name); });
+
+// The main window's commands lead to the two windows once they are registered, behind
+// their rights.
+TEST_F(DeptSheetOut, CommandsOpenTheWindowsBehindTheirRights)
+{
+    LIB_RegisterDepartOutWindow();
+    LIB_RegisterDepartInWindow();
+    const struct
+    {
+        const char *key, *right, *window;
+    } cases[] = { { "mnuOrdDepartOut", "5021", "frmCataDepartOut" }, { "mnuOrdDepartIn", "5022", "frmCataDepartIn" } };
+    for (const auto &c : cases) {
+        const CommandEntry *e = LIB_FindCommand(QString::fromLatin1(c.key));
+        ASSERT_NE(e, nullptr) << c.key;
+        EXPECT_EQ(e->kind, CommandKind::Owned);
+        EXPECT_STREQ(e->right, c.right);
+        EXPECT_STREQ(e->window, c.window);
+        QWidget *opened = LIB_LoadFeatureWindow(QString::fromLatin1(c.window));
+        ASSERT_NE(opened, nullptr) << c.window;
+        EXPECT_EQ(opened->objectName(), QString::fromLatin1(c.window));
+        EXPECT_EQ(LIB_LoadFeatureWindow(QString::fromLatin1(c.window)), opened) << "one shared instance";
+        delete opened;
+    }
+    LIB_RegisterFeatureWindow(QStringLiteral("frmCataDepartOut"), {});
+    LIB_RegisterFeatureWindow(QStringLiteral("frmCataDepartIn"), {});
+}
 
 TEST(DeptSheetFileName, NamesFromTheDatabaseStayOneFileName)
 {
