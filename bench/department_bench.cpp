@@ -44,7 +44,8 @@ QString placeCode(int p)
 void fill(int titles, int places)
 {
     for (const char *sql : { "insert into publish_busi (publ_code, publ_name) values ('P1', '邮局发行')",
-             "insert into m_peri_ord_lst (publ_code, peri_ord_year, peri_ord_flag) values ('P1', '202601', '0')",
+             "insert into m_peri_ord_lst (publ_code, peri_ord_year, peri_ord_flag) values ('P1', '202601', "
+             "'0')",
              "insert into peri_asord_cata (publ_code, publ_year_month) values ('P1', '202601')" })
         exec(QString::fromUtf8(sql), "fixed rows");
     for (int p = 1; p <= places; ++p)
@@ -58,14 +59,20 @@ void fill(int titles, int places)
         for (int i = start; i < qMin(titles, start + kChunk); ++i) {
             const QString rec = QStringLiteral("A%1").arg(i + 1, 9, 10, QLatin1Char('0'));
             const QString no = QStringLiteral("%1-%2").arg(i / 100 + 1).arg(i % 100 + 1);
-            records << QStringLiteral("('%1', 'C', '11', '期刊%2', '1000-%3')").arg(rec, no).arg(i % 9000, 4, 10, QLatin1Char('0'));
-            entries << QStringLiteral("('P1', '202601', '%1', '%2', '0001', 10, %3, 'f')").arg(no, rec).arg(120 + i % 7);
+            records << QStringLiteral("('%1', 'C', '11', '期刊%2', '1000-%3')")
+                           .arg(rec, no)
+                           .arg(i % 9000, 4, 10, QLatin1Char('0'));
+            entries << QStringLiteral("('P1', '202601', '%1', '%2', '0001', 10, %3, 'f')")
+                           .arg(no, rec)
+                           .arg(120 + i % 7);
         }
-        exec(QStringLiteral("insert into asord_marc (asord_marc_rec_no, marc_type, doc_type_code, m_title, m_isbn) values ")
+        exec(QStringLiteral("insert into asord_marc (asord_marc_rec_no, marc_type, doc_type_code, m_title, "
+                            "m_isbn) values ")
                 + records.join(u','),
             "records");
-        exec(QStringLiteral("insert into peri_asord_detl (publ_code, publ_year_month, asord_no, asord_marc_rec_no, "
-                            "money_code, peri_price, peri_year_price, publ_freq) values ")
+        exec(QStringLiteral(
+                 "insert into peri_asord_detl (publ_code, publ_year_month, asord_no, asord_marc_rec_no, "
+                 "money_code, peri_price, peri_year_price, publ_freq) values ")
                 + entries.join(u','),
             "entries");
     }
@@ -96,8 +103,9 @@ void run(const char *engine, const platform::ConnectSettings &s, int titles, int
     for (int p = 1; p <= places; ++p) {
         QList<QStringList> rows;
         must(intDeptSheetRows(q, entries, placeCode(p), rows) == 0, "sheet rows");
-        files << QDir(folder.path()).filePath(strDeptSheetFileName(QStringLiteral("邮局发行"), kBatch,
-                     QStringLiteral("院系%1").arg(p), placeCode(p)));
+        files << QDir(folder.path())
+                     .filePath(strDeptSheetFileName(
+                         QStringLiteral("邮局发行"), kBatch, QStringLiteral("院系%1").arg(p), placeCode(p)));
         must(strWriteDeptSheet(files.last(), rows).isEmpty(), "sheet");
     }
     const double exported = t.nsecsElapsed() / 1e9;
@@ -147,9 +155,10 @@ void run(const char *engine, const platform::ConnectSettings &s, int titles, int
              check)
             == 0,
         "counts");
-    std::printf("%-10s %d places x %d titles: export %.2f s (target 20), import %.2f s of %d rows (target 10), "
-                "conversion %.2f s (target 60): %d new titles, %d order items, %d subscriber lines, %d "
-                "distribution lines\n",
+    std::printf(
+        "%-10s %d places x %d titles: export %.2f s (target 20), import %.2f s of %d rows (target 10), "
+        "conversion %.2f s (target 60): %d new titles, %d order items, %d subscriber lines, %d "
+        "distribution lines\n",
         engine, places, titles, exported, imported, stored, converted, conversion.newTitles(),
         check.value(0, 0).toInt(), check.value(1, 0).toInt(), check.value(2, 0).toInt());
     std::fflush(stdout);

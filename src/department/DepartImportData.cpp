@@ -8,7 +8,6 @@
 
 #include <QFileInfo>
 
-
 namespace {
 
 constexpr int kSheetColumns = 7;
@@ -130,21 +129,24 @@ DeptImportResult LIB_ImportDeptRows(
         int written = -1;
         if (inRange) {
             written = executeAlone(
-                QStringLiteral(" INSERT INTO m_peri_asord_dept(publ_code,peri_ord_year,location,asord_no,m_title,"
-                               "m_isbn,publ_freq, peri_year_price,old_qty,new_qty) VALUES( ")
+                QStringLiteral(
+                    " INSERT INTO m_peri_asord_dept(publ_code,peri_ord_year,location,asord_no,m_title,"
+                    "m_isbn,publ_freq, peri_year_price,old_qty,new_qty) VALUES( ")
                 + LIB_SqlStr(publCode) + u',' + LIB_SqlStr(year) + u',' + LIB_SqlStr(place) + u','
                 + LIB_SqlStr(row.value(0).toUpper()) + u',' + strSqlNText(row.value(1)) + u','
                 + strSqlNText(row.value(2)) + u',' + LIB_SqlStr(row.value(3)) + u','
                 + numberLiteral(dblDeptCellNumber(row.value(4))) + u','
-                + numberLiteral(dblDeptCellNumber(row.value(5))) + u',' + QString::number(copies) + QStringLiteral(") "));
+                + numberLiteral(dblDeptCellNumber(row.value(5))) + u',' + QString::number(copies)
+                + QStringLiteral(") "));
         }
         if (written == 0) {
             ++out.stored;
             continue;
         }
         ++out.logged;
-        const QString line = inRange ? QStringLiteral("转入有错：【%1】 已有该记录！").arg(row.value(0))
-                                     : QStringLiteral("转入有错：【%1】 今年份数超出范围！").arg(row.value(0));
+        const QString line = inRange
+            ? QStringLiteral("转入有错：【%1】 已有该记录！").arg(row.value(0))
+            : QStringLiteral("转入有错：【%1】 今年份数超出范围！").arg(row.value(0));
         if (LIB_WriteRunLog(QString::fromLatin1(kOrdDepartmentLog), line) != 0)
             out.logLost = true;
     }
@@ -153,9 +155,11 @@ DeptImportResult LIB_ImportDeptRows(
 
 int intLoadDeptRows(const QString &publCode, const QString &year, const QString &place, DbResult &rows)
 {
-    g_strSQL = QStringLiteral(" SELECT asord_no,m_title,m_isbn,publ_freq,peri_year_price,location,old_qty,new_qty "
-                              " FROM m_peri_asord_dept ")
-        + batchCondition(publCode, year) + placeCondition(place) + QStringLiteral(" ORDER BY asord_no, location ");
+    g_strSQL
+        = QStringLiteral(" SELECT asord_no,m_title,m_isbn,publ_freq,peri_year_price,location,old_qty,new_qty "
+                         " FROM m_peri_asord_dept ")
+        + batchCondition(publCode, year) + placeCondition(place)
+        + QStringLiteral(" ORDER BY asord_no, location ");
     g_intRet = LIB_DB_SelectEx(g_strSQL, rows);
     return g_intRet != 0 ? -1 : 0;
 }
@@ -170,6 +174,6 @@ int intSaveDeptQty(
 
 int intDeleteDeptRows(const QString &publCode, const QString &year, const QString &place)
 {
-    return executeAlone(
-        QStringLiteral(" delete from m_peri_asord_dept") + batchCondition(publCode, year) + placeCondition(place));
+    return executeAlone(QStringLiteral(" delete from m_peri_asord_dept") + batchCondition(publCode, year)
+        + placeCondition(place));
 }

@@ -46,7 +46,8 @@ DeptImportResult LIB_ImportDeptRows(
 // The stored rows of a batch, of one place or of all (empty place): asord_no, m_title,
 // m_isbn, publ_freq, peri_year_price, location, old_qty, new_qty, by number. 0, or -1
 // with the error pending.
-[[nodiscard]] int intLoadDeptRows(const QString &publCode, const QString &year, const QString &place, DbResult &rows);
+[[nodiscard]] int intLoadDeptRows(
+    const QString &publCode, const QString &year, const QString &place, DbResult &rows);
 // One row's new copies, in a transaction of its own. 0, or -1 with the error pending and
 // the row as it was.
 [[nodiscard]] int intSaveDeptQty(

@@ -10,8 +10,9 @@
 
 const QStringList &LIB_DeptSheetCaptions()
 {
-    static const QStringList captions = { QStringLiteral("征订号"), QStringLiteral("刊名"), QStringLiteral("ISSN"),
-        QStringLiteral("出版频率"), QStringLiteral("年价"), QStringLiteral("往年份数"), QStringLiteral("今年份数") };
+    static const QStringList captions = { QStringLiteral("征订号"), QStringLiteral("刊名"),
+        QStringLiteral("ISSN"), QStringLiteral("出版频率"), QStringLiteral("年价"),
+        QStringLiteral("往年份数"), QStringLiteral("今年份数") };
     return captions;
 }
 
@@ -64,13 +65,16 @@ int intLoadDeptBatches(int index, const QString &publCode, const QString &server
 {
     const QString threshold = QString::number(serverYear.left(4).toInt() - 12).rightJustified(4, u'0');
     if (index == 0)
-        g_strSQL = QStringLiteral(" SELECT publ_code,publ_year_month,asord_end_date,remark   FROM peri_asord_cata "
-                                  " where publ_code = ")
-            + LIB_SqlStr(publCode) + QStringLiteral(" and substr(publ_year_month,1,4) >= ") + LIB_SqlStr(threshold);
+        g_strSQL
+            = QStringLiteral(" SELECT publ_code,publ_year_month,asord_end_date,remark   FROM peri_asord_cata "
+                             " where publ_code = ")
+            + LIB_SqlStr(publCode) + QStringLiteral(" and substr(publ_year_month,1,4) >= ")
+            + LIB_SqlStr(threshold);
     else
         g_strSQL = QStringLiteral(" SELECT DISTINCT publ_code,peri_ord_year   FROM m_peri_ord_detl "
                                   " where publ_code = ")
-            + LIB_SqlStr(publCode) + QStringLiteral(" and substr(peri_ord_year,1,4)>=") + LIB_SqlStr(threshold);
+            + LIB_SqlStr(publCode) + QStringLiteral(" and substr(peri_ord_year,1,4)>=")
+            + LIB_SqlStr(threshold);
     DbResult r;
     g_intRet = LIB_DB_Select(g_strSQL, r);
     if (g_intRet != 0)
@@ -83,12 +87,13 @@ int intLoadDeptBatches(int index, const QString &publCode, const QString &server
 
 int intLoadDeptEntries(const QString &publCode, const QString &yearBatch, DbResult &entries)
 {
-    g_strSQL = QStringLiteral(
-                   " select peri_asord_detl.asord_no, asord_marc.m_title,  asord_marc.m_isbn, "
-                   " peri_asord_detl.publ_freq, peri_asord_detl.peri_year_price "
-                   " FROM peri_asord_detl ,asord_marc  WHERE peri_asord_detl.publ_code=")
-        + LIB_SqlStr(publCode) + QStringLiteral(" AND peri_asord_detl.publ_year_month=") + LIB_SqlStr(yearBatch)
-        + QStringLiteral(" AND peri_asord_detl.asord_marc_rec_no = asord_marc.asord_marc_rec_no ORDER BY asord_no ");
+    g_strSQL = QStringLiteral(" select peri_asord_detl.asord_no, asord_marc.m_title,  asord_marc.m_isbn, "
+                              " peri_asord_detl.publ_freq, peri_asord_detl.peri_year_price "
+                              " FROM peri_asord_detl ,asord_marc  WHERE peri_asord_detl.publ_code=")
+        + LIB_SqlStr(publCode) + QStringLiteral(" AND peri_asord_detl.publ_year_month=")
+        + LIB_SqlStr(yearBatch)
+        + QStringLiteral(
+            " AND peri_asord_detl.asord_marc_rec_no = asord_marc.asord_marc_rec_no ORDER BY asord_no ");
     g_intRet = LIB_DB_SelectEx(g_strSQL, entries);
     return g_intRet != 0 ? -1 : 0;
 }
@@ -115,17 +120,18 @@ int intDeptSheetRows(
         out.reserve(entries.rowCount);
         for (int i = 0; i < entries.rowCount; ++i) {
             const QString no = entries.text(0, i);
-            out << sheetRow(no, entries.text(1, i), entries.text(2, i), entries.value(3, i), entries.value(4, i),
-                copies.value(no, QStringLiteral("0")));
+            out << sheetRow(no, entries.text(1, i), entries.text(2, i), entries.value(3, i),
+                entries.value(4, i), copies.value(no, QStringLiteral("0")));
         }
     } else if (!distribution) {
-        g_strSQL = QStringLiteral(
-                       " SELECT m.asord_no,marc.m_title,marc.m_isbn,m.publ_freq,m.peri_total_price,d.sub_peri_qty "
-                       " FROM m_peri_ord_detl m ,m_sub_ord_lst d,marc  WHERE m.marc_rec_no=marc.marc_rec_no "
-                       " AND m.asord_no=d.asord_no  AND m.publ_code=d.publ_code "
-                       " AND m.peri_ord_year=d.peri_ord_year  AND d.publ_code=")
-            + code + QStringLiteral(" AND d.peri_ord_year=") + year + QStringLiteral(" AND d.location=") + place
-            + QStringLiteral(" ORDER By d.asord_no");
+        g_strSQL
+            = QStringLiteral(
+                  " SELECT m.asord_no,marc.m_title,marc.m_isbn,m.publ_freq,m.peri_total_price,d.sub_peri_qty "
+                  " FROM m_peri_ord_detl m ,m_sub_ord_lst d,marc  WHERE m.marc_rec_no=marc.marc_rec_no "
+                  " AND m.asord_no=d.asord_no  AND m.publ_code=d.publ_code "
+                  " AND m.peri_ord_year=d.peri_ord_year  AND d.publ_code=")
+            + code + QStringLiteral(" AND d.peri_ord_year=") + year + QStringLiteral(" AND d.location=")
+            + place + QStringLiteral(" ORDER By d.asord_no");
         DbResult r;
         g_intRet = LIB_DB_SelectEx(g_strSQL, r);
         if (g_intRet != 0)
@@ -137,8 +143,9 @@ int intDeptSheetRows(
     } else {
         // the place's distribution rows of the batch are read once, not once per title
         QHash<QString, QString> copies;
-        if (placeCopies(QStringLiteral(" select asord_no,dist_qty from m_peri_ord_dist_lst  WHERE publ_code=") + code
-                    + QStringLiteral(" AND peri_ord_year=") + year + QStringLiteral(" AND dist_loca =") + place,
+        if (placeCopies(QStringLiteral(" select asord_no,dist_qty from m_peri_ord_dist_lst  WHERE publ_code=")
+                    + code + QStringLiteral(" AND peri_ord_year=") + year + QStringLiteral(" AND dist_loca =")
+                    + place,
                 true, copies)
             != 0)
             return -1;
@@ -168,8 +175,8 @@ QString strFileNamePart(const QString &name)
     QString safe;
     safe.reserve(name.size());
     for (const QChar c : name) {
-        const bool refused = c.unicode() < 0x20 || c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?'
-            || c == u'"' || c == u'<' || c == u'>' || c == u'|';
+        const bool refused = c.unicode() < 0x20 || c == u'/' || c == u'\\' || c == u':' || c == u'*'
+            || c == u'?' || c == u'"' || c == u'<' || c == u'>' || c == u'|';
         safe += refused ? u'-' : c;
     }
     static const QRegularExpression dots(QStringLiteral("\\.{2,}"));
@@ -180,8 +187,8 @@ QString strFileNamePart(const QString &name)
 QString strDeptSheetFileName(
     const QString &publName, const QString &yearBatch, const QString &placeName, const QString &placeCode)
 {
-    return strFileNamePart(publName) + u'_' + strFileNamePart(yearBatch) + u'_' + strFileNamePart(placeName) + u'_'
-        + strFileNamePart(placeCode) + QStringLiteral(".xlsx");
+    return strFileNamePart(publName) + u'_' + strFileNamePart(yearBatch) + u'_' + strFileNamePart(placeName)
+        + u'_' + strFileNamePart(placeCode) + QStringLiteral(".xlsx");
 }
 
 QString strWriteDeptSheet(const QString &path, const QList<QStringList> &rows)

@@ -30,8 +30,8 @@ enum DeptSheetCol { kDeptNo = 0, kDeptTitle, kDeptIssn, kDeptFreq, kDeptPrice, k
 // The batches offered for a distributor: index 0 its subscription catalogues, index 1 the
 // distinct order years of its order items; both from the server's year minus 12 on. 0, or
 // -1 with the error pending and batches unchanged.
-[[nodiscard]] int intLoadDeptBatches(int index, const QString &publCode, const QString &serverYear,
-    QStringList &batches);
+[[nodiscard]] int intLoadDeptBatches(
+    int index, const QString &publCode, const QString &serverYear, QStringList &batches);
 
 // The entries of a subscription catalogue (asord_no, m_title, m_isbn, publ_freq,
 // peri_year_price) by number. 0, or -1 with the error pending.

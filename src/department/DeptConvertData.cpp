@@ -76,7 +76,8 @@ QString DeptConversion::q(const QString &v) const
 
 QString DeptConversion::batchWhere() const
 {
-    return QStringLiteral(" WHERE publ_code=") + q(m_publ) + QStringLiteral(" AND peri_ord_year=") + q(m_year);
+    return QStringLiteral(" WHERE publ_code=") + q(m_publ) + QStringLiteral(" AND peri_ord_year=")
+        + q(m_year);
 }
 
 int DeptConversion::intHasSubscriberLines()
@@ -173,16 +174,19 @@ DeptStep DeptConversion::createTitles()
         const QString empty = q(QString());
         g_strSQL = LIB_BatchCallText(QStringLiteral("insert_m_peri_ord_detl"),
             { q(m_publ), q(m_year), q(no), q(QStringLiteral("001")), q(QStringLiteral("01")), q(rec.RecNo),
-                q(QStringLiteral("001")), q(QStringLiteral("0001")), empty, num(price), num(yearPrice), num(0), num(0),
-                num(0), empty, q(m_worker), num(0), num(0), q(freqName), q(freqCodeByName(freqName)), empty, empty,
-                empty, empty, empty, empty, num(0), q(strFormatYearNo(no)), num(0) });
+                q(QStringLiteral("001")), q(QStringLiteral("0001")), empty, num(price), num(yearPrice),
+                num(0), num(0), num(0), empty, q(m_worker), num(0), num(0), q(freqName),
+                q(freqCodeByName(freqName)), empty, empty, empty, empty, empty, empty, num(0),
+                q(strFormatYearNo(no)), num(0) });
         if (LIB_DB_CallProc(g_strSQL, 0) != 0 || LIB_DB_Commit() != 0) {
             // the record goes with its refused order item
             LIB_DB_Rollback();
             return DeptStep::Ended;
         }
         ++m_newTitles;
-        if (LIB_WriteRunLog(QString::fromLatin1(kOrdDepartmentLog), QStringLiteral("【新刊】：") + no + QStringLiteral("：") + title) != 0)
+        if (LIB_WriteRunLog(QString::fromLatin1(kOrdDepartmentLog),
+                QStringLiteral("【新刊】：") + no + QStringLiteral("：") + title)
+            != 0)
             m_logLost = true;
     }
     return DeptStep::Done;
@@ -215,7 +219,8 @@ DeptStep DeptConversion::orderSubscriber(const DeptSubscriber &s, const std::fun
         placeConds << QStringLiteral("location=") + q(place);
     }
     DbResult list;
-    if (selectInto(pieces.join(QStringLiteral("  UNION ")) + QStringLiteral("   ORDER BY asord_no "), list) != 0)
+    if (selectInto(pieces.join(QStringLiteral("  UNION ")) + QStringLiteral("   ORDER BY asord_no "), list)
+        != 0)
         return DeptStep::Ended;
     const QString locName = strGetLocaName(s.location);
     const QString head = m_publName + m_year + QStringLiteral(" 征订号 ");
@@ -231,7 +236,8 @@ DeptStep DeptConversion::orderSubscriber(const DeptSubscriber &s, const std::fun
             continue;
         }
         DbResult sum;
-        if (selectInto(QStringLiteral(" select sum(new_qty),sum(new_qty*peri_year_price) from m_peri_asord_dept ")
+        if (selectInto(
+                QStringLiteral(" select sum(new_qty),sum(new_qty*peri_year_price) from m_peri_asord_dept ")
                     + batchWhere() + QStringLiteral(" AND (") + placeConds.join(QStringLiteral("  OR "))
                     + QStringLiteral(") AND asord_no=") + q(t) + QStringLiteral(" group by asord_no"),
                 sum)
@@ -239,13 +245,15 @@ DeptStep DeptConversion::orderSubscriber(const DeptSubscriber &s, const std::fun
             return DeptStep::Ended;
         const double copies = sum.value(0, 0).toDouble();
         const double amount = sum.value(1, 0).toDouble();
-        const QString key = batchWhere() + QStringLiteral(" AND asord_no=") + q(t) + QStringLiteral(" AND location=") + loc;
+        const QString key
+            = batchWhere() + QStringLiteral(" AND asord_no=") + q(t) + QStringLiteral(" AND location=") + loc;
         if (LIB_DB_BeginTrans() != 0)
             return DeptStep::Ended;
         bool whole = insertOrAdd(LIB_BatchCallText(QStringLiteral("insert_m_sub_ord_lst"),
-                                     { q(m_publ), q(m_year), q(t), loc, q(m_year.left(4)), num(copies), QStringLiteral("1"),
-                                         q(QString()) }),
-            QStringLiteral("【写入订户表出错】 ：") + head + t + QStringLiteral(" 订户 ") + locName + QStringLiteral("不能插入！"),
+                                     { q(m_publ), q(m_year), q(t), loc, q(m_year.left(4)), num(copies),
+                                         QStringLiteral("1"), q(QString()) }),
+            QStringLiteral("【写入订户表出错】 ：") + head + t + QStringLiteral(" 订户 ") + locName
+                + QStringLiteral("不能插入！"),
             QStringLiteral(" UPDATE m_sub_ord_lst SET  sub_peri_qty=sub_peri_qty+") + num(copies) + key,
             QStringLiteral("select count(*) from m_sub_ord_lst") + key,
             QStringLiteral("【写入订户表出错】 ：") + head + t + QStringLiteral(" 订户 ") + locName
@@ -254,8 +262,8 @@ DeptStep DeptConversion::orderSubscriber(const DeptSubscriber &s, const std::fun
             DbResult item;
             double perIssue = 0;
             const double yearPrice = list.value(3, r).toDouble();
-            if (selectInto(QStringLiteral(" select publ_freq ,peri_ord_qty from m_peri_ord_detl ") + batchWhere()
-                        + QStringLiteral(" AND asord_no=") + q(t),
+            if (selectInto(QStringLiteral(" select publ_freq ,peri_ord_qty from m_peri_ord_detl ")
+                        + batchWhere() + QStringLiteral(" AND asord_no=") + q(t),
                     item)
                     == 0
                 && item.rowCount > 0) {
@@ -287,7 +295,8 @@ DeptStep DeptConversion::orderSubscriber(const DeptSubscriber &s, const std::fun
         for (int i = r; i < end; ++i) {
             const QString place = list.text(1, i);
             g_strSQL = LIB_BatchCallText(QStringLiteral("insert_m_peri_ord_dist_lst"),
-                { q(m_publ), q(m_year), loc, q(t), q(place), num(list.value(2, i).toDouble()), q(QString()) });
+                { q(m_publ), q(m_year), loc, q(t), q(place), num(list.value(2, i).toDouble()),
+                    q(QString()) });
             if (LIB_DB_CallProc(g_strSQL, 0) != 0)
                 log(QStringLiteral("【写入分配地出错】 ：") + head + t + QStringLiteral(" 订户 ") + locName
                     + QStringLiteral(" 分配地 ") + strGetLocaName(place) + QStringLiteral(" 不能插入！"));
@@ -297,10 +306,12 @@ DeptStep DeptConversion::orderSubscriber(const DeptSubscriber &s, const std::fun
             return DeptStep::Ended;
         }
         // the ordered copies count every subscriber line of the title
-        g_strSQL = QStringLiteral(" UPDATE m_peri_ord_detl set peri_ord_qty=  ( select sum(sub_peri_qty) from "
-                                  "m_sub_ord_lst where publ_code=")
-            + q(m_publ) + QStringLiteral("   and peri_ord_year=") + q(m_year) + QStringLiteral("   and asord_no=") + q(t)
-            + QStringLiteral("   group by asord_no ) ") + batchWhere() + QStringLiteral(" AND asord_no=") + q(t);
+        g_strSQL
+            = QStringLiteral(" UPDATE m_peri_ord_detl set peri_ord_qty=  ( select sum(sub_peri_qty) from "
+                             "m_sub_ord_lst where publ_code=")
+            + q(m_publ) + QStringLiteral("   and peri_ord_year=") + q(m_year)
+            + QStringLiteral("   and asord_no=") + q(t) + QStringLiteral("   group by asord_no ) ")
+            + batchWhere() + QStringLiteral(" AND asord_no=") + q(t);
         if (LIB_DB_BeginTrans() != 0 || LIB_DB_Execute(g_strSQL, 0) != 0 || LIB_DB_Commit() != 0) {
             LIB_DB_Rollback();
             log(QStringLiteral("【更新订购细目出错】：") + head + t + QStringLiteral("不能更新！"));

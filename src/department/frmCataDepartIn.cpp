@@ -107,9 +107,9 @@ frmCataDepartIn::frmCataDepartIn(QWidget *parent)
     cmdImportAll = button("导入(&A)", "cmdImportAll");
     spdTotal = named(new SpdGrid, "spdTotal");
     captions(spdTotal,
-        { QStringLiteral("征订号"), QStringLiteral("刊名"), QStringLiteral("ISSN"), QStringLiteral("出版频率"),
-            QStringLiteral("年价"), QStringLiteral("分配地"), QStringLiteral("往年份数"), QStringLiteral("今年份数"),
-            QString() });
+        { QStringLiteral("征订号"), QStringLiteral("刊名"), QStringLiteral("ISSN"),
+            QStringLiteral("出版频率"), QStringLiteral("年价"), QStringLiteral("分配地"),
+            QStringLiteral("往年份数"), QStringLiteral("今年份数"), QString() });
     spdTotal->setColHidden(kTotalPlaceCode, true);
     spdTotal->setMaxRows(0);
     auto *choice = new QHBoxLayout;
@@ -235,8 +235,9 @@ void frmCataDepartIn::onBrowse()
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setNameFilter(QStringLiteral("(Excel文件) (*.xlsx *.xls)"));
-    const QString path
-        = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first() : QString();
+    const QString path = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+        ? dialog.selectedFiles().first()
+        : QString();
     m_strFileName = path;
     txtFileName->setText(path);
     if (path.isEmpty())
@@ -292,7 +293,8 @@ void frmCataDepartIn::onImport()
         return;
     }
     if (known > 0) {
-        LIB_MsgBox(QStringLiteral("E文件 %1 的名称没有以分配地代码结尾，不能转入！").arg(QFileInfo(m_strFileName).fileName()));
+        LIB_MsgBox(QStringLiteral("E文件 %1 的名称没有以分配地代码结尾，不能转入！")
+                       .arg(QFileInfo(m_strFileName).fileName()));
         return;
     }
     QList<QStringList> rows;
@@ -308,12 +310,12 @@ void frmCataDepartIn::onImport()
     QApplication::restoreOverrideCursor();
     if (result.logged > 0)
         LIB_MsgBox(QStringLiteral("E转入中出现了错误！参考 ") + LIB_GetEnv(13).toString()
-            + QString::fromLatin1(kOrdDepartmentLog) + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))
-            + QStringLiteral(".log 日志文件"));
+            + QString::fromLatin1(kOrdDepartmentLog)
+            + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log 日志文件"));
     else
         LIB_MsgBox(QStringLiteral("I转入完成！"));
-    (void)LIB_WriteOperLog(QStringLiteral("50012"), QString(), QString(), QString(), strGetPublName(strPublCode),
-        strYear, strGetLocaName(place));
+    (void)LIB_WriteOperLog(QStringLiteral("50012"), QString(), QString(), QString(),
+        strGetPublName(strPublCode), strYear, strGetLocaName(place));
 }
 
 void frmCataDepartIn::subBlackRows()
@@ -380,7 +382,8 @@ void frmCataDepartIn::onSave()
         }
         if (copies == 0)
             continue;
-        if (intSaveDeptQty(m_viewPubl, m_viewYear, spdTotal->text(kTotalPlaceCode, r), current, copies) != 0) {
+        if (intSaveDeptQty(m_viewPubl, m_viewYear, spdTotal->text(kTotalPlaceCode, r), current, copies)
+            != 0) {
             LIB_ShowError();
             all = false;
         }
@@ -394,7 +397,8 @@ void frmCataDepartIn::onSave()
 void frmCataDepartIn::onPrint()
 {
     DbResult r;
-    if (intLoadDeptRows(strPublCode, strYear, optLoca[1]->isChecked() ? selectedPlace() : QString(), r) != 0) {
+    if (intLoadDeptRows(strPublCode, strYear, optLoca[1]->isChecked() ? selectedPlace() : QString(), r)
+        != 0) {
         LIB_ShowError();
         return;
     }
@@ -427,11 +431,12 @@ void frmCataDepartIn::onPrint()
         }
         placeName = name;
     }
-    const QString lines[7] = { QStringLiteral("系定统计清单"), QStringLiteral("发行商：") + strGetPublName(strPublCode),
-        QStringLiteral("征订目录：") + strYear, QStringLiteral("分配地：") + placeName, QString(),
-        QStringLiteral("制表日期：") + LIB_GetEnv(1).toString() + QStringLiteral("   制表人员：")
-            + LIB_GetEnv(4).toString(),
-        QString() };
+    const QString lines[7]
+        = { QStringLiteral("系定统计清单"), QStringLiteral("发行商：") + strGetPublName(strPublCode),
+              QStringLiteral("征订目录：") + strYear, QStringLiteral("分配地：") + placeName, QString(),
+              QStringLiteral("制表日期：") + LIB_GetEnv(1).toString() + QStringLiteral("   制表人员：")
+                  + LIB_GetEnv(4).toString(),
+              QString() };
     for (int i = 0; i < 7; ++i)
         p->lblInfo(i)->setText(lines[i]);
     p->exec();
@@ -439,8 +444,8 @@ void frmCataDepartIn::onPrint()
 
 void frmCataDepartIn::onDelete()
 {
-    if (platform::showMessageBox(platform::MsgIcon::None, QStringLiteral("删除导入的数据？"), QStringLiteral("提示"),
-            platform::MsgButtons::YesNo)
+    if (platform::showMessageBox(platform::MsgIcon::None, QStringLiteral("删除导入的数据？"),
+            QStringLiteral("提示"), platform::MsgButtons::YesNo)
         != platform::MsgButton::Yes)
         return;
     intDeleteDeptData(optLoca[1]->isChecked() ? selectedPlace() : QString());

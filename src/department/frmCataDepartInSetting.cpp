@@ -180,13 +180,15 @@ void frmCataDepartInSetting::onAdd()
         platform::showMessageBox(platform::MsgIcon::None, QStringLiteral("不能添加空值！"), QString());
         return;
     }
-    const QString key = strDeptSubscriberKey(cboSubscriber->currentData().toString(), cboMoney->currentData().toString());
+    const QString key
+        = strDeptSubscriberKey(cboSubscriber->currentData().toString(), cboMoney->currentData().toString());
     for (int i = 0; i < trvSettings->topLevelItemCount(); ++i)
         if (keyOf(trvSettings->topLevelItem(i)) == key) {
             LIB_MsgBox(QStringLiteral("E已经有该选择，不能再添加！"));
             return;
         }
-    auto *node = new QTreeWidgetItem(trvSettings, { cboSubscriber->currentText() + u' ' + cboMoney->currentText() });
+    auto *node
+        = new QTreeWidgetItem(trvSettings, { cboSubscriber->currentText() + u' ' + cboMoney->currentText() });
     node->setData(0, kKeyRole, key);
 }
 
@@ -294,12 +296,13 @@ bool frmCataDepartInSetting::runConversion()
     QApplication::restoreOverrideCursor();
     const QString count = QString::number(run.newTitles());
     if (run.errorFlag()) {
-        LIB_MsgBox(QStringLiteral("E转入完成， 新刊 ") + count + QStringLiteral("条。 但是过程中出现了错误！"));
+        LIB_MsgBox(
+            QStringLiteral("E转入完成， 新刊 ") + count + QStringLiteral("条。 但是过程中出现了错误！"));
         LIB_OpenRunLog(LIB_RunLogPath(QString::fromLatin1(kOrdDepartmentLog), QDate::currentDate()));
     } else {
         LIB_MsgBox(QStringLiteral("I转入完成！ 新刊 ") + count + QStringLiteral("条。"));
     }
-    (void)LIB_WriteOperLog(QStringLiteral("50013"), QString(), QString(), QString(), strGetPublName(m_strPublCode),
-        m_strOrdYear, QString());
+    (void)LIB_WriteOperLog(QStringLiteral("50013"), QString(), QString(), QString(),
+        strGetPublName(m_strPublCode), m_strOrdYear, QString());
     return true;
 }

@@ -56,9 +56,10 @@ frmCataDepartOut::frmCataDepartOut(QWidget *parent)
     auto *batch = new QGridLayout(fraBatch);
     const char *labels[] = { "征订发行商：", "征订年度批次：", "订购发行商：", "订购年度批次：" };
     for (int i = 0; i < 2; ++i) {
-        lblTitle[2 * i] = named(new QLabel(QString::fromUtf8(labels[2 * i])), QStringLiteral("lblTitle_%1").arg(2 * i));
-        lblTitle[2 * i + 1]
-            = named(new QLabel(QString::fromUtf8(labels[2 * i + 1])), QStringLiteral("lblTitle_%1").arg(2 * i + 1));
+        lblTitle[2 * i]
+            = named(new QLabel(QString::fromUtf8(labels[2 * i])), QStringLiteral("lblTitle_%1").arg(2 * i));
+        lblTitle[2 * i + 1] = named(
+            new QLabel(QString::fromUtf8(labels[2 * i + 1])), QStringLiteral("lblTitle_%1").arg(2 * i + 1));
         cmbPubl[i] = named(new QComboBox, QStringLiteral("cmbPubl_%1").arg(i));
         cmbYear[i] = named(new QComboBox, QStringLiteral("cmbYear_%1").arg(i));
         batch->addWidget(lblTitle[2 * i], i, 0);
@@ -76,8 +77,10 @@ frmCataDepartOut::frmCataDepartOut(QWidget *parent)
     const char *sourceTexts[] = { "征订目录", "订购目录" };
     const char *typeTexts[] = { "订户", "分配地" };
     for (int i = 0; i < 2; ++i) {
-        optSource[i] = named(new QRadioButton(QString::fromUtf8(sourceTexts[i])), QStringLiteral("optSource_%1").arg(i));
-        optType[i] = named(new QRadioButton(QString::fromUtf8(typeTexts[i])), QStringLiteral("optType_%1").arg(i));
+        optSource[i] = named(
+            new QRadioButton(QString::fromUtf8(sourceTexts[i])), QStringLiteral("optSource_%1").arg(i));
+        optType[i]
+            = named(new QRadioButton(QString::fromUtf8(typeTexts[i])), QStringLiteral("optType_%1").arg(i));
         sources->addButton(optSource[i], i);
         types->addButton(optType[i], i);
         sourceBox->addWidget(optSource[i]);
@@ -226,7 +229,8 @@ void frmCataDepartOut::onExport()
         }
     }
     busy.reset();
-    LIB_MsgBox(QStringLiteral("I文件保存在 ") + LIB_GetEnv(16).toString() + QStringLiteral(" 导出到Excel完成！"));
+    LIB_MsgBox(
+        QStringLiteral("I文件保存在 ") + LIB_GetEnv(16).toString() + QStringLiteral(" 导出到Excel完成！"));
 }
 
 bool frmCataDepartOut::exportPlace(
@@ -239,8 +243,9 @@ bool frmCataDepartOut::exportPlace(
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < rows[r].size(); ++c)
             flxAsord->setTextMatrix(r + 1, c, rows[r][c]);
-    const QString path = QDir(LIB_GetEnv(16).toString())
-                             .filePath(strDeptSheetFileName(cmbPubl[1]->currentText(), q.ordYear, name, code));
+    const QString path
+        = QDir(LIB_GetEnv(16).toString())
+              .filePath(strDeptSheetFileName(cmbPubl[1]->currentText(), q.ordYear, name, code));
     const QString failed = strWriteDeptSheet(path, rows);
     if (!failed.isEmpty()) {
         LIB_SetRunError(kFileAccessError, failed);

@@ -42,7 +42,8 @@ private:
     void onExport();
     DeptSheetQuery queryValues() const;
     // The sheet of one place into the data folder; false after the failure is reported.
-    bool exportPlace(const DeptSheetQuery &q, const DbResult &entries, const QString &name, const QString &code);
+    bool exportPlace(
+        const DeptSheetQuery &q, const DbResult &entries, const QString &name, const QString &code);
 };
 
 // Makes the export window available to the main window.

@@ -34,7 +34,9 @@ template <typename T> void whenShown(std::function<void(T *)> steps)
         if (!d || !QTest::qWaitForWindowActive(d))
             return;
         if (QTest::qWaitFor(
-                [d] { return d->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == d; },
+                [d] {
+                    return d->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == d;
+                },
                 1000))
             steps(d);
         else
@@ -55,14 +57,16 @@ protected:
         for (int i = 0; i < 3; ++i) {
             exec(QStringLiteral("insert into location_lst (location, location_name) values ('%1', '%2')")
                      .arg(QString::fromUtf8(places[i][0]), QString::fromUtf8(places[i][1])));
-            exec(QStringLiteral("insert into location_sort (location, oper_type, sequence) values ('%1', '4', "
-                                "'00%2')")
-                     .arg(QString::fromUtf8(places[i][0]))
-                     .arg(i + 1));
+            exec(
+                QStringLiteral("insert into location_sort (location, oper_type, sequence) values ('%1', '4', "
+                               "'00%2')")
+                    .arg(QString::fromUtf8(places[i][0]))
+                    .arg(i + 1));
         }
         for (const char *batch : { "202501", "202601" })
-            exec(QStringLiteral("insert into m_peri_ord_lst (publ_code, peri_ord_year, peri_ord_flag) values ('P1', "
-                                "'%1', '0')")
+            exec(QStringLiteral(
+                "insert into m_peri_ord_lst (publ_code, peri_ord_year, peri_ord_flag) values ('P1', "
+                "'%1', '0')")
                      .arg(QString::fromLatin1(batch)));
         // the places' names as the windows show them
         ASSERT_EQ(intLoadCodeTables(), 0) << g_strErrDesc.toStdString();
@@ -111,7 +115,8 @@ public:
     {
         QStyleOptionButton style;
         style.initFrom(option);
-        const QRect indicator = option->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &style, option);
+        const QRect indicator
+            = option->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &style, option);
         QTest::mouseClick(option, Qt::LeftButton, {}, indicator.center());
         settle();
         ASSERT_TRUE(option->isChecked());
@@ -141,8 +146,9 @@ public:
     static QStringList stored(const QString &where = QString())
     {
         DbResult r;
-        EXPECT_EQ(LIB_DB_Select(QStringLiteral("select peri_ord_year, location, asord_no, m_title, m_isbn, publ_freq, "
-                                               "peri_year_price, old_qty, new_qty from m_peri_asord_dept ")
+        EXPECT_EQ(LIB_DB_Select(
+                      QStringLiteral("select peri_ord_year, location, asord_no, m_title, m_isbn, publ_freq, "
+                                     "peri_year_price, old_qty, new_qty from m_peri_asord_dept ")
                           + where + QStringLiteral(" order by peri_ord_year, location, asord_no"),
                       r),
             0);
@@ -155,7 +161,10 @@ public:
         }
         return out;
     }
-    QString logPath() const { return LIB_RunLogPath(QString::fromLatin1(kOrdDepartmentLog), QDate::currentDate()); }
+    QString logPath() const
+    {
+        return LIB_RunLogPath(QString::fromLatin1(kOrdDepartmentLog), QDate::currentDate());
+    }
     QStringList logLines() const
     {
         QFile f(logPath());
@@ -206,11 +215,12 @@ TEST_F(DeptSheetIn, FilledSheetIsPreviewedAndItsRowsWithCopiesStored)
     open();
     EXPECT_TRUE(browse(sheet(QStringLiteral("邮局发行_202501_东区阅览室_L1.xlsx"), kFilled)).isEmpty());
     ASSERT_EQ(w->spdPreview->maxRows(), 7);
-    EXPECT_EQ(preview().value(2), QStringLiteral("A03|刊A03|1000-0001|月刊|10|3|0")) << "an empty cell reads 0";
+    EXPECT_EQ(preview().value(2), QStringLiteral("A03|刊A03|1000-0001|月刊|10|3|0"))
+        << "an empty cell reads 0";
     EXPECT_EQ(importSheet(), QStringList { QStringLiteral("转入完成！") });
     EXPECT_EQ(stored(),
-        (QStringList { "202501|L1|A01|刊a01|1000-0001|月刊|36.5|3|2", "202501|L1|A04|刊A04|1000-0001|月刊|1|3|2",
-            "202501|L1|A05|刊A05|1000-0001|月刊|0|3|4" }));
+        (QStringList { "202501|L1|A01|刊a01|1000-0001|月刊|36.5|3|2",
+            "202501|L1|A04|刊A04|1000-0001|月刊|1|3|2", "202501|L1|A05|刊A05|1000-0001|月刊|0|3|4" }));
     EXPECT_EQ(w->strPublCode, QStringLiteral("P1"));
     EXPECT_EQ(w->strYear, QStringLiteral("202501"));
     EXPECT_TRUE(logLines().isEmpty());
@@ -227,7 +237,8 @@ TEST_F(DeptSheetIn, RepeatedImportStoresNothingAndLogsEveryRowWithCopies)
     EXPECT_EQ(stored(), first);
     // the number as the sheet gives it, not upper-cased
     EXPECT_EQ(logLines(),
-        (QStringList { "转入有错：【a01】 已有该记录！", "转入有错：【A04】 已有该记录！", "转入有错：【A05】 已有该记录！" }));
+        (QStringList { "转入有错：【a01】 已有该记录！", "转入有错：【A04】 已有该记录！",
+            "转入有错：【A05】 已有该记录！" }));
 }
 
 TEST_F(DeptSheetIn, RowsGoUnderTheBatchOfTheListsAndThePlaceOfTheFileName)
@@ -236,7 +247,8 @@ TEST_F(DeptSheetIn, RowsGoUnderTheBatchOfTheListsAndThePlaceOfTheFileName)
     ASSERT_TRUE(pickComboEntry(w->cmbYear, QStringLiteral("202601")));
     // a dotted folder and a place name with "_" and "." leave the code after the last "_"
     QDir(data.path()).mkdir(QStringLiteral("回收.2025"));
-    const QString path = sheet(QStringLiteral("回收.2025/邮局发行_202501_西区_阅.览室_L2.xlsx"), { row("B1", "5", "1") });
+    const QString path
+        = sheet(QStringLiteral("回收.2025/邮局发行_202501_西区_阅.览室_L2.xlsx"), { row("B1", "5", "1") });
     browse(path);
     EXPECT_EQ(importSheet(), QStringList { QStringLiteral("转入完成！") });
     EXPECT_EQ(stored(), QStringList { "202601|L2|B1|刊B1|1000-0001|月刊|5|3|1" });
@@ -266,15 +278,16 @@ TEST_P(DeptSheetInRefusals, StoreNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DeptSheetInRefusals,
-    ::testing::Values(
-        RefusedFile { "SixColumns",
-            [](DeptSheetIn &t) {
-                const QString path = t.data.filePath(QStringLiteral("邮局发行_202501_东区阅览室_L1.xlsx"));
-                tableexport::ExportTable six { LIB_DeptSheetCaptions().mid(0, 6), { row("A1", "1", "2").mid(0, 6) } };
-                EXPECT_EQ(tableexport::writeXlsx(path, {}, six), QString());
-                return path;
-            },
-            { QStringLiteral("打开文件出错！") }, { QStringLiteral("转入完成！") } },
+    ::testing::Values(RefusedFile { "SixColumns",
+                          [](DeptSheetIn &t) {
+                              const QString path
+                                  = t.data.filePath(QStringLiteral("邮局发行_202501_东区阅览室_L1.xlsx"));
+                              tableexport::ExportTable six { LIB_DeptSheetCaptions().mid(0, 6),
+                                  { row("A1", "1", "2").mid(0, 6) } };
+                              EXPECT_EQ(tableexport::writeXlsx(path, {}, six), QString());
+                              return path;
+                          },
+                          { QStringLiteral("打开文件出错！") }, { QStringLiteral("转入完成！") } },
         RefusedFile { "NotAWorkbook",
             [](DeptSheetIn &t) {
                 const QString path = t.data.filePath(QStringLiteral("邮局发行_202501_东区阅览室_L1.xlsx"));
@@ -291,7 +304,9 @@ INSTANTIATE_TEST_SUITE_P(Files, DeptSheetInRefusals,
             [](DeptSheetIn &t) {
                 return t.sheet(QStringLiteral("邮局发行_202501_东区阅览室_LX.xlsx"), { row("A1", "1", "2") });
             },
-            {}, { QStringLiteral("文件 邮局发行_202501_东区阅览室_LX.xlsx 的名称没有以分配地代码结尾，不能转入！") } }),
+            {},
+            { QStringLiteral(
+                "文件 邮局发行_202501_东区阅览室_LX.xlsx 的名称没有以分配地代码结尾，不能转入！") } }),
     [](const ::testing::TestParamInfo<RefusedFile> &info) { return std::string(info.param.name); });
 
 // Rows of L1, L2 and L3 (named like L1) in 202501; the same keys in 202601 hold 9 copies.
@@ -301,12 +316,14 @@ protected:
     void SetUp() override
     {
         DeptSheetIn::SetUp();
-        const char *rows[] = { "'202501', 'L1', 'A1', 2", "'202501', 'L2', 'A1', 3", "'202501', 'L3', 'A1', 4",
-            "'202501', 'L1', 'A2', 5", "'202601', 'L1', 'A1', 9", "'202601', 'L3', 'A1', 9" };
+        const char *rows[]
+            = { "'202501', 'L1', 'A1', 2", "'202501', 'L2', 'A1', 3", "'202501', 'L3', 'A1', 4",
+                  "'202501', 'L1', 'A2', 5", "'202601', 'L1', 'A1', 9", "'202601', 'L3', 'A1', 9" };
         for (const char *r : rows)
-            exec(QStringLiteral("insert into m_peri_asord_dept (publ_code, peri_ord_year, location, asord_no, "
-                                "m_title, m_isbn, publ_freq, peri_year_price, old_qty, new_qty) values ('P1', %1, "
-                                "'刊', '1000-0001', '月刊', 12, 1, %2)")
+            exec(QStringLiteral(
+                "insert into m_peri_asord_dept (publ_code, peri_ord_year, location, asord_no, "
+                "m_title, m_isbn, publ_freq, peri_year_price, old_qty, new_qty) values ('P1', %1, "
+                "'刊', '1000-0001', '月刊', 12, 1, %2)")
                      .arg(QString::fromUtf8(r).section(u',', 0, 2), QString::fromUtf8(r).section(u',', 3)));
         open();
         w->sstBack->setCurrentIndex(1);
@@ -377,8 +394,9 @@ TEST_F(DeptOverview, PrintOfOnePlaceListsItsRowsUnderItsName)
     QStringList cells;
     for (int c = 1; c <= 8; ++c)
         cells << g_varPrintData.text(c, 0) + u'=' + g_varPrintData.text(c, 1);
-    EXPECT_EQ(cells, (QStringList { "分配地=西区阅览室", "征订号=A1", "题名=刊", "ISSN=1000-0001", "出版频率=月刊",
-                         "年价=12", "往年份数=1", "今年份数=3" }));
+    EXPECT_EQ(cells,
+        (QStringList { "分配地=西区阅览室", "征订号=A1", "题名=刊", "ISSN=1000-0001", "出版频率=月刊",
+            "年价=12", "往年份数=1", "今年份数=3" }));
 }
 
 TEST_F(DeptOverview, HandOverWithUnsavedCopiesAsksFirst)
@@ -392,7 +410,8 @@ TEST_F(DeptOverview, HandOverWithUnsavedCopiesAsksFirst)
     EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("数据未保存，继续转入？"));
     EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("提示"));
     EXPECT_TRUE(w->changed());
-    EXPECT_EQ(w->findChild<QDialog *>(QStringLiteral("frmCataDepartInSetting")), nullptr) << "no setting dialog";
+    EXPECT_EQ(w->findChild<QDialog *>(QStringLiteral("frmCataDepartInSetting")), nullptr)
+        << "no setting dialog";
 }
 
 struct DeleteCase
@@ -428,7 +447,8 @@ TEST_P(DeptDelete, RemovesTheChosenRowsOfTheBatch)
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, DeptDelete,
-    ::testing::Values(DeleteCase { "No", false, platform::MsgButton::No, { "L1:A1", "L1:A2", "L2:A1", "L3:A1" } },
+    ::testing::Values(
+        DeleteCase { "No", false, platform::MsgButton::No, { "L1:A1", "L1:A2", "L2:A1", "L3:A1" } },
         DeleteCase { "AllPlaces", false, platform::MsgButton::Yes, {} },
         DeleteCase { "OnePlace", true, platform::MsgButton::Yes, { "L1:A1", "L1:A2", "L3:A1" } }),
     [](const ::testing::TestParamInfo<DeleteCase> &info) { return std::string(info.param.name); });
@@ -442,10 +462,20 @@ TEST(DeptCopies, CellsAreReadAsTheNumberTheyStartWith)
         bool inRange;
         int copies;
     } cases[] = {
-        { "2", 2, true, 2 }, { "2.5", 2.5, true, 2 }, { "3.5", 3.5, true, 4 }, { "0.4", 0.4, true, 0 },
-        { " 1 2", 12, true, 12 }, { "1,200", 1, true, 1 }, { "36.50", 36.5, true, 36 }, { "abc", 0, true, 0 },
-        { "", 0, true, 0 }, { "-1", -1, true, -1 }, { "1e2", 100, true, 100 }, { "1e", 1, true, 1 },
-        { "40000", 40000, false, 0 }, { "1.2.3", 1.2, true, 1 },
+        { "2", 2, true, 2 },
+        { "2.5", 2.5, true, 2 },
+        { "3.5", 3.5, true, 4 },
+        { "0.4", 0.4, true, 0 },
+        { " 1 2", 12, true, 12 },
+        { "1,200", 1, true, 1 },
+        { "36.50", 36.5, true, 36 },
+        { "abc", 0, true, 0 },
+        { "", 0, true, 0 },
+        { "-1", -1, true, -1 },
+        { "1e2", 100, true, 100 },
+        { "1e", 1, true, 1 },
+        { "40000", 40000, false, 0 },
+        { "1.2.3", 1.2, true, 1 },
     };
     for (const auto &c : cases) {
         EXPECT_DOUBLE_EQ(dblDeptCellNumber(QString::fromUtf8(c.text)), c.number) << c.text;
@@ -459,8 +489,9 @@ TEST(DeptCopies, CellsAreReadAsTheNumberTheyStartWith)
 
 TEST(DeptPlaceCode, IsTheTextAfterTheLastUnderscoreOfTheFileName)
 {
-    const char *cases[][2] = { { "/d/邮局发行_202501_东区_L1.xlsx", "L1" }, { "/d/a.b/邮局_202501_x_L2.xls", "L2" },
-        { "/d/x_y/noplace.xlsx", "" }, { "/d/中图.公司_202501_阅.览室_L3.xlsx", "L3" }, { "/d/p_L4", "L4" } };
+    const char *cases[][2] = { { "/d/邮局发行_202501_东区_L1.xlsx", "L1" },
+        { "/d/a.b/邮局_202501_x_L2.xls", "L2" }, { "/d/x_y/noplace.xlsx", "" },
+        { "/d/中图.公司_202501_阅.览室_L3.xlsx", "L3" }, { "/d/p_L4", "L4" } };
     for (const auto &c : cases)
         EXPECT_EQ(strDeptPlaceCode(QString::fromUtf8(c[0])), QString::fromUtf8(c[1])) << c[0];
 }

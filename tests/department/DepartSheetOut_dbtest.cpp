@@ -12,11 +12,11 @@
 
 #include <QFileDialog>
 #include <QListWidget>
-#include <QTimer>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QRadioButton>
+#include <QTimer>
 
 #include <zip.h>
 
@@ -42,53 +42,67 @@ protected:
         for (int i = 0; i < 4; ++i) {
             exec(QStringLiteral("insert into location_lst (location, location_name) values ('%1', '%2')")
                      .arg(QString::fromUtf8(places[i][0]), QString::fromUtf8(places[i][1])));
-            exec(QStringLiteral("insert into location_sort (location, oper_type, sequence) values ('%1', '4', "
-                                "'00%2')")
-                     .arg(QString::fromUtf8(places[i][0]))
-                     .arg(i + 1));
+            exec(
+                QStringLiteral("insert into location_sort (location, oper_type, sequence) values ('%1', '4', "
+                               "'00%2')")
+                    .arg(QString::fromUtf8(places[i][0]))
+                    .arg(i + 1));
         }
-        exec(QStringLiteral("insert into peri_asord_cata (publ_code, publ_year_month) values ('P1', '202501')"));
-        exec(QStringLiteral("insert into peri_asord_cata (publ_code, publ_year_month) values ('P1', '201301')"));
-        exec(QStringLiteral("insert into m_peri_ord_lst (publ_code, peri_ord_year, peri_ord_flag) values ('P1', "
-                            "'202501', '1')"));
+        exec(QStringLiteral(
+            "insert into peri_asord_cata (publ_code, publ_year_month) values ('P1', '202501')"));
+        exec(QStringLiteral(
+            "insert into peri_asord_cata (publ_code, publ_year_month) values ('P1', '201301')"));
+        exec(QStringLiteral(
+            "insert into m_peri_ord_lst (publ_code, peri_ord_year, peri_ord_flag) values ('P1', "
+            "'202501', '1')"));
         const char *titles[] = { "中国图书馆学报", "图书情报工作", "大学图书馆学报", "情报学报" };
         for (int i = 0; i < 4; ++i) {
             const QString no = QStringLiteral("00%1").arg(i + 1);
             const QString title = QString::fromUtf8(titles[i]);
             const QString issn = QStringLiteral("1001-886%1").arg(i);
-            exec(QStringLiteral("insert into asord_marc (asord_marc_rec_no, marc_type, doc_type_code, m_title, "
-                                "m_isbn) values ('A00000000%1', 'C', '11', '%2', '%3')")
+            exec(QStringLiteral(
+                "insert into asord_marc (asord_marc_rec_no, marc_type, doc_type_code, m_title, "
+                "m_isbn) values ('A00000000%1', 'C', '11', '%2', '%3')")
                      .arg(i + 1)
                      .arg(title, issn));
-            exec(QStringLiteral("insert into peri_asord_detl (publ_code, publ_year_month, asord_no, "
-                                "asord_marc_rec_no, money_code, peri_price, peri_year_price, publ_freq) values "
-                                "('P1', '202501', '%1', 'A00000000%2', '0001', 10, %3, 'f')")
+            exec(QStringLiteral(
+                "insert into peri_asord_detl (publ_code, publ_year_month, asord_no, "
+                "asord_marc_rec_no, money_code, peri_price, peri_year_price, publ_freq) values "
+                "('P1', '202501', '%1', 'A00000000%2', '0001', 10, %3, 'f')")
                      .arg(no)
                      .arg(i + 1)
                      .arg(120 + i));
-            exec(QStringLiteral("insert into marc (marc_rec_no, marc_type, doc_type_code, marc_use_flag, m_title, "
-                                "m_isbn) values ('B00000000%1', 'C', '11', '0', '%2', '%3')")
+            exec(QStringLiteral(
+                "insert into marc (marc_rec_no, marc_type, doc_type_code, marc_use_flag, m_title, "
+                "m_isbn) values ('B00000000%1', 'C', '11', '0', '%2', '%3')")
                      .arg(i + 1)
                      .arg(title, issn));
-            exec(QStringLiteral("insert into m_peri_ord_detl (publ_code, peri_ord_year, asord_no, marc_rec_no, "
-                                "peri_price, peri_total_price, publ_freq) values ('P1', '202501', '%1', "
-                                "'B00000000%2', 10, %3, 'f')")
+            exec(QStringLiteral(
+                "insert into m_peri_ord_detl (publ_code, peri_ord_year, asord_no, marc_rec_no, "
+                "peri_price, peri_total_price, publ_freq) values ('P1', '202501', '%1', "
+                "'B00000000%2', 10, %3, 'f')")
                      .arg(no)
                      .arg(i + 1)
                      .arg(QStringLiteral("%1.5").arg(130 + i)));
         }
         for (const char *sql : {
-                 "insert into m_sub_ord_lst (publ_code, peri_ord_year, asord_no, location, sub_peri_qty) values "
+                 "insert into m_sub_ord_lst (publ_code, peri_ord_year, asord_no, location, sub_peri_qty) "
+                 "values "
                  "('P1', '202501', '001', 'L1', 2)",
-                 "insert into m_sub_ord_lst (publ_code, peri_ord_year, asord_no, location, sub_peri_qty) values "
+                 "insert into m_sub_ord_lst (publ_code, peri_ord_year, asord_no, location, sub_peri_qty) "
+                 "values "
                  "('P1', '202501', '003', 'L1', 5)",
-                 "insert into m_peri_ord_dist_lst (publ_code, peri_ord_year, asord_no, location, dist_loca, dist_qty) "
+                 "insert into m_peri_ord_dist_lst (publ_code, peri_ord_year, asord_no, location, dist_loca, "
+                 "dist_qty) "
                  "values ('P1', '202501', '001', 'L1', 'L2', 12)",
-                 "insert into m_peri_ord_dist_lst (publ_code, peri_ord_year, asord_no, location, dist_loca, dist_qty) "
+                 "insert into m_peri_ord_dist_lst (publ_code, peri_ord_year, asord_no, location, dist_loca, "
+                 "dist_qty) "
                  "values ('P1', '202501', '002', 'L1', 'L2', 3)",
-                 "insert into m_peri_ord_dist_lst (publ_code, peri_ord_year, asord_no, location, dist_loca, dist_qty) "
+                 "insert into m_peri_ord_dist_lst (publ_code, peri_ord_year, asord_no, location, dist_loca, "
+                 "dist_qty) "
                  "values ('P1', '202501', '003', 'L1', 'L2', 0)",
-                 "insert into m_peri_ord_dist_lst (publ_code, peri_ord_year, asord_no, location, dist_loca, dist_qty) "
+                 "insert into m_peri_ord_dist_lst (publ_code, peri_ord_year, asord_no, location, dist_loca, "
+                 "dist_qty) "
                  "values ('P1', '202501', '004', 'L1', 'L2', 25)",
              })
             exec(QString::fromUtf8(sql));
@@ -122,7 +136,8 @@ public:
     {
         QStyleOptionButton style;
         style.initFrom(option);
-        const QRect indicator = option->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &style, option);
+        const QRect indicator
+            = option->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &style, option);
         QTest::mouseClick(option, Qt::LeftButton, {}, indicator.center());
         settle();
         ASSERT_TRUE(option->isChecked()) << option->objectName().toStdString();
@@ -181,14 +196,16 @@ TEST_F(DeptSheetOut, OpensWithBothBatchesChosenAndNoPlace)
     QStringList offered;
     for (int i = 0; i < w->cmbYear[0]->count(); ++i)
         offered << w->cmbYear[0]->itemText(i);
-    EXPECT_EQ(offered, serverYear - 12 <= 2013 ? QStringList({ "202501", "201301" }) : QStringList({ "202501" }))
+    EXPECT_EQ(
+        offered, serverYear - 12 <= 2013 ? QStringList({ "202501", "201301" }) : QStringList({ "202501" }))
         << serverYear;
     EXPECT_EQ(w->cmbYear[1]->currentText(), QStringLiteral("202501"));
     EXPECT_TRUE(w->optSource[0]->isChecked());
     EXPECT_TRUE(w->optType[1]->isChecked());
     QStringList places;
     for (int i = 0; i < w->lstSubscriber->count(); ++i)
-        places << w->lstSubscriber->item(i)->text() + u'=' + w->lstSubscriber->item(i)->data(frmCataDepartOut::kCodeRole).toString();
+        places << w->lstSubscriber->item(i)->text() + u'='
+                + w->lstSubscriber->item(i)->data(frmCataDepartOut::kCodeRole).toString();
     EXPECT_EQ(places.mid(places.size() - 4),
         (QStringList { "东区阅览室=L1", "西区阅览室=L2", "过刊库=L3", "东/区..阅览室=L4" }));
     EXPECT_TRUE(w->lstSubscriber->selectedItems().isEmpty());
@@ -215,7 +232,8 @@ TEST_F(DeptSheetOut, CatalogueSheetsForThreePlacesReadBackSortedByCopies)
     EXPECT_EQ(exportSheets(), QStringList { finished() });
     EXPECT_EQ(filesWritten(),
         (QStringList { QStringLiteral("邮局发行_202501_东-区-阅览室_L4.xlsx"),
-            QStringLiteral("邮局发行_202501_东区阅览室_L1.xlsx"), QStringLiteral("邮局发行_202501_西区阅览室_L2.xlsx") }));
+            QStringLiteral("邮局发行_202501_东区阅览室_L1.xlsx"),
+            QStringLiteral("邮局发行_202501_西区阅览室_L2.xlsx") }));
     EXPECT_EQ(readBack(sheetPath("西区阅览室", "L2")),
         (QStringList { kCaptions, QStringLiteral("004|情报学报|1001-8863|月刊|123|25|"),
             QStringLiteral("001|中国图书馆学报|1001-8860|月刊|120|12|"),
@@ -223,7 +241,8 @@ TEST_F(DeptSheetOut, CatalogueSheetsForThreePlacesReadBackSortedByCopies)
             QStringLiteral("003|大学图书馆学报|1001-8862|月刊|122|0|") }));
     // no distribution rows: every entry with 0 copies, in number order
     const QStringList none = { kCaptions, QStringLiteral("001|中国图书馆学报|1001-8860|月刊|120|0|"),
-        QStringLiteral("002|图书情报工作|1001-8861|月刊|121|0|"), QStringLiteral("003|大学图书馆学报|1001-8862|月刊|122|0|"),
+        QStringLiteral("002|图书情报工作|1001-8861|月刊|121|0|"),
+        QStringLiteral("003|大学图书馆学报|1001-8862|月刊|122|0|"),
         QStringLiteral("004|情报学报|1001-8863|月刊|123|0|") };
     EXPECT_EQ(readBack(sheetPath("东区阅览室", "L1")), none);
     EXPECT_EQ(readBack(sheetPath("东-区-阅览室", "L4")), none);
@@ -276,16 +295,18 @@ TEST_F(DeptSheetOut, ExportedSheetsComeBackThroughTheImport)
         EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral("转入完成！") });
     }
     DbResult r;
-    ASSERT_EQ(LIB_DB_Select(QStringLiteral("select location, asord_no, old_qty, new_qty from m_peri_asord_dept "
-                                           "order by location, asord_no"),
-                  r),
+    ASSERT_EQ(
+        LIB_DB_Select(QStringLiteral("select location, asord_no, old_qty, new_qty from m_peri_asord_dept "
+                                     "order by location, asord_no"),
+            r),
         0);
     QStringList stored;
     for (int i = 0; i < r.rowCount; ++i)
         stored << QStringLiteral("%1:%2:%3:%4").arg(r.text(0, i), r.text(1, i), r.text(2, i), r.text(3, i));
     // L2's sheet was sorted by last year's copies: 004, 001, 002, 003
     EXPECT_EQ(stored,
-        (QStringList { "L1:001:0:1", "L1:003:0:1", "L2:002:3:2", "L2:004:25:2", "L3:001:0:3", "L3:003:0:3" }));
+        (QStringList {
+            "L1:001:0:1", "L1:003:0:1", "L2:002:3:2", "L2:004:25:2", "L3:001:0:3", "L3:003:0:3" }));
 }
 
 struct SheetCase
@@ -316,12 +337,11 @@ TEST_P(DeptSheetOutCases, SheetHoldsThePlacesCopies)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, DeptSheetOutCases,
-    ::testing::Values(
-        SheetCase { "CatalogueSubscriber", 0, 0, "东区阅览室", "L1",
-            { QStringLiteral("001|中国图书馆学报|1001-8860|月刊|120|2|"),
-                QStringLiteral("002|图书情报工作|1001-8861|月刊|121|0|"),
-                QStringLiteral("003|大学图书馆学报|1001-8862|月刊|122|5|"),
-                QStringLiteral("004|情报学报|1001-8863|月刊|123|0|") } },
+    ::testing::Values(SheetCase { "CatalogueSubscriber", 0, 0, "东区阅览室", "L1",
+                          { QStringLiteral("001|中国图书馆学报|1001-8860|月刊|120|2|"),
+                              QStringLiteral("002|图书情报工作|1001-8861|月刊|121|0|"),
+                              QStringLiteral("003|大学图书馆学报|1001-8862|月刊|122|5|"),
+                              QStringLiteral("004|情报学报|1001-8863|月刊|123|0|") } },
         SheetCase { "OrderSubscriber", 1, 0, "东区阅览室", "L1",
             { QStringLiteral("001|中国图书馆学报|1001-8860|月刊|130.5|2|"),
                 QStringLiteral("003|大学图书馆学报|1001-8862|月刊|132.5|5|") } },
@@ -418,7 +438,8 @@ TEST_F(DeptSheetOut, CommandsOpenTheWindowsBehindTheirRights)
     const struct
     {
         const char *key, *right, *window;
-    } cases[] = { { "mnuOrdDepartOut", "5021", "frmCataDepartOut" }, { "mnuOrdDepartIn", "5022", "frmCataDepartIn" } };
+    } cases[] = { { "mnuOrdDepartOut", "5021", "frmCataDepartOut" },
+        { "mnuOrdDepartIn", "5022", "frmCataDepartIn" } };
     for (const auto &c : cases) {
         const CommandEntry *e = LIB_FindCommand(QString::fromLatin1(c.key));
         ASSERT_NE(e, nullptr) << c.key;
@@ -447,8 +468,8 @@ TEST(DeptSheetFileName, NamesFromTheDatabaseStayOneFileName)
         { "中图.公司", "阅览_室", "中图.公司_202501_阅览_室_L1.xlsx" },
     };
     for (const auto &c : cases) {
-        const QString name = strDeptSheetFileName(
-            QString::fromUtf8(c.publ), QStringLiteral("202501"), QString::fromUtf8(c.place), QStringLiteral("L1"));
+        const QString name = strDeptSheetFileName(QString::fromUtf8(c.publ), QStringLiteral("202501"),
+            QString::fromUtf8(c.place), QStringLiteral("L1"));
         EXPECT_EQ(name, QString::fromUtf8(c.expected)) << c.place;
         EXPECT_FALSE(name.contains(u'/'));
         EXPECT_EQ(name.section(u'_', -1).section(u'.', 0, 0), QStringLiteral("L1"));

@@ -38,36 +38,44 @@ protected:
         for (int i = 0; i < 3; ++i) {
             exec(QStringLiteral("insert into location_lst (location, location_name) values ('%1', '%2')")
                      .arg(QString::fromUtf8(places[i][0]), QString::fromUtf8(places[i][1])));
-            exec(QStringLiteral("insert into location_sort (location, oper_type, sequence) values ('%1', '4', "
-                                "'00%2')")
-                     .arg(QString::fromUtf8(places[i][0]))
-                     .arg(i + 1));
+            exec(
+                QStringLiteral("insert into location_sort (location, oper_type, sequence) values ('%1', '4', "
+                               "'00%2')")
+                    .arg(QString::fromUtf8(places[i][0]))
+                    .arg(i + 1));
         }
         for (const char *sql : {
-                 "insert into fund_src_code (fund_src_code, fund_src_name, code_use_flag) values ('02', '专项经费', '1')",
+                 "insert into fund_src_code (fund_src_code, fund_src_name, code_use_flag) values ('02', "
+                 "'专项经费', '1')",
                  "insert into sub_acct (location, fund_src_code, use_flag) values ('L1', '01', '0')",
                  "insert into sub_acct (location, fund_src_code, use_flag) values ('L1', '02', '0')",
-                 "insert into m_peri_ord_lst (publ_code, peri_ord_year, peri_ord_flag) values ('P1', '202501', '0')",
+                 "insert into m_peri_ord_lst (publ_code, peri_ord_year, peri_ord_flag) values ('P1', "
+                 "'202501', '0')",
                  "insert into marc (marc_rec_no, marc_type, doc_type_code, marc_use_flag, m_title) values "
                  "('B000000001', 'C', '11', '0', '旧刊')",
                  "insert into m_peri_ord_detl (publ_code, peri_ord_year, asord_no, marc_rec_no, peri_price, "
-                 "peri_total_price, peri_ord_qty, publ_freq) values ('P1', '202501', 'T0', 'B000000001', 10, 120, 4, 'f')",
-                 "insert into m_sub_ord_lst (publ_code, peri_ord_year, asord_no, location, sub_peri_qty) values "
+                 "peri_total_price, peri_ord_qty, publ_freq) values ('P1', '202501', 'T0', 'B000000001', 10, "
+                 "120, 4, 'f')",
+                 "insert into m_sub_ord_lst (publ_code, peri_ord_year, asord_no, location, sub_peri_qty) "
+                 "values "
                  "('P1', '202501', 'T0', 'L1', 4)",
-                 "insert into m_peri_sub_fund_out (publ_code, peri_ord_year, asord_no, location, fund_src_code, "
+                 "insert into m_peri_sub_fund_out (publ_code, peri_ord_year, asord_no, location, "
+                 "fund_src_code, "
                  "sub_qty, sub_amt) values ('P1', '202501', 'T0', 'L1', '01', 4, 480)",
-                 "insert into m_peri_ord_dist_lst (publ_code, peri_ord_year, asord_no, location, dist_loca, dist_qty) "
+                 "insert into m_peri_ord_dist_lst (publ_code, peri_ord_year, asord_no, location, dist_loca, "
+                 "dist_qty) "
                  "values ('P1', '202501', 'T0', 'L1', 'L1', 4)",
              })
             exec(QString::fromUtf8(sql));
-        const char *rows[] = { "'L1', 'T1', 2", "'L1', 'T2', 3", "'L2', 'T1', 5", "'L2', 'T3', 0", "'L3', 'T2', 1",
-            "'LZ', 'T4', 1" };
+        const char *rows[] = { "'L1', 'T1', 2", "'L1', 'T2', 3", "'L2', 'T1', 5", "'L2', 'T3', 0",
+            "'L3', 'T2', 1", "'LZ', 'T4', 1" };
         for (const char *r : rows) {
             const QString row = QString::fromUtf8(r);
-            exec(QStringLiteral("insert into m_peri_asord_dept (publ_code, peri_ord_year, location, asord_no, "
-                                "m_title, m_isbn, publ_freq, peri_year_price, old_qty, new_qty) values ('P1', "
-                                "'202501', %1, '刊' || %2, '1000-0001', '月刊', 120, 0, %3)")
-                     .arg(row.section(u',', 0, 1), row.section(u',', 1, 1), row.section(u',', 2)));
+            exec(
+                QStringLiteral("insert into m_peri_asord_dept (publ_code, peri_ord_year, location, asord_no, "
+                               "m_title, m_isbn, publ_freq, peri_year_price, old_qty, new_qty) values ('P1', "
+                               "'202501', %1, '刊' || %2, '1000-0001', '月刊', 120, 0, %3)")
+                    .arg(row.section(u',', 0, 1), row.section(u',', 1, 1), row.section(u',', 2)));
         }
         ASSERT_EQ(intLoadCodeTables(), 0) << g_strErrDesc.toStdString();
         in = std::make_unique<frmCataDepartIn>();
@@ -112,7 +120,8 @@ public:
         clickNode(dlg->trvSettings->topLevelItem(subscriber));
         QListWidgetItem *item = place(name);
         ASSERT_NE(item, nullptr) << name;
-        QTest::mouseClick(dlg->lstLoca->viewport(), Qt::LeftButton, {}, dlg->lstLoca->visualItemRect(item).center());
+        QTest::mouseClick(
+            dlg->lstLoca->viewport(), Qt::LeftButton, {}, dlg->lstLoca->visualItemRect(item).center());
         settle();
         clickWidget(dlg->cmdLeft);
     }
@@ -120,7 +129,8 @@ public:
     {
         QStringList out;
         for (int i = 0; i < dlg->lstLoca->count(); ++i)
-            out << dlg->lstLoca->item(i)->text() + u'=' + dlg->lstLoca->item(i)->data(frmCataDepartInSetting::kKeyRole).toString();
+            out << dlg->lstLoca->item(i)->text() + u'='
+                    + dlg->lstLoca->item(i)->data(frmCataDepartInSetting::kKeyRole).toString();
         return out;
     }
     QStringList keys() const
@@ -147,12 +157,15 @@ public:
     static QString orders()
     {
         QStringList out;
-        for (const char *sql : { "select asord_no, peri_price, peri_total_price, peri_ord_qty, publ_freq, remark "
-                                 "from m_peri_ord_detl order by asord_no",
-                 "select asord_no, location, sub_peri_qty, chk_stat from m_sub_ord_lst order by asord_no, location",
-                 "select asord_no, location, fund_src_code, sub_qty, sub_amt from m_peri_sub_fund_out order by 1, 2",
-                 "select asord_no, location, dist_loca, dist_qty from m_peri_ord_dist_lst order by 1, 2, 3",
-                 "select count(*) from marc" })
+        for (const char *sql :
+            { "select asord_no, peri_price, peri_total_price, peri_ord_qty, publ_freq, remark "
+              "from m_peri_ord_detl order by asord_no",
+                "select asord_no, location, sub_peri_qty, chk_stat from m_sub_ord_lst order by asord_no, "
+                "location",
+                "select asord_no, location, fund_src_code, sub_qty, sub_amt from m_peri_sub_fund_out order "
+                "by 1, 2",
+                "select asord_no, location, dist_loca, dist_qty from m_peri_ord_dist_lst order by 1, 2, 3",
+                "select count(*) from marc" })
             out << rowsOf(sql).join(u' ');
         return out.join(u'\n');
     }
@@ -243,7 +256,8 @@ TEST_P(DeptConvertRefusals, ChangeNothing)
 INSTANTIATE_TEST_SUITE_P(Trees, DeptConvertRefusals,
     ::testing::Values(RefusedTree { "Empty", 0, false, "没有订户，请至少添加一个！" },
         RefusedTree { "SubscriberWithoutPlace", 1, false, "只有订户而没有属于该订户的分配地，不能导入！" },
-        RefusedTree { "SecondSubscriberWithoutPlace", 2, true, "只有订户而没有属于该订户的分配地，不能导入！" }),
+        RefusedTree {
+            "SecondSubscriberWithoutPlace", 2, true, "只有订户而没有属于该订户的分配地，不能导入！" }),
     [](const ::testing::TestParamInfo<RefusedTree> &info) { return std::string(info.param.name); });
 
 TEST_F(DeptConvert, CancelAtTheQuestionChangesNothing)
@@ -264,10 +278,12 @@ TEST_F(DeptConvert, YesRemovesTheLinesAndConverts)
     assign(0, "东区阅览室");
     assign(0, "西区阅览室");
     EXPECT_EQ(runImport(),
-        (QStringList { QStringLiteral("该 发行商 批次 下已经有订户信息，是否删除？"), QStringLiteral("转入完成！ 新刊 3条。") }));
+        (QStringList { QStringLiteral("该 发行商 批次 下已经有订户信息，是否删除？"),
+            QStringLiteral("转入完成！ 新刊 3条。") }));
     EXPECT_EQ(orders().split(u'\n'),
         (QStringList { "T0|10|120|0|f| T1|10|120|7|f|月刊 T2|10|120|3|f|月刊 T4|10|120|0|f|月刊",
-            "T1|L1|7|1 T2|L1|3|1", "T1|L1|01|7|840 T2|L1|01|3|360", "T1|L1|L1|2 T1|L1|L2|5 T2|L1|L1|3", "4" }));
+            "T1|L1|7|1 T2|L1|3|1", "T1|L1|01|7|840 T2|L1|01|3|360", "T1|L1|L1|2 T1|L1|L2|5 T2|L1|L1|3",
+            "4" }));
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(logLines(), (QStringList { "【新刊】：T1：刊T1", "【新刊】：T2：刊T2", "【新刊】：T4：刊T4" }));
     EXPECT_EQ(count(QStringLiteral("select count(*) from log_detl where log_type='50013'")), 1);
@@ -278,13 +294,16 @@ TEST_F(DeptConvert, YesRemovesTheLinesAndConverts)
 TEST_F(DeptConvert, RefusedFundLineLeavesItsRowUnwrittenAndLogged)
 {
     if (onPostgres()) {
-        exec(QStringLiteral("create function t_refuse() returns trigger language plpgsql as $$ begin "
-                            "if new.asord_no = 'T2' then raise exception 'refused'; end if; return new; end $$"));
-        exec(QStringLiteral("create trigger t_refuse before insert or update on m_peri_sub_fund_out for each row "
-                            "execute function t_refuse()"));
+        exec(QStringLiteral(
+            "create function t_refuse() returns trigger language plpgsql as $$ begin "
+            "if new.asord_no = 'T2' then raise exception 'refused'; end if; return new; end $$"));
+        exec(QStringLiteral(
+            "create trigger t_refuse before insert or update on m_peri_sub_fund_out for each row "
+            "execute function t_refuse()"));
     } else {
-        exec(QStringLiteral("create trigger t_refuse before insert on m_peri_sub_fund_out when new.asord_no = 'T2' "
-                            "begin select raise(abort, 'refused'); end"));
+        exec(QStringLiteral(
+            "create trigger t_refuse before insert on m_peri_sub_fund_out when new.asord_no = 'T2' "
+            "begin select raise(abort, 'refused'); end"));
     }
     addSubscriber("东区阅览室", "普通经费");
     assign(0, "东区阅览室");

@@ -5,9 +5,9 @@
 #include "../support/ScreenShotHome.h"
 #include "department/frmCataDepartIn.h"
 #include "department/frmCataDepartInSetting.h"
+#include "foundation/CodeTables.h"
 #include "foundation/LibDb.h"
 #include "foundation/LoginState.h"
-#include "foundation/CodeTables.h"
 #include "foundation/QKBaseData.h"
 #include "foundation/Startup.h"
 #include "platform/MessageBox.h"
@@ -79,14 +79,15 @@ int main(int argc, char **argv)
         if (LIB_DB_Execute(QString::fromUtf8(sql)) != 0)
             return fail("cannot add the rows of the screenshots");
     for (const ShotRow &r : kDept)
-        if (LIB_DB_Execute(QStringLiteral("INSERT INTO m_peri_asord_dept (publ_code, peri_ord_year, location, asord_no, "
-                                          "m_title, m_isbn, publ_freq, peri_year_price, old_qty, new_qty) VALUES "
-                                          "('102', '202601', '%1', '%2', '%3', '%4', '月刊', %5, %6, %7)")
-                               .arg(QString::fromUtf8(r.place), QString::fromUtf8(r.no), QString::fromUtf8(r.title),
-                                   QString::fromUtf8(r.issn))
-                               .arg(r.price)
-                               .arg(r.oldQty)
-                               .arg(r.newQty))
+        if (LIB_DB_Execute(
+                QStringLiteral("INSERT INTO m_peri_asord_dept (publ_code, peri_ord_year, location, asord_no, "
+                               "m_title, m_isbn, publ_freq, peri_year_price, old_qty, new_qty) VALUES "
+                               "('102', '202601', '%1', '%2', '%3', '%4', '月刊', %5, %6, %7)")
+                    .arg(QString::fromUtf8(r.place), QString::fromUtf8(r.no), QString::fromUtf8(r.title),
+                        QString::fromUtf8(r.issn))
+                    .arg(r.price)
+                    .arg(r.oldQty)
+                    .arg(r.newQty))
             != 0)
             return fail("cannot add the department rows");
     g_strUserNo = QStringLiteral("SUPR");

@@ -30,8 +30,8 @@ void addDeptOrderSchema(Catalog &c)
                    .integer(QStringLiteral("old_qty"))
                    .integer(QStringLiteral("new_qty"))
                    .unique(QStringLiteral("UK_M_PERI_ASORD_DEPT"),
-                       { QStringLiteral("publ_code"), QStringLiteral("peri_ord_year"), QStringLiteral("location"),
-                           QStringLiteral("asord_no") }));
+                       { QStringLiteral("publ_code"), QStringLiteral("peri_ord_year"),
+                           QStringLiteral("location"), QStringLiteral("asord_no") }));
 }
 
 } // namespace server
