@@ -30,6 +30,7 @@ rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$t
 xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/marcdialogs/marcdialogs_screenshots" "$out" "$top/cfg/BM/BaseParam"
 xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/marcdialogs/marc_dialog_screenshots" "$out"
 rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/catalog/catalog_screenshots" "$out"
+rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/department/department_screenshots" "$out"
 rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/ordering/ordering_screenshots" "$out"
 rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/checkin/checkin_screenshots" "$out"
 rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/import/import_screenshots" "$out" \

@@ -1,6 +1,8 @@
 #include "CommandLine.h"
 #include "PasswordSwitch.h"
 
+#include "department/frmCataDepartIn.h"
+#include "department/frmCataDepartOut.h"
 #include "catalog/frmCataLog.h"
 #include "checkin/frmNewCheck.h"
 #include "codetables/frmOptCode.h"
@@ -62,6 +64,8 @@ int main(int argc, char **argv)
     LIB_LoadQtTranslations();
     LIB_RegisterCodeTableWindows();
     LIB_RegisterCatalogWindow();
+    LIB_RegisterDepartOutWindow();
+    LIB_RegisterDepartInWindow();
     LIB_RegisterOrderWindow();
     LIB_RegisterCheckInWindow();
     LIB_RegisterImportWindows();

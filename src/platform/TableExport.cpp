@@ -333,7 +333,7 @@ namespace {
 
 } // namespace
 
-QString writeXlsx(const QString &path, const QList<QStringList> &titleRows, const RowSource &rows)
+QString writeXlsx(const QString &path, const QList<QStringList> &titleRows, const RowSource &rows, XlsxCellKinds kinds)
 {
     // written beside the target and renamed over it, so a failure leaves an existing file
     // alone; every row goes to the file as it is written (the library's constant-memory mode)
@@ -341,7 +341,7 @@ QString writeXlsx(const QString &path, const QList<QStringList> &titleRows, cons
     const QString reserved = filewrite::reservePart(path, &part);
     if (!reserved.isEmpty())
         return QStringLiteral("导出到Excel错误！%1").arg(reserved);
-    const QList<bool> numbers = xlsxNumberColumns(rows);
+    const QList<bool> numbers = kinds == XlsxCellKinds::Text ? QList<bool>() : xlsxNumberColumns(rows);
     const QByteArray partName = QFile::encodeName(part);
     lxw_workbook_options options {};
     options.constant_memory = LXW_TRUE;

@@ -97,8 +97,10 @@ QList<bool> xlsxNumberColumns(const RowSource &rows);
 // Title rows first (each a list of cells), then the captions, then the rows. The cells of
 // a number column are numbers, every other cell text, so "007" stays "007"; titles and
 // captions are texts. Empty cells are left blank. The sheet is streamed to the file
-// whatever its length.
-QString writeXlsx(const QString &path, const QList<QStringList> &titleRows, const RowSource &rows);
+// whatever its length. With XlsxCellKinds::Text every cell is a text, numbers too.
+enum class XlsxCellKinds { ByColumn, Text };
+QString writeXlsx(const QString &path, const QList<QStringList> &titleRows, const RowSource &rows,
+    XlsxCellKinds cells = XlsxCellKinds::ByColumn);
 
 // A caption as a field name: "/" becomes "_", blanks are removed.
 QString fieldName(const QString &caption);

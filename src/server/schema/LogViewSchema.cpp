@@ -24,6 +24,8 @@ namespace {
             { "50009", "修改目录条目", "题名", "", "" },
             { "50010", "删除目录条目", "题名", "", "" },
             { "50011", "批量订购", "发行商", "年度批次", "征订号" },
+            { "50012", "院系征订数据导入", "发行商", "年度批次", "分配地" },
+            { "50013", "院系征订转入订购", "发行商", "年度批次", "" },
             { "50014", "增加订购目录", "发行商", "年度批次", "" },
             { "50015", "修改订购目录", "发行商", "年度批次", "" },
             { "50016", "删除订购目录", "发行商", "年度批次", "" },
@@ -97,6 +99,8 @@ void addLogViewSchema(Catalog &c)
     c.step(3111, QStringLiteral("operation-log codes: batch ordering")).run(addMissingLogTypes);
     // ... and before the renewal of past years' orders.
     c.step(3144, QStringLiteral("operation-log codes: order renewal")).run(addMissingLogTypes);
+    // ... and before the department order sheets.
+    c.step(3155, QStringLiteral("operation-log codes: department order sheets")).run(addMissingLogTypes);
 }
 
 } // namespace server

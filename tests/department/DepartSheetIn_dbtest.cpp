@@ -1,0 +1,499 @@
+// The department order sheet import as a user runs it: a filled sheet chosen through the file
+// dialog and previewed, its rows stored under the batch of the lists and the place its file
+// name ends with; refused files; the overview corrected and saved into the batch it shows,
+// deleted per place or for all.
+
+#include "catalog/CatalogueWindow.h"
+
+#include "department/DepartImportData.h"
+#include "department/DepartSheetData.h"
+#include "department/frmCataDepartIn.h"
+#include "foundation/RunLog.h"
+#include "platform/TableExport.h"
+#include "printing/PrintTable.h"
+#include "printing/frmFlexPrint.h"
+#include "shell/CommandTable.h"
+
+#include <QDate>
+#include <QFileDialog>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabWidget>
+
+using namespace catalogtest;
+using platform::MessageBoxAnswerer;
+
+namespace {
+
+// Runs the steps once a modal dialog of type T is up and has taken the focus.
+template <typename T> void whenShown(std::function<void(T *)> steps)
+{
+    QTimer::singleShot(0, [steps] {
+        auto *d = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!d || !QTest::qWaitForWindowActive(d))
+            return;
+        if (QTest::qWaitFor(
+                [d] {
+                    return d->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == d;
+                },
+                1000))
+            steps(d);
+        else
+            d->reject();
+    });
+}
+
+// Places L1 东区阅览室, L2 西区阅览室 and L3, named like L1; order catalogues 202501 and 202601
+// of 邮局发行.
+class DeptSheetIn : public CatalogueDb
+{
+protected:
+    void SetUp() override
+    {
+        CatalogueDb::SetUp();
+        g_strSysPath[5] = tmp.path() + u'/';
+        const char *places[][2] = { { "L1", "东区阅览室" }, { "L2", "西区阅览室" }, { "L3", "东区阅览室" } };
+        for (int i = 0; i < 3; ++i) {
+            exec(QStringLiteral("insert into location_lst (location, location_name) values ('%1', '%2')")
+                     .arg(QString::fromUtf8(places[i][0]), QString::fromUtf8(places[i][1])));
+            exec(
+                QStringLiteral("insert into location_sort (location, oper_type, sequence) values ('%1', '4', "
+                               "'00%2')")
+                    .arg(QString::fromUtf8(places[i][0]))
+                    .arg(i + 1));
+        }
+        for (const char *batch : { "202501", "202601" })
+            exec(QStringLiteral(
+                "insert into m_peri_ord_lst (publ_code, peri_ord_year, peri_ord_flag) values ('P1', "
+                "'%1', '0')")
+                     .arg(QString::fromLatin1(batch)));
+        // the places' names as the windows show them
+        ASSERT_EQ(intLoadCodeTables(), 0) << g_strErrDesc.toStdString();
+    }
+    void TearDown() override
+    {
+        w.reset();
+        CatalogueDb::TearDown();
+    }
+
+public:
+    frmCataDepartIn *open()
+    {
+        w = std::make_unique<frmCataDepartIn>();
+        w->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        settle();
+        EXPECT_TRUE(pickComboEntry(w->cmbPubl, QStringLiteral("邮局发行")));
+        return w.get();
+    }
+    // A sheet as the export writes it, this year's copies filled in.
+    QString sheet(const QString &name, const QList<QStringList> &rows)
+    {
+        const QString path = data.filePath(name);
+        EXPECT_EQ(strWriteDeptSheet(path, rows), QString());
+        return path;
+    }
+    // Chooses the file through the dialog; the texts of the boxes shown.
+    QStringList browse(const QString &path)
+    {
+        MessageBoxAnswerer boxes;
+        whenShown<QFileDialog>([path](QFileDialog *) {
+            typeText(path);
+            pressKey(Qt::Key_Return);
+        });
+        clickWidget(w->cmdBrowse);
+        return boxes.texts();
+    }
+    QStringList importSheet()
+    {
+        MessageBoxAnswerer boxes;
+        clickWidget(w->cmdImport);
+        return boxes.texts();
+    }
+    static void choose(QRadioButton *option)
+    {
+        QStyleOptionButton style;
+        style.initFrom(option);
+        const QRect indicator
+            = option->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &style, option);
+        QTest::mouseClick(option, Qt::LeftButton, {}, indicator.center());
+        settle();
+        ASSERT_TRUE(option->isChecked());
+    }
+    QStringList preview() const
+    {
+        QStringList out;
+        for (int r = 1; r <= w->spdPreview->maxRows(); ++r) {
+            QStringList cells;
+            for (int c = 1; c <= 7; ++c)
+                cells << w->spdPreview->text(c, r);
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+    QStringList overview() const
+    {
+        QStringList out;
+        for (int r = 1; r <= w->spdTotal->maxRows(); ++r) {
+            QStringList cells;
+            for (int c = 1; c <= 8; ++c)
+                cells << w->spdTotal->text(c, r);
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+    static QStringList stored(const QString &where = QString())
+    {
+        DbResult r;
+        EXPECT_EQ(LIB_DB_Select(
+                      QStringLiteral("select peri_ord_year, location, asord_no, m_title, m_isbn, publ_freq, "
+                                     "peri_year_price, old_qty, new_qty from m_peri_asord_dept ")
+                          + where + QStringLiteral(" order by peri_ord_year, location, asord_no"),
+                      r),
+            0);
+        QStringList out;
+        for (int i = 0; i < r.rowCount; ++i) {
+            QStringList cells;
+            for (int c = 0; c < r.colCount; ++c)
+                cells << r.text(c, i);
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+    QString logPath() const
+    {
+        return LIB_RunLogPath(QString::fromLatin1(kOrdDepartmentLog), QDate::currentDate());
+    }
+    QStringList logLines() const
+    {
+        QFile f(logPath());
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QStringList out;
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (!line.trimmed().isEmpty())
+                out << QString::fromLocal8Bit(line.trimmed()).mid(21); // after "yyyy-mm-dd hh:mm:ss: "
+        return out;
+    }
+    QString errorReport() const
+    {
+        return QStringLiteral("转入中出现了错误！参考 ") + tmp.path() + QStringLiteral("/OrdDepartment_")
+            + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log 日志文件");
+    }
+
+    QTemporaryDir data, tmp;
+    std::unique_ptr<frmCataDepartIn> w;
+};
+
+QStringList row(const char *no, const char *price, const char *copies)
+{
+    return { QString::fromUtf8(no), QStringLiteral("刊") + QString::fromUtf8(no), QStringLiteral("1000-0001"),
+        QStringLiteral("月刊"), QString::fromUtf8(price), QStringLiteral("3"), QString::fromUtf8(copies) };
+}
+
+// Rows of a filled sheet: copies empty, 0 and below 1 are not stored; halves go to the even
+// whole number; prices are read up to the first character that cannot go on.
+const QList<QStringList> kFilled = { row("a01", "36.50", "2"), row("A02", "10", "0"), row("A03", "10", ""),
+    row("A04", "1,200", "2.5"), row("A05", "x", "3.5"), row("A06", "10", "0.4"), row("A07", "10", "-1") };
+
+TEST_F(DeptSheetIn, OpensOnTheFirstBatchWithEmptyGrids)
+{
+    open();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("院系征订数据导入"));
+    EXPECT_EQ(w->sstBack->tabText(0), QStringLiteral("分配地数据"));
+    EXPECT_EQ(w->sstBack->tabText(1), QStringLiteral("汇总数据"));
+    EXPECT_EQ(w->cmbYear->count(), 2);
+    EXPECT_TRUE(w->optLoca[0]->isChecked());
+    EXPECT_FALSE(w->cmbLoca->isEnabled());
+    EXPECT_EQ(w->spdPreview->maxRows(), 0);
+    EXPECT_EQ(w->spdTotal->maxRows(), 0);
+}
+
+TEST_F(DeptSheetIn, FilledSheetIsPreviewedAndItsRowsWithCopiesStored)
+{
+    open();
+    EXPECT_TRUE(browse(sheet(QStringLiteral("邮局发行_202501_东区阅览室_L1.xlsx"), kFilled)).isEmpty());
+    ASSERT_EQ(w->spdPreview->maxRows(), 7);
+    EXPECT_EQ(preview().value(2), QStringLiteral("A03|刊A03|1000-0001|月刊|10|3|0"))
+        << "an empty cell reads 0";
+    EXPECT_EQ(importSheet(), QStringList { QStringLiteral("转入完成！") });
+    EXPECT_EQ(stored(),
+        (QStringList { "202501|L1|A01|刊a01|1000-0001|月刊|36.5|3|2",
+            "202501|L1|A04|刊A04|1000-0001|月刊|1|3|2", "202501|L1|A05|刊A05|1000-0001|月刊|0|3|4" }));
+    EXPECT_EQ(w->strPublCode, QStringLiteral("P1"));
+    EXPECT_EQ(w->strYear, QStringLiteral("202501"));
+    EXPECT_TRUE(logLines().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from log_detl where log_type='50012'")), 1);
+}
+
+TEST_F(DeptSheetIn, RepeatedImportStoresNothingAndLogsEveryRowWithCopies)
+{
+    open();
+    browse(sheet(QStringLiteral("邮局发行_202501_东区阅览室_L1.xlsx"), kFilled));
+    EXPECT_EQ(importSheet(), QStringList { QStringLiteral("转入完成！") });
+    const QStringList first = stored();
+    EXPECT_EQ(importSheet(), QStringList { errorReport() });
+    EXPECT_EQ(stored(), first);
+    // the number as the sheet gives it, not upper-cased
+    EXPECT_EQ(logLines(),
+        (QStringList { "转入有错：【a01】 已有该记录！", "转入有错：【A04】 已有该记录！",
+            "转入有错：【A05】 已有该记录！" }));
+}
+
+TEST_F(DeptSheetIn, RowsGoUnderTheBatchOfTheListsAndThePlaceOfTheFileName)
+{
+    open();
+    ASSERT_TRUE(pickComboEntry(w->cmbYear, QStringLiteral("202601")));
+    // a dotted folder and a place name with "_" and "." leave the code after the last "_"
+    QDir(data.path()).mkdir(QStringLiteral("回收.2025"));
+    const QString path
+        = sheet(QStringLiteral("回收.2025/邮局发行_202501_西区_阅.览室_L2.xlsx"), { row("B1", "5", "1") });
+    browse(path);
+    EXPECT_EQ(importSheet(), QStringList { QStringLiteral("转入完成！") });
+    EXPECT_EQ(stored(), QStringList { "202601|L2|B1|刊B1|1000-0001|月刊|5|3|1" });
+}
+
+struct RefusedFile
+{
+    const char *name;
+    std::function<QString(DeptSheetIn &)> make; // the file's path
+    QStringList browseBoxes; // shown by the choice
+    QStringList importBoxes; // shown by the import after it
+};
+
+class DeptSheetInRefusals : public DeptSheetIn, public ::testing::WithParamInterface<RefusedFile>
+{
+};
+
+TEST_P(DeptSheetInRefusals, StoreNothing)
+{
+    const RefusedFile &c = GetParam();
+    open();
+    const QString path = c.make(*this);
+    EXPECT_EQ(browse(path), c.browseBoxes);
+    EXPECT_EQ(w->fileName(), path) << "the path of the failed file stays";
+    EXPECT_EQ(importSheet(), c.importBoxes);
+    EXPECT_TRUE(stored().isEmpty()) << stored().join(u' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DeptSheetInRefusals,
+    ::testing::Values(RefusedFile { "SixColumns",
+                          [](DeptSheetIn &t) {
+                              const QString path
+                                  = t.data.filePath(QStringLiteral("邮局发行_202501_东区阅览室_L1.xlsx"));
+                              tableexport::ExportTable six { LIB_DeptSheetCaptions().mid(0, 6),
+                                  { row("A1", "1", "2").mid(0, 6) } };
+                              EXPECT_EQ(tableexport::writeXlsx(path, {}, six), QString());
+                              return path;
+                          },
+                          { QStringLiteral("打开文件出错！") }, { QStringLiteral("转入完成！") } },
+        RefusedFile { "NotAWorkbook",
+            [](DeptSheetIn &t) {
+                const QString path = t.data.filePath(QStringLiteral("邮局发行_202501_东区阅览室_L1.xlsx"));
+                QFile f(path);
+                EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write("征订号,刊名\n");
+                return path;
+            },
+            { QStringLiteral("打开文件出错！") }, { QStringLiteral("转入完成！") } },
+        RefusedFile { "CaptionsOnly",
+            [](DeptSheetIn &t) { return t.sheet(QStringLiteral("邮局发行_202501_东区阅览室_L1.xlsx"), {}); },
+            { QStringLiteral("没有数据！") }, { QStringLiteral("转入完成！") } },
+        RefusedFile { "RenamedToNoPlace",
+            [](DeptSheetIn &t) {
+                return t.sheet(QStringLiteral("邮局发行_202501_东区阅览室_LX.xlsx"), { row("A1", "1", "2") });
+            },
+            {},
+            { QStringLiteral(
+                "文件 邮局发行_202501_东区阅览室_LX.xlsx 的名称没有以分配地代码结尾，不能转入！") } }),
+    [](const ::testing::TestParamInfo<RefusedFile> &info) { return std::string(info.param.name); });
+
+// Rows of L1, L2 and L3 (named like L1) in 202501; the same keys in 202601 hold 9 copies.
+class DeptOverview : public DeptSheetIn
+{
+protected:
+    void SetUp() override
+    {
+        DeptSheetIn::SetUp();
+        const char *rows[]
+            = { "'202501', 'L1', 'A1', 2", "'202501', 'L2', 'A1', 3", "'202501', 'L3', 'A1', 4",
+                  "'202501', 'L1', 'A2', 5", "'202601', 'L1', 'A1', 9", "'202601', 'L3', 'A1', 9" };
+        for (const char *r : rows)
+            exec(QStringLiteral(
+                "insert into m_peri_asord_dept (publ_code, peri_ord_year, location, asord_no, "
+                "m_title, m_isbn, publ_freq, peri_year_price, old_qty, new_qty) values ('P1', %1, "
+                "'刊', '1000-0001', '月刊', 12, 1, %2)")
+                     .arg(QString::fromUtf8(r).section(u',', 0, 2), QString::fromUtf8(r).section(u',', 3)));
+        open();
+        w->sstBack->setCurrentIndex(1);
+        settle();
+    }
+    void typeCopies(int row, const char *copies)
+    {
+        clickCell(w->spdTotal, frmCataDepartIn::kTotalNew, row);
+        retype(QString::fromUtf8(copies));
+        pressKey(Qt::Key_Return);
+        settle();
+    }
+};
+
+TEST_F(DeptOverview, AllPlacesShowEachTitleOnceAndOnePlaceHidesThePlaceColumn)
+{
+    clickWidget(w->cmdView);
+    EXPECT_EQ(overview(),
+        (QStringList { "A1|刊|1000-0001|月刊|12|东区阅览室|1|2", "|||||西区阅览室|1|3", "|||||东区阅览室|1|4",
+            "A2|刊|1000-0001|月刊|12|东区阅览室|1|5" }));
+    EXPECT_FALSE(w->spdTotal->colHidden(frmCataDepartIn::kTotalPlace));
+    choose(w->optLoca[1]);
+    ASSERT_TRUE(pickComboEntry(w->cmbLoca, QStringLiteral("西区阅览室")));
+    clickWidget(w->cmdView);
+    EXPECT_EQ(overview(), QStringList { "A1|刊|1000-0001|月刊|12|西区阅览室|1|3" });
+    EXPECT_TRUE(w->spdTotal->colHidden(frmCataDepartIn::kTotalPlace));
+}
+
+// The batch list changed after the view: the save writes the rows shown into the batch shown,
+// each into its own place even where two places have one name.
+TEST_F(DeptOverview, SaveWritesTheViewedBatchAndEachRowsOwnPlace)
+{
+    clickWidget(w->cmdView);
+    typeCopies(3, "7"); // L3's row, named like L1's
+    EXPECT_TRUE(w->changed());
+    EXPECT_EQ(w->spdTotal->foreColor(1, 3), QColor(255, 0, 0));
+    typeCopies(2, "0"); // keeps what L2 had
+    ASSERT_TRUE(pickComboEntry(w->cmbYear, QStringLiteral("202601")));
+    MessageBoxAnswerer boxes;
+    clickWidget(w->cmdSave);
+    EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral("保存成功！") });
+    EXPECT_EQ(stored(QStringLiteral("where 1=1")).join(u'\n'),
+        QStringList({ "202501|L1|A1|刊|1000-0001|月刊|12|1|2", "202501|L1|A2|刊|1000-0001|月刊|12|1|5",
+                        "202501|L2|A1|刊|1000-0001|月刊|12|1|3", "202501|L3|A1|刊|1000-0001|月刊|12|1|7",
+                        "202601|L1|A1|刊|1000-0001|月刊|12|1|9", "202601|L3|A1|刊|1000-0001|月刊|12|1|9" })
+            .join(u'\n'));
+    EXPECT_FALSE(w->changed());
+    EXPECT_EQ(w->spdTotal->foreColor(1, 3), QColor(Qt::black));
+}
+
+// The print of one place: its rows in the print table, its name in the heading.
+TEST_F(DeptOverview, PrintOfOnePlaceListsItsRowsUnderItsName)
+{
+    choose(w->optLoca[1]);
+    ASSERT_TRUE(pickComboEntry(w->cmbLoca, QStringLiteral("西区阅览室")));
+    clickWidget(w->cmdView);
+    QString heading;
+    QTimer::singleShot(0, [&heading] {
+        auto *d = qobject_cast<frmFlexPrint *>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        heading = d->lblInfo(3)->text() + u'|' + d->lblInfo(1)->text() + u'|' + d->lblInfo(2)->text();
+        d->reject();
+    });
+    clickWidget(w->cmdPrint);
+    EXPECT_EQ(heading, QStringLiteral("分配地：西区阅览室|发行商：邮局发行|征订目录：202501"));
+    ASSERT_EQ(g_lngPrintRows, 1);
+    QStringList cells;
+    for (int c = 1; c <= 8; ++c)
+        cells << g_varPrintData.text(c, 0) + u'=' + g_varPrintData.text(c, 1);
+    EXPECT_EQ(cells,
+        (QStringList { "分配地=西区阅览室", "征订号=A1", "题名=刊", "ISSN=1000-0001", "出版频率=月刊",
+            "年价=12", "往年份数=1", "今年份数=3" }));
+}
+
+TEST_F(DeptOverview, HandOverWithUnsavedCopiesAsksFirst)
+{
+    clickWidget(w->cmdView);
+    typeCopies(1, "6");
+    MessageBoxAnswerer boxes;
+    boxes.answerWith(platform::MsgButton::No);
+    clickWidget(w->cmdImportAll);
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("数据未保存，继续转入？"));
+    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("提示"));
+    EXPECT_TRUE(w->changed());
+    EXPECT_EQ(w->findChild<QDialog *>(QStringLiteral("frmCataDepartInSetting")), nullptr)
+        << "no setting dialog";
+}
+
+struct DeleteCase
+{
+    const char *name;
+    bool onePlace;
+    platform::MsgButton answer;
+    QStringList left; // location:asord_no of 202501
+};
+
+class DeptDelete : public DeptOverview, public ::testing::WithParamInterface<DeleteCase>
+{
+};
+
+TEST_P(DeptDelete, RemovesTheChosenRowsOfTheBatch)
+{
+    const DeleteCase &c = GetParam();
+    if (c.onePlace) {
+        choose(w->optLoca[1]);
+        ASSERT_TRUE(pickComboEntry(w->cmbLoca, QStringLiteral("西区阅览室")));
+    }
+    MessageBoxAnswerer boxes;
+    boxes.answerWith(c.answer);
+    clickWidget(w->cmdDelete);
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("删除导入的数据？"));
+    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("提示"));
+    QStringList left;
+    for (const QString &r : stored(QStringLiteral("where peri_ord_year='202501'")))
+        left << r.section(u'|', 1, 1) + u':' + r.section(u'|', 2, 2);
+    EXPECT_EQ(left, c.left);
+    EXPECT_EQ(stored(QStringLiteral("where peri_ord_year='202601'")).size(), 2) << "another batch stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, DeptDelete,
+    ::testing::Values(
+        DeleteCase { "No", false, platform::MsgButton::No, { "L1:A1", "L1:A2", "L2:A1", "L3:A1" } },
+        DeleteCase { "AllPlaces", false, platform::MsgButton::Yes, {} },
+        DeleteCase { "OnePlace", true, platform::MsgButton::Yes, { "L1:A1", "L1:A2", "L3:A1" } }),
+    [](const ::testing::TestParamInfo<DeleteCase> &info) { return std::string(info.param.name); });
+
+TEST(DeptCopies, CellsAreReadAsTheNumberTheyStartWith)
+{
+    const struct
+    {
+        const char *text;
+        double number;
+        bool inRange;
+        int copies;
+    } cases[] = {
+        { "2", 2, true, 2 },
+        { "2.5", 2.5, true, 2 },
+        { "3.5", 3.5, true, 4 },
+        { "0.4", 0.4, true, 0 },
+        { " 1 2", 12, true, 12 },
+        { "1,200", 1, true, 1 },
+        { "36.50", 36.5, true, 36 },
+        { "abc", 0, true, 0 },
+        { "", 0, true, 0 },
+        { "-1", -1, true, -1 },
+        { "1e2", 100, true, 100 },
+        { "1e", 1, true, 1 },
+        { "40000", 40000, false, 0 },
+        { "1.2.3", 1.2, true, 1 },
+    };
+    for (const auto &c : cases) {
+        EXPECT_DOUBLE_EQ(dblDeptCellNumber(QString::fromUtf8(c.text)), c.number) << c.text;
+        int copies = 0;
+        EXPECT_EQ(blnDeptCopies(QString::fromUtf8(c.text), copies), c.inRange) << c.text;
+        if (c.inRange) {
+            EXPECT_EQ(copies, c.copies) << c.text;
+        }
+    }
+}
+
+TEST(DeptPlaceCode, IsTheTextAfterTheLastUnderscoreOfTheFileName)
+{
+    const char *cases[][2] = { { "/d/邮局发行_202501_东区_L1.xlsx", "L1" },
+        { "/d/a.b/邮局_202501_x_L2.xls", "L2" }, { "/d/x_y/noplace.xlsx", "" },
+        { "/d/中图.公司_202501_阅.览室_L3.xlsx", "L3" }, { "/d/p_L4", "L4" } };
+    for (const auto &c : cases)
+        EXPECT_EQ(strDeptPlaceCode(QString::fromUtf8(c[0])), QString::fromUtf8(c[1])) << c[0];
+}
+
+} // namespace
