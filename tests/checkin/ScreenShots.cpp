@@ -162,7 +162,8 @@ int main(int argc, char **argv)
         ++failed;
     // the picked title's record in the worksheet's simple view
     w->spdMarcInfo_Click(4, 1);
-    w->dsMain->command(QStringLiteral("cmdSwitch"))->trigger();
+    if (!w->marcMode())
+        w->dsMain->command(QStringLiteral("cmdSwitch"))->trigger();
     w->dsMain->command(QStringLiteral("cmdSimpMarc"))->trigger();
     QCoreApplication::processEvents();
     if (!LIB_SaveScreenShot(w, out.filePath(QStringLiteral("frmNewCheck_marc_simple.png"))))
