@@ -421,23 +421,24 @@ void frmNewCheck::subSaveMarcOrder()
         fail();
         return;
     }
+    DbResult title;
     if (shown) {
-        DbResult title;
         g_strSQL = QStringLiteral(" SELECT m_title,m_isbn,lang_code FROM marc WHERE marc_rec_no=")
             + LIB_SqlStr(vsfBM->m_udtMarc.RecNo);
         if (LIB_DB_SelectEx(g_strSQL, title) < 0) {
             fail();
             return;
         }
-        if (title.rowCount == 1) {
-            spdMarcInfo->setText(4, row, title.text(0, 0));
-            spdMarcInfo->setText(5, row, title.text(1, 0));
-            spdMarcInfo->setText(6, row, strGetLangName(title.text(2, 0)));
-        }
     }
     if (LIB_DB_Commit() != 0) {
         fail();
         return;
+    }
+    // the list shows the title as stored: only once the commit has kept it
+    if (title.rowCount == 1) {
+        spdMarcInfo->setText(4, row, title.text(0, 0));
+        spdMarcInfo->setText(5, row, title.text(1, 0));
+        spdMarcInfo->setText(6, row, strGetLangName(title.text(2, 0)));
     }
     spdMarcInfo_Click(spdMarcInfo->activeCol(), row);
     LIB_MsgBox(QStringLiteral("ICM002"));

@@ -8,6 +8,7 @@
 #include "marc/MarcStore.h"
 #include "marc/worksheet/MarcWorksheet.h"
 #include "platform/FlexGrid.h"
+#include "support/RefusedCommit.h"
 
 #include <algorithm>
 #include <iterator>
@@ -168,6 +169,28 @@ TEST_P(CheckInWorksheetCorrection, TheCorrectedRecordIsSavedWithTheChangedPriceA
 
 INSTANTIATE_TEST_SUITE_P(Views, CheckInWorksheetCorrection, ::testing::ValuesIn(kCorrections),
     [](const ::testing::TestParamInfo<CorrectionCase> &i) { return std::string(i.param.name); });
+
+TEST_F(CheckInWorksheet, ARefusedSaveLeavesRecordAndOrderItemAsTheyWereAndKeepsWhatWasTyped)
+{
+    const QStringList stored = storedRecord();
+    const QStringList order = orderItem();
+    MessageBoxAnswerer boxes;
+    openOnTheTitle();
+    clickTool(w->dsMain, "tbMain", "cmdSimpMarc");
+    typeAtRowEnd(1, QStringLiteral("（修订）"));
+    typeInOrderCell(3, 12, QStringLiteral("99"));
+    ASSERT_TRUE(refuseCommitsWriting(QStringLiteral("m_peri_ord_detl")));
+    clickTool(w->dsMain, "tbMain", "cmdSave");
+
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_NE(boxes.texts().first(), LIB_MsgShownText(QStringLiteral("ICM002"))) << "the failure is reported";
+    EXPECT_EQ(storedRecord(), stored);
+    EXPECT_EQ(orderItem(), order);
+    EXPECT_TRUE(w->vsfBM->blnSimpleShown());
+    EXPECT_EQ(w->vsfBM->strGetGridData(1), journal.title + QStringLiteral("（修订）")) << "what was typed stays";
+    EXPECT_EQ(w->spdOrdInfo->text(3, 12), "99");
+    EXPECT_EQ(w->spdMarcInfo->text(4, 1), journal.title) << "the list is not refreshed";
+}
 
 TEST_F(CheckInWorksheet, AReviewedRecordTakesNothingTypedAndItsSaveWritesOnlyTheOrderItem)
 {
