@@ -5,6 +5,7 @@
 #include "foundation/QKBaseData.h"
 #include "foundation/SearchPatterns.h"
 #include "foundation/SerialHelpers.h"
+#include "foundation/TextHelpers.h"
 
 const QString kChkAny = QStringLiteral("<不定>");
 
@@ -156,6 +157,32 @@ ChkSearchStatus enmSearchChkTitles(const ChkSearchArgs &args, DbResult &rows, in
 }
 
 // --- order item and subscribers ------------------------------------------------------
+
+QString strChkOrderUpdateSql(const ChkLineKey &line, const ChkOrderEdit &v, const QString &recNo)
+{
+    const auto number = [](const QString &typed) {
+        return QString::number(LIB_Val(typed), 'f', QLocale::FloatingPointShortest);
+    };
+    QStringList set {
+        QStringLiteral("get_mode_code=") + LIB_SqlStr(v.GetMode),
+        QStringLiteral("carrier_code=") + LIB_SqlStr(v.Carrier),
+        QStringLiteral("publ_freq=") + LIB_SqlStr(v.PublFreq),
+        QStringLiteral("money_code=") + LIB_SqlStr(v.MoneyCode),
+        QStringLiteral("kind_no=") + LIB_SqlStr(v.KindNo.trimmed()),
+        QStringLiteral("peri_type=") + LIB_SqlStr(v.PeriType),
+        QStringLiteral("peri_ord_qty=") + number(v.Qty),
+        QStringLiteral("peri_price=") + number(v.Price),
+        QStringLiteral("peri_total_price=") + number(v.TotalPrice),
+        QStringLiteral("fore_price=") + number(v.ForePrice),
+        QStringLiteral("fore_total_price=") + number(v.ForeTotalPrice),
+        QStringLiteral("remark=") + LIB_SqlStr(v.Remark.trimmed()),
+    };
+    if (!recNo.isEmpty())
+        set << QStringLiteral("marc_rec_no=") + LIB_SqlStr(recNo);
+    return QStringLiteral(" UPDATE m_peri_ord_detl SET ") + set.join(u',') + QStringLiteral(" WHERE publ_code=")
+        + LIB_SqlStr(line.PublCode) + QStringLiteral(" AND peri_ord_year=") + LIB_SqlStr(line.OrdYear)
+        + QStringLiteral(" AND asord_no=") + LIB_SqlStr(line.AsordNo);
+}
 
 int intLoadChkLine(const ChkLineKey &line, ChkLineInfo &info)
 {

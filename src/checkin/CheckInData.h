@@ -79,6 +79,18 @@ struct ChkLineInfo
 // 0, or -1 with the error pending; info is changed only when every read succeeded.
 [[nodiscard]] int intLoadChkLine(const ChkLineKey &line, ChkLineInfo &info);
 
+// The order pane's values as its save writes them: the four codes (empty when no row of the
+// code list is chosen), kind_no and remark as typed, the order state's choice number, and the
+// five numbers as typed (their leading number is written, 0 when they begin with none).
+struct ChkOrderEdit
+{
+    QString GetMode, Carrier, PublFreq, MoneyCode, KindNo, PeriType;
+    QString Qty, Price, TotalPrice, ForePrice, ForeTotalPrice, Remark;
+};
+// The update of the line's order item with those values, and marc_rec_no := recNo unless
+// recNo is empty (then the stored link is kept).
+QString strChkOrderUpdateSql(const ChkLineKey &line, const ChkOrderEdit &values, const QString &recNo);
+
 // The grid rows that form one subscriber's block among the rows with places: pairs of
 // (first result row, row count), in order; a block of one row is listed too.
 QVector<QPair<int, int>> LIB_SubscriberBlocks(const DbResult &subInfo);

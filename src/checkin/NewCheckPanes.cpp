@@ -43,13 +43,39 @@ void heads(SpdGrid *g, const char *const *texts, int n)
         g->setText(c, 0, QString::fromUtf8(texts[c - 1]));
 }
 
-// The name of a code in a code list (column 1 by code in column 0); the code when unknown.
-QString codeName(const DbResult &list, const QString &code)
+// The order pane's code cells: column, row, the code list and the order item's column.
+struct OrdCodeCell
+{
+    int col, row;
+    const DbResult *list;
+    int field;
+};
+const OrdCodeCell kOrdCodeCells[] = { { 6, 4, &g_varGetMode, 0 }, { 3, 6, &g_varCarrier, 1 },
+    { 6, 6, &g_varPublFreq, 2 }, { 3, 8, &g_varMoneyType, 3 } };
+const char *const kOrderStates[] = { "正常刊", "改名刊", "停刊", "停订刊" };
+// The value cells the user edits: the code and state choices, kind_no, the prices and the remark.
+const QPoint kOrdEditCells[] = { { 6, 4 }, { 3, 6 }, { 6, 6 }, { 3, 8 }, { 6, 8 }, { 3, 10 }, { 3, 12 }, { 6, 12 },
+    { 3, 14 }, { 6, 14 }, { 3, 16 } };
+
+QString listNames(const DbResult &list)
+{
+    QStringList names;
+    for (int r = 0; r < list.rowCount; ++r)
+        names << list.text(1, r);
+    return names.join(u'\t');
+}
+
+int codeRow(const DbResult &list, const QString &code)
 {
     for (int r = 0; r < list.rowCount; ++r)
         if (list.text(0, r) == code)
-            return list.text(1, r);
-    return code;
+            return r;
+    return -1;
+}
+
+QString codeAtChoice(const DbResult &list, int choice)
+{
+    return choice >= 0 && choice < list.rowCount ? list.text(0, choice) : QString();
 }
 
 } // namespace
@@ -241,6 +267,8 @@ void frmNewCheck::clearLinePanes()
         spdOrdInfo->setText(3, r, QString());
         spdOrdInfo->setText(6, r, QString());
     }
+    for (const QPoint &p : kOrdEditCells)
+        spdOrdInfo->setLocked(p.x(), p.y(), true);
     spdSubInfo->clearSpans();
     spdSubInfo->setMaxRows(0);
     setCurrentLocation(QString());
@@ -263,12 +291,7 @@ void frmNewCheck::spdMarcInfo_Click(int col, int row)
     }
     m_strMarcRecNo = recNo;
     setCurrentLine(line, info);
-    LIB_ClearErrState();
-    const MarcRecord rec = GetMarcRecord(recNo);
-    vsfBM->m_udtMarc = rec;
-    vsfBM->MARC_BROWSE_ShowMarcPage(recNo);
-    m_intMarcEditMode = 0; // read-only until the worksheet's saving comes with its issue
-    vsfBM->m_MarcMode = m_intMarcEditMode;
+    subShowTitleRecord(recNo);
     fillOrderPane();
     fillSubscriberPane();
     if (m_varSubInfo.rowCount > 0) {
@@ -279,6 +302,24 @@ void frmNewCheck::spdMarcInfo_Click(int col, int row)
         setCurrentIssues(ChkIssues());
         clearIssueGrid();
     }
+}
+
+void frmNewCheck::subRefreshMarcDisplay(const QString &strMarcRecNo)
+{
+    LIB_ClearErrState();
+    vsfBM->m_udtMarc = GetMarcRecord(strMarcRecNo);
+    vsfBM->MARC_BROWSE_ShowMarcPage(vsfBM->m_udtMarc.RecNo);
+}
+
+void frmNewCheck::subShowTitleRecord(const QString &recNo)
+{
+    if (m_blnSimple)
+        vsfBM->subSimpleBM(false);
+    subRefreshMarcDisplay(recNo);
+    vsfBM->m_MarcMode = vsfBM->m_udtMarc.UseFlag.toString() == QLatin1String("4") ? 0 : 1;
+    if (m_blnSimple)
+        vsfBM->subSimpleBM(true);
+    m_intMarcEditMode = vsfBM->m_MarcMode;
 }
 
 void frmNewCheck::fillOrderPane()
@@ -292,16 +333,26 @@ void frmNewCheck::fillOrderPane()
     spdOrdInfo->setText(3, 2, strGetPublName(m_strCurPublCode));
     spdOrdInfo->setText(6, 2, m_strCurOrdYear);
     spdOrdInfo->setText(3, 4, m_strCurAsordNo);
-    if (o.rowCount != 1)
+    const bool found = o.rowCount == 1;
+    for (const QPoint &p : kOrdEditCells)
+        spdOrdInfo->setLocked(p.x(), p.y(), !found);
+    QStringList states;
+    for (const char *s : kOrderStates)
+        states << QString::fromUtf8(s);
+    spdOrdInfo->setCellType(3, 10, SpdCellType::List);
+    spdOrdInfo->setListItems(3, 10, states.join(u'\t'));
+    spdOrdInfo->setListIndex(3, 10, -1);
+    for (const OrdCodeCell &c : kOrdCodeCells) {
+        spdOrdInfo->setCellType(c.col, c.row, SpdCellType::List);
+        spdOrdInfo->setListItems(c.col, c.row, listNames(*c.list));
+        spdOrdInfo->setListIndex(c.col, c.row, found ? codeRow(*c.list, o.text(c.field, 0)) : -1);
+    }
+    if (!found)
         return;
-    static const char *const kOrderStates[] = { "正常刊", "改名刊", "停刊", "停订刊" };
-    const int state = o.text(5, 0).toInt();
-    spdOrdInfo->setText(6, 4, strGetGetModeName(o.text(0, 0)));
-    spdOrdInfo->setText(3, 6, strGetCarrierName(o.text(1, 0)));
-    spdOrdInfo->setText(6, 6, codeName(g_varPublFreq, o.text(2, 0)));
-    spdOrdInfo->setText(3, 8, codeName(g_varMoneyType, o.text(3, 0)));
+    bool isNumber = false;
+    const int state = o.text(5, 0).toInt(&isNumber);
+    spdOrdInfo->setListIndex(3, 10, isNumber && state >= 0 && state <= 3 ? state : -1);
     spdOrdInfo->setText(6, 8, o.text(4, 0));
-    spdOrdInfo->setText(3, 10, state >= 0 && state <= 3 ? QString::fromUtf8(kOrderStates[state]) : QString());
     spdOrdInfo->setText(6, 10, o.text(6, 0));
     spdOrdInfo->setText(3, 12, o.text(7, 0));
     spdOrdInfo->setText(6, 12, o.text(8, 0));
@@ -311,6 +362,29 @@ void frmNewCheck::fillOrderPane()
     const QString flag = o.text(12, 0);
     if (flag == QLatin1String("0") || flag == QLatin1String("1"))
         spdOrdInfo->setText(6, 16, flag == QLatin1String("0") ? QStringLiteral("新订刊") : QStringLiteral("续订刊"));
+}
+
+ChkOrderEdit frmNewCheck::udtOrderEdit() const
+{
+    const auto code = [this](int i) {
+        const OrdCodeCell &c = kOrdCodeCells[i];
+        return codeAtChoice(*c.list, spdOrdInfo->listIndex(c.col, c.row));
+    };
+    const int state = spdOrdInfo->listIndex(3, 10);
+    ChkOrderEdit v;
+    v.GetMode = code(0);
+    v.Carrier = code(1);
+    v.PublFreq = code(2);
+    v.MoneyCode = code(3);
+    v.KindNo = spdOrdInfo->text(6, 8);
+    v.PeriType = state >= 0 ? QString::number(state) : QString();
+    v.Qty = spdOrdInfo->text(6, 10);
+    v.Price = spdOrdInfo->text(3, 12);
+    v.TotalPrice = spdOrdInfo->text(6, 12);
+    v.ForePrice = spdOrdInfo->text(3, 14);
+    v.ForeTotalPrice = spdOrdInfo->text(6, 14);
+    v.Remark = spdOrdInfo->text(3, 16);
+    return v;
 }
 
 void frmNewCheck::fillSubscriberPane()

@@ -1,11 +1,15 @@
 #include "checkin/frmNewCheck.h"
 
 #include "checkin/frmNewSearch.h"
+#include "foundation/CodeTables.h"
 #include "foundation/ErrorReport.h"
+#include "foundation/LibDb.h"
 #include "foundation/LibEnv.h"
+#include "foundation/Messages.h"
 #include "foundation/OperLog.h"
 #include "foundation/QKBaseData.h"
 #include "foundation/WindowHelpers.h"
+#include "marc/MarcStore.h"
 #include "marc/worksheet/MarcWorksheet.h"
 #include "platform/DockFrame.h"
 #include "platform/MessageBox.h"
@@ -91,7 +95,7 @@ DockFrame *nestedFrame(QWidget *parent, const char *name, const DockLayout &layo
 // parameters; the issue window, batches and check-in itself. Their handlers test the
 // subscriber's right first, so that they refuse a worker outside its location once enabled.
 const char *const kMainNotBuilt[]
-    = { "cmdInsMarc", "cmdDelMarc", "cmdSimpMarc", "cmdSameMarc", "cmdSave", "cmdFindText", "cmdDeleteAll" };
+    = { "cmdSameMarc", "cmdFindText", "cmdDeleteAll" };
 const char *const kSubNotBuilt[] = { "cmdNew", "cmdModify", "cmdDelete", "cmdConfig", "cmdAuto" };
 const char *const kChkNotBuilt[] = { "cmdNew", "cmdNewBatch", "cmdModify", "cmdDelete", "cmdCombine", "cmdPrevious",
     "cmdNext", "cmdAllCheck", "cmdAllUnCheck" };
@@ -345,6 +349,16 @@ void frmNewCheck::onMainCommand(DockCommand *c)
         dsMain->command(QStringLiteral("cmbContent"))->setToolText(QString());
     } else if (key == QLatin1String("cmdSwitch")) {
         setMarcMode(!marcMode());
+    } else if (key == QLatin1String("cmdInsMarc")) {
+        if (blnWorksheetActs() && vsfBM->m_MarcMode == 1)
+            (void)vsfBM->MARC_EDIT_InsertFieldBlank();
+    } else if (key == QLatin1String("cmdDelMarc")) {
+        if (blnWorksheetActs() && vsfBM->m_MarcMode == 1)
+            (void)vsfBM->MARC_EDIT_DeleteFields(QString());
+    } else if (key == QLatin1String("cmdSimpMarc")) {
+        cmdSimpMarc_Click();
+    } else if (key == QLatin1String("cmdSave")) {
+        subSaveMarcOrder();
     } else if (key == QLatin1String("cmdDeleteAll")) {
         if (LIB_CheckRight(QStringLiteral("5041"), 0) && blnLocaRightOrRefuse())
             notBuiltYet();
@@ -354,6 +368,80 @@ void frmNewCheck::onMainCommand(DockCommand *c)
             QApplication::clipboard()->setText(spdMarcInfo->text(spdMarcInfo->activeCol(), spdMarcInfo->activeRow()));
         }
     }
+}
+
+bool frmNewCheck::blnWorksheetActs() const
+{
+    return spdMarcInfo->maxRows() > 0 && marcMode();
+}
+
+void frmNewCheck::cmdSimpMarc_Click()
+{
+    if (blnWorksheetActs()) {
+        m_blnSimple = !m_blnSimple;
+        vsfBM->subSimpleBM(m_blnSimple);
+        m_intMarcEditMode = vsfBM->m_MarcMode;
+    }
+    dsMain->command(QStringLiteral("cmdSimpMarc"))->setCheckedValue(m_blnSimple ? 1 : 0);
+}
+
+void frmNewCheck::subSaveMarcOrder()
+{
+    const int row = spdMarcInfo->activeRow();
+    if (spdMarcInfo->maxRows() == 0 || m_strCurPublCode.isEmpty() || row < 1 || row > m_varMarcInfo.rowCount)
+        return;
+    const bool shown = marcMode();
+    const bool writeRecord = shown && vsfBM->m_udtMarc.UseFlag.toString() != QLatin1String("4");
+    // a failed step ends the save with the grid as the user left it
+    const auto fail = [this, writeRecord]() {
+        LIB_DB_Rollback();
+        LIB_ShowError();
+        if (writeRecord && m_blnSimple && !vsfBM->blnSimpleShown())
+            vsfBM->subSimpleBM(true);
+    };
+    if (LIB_DB_BeginTrans() != 0) {
+        LIB_ShowError();
+        return;
+    }
+    if (writeRecord) {
+        if (m_blnSimple)
+            vsfBM->subSimpleBM(false);
+        MarcRecord rec = vsfBM->m_udtMarc;
+        (void)vsfBM->intGridToMarc(rec, 1);
+        if (intSaveMarc(rec, 2) != 0) {
+            fail();
+            return;
+        }
+        vsfBM->m_udtMarc = rec;
+        if (m_blnSimple)
+            vsfBM->subSimpleBM(true);
+    }
+    g_strSQL = strChkOrderUpdateSql(udtCurLine(), udtOrderEdit(), shown ? vsfBM->m_udtMarc.RecNo : QString());
+    if (LIB_DB_Execute(g_strSQL) != 0) {
+        fail();
+        return;
+    }
+    DbResult title;
+    if (shown) {
+        g_strSQL = QStringLiteral(" SELECT m_title,m_isbn,lang_code FROM marc WHERE marc_rec_no=")
+            + LIB_SqlStr(vsfBM->m_udtMarc.RecNo);
+        if (LIB_DB_SelectEx(g_strSQL, title) < 0) {
+            fail();
+            return;
+        }
+    }
+    if (LIB_DB_Commit() != 0) {
+        fail();
+        return;
+    }
+    // the list shows the title as stored: only once the commit has kept it
+    if (title.rowCount == 1) {
+        spdMarcInfo->setText(4, row, title.text(0, 0));
+        spdMarcInfo->setText(5, row, title.text(1, 0));
+        spdMarcInfo->setText(6, row, strGetLangName(title.text(2, 0)));
+    }
+    spdMarcInfo_Click(spdMarcInfo->activeCol(), row);
+    LIB_MsgBox(QStringLiteral("ICM002"));
 }
 
 void frmNewCheck::onSubCommand(DockCommand *c)

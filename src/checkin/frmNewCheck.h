@@ -73,6 +73,15 @@ public:
     int intCardColumns() const;
     // Title mode (title grid) or MARC mode (the record).
     bool marcMode() const;
+    // The library record numbered strMarcRecNo into the worksheet.
+    void subRefreshMarcDisplay(const QString &strMarcRecNo);
+    // The worksheet's record and the order pane's values saved in one transaction; nothing
+    // while no title is listed.
+    void subSaveMarcOrder();
+    // The order pane's values as the save writes them.
+    ChkOrderEdit udtOrderEdit() const;
+    // The simple-view switch's state.
+    bool blnSimpleOn() const { return m_blnSimple; }
     // The grid row (from 1) of a subscriber's first place row; 0 when it has none.
     int intSubscriberRow(const QString &location) const;
 
@@ -107,6 +116,10 @@ private:
     void onIssueClick(int col, int row);
     void onIssueSheetChanged(int oldSheet, int newSheet);
     void loadHoldings();
+    // The record numbered recNo shown in the view the switch holds, read-only when reviewed.
+    void subShowTitleRecord(const QString &recNo);
+    void cmdSimpMarc_Click();
+    bool blnWorksheetActs() const;
     void message(const QString &text) const;
     void notBuiltYet() const;
 
@@ -115,6 +128,7 @@ private:
     QStackedWidget *m_titleViews = nullptr;
     QString m_today;
     bool m_blnShownOnce = false;
+    bool m_blnSimple = false;
 };
 
 // Makes the window available to the command dispatcher.

@@ -222,4 +222,44 @@ TEST(SubscriberBlocks, ConsecutiveRowsOfOneLocationFormOneBlock)
     EXPECT_TRUE(LIB_SubscriberBlocks(DbResult()).isEmpty());
 }
 
+TEST(OrderPaneSave, NumbersAreTheirLeadingNumberTextsAreQuotedAndTheRecordOnlyWhenGiven)
+{
+    const struct
+    {
+        const char *typed, *written;
+    } numbers[] = {
+        { "13.5", "13.5" },
+        { "13.50元", "13.5" },
+        { "  7", "7" },
+        { "", "0" },
+        { "abc", "0" },
+        { "-2", "-2" },
+        { "1e3", "1000" },
+    };
+    const ChkLineKey line { "P'1", "202401", "123" };
+    for (const auto &n : numbers) {
+        ChkOrderEdit v;
+        v.Price = QString::fromUtf8(n.typed);
+        const QString sql = strChkOrderUpdateSql(line, v, QString());
+        EXPECT_TRUE(sql.contains(QStringLiteral(",peri_price=") + QString::fromUtf8(n.written) + u','))
+            << n.typed << ": " << sql.toStdString();
+    }
+    ChkOrderEdit v;
+    v.GetMode = QStringLiteral("07");
+    v.Carrier = QStringLiteral("002");
+    v.PublFreq = QStringLiteral("M");
+    v.MoneyCode = QStringLiteral("0001");
+    v.KindNo = QStringLiteral(" G25 ");
+    v.PeriType = QStringLiteral("2");
+    v.Qty = QStringLiteral("3");
+    v.Remark = QStringLiteral(" 读者's 说明 ");
+    EXPECT_EQ(strChkOrderUpdateSql(line, v, QStringLiteral("0000000042")).toStdString(),
+        " UPDATE m_peri_ord_detl SET get_mode_code='07',carrier_code='002',publ_freq='M',money_code='0001',"
+        "kind_no='G25',peri_type='2',peri_ord_qty=3,peri_price=0,peri_total_price=0,fore_price=0,"
+        "fore_total_price=0,remark='读者''s 说明',marc_rec_no='0000000042' WHERE publ_code='P''1' AND "
+        "peri_ord_year='202401' AND asord_no='123'");
+    EXPECT_FALSE(strChkOrderUpdateSql(line, v, QString()).contains(QStringLiteral("marc_rec_no")))
+        << "without a record the stored link stays";
+}
+
 } // namespace checkindata

@@ -160,6 +160,14 @@ int main(int argc, char **argv)
     w->subSearch(w->m_frmSearch->udtSearchArgs(0, QStringLiteral("中国图书馆")));
     if (!LIB_SaveScreenShot(w, out.filePath(QStringLiteral("frmNewCheck_cards.png"))))
         ++failed;
+    // the picked title's record in the worksheet's simple view
+    w->spdMarcInfo_Click(4, 1);
+    if (!w->marcMode())
+        w->dsMain->command(QStringLiteral("cmdSwitch"))->trigger();
+    w->dsMain->command(QStringLiteral("cmdSimpMarc"))->trigger();
+    QCoreApplication::processEvents();
+    if (!LIB_SaveScreenShot(w, out.filePath(QStringLiteral("frmNewCheck_marc_simple.png"))))
+        ++failed;
     if (!answerer.texts().isEmpty())
         std::fprintf(stderr, "boxes: %s\n", qPrintable(answerer.texts().join(u'|')));
     delete w;

@@ -358,15 +358,18 @@ void MarcWorksheet::MARC_BROWSE_ShowMarcPage(const QString &strMarcNo)
 
 void MarcWorksheet::subSimpleBM(bool blnSimple)
 {
+    // the check-in window's reviewed record stays read-only in both views
+    const bool keepReadOnly = m_host == WorksheetHost::NewCheck && m_MarcMode == 0;
     if (blnSimple) {
         intGridToMarc(m_udtMarc, 1);
         subShowSimpleMarc(m_udtMarc);
-        if (m_iMarcKind <= 1)
+        if (!keepReadOnly && (m_host == WorksheetHost::NewCheck || m_iMarcKind <= 1))
             m_MarcMode = 2;
     } else {
         subSimpleToMarc(m_udtMarc);
         subMarcToGrid(m_udtMarc);
-        m_MarcMode = 1;
+        if (!keepReadOnly)
+            m_MarcMode = 1;
     }
 }
 
