@@ -334,6 +334,27 @@ std::optional<QList<ChkExpectedIssue>> lstExpectedIssues(
     return out;
 }
 
+QString strConfigRefusal(const ChkConfigInput &in)
+{
+    const ChkNumbering &k = in.Numbering;
+    if (in.Begin > in.End)
+        return QStringLiteral("订购起始日期不能大于订购截止日期。");
+    if (in.ArrivalDaysEnabled && in.ArrivalDays == 0)
+        return QStringLiteral("起始天数不能为空。");
+    if (k.BegVol == 0 && k.BegIssue == 0 && k.BegTotalIssue == 0)
+        return QStringLiteral("起始卷，起始期，起始总期不能全部为空。");
+    const bool volAndIssue = k.BegVol != 0 && k.BegIssue != 0;
+    if (volAndIssue && k.QtyOfVol == 0)
+        return QStringLiteral("每卷期数不能为空。");
+    if (!k.Continuous && volAndIssue && k.BegIssue > k.QtyOfVol)
+        return QStringLiteral("起始期不能大于每卷期数。");
+    if (k.Continuous && k.VolBegIssue > k.BegIssue)
+        return QStringLiteral("首卷首期不能大于起始期。");
+    if (in.BindCopies + in.PresentCopies + in.ExchangeCopies != double(in.SubscribedCopies))
+        return QStringLiteral("装订，赠送，交换复本数之和应该等于订户复本数。");
+    return QString();
+}
+
 QString strPeriId(qint64 number)
 {
     return QString::number(number).rightJustified(kPeriIdDigits, u'0');

@@ -105,5 +105,20 @@ struct ChkExpectedIssue
 std::optional<QList<ChkExpectedIssue>> lstExpectedIssues(
     const ChkDateArgs &dates, const ChkNumbering &numbering, int count);
 
+// What the check-in parameters' OK checks before anything is written.
+struct ChkConfigInput
+{
+    QDate Begin, End;
+    bool ArrivalDaysEnabled = true;
+    int ArrivalDays = 0;
+    ChkNumbering Numbering;
+    double BindCopies = 0, PresentCopies = 0, ExchangeCopies = 0;
+    int SubscribedCopies = 0;
+};
+
+// The message that refuses the input, the first check that fails; empty when it may be
+// saved.
+QString strConfigRefusal(const ChkConfigInput &in);
+
 // An issue number as stored: ten decimal digits, zero-padded.
 QString strPeriId(qint64 number);

@@ -315,6 +315,53 @@ TEST(ExpectedIssues, ARunWithOneIssueThatCannotBeWrittenGivesNothing)
     EXPECT_TRUE(none->isEmpty());
 }
 
+TEST(ConfigChecks, EachRefusalInOrderAndTheInputsThatPass)
+{
+    const ChkConfigInput ok { predDay("2024-01-01"), predDay("2024-12-31"), true, 1,
+        ChkNumbering { 5, 1, 0, 0, 12, false, false }, 2, 1, 0, 3 };
+    const struct
+    {
+        void (*change)(ChkConfigInput &);
+        const char *message, *what;
+    } cases[] = {
+        { [](ChkConfigInput &) {}, "", "the defaults pass" },
+        { [](ChkConfigInput &c) { c.End = c.Begin; }, "", "a one-day period passes" },
+        { [](ChkConfigInput &c) { c.End = c.Begin.addDays(-1); }, "订购起始日期不能大于订购截止日期。",
+            "end first" },
+        { [](ChkConfigInput &c) { c.ArrivalDays = 0; }, "起始天数不能为空。", "no arrival days" },
+        { [](ChkConfigInput &c) { c.ArrivalDays = 0, c.ArrivalDaysEnabled = false; }, "",
+            "disabled box: 0 passes" },
+        { [](ChkConfigInput &c) { c.Numbering = ChkNumbering {}; }, "起始卷，起始期，起始总期不能全部为空。",
+            "no start number" },
+        { [](ChkConfigInput &c) {
+             c.Numbering = ChkNumbering { 3, 0, 0, 0, 0, false, false };
+         },
+            "", "start volume alone needs no issues per volume" },
+        { [](ChkConfigInput &c) {
+             c.Numbering = ChkNumbering { 0, 0, 0, 9, 0, false, false };
+         },
+            "", "start total alone passes" },
+        { [](ChkConfigInput &c) { c.Numbering.QtyOfVol = 0; }, "每卷期数不能为空。", "no issues per volume" },
+        { [](ChkConfigInput &c) { c.Numbering.BegIssue = 13; }, "起始期不能大于每卷期数。",
+            "issue past volume" },
+        { [](ChkConfigInput &c) { c.Numbering.BegIssue = 13, c.Numbering.Continuous = true; }, "",
+            "continuous: issue past volume size passes" },
+        { [](ChkConfigInput &c) { c.Numbering.Continuous = true, c.Numbering.VolBegIssue = 2; },
+            "首卷首期不能大于起始期。", "volume's first after the start" },
+        { [](ChkConfigInput &c) { c.PresentCopies = 0; }, "装订，赠送，交换复本数之和应该等于订户复本数。",
+            "copies 2 + 0 + 0 for 3" },
+        { [](ChkConfigInput &c) { c.BindCopies = 1.5, c.PresentCopies = 1.5; }, "",
+            "copies 1.5 + 1.5 for 3" },
+        { [](ChkConfigInput &c) { c.End = c.Begin.addDays(-1), c.ArrivalDays = 0; },
+            "订购起始日期不能大于订购截止日期。", "the first failing check speaks" },
+    };
+    for (const auto &c : cases) {
+        ChkConfigInput in = ok;
+        c.change(in);
+        EXPECT_EQ(strConfigRefusal(in), QString::fromUtf8(c.message)) << c.what;
+    }
+}
+
 TEST(IssueNumbering, IssueNumbersAreTenDigitsZeroPadded)
 {
     EXPECT_EQ(strPeriId(1), QStringLiteral("0000000001"));
