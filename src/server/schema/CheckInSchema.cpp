@@ -10,6 +10,8 @@ namespace {
 
     constexpr int kCheckInStep = 9000;
     constexpr int kCheckInReadStep = 9001;
+    constexpr int kPeriIdCounterStep = 9002;
+    constexpr int kPeriIdCounterRow = 1;
 
     // One row per order line and subscriber. Sending names ten of the columns when the
     // number has no earlier year to carry over from; the others stay NULL until the
@@ -97,6 +99,27 @@ namespace {
                 QStringLiteral("m_peri_chk_vol"));
     }
 
+    // count, OUT last: a block of count issue numbers, the counter raised and read by one
+    // statement on the counter session (as record numbers are drawn), so that two
+    // workstations generating at once never get the same numbers. A number drawn by a save
+    // that then rolls back is used up.
+    bool drawIssueNumbers(ProcContext &call)
+    {
+        const qlonglong count = qlonglong(call.number(0));
+        if (count < 1)
+            return call.fail(20104, QStringLiteral("issue numbers are drawn one or more at a time"));
+        QVariantList drawn;
+        if (!call.db.executeCounter(
+                QStringLiteral(
+                    "UPDATE peri_id_counter SET last_no=last_no+? WHERE counter_id=? RETURNING last_no"),
+                { count, kPeriIdCounterRow }, &drawn))
+            return false;
+        if (drawn.isEmpty() || drawn[0].isNull())
+            return call.fail(20103, QStringLiteral("no issue-number counter"));
+        call.setOutput(1, QString::number(drawn[0].toLongLong()));
+        return true;
+    }
+
 } // namespace
 
 void addCheckInSchema(Catalog &c)
@@ -114,6 +137,19 @@ void addCheckInSchema(Catalog &c)
                 { QStringLiteral("publ_code"), QStringLiteral("peri_ord_year"), QStringLiteral("asord_no"),
                     QStringLiteral("peri_no") } })
         .sql(QStringLiteral("CREATE INDEX IDX_M_PERI_ORD_DIST_LABEL ON m_peri_ord_dist_lst (upper(label))"));
+
+    // The last issue number handed out; it starts after the numbers already in the table.
+    c.step(kPeriIdCounterStep, QStringLiteral("check-in: the issue-number counter"))
+        .table(TableDef(QStringLiteral("peri_id_counter"))
+                   .integer(QStringLiteral("counter_id"))
+                   .notNull()
+                   .number(QStringLiteral("last_no"), 12)
+                   .notNull()
+                   .primaryKey(QStringLiteral("PK_PERI_ID_COUNTER"), { QStringLiteral("counter_id") }))
+        .sql(QStringLiteral("INSERT INTO peri_id_counter (counter_id, last_no) SELECT %1, "
+                            "COALESCE(MAX(CAST(peri_id AS BIGINT)), 0) FROM m_peri_chk_vol")
+                 .arg(kPeriIdCounterRow));
+    c.procedure(QStringLiteral("SP_reg_peri_ids"), 2, drawIssueNumbers, true);
 }
 
 } // namespace server

@@ -1,0 +1,66 @@
+#include "checkin/ExpectedIssues.h"
+
+#include "checkin/IssueNumbers.h"
+#include "foundation/ErrorState.h"
+#include "foundation/LibDb.h"
+
+namespace {
+
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+const QString kOrdinaryIssue = QStringLiteral("0");
+const QString kClaimsOn = QStringLiteral("0");
+
+} // namespace
+
+int intInsertExpectedIssues(const ChkLineKey &line, const QString &carrierCode, const QString &attachment,
+    const QList<ChkExpectedIssue> &issues)
+{
+    if (issues.isEmpty())
+        return 0;
+    qint64 first = 0;
+    if (!blnDrawIssueNumbers(int(issues.size()), first))
+        return -1;
+    static const QString insert = QStringLiteral(
+        "INSERT INTO m_peri_chk_vol (peri_id, publ_code, peri_ord_year, asord_no, cover_vol, cover_issue, "
+        "cover_issue_total, carrier_code, expect_date, aslack_date, publ_year, attachment, peri_no, "
+        "finish_flag, "
+        "peri_type) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    for (qsizetype i = 0; i < issues.size(); ++i) {
+        const ChkExpectedIssue &e = issues.at(i);
+        const int status = LIB_DB_Execute(insert,
+            { strPeriId(first + i), line.PublCode, line.OrdYear, line.AsordNo, e.Numbers.Vol, e.Numbers.Issue,
+                e.Numbers.Total, carrierCode, e.Dates.Expect, e.Dates.Claim, e.Dates.Year, attachment,
+                e.PeriNo, kClaimsOn, kOrdinaryIssue });
+        if (status != 0)
+            return status;
+    }
+    return 0;
+}
+
+int intRefreshExpectedIssues(const ChkLineKey &line, const QString &attachment, int claimDays)
+{
+    DbResult rows;
+    const int read
+        = LIB_DB_Select(QStringLiteral("SELECT peri_id, expect_date FROM m_peri_chk_vol WHERE publ_code=? "
+                                       "AND peri_ord_year=? AND asord_no=? ORDER BY peri_no"),
+            { line.PublCode, line.OrdYear, line.AsordNo }, rows);
+    if (read != 0)
+        return read;
+    static const QString update
+        = QStringLiteral("UPDATE m_peri_chk_vol SET attachment=?, aslack_date=? WHERE "
+                         "publ_code=? AND peri_ord_year=? AND asord_no=? AND peri_id=?");
+    for (int r = 0; r < rows.rowCount; ++r) {
+        const QString periId = rows.text(0, r);
+        const QDate expect = QDate::fromString(rows.text(1, r).trimmed(), kDateFormat);
+        if (!expect.isValid()) {
+            LIB_SetRunError(13, QStringLiteral("issue %1 has no usable expected date").arg(periId));
+            return -1;
+        }
+        const int status = LIB_DB_Execute(update,
+            { attachment, expect.addDays(claimDays).toString(kDateFormat), line.PublCode, line.OrdYear,
+                line.AsordNo, periId });
+        if (status != 0)
+            return status;
+    }
+    return 0;
+}

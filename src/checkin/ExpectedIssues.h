@@ -1,0 +1,19 @@
+#pragma once
+// The expected issues of an order line in the database: the rows of a generated run
+// written with issue numbers from the server's counter, and the refresh of an existing run
+// when another subscriber's parameters are saved. Both work inside the caller's
+// transaction and neither commits nor rolls back.
+
+#include "checkin/CheckInData.h"
+#include "checkin/IssuePrediction.h"
+
+// Writes the issues as new rows of the line (one statement each), their numbers drawn as
+// one block; peri_no, dates and printed numbers as the run gives them, finish_flag and
+// peri_type '0'. 0, or the failing status with the database error pending.
+[[nodiscard]] int intInsertExpectedIssues(const ChkLineKey &line, const QString &carrierCode,
+    const QString &attachment, const QList<ChkExpectedIssue> &issues);
+
+// Every issue of the line gets the attachment and, as its claim date, its expected date
+// plus claimDays; nothing else changes. Fails (-1, run-time error set) at the first
+// issue without a usable expected date; the caller rolls back.
+[[nodiscard]] int intRefreshExpectedIssues(const ChkLineKey &line, const QString &attachment, int claimDays);

@@ -1,0 +1,147 @@
+// Writing an order line's expected issues and refreshing them, inside the caller's
+// transaction, on both engines.
+#include "checkin/ExpectedIssues.h"
+
+#include "foundation/ErrorState.h"
+#include "foundation/LibDb.h"
+#include "platform/MessageBox.h"
+#include "support/CallerTransaction.h"
+#include "support/DbFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const ChkLineKey kExpLine { QStringLiteral("P01"), QStringLiteral("2024"), QStringLiteral("0001-0001") };
+const ChkLineKey kExpOtherLine { QStringLiteral("P01"), QStringLiteral("2024"), QStringLiteral("0001-0002") };
+
+class ExpectedIssueTest : public DbTest
+{
+protected:
+    static QList<ChkExpectedIssue> monthlyYear(int claimDays = 30)
+    {
+        const ChkDateArgs dates { QStringLiteral("f"), QDate(2024, 1, 1), 5, QDate(), 0, claimDays };
+        const auto issues = lstExpectedIssues(dates, ChkNumbering { 5, 1, 0, 100, 12, false, false }, 12);
+        EXPECT_TRUE(issues.has_value());
+        return issues.value_or(QList<ChkExpectedIssue> {});
+    }
+    static DbResult lineRows(const ChkLineKey &line)
+    {
+        DbResult r;
+        EXPECT_EQ(
+            LIB_DB_Select(QStringLiteral("SELECT peri_id, cover_vol, cover_issue, cover_issue_total, "
+                                         "carrier_code, expect_date, aslack_date, publ_year, attachment, "
+                                         "peri_no, finish_flag, peri_type FROM m_peri_chk_vol WHERE "
+                                         "asord_no=? ORDER BY peri_no"),
+                { line.AsordNo }, r),
+            0)
+            << g_strErrDesc.toStdString();
+        return r;
+    }
+    static int saveRun(const ChkLineKey &line, const QList<ChkExpectedIssue> &issues)
+    {
+        EXPECT_EQ(LIB_DB_BeginTrans(), 0);
+        const int status
+            = intInsertExpectedIssues(line, QStringLiteral("01"), QStringLiteral("光盘"), issues);
+        if (status == 0)
+            EXPECT_EQ(LIB_DB_Commit(), 0);
+        else
+            LIB_DB_Rollback();
+        return status;
+    }
+    platform::MessageBoxAnswerer boxes;
+};
+
+TEST_F(ExpectedIssueTest, ARunIsWrittenWithConsecutiveNumbersAndTheNextLineFollowsOn)
+{
+    ASSERT_EQ(saveRun(kExpLine, monthlyYear()), 0) << g_strErrDesc.toStdString();
+    const DbResult rows = lineRows(kExpLine);
+    ASSERT_EQ(rows.rowCount, 12);
+    const struct
+    {
+        int r;
+        const char *id, *vol, *issue, *total, *expect, *claim;
+    } cases[] = {
+        { 0, "0000000001", "5", "1", "100", "2024-01-05", "2024-02-04" },
+        { 1, "0000000002", "5", "2", "101", "2024-02-05", "2024-03-06" },
+        { 11, "0000000012", "5", "12", "111", "2024-12-05", "2025-01-04" },
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(rows.text(0, c.r), QString::fromLatin1(c.id));
+        EXPECT_EQ(rows.text(1, c.r), QString::fromLatin1(c.vol));
+        EXPECT_EQ(rows.text(2, c.r), QString::fromLatin1(c.issue));
+        EXPECT_EQ(rows.text(3, c.r), QString::fromLatin1(c.total));
+        EXPECT_EQ(rows.text(4, c.r), QStringLiteral("01"));
+        EXPECT_EQ(rows.text(5, c.r), QString::fromLatin1(c.expect));
+        EXPECT_EQ(rows.text(6, c.r), QString::fromLatin1(c.claim));
+        EXPECT_EQ(rows.text(7, c.r), QStringLiteral("2024"));
+        EXPECT_EQ(rows.text(8, c.r), QStringLiteral("光盘"));
+        EXPECT_EQ(rows.value(9, c.r).toInt(), c.r + 1);
+        EXPECT_EQ(rows.text(10, c.r), QStringLiteral("0"));
+        EXPECT_EQ(rows.text(11, c.r), QStringLiteral("0"));
+    }
+    ASSERT_EQ(saveRun(kExpOtherLine, monthlyYear()), 0) << g_strErrDesc.toStdString();
+    const DbResult other = lineRows(kExpOtherLine);
+    ASSERT_EQ(other.rowCount, 12);
+    EXPECT_EQ(other.text(0, 0), QStringLiteral("0000000013"));
+    EXPECT_EQ(other.text(0, 11), QStringLiteral("0000000024"));
+}
+
+TEST_F(ExpectedIssueTest, AnEmptyRunWritesNothingAndDrawsNoNumber)
+{
+    ASSERT_EQ(saveRun(kExpLine, {}), 0);
+    EXPECT_EQ(countOnSession(QStringLiteral("SELECT count(*) FROM m_peri_chk_vol")), 0);
+    EXPECT_EQ(countOnSession(QStringLiteral("SELECT last_no FROM peri_id_counter")), 0);
+}
+
+TEST_F(ExpectedIssueTest, AFailedTenthInsertLeavesNoIssueOfTheRun)
+{
+    // a row that holds the number the tenth issue draws, written past the counter
+    ASSERT_EQ(LIB_DB_Execute(QStringLiteral("INSERT INTO m_peri_chk_vol (peri_id, publ_code, peri_ord_year, "
+                                            "asord_no, peri_no) VALUES ('0000000010', 'X', '2023', 'X', 1)")),
+        0);
+    EXPECT_NE(saveRun(kExpLine, monthlyYear()), 0);
+    EXPECT_EQ(lineRows(kExpLine).rowCount, 0);
+    EXPECT_EQ(countOnSession(QStringLiteral("SELECT count(*) FROM m_peri_chk_vol")), 1);
+}
+
+TEST_F(ExpectedIssueTest, ARefreshRewritesOnlyAttachmentAndClaimDatesOfItsLine)
+{
+    ASSERT_EQ(saveRun(kExpLine, monthlyYear()), 0) << g_strErrDesc.toStdString();
+    ASSERT_EQ(saveRun(kExpOtherLine, monthlyYear()), 0) << g_strErrDesc.toStdString();
+    const DbResult before = lineRows(kExpLine);
+    ASSERT_EQ(LIB_DB_BeginTrans(), 0);
+    ASSERT_EQ(intRefreshExpectedIssues(kExpLine, QStringLiteral("磁带"), 10), 0)
+        << g_strErrDesc.toStdString();
+    ASSERT_EQ(LIB_DB_Commit(), 0);
+    const DbResult after = lineRows(kExpLine);
+    ASSERT_EQ(after.rowCount, 12);
+    for (int r = 0; r < 12; ++r) {
+        EXPECT_EQ(after.text(8, r), QStringLiteral("磁带"));
+        EXPECT_EQ(after.text(6, r),
+            QDate::fromString(after.text(5, r), QStringLiteral("yyyy-MM-dd"))
+                .addDays(10)
+                .toString(QStringLiteral("yyyy-MM-dd")));
+        for (const int c : { 0, 1, 2, 3, 4, 5, 7, 9, 10, 11 })
+            EXPECT_EQ(after.text(c, r), before.text(c, r)) << "column " << c << " row " << r;
+    }
+    EXPECT_EQ(after.text(6, 1), QStringLiteral("2024-02-15"));
+    const DbResult other = lineRows(kExpOtherLine);
+    EXPECT_EQ(other.text(8, 0), QStringLiteral("光盘"));
+    EXPECT_EQ(other.text(6, 0), QStringLiteral("2024-02-04"));
+    EXPECT_EQ(countOnSession(QStringLiteral("SELECT count(*) FROM m_peri_chk_vol")), 24);
+}
+
+TEST_F(ExpectedIssueTest, ARefreshStopsAtAnIssueWithoutAnExpectedDate)
+{
+    ASSERT_EQ(saveRun(kExpLine, monthlyYear()), 0) << g_strErrDesc.toStdString();
+    ASSERT_EQ(LIB_DB_Execute(QStringLiteral("UPDATE m_peri_chk_vol SET expect_date='' WHERE peri_no=5")), 0);
+    ASSERT_EQ(LIB_DB_BeginTrans(), 0);
+    EXPECT_NE(intRefreshExpectedIssues(kExpLine, QStringLiteral("磁带"), 10), 0);
+    LIB_DB_Rollback();
+    const DbResult rows = lineRows(kExpLine);
+    for (int r = 0; r < rows.rowCount; ++r)
+        EXPECT_EQ(rows.text(8, r), QStringLiteral("光盘")) << r;
+}
+
+} // namespace
