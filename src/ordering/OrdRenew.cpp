@@ -6,6 +6,7 @@
 #include "foundation/LibEnv.h"
 #include "foundation/OrderRecords.h"
 #include "foundation/QKBaseData.h"
+#include "ordering/OrdDbSteps.h"
 #include "ordering/OrdRowOps.h"
 
 #include <QHash>
@@ -44,29 +45,9 @@ bool blnRenewYearValid(const QString &year)
 
 namespace {
 
-int execute(const QString &sql)
-{
-    g_strSQL = sql;
-    g_intRet = LIB_DB_Execute(g_strSQL, 0);
-    return g_intRet == 0 ? 0 : -1;
-}
-
-int select(const QString &sql, DbResult &rows)
-{
-    g_strSQL = sql;
-    g_intRet = LIB_DB_Select(g_strSQL, rows);
-    return g_intRet == 0 ? 0 : -1;
-}
-
-int callProc(const QString &procedure, const QStringList &args)
-{
-    QStringList quoted;
-    for (const QString &a : args)
-        quoted << LIB_SqlStr(a);
-    g_strSQL = procedure + u' ' + quoted.join(u',');
-    g_intRet = LIB_DB_CallProc(g_strSQL, 0);
-    return g_intRet == 0 ? 0 : -1;
-}
+using ordsteps::callProc;
+using ordsteps::execute;
+using ordsteps::select;
 
 QString codeList(const QStringList &codes)
 {

@@ -7,6 +7,7 @@
 #include "foundation/OperLog.h"
 #include "foundation/OrderListText.h"
 #include "foundation/QKBaseData.h"
+#include "ordering/OrdDbSteps.h"
 
 #include <QHash>
 
@@ -25,29 +26,9 @@ QString lineWhere(const QString &publCode, const QString &yearBatch, const QStri
         .arg(LIB_SqlStr(publCode), LIB_SqlStr(yearBatch), LIB_SqlStr(asordNo));
 }
 
-int execute(const QString &sql)
-{
-    g_strSQL = sql;
-    g_intRet = LIB_DB_Execute(g_strSQL, 0);
-    return g_intRet == 0 ? 0 : -1;
-}
-
-int select(const QString &sql, DbResult &rows)
-{
-    g_strSQL = sql;
-    g_intRet = LIB_DB_Select(g_strSQL, rows);
-    return g_intRet == 0 ? 0 : -1;
-}
-
-int callProc(const QString &procedure, const QStringList &args)
-{
-    QStringList quoted;
-    for (const QString &a : args)
-        quoted << LIB_SqlStr(a);
-    g_strSQL = procedure + u' ' + quoted.join(u',');
-    g_intRet = LIB_DB_CallProc(g_strSQL, 0);
-    return g_intRet == 0 ? 0 : -1;
-}
+using ordsteps::callProc;
+using ordsteps::execute;
+using ordsteps::select;
 
 // Ends the transaction of a failed step and reports its error.
 int failed()
