@@ -30,6 +30,11 @@ TableDef &TableDef::real(const QString &c)
     return column(ColumnDef { c, ColType::Double, 0, 0, false, {} });
 }
 
+TableDef &TableDef::bytes(const QString &c)
+{
+    return column(ColumnDef { c, ColType::Bytes, 0, 0, false, {} });
+}
+
 TableDef &TableDef::notNull()
 {
     if (!columns.isEmpty())
@@ -117,6 +122,9 @@ QString columnSql(const ColumnDef &c, Engine engine)
         break;
     case ColType::Double:
         type = engine == Engine::SQLite ? QStringLiteral("real") : QStringLiteral("double precision");
+        break;
+    case ColType::Bytes:
+        type = engine == Engine::SQLite ? QStringLiteral("blob") : QStringLiteral("bytea");
         break;
     }
     QString sql = c.name + u' ' + type;

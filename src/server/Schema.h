@@ -17,7 +17,7 @@
 
 namespace server {
 
-enum class ColType { Text, Integer, Number, Double };
+enum class ColType { Text, Integer, Number, Double, Bytes };
 
 struct ColumnDef
 {
@@ -63,6 +63,8 @@ public:
     TableDef &integer(const QString &column);
     TableDef &number(const QString &column, int precision = 0, int scale = 0);
     TableDef &real(const QString &column);
+    // Bytes kept exactly as given (a file).
+    TableDef &bytes(const QString &column);
     TableDef &column(const ColumnDef &column);
     // Modifiers of the column declared last.
     TableDef &notNull();
