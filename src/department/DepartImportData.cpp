@@ -29,7 +29,8 @@ QString numberLiteral(double v)
     return QString::number(v, 'g', 15);
 }
 
-// One statement in a transaction of its own; rolled back on failure.
+// One statement in a transaction of its own (a savepoint inside a caller's); rolled back
+// on failure.
 int executeAlone(const QString &sql)
 {
     g_strSQL = sql;
@@ -121,6 +122,11 @@ DeptImportResult LIB_ImportDeptRows(
     const QString &publCode, const QString &year, const QString &place, const QList<QStringList> &rows)
 {
     DeptImportResult out;
+    // one wait for the log flush a sheet, not one a row
+    if (LIB_DB_BeginTrans() != 0) {
+        out.failed = true;
+        return out;
+    }
     for (const QStringList &row : rows) {
         int copies = 0;
         const bool inRange = blnDeptCopies(row.value(6), copies);
@@ -149,6 +155,11 @@ DeptImportResult LIB_ImportDeptRows(
             : QStringLiteral("转入有错：【%1】 今年份数超出范围！").arg(row.value(0));
         if (LIB_WriteRunLog(QString::fromLatin1(kOrdDepartmentLog), line) != 0)
             out.logLost = true;
+    }
+    if (LIB_DB_Commit() != 0) {
+        LIB_DB_Rollback();
+        out.failed = true;
+        out.stored = 0;
     }
     return out;
 }

@@ -36,10 +36,13 @@ struct DeptImportResult
     int stored = 0;
     int logged = 0; // refused by the server, each with its run-log line
     bool logLost = false;
+    bool failed = false; // the sheet's transaction could not begin or commit: nothing stored
 };
 
-// Stores every row with at least one copy under the batch and place. Upper-cases the
-// subscription number; title and ISSN in the wide form when the storage is wide.
+// Stores every row with at least one copy under the batch and place, the sheet in one
+// transaction and each row in a savepoint of it, so that a refused row is taken back alone.
+// Upper-cases the subscription number; title and ISSN in the wide form when the storage is
+// wide. When the sheet's transaction fails, nothing is stored and the error is pending.
 DeptImportResult LIB_ImportDeptRows(
     const QString &publCode, const QString &year, const QString &place, const QList<QStringList> &rows);
 

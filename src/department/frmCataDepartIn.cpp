@@ -308,6 +308,10 @@ void frmCataDepartIn::onImport()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const DeptImportResult result = LIB_ImportDeptRows(strPublCode, strYear, place, rows);
     QApplication::restoreOverrideCursor();
+    if (result.failed) {
+        LIB_ShowError();
+        return;
+    }
     if (result.logged > 0)
         LIB_MsgBox(QStringLiteral("E转入中出现了错误！参考 ") + LIB_GetEnv(13).toString()
             + QString::fromLatin1(kOrdDepartmentLog)

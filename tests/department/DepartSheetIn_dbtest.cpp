@@ -13,6 +13,7 @@
 #include "printing/PrintTable.h"
 #include "printing/frmFlexPrint.h"
 #include "shell/CommandTable.h"
+#include "support/RefusedCommit.h"
 
 #include <QDate>
 #include <QFileDialog>
@@ -239,6 +240,19 @@ TEST_F(DeptSheetIn, RepeatedImportStoresNothingAndLogsEveryRowWithCopies)
     EXPECT_EQ(logLines(),
         (QStringList { "转入有错：【a01】 已有该记录！", "转入有错：【A04】 已有该记录！",
             "转入有错：【A05】 已有该记录！" }));
+}
+
+TEST_F(DeptSheetIn, ARefusedCommitStoresNoRowOfTheSheetAndSaysSo)
+{
+    open();
+    browse(sheet(QStringLiteral("邮局发行_202501_东区阅览室_L1.xlsx"), kFilled));
+    ASSERT_TRUE(refuseCommitsWriting(QStringLiteral("m_peri_asord_dept")));
+    const QStringList boxes = importSheet();
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+    EXPECT_FALSE(boxes.first().contains(QStringLiteral("转入完成"))) << boxes.first().toStdString();
+    EXPECT_TRUE(stored().isEmpty());
+    EXPECT_TRUE(logLines().isEmpty()) << "no row was refused by itself";
+    EXPECT_EQ(count(QStringLiteral("select count(*) from log_detl where log_type='50012'")), 0);
 }
 
 TEST_F(DeptSheetIn, RowsGoUnderTheBatchOfTheListsAndThePlaceOfTheFileName)
