@@ -51,19 +51,6 @@ QString transactionStamp(const QString &dateTime)
         + dateTime.mid(13, 2) + QStringLiteral("00.0");
 }
 
-// Takes away every field of the tag and adds one with the data.
-bool replaceField(MarcRecord &rec, const QString &tag, const QString &data)
-{
-    for (;;) {
-        strResetMarcPos();
-        if (strGetField(rec, tag).isEmpty())
-            break;
-        if (intDeleteField(rec, tag) != 0)
-            return false;
-    }
-    return intAddField(rec, MakeField(tag, QString(), data)) == 0;
-}
-
 } // namespace
 
 QString LIB_BatchCallText(const QString &procedure, const QStringList &args)
@@ -221,8 +208,8 @@ QString BatchOrderRun::cataRecordOf(const QString &asordNo, const QString &recNo
         return notTaken(asordNo);
     rec.RecNo = no.rightJustified(10, u'0');
     const QString now = LIB_GetEnv(kEnvDateTime).toString();
-    if (!replaceField(rec, QStringLiteral("001"), rec.RecNo)
-        || !replaceField(rec, QStringLiteral("005"), transactionStamp(now)))
+    if (intSetOnlyField(rec, QStringLiteral("001"), rec.RecNo) != 0
+        || intSetOnlyField(rec, QStringLiteral("005"), transactionStamp(now)) != 0)
         return notTaken(asordNo);
     rec.CataDate = now.left(10);
     rec.CataOper = m_worker;

@@ -413,6 +413,13 @@ int intDeleteField(MarcRecord &rec, const QString &tag)
     return 0;
 }
 
+int intSetOnlyField(MarcRecord &rec, const QString &tag, const QString &data)
+{
+    if (intDeleteField(rec, tag) != 0)
+        return -1;
+    return intAddField(rec, MakeField(tag, QString(), data));
+}
+
 int intSortFields(MarcRecord &rec)
 {
     const int n = entryCount(rec);

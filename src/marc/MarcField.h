@@ -33,6 +33,9 @@ int intAddField(MarcRecord &rec, const MarcField &field);
 int intReplaceField(MarcRecord &rec, int index, const MarcField &field);
 int intSetSubfield(MarcRecord &rec, const QString &spec, const QString &value);
 int intDeleteField(MarcRecord &rec, const QString &tag);
+// Every field of the tag taken away and one field with the data added in their place:
+// 0, or -1 when the record would grow beyond 99999 bytes.
+int intSetOnlyField(MarcRecord &rec, const QString &tag, const QString &data);
 // 0; -1 and the record unchanged for an index outside the directory.
 int intDeleteFieldAt(MarcRecord &rec, int index);
 int intSortFields(MarcRecord &rec);

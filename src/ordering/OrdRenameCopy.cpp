@@ -21,19 +21,6 @@ QString strRenamedNo(const QString &asordNo)
 
 namespace {
 
-// Every field of the tag taken away and one with the data added.
-bool blnSetControlField(MarcRecord &rec, const QString &tag, const QString &data)
-{
-    for (;;) {
-        strResetMarcPos();
-        if (strGetField(rec, tag).isEmpty())
-            break;
-        if (intDeleteField(rec, tag) != 0)
-            return false;
-    }
-    return intAddField(rec, MakeField(tag, QString(), data)) == 0;
-}
-
 QString lineWhere(const OrdLineKey &k)
 {
     return QStringLiteral(" WHERE publ_code=%1 AND peri_ord_year=%2 AND asord_no=%3")
@@ -65,8 +52,8 @@ int copyInside(const OrdLineKey &source, bool sent, QString &newMarcNo)
     const QString now = LIB_GetEnv(0).toString();
     rec.CataDate = LIB_GetEnv(1).toString().left(10);
     rec.CataOper = LIB_GetEnv(4).toString();
-    if (!blnSetControlField(rec, QStringLiteral("001"), rec.RecNo)
-        || !blnSetControlField(rec, QStringLiteral("005"), str005Stamp(now)) || intSortFields(rec) != 0) {
+    if (intSetOnlyField(rec, QStringLiteral("001"), rec.RecNo) != 0
+        || intSetOnlyField(rec, QStringLiteral("005"), str005Stamp(now)) != 0 || intSortFields(rec) != 0) {
         LIB_SetRunError(20148, QStringLiteral("订购明细[%1]的MARC记录不能复制").arg(source.AsordNo));
         return -1;
     }
