@@ -11,6 +11,7 @@ namespace {
     constexpr int kCheckInStep = 9000;
     constexpr int kCheckInReadStep = 9001;
     constexpr int kPeriIdCounterStep = 9002;
+    constexpr int kClaimStep = 9003;
     constexpr int kPeriIdCounterRow = 1;
 
     // One row per order line and subscriber. Sending names ten of the columns when the
@@ -150,6 +151,23 @@ void addCheckInSchema(Catalog &c)
                             "COALESCE(MAX(CAST(peri_id AS BIGINT)), 0) FROM m_peri_chk_vol")
                  .arg(kPeriIdCounterRow));
     c.procedure(QStringLiteral("SP_reg_peri_ids"), 2, drawIssueNumbers, true);
+
+    // One row per claim made for an issue and subscriber; the late-issue search counts an
+    // issue's claims and dates its next one from the latest.
+    c.step(kClaimStep, QStringLiteral("check-in: claims made"))
+        .table(TableDef(QStringLiteral("m_aslack_rec"))
+                   .text(QStringLiteral("peri_id"), 10)
+                   .notNull()
+                   .text(QStringLiteral("location"), 20)
+                   .notNull()
+                   .text(QStringLiteral("aslack_detl_date"), 10)
+                   .integer(QStringLiteral("aslack_detl_qty"))
+                   .text(QStringLiteral("remark"), 200)
+                   .text(QStringLiteral("aslack_wkr"), 20)
+                   .index(QStringLiteral("IDX_M_ASLACK_REC_PERI"),
+                       { QStringLiteral("peri_id"), QStringLiteral("location") })
+                   .foreignKey(QStringLiteral("M_ASLACK_REC_REF_CHK_VOL"), { QStringLiteral("peri_id") },
+                       QStringLiteral("m_peri_chk_vol")));
 }
 
 } // namespace server
