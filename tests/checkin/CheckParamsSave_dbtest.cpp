@@ -3,6 +3,7 @@
 // on both engines.
 #include "CheckInTestData.h"
 
+#include "checkin/CheckParamsLoad.h"
 #include "checkin/CheckParamsSave.h"
 #include "foundation/ErrorState.h"
 #include "foundation/QKBaseData.h"
@@ -417,6 +418,168 @@ TEST_F(CheckParamsSaveTest, TwoStationsSavingAtOnceNeverShareAnIssueNumber)
     EXPECT_EQ(cell("select count(distinct peri_id) from m_peri_chk_vol where publ_code='P9'"), "4800");
     EXPECT_EQ(cell("select count(*) from LOG_DETL where LOG_TYPE='50022'"), "400");
     EXPECT_EQ(cell("select count(*) from m_peri_chk_cfg where publ_code='P9' and finish_flag='1'"), "400");
+}
+
+// --- loading what the dialog shows -------------------------------------------------------
+
+class CheckParamsLoadTest : public CheckParamsSaveTest
+{
+protected:
+    void SetUp() override
+    {
+        CheckParamsSaveTest::SetUp();
+        exec(QStringLiteral("insert into book_size (book_size_code, book_size_name, code_use_flag) values "
+                            "('16', '16开', '1'), ('32', '32开', '1'), ('08', '8开', '0')"));
+    }
+    int load(const QString &location = QStringLiteral("L1"))
+    {
+        return intLoadCheckParams(ChkLineKey { monthly.publ, monthly.year, monthly.no }, location,
+            QStringLiteral("F"), 2, lists, loaded);
+    }
+    CheckParamsLists lists;
+    CheckParamsLoaded loaded;
+};
+
+TEST_F(CheckParamsLoadTest, WhatASaveStoredIsLoadedBack)
+{
+    ASSERT_TRUE(save(yearOfMonthly())) << boxes.texts().join(u'\n').toStdString();
+    ASSERT_EQ(load(), 0) << g_strErrDesc.toStdString();
+    const CheckParamsInput &v = loaded.Values;
+    const struct
+    {
+        const char *field;
+        QString got, want;
+    } fields[] = {
+        { "arrival days", v.FstReceDate, "5" },
+        { "issues per year", v.QtyOfYear, "12" },
+        { "days between issues", v.DaysOfItems, "0" },
+        { "attachment", v.Attachment, "光盘" },
+        { "issues per volume", v.QtyOfVol, "12" },
+        { "claim days", v.DaysOfAslack + u'/' + v.AslackSecond + u'/' + v.AslackThird, "30/20/10" },
+        { "issues per bound volume", v.BindItemQty, "6" },
+        { "book size", v.BookSizeCode, "16" },
+        { "carrier", v.CarrierCode, "001" },
+        { "record", v.MarcRecNo, recNo },
+        { "start", v.BegVol + u'/' + v.BegIssue + u'/' + v.BegTotalIssue, "5/1/100" },
+        { "copies", v.BindCopyQty + u'/' + v.PresCopyQty + u'/' + v.ExchCopyQty, "2/0/0" },
+        { "issues kept", v.IssueKeepQty, "3" },
+        { "colour and style", v.Color + u'/' + v.Frame, "蓝/精装" },
+        { "first issue of the volume", v.VolBegIssue, "0" },
+    };
+    for (const auto &f : fields)
+        EXPECT_EQ(f.got, f.want) << f.field;
+    EXPECT_EQ(v.ChkBgnDate, QDate(2024, 1, 1));
+    EXPECT_EQ(v.BeginDate, QDate(2024, 1, 1));
+    EXPECT_EQ(v.EndDate, QDate(2024, 12, 31));
+    EXPECT_TRUE(v.AslackYsno && v.AutoUpdateLoca && v.BindYsno && v.CfgExists);
+    EXPECT_FALSE(v.Roman || v.IssueContinue);
+    EXPECT_TRUE(loaded.VolBegUnknown);
+    ASSERT_GE(loaded.AttachmentIndex, 0);
+    EXPECT_EQ(lists.Attachments.text(0, loaded.AttachmentIndex), "光盘");
+    EXPECT_EQ(loaded.BookSizeIndex, 0);
+    EXPECT_EQ(lists.BookSizes.rowCount, 2) << "only the active sizes";
+    EXPECT_TRUE(lists.Colors.contains(QStringLiteral("蓝")));
+    EXPECT_TRUE(lists.Frames.contains(QStringLiteral("精装")));
+    // what loading gives is saved as it is: the same order item and settings row
+    const QString item = orderItem(), settings = settingsOf("L1");
+    ASSERT_TRUE(save(loaded.Values)) << boxes.texts().join(u'\n').toStdString();
+    EXPECT_EQ(orderItem(), item);
+    EXPECT_EQ(settingsOf("L1"), settings);
+}
+
+TEST_F(CheckParamsLoadTest, WhatIsNotStoredGetsItsDefault)
+{
+    const struct
+    {
+        const char *what;
+        const char *sql; // run before loading
+        std::function<QString(const CheckParamsLoaded &)> shown;
+        const char *want;
+    } cases[] = {
+        { "no settings row", "delete from m_peri_chk_cfg where location='L1'",
+            [](const CheckParamsLoaded &l) {
+                const CheckParamsInput &v = l.Values;
+                return QStringList { v.BeginDate.toString(Qt::ISODate), v.EndDate.toString(Qt::ISODate),
+                    QString::number(v.AutoUpdateLoca), QString::number(v.BindYsno), v.BindCopyQty,
+                    QString::number(v.CfgExists), QString::number(v.IssueContinue), v.VolBegIssue,
+                    QString::number(l.VolBegUnknown), v.BegVol }
+                    .join(u'|');
+            },
+            "2024-01-01|2024-12-31|1|1|2|0|0|0|1|" },
+        { "no bound copies before the first save",
+            "update m_peri_chk_cfg set bind_copy_qty=0, finish_flag='0'",
+            [](const CheckParamsLoaded &l) { return l.Values.BindCopyQty; }, "2" },
+        { "no bound copies saved", "update m_peri_chk_cfg set bind_copy_qty=0, finish_flag='1'",
+            [](const CheckParamsLoaded &l) { return l.Values.BindCopyQty; }, "0" },
+        { "0 arrival days", "update m_peri_ord_detl set fst_rece_date='0'",
+            [](const CheckParamsLoaded &l) { return l.Values.FstReceDate; }, "1" },
+        { "no arrival days", "update m_peri_ord_detl set fst_rece_date=null",
+            [](const CheckParamsLoaded &l) { return l.Values.FstReceDate; }, "1" },
+        { "no first expected date", "update m_peri_ord_detl set chk_bgn_date=null",
+            [](const CheckParamsLoaded &l) { return l.Values.ChkBgnDate.toString(Qt::ISODate); },
+            "2024-01-01" },
+        { "no order period", "update m_peri_chk_cfg set begin_date=null, end_date=''",
+            [](const CheckParamsLoaded &l) {
+                return l.Values.BeginDate.toString(Qt::ISODate) + u'/'
+                    + l.Values.EndDate.toString(Qt::ISODate);
+            },
+            "2024-01-01/2024-12-31" },
+        { "an active book size", "update m_peri_ord_detl set book_size_code='32'",
+            [](const CheckParamsLoaded &l) {
+                return QString::number(l.BookSizeIndex) + u'/' + l.Values.BookSizeCode;
+            },
+            "1/32" },
+        { "a book size no longer active", "update m_peri_ord_detl set book_size_code='08'",
+            [](const CheckParamsLoaded &l) {
+                return QString::number(l.BookSizeIndex) + u'/' + l.Values.BookSizeCode;
+            },
+            "-1/" },
+        { "no book size", "update m_peri_ord_detl set book_size_code=null",
+            [](const CheckParamsLoaded &l) {
+                return QString::number(l.BookSizeIndex) + u'/' + l.Values.BookSizeCode;
+            },
+            "0/16" },
+        { "claims off, Roman numerals on", "update m_peri_ord_detl set aslack_ysno='0', code1='1'",
+            [](const CheckParamsLoaded &l) {
+                return QString::number(l.Values.AslackYsno) + QString::number(l.Values.Roman);
+            },
+            "01" },
+        { "no claim flag", "update m_peri_ord_detl set aslack_ysno=null",
+            [](const CheckParamsLoaded &l) { return QString::number(l.Values.AslackYsno); }, "1" },
+        { "continuous from a known first issue",
+            "update m_peri_chk_cfg set issue_continue='1', vol_beg_issue='25'",
+            [](const CheckParamsLoaded &l) {
+                return QString::number(l.Values.IssueContinue) + u'/' + l.Values.VolBegIssue + u'/'
+                    + QString::number(l.VolBegUnknown);
+            },
+            "1/25/0" },
+    };
+    for (const auto &c : cases) {
+        exec(QStringLiteral("delete from m_peri_chk_cfg"));
+        exec(QStringLiteral(
+            "insert into m_peri_chk_cfg (publ_code, peri_ord_year, asord_no, location, begin_date, "
+            "end_date, auto_update_loca, bind_ysno, bind_copy_qty, finish_flag) values ('P1', "
+            "'202401', '0001', 'L1', '2024-03-01', '2024-12-31', '1', '1', 2, '1')"));
+        exec(QStringLiteral("update m_peri_ord_detl set fst_rece_date='3', chk_bgn_date='2024-02-01', "
+                            "book_size_code='16', aslack_ysno='1', code1='0'"));
+        exec(QString::fromUtf8(c.sql));
+        ASSERT_EQ(load(), 0) << c.what << g_strErrDesc.toStdString();
+        EXPECT_EQ(c.shown(loaded), QString::fromUtf8(c.want)) << c.what;
+    }
+}
+
+TEST_F(CheckParamsLoadTest, AStoredDateThatIsNoDateStopsTheLoadingWithWhatCameBefore)
+{
+    exec(QStringLiteral("update m_peri_ord_detl set fst_rece_date='4', attachment='光盘'"));
+    exec(
+        QStringLiteral("update m_peri_chk_cfg set begin_date='2024-13-01', beg_vol='7' where location='L1'"));
+    EXPECT_NE(load(), 0);
+    EXPECT_TRUE(LIB_ErrorPending());
+    EXPECT_EQ(loaded.Values.FstReceDate, "4") << "the order item came before";
+    EXPECT_GE(loaded.AttachmentIndex, 0);
+    EXPECT_EQ(loaded.Values.BegVol, "") << "the settings row did not load";
+    LIB_ClearErrState();
+    LIB_ClearRunError();
 }
 
 } // namespace

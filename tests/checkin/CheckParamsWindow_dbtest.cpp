@@ -345,4 +345,18 @@ TEST_F(CheckParamsWindow, AFailedTenthIssueLeavesNothingSavedAndTheDialogAsTyped
     EXPECT_FALSE(g_blnRomanNo);
 }
 
+TEST_F(CheckParamsWindow, AStoredDateThatIsNoDateIsReportedAndTheDialogShowsWhatWasLoaded)
+{
+    exec(QStringLiteral("update m_peri_ord_detl set fst_rece_date='4'"));
+    exec(QStringLiteral("update m_peri_chk_cfg set begin_date='2024-13-01' where location='L1'"));
+    openOnJournal();
+    boxes.clear();
+    withDialog(1, [&](frmNewConfig &d) {
+        EXPECT_EQ(boxes.shown().size(), 1) << "the failure is reported as the dialog loads";
+        EXPECT_EQ(d.txtFstReceDate->text(), "4");
+        // loading stopped before the enabling by the frequency code
+        EXPECT_TRUE(d.txtQtyOfYear->isEnabled());
+    });
+}
+
 } // namespace checkparamswindow
