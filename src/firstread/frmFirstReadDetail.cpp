@@ -22,6 +22,14 @@ void heads(SpdGrid *g, const char *const *names, int count)
         g->setText(c, 0, QString::fromUtf8(names[c - 1]));
 }
 
+// Each shown column as wide as its caption and the texts of its first rows.
+void fitColumns(SpdGrid *g)
+{
+    for (int c = 1; c <= g->maxCols(); ++c)
+        if (!g->colHidden(c))
+            g->setColWidth(c, g->maxTextColWidth(c) + 1);
+}
+
 } // namespace
 
 frmFirstReadDetail::frmFirstReadDetail(QWidget *parent)
@@ -47,6 +55,8 @@ frmFirstReadDetail::frmFirstReadDetail(QWidget *parent)
     spdNotiDetail->setColHidden(kFiPeriId, true);
     spdNotiDetail->setColHidden(kFiPublYear, true);
     spdNotiDetail->setMaxRows(0);
+    fitColumns(spdResult);
+    fitColumns(spdNotiDetail);
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(2);
@@ -93,6 +103,7 @@ void frmFirstReadDetail::fillTitles(const DbResult &rows)
             g->setText(kFrLocation, r, rows.text(kFrfLocation, i));
             g->setText(kFrPublCode, r, publ);
         }
+        fitColumns(g);
         g->setRedraw(drawing);
     }
     if (g->maxRows() > 0) {
@@ -142,6 +153,7 @@ void frmFirstReadDetail::subGetNotiDetail(int intRow)
         g->setText(kFiPeriId, r, is.PeriId);
         g->setText(kFiPublYear, r, is.PublYear);
     }
+    fitColumns(g);
     g->setRedraw(drawing);
     m_intListedRow = intRow;
     if (afterListing)

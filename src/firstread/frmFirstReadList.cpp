@@ -106,8 +106,11 @@ frmFirstReadDetail *frmFirstReadList::ShowListForm(const QString &sKey, const QS
     }
     auto *w = new frmFirstReadDetail;
     doc = dsMain->addDocument(sKey, sCaption, w, false);
-    if (sKey == kResultKey)
+    if (sKey == kResultKey) {
+        // the frame's one document: its caption shows, it is neither closed nor made small
+        doc->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         dsMain->maximize(doc);
+    }
     return w;
 }
 

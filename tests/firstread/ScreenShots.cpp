@@ -6,8 +6,10 @@
 #include "firstread/frmFirstReadDetail.h"
 #include "firstread/frmFirstReadList.h"
 #include "firstread/frmFirstReadTree.h"
+#include "foundation/CodeTables.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
+#include "foundation/LoginState.h"
 #include "foundation/QKBaseData.h"
 #include "foundation/Startup.h"
 #include "platform/MessageBox.h"
@@ -53,6 +55,8 @@ bool addRows()
 {
     for (const char *sql :
         { "INSERT INTO publish_busi (publ_code, publ_name) VALUES ('102', '邮局报刊发行局')",
+            "INSERT INTO publish_sort (publ_code, oper_type, sequence) VALUES ('102', '1', 0)",
+            "INSERT INTO location_lst (location, location_name) VALUES ('01', '东区阅览室')",
             "INSERT INTO m_peri_ord_lst (publ_code, peri_ord_year, peri_ord_date, resp_wkr, peri_ord_flag) "
             "VALUES "
             "('102', '202601', '2025-11-30', 'SUPR', '1')",
@@ -134,6 +138,8 @@ int main(int argc, char **argv)
     LIB_StartUp(QString());
     if (!addRows())
         return fail("cannot add the rows of the screenshots");
+    if (intLoadCodeTables() != 0 || intLoadPublisher(QStringLiteral("-1")) != 0)
+        return fail("cannot load the code tables");
     g_strUserNo = QStringLiteral("SUPR");
     g_udtChkSearchPath[0] = { QStringLiteral("02"), QStringLiteral("刊名"), 0 };
     g_udtChkSearchPath[1] = { QStringLiteral("05"), QStringLiteral("ISSN"), 0 };
