@@ -5,6 +5,7 @@
 
 #include "shell/CommandTable.h"
 
+#include <QHeaderView>
 #include <QTreeWidget>
 
 namespace {
@@ -66,6 +67,13 @@ TEST_F(FirstReadWindow, TheTreeShowsYearsWithEveryReaderAndAReaderListsItsTitles
     clickCell(titles(), kFrTitle, 3);
     clickCell(titles(), kFrTitle, 1);
     EXPECT_TRUE(tickedRows().isEmpty());
+    // a click on the titles' caption row empties the issues
+    QHeaderView *head = titles()->horizontalHeader();
+    QTest::mouseClick(head->viewport(), Qt::LeftButton, {},
+        QPoint(head->sectionViewportPosition(kFrTitle - 1) + 5, head->height() / 2));
+    searchtest::settle();
+    EXPECT_EQ(issues()->maxRows(), 0);
+    clickCell(titles(), kFrTitle, 1);
 
     // a reader without titles in the year: no titles, the issues as they were
     clickNode(QStringLiteral("LP2023R01"));
