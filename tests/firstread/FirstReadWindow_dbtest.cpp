@@ -87,6 +87,19 @@ TEST_F(FirstReadWindow, TheTreeShowsYearsWithEveryReaderAndAReaderListsItsTitles
     clickNode(QStringLiteral("P2023"));
     EXPECT_EQ(titles()->maxRows(), 0);
     EXPECT_EQ(issues()->maxRows(), 0);
+
+    // "展开" opens every year and lists the selected reader's titles anew
+    tree()->collapseAll();
+    tree()->setCurrentItem(node(QStringLiteral("LP2024R02")));
+    clickTool(frame->m_frmFirstReadTree->dsTree, "tbTree", "cmdExpand");
+    EXPECT_TRUE(tree()->topLevelItem(0)->isExpanded() && tree()->topLevelItem(1)->isExpanded());
+    EXPECT_EQ(titleRows(), QStringList({ "123/L1/R02" }));
+    // "刷新" reads the tree again; the grids keep their rows
+    addReader(QStringLiteral("R00"), QStringLiteral("赵老师"), QString());
+    clickTool(frame->m_frmFirstReadTree->dsTree, "tbTree", "cmdRefresh");
+    EXPECT_EQ(tree()->topLevelItem(0)->childCount(), 3);
+    EXPECT_EQ(frmFirstReadTree::keyOf(tree()->topLevelItem(0)->child(0)), "LP2024R00");
+    EXPECT_EQ(titleRows(), QStringList({ "123/L1/R02" }));
 }
 
 TEST_F(FirstReadWindow, TitlesAreFoundByBarcodeSubscriptionNumberYearAndReader)
