@@ -2,26 +2,18 @@
 // The find dialog of the catalogue window: a text searched in the cells of the current title
 // list, up or down from the selected row; its history and options live as long as the dialog.
 
-#include <QDialog>
+#include "catalog/FindTextDialog.h"
 
 class frmCataLog;
-class QCheckBox;
-class QComboBox;
-class QPushButton;
-class QRadioButton;
 
-class frmCataFindText : public QDialog
+class frmCataFindText : public FindTextDialog
 {
 public:
     frmCataFindText(frmCataLog *owner);
 
-    QComboBox *cmbValue = nullptr;
-    QCheckBox *chkWhole = nullptr, *chkCase = nullptr;
-    QRadioButton *optWay[2] = {};
-    QPushButton *cmdFind = nullptr, *cmdCancel = nullptr;
-    bool m_blnFound = false;
-
-    void findNext();
+protected:
+    int intFindRow(const QString &value, bool down, bool whole, bool caseBox) override;
+    void showFound(int row) override;
 
 private:
     frmCataLog *m_owner;

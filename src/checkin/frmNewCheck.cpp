@@ -1,6 +1,7 @@
 #include "checkin/frmNewCheck.h"
 
 #include "checkin/frmNewConfig.h"
+#include "checkin/frmNewFindText.h"
 #include "checkin/frmNewSearch.h"
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorReport.h"
@@ -92,11 +93,11 @@ DockFrame *nestedFrame(QWidget *parent, const char *name, const DockLayout &layo
 }
 
 // The commands that wait for windows and operations still to come: the worksheet's editing
-// and saving, the find dialog, the batch deletion; the subscriber editor and the check-in
+// and saving, the batch deletion; the subscriber editor and the check-in
 // parameters; the issue window, batches and check-in itself. Their handlers test the
 // subscriber's right first, so that they refuse a worker outside its location once enabled.
 const char *const kMainNotBuilt[]
-    = { "cmdSameMarc", "cmdFindText", "cmdDeleteAll" };
+    = { "cmdSameMarc", "cmdDeleteAll" };
 const char *const kSubNotBuilt[] = { "cmdNew", "cmdModify", "cmdDelete", "cmdAuto" };
 const char *const kChkNotBuilt[] = { "cmdNew", "cmdNewBatch", "cmdModify", "cmdDelete", "cmdCombine", "cmdPrevious",
     "cmdNext", "cmdAllCheck", "cmdAllUnCheck" };
@@ -363,12 +364,26 @@ void frmNewCheck::onMainCommand(DockCommand *c)
     } else if (key == QLatin1String("cmdDeleteAll")) {
         if (LIB_CheckRight(QStringLiteral("5041"), 0) && blnLocaRightOrRefuse())
             notBuiltYet();
+    } else if (key == QLatin1String("cmdFindText")) {
+        if (spdMarcInfo->maxRows() > 0) {
+            if (!m_frmFindText)
+                m_frmFindText = new frmNewFindText(this);
+            m_frmFindText->show();
+            m_frmFindText->raise();
+            m_frmFindText->activateWindow();
+        }
     } else if (key == QLatin1String("cmdCopyText")) {
         if (spdMarcInfo->maxRows() > 0) {
             QApplication::clipboard()->clear();
             QApplication::clipboard()->setText(spdMarcInfo->text(spdMarcInfo->activeCol(), spdMarcInfo->activeRow()));
         }
     }
+}
+
+int frmNewCheck::intFindText(const QString &sValue, int iDirection, bool blnWhole, bool blnCaption, int iBegin) const
+{
+    const int row = spdMarcInfo->findText(sValue, iDirection == 1, blnWhole, blnCaption, iBegin, false).y();
+    return row > 0 ? row : -1;
 }
 
 bool frmNewCheck::blnWorksheetActs() const

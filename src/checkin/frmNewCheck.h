@@ -15,6 +15,7 @@ class QLabel;
 class QSplitter;
 class QStackedWidget;
 class SpdGrid;
+class frmNewFindText;
 class frmNewSearch;
 
 // Sheets of the issue grid.
@@ -62,6 +63,13 @@ public:
     int m_intSplitH = 5565;
 
     ChkLineKey udtCurLine() const { return { m_strCurPublCode, m_strCurOrdYear, m_strCurAsordNo }; }
+
+    // The row of the first title after iBegin (iDirection 1) or before it (any other value)
+    // with a cell that holds sValue (that equals it, with blnWhole), over all its columns;
+    // with blnCaption letter case must match, without it case is ignored; -1 when none.
+    int intFindText(const QString &sValue, int iDirection, bool blnWhole, bool blnCaption, int iBegin) const;
+    // The find dialog, made on first use; it stays loaded with the window.
+    frmNewFindText *m_frmFindText = nullptr;
 
     // The title search with the pane's choices (see CheckInData.h).
     void subSearch(const ChkSearchArgs &args);
