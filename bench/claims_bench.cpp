@@ -20,6 +20,7 @@
 #include "foundation/LibEnv.h"
 #include "foundation/LoginState.h"
 #include "foundation/QKBaseData.h"
+#include "foundation/SysPara.h"
 #include "marc/MarcIdxPara.h"
 #include "marc/MarcStore.h"
 #include "platform/MessageBox.h"
@@ -29,6 +30,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QRadioButton>
 #include <QStringList>
 
 #include <cstdio>

@@ -67,9 +67,11 @@ QString optionConditions(
         sql += QStringLiteral(" AND m.doc_type_code=") + q(args.DocType);
     if (!args.GetMode.isEmpty())
         sql += QStringLiteral(" AND %1.get_mode_code=%2").arg(item, q(args.GetMode));
+    // The year list holds the first four characters of the batches; compared through substr,
+    // the year does not lead SQLite to look subscribers up by a range of batches in place of
+    // their whole order-line key.
     if (!args.Year.isEmpty())
-        sql += QStringLiteral(" AND %1.peri_ord_year LIKE %2 ESCAPE '!'")
-                   .arg(line, q(LIB_LikePrefixPattern(args.Year)));
+        sql += QStringLiteral(" AND substr(%1.peri_ord_year,1,4)=%2").arg(line, q(args.Year));
     if (!args.Location.isEmpty())
         sql += QStringLiteral(" AND %1.location=%2").arg(loca, q(args.Location));
     if (!args.Key.isEmpty()) {
