@@ -5,6 +5,7 @@
 // (scripts/screenshot.sh).
 #include "../support/ScreenShotHome.h"
 #include "claims/frmNewAskLack.h"
+#include "foundation/CodeTables.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
 #include "foundation/LoginState.h"
@@ -174,7 +175,12 @@ int main(int argc, char **argv)
         return fail("cannot write the settings file");
     platform::MessageBoxAnswerer answerer;
     LIB_StartUp(QString());
-    if (!addRows())
+    if (!addRows()
+        || !run(QStringLiteral(
+            "INSERT INTO location_lst (location, location_name, location_property, short_loca_name, "
+            "loca_use) VALUES ('01', '总馆期刊阅览室', '1', '总馆', '1'), ('02', '分馆阅览室', '1', "
+            "'分馆', '1')"))
+        || intLoadCodeTables() != 0 || intInitQKBaseData() != 0)
         return fail("cannot add the rows of the screenshots");
     g_strUserNo = QStringLiteral("SUPR");
     g_udtChkSearchPath[0] = { QStringLiteral("02"), QStringLiteral("刊名"), 0 };
