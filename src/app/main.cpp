@@ -6,6 +6,7 @@
 #include "catalog/frmCataLog.h"
 #include "checkin/frmNewCheck.h"
 #include "firstread/frmFirstReadList.h"
+#include "claims/frmNewAskLack.h"
 #include "codetables/frmOptCode.h"
 
 #include "foundation/Startup.h"
@@ -70,6 +71,7 @@ int main(int argc, char **argv)
     LIB_RegisterOrderWindow();
     LIB_RegisterCheckInWindow();
     LIB_RegisterFirstReadWindow();
+    LIB_RegisterClaimsWindow();
     LIB_RegisterImportWindows();
     LIB_InstallAboutViewers();
     LIB_StartUp(command.login);

@@ -1,0 +1,433 @@
+#include "claims/ClaimsData.h"
+
+#include "catalog/CatalogueData.h"
+#include "checkin/ClaimRule.h"
+#include "foundation/CodeTables.h"
+#include "foundation/ErrorState.h"
+#include "foundation/MailQueue.h"
+#include "foundation/QKBaseData.h"
+#include "foundation/SearchPatterns.h"
+#include "foundation/TextHelpers.h"
+#include "printing/PrintTable.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+const QString kSubNumberPath = QStringLiteral("99");
+
+QString q(const QString &v)
+{
+    return LIB_SqlStr(v);
+}
+
+// Columns of the late-issue statement.
+enum SqlCol {
+    sPeriId,
+    sPublCode,
+    sLocation,
+    sOrdYear,
+    sAsordNo,
+    sTitle,
+    sIssn,
+    sPublYear,
+    sCoverVol,
+    sCoverIssue,
+    sExpectDate,
+    sOrdered,
+    sSecond,
+    sThird,
+    sMarcNo,
+    sFreq,
+    sPeriNo,
+    sPrice,
+    sRemark,
+    sReceived,
+    sClaims,
+    sLastClaim,
+    sDistLoca,
+    sLabel,
+};
+
+// Columns of the not-checked-in statement.
+enum UncheckedCol { uPublCode, uLocation, uOrdYear, uAsordNo, uTitle, uIssn, uMarcNo, uFreq, uPrice };
+
+// The conditions of the options shared by both searches; `line` is the alias of the table
+// that holds the order line key, `loca` that of the subscriber.
+QString optionConditions(
+    const LackSearchArgs &args, const QString &line, const QString &item, const QString &loca)
+{
+    QString sql;
+    if (!args.PublCode.isEmpty())
+        sql += QStringLiteral(" AND %1.publ_code=%2").arg(line, q(args.PublCode));
+    if (args.ShowType == kShowDue && !args.Today.isEmpty())
+        sql += QStringLiteral(" AND a.aslack_date<%1").arg(q(args.Today));
+    if (!args.DocType.isEmpty())
+        sql += QStringLiteral(" AND m.doc_type_code=") + q(args.DocType);
+    if (!args.GetMode.isEmpty())
+        sql += QStringLiteral(" AND %1.get_mode_code=%2").arg(item, q(args.GetMode));
+    // The year list holds the first four characters of the batches; compared through substr,
+    // the year does not lead SQLite to look subscribers up by a range of batches in place of
+    // their whole order-line key.
+    if (!args.Year.isEmpty())
+        sql += QStringLiteral(" AND substr(%1.peri_ord_year,1,4)=%2").arg(line, q(args.Year));
+    if (!args.Location.isEmpty())
+        sql += QStringLiteral(" AND %1.location=%2").arg(loca, q(args.Location));
+    if (!args.Key.isEmpty()) {
+        if (args.PathCode == kSubNumberPath)
+            sql += QStringLiteral(" AND %1.asord_no=%2").arg(line, q(args.Key));
+        else
+            sql += QStringLiteral(
+                " AND m.marc_rec_no IN (SELECT marc_rec_no FROM marc_idx WHERE marc_idx_grp=%1 AND "
+                "marc_idx_cont LIKE %2 ESCAPE '!')")
+                       .arg(q(args.PathCode), q(LIB_LikePrefixPattern(args.Key)));
+    }
+    return sql;
+}
+
+QString cover(const QString &vol, const QString &issue)
+{
+    return vol + QStringLiteral("卷") + issue + QStringLiteral("期");
+}
+
+bool sameIssueRow(const LackRow &row, const DbResult &r, int i)
+{
+    return row.PeriId == r.text(sPeriId, i) && row.Location == r.text(sLocation, i);
+}
+
+LackRow issueRow(const DbResult &r, int i)
+{
+    LackRow row;
+    row.PeriId = r.text(sPeriId, i);
+    row.PublCode = r.text(sPublCode, i);
+    row.Location = r.text(sLocation, i);
+    row.OrdYear = r.text(sOrdYear, i);
+    row.AsordNo = r.text(sAsordNo, i);
+    row.Title = r.text(sTitle, i);
+    row.Issn = r.text(sIssn, i);
+    row.PublYear = r.text(sPublYear, i);
+    row.Cover = cover(r.text(sCoverVol, i), r.text(sCoverIssue, i));
+    row.ExpectDate = r.text(sExpectDate, i);
+    row.Ordered = r.value(sOrdered, i).toInt();
+    row.Second = r.value(sSecond, i).toInt();
+    row.Third = r.value(sThird, i).toInt();
+    row.MarcNo = r.text(sMarcNo, i);
+    row.Freq = r.text(sFreq, i);
+    row.Price = r.value(sPrice, i).toDouble();
+    row.Remark = r.text(sRemark, i);
+    row.Received = r.value(sReceived, i).toInt();
+    row.Claims = r.value(sClaims, i).toInt();
+    row.LastClaim = r.text(sLastClaim, i);
+    return row;
+}
+
+void addShelfMark(LackRow &row, const DbResult &r, int i)
+{
+    const QString label = r.text(sLabel, i);
+    if (!label.isEmpty())
+        row.Shelf += strGetLocaName(r.text(sDistLoca, i)) + u':' + label;
+}
+
+// Show type 0 lists an issue once the interval since its latest claim has passed; with no
+// claim yet, or three and more, the issue's claim date (tested by the statement) decides.
+bool dueToday(const LackRow &row, const QDate &today)
+{
+    ClaimSettings settings;
+    settings.ClaimsOn = true;
+    settings.SecondDays = row.Second;
+    settings.ThirdDays = row.Third;
+    const std::optional<QDate> due = dtmNextClaimDue(row.Claims, row.LastClaim, settings);
+    return !due || today >= *due;
+}
+
+// The number a grid text begins with; 0 for an empty or other text.
+double leadingNumber(const QString &text)
+{
+    return LIB_Val(text);
+}
+
+} // namespace
+
+QStringList LIB_LackCaptions()
+{
+    return { QStringLiteral("是否催缺"), QStringLiteral("发行商"), QStringLiteral("订户"),
+        QStringLiteral("年度批次"), QStringLiteral("征订号"), QStringLiteral("刊名"), QStringLiteral("ISSN"),
+        QStringLiteral("出版年度"), QStringLiteral("卷期信息"), QStringLiteral("应到日期"),
+        QStringLiteral("催缺次数"), QStringLiteral("应到复本"), QStringLiteral("实到复本"),
+        QStringLiteral("催缺复本"), QStringLiteral("经手人"), QStringLiteral("催缺日期"),
+        QStringLiteral("说明"), QStringLiteral("PeriID<H>"), QStringLiteral("Location<H>"),
+        QStringLiteral("MarcNo<H>"), QStringLiteral("出版频率"), QStringLiteral("排架号"),
+        QStringLiteral("单价"), QStringLiteral("卷期说明") };
+}
+
+QString strLackSearchRefusal(
+    const QString &text, int pathPos, const QString &pathCode, bool anyOption, QString &key)
+{
+    key.clear();
+    const QString typed = text.trimmed();
+    if (typed.isEmpty())
+        return anyOption ? QString() : QStringLiteral("EQK001");
+    key = strCataSearchKey(typed, pathPos, pathCode);
+    return key.isEmpty() ? QStringLiteral("EBM003") : QString();
+}
+
+QString LIB_LackSearchSql(const LackSearchArgs &args)
+{
+    QString inner = QStringLiteral(
+        "SELECT a.peri_id, a.publ_code, c.location, a.peri_ord_year, a.asord_no, m.m_title, m.m_isbn, "
+        "a.publ_year, "
+        "a.cover_vol, a.cover_issue, a.expect_date, COALESCE(c.sub_peri_qty,0) AS sub_peri_qty, "
+        "COALESCE(b.aslack_second,0) AS aslack_second, COALESCE(b.aslack_third,0) AS aslack_third, "
+        "m.marc_rec_no, "
+        "b.publ_freq, a.peri_no, COALESCE(b.peri_price,0) AS peri_price, a.remark, "
+        "(SELECT COUNT(*) FROM m_peri_item i WHERE i.peri_id=a.peri_id AND i.location=c.location) AS "
+        "received, "
+        "(SELECT COUNT(*) FROM m_aslack_rec r WHERE r.peri_id=a.peri_id AND r.location=c.location) AS "
+        "claims, "
+        "(SELECT MAX(r.aslack_detl_date) FROM m_aslack_rec r WHERE r.peri_id=a.peri_id AND "
+        "r.location=c.location) "
+        "AS last_claim "
+        "FROM m_peri_chk_vol a JOIN m_peri_ord_detl b ON b.publ_code=a.publ_code AND "
+        "b.peri_ord_year=a.peri_ord_year "
+        "AND b.asord_no=a.asord_no JOIN m_sub_ord_lst c ON c.publ_code=a.publ_code AND "
+        "c.peri_ord_year=a.peri_ord_year "
+        "AND c.asord_no=a.asord_no JOIN marc m ON m.marc_rec_no=b.marc_rec_no "
+        "WHERE b.aslack_ysno='1' AND a.finish_flag='0'");
+    inner += optionConditions(args, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"));
+    if (args.ShowType == kShowGaps)
+        inner += QStringLiteral(
+            " AND EXISTS (SELECT 1 FROM m_peri_chk_vol v JOIN m_peri_item i ON i.peri_id=v.peri_id WHERE "
+            "v.publ_code=a.publ_code AND v.peri_ord_year=a.peri_ord_year AND v.asord_no=a.asord_no AND "
+            "v.peri_no>a.peri_no AND i.location=c.location)");
+    return QStringLiteral("SELECT x.*, d.dist_loca, d.label FROM (") + inner
+        + QStringLiteral(") x LEFT JOIN m_peri_ord_dist_lst d ON d.publ_code=x.publ_code AND "
+                         "d.peri_ord_year=x.peri_ord_year AND "
+                         "d.asord_no=x.asord_no AND d.location=x.location WHERE x.sub_peri_qty>x.received "
+                         "ORDER BY x.peri_no, x.peri_id, x.location, d.dist_loca");
+}
+
+QString LIB_UncheckedSearchSql(const LackSearchArgs &args)
+{
+    LackSearchArgs noDate = args;
+    noDate.Today.clear();
+    noDate.ShowType = kShowUnchecked;
+    return QStringLiteral("SELECT a.publ_code, c.location, a.peri_ord_year, a.asord_no, m.m_title, m.m_isbn, "
+                          "m.marc_rec_no, "
+                          "a.publ_freq, COALESCE(a.peri_price,0) AS peri_price FROM m_peri_ord_detl a JOIN "
+                          "m_peri_chk_cfg c ON "
+                          "c.publ_code=a.publ_code AND c.peri_ord_year=a.peri_ord_year AND "
+                          "c.asord_no=a.asord_no JOIN marc m ON "
+                          "m.marc_rec_no=a.marc_rec_no WHERE c.finish_flag='0'")
+        + optionConditions(noDate, QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("c"));
+}
+
+int intSearchLack(const LackSearchArgs &args, QVector<LackRow> &rows)
+{
+    DbResult r;
+    if (args.ShowType == kShowUnchecked) {
+        g_strSQL = LIB_UncheckedSearchSql(args);
+        if ((g_intRet = LIB_DB_SelectEx(g_strSQL, r)) != 0)
+            return -1;
+        QVector<LackRow> out;
+        out.reserve(r.rowCount);
+        for (int i = 0; i < r.rowCount; ++i) {
+            LackRow row;
+            row.IssueRow = false;
+            row.PublCode = r.text(uPublCode, i);
+            row.Location = r.text(uLocation, i);
+            row.OrdYear = r.text(uOrdYear, i);
+            row.AsordNo = r.text(uAsordNo, i);
+            row.Title = r.text(uTitle, i);
+            row.Issn = r.text(uIssn, i);
+            row.MarcNo = r.text(uMarcNo, i);
+            row.Freq = r.text(uFreq, i);
+            row.Price = r.value(uPrice, i).toDouble();
+            out.append(row);
+        }
+        rows = std::move(out);
+        return 0;
+    }
+    g_strSQL = LIB_LackSearchSql(args);
+    if ((g_intRet = LIB_DB_SelectEx(g_strSQL, r)) != 0)
+        return -1;
+    const QDate today = QDate::fromString(args.Today, QStringLiteral("yyyy-MM-dd"));
+    QVector<LackRow> out;
+    for (int i = 0; i < r.rowCount;) {
+        LackRow row = issueRow(r, i);
+        for (; i < r.rowCount && sameIssueRow(row, r, i); ++i)
+            addShelfMark(row, r, i);
+        if (args.ShowType != kShowDue || dueToday(row, today))
+            out.append(row);
+    }
+    rows = std::move(out);
+    return 0;
+}
+
+QStringList LIB_LackGridTexts(const LackRow &row, const QString &worker, const QString &today)
+{
+    QStringList t;
+    for (int c = 0; c <= kLackCols; ++c)
+        t.append(QString());
+    t[kLackTick] = QStringLiteral("0");
+    t[kLackPubl] = strGetPublName(row.PublCode);
+    t[kLackLoca] = strGetLocaName(row.Location);
+    t[kLackOrdYear] = row.OrdYear;
+    t[kLackAsordNo] = row.AsordNo;
+    t[kLackTitle] = row.Title;
+    t[kLackIssn] = row.Issn;
+    t[kLackWorker] = worker;
+    t[kLackClaimDate] = today;
+    t[kLackLocation] = row.Location;
+    t[kLackMarcNo] = row.MarcNo;
+    t[kLackFreq] = strGetFreqName(row.Freq);
+    t[kLackPrice] = QString::number(row.Price);
+    if (!row.IssueRow)
+        return t;
+    t[kLackPublYear] = row.PublYear;
+    t[kLackCover] = row.Cover;
+    t[kLackExpectDate] = row.ExpectDate;
+    t[kLackClaims] = QString::number(row.Claims);
+    t[kLackOrdered] = QString::number(row.Ordered);
+    t[kLackReceived] = QString::number(row.Received);
+    t[kLackToClaim] = QString::number(row.toClaim());
+    t[kLackPeriId] = row.PeriId;
+    t[kLackShelf] = row.Shelf;
+    t[kLackIssueRemark] = row.Remark;
+    return t;
+}
+
+// --- claims ------------------------------------------------------------------------
+
+int intRecordClaims(const QVector<ClaimEntry> &entries)
+{
+    if (LIB_DB_BeginTrans() != 0)
+        return -1;
+    for (const ClaimEntry &e : entries) {
+        g_strSQL = QStringLiteral(" INSERT INTO m_aslack_rec(peri_id,location,aslack_detl_date,aslack_wkr,"
+                                  "aslack_detl_qty,remark) VALUES  ( %1,%2,%3,%4,%5,%6 )")
+                       .arg(q(e.PeriId), q(e.Location), q(e.Date), q(e.Worker), QString::number(e.Qty),
+                           q(e.Remark));
+        if ((g_intRet = LIB_DB_Execute(g_strSQL, 0)) != 0) {
+            LIB_DB_Rollback();
+            return -1;
+        }
+    }
+    if (LIB_DB_Commit() != 0) {
+        LIB_DB_Rollback();
+        return -1;
+    }
+    return 0;
+}
+
+// --- claim list --------------------------------------------------------------------
+
+LackTotals LIB_FillLackPrintTable(const QList<QStringList> &rows)
+{
+    static const int fromGrid[] = { kLackMarcNo, kLackPubl, kLackLoca, kLackOrdYear, kLackAsordNo, kLackTitle,
+        kLackIssn, kLackPublYear, kLackCover, kLackExpectDate, kLackClaims, kLackOrdered, kLackReceived,
+        kLackToClaim, kLackWorker, kLackClaimDate, kLackRemark, kLackFreq, kLackShelf, kLackPrice };
+    constexpr int lastCol = 19;
+    const QStringList captions = LIB_LackCaptions();
+    g_lngPrintCols = lastCol;
+    g_lngPrintRows = int(rows.size());
+    g_varPrintData.redim(lastCol, g_lngPrintRows);
+    for (int c = 1; c <= lastCol; ++c)
+        g_varPrintData.set(c, 0, captions[fromGrid[c] - 1]);
+    LackTotals totals;
+    for (int i = 0; i < rows.size(); ++i) {
+        const QStringList &row = rows[i];
+        for (int c = 0; c <= lastCol; ++c)
+            g_varPrintData.set(c, i + 1, row.value(fromGrid[c]));
+        const double copies = leadingNumber(row.value(kLackToClaim));
+        ++totals.Rows;
+        totals.Copies += int(copies);
+        totals.Money += copies * leadingNumber(row.value(kLackPrice));
+    }
+    return totals;
+}
+
+QStringList LIB_LackListInfo(
+    const QString &publText, const QString &today, const QString &worker, const LackTotals &totals)
+{
+    return { QStringLiteral("催缺清单"), QStringLiteral("催缺日期：") + today,
+        QStringLiteral("发行商：") + publText, QString(), QString(),
+        QStringLiteral("制表日期：") + today + QStringLiteral("   制表人员：") + worker,
+        QStringLiteral("总计：%1 种 %2 册 %3 元")
+            .arg(totals.Rows)
+            .arg(totals.Copies)
+            .arg(totals.Money, 0, 'f', 2) };
+}
+
+// --- claim letter ------------------------------------------------------------------
+
+QStringList LIB_ClaimSheetCaptions()
+{
+    return { QStringLiteral("征订号"), QStringLiteral("刊名"), QStringLiteral("ISSN"),
+        QStringLiteral("出版年度"), QStringLiteral("卷期信息"), QStringLiteral("应到日期"),
+        QStringLiteral("催缺次数"), QStringLiteral("应到复本"), QStringLiteral("实到复本"),
+        QStringLiteral("未到复本") };
+}
+
+QList<QStringList> LIB_ClaimSheetRows(const QList<QStringList> &rows, const QString &supplierName)
+{
+    QList<QStringList> out;
+    for (const QStringList &row : rows) {
+        if (row.value(kLackPubl) != supplierName)
+            continue;
+        QStringList cells;
+        for (int c = kLackOrdYear; c <= kLackToClaim; ++c)
+            cells.append(row.value(c));
+        out.append(cells);
+    }
+    return out;
+}
+
+QString strClaimWorkbookPath(const QString &tempFolder, const QString &supplier)
+{
+    return QDir(tempFolder).filePath(LIB_SafeFileName(supplier + QStringLiteral(".xlsx")));
+}
+
+QString strClaimSubject(const QString &library)
+{
+    return library + QStringLiteral(" 催缺期刊列表");
+}
+
+QString strClaimBody(const QString &library, const QString &today)
+{
+    return library
+        + QStringLiteral(" 催缺单 \r\n数据详见附件，格式为xlsx文件，数据格式未加密。\r\n催缺日期： ") + today
+        + QStringLiteral("\r\n联系电话：");
+}
+
+int intQueueClaimLetter(
+    const ClaimLetter &letter, const tableexport::RowSource &sheet, const QString &path, QString *id)
+{
+    const QString proc = QStringLiteral("intQueueClaimLetter");
+    const QString written = tableexport::writeXlsx(path, {}, sheet, tableexport::XlsxCellKinds::Text);
+    if (!written.isEmpty()) {
+        LIB_SetErrState(errFileWrite, 0, written, proc);
+        return -1;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        LIB_SetErrState(errFileWrite, 0, file.errorString(), proc);
+        return -1;
+    }
+    MailQueueRow row;
+    row.prefix = QStringLiteral("ASLACK");
+    row.email = letter.Email;
+    row.name = letter.Sender;
+    row.subject = letter.Subject;
+    row.body = letter.Body;
+    row.attachmentName = letter.Supplier + QStringLiteral(".xlsx");
+    row.attachment = file.readAll();
+    file.close();
+    if (LIB_DB_BeginTrans() != 0)
+        return -1;
+    if (LIB_QueueMail(row, id) != 0 || LIB_DB_Commit() != 0) {
+        LIB_DB_Rollback();
+        return -1;
+    }
+    return 0;
+}

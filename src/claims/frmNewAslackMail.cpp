@@ -1,0 +1,142 @@
+#include "claims/frmNewAslackMail.h"
+
+#include "claims/ClaimsData.h"
+#include "foundation/ErrorState.h"
+#include "foundation/LibEnv.h"
+#include "foundation/Messages.h"
+#include "platform/FlexGrid.h"
+#include "platform/MessageBox.h"
+#include "platform/TableExport.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCaption = QStringLiteral("发送邮件催缺");
+constexpr int kSheetCols = 10;
+
+QLineEdit *lineEdit(QWidget *parent, const char *name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+void tell(const QString &text)
+{
+    platform::showMessageBox(platform::MsgIcon::None, text, kCaption);
+}
+
+} // namespace
+
+frmNewAslackMail::frmNewAslackMail(const QList<QStringList> &rows, const QString &supplier, QWidget *parent)
+    : QDialog(parent)
+    , m_rows(rows)
+    , m_supplier(supplier)
+{
+    setObjectName(QStringLiteral("frmNewAslackMail"));
+    setWindowTitle(kCaption);
+    setModal(true);
+    fraBack = new QGroupBox(QStringLiteral("邮件信息"), this);
+    fraBack->setObjectName(QStringLiteral("fraBack"));
+    txtTo = lineEdit(fraBack, "txtTo");
+    txtFrom = lineEdit(fraBack, "txtFrom");
+    txtSubject = lineEdit(fraBack, "txtSubject");
+    txtBody = new QPlainTextEdit(fraBack);
+    txtBody->setObjectName(QStringLiteral("txtBody"));
+    auto *form = new QFormLayout(fraBack);
+    form->addRow(QStringLiteral("收件人："), txtTo);
+    form->addRow(QStringLiteral("发件人："), txtFrom);
+    form->addRow(QStringLiteral("主题："), txtSubject);
+    form->addRow(QStringLiteral("正文："), txtBody);
+    chkToMe = new QCheckBox(QStringLiteral("发件人保留邮件副本"), this);
+    chkToMe->setObjectName(QStringLiteral("chkToMe"));
+    flxOrdDetail = new FlexGrid(this);
+    flxOrdDetail->setObjectName(QStringLiteral("flxOrdDetail"));
+    cmdOk = new QPushButton(QStringLiteral("确认(&O)"), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    for (QPushButton *b : { cmdOk, cmdCancel })
+        b->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(chkToMe);
+    buttons->addStretch();
+    buttons->addWidget(cmdOk);
+    buttons->addWidget(cmdCancel);
+    auto *top = new QVBoxLayout(this);
+    top->addWidget(fraBack);
+    top->addWidget(flxOrdDetail, 1);
+    top->addLayout(buttons);
+    resize(640, 520);
+    connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    fillSheet();
+}
+
+// The caption row 0 and one row per ticked row of the supplier; the fixed column holds the
+// order-line batch, which the workbook leaves out.
+void frmNewAslackMail::fillSheet()
+{
+    const QList<QStringList> sheet = LIB_ClaimSheetRows(m_rows, m_supplier);
+    const QStringList captions = LIB_ClaimSheetCaptions();
+    flxOrdDetail->setCols(kSheetCols + 1);
+    flxOrdDetail->setRows(int(sheet.size()) + 1);
+    flxOrdDetail->setFixedRows(1);
+    flxOrdDetail->setFixedCols(1);
+    for (int c = 1; c <= kSheetCols; ++c)
+        flxOrdDetail->setTextMatrix(0, c, captions[c - 1]);
+    for (int r = 0; r < sheet.size(); ++r)
+        for (int c = 0; c <= kSheetCols; ++c)
+            flxOrdDetail->setTextMatrix(r + 1, c, sheet[r].value(c));
+}
+
+QString frmNewAslackMail::workbookPath() const
+{
+    return strClaimWorkbookPath(LIB_GetEnv(13).toString(), m_supplier);
+}
+
+void frmNewAslackMail::cmdOk_Click()
+{
+    if (txtFrom->text().trimmed().isEmpty()) {
+        tell(QStringLiteral("请输入完整的发信人信息！"));
+        return;
+    }
+    if (txtTo->text().trimmed().isEmpty()) {
+        tell(QStringLiteral("请输入完整的收信人信息！"));
+        return;
+    }
+    if (txtSubject->text().trimmed().isEmpty()) {
+        tell(QStringLiteral("请输入主题！"));
+        return;
+    }
+    ClaimLetter letter;
+    letter.Supplier = m_supplier;
+    letter.Email = txtTo->text();
+    letter.Sender = txtFrom->text();
+    letter.Subject = txtSubject->text();
+    letter.Body = txtBody->toPlainText()
+                      .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                      .replace(u'\n', QStringLiteral("\r\n"));
+    QList<int> columns;
+    for (int c = 1; c <= kSheetCols; ++c)
+        columns << c;
+    const tableexport::GridRows sheet(*flxOrdDetail, 1, columns);
+    QString id;
+    if (intQueueClaimLetter(letter, sheet, workbookPath(), &id) != 0) {
+        const QString reason = g_strErrDesc;
+        LIB_ClearErrState();
+        LIB_MsgBox(QStringLiteral("E 发送邮件失败! ") + reason);
+        return;
+    }
+    m_id = id;
+    tell(QStringLiteral(" 发送邮件成功！"));
+    accept();
+}
