@@ -79,7 +79,8 @@ struct CheckParamsFigures
 
 // The message that refuses the input (the first check that fails, as strConfigRefusal
 // words it); empty when it may be saved, and also when a figure is out of its width, which
-// the save then reports.
+// the save then reports. The bound, given and exchanged copies are added as they are
+// stored, whole numbers, so that the stored copies always add up to the subscriber's.
 QString strCheckParamsRefusal(const CheckParamsInput &in);
 
 // What a save wrote.
