@@ -232,7 +232,10 @@ TEST(UpdateNotesWindow, TheAboutFacesLinkOpensTheNotes)
     LIB_InstallAboutViewers();
     frmQKLogo *logo = frmQKLogo::instance();
     logo->SetMode(QStringLiteral("关于"));
+    // The logo window is one shared instance that an earlier test may have left shown, where
+    // show() alone would not make it the active window again.
     logo->show();
+    logo->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(logo));
     int notes = -1;
     QTimer::singleShot(0, [&notes] {
