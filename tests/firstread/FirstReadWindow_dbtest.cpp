@@ -205,16 +205,21 @@ TEST_F(FirstReadWindow, TheFiltersKeepOneKindShownAndSelectAllTicksOnlyTheRowsSh
 TEST_F(FirstReadWindow, TheDispatcherOpensTheFrameBehindItsRight)
 {
     LIB_RegisterFirstReadWindow();
+    struct Forget
+    {
+        ~Forget() { LIB_RegisterFeatureWindow(QStringLiteral("frmFirstReadList"), nullptr); }
+    } forget;
     EXPECT_TRUE(LIB_FeatureWindowBuilt(QStringLiteral("frmFirstReadList")));
     const CommandEntry *e = LIB_FindCommand(QStringLiteral("mnuNewFirstRead"));
     ASSERT_TRUE(e);
     EXPECT_STREQ(e->right, "5029");
+    EXPECT_STREQ(e->window, "frmFirstReadList");
     EXPECT_STREQ(e->document, "FirstReadList");
-    QWidget *w = LIB_LoadFeatureWindow(QStringLiteral("frmFirstReadList"));
-    ASSERT_TRUE(w);
+    QPointer<QWidget> w = LIB_LoadFeatureWindow(QStringLiteral("frmFirstReadList"));
+    ASSERT_NE(dynamic_cast<frmFirstReadList *>(w.data()), nullptr);
     EXPECT_EQ(w->windowTitle(), "优先阅览通知");
-    delete w;
-    LIB_RegisterFeatureWindow(QStringLiteral("frmFirstReadList"), {});
+    EXPECT_EQ(LIB_LoadFeatureWindow(QStringLiteral("frmFirstReadList")), w.data()) << "one shared instance";
+    delete w.data();
 }
 
 } // namespace
