@@ -97,10 +97,9 @@ DockFrame *nestedFrame(QWidget *parent, const char *name, const DockLayout &layo
 // parameters; the issue window, batches and check-in itself. Their handlers test the
 // subscriber's right first, so that they refuse a worker outside its location once enabled.
 const char *const kMainNotBuilt[]
-    = { "cmdSameMarc", "cmdDeleteAll" };
+    = { "cmdSameMarc" };
 const char *const kSubNotBuilt[] = { "cmdNew", "cmdModify", "cmdDelete", "cmdAuto" };
-const char *const kChkNotBuilt[] = { "cmdNew", "cmdNewBatch", "cmdModify", "cmdDelete", "cmdCombine", "cmdPrevious",
-    "cmdNext", "cmdAllCheck", "cmdAllUnCheck" };
+const char *const kChkNotBuilt[] = { "cmdNew", "cmdModify" };
 
 void disableNotBuilt(DockFrame *frame, const char *const *keys, std::size_t count)
 {
@@ -363,7 +362,7 @@ void frmNewCheck::onMainCommand(DockCommand *c)
         subSaveMarcOrder();
     } else if (key == QLatin1String("cmdDeleteAll")) {
         if (LIB_CheckRight(QStringLiteral("5041"), 0) && blnLocaRightOrRefuse())
-            notBuiltYet();
+            subDeleteAllVol();
     } else if (key == QLatin1String("cmdFindText")) {
         if (spdMarcInfo->maxRows() > 0) {
             if (!m_frmFindText)
@@ -485,6 +484,8 @@ void frmNewCheck::onChkCommand(DockCommand *c)
     const bool views = spdChkInfo->activeSheet() != kHoldingsSheet;
     if ((key == QLatin1String("cmdNew") || key == QLatin1String("cmdNewBatch"))
         && (!views || spdSubInfo->maxRows() == 0 || !blnSettingsComplete(m_varSubChkCfg)))
+        return;
+    if (blnRunIssueCommand(key))
         return;
     notBuiltYet();
 }

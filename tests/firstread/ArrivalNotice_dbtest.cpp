@@ -131,6 +131,20 @@ TEST_F(ArrivalNotice, AnIssueAlreadyNotifiedIsMailedAgainButGetsNoSecondNotice)
         countOf(QStringLiteral("SELECT count(*) FROM m_prio_read_noti WHERE peri_id='%1'").arg(issue4)), 4);
 }
 
+TEST_F(ArrivalNotice, ATickedIssueTheFilterHidesIsNeitherMailedNorRecorded)
+{
+    addReadersAndTitles();
+    openFrame();
+    clickNode(QStringLiteral("LP2024R01"));
+    clickCell(issues(), kFiSend, 1);
+    clickCell(issues(), kFiSend, 3);
+    clickFrameTool("cmdShowUnSend");
+    ASSERT_EQ(issueRows(true), QStringList({ "4|1|2024-03-01,2024-05-02" }));
+    sendNotice([](frmFirstSendMail &m) { senderAndOk(m); });
+    EXPECT_EQ(mailBody(), line("2024", "5", "4", "5"));
+    EXPECT_TRUE(newNotices().isEmpty());
+}
+
 TEST_F(ArrivalNotice, CancelQueuesAndRecordsNothing)
 {
     addReadersAndTitles();

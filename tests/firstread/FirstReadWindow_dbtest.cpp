@@ -202,19 +202,46 @@ TEST_F(FirstReadWindow, TheFiltersKeepOneKindShownAndSelectAllTicksOnlyTheRowsSh
     EXPECT_EQ(issueRows(true), QStringList({ "1|0|", "3|0|" }));
 }
 
+TEST_F(FirstReadWindow, ATitleRowListsTheIssuesOfItsOwnDistributorWhenTwoShareAName)
+{
+    addReadersAndTitles();
+    // the same subscription number of the same batch from another distributor of the same name,
+    // which comes first in the pick list
+    Title twin = journal;
+    twin.publ = QStringLiteral("P2");
+    twin.title = QStringLiteral("中国图书馆学报(英文版)");
+    twin.issn = QStringLiteral("2096-0001");
+    addToList(QStringLiteral("R01"), addSentTitle(twin));
+    addIssues(twin, { Issue { "21", "2099-12-31", "0", 1 } });
+    exec(QStringLiteral("update publish_busi set publ_name='邮局发行' where publ_code='P2'"));
+    ASSERT_EQ(intLoadPublisher(QStringLiteral("-1")), 0);
+    openFrame();
+    clickNode(QStringLiteral("LP2024R01"));
+    ASSERT_EQ(titleRows(), QStringList({ "123/L1/R01", "456/L1/R01", "456/L2/R01", "123/L1/R01" }));
+    EXPECT_EQ(titles()->text(kFrPublName, 1), titles()->text(kFrPublName, 4));
+    EXPECT_EQ(issueRows(), QStringList({ "1|0|", "3|0|", "4|1|2024-03-01,2024-05-02" }));
+    clickCell(titles(), kFrTitle, 4);
+    EXPECT_EQ(issueRows(), QStringList({ "21|0|" }));
+}
+
 TEST_F(FirstReadWindow, TheDispatcherOpensTheFrameBehindItsRight)
 {
     LIB_RegisterFirstReadWindow();
+    struct Forget
+    {
+        ~Forget() { LIB_RegisterFeatureWindow(QStringLiteral("frmFirstReadList"), nullptr); }
+    } forget;
     EXPECT_TRUE(LIB_FeatureWindowBuilt(QStringLiteral("frmFirstReadList")));
     const CommandEntry *e = LIB_FindCommand(QStringLiteral("mnuNewFirstRead"));
     ASSERT_TRUE(e);
     EXPECT_STREQ(e->right, "5029");
+    EXPECT_STREQ(e->window, "frmFirstReadList");
     EXPECT_STREQ(e->document, "FirstReadList");
-    QWidget *w = LIB_LoadFeatureWindow(QStringLiteral("frmFirstReadList"));
-    ASSERT_TRUE(w);
+    QPointer<QWidget> w = LIB_LoadFeatureWindow(QStringLiteral("frmFirstReadList"));
+    ASSERT_NE(dynamic_cast<frmFirstReadList *>(w.data()), nullptr);
     EXPECT_EQ(w->windowTitle(), "优先阅览通知");
-    delete w;
-    LIB_RegisterFeatureWindow(QStringLiteral("frmFirstReadList"), {});
+    EXPECT_EQ(LIB_LoadFeatureWindow(QStringLiteral("frmFirstReadList")), w.data()) << "one shared instance";
+    delete w.data();
 }
 
 } // namespace
