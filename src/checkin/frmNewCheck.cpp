@@ -95,10 +95,9 @@ DockFrame *nestedFrame(QWidget *parent, const char *name, const DockLayout &layo
 // parameters; the issue window, batches and check-in itself. Their handlers test the
 // subscriber's right first, so that they refuse a worker outside its location once enabled.
 const char *const kMainNotBuilt[]
-    = { "cmdSameMarc", "cmdFindText", "cmdDeleteAll" };
+    = { "cmdSameMarc", "cmdFindText" };
 const char *const kSubNotBuilt[] = { "cmdNew", "cmdModify", "cmdDelete", "cmdConfig", "cmdAuto" };
-const char *const kChkNotBuilt[] = { "cmdNew", "cmdNewBatch", "cmdModify", "cmdDelete", "cmdCombine", "cmdPrevious",
-    "cmdNext", "cmdAllCheck", "cmdAllUnCheck" };
+const char *const kChkNotBuilt[] = { "cmdNew", "cmdModify" };
 
 void disableNotBuilt(DockFrame *frame, const char *const *keys, std::size_t count)
 {
@@ -361,7 +360,7 @@ void frmNewCheck::onMainCommand(DockCommand *c)
         subSaveMarcOrder();
     } else if (key == QLatin1String("cmdDeleteAll")) {
         if (LIB_CheckRight(QStringLiteral("5041"), 0) && blnLocaRightOrRefuse())
-            notBuiltYet();
+            subDeleteAllVol();
     } else if (key == QLatin1String("cmdCopyText")) {
         if (spdMarcInfo->maxRows() > 0) {
             QApplication::clipboard()->clear();
@@ -467,6 +466,8 @@ void frmNewCheck::onChkCommand(DockCommand *c)
     const bool views = spdChkInfo->activeSheet() != kHoldingsSheet;
     if ((key == QLatin1String("cmdNew") || key == QLatin1String("cmdNewBatch"))
         && (!views || spdSubInfo->maxRows() == 0 || !blnSettingsComplete(m_varSubChkCfg)))
+        return;
+    if (blnRunIssueCommand(key))
         return;
     notBuiltYet();
 }

@@ -4,6 +4,7 @@
 // title search, and in MARC mode with the card sheet of the monthly title. Run it under an X
 // server (scripts/screenshot.sh).
 #include "../support/ScreenShotHome.h"
+#include "checkin/frmNewBatch.h"
 #include "checkin/frmNewCheck.h"
 #include "checkin/frmNewSearch.h"
 #include "foundation/ErrorState.h"
@@ -19,7 +20,9 @@
 #include "platform/SpdGrid.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 
 #include <cstdio>
 
@@ -160,6 +163,38 @@ int main(int argc, char **argv)
     w->subSearch(w->m_frmSearch->udtSearchArgs(0, QStringLiteral("中国图书馆")));
     if (!LIB_SaveScreenShot(w, out.filePath(QStringLiteral("frmNewCheck_cards.png"))))
         ++failed;
+    // July to September picked and checked in at once: their cards come back "已到", still picked
+    {
+        SpdGrid *g = w->spdChkInfo;
+        g->setSheet(kCardSheet);
+        const int cols = std::max(1, g->maxCols());
+        g->clearSelection();
+        for (int i = 6; i <= 8; ++i)
+            g->addSelBlock(i % cols + 1, i / cols + 1, i % cols + 1, i / cols + 1);
+        w->subCheckAllItems(1);
+        QCoreApplication::processEvents();
+        if (!LIB_SaveScreenShot(w, out.filePath(QStringLiteral("frmNewCheck_checked_in.png"))))
+            ++failed;
+    }
+    // the batch dialog as it opens on the monthly title, three issues typed, interleaved
+    {
+        frmNewBatch batch(w, w);
+        batch.m_strPublcode = w->m_strCurPublCode;
+        batch.m_strPeriOrdYear = w->m_strCurOrdYear;
+        batch.m_strAsordNo = w->m_strCurAsordNo;
+        batch.m_strLocaCode = w->m_strCurLocaCode;
+        batch.m_strMarcRecNo = w->m_strMarcRecNo;
+        (void)batch.intLoad();
+        batch.txtQtyOfYear->setText(QStringLiteral("3"));
+        batch.txtBegVol->setText(QStringLiteral("53"));
+        batch.txtBegIssue->setText(QStringLiteral("1"));
+        batch.cmbPeriNo1->setCurrentIndex(3);
+        batch.cmbPeriNo2->setCurrentIndex(3);
+        batch.show();
+        QCoreApplication::processEvents();
+        if (!LIB_SaveScreenShot(&batch, out.filePath(QStringLiteral("frmNewBatch.png"))))
+            ++failed;
+    }
     // the picked title's record in the worksheet's simple view
     w->spdMarcInfo_Click(4, 1);
     if (!w->marcMode())
