@@ -15,6 +15,7 @@ class QLabel;
 class QSplitter;
 class QStackedWidget;
 class SpdGrid;
+class frmNewDetail;
 class frmNewSearch;
 
 // Sheets of the issue grid.
@@ -84,6 +85,11 @@ public:
     bool blnSimpleOn() const { return m_blnSimple; }
     // The grid row (from 1) of a subscriber's first place row; 0 when it has none.
     int intSubscriberRow(const QString &location) const;
+    // The issue window on a new issue (type 1) or the issue in the issue grid's cell (2).
+    void subOpenIssueWindow(int type, int col, int row);
+    // The issue at index of the line's issues picked on both sheets.
+    void markIssue(int index);
+    frmNewDetail *m_frmDetail = nullptr;
 
     // --- check-in and the issue list's upkeep (CheckInCommands.cpp, IssueListCommands.cpp) ---
     // The issues picked on the active sheet, from 0 in list order: on the card sheet the cells
@@ -133,7 +139,6 @@ private:
     void fillSubscriberPane();
     void clearIssueGrid();
     void fillIssueSheets();
-    void markIssue(int index);
     void onIssueClick(int col, int row);
     void onIssueSheetChanged(int oldSheet, int newSheet);
     void loadHoldings();
