@@ -85,8 +85,10 @@ void frmNewDetail::buildFields()
         auto *ud = new QSpinBox(fraBack);
         ud->setObjectName(QString::fromLatin1(name));
         ud->setRange(0, 0);
-        ud->setFixedWidth(ud->sizeHint().height());
         ud->setFocusPolicy(Qt::NoFocus);
+        if (auto *own = ud->findChild<QLineEdit *>())
+            own->hide();
+        ud->setFixedWidth(18);
         return ud;
     };
     txtVolume = line("txtVolume", 20);
@@ -212,8 +214,13 @@ void frmNewDetail::buildGrid()
             spdItemInfo->setColWidth(kCpDates, 22);
         } else if (s == kReadersSheet) {
             spdItemInfo->setCellType(6, -1, SpdCellType::Check);
+            spdItemInfo->setColWidth(2, 16);
+            spdItemInfo->setColWidth(5, 16);
+            spdItemInfo->setColWidth(6, 12);
             spdItemInfo->setColWidth(7, 24);
         } else if (s == kClaimsSheet) {
+            spdItemInfo->setColWidth(1, 12);
+            spdItemInfo->setColWidth(2, 10);
             spdItemInfo->setColWidth(3, 20);
         }
     }
