@@ -110,7 +110,8 @@ private:
     void showIssueRow();
     void showCounts();
     void spreadTotal(QLineEdit *box, QSpinBox *ud, int col);
-    IssueSave udtSaveInput() const;
+    // The fields and the copies sheet as the save takes them.
+    IssueSave udtSaveInput();
     void markIssueInCheckIn();
     void loadClaims();
     void loadReaders();
