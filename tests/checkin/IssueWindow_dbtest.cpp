@@ -423,6 +423,7 @@ TEST_F(IssueWindow, AClaimIsRecordedOnceWhenDueAndTheSheetShowsIt)
         exec(QStringLiteral("update m_peri_ord_detl set aslack_ysno='1'"));
         exec(QString::fromLatin1(r.setup));
         openDetail(periIdOf(1));
+        EXPECT_EQ(d->chkFinishFlag->isChecked(), QByteArray(r.setup).contains("finish_flag")) << r.what;
         clickTab(kClaimsSheet);
         boxes.clear();
         clickOn(d->cmdAslack);
@@ -466,6 +467,17 @@ TEST_F(IssueWindow, ReaderNoticesAreRecordedForTheChosenReadersAndListedByDate)
     clickOn(d->cmdFirstRead);
     EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral("至少选择一个以上优先阅览者。") });
     EXPECT_EQ(count(QStringLiteral("select count(*) from m_prio_read_noti")), 4);
+}
+
+TEST_F(IssueWindow, ATitleWithoutPriorityReadersHasNobodyToNotify)
+{
+    addTitle(2, 3, 1);
+    openDetail(periIdOf(1));
+    clickTab(kReadersSheet);
+    EXPECT_EQ(d->spdItemInfo->maxRows(), 0);
+    clickOn(d->cmdFirstRead);
+    EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral("至少选择一个以上优先阅览者。") });
+    EXPECT_EQ(count(QStringLiteral("select count(*) from m_prio_read_noti")), 0);
 }
 
 TEST_F(IssueWindow, TheSecondOfTwoNoticesFailingKeepsTheFirstAndShowsNoSuccess)
