@@ -33,8 +33,10 @@ protected:
         for (int i = 1; i <= n; ++i)
             list << Issue { QString::number(i) };
         addIssues(journal, list);
-        exec(QStringLiteral(
-            "UPDATE m_peri_chk_vol SET expect_date='2024-01-' || substr('0' || peri_no, -2, 2)"));
+        for (int i = 1; i <= n; ++i)
+            exec(QStringLiteral("UPDATE m_peri_chk_vol SET expect_date='2024-01-%1' WHERE peri_no=%2")
+                     .arg(i, 2, 10, QLatin1Char('0'))
+                     .arg(i));
         exec(QStringLiteral("UPDATE m_peri_ord_detl SET days_of_items=7, qty_of_vol=12, days_of_aslack=20, "
                             "attachment='光盘'"));
         exec(QStringLiteral("UPDATE peri_id_counter SET last_no=%1").arg(n));
