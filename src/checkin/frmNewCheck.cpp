@@ -1,5 +1,6 @@
 #include "checkin/frmNewCheck.h"
 
+#include "checkin/frmNewConfig.h"
 #include "checkin/frmNewSearch.h"
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorReport.h"
@@ -96,7 +97,7 @@ DockFrame *nestedFrame(QWidget *parent, const char *name, const DockLayout &layo
 // subscriber's right first, so that they refuse a worker outside its location once enabled.
 const char *const kMainNotBuilt[]
     = { "cmdSameMarc", "cmdFindText" };
-const char *const kSubNotBuilt[] = { "cmdNew", "cmdModify", "cmdDelete", "cmdConfig", "cmdAuto" };
+const char *const kSubNotBuilt[] = { "cmdNew", "cmdModify", "cmdDelete", "cmdAuto" };
 const char *const kChkNotBuilt[] = { "cmdNew", "cmdModify" };
 
 void disableNotBuilt(DockFrame *frame, const char *const *keys, std::size_t count)
@@ -454,6 +455,8 @@ void frmNewCheck::onSubCommand(DockCommand *c)
         const int row = spdSubInfo->activeRow();
         if (spdSubInfo->maxRows() == 0 || row < 1 || spdSubInfo->text(3, row).isEmpty())
             return;
+        LIB_ShowCheckParams(this);
+        return;
     }
     notBuiltYet();
 }
