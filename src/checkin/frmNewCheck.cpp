@@ -97,7 +97,7 @@ DockFrame *nestedFrame(QWidget *parent, const char *name, const DockLayout &layo
 // subscriber's right first, so that they refuse a worker outside its location once enabled.
 const char *const kMainNotBuilt[]
     = { "cmdSameMarc", "cmdFindText" };
-const char *const kSubNotBuilt[] = { "cmdNew", "cmdModify", "cmdDelete", "cmdAuto" };
+const char *const kSubNotBuilt[] = { "cmdNew", "cmdModify", "cmdDelete" };
 const char *const kChkNotBuilt[] = { "cmdNew", "cmdModify" };
 
 void disableNotBuilt(DockFrame *frame, const char *const *keys, std::size_t count)
@@ -456,6 +456,10 @@ void frmNewCheck::onSubCommand(DockCommand *c)
         if (spdSubInfo->maxRows() == 0 || row < 1 || spdSubInfo->text(3, row).isEmpty())
             return;
         LIB_ShowCheckParams(this);
+        return;
+    }
+    if (key == QLatin1String("cmdAuto")) {
+        subAutoCreateVol();
         return;
     }
     notBuiltYet();

@@ -375,7 +375,7 @@ TEST_F(CheckInWindow, AWorkerOutsideTheSubscribersLocationIsRefusedByBothDoubleC
     search(QStringLiteral("123"));
     clickCell(w->spdMarcInfo, 1, 1);
     const QString refusal = QStringLiteral("你没有操作该订户的权限。");
-    const char *subTools[] = { "cmdModify", "cmdDelete", "cmdAuto" };
+    const char *subTools[] = { "cmdModify", "cmdDelete" };
     const char *chkTools[] = { "cmdNew", "cmdModify" };
     // the tools that guard the subscriber's right open windows still to come: they wait,
     // disabled with their tool tip, whatever the subscriber
