@@ -1,5 +1,6 @@
 #include "checkin/frmNewBatch.h"
 
+#include "checkin/CheckParamsSave.h"
 #include "checkin/frmNewCheck.h"
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorReport.h"
@@ -171,7 +172,7 @@ int frmNewBatch::intLoad()
         cmbAttachment->setCurrentIndex(cmbAttachment->findText(item.text(4, 0)));
         if (cmbAttachment->currentIndex() < 0)
             cmbAttachment->setEditText(item.text(4, 0));
-        m_blnRoman = item.text(5, 0) == QLatin1String("1");
+        g_blnRomanNo = item.text(5, 0) == QLatin1String("1");
     }
     return loaded();
 }
@@ -213,7 +214,7 @@ bool frmNewBatch::blnReadInput(ChkBatchInput &in) const
     in.Numbering.VolBegIssue = in.Numbering.Continuous ? numberIn(txtVolBegIssue) : 0;
     in.Numbering.QtyOfVol = numberIn(txtQtyOfVol);
     in.Numbering.BegTotalIssue = numberIn(txtBegTotalIssue);
-    in.Numbering.Roman = m_blnRoman;
+    in.Numbering.Roman = g_blnRomanNo;
     bool numeric = false;
     const double claimDays = txtDaysOfAslack->text().trimmed().toDouble(&numeric);
     if (!numeric) {

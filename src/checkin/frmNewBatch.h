@@ -57,6 +57,5 @@ private:
 
     frmNewCheck *m_owner;
     int m_intExisting = 0;
-    bool m_blnRoman = false;
     QString m_strItemCarrier;
 };

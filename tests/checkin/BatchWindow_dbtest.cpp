@@ -6,6 +6,7 @@
 
 #include "support/CallerTransaction.h"
 
+#include "checkin/CheckParamsSave.h"
 #include "checkin/frmNewBatch.h"
 #include "support/NamedControls.h"
 
@@ -162,6 +163,42 @@ TEST_F(BatchWindow, ThreeIssuesWithTwoBetweenLandAtTheirPlaces)
         3);
     // the window shows the new list
     EXPECT_EQ(w->m_varChkInfo.rowCount, 13);
+}
+
+TEST_F(BatchWindow, RomanNumeralsAreStoredWhileTheLogShowsDigits)
+{
+    struct KeepRoman
+    {
+        bool was = g_blnRomanNo;
+        ~KeepRoman() { g_blnRomanNo = was; }
+    } keep;
+    addJournal(1);
+    exec(QStringLiteral("UPDATE m_peri_ord_detl SET code1='1'"));
+    openOnJournal();
+    ASSERT_TRUE(inBatchDialog([&](frmNewBatch &d) {
+        typeInto(d.txtQtyOfYear, QStringLiteral("2"));
+        typeInto(d.txtBegVol, QStringLiteral("6"));
+        typeInto(d.txtBegIssue, QStringLiteral("11"));
+        choose(d.cmbPeriNo1, QStringLiteral("连续排序"));
+        closeWith(d, d.cmdOK);
+    }));
+    EXPECT_TRUE(g_blnRomanNo);
+    ChkNumbering roman { 6, 11, 0, 0, 12, false, true };
+    DbResult rows;
+    ASSERT_EQ(LIB_DB_Select(
+                  QStringLiteral("SELECT cover_vol, cover_issue FROM m_peri_chk_vol WHERE peri_no>1 ORDER BY "
+                                 "peri_no"),
+                  rows),
+        0);
+    ASSERT_EQ(rows.rowCount, 2);
+    for (int j = 0; j < 2; ++j) {
+        EXPECT_EQ(rows.text(0, j), udtCoverNumbers(roman, j)->Vol);
+        EXPECT_EQ(rows.text(1, j), udtCoverNumbers(roman, j)->Issue);
+        EXPECT_NE(rows.text(1, j), QString::number(11 + j));
+    }
+    EXPECT_EQ(count(QStringLiteral(
+                  "SELECT count(*) FROM LOG_DETL WHERE LOG_TYPE='50025' AND DATA3 IN ('6:11', '6:12')")),
+        2);
 }
 
 TEST_F(BatchWindow, ABatchByDateGoesAmongTheIssuesOfItsDatesAndAfterOnesOfTheSameDay)
