@@ -240,12 +240,24 @@ TEST_F(BatchWindow, TheChecksKeepTheDialogOpenWithWhatWasTyped)
         typeInto(d.txtQtyOfYear, QString());
         clickOn(d.cmdOK);
         ASSERT_EQ(boxes.shown().size(), 1);
-        EXPECT_NE(boxes.texts().first(), "新增期数不能为空。");
+        EXPECT_EQ(boxes.texts().first(), "一催间隔天数必须是数字。");
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(d.txtBegIssue->text(), "13");
+        // a count below 0 passes the checks but moves and inserts nothing
+        boxes.clear();
+        typeInto(d.txtDaysOfAslack, QStringLiteral("20"));
+        typeInto(d.txtQtyOfYear, QStringLiteral("-2"));
+        typeInto(d.txtBegIssue, QStringLiteral("1"));
+        choose(d.cmbPeriNo1, QStringLiteral("连续排序"));
+        choose(d.cmbPeriNo2, QStringLiteral("1 5 1"));
+        clickOn(d.cmdOK);
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_EQ(boxes.texts().first(), "新增期数必须大于零。");
+        EXPECT_TRUE(d.isVisible());
         closeWith(d, d.cmdCancel);
     }));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM m_peri_chk_vol")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM m_peri_chk_vol WHERE peri_no IN (1, 2)")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM LOG_DETL WHERE LOG_TYPE='50025'")), 0);
 }
 
