@@ -1,6 +1,7 @@
 #include "checkin/frmNewCheck.h"
 #include "checkin/frmNewDetail.h"
 
+#include "checkin/frmNewConfig.h"
 #include "checkin/frmNewSearch.h"
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorReport.h"
@@ -91,13 +92,12 @@ DockFrame *nestedFrame(QWidget *parent, const char *name, const DockLayout &layo
     return f;
 }
 
-// The commands that wait for windows and operations still to come: the worksheet's editing
-// and saving, the find dialog, the batch deletion; the subscriber editor and the check-in
-// parameters. Their handlers test the subscriber's right first, so that they refuse a
+// The commands that wait for windows still to come: the duplicate look-up, the find dialog and
+// the subscriber editor. Their handlers test the subscriber's right first, so that they refuse a
 // worker outside its location once enabled.
 const char *const kMainNotBuilt[]
     = { "cmdSameMarc", "cmdFindText" };
-const char *const kSubNotBuilt[] = { "cmdNew", "cmdModify", "cmdDelete", "cmdConfig", "cmdAuto" };
+const char *const kSubNotBuilt[] = { "cmdNew", "cmdModify", "cmdDelete" };
 
 void disableNotBuilt(DockFrame *frame, const char *const *keys, std::size_t count)
 {
@@ -453,6 +453,12 @@ void frmNewCheck::onSubCommand(DockCommand *c)
         const int row = spdSubInfo->activeRow();
         if (spdSubInfo->maxRows() == 0 || row < 1 || spdSubInfo->text(3, row).isEmpty())
             return;
+        LIB_ShowCheckParams(this);
+        return;
+    }
+    if (key == QLatin1String("cmdAuto")) {
+        subAutoCreateVol();
+        return;
     }
     notBuiltYet();
 }

@@ -111,6 +111,9 @@ public:
     void subDeleteAllVol();
     // The batch dialog shown modally for the current order line and subscriber.
     void cmdNewBatch_Click();
+    // The order year's issues generated as one volume from the current subscriber's stored
+    // parameters, after the question; refused while the line has issues.
+    void subAutoCreateVol();
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
