@@ -116,12 +116,12 @@ int intResortPeriNo(const ChkLineKey &line)
 int intSaveBatch(const ChkLineKey &line, const ChkBatchLog &log, const ChkBatchInput &in, int existing)
 {
     if (in.Count < 1) {
-        LIB_SetRunError(5, QStringLiteral("a batch holds one issue or more"));
+        LIB_SetRunError(5, QStringLiteral("新增期数必须大于零。"));
         return -1;
     }
     const std::optional<QList<ChkExpectedIssue>> issues = lstBatchIssues(in, existing);
     if (!issues) {
-        LIB_SetRunError(6, QStringLiteral("an issue of the batch cannot be dated or numbered"));
+        LIB_SetRunError(6, QStringLiteral("新增卷期的预到日期或卷期号超出范围。"));
         return -1;
     }
     if (LIB_DB_BeginTrans() != 0)

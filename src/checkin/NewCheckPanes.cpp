@@ -168,11 +168,19 @@ void frmNewCheck::buildGrids()
         if (spdChkInfo->activeSheet() != kHoldingsSheet)
             onIssueClick(spdChkInfo->activeCol(), spdChkInfo->activeRow());
     });
-    connect(spdChkInfo, &SpdGrid::dblClicked, this, [this](int, int row) {
+    connect(spdChkInfo, &SpdGrid::dblClicked, this, [this](int col, int row) {
         if (row < 1 || spdChkInfo->activeSheet() == kHoldingsSheet)
             return;
+        const int was = spdChkInfo->sheet();
+        spdChkInfo->setSheet(spdChkInfo->activeSheet());
+        const int index
+            = spdChkInfo->activeSheet() == kCardSheet ? (row - 1) * spdChkInfo->maxCols() + col - 1 : row - 1;
+        spdChkInfo->setSheet(was);
+        if (index < 0 || index >= m_varChkInfo.rowCount)
+            return;
+        onIssueClick(col, row);
         if (blnLocaRightOrRefuse())
-            notBuiltYet();
+            subOpenIssueWindow(2, col, row);
     });
     connect(spdChkInfo, &SpdGrid::sheetChanged, this,
         [this](int oldSheet, int newSheet) { onIssueSheetChanged(oldSheet, newSheet); });

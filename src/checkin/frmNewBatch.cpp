@@ -1,9 +1,9 @@
 #include "checkin/frmNewBatch.h"
 
+#include "checkin/CheckParamsSave.h"
 #include "checkin/frmNewCheck.h"
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorReport.h"
-#include "foundation/ErrorState.h"
 #include "foundation/LibEnv.h"
 #include "foundation/TextHelpers.h"
 #include "platform/MessageBox.h"
@@ -171,7 +171,7 @@ int frmNewBatch::intLoad()
         cmbAttachment->setCurrentIndex(cmbAttachment->findText(item.text(4, 0)));
         if (cmbAttachment->currentIndex() < 0)
             cmbAttachment->setEditText(item.text(4, 0));
-        m_blnRoman = item.text(5, 0) == QLatin1String("1");
+        g_blnRomanNo = item.text(5, 0) == QLatin1String("1");
     }
     return loaded();
 }
@@ -202,7 +202,7 @@ void frmNewBatch::cmbPeriNo1_Click()
     cmbPeriNo2->setEnabled(cmbPeriNo1->currentIndex() > 0);
 }
 
-bool frmNewBatch::blnReadInput(ChkBatchInput &in) const
+QString frmNewBatch::strReadInput(ChkBatchInput &in) const
 {
     in.Count = numberIn(txtQtyOfYear);
     in.FirstDate = dtpChkBgnDate->date();
@@ -213,21 +213,17 @@ bool frmNewBatch::blnReadInput(ChkBatchInput &in) const
     in.Numbering.VolBegIssue = in.Numbering.Continuous ? numberIn(txtVolBegIssue) : 0;
     in.Numbering.QtyOfVol = numberIn(txtQtyOfVol);
     in.Numbering.BegTotalIssue = numberIn(txtBegTotalIssue);
-    in.Numbering.Roman = m_blnRoman;
+    in.Numbering.Roman = g_blnRomanNo;
     bool numeric = false;
     const double claimDays = txtDaysOfAslack->text().trimmed().toDouble(&numeric);
-    if (!numeric) {
-        LIB_SetRunError(13, QStringLiteral("一催间隔天数: 类型不匹配"));
-        return false;
-    }
+    if (!numeric)
+        return QStringLiteral("一催间隔天数必须是数字。");
     in.DaysOfAslack = LIB_RoundHalfEven(claimDays);
     const qint64 span = qint64(std::max(0, in.Count - 1)) * in.DaysOfItems;
     if (std::abs(in.Count) > kMaxCount || std::abs(in.DaysOfItems) > kMaxCount
         || std::abs(in.Numbering.QtyOfVol) > kMaxCount || std::abs(in.DaysOfAslack) > kMaxCount
-        || std::abs(span) > kMaxCount || m_intExisting + std::max(0, in.Count) > kMaxCount) {
-        LIB_SetRunError(6, QStringLiteral("溢出"));
-        return false;
-    }
+        || std::abs(span) > kMaxCount || m_intExisting + std::max(0, in.Count) > kMaxCount)
+        return QStringLiteral("新增期数、每期间隔天数、每卷期数或一催间隔天数过大。");
     in.CarrierCode
         = cmbCarrierCode->currentIndex() >= 0 ? cmbCarrierCode->currentData().toString() : m_strItemCarrier;
     in.Attachment = cmbAttachment->currentText().trimmed();
@@ -235,17 +231,17 @@ bool frmNewBatch::blnReadInput(ChkBatchInput &in) const
     const int placement = cmbPeriNo1->currentIndex();
     in.Placement = placement <= 0 ? kPlaceByDate : placement - 1;
     in.Position = std::max(1, cmbPeriNo2->currentIndex() + 1);
-    return true;
+    return QString();
 }
 
 void frmNewBatch::cmdOK_Click()
 {
     ChkBatchInput in;
-    if (!blnReadInput(in)) {
-        LIB_ShowError();
-        return;
-    }
-    const QString refusal = strBatchRefusal(in);
+    QString refusal = strReadInput(in);
+    if (refusal.isEmpty())
+        refusal = strBatchRefusal(in);
+    if (refusal.isEmpty() && in.Count < 0)
+        refusal = QStringLiteral("新增期数必须大于零。");
     if (!refusal.isEmpty()) {
         platform::showMessageBox(platform::MsgIcon::Warning, refusal, kCaption);
         return;

@@ -51,12 +51,11 @@ private:
     void chkIssueContinue_Click();
     void chkUnKnow_Click();
     void cmbPeriNo1_Click();
-    // The typed values; false (run-time error set) for claim days that are no number or a
-    // figure beyond what the stored counts hold.
-    bool blnReadInput(ChkBatchInput &in) const;
+    // The typed values; the refusal for claim days that are no number or a figure beyond what
+    // the stored counts hold, else empty.
+    QString strReadInput(ChkBatchInput &in) const;
 
     frmNewCheck *m_owner;
     int m_intExisting = 0;
-    bool m_blnRoman = false;
     QString m_strItemCarrier;
 };

@@ -1,4 +1,5 @@
 #include "checkin/frmNewCheck.h"
+#include "checkin/frmNewDetail.h"
 
 #include "checkin/frmNewConfig.h"
 #include "checkin/frmNewFindText.h"
@@ -92,14 +93,12 @@ DockFrame *nestedFrame(QWidget *parent, const char *name, const DockLayout &layo
     return f;
 }
 
-// The commands that wait for windows and operations still to come: the worksheet's editing
-// and saving, the batch deletion; the subscriber editor and the check-in
-// parameters; the issue window, batches and check-in itself. Their handlers test the
-// subscriber's right first, so that they refuse a worker outside its location once enabled.
+// The commands that wait for windows still to come: the duplicate look-up and the subscriber
+// editor. Their handlers test the subscriber's right first, so that they refuse a worker outside
+// its location once enabled.
 const char *const kMainNotBuilt[]
     = { "cmdSameMarc" };
-const char *const kSubNotBuilt[] = { "cmdNew", "cmdModify", "cmdDelete", "cmdAuto" };
-const char *const kChkNotBuilt[] = { "cmdNew", "cmdModify" };
+const char *const kSubNotBuilt[] = { "cmdNew", "cmdModify", "cmdDelete" };
 
 void disableNotBuilt(DockFrame *frame, const char *const *keys, std::size_t count)
 {
@@ -184,7 +183,6 @@ void frmNewCheck::buildFrame()
 
     disableNotBuilt(dsMain, kMainNotBuilt, std::size(kMainNotBuilt));
     disableNotBuilt(dsSubInfo, kSubNotBuilt, std::size(kSubNotBuilt));
-    disableNotBuilt(dsChkInfo, kChkNotBuilt, std::size(kChkNotBuilt));
     // the history offers its texts in the list only: completing "123" to an earlier "1234"
     // would search another number than the one typed
     if (QComboBox *history = dsMain->command(QStringLiteral("cmbContent"))->comboBox())
@@ -473,6 +471,10 @@ void frmNewCheck::onSubCommand(DockCommand *c)
         LIB_ShowCheckParams(this);
         return;
     }
+    if (key == QLatin1String("cmdAuto")) {
+        subAutoCreateVol();
+        return;
+    }
     notBuiltYet();
 }
 
@@ -487,7 +489,39 @@ void frmNewCheck::onChkCommand(DockCommand *c)
         return;
     if (blnRunIssueCommand(key))
         return;
+    if (key == QLatin1String("cmdNew")) {
+        subOpenIssueWindow(1, 0, 0);
+        return;
+    }
+    if (key == QLatin1String("cmdModify")) {
+        if (views && !m_strCurPeriId.isEmpty())
+            subOpenIssueWindow(2, spdChkInfo->activeCol(), spdChkInfo->activeRow());
+        return;
+    }
     notBuiltYet();
+}
+
+void frmNewCheck::subOpenIssueWindow(int type, int col, int row)
+{
+    const int title = spdMarcInfo->activeRow() - 1;
+    if (m_strCurPublCode.isEmpty() || m_strCurLocaCode.isEmpty() || title < 0 || title >= m_varMarcInfo.rowCount)
+        return;
+    if (!m_frmDetail)
+        m_frmDetail = new frmNewDetail(this);
+    frmNewDetail &d = *m_frmDetail;
+    d.m_intType = type;
+    d.m_intRow = row;
+    d.m_intCol = col;
+    d.m_strPublcode = m_strCurPublCode;
+    d.m_strPeriOrdYear = m_strCurOrdYear;
+    d.m_strAsordNo = m_strCurAsordNo;
+    d.m_strLocaCode = m_strCurLocaCode;
+    d.m_strPeriId = type == 2 ? m_strCurPeriId : QString();
+    d.m_strCarrierCode = m_varOrdInfo.text(1, 0);
+    d.m_strTitle = m_varMarcInfo.text(3, title);
+    d.m_strIssn = m_varMarcInfo.text(4, title);
+    d.m_strMarcRecNo = m_varMarcInfo.text(8, title);
+    d.intShowModal();
 }
 
 void LIB_RegisterCheckInWindow()

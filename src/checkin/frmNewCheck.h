@@ -16,6 +16,7 @@ class QSplitter;
 class QStackedWidget;
 class SpdGrid;
 class frmNewFindText;
+class frmNewDetail;
 class frmNewSearch;
 
 // Sheets of the issue grid.
@@ -92,6 +93,11 @@ public:
     bool blnSimpleOn() const { return m_blnSimple; }
     // The grid row (from 1) of a subscriber's first place row; 0 when it has none.
     int intSubscriberRow(const QString &location) const;
+    // The issue window on a new issue (type 1) or the issue in the issue grid's cell (2).
+    void subOpenIssueWindow(int type, int col, int row);
+    // The issue at index of the line's issues picked on both sheets.
+    void markIssue(int index);
+    frmNewDetail *m_frmDetail = nullptr;
 
     // --- check-in and the issue list's upkeep (CheckInCommands.cpp, IssueListCommands.cpp) ---
     // The issues picked on the active sheet, from 0 in list order: on the card sheet the cells
@@ -113,6 +119,9 @@ public:
     void subDeleteAllVol();
     // The batch dialog shown modally for the current order line and subscriber.
     void cmdNewBatch_Click();
+    // The order year's issues generated as one volume from the current subscriber's stored
+    // parameters, after the question; refused while the line has issues.
+    void subAutoCreateVol();
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
@@ -141,7 +150,6 @@ private:
     void fillSubscriberPane();
     void clearIssueGrid();
     void fillIssueSheets();
-    void markIssue(int index);
     void onIssueClick(int col, int row);
     void onIssueSheetChanged(int oldSheet, int newSheet);
     void loadHoldings();

@@ -270,10 +270,12 @@ void SpdDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const
     if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
         QString t = edit->text();
         int pos = 0;
-        // A number out of range or half typed leaves the cell as it was.
+        // A number out of range or half typed leaves the cell as it was: the text the cell
+        // took while it was typed is taken back.
         if (edit->validator() && !t.isEmpty()
             && edit->validator()->validate(t, pos) != QValidator::Acceptable) {
-            const SpdModel *m = sheetOf(index);
+            SpdModel *m = const_cast<SpdModel *>(sheetOf(index));
+            m->revertLiveEdit();
             model->setData(index, m->rawText(index.column() + 1, index.row() + 1).toString(), Qt::EditRole);
             return;
         }

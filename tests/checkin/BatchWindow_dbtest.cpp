@@ -6,6 +6,7 @@
 
 #include "support/CallerTransaction.h"
 
+#include "checkin/CheckParamsSave.h"
 #include "checkin/frmNewBatch.h"
 #include "support/NamedControls.h"
 
@@ -33,8 +34,10 @@ protected:
         for (int i = 1; i <= n; ++i)
             list << Issue { QString::number(i) };
         addIssues(journal, list);
-        exec(QStringLiteral(
-            "UPDATE m_peri_chk_vol SET expect_date='2024-01-' || substr('0' || peri_no, -2, 2)"));
+        for (int i = 1; i <= n; ++i)
+            exec(QStringLiteral("UPDATE m_peri_chk_vol SET expect_date='2024-01-%1' WHERE peri_no=%2")
+                     .arg(i, 2, 10, QLatin1Char('0'))
+                     .arg(i));
         exec(QStringLiteral("UPDATE m_peri_ord_detl SET days_of_items=7, qty_of_vol=12, days_of_aslack=20, "
                             "attachment='光盘'"));
         exec(QStringLiteral("UPDATE peri_id_counter SET last_no=%1").arg(n));
@@ -162,6 +165,42 @@ TEST_F(BatchWindow, ThreeIssuesWithTwoBetweenLandAtTheirPlaces)
     EXPECT_EQ(w->m_varChkInfo.rowCount, 13);
 }
 
+TEST_F(BatchWindow, RomanNumeralsAreStoredWhileTheLogShowsDigits)
+{
+    struct KeepRoman
+    {
+        bool was = g_blnRomanNo;
+        ~KeepRoman() { g_blnRomanNo = was; }
+    } keep;
+    addJournal(1);
+    exec(QStringLiteral("UPDATE m_peri_ord_detl SET code1='1'"));
+    openOnJournal();
+    ASSERT_TRUE(inBatchDialog([&](frmNewBatch &d) {
+        typeInto(d.txtQtyOfYear, QStringLiteral("2"));
+        typeInto(d.txtBegVol, QStringLiteral("6"));
+        typeInto(d.txtBegIssue, QStringLiteral("11"));
+        choose(d.cmbPeriNo1, QStringLiteral("连续排序"));
+        closeWith(d, d.cmdOK);
+    }));
+    EXPECT_TRUE(g_blnRomanNo);
+    ChkNumbering roman { 6, 11, 0, 0, 12, false, true };
+    DbResult rows;
+    ASSERT_EQ(LIB_DB_Select(
+                  QStringLiteral("SELECT cover_vol, cover_issue FROM m_peri_chk_vol WHERE peri_no>1 ORDER BY "
+                                 "peri_no"),
+                  rows),
+        0);
+    ASSERT_EQ(rows.rowCount, 2);
+    for (int j = 0; j < 2; ++j) {
+        EXPECT_EQ(rows.text(0, j), udtCoverNumbers(roman, j)->Vol);
+        EXPECT_EQ(rows.text(1, j), udtCoverNumbers(roman, j)->Issue);
+        EXPECT_NE(rows.text(1, j), QString::number(11 + j));
+    }
+    EXPECT_EQ(count(QStringLiteral(
+                  "SELECT count(*) FROM LOG_DETL WHERE LOG_TYPE='50025' AND DATA3 IN ('6:11', '6:12')")),
+        2);
+}
+
 TEST_F(BatchWindow, ABatchByDateGoesAmongTheIssuesOfItsDatesAndAfterOnesOfTheSameDay)
 {
     addJournal(4);
@@ -201,12 +240,24 @@ TEST_F(BatchWindow, TheChecksKeepTheDialogOpenWithWhatWasTyped)
         typeInto(d.txtQtyOfYear, QString());
         clickOn(d.cmdOK);
         ASSERT_EQ(boxes.shown().size(), 1);
-        EXPECT_NE(boxes.texts().first(), "新增期数不能为空。");
+        EXPECT_EQ(boxes.texts().first(), "一催间隔天数必须是数字。");
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(d.txtBegIssue->text(), "13");
+        // a count below 0 passes the checks but moves and inserts nothing
+        boxes.clear();
+        typeInto(d.txtDaysOfAslack, QStringLiteral("20"));
+        typeInto(d.txtQtyOfYear, QStringLiteral("-2"));
+        typeInto(d.txtBegIssue, QStringLiteral("1"));
+        choose(d.cmbPeriNo1, QStringLiteral("连续排序"));
+        choose(d.cmbPeriNo2, QStringLiteral("1 5 1"));
+        clickOn(d.cmdOK);
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_EQ(boxes.texts().first(), "新增期数必须大于零。");
+        EXPECT_TRUE(d.isVisible());
         closeWith(d, d.cmdCancel);
     }));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM m_peri_chk_vol")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM m_peri_chk_vol WHERE peri_no IN (1, 2)")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM LOG_DETL WHERE LOG_TYPE='50025'")), 0);
 }
 

@@ -7,7 +7,9 @@
 #include "foundation/CodeTables.h"
 #include "marc/worksheet/MarcWorksheet.h"
 #include "platform/FlexGrid.h"
+#include "support/NamedControls.h"
 
+#include <QPushButton>
 #include <QRadioButton>
 
 namespace checkinwindow {
@@ -375,10 +377,9 @@ TEST_F(CheckInWindow, AWorkerOutsideTheSubscribersLocationIsRefusedByBothDoubleC
     search(QStringLiteral("123"));
     clickCell(w->spdMarcInfo, 1, 1);
     const QString refusal = QStringLiteral("你没有操作该订户的权限。");
-    const char *subTools[] = { "cmdModify", "cmdDelete", "cmdAuto" };
-    const char *chkTools[] = { "cmdNew", "cmdModify" };
-    // the tools that guard the subscriber's right open windows still to come: they wait,
-    // disabled with their tool tip, whatever the subscriber
+    const char *subTools[] = { "cmdModify", "cmdDelete" };
+    // the subscriber pane's tools that guard the subscriber's right open windows still to
+    // come: they wait, disabled with their tool tip, whatever the subscriber
     auto expectWaiting = [&](DockFrame *frame, const char *key) {
         DockCommand *c = frame->command(QString::fromLatin1(key));
         ASSERT_NE(c, nullptr) << key;
@@ -389,14 +390,23 @@ TEST_F(CheckInWindow, AWorkerOutsideTheSubscribersLocationIsRefusedByBothDoubleC
     auto expectAll = [&](bool refused, int subRow, const char *when) {
         for (const char *k : subTools)
             expectWaiting(w->dsSubInfo, k);
-        for (const char *k : chkTools)
-            expectWaiting(w->dsChkInfo, k);
         boxes.clear();
         doubleClickCell(w->spdSubInfo, 4, subRow);
         EXPECT_EQ(boxes.texts().contains(refusal), refused) << when << " subscriber double-click";
+        for (const char *k : { "cmdNew", "cmdModify" })
+            EXPECT_TRUE(w->dsChkInfo->command(QString::fromLatin1(k))->isEnabled()) << k;
         boxes.clear();
+        // the issue window opens for the worker's own subscriber only
+        bool opened = false;
+        if (!refused)
+            whenModalShown(QStringLiteral("frmNewDetail"), [&opened](QWidget &dlg) {
+                opened = true;
+                clickOn(dlg.findChild<QPushButton *>(QStringLiteral("cmdCancel")));
+            });
         doubleClickCell(w->spdChkInfo, 1, 1);
         EXPECT_EQ(boxes.texts().contains(refusal), refused) << when << " issue double-click";
+        EXPECT_EQ(opened, !refused) << when << " issue window";
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << when;
     };
     // the worker's own subscriber: nothing refused
     clickCell(w->spdSubInfo, 3, 1);

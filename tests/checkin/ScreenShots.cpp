@@ -2,12 +2,14 @@
 // their subscribers and a monthly title's twelve expected issues, half of them received, and
 // saves into the folder given as the first argument: the window with a title list after a
 // title search, and in MARC mode with the card sheet of the monthly title; the check-in
-// parameters dialog of a monthly and of a daily title, filled in as a worker fills it. Run it
-// under an X server (scripts/screenshot.sh).
+// parameters dialog of a monthly and of a daily title, filled in as a worker fills it; and the
+// issue window on the title's January issue with its copies and its claims. Run it under an X
+// server (scripts/screenshot.sh).
 #include "../support/ScreenShotHome.h"
 #include "checkin/frmNewBatch.h"
 #include "checkin/frmNewCheck.h"
 #include "checkin/frmNewConfig.h"
+#include "checkin/frmNewDetail.h"
 #include "checkin/frmNewSearch.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
@@ -203,6 +205,41 @@ int main(int argc, char **argv)
         batch.show();
         QCoreApplication::processEvents();
         if (!LIB_SaveScreenShot(&batch, out.filePath(QStringLiteral("frmNewBatch.png"))))
+            ++failed;
+    }
+    // the issue window on January: place 01 takes 2 and holds 1, place 02 holds a copy handed
+    // over; then its claims sheet with two claims
+    {
+        const bool rows
+            = run(QStringLiteral("UPDATE m_peri_ord_dist_lst SET dist_qty=2 WHERE asord_no='2-251' AND location='01' "
+                                 "AND dist_loca='01'"))
+            && run(QStringLiteral("UPDATE m_peri_item SET chk_date='2026-01-12 09:30:00', wkr_no='SUPR' WHERE "
+                                  "peri_id='0000000001'"))
+            && run(QStringLiteral("UPDATE m_peri_item SET item_stat='1', conn_date='2026-01-20' WHERE "
+                                  "peri_id='0000000001' AND dis_location='02'"))
+            && run(QStringLiteral("INSERT INTO m_aslack_rec (peri_id,location,aslack_detl_date,aslack_detl_qty,remark,"
+                                  "aslack_wkr) VALUES ('0000000001','01','2026-01-26',1,'','SUPR'),"
+                                  "('0000000001','01','2026-02-25',1,'','SUPR')"));
+        if (!rows)
+            return fail("cannot add the issue window's rows");
+        frmNewDetail detail(w);
+        detail.m_intType = 2;
+        detail.m_strPublcode = QStringLiteral("102");
+        detail.m_strPeriOrdYear = QStringLiteral("202601");
+        detail.m_strAsordNo = QStringLiteral("2-251");
+        detail.m_strLocaCode = QStringLiteral("01");
+        detail.m_strPeriId = QStringLiteral("0000000001");
+        detail.m_strTitle = QString::fromUtf8(kTitles[0].title);
+        detail.m_strIssn = QString::fromUtf8(kTitles[0].issn);
+        detail.m_strMarcRecNo = QStringLiteral("0000000001");
+        detail.Form_Load();
+        detail.show();
+        QCoreApplication::processEvents();
+        if (!LIB_SaveScreenShot(&detail, out.filePath(QStringLiteral("frmNewDetail_copies.png"))))
+            ++failed;
+        detail.spdItemInfo_SheetChanged(kCopiesSheet, kClaimsSheet);
+        QCoreApplication::processEvents();
+        if (!LIB_SaveScreenShot(&detail, out.filePath(QStringLiteral("frmNewDetail_claims.png"))))
             ++failed;
     }
     // the picked title's record in the worksheet's simple view

@@ -785,6 +785,16 @@ TEST_F(ShownGrid, TypingIntoCells)
     }
     EXPECT_DOUBLE_EQ(grid.value(2, 3).toDouble(), 12.5);
     EXPECT_EQ(changes, (QList<QList<int>> { { 1, 2 }, { 2, 3 }, { 2, 4 }, { 3, 2 }, { 3, 3 } }));
+    // a whole number above one cell's own maximum, ended with Return: the cell keeps its text
+    SpdCellFormat upToFour = number;
+    upToFour.decimals = 0;
+    upToFour.maximum = 4;
+    grid.setCellFormat(2, 5, upToFour);
+    const QString kept = grid.text(2, 5);
+    click(2, 5);
+    type(QStringLiteral("5"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(grid.text(2, 5), kept) << "a number above the cell's maximum is refused";
     grid.setOperationMode(SpdOpMode::Single);
     click(1, 5);
     type(QStringLiteral("x"));
@@ -890,7 +900,8 @@ TEST(SpdGridList, AListCellOpensOnAClickOnItsArrowF4OrAltDown)
             QTest::keyClick(v, Qt::Key_Return);
             break;
         case Take::Click:
-            QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(3, 0)).center());
+            QTest::mouseClick(
+                v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(3, 0)).center());
             break;
         }
         QApplication::processEvents();

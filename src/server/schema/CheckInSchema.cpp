@@ -12,6 +12,7 @@ namespace {
     constexpr int kCheckInReadStep = 9001;
     constexpr int kPeriIdCounterStep = 9002;
     constexpr int kClaimStep = 9003;
+    constexpr int kIssueWindowStep = 9020;
     constexpr int kPeriIdCounterRow = 1;
 
     // One row per order line and subscriber. Sending names ten of the columns when the
@@ -168,6 +169,12 @@ void addCheckInSchema(Catalog &c)
                        { QStringLiteral("peri_id"), QStringLiteral("location") })
                    .foreignKey(QStringLiteral("M_ASLACK_REC_REF_CHK_VOL"), { QStringLiteral("peri_id") },
                        QStringLiteral("m_peri_chk_vol")));
+
+    // The issue window lists every attachment text in use; the index gives them without a
+    // pass over all expected issues.
+    c.step(kIssueWindowStep, QStringLiteral("issue window: attachment texts"))
+        .index(QStringLiteral("m_peri_chk_vol"),
+            { QStringLiteral("IDX_M_PERI_CHK_VOL_ATTACH"), { QStringLiteral("attachment") } });
 }
 
 } // namespace server
