@@ -279,6 +279,34 @@ TEST_F(IssueListEditTest, AMoveSwapsTheIssuesAsTheyStandNowNotAsTheListShowedThe
     EXPECT_EQ(issueList(), QStringList({ "4", "3", "1", "2" }));
 }
 
+TEST_F(IssueListEditTest, AFailedUpdateHalfWayLeavesADeleteOrAMergeUndone)
+{
+    addJournal(4);
+    openOnJournal();
+    refuseIssueUpdates();
+    const struct
+    {
+        const char *what;
+        QList<int> rows;
+        const char *command;
+    } cases[] = { { "deleting issue 1", { 1 }, "cmdDelete" },
+        { "merging issues 2 and 3", { 2, 3 }, "cmdCombine" } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        pickRows(c.rows);
+        boxes.clear();
+        boxes.answerWith(MsgButton::Yes);
+        click(c.command);
+        EXPECT_EQ(boxes.shown().size(), 2) << "the question, then the failure";
+        EXPECT_EQ(issueList(), QStringList({ "1", "2", "3", "4" }));
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM m_aslack_rec")), 4);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM m_prio_read_noti")), 4);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM m_peri_chk_vol WHERE peri_type='9'")), 0);
+        EXPECT_EQ(
+            count(QStringLiteral("SELECT count(*) FROM LOG_DETL WHERE LOG_TYPE IN ('50027', '50028')")), 0);
+    }
+}
+
 TEST_F(IssueListEditTest, DeletingAllIssuesAsksRight5041AndTakesEveryLocationsCopies)
 {
     addJournal(3, true);
