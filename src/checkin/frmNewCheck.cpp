@@ -91,9 +91,8 @@ DockFrame *nestedFrame(QWidget *parent, const char *name, const DockLayout &layo
     return f;
 }
 
-// The commands that wait for windows and operations still to come: the worksheet's editing
-// and saving, the find dialog, the batch deletion; the subscriber editor and the check-in
-// parameters; the issue window, batches and check-in itself. Their handlers test the
+// The commands that wait for windows and operations still to come: the duplicate look-up and
+// the find dialog; the subscriber editor; the issue window. Their handlers test the
 // subscriber's right first, so that they refuse a worker outside its location once enabled.
 const char *const kMainNotBuilt[]
     = { "cmdSameMarc", "cmdFindText" };
