@@ -91,9 +91,9 @@ DockFrame *nestedFrame(QWidget *parent, const char *name, const DockLayout &layo
     return f;
 }
 
-// The commands that wait for windows and operations still to come: the duplicate look-up and
-// the find dialog; the subscriber editor; the issue window. Their handlers test the
-// subscriber's right first, so that they refuse a worker outside its location once enabled.
+// The commands that wait for windows still to come: the duplicate look-up and the subscriber
+// editor. Their handlers test the subscriber's right first, so that they refuse a worker outside
+// its location once enabled.
 const char *const kMainNotBuilt[]
     = { "cmdSameMarc", "cmdFindText" };
 const char *const kSubNotBuilt[] = { "cmdNew", "cmdModify", "cmdDelete" };
