@@ -266,20 +266,7 @@ TEST_F(BatchWindow, AFailedRenumberingLeavesTheIssuesAsTheyWereAndTheDialogOpen)
     addJournal(3);
     openOnJournal();
     // the renumbering by date is the only update of the issues a batch by date makes
-    if (onPostgres()) {
-        ASSERT_TRUE(
-            g_objOraDB->execute(QStringLiteral("CREATE FUNCTION t_refuse_renumber() RETURNS trigger AS $$ "
-                                               "BEGIN RAISE EXCEPTION 'renumbering refused'; END $$ "
-                                               "LANGUAGE plpgsql")));
-        ASSERT_TRUE(g_objOraDB->execute(QStringLiteral("CREATE TRIGGER t_refuse_renumber BEFORE UPDATE ON "
-                                                       "m_peri_chk_vol FOR EACH ROW EXECUTE FUNCTION "
-                                                       "t_refuse_renumber()")));
-    } else {
-        ASSERT_TRUE(
-            g_objOraDB->execute(QStringLiteral("CREATE TRIGGER t_refuse_renumber BEFORE UPDATE ON "
-                                               "m_peri_chk_vol BEGIN SELECT RAISE(ABORT, 'renumbering "
-                                               "refused'); END")));
-    }
+    refuseIssueUpdates();
     bool open = false;
     QString typed;
     ASSERT_TRUE(inBatchDialog([&](frmNewBatch &d) {

@@ -202,6 +202,13 @@ TEST_F(CheckInCopies, NothingIsWrittenOnTheHoldingsSheetOrForAnotherLocationsSub
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM m_peri_item")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM wkr_job_qty")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM LOG_DETL WHERE LOG_TYPE IN ('50023','50024')")), 0);
+    // an empty issue list: nothing either
+    exec(QStringLiteral("DELETE FROM m_peri_chk_vol"));
+    clickSheetTab(kCardSheet);
+    clickCell(w->spdSubInfo, 3, 1);
+    ASSERT_EQ(w->m_varChkInfo.rowCount, 0);
+    click("cmdAllCheck");
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM wkr_job_qty")), 0);
     // L2 is not the worker's location: refused, nothing written
     clickSheetTab(kCardSheet);
     clickCell(w->spdSubInfo, 3, 3);

@@ -151,6 +151,24 @@ protected:
         }
     }
 
+    // From now on every update of an expected issue fails (a trigger of the test's database),
+    // as a statement refused half-way through a command.
+    void refuseIssueUpdates()
+    {
+        if (onPostgres()) {
+            ASSERT_TRUE(g_objOraDB->execute(QStringLiteral("CREATE FUNCTION t_refuse_issue_update() RETURNS trigger "
+                                                           "AS $$ BEGIN RAISE EXCEPTION 'update refused'; END $$ "
+                                                           "LANGUAGE plpgsql")));
+            ASSERT_TRUE(g_objOraDB->execute(QStringLiteral("CREATE TRIGGER t_refuse_issue_update BEFORE UPDATE ON "
+                                                           "m_peri_chk_vol FOR EACH ROW EXECUTE FUNCTION "
+                                                           "t_refuse_issue_update()")));
+        } else {
+            ASSERT_TRUE(g_objOraDB->execute(QStringLiteral("CREATE TRIGGER t_refuse_issue_update BEFORE UPDATE ON "
+                                                           "m_peri_chk_vol BEGIN SELECT RAISE(ABORT, 'update "
+                                                           "refused'); END")));
+        }
+    }
+
     // The window docked in nothing, shown and loaded as the dispatcher loads it.
     void openWindow()
     {

@@ -234,6 +234,29 @@ TEST_F(IssueListEditTest, MergedVolumesAndIssuesJoinFirstAndLast)
     }
 }
 
+TEST_F(IssueListEditTest, ALinesIssuesGoWithTheirClaimsAndNoticesAndNoOtherLinesDo)
+{
+    addJournal(2);
+    // another line's issue with its claim and notice
+    exec(QStringLiteral(
+        "INSERT INTO m_peri_chk_vol (peri_id, publ_code, peri_ord_year, asord_no, peri_no) VALUES "
+        "('0000000099', 'P1', '202401', '999', 1)"));
+    exec(QStringLiteral(
+        "INSERT INTO m_aslack_rec (peri_id, location, aslack_detl_qty) VALUES ('0000000099', 'L1', 1)"));
+    exec(QStringLiteral(
+        "INSERT INTO m_prio_read_noti (peri_id, location, prio_reader_code) VALUES ('0000000099', "
+        "'L1', 'R1')"));
+    ASSERT_EQ(LIB_DB_BeginTrans(), 0);
+    ASSERT_EQ(
+        intDeleteLineIssues({ QStringLiteral("P1"), QStringLiteral("202401"), QStringLiteral("123") }), 0)
+        << g_strErrDesc.toStdString();
+    ASSERT_EQ(LIB_DB_Commit(), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM m_peri_chk_vol")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM m_aslack_rec WHERE peri_id='0000000099'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM m_aslack_rec")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM m_prio_read_noti")), 1);
+}
+
 TEST_F(IssueListEditTest, MovingSwapsAnIssueWithItsNeighbourButNotPastTheEnds)
 {
     addJournal(4);
@@ -277,6 +300,34 @@ TEST_F(IssueListEditTest, AMoveSwapsTheIssuesAsTheyStandNowNotAsTheListShowedThe
     click("cmdNext");
     // issue 1 (now last) and issue 2 swap; issues 3 and 4 are untouched
     EXPECT_EQ(issueList(), QStringList({ "4", "3", "1", "2" }));
+}
+
+TEST_F(IssueListEditTest, AFailedUpdateHalfWayLeavesADeleteOrAMergeUndone)
+{
+    addJournal(4);
+    openOnJournal();
+    refuseIssueUpdates();
+    const struct
+    {
+        const char *what;
+        QList<int> rows;
+        const char *command;
+    } cases[] = { { "deleting issue 1", { 1 }, "cmdDelete" },
+        { "merging issues 2 and 3", { 2, 3 }, "cmdCombine" } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        pickRows(c.rows);
+        boxes.clear();
+        boxes.answerWith(MsgButton::Yes);
+        click(c.command);
+        EXPECT_EQ(boxes.shown().size(), 2) << "the question, then the failure";
+        EXPECT_EQ(issueList(), QStringList({ "1", "2", "3", "4" }));
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM m_aslack_rec")), 4);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM m_prio_read_noti")), 4);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM m_peri_chk_vol WHERE peri_type='9'")), 0);
+        EXPECT_EQ(
+            count(QStringLiteral("SELECT count(*) FROM LOG_DETL WHERE LOG_TYPE IN ('50027', '50028')")), 0);
+    }
 }
 
 TEST_F(IssueListEditTest, DeletingAllIssuesAsksRight5041AndTakesEveryLocationsCopies)
