@@ -4,6 +4,7 @@
 #include "checkin/ExpectedIssues.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
+#include "foundation/OperLog.h"
 
 namespace {
 
@@ -142,7 +143,8 @@ int intSaveBatch(const ChkLineKey &line, const ChkBatchLog &log, const ChkBatchI
     const QString data1 = strChkLogLine(line), data2 = strChkLogSubscriber(line, log.Location);
     for (int j = 0; j < in.Count; ++j) {
         const ChkCoverNumbers shown = udtCoverNumbers(decimal, j).value_or(ChkCoverNumbers());
-        (void)intChkWriteLog(kBatchLog, log.MarcRecNo, data1, data2, strChkLogIssue(shown.Vol, shown.Issue));
+        (void)LIB_WriteOperLog(kBatchLog, log.MarcRecNo, QString(), QString(), data1, data2,
+            strChkLogIssue(shown.Vol, shown.Issue));
     }
     if (in.Placement == kPlaceByDate && intResortPeriNo(line) != 0)
         return failed();

@@ -7,8 +7,6 @@
 
 namespace {
 
-const QString kCheckInLog = QStringLiteral("50023");
-const QString kUndoLog = QStringLiteral("50024");
 const QString kCheckInJob = QStringLiteral("505");
 
 int failed()
@@ -43,7 +41,8 @@ int intCheckAllItems(const ChkCopyRun &run, int mode)
                 = mode == kCheckInCopies ? intCheckInPlace(at, stamp, changed) : intUndoPlace(at, changed);
             if (status != 0)
                 return failed();
-            (void)intChkWriteLog(mode == kCheckInCopies ? kCheckInLog : kUndoLog, run.MarcRecNo, data1, data2,
+            (void)LIB_WriteOperLog(mode == kCheckInCopies ? QStringLiteral("50023") : QStringLiteral("50024"),
+                run.MarcRecNo, QString(), QString(), data1, data2,
                 strChkLogIssue(issue.CoverVol, issue.CoverIssue));
         }
     if (LIB_AddWorkQty(kCheckInJob, 1, 1, 0) != 0)

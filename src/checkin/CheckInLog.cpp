@@ -1,7 +1,6 @@
 #include "checkin/CheckInLog.h"
 
 #include "foundation/CodeTables.h"
-#include "foundation/OperLog.h"
 #include "foundation/QKBaseData.h"
 
 QString strChkLogLine(const ChkLineKey &line)
@@ -17,10 +16,4 @@ QString strChkLogSubscriber(const ChkLineKey &line, const QString &location)
 QString strChkLogIssue(const QString &vol, const QString &issue)
 {
     return vol + QLatin1Char(':') + issue;
-}
-
-int intChkWriteLog(const QString &code, const QString &recNo, const QString &data1, const QString &data2,
-    const QString &data3)
-{
-    return LIB_WriteOperLog(code, recNo, QString(), QString(), data1, data2, data3);
 }

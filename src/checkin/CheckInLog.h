@@ -12,7 +12,3 @@ QString strChkLogSubscriber(const ChkLineKey &line, const QString &location);
 // DATA3: volume ":" issue.
 QString strChkLogIssue(const QString &vol, const QString &issue);
 
-// Writes the row (MARC_REC_NO = recNo, PROP_NO and CERT_ID empty). A log row that cannot be
-// written does not stop the change it records, so its status is the caller's to ignore.
-int intChkWriteLog(const QString &code, const QString &recNo, const QString &data1, const QString &data2,
-    const QString &data3);

@@ -2,6 +2,7 @@
 
 #include "checkin/CheckInLog.h"
 #include "foundation/LibDb.h"
+#include "foundation/OperLog.h"
 
 namespace {
 
@@ -101,8 +102,8 @@ int intDeleteIssues(const ChkIssueLogCtx &ctx, const QList<ChkIssueRef> &issues,
             continue;
         if (intDeleteIssueRows(issue.PeriId) != 0)
             return failed();
-        (void)intChkWriteLog(
-            kDeleteLog, ctx.MarcRecNo, data1, data2, strChkLogIssue(issue.CoverVol, issue.CoverIssue));
+        (void)LIB_WriteOperLog(kDeleteLog, ctx.MarcRecNo, QString(), QString(), data1, data2,
+            strChkLogIssue(issue.CoverVol, issue.CoverIssue));
         ++gone;
     }
     if (intRenumberPeriNo(ctx.Line) != 0 || LIB_DB_Commit() != 0)
@@ -177,7 +178,7 @@ ChkMergeStatus enmCombineIssues(const ChkIssueLogCtx &ctx, const QStringList &ru
             return refuse(ChkMergeStatus::Failed);
     if (intRenumberPeriNo(ctx.Line) != 0)
         return refuse(ChkMergeStatus::Failed);
-    (void)intChkWriteLog(kMergeLog, ctx.MarcRecNo, strChkLogLine(ctx.Line),
+    (void)LIB_WriteOperLog(kMergeLog, ctx.MarcRecNo, QString(), QString(), strChkLogLine(ctx.Line),
         strChkLogSubscriber(ctx.Line, ctx.Location),
         firstVol + QLatin1Char(';') + firstIssue + QLatin1Char(':') + lastVol + QLatin1Char(':') + lastIssue);
     if (LIB_DB_Commit() != 0)
@@ -231,7 +232,8 @@ int intDeleteAllIssues(const ChkIssueLogCtx &ctx)
                key)
             != 0)
         return failed();
-    (void)intChkWriteLog(kDeleteAllLog, ctx.MarcRecNo, strChkLogLine(ctx.Line), ctx.Line.AsordNo, QString());
+    (void)LIB_WriteOperLog(kDeleteAllLog, ctx.MarcRecNo, QString(), QString(), strChkLogLine(ctx.Line),
+        ctx.Line.AsordNo, QString());
     if (LIB_DB_Commit() != 0)
         return failed();
     return 0;
