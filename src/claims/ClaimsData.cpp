@@ -385,7 +385,7 @@ QList<QStringList> LIB_ClaimSheetRows(const QList<QStringList> &rows, const QStr
 
 QString strClaimWorkbookPath(const QString &tempFolder, const QString &supplier)
 {
-    return QDir(tempFolder).filePath(LIB_SafeFileName(supplier + QStringLiteral(".xlsx")));
+    return QDir(tempFolder).filePath(LIB_SafeFileName(supplier) + QStringLiteral(".xlsx"));
 }
 
 QString strClaimSubject(const QString &library)
