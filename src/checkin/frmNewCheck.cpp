@@ -1,5 +1,6 @@
 #include "checkin/frmNewCheck.h"
 
+#include "checkin/frmNewConfig.h"
 #include "checkin/frmNewSearch.h"
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorReport.h"
@@ -95,10 +96,9 @@ DockFrame *nestedFrame(QWidget *parent, const char *name, const DockLayout &layo
 // parameters; the issue window, batches and check-in itself. Their handlers test the
 // subscriber's right first, so that they refuse a worker outside its location once enabled.
 const char *const kMainNotBuilt[]
-    = { "cmdSameMarc", "cmdFindText", "cmdDeleteAll" };
-const char *const kSubNotBuilt[] = { "cmdNew", "cmdModify", "cmdDelete", "cmdConfig", "cmdAuto" };
-const char *const kChkNotBuilt[] = { "cmdNew", "cmdNewBatch", "cmdModify", "cmdDelete", "cmdCombine", "cmdPrevious",
-    "cmdNext", "cmdAllCheck", "cmdAllUnCheck" };
+    = { "cmdSameMarc", "cmdFindText" };
+const char *const kSubNotBuilt[] = { "cmdNew", "cmdModify", "cmdDelete" };
+const char *const kChkNotBuilt[] = { "cmdNew", "cmdModify" };
 
 void disableNotBuilt(DockFrame *frame, const char *const *keys, std::size_t count)
 {
@@ -361,7 +361,7 @@ void frmNewCheck::onMainCommand(DockCommand *c)
         subSaveMarcOrder();
     } else if (key == QLatin1String("cmdDeleteAll")) {
         if (LIB_CheckRight(QStringLiteral("5041"), 0) && blnLocaRightOrRefuse())
-            notBuiltYet();
+            subDeleteAllVol();
     } else if (key == QLatin1String("cmdCopyText")) {
         if (spdMarcInfo->maxRows() > 0) {
             QApplication::clipboard()->clear();
@@ -455,6 +455,12 @@ void frmNewCheck::onSubCommand(DockCommand *c)
         const int row = spdSubInfo->activeRow();
         if (spdSubInfo->maxRows() == 0 || row < 1 || spdSubInfo->text(3, row).isEmpty())
             return;
+        LIB_ShowCheckParams(this);
+        return;
+    }
+    if (key == QLatin1String("cmdAuto")) {
+        subAutoCreateVol();
+        return;
     }
     notBuiltYet();
 }
@@ -467,6 +473,8 @@ void frmNewCheck::onChkCommand(DockCommand *c)
     const bool views = spdChkInfo->activeSheet() != kHoldingsSheet;
     if ((key == QLatin1String("cmdNew") || key == QLatin1String("cmdNewBatch"))
         && (!views || spdSubInfo->maxRows() == 0 || !blnSettingsComplete(m_varSubChkCfg)))
+        return;
+    if (blnRunIssueCommand(key))
         return;
     notBuiltYet();
 }
