@@ -391,9 +391,10 @@ TEST_F(EngineSemanticsTest, StringAggJoinsTheTextsOfAGroup)
     } cases[] = { { 1, "x|y:z" }, { 2, "" }, { 3, "中文" } };
     for (const Case &c : cases) {
         DbResult r;
-        ASSERT_EQ(LIB_DB_Select(QStringLiteral("select string_agg(title, '|'), count(*) from (select title from t_num "
-                                               "where qty=%1 order by code) t")
-                                    .arg(c.qty),
+        ASSERT_EQ(LIB_DB_Select(
+                      QStringLiteral("select string_agg(title, '|'), count(*) from (select title from t_num "
+                                     "where qty=%1 order by code) t")
+                          .arg(c.qty),
                       r),
             0)
             << g_strErrDesc.toStdString();
@@ -402,7 +403,8 @@ TEST_F(EngineSemanticsTest, StringAggJoinsTheTextsOfAGroup)
         parts.sort();
         EXPECT_EQ(parts.join(u'|'), QString::fromUtf8(c.joined)) << c.qty;
     }
-    EXPECT_EQ(scalar(QStringLiteral("select coalesce(string_agg(title, '|'), 'none') from t_num where qty=2")),
+    EXPECT_EQ(
+        scalar(QStringLiteral("select coalesce(string_agg(title, '|'), 'none') from t_num where qty=2")),
         QStringLiteral("none"))
         << "NULL for a group of NULLs";
 }
