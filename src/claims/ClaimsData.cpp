@@ -46,8 +46,7 @@ enum SqlCol {
     sReceived,
     sClaims,
     sLastClaim,
-    sDistLoca,
-    sLabel,
+    sShelf,
 };
 
 // Columns of the not-checked-in statement.
@@ -91,11 +90,6 @@ QString cover(const QString &vol, const QString &issue)
     return vol + QStringLiteral("卷") + issue + QStringLiteral("期");
 }
 
-bool sameIssueRow(const LackRow &row, const DbResult &r, int i)
-{
-    return row.PeriId == r.text(sPeriId, i) && row.Location == r.text(sLocation, i);
-}
-
 LackRow issueRow(const DbResult &r, int i)
 {
     LackRow row;
@@ -122,11 +116,17 @@ LackRow issueRow(const DbResult &r, int i)
     return row;
 }
 
-void addShelfMark(LackRow &row, const DbResult &r, int i)
+// Each place with a label as its name, ":" and the label, one after another.
+QString shelfMarks(const QString &places)
 {
-    const QString label = r.text(sLabel, i);
-    if (!label.isEmpty())
-        row.Shelf += strGetLocaName(r.text(sDistLoca, i)) + u':' + label;
+    QString out;
+    for (const QString &place : places.split(u'\n', Qt::SkipEmptyParts)) {
+        const qsizetype tab = place.indexOf(u'\t');
+        const QString label = tab < 0 ? QString() : place.mid(tab + 1);
+        if (!label.trimmed().isEmpty())
+            out += strGetLocaName(place.left(tab)) + u':' + label;
+    }
+    return out;
 }
 
 // Show type 0 lists an issue once the interval since its latest claim has passed; with no
@@ -200,11 +200,13 @@ QString LIB_LackSearchSql(const LackSearchArgs &args)
             " AND EXISTS (SELECT 1 FROM m_peri_chk_vol v JOIN m_peri_item i ON i.peri_id=v.peri_id WHERE "
             "v.publ_code=a.publ_code AND v.peri_ord_year=a.peri_ord_year AND v.asord_no=a.asord_no AND "
             "v.peri_no>a.peri_no AND i.location=c.location)");
-    return QStringLiteral("SELECT x.*, d.dist_loca, d.label FROM (") + inner
-        + QStringLiteral(") x LEFT JOIN m_peri_ord_dist_lst d ON d.publ_code=x.publ_code AND "
-                         "d.peri_ord_year=x.peri_ord_year AND "
-                         "d.asord_no=x.asord_no AND d.location=x.location WHERE x.sub_peri_qty>x.received "
-                         "ORDER BY x.peri_no, x.peri_id, x.location, d.dist_loca");
+    // The shelf marks as one text: place and label apart by a tab, the places by a line feed.
+    return QStringLiteral(
+               "SELECT x.*, (SELECT string_agg(d.dist_loca||'\t'||d.label, '\n') FROM m_peri_ord_dist_lst d "
+               "WHERE d.publ_code=x.publ_code AND d.peri_ord_year=x.peri_ord_year AND d.asord_no=x.asord_no "
+               "AND d.location=x.location) AS shelf FROM (")
+        + inner
+        + QStringLiteral(") x WHERE x.sub_peri_qty>x.received ORDER BY x.peri_no, x.peri_id, x.location");
 }
 
 QString LIB_UncheckedSearchSql(const LackSearchArgs &args)
@@ -253,10 +255,10 @@ int intSearchLack(const LackSearchArgs &args, QVector<LackRow> &rows)
         return -1;
     const QDate today = QDate::fromString(args.Today, QStringLiteral("yyyy-MM-dd"));
     QVector<LackRow> out;
-    for (int i = 0; i < r.rowCount;) {
+    out.reserve(r.rowCount);
+    for (int i = 0; i < r.rowCount; ++i) {
         LackRow row = issueRow(r, i);
-        for (; i < r.rowCount && sameIssueRow(row, r, i); ++i)
-            addShelfMark(row, r, i);
+        row.Shelf = shelfMarks(r.text(sShelf, i));
         if (args.ShowType != kShowDue || dueToday(row, today))
             out.append(row);
     }
@@ -385,7 +387,7 @@ QList<QStringList> LIB_ClaimSheetRows(const QList<QStringList> &rows, const QStr
 
 QString strClaimWorkbookPath(const QString &tempFolder, const QString &supplier)
 {
-    return QDir(tempFolder).filePath(LIB_SafeFileName(supplier + QStringLiteral(".xlsx")));
+    return QDir(tempFolder).filePath(LIB_SafeFileName(supplier) + QStringLiteral(".xlsx"));
 }
 
 QString strClaimSubject(const QString &library)

@@ -78,9 +78,9 @@ struct LackRow
     int toClaim() const { return Ordered - Received; }
 };
 
-// The late-issue statement of show type 0, 1 or 3: one row per issue, subscriber and
-// distribution place (dist_loca, label last; none without places), the received copies,
-// claim count and latest claim date aggregated, copies still missing, by peri_no.
+// The late-issue statement of show type 0, 1 or 3: one row per issue and subscriber still
+// missing copies, by peri_no, with the received copies, the claim count, the latest claim date
+// and the subscriber's places with their labels (string_agg) aggregated.
 QString LIB_LackSearchSql(const LackSearchArgs &args);
 // The not-checked-in statement: order lines with their subscribers whose settings are not
 // saved (finish_flag '0'), in the server's order.

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <limits>
+#include <string>
 
 namespace platform {
 
@@ -212,6 +213,40 @@ static void serverClockFunc(sqlite3_context *ctx, int, sqlite3_value **)
     machineClockResult(ctx, false);
 }
 
+// string_agg(value, separator): the non-NULL values joined by the separator, NULL when there
+// are none, as the other engine's aggregate gives them.
+static void stringAggStep(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    auto **acc = static_cast<std::string **>(sqlite3_aggregate_context(ctx, sizeof(std::string *)));
+    if (!acc) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    const auto *value = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const int length = sqlite3_value_bytes(argv[0]);
+    if (!*acc) {
+        *acc = new std::string;
+    } else if (sqlite3_value_type(argv[1]) != SQLITE_NULL) {
+        const auto *separator = reinterpret_cast<const char *>(sqlite3_value_text(argv[1]));
+        (*acc)->append(separator, size_t(sqlite3_value_bytes(argv[1])));
+    }
+    (*acc)->append(value ? value : "", size_t(length));
+}
+
+static void stringAggFinal(sqlite3_context *ctx)
+{
+    auto **acc = static_cast<std::string **>(sqlite3_aggregate_context(ctx, 0));
+    if (!acc || !*acc) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_text(ctx, (*acc)->data(), int((*acc)->size()), SQLITE_TRANSIENT);
+    delete *acc;
+    *acc = nullptr;
+}
+
 bool registerSqliteFunctions(sqlite3 *handle)
 {
     const int flags = SQLITE_UTF16 | SQLITE_DETERMINISTIC;
@@ -224,7 +259,9 @@ bool registerSqliteFunctions(sqlite3 *handle)
         && sqlite3_create_function(handle, "unistr", 1, flags, nullptr, unistrFunc, nullptr, nullptr)
         == SQLITE_OK
         && sqlite3_create_function(handle, "dump", 1, flags, nullptr, dumpFunc, nullptr, nullptr) == SQLITE_OK
-        && sqlite3_create_function(handle, "dump", 2, flags, nullptr, dumpFunc, nullptr, nullptr)
+        && sqlite3_create_function(handle, "dump", 2, flags, nullptr, dumpFunc, nullptr, nullptr) == SQLITE_OK
+        && sqlite3_create_function(
+               handle, "string_agg", 2, SQLITE_UTF8, nullptr, nullptr, stringAggStep, stringAggFinal)
         == SQLITE_OK;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // SQL functions that SQLite lacks and the statements of the client use, under
-// the names they have on the other engine: unistr(text) and dump(value, format);
+// the names they have on the other engine: unistr(text), dump(value, format) and the
+// aggregate string_agg(value, separator);
 // and server_localtime(), the machine's local "yyyy-mm-dd hh:mm:ss"; server_clock(), the
 // same without the space (the server clock of the procedures).
 

@@ -13,6 +13,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 namespace claimstest {
 
@@ -28,6 +29,10 @@ protected:
     void SetUp() override
     {
         CheckInDb::SetUp();
+        // the claim letters' workbooks go to a temporary folder of the test's own
+        ASSERT_TRUE(tmp.isValid());
+        oldTmp = g_strSysPath[5];
+        g_strSysPath[5] = tmp.path() + u'/';
         LIB_UserSettings()->remove(QStringLiteral("NewAsklack"));
         today = QDate::fromString(LIB_GetEnv(1).toString(), QStringLiteral("yyyy-MM-dd"));
         ASSERT_TRUE(today.isValid());
@@ -38,6 +43,7 @@ protected:
     {
         delete lack.data();
         searchtest::settle();
+        g_strSysPath[5] = oldTmp;
         CheckInDb::TearDown();
     }
 
@@ -173,6 +179,8 @@ protected:
 
     QDate today;
     QPointer<frmNewAskLack> lack;
+    QTemporaryDir tmp;
+    QString oldTmp;
 };
 
 } // namespace claimstest

@@ -12,7 +12,9 @@
 #include "shell/CommandTable.h"
 #include "support/PdfText.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSettings>
@@ -460,6 +462,8 @@ TEST_F(ClaimsWindow, ClaimLetterQueuedWithTheSuppliersRowsOnly)
         stored = rs->value(0, 0).toByteArray();
     }
     ASSERT_FALSE(stored.isEmpty());
+    EXPECT_EQ(QFileInfo(sheetPath).absolutePath(), QDir(tmp.path()).absolutePath())
+        << "in the temporary folder";
     QFile file(sheetPath);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << sheetPath.toStdString();
     EXPECT_EQ(stored, file.readAll()) << "the attachment is the workbook, byte for byte";

@@ -203,6 +203,11 @@ int main(int argc, char **argv)
         w->spdDetail->setValue(1, r, 1);
     if (!LIB_SaveScreenShot(w, out.filePath(QStringLiteral("frmNewAskLack_missing.png"))))
         ++failed;
+    // the columns on the right: claim worker and date, remark, frequency, shelf marks, price
+    w->spdDetail->showCell(24, 31);
+    QCoreApplication::processEvents();
+    if (!LIB_SaveScreenShot(w, out.filePath(QStringLiteral("frmNewAskLack_right.png"))))
+        ++failed;
     if (!answerer.texts().isEmpty())
         std::fprintf(stderr, "boxes: %s\n", qPrintable(answerer.texts().join(u'|')));
     delete w;

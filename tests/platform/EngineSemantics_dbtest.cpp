@@ -375,6 +375,40 @@ TEST_F(EngineSemanticsTest, ALongRunOfCommitsKeepsTheLogShort)
     QSqlDatabase::removeDatabase("log_check");
 }
 
+// string_agg joins the non-NULL texts of a group by the separator on both engines, NULL for a
+// group with none.
+TEST_F(EngineSemanticsTest, StringAggJoinsTheTextsOfAGroup)
+{
+    for (const char *sql : { "insert into t_num (code, qty, title) values ('A', 1, 'x')",
+             "insert into t_num (code, qty, title) values ('B', 1, 'y:z')",
+             "insert into t_num (code, qty, title) values ('C', 2, NULL)",
+             "insert into t_num (code, qty, title) values ('D', 3, '中文')" })
+        ASSERT_EQ(LIB_DB_Execute(QString::fromUtf8(sql)), 0) << g_strErrDesc.toStdString();
+    struct Case
+    {
+        int qty;
+        const char *joined;
+    } cases[] = { { 1, "x|y:z" }, { 2, "" }, { 3, "中文" } };
+    for (const Case &c : cases) {
+        DbResult r;
+        ASSERT_EQ(LIB_DB_Select(
+                      QStringLiteral("select string_agg(title, '|'), count(*) from (select title from t_num "
+                                     "where qty=%1 order by code) t")
+                          .arg(c.qty),
+                      r),
+            0)
+            << g_strErrDesc.toStdString();
+        ASSERT_EQ(r.rowCount, 1);
+        QStringList parts = r.text(0, 0).split(u'|');
+        parts.sort();
+        EXPECT_EQ(parts.join(u'|'), QString::fromUtf8(c.joined)) << c.qty;
+    }
+    EXPECT_EQ(
+        scalar(QStringLiteral("select coalesce(string_agg(title, '|'), 'none') from t_num where qty=2")),
+        QStringLiteral("none"))
+        << "NULL for a group of NULLs";
+}
+
 // Restarts a stopped backend whatever the test's outcome.
 struct ContinueBackend
 {
