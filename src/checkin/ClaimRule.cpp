@@ -14,7 +14,7 @@ std::optional<QDate> dtmClaimDate(const QString &text)
     return d;
 }
 
-std::optional<QDate> dtmNextClaimDue(
+std::optional<QDate> dtmListedDueAgain(
     int claimCount, const QString &latestClaimDate, const ClaimSettings &settings)
 {
     if (claimCount < 1 || claimCount >= kMaxClaims)
@@ -23,7 +23,16 @@ std::optional<QDate> dtmNextClaimDue(
     if (!latest)
         return std::nullopt;
     const int days = claimCount == 1 ? settings.SecondDays : settings.ThirdDays;
-    return latest->addDays(static_cast<qint64>(days) + 1);
+    return latest->addDays(static_cast<qint64>(days));
+}
+
+std::optional<QDate> dtmNextClaimDue(
+    int claimCount, const QString &latestClaimDate, const ClaimSettings &settings)
+{
+    const std::optional<QDate> listed = dtmListedDueAgain(claimCount, latestClaimDate, settings);
+    if (!listed)
+        return std::nullopt;
+    return listed->addDays(1);
 }
 
 ClaimVerdict udtClaimVerdict(const ClaimIssueState &issue, const ClaimSettings &settings, const QDate &today)

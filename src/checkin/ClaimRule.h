@@ -61,5 +61,12 @@ enum class ClaimVerdict {
 [[nodiscard]] std::optional<QDate> dtmNextClaimDue(
     int claimCount, const QString &latestClaimDate, const ClaimSettings &settings);
 
+// The late-issue list counts more kindly than the claim command: an issue claimed before is
+// listed as due again from the day its interval ends, latest + interval (with interval 0 on
+// the day of the claim itself), while the command waits for the day after. Empty in the same
+// cases as dtmNextClaimDue.
+[[nodiscard]] std::optional<QDate> dtmListedDueAgain(
+    int claimCount, const QString &latestClaimDate, const ClaimSettings &settings);
+
 // A stored "YYYY-MM-DD" date, the surrounding blanks ignored; empty when it does not read.
 [[nodiscard]] std::optional<QDate> dtmClaimDate(const QString &text);

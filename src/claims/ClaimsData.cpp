@@ -137,7 +137,7 @@ bool dueToday(const LackRow &row, const QDate &today)
     settings.ClaimsOn = true;
     settings.SecondDays = row.Second;
     settings.ThirdDays = row.Third;
-    const std::optional<QDate> due = dtmNextClaimDue(row.Claims, row.LastClaim, settings);
+    const std::optional<QDate> due = dtmListedDueAgain(row.Claims, row.LastClaim, settings);
     return !due || today >= *due;
 }
 

@@ -125,4 +125,34 @@ TEST(ClaimRule, NextClaimDueDateCountsFromTheLatestClaim)
     }
 }
 
+// The late-issue list shows an issue again on the day its interval ends, one day before
+// the claim command allows the claim.
+TEST(ClaimRule, TheLateListShowsAnIssueAgainOnTheDayItsIntervalEnds)
+{
+    const struct
+    {
+        int count, second, third;
+        const char *latest, *expected;
+    } cases[] = {
+        { 1, 15, 20, "2026-12-03", "2026-12-18" },
+        { 2, 15, 20, "2026-12-03", "2026-12-23" },
+        { 1, 0, 0, "2026-12-18", "2026-12-18" },
+        { 0, 15, 20, "2026-12-03", "" },
+        { 3, 15, 20, "2026-12-03", "" },
+        { 1, 15, 20, "12/03/2026", "" },
+    };
+    for (const auto &c : cases) {
+        const ClaimSettings settings { true, c.second, c.third };
+        const auto listed = dtmListedDueAgain(c.count, QString::fromLatin1(c.latest), settings);
+        EXPECT_EQ(listed ? listed->toString(QStringLiteral("yyyy-MM-dd")) : QString(),
+            QString::fromLatin1(c.expected))
+            << c.count << " claims, latest " << c.latest;
+        const auto command = dtmNextClaimDue(c.count, QString::fromLatin1(c.latest), settings);
+        EXPECT_EQ(command.has_value(), listed.has_value());
+        if (listed && command) {
+            EXPECT_EQ(listed->daysTo(*command), 1);
+        }
+    }
+}
+
 } // namespace

@@ -89,8 +89,8 @@ TEST_F(ClaimsWindow, ShowTypesDueAndMissingAgainstTheClaimRule)
         { "N0", "", -1, {}, 0, true, true, "never claimed, claim date yesterday" },
         { "T0", "", 0, {}, 0, false, true, "claim date today: not yet" },
         { "C10", "", -30, { -10 }, 0, false, true, "claimed once 10 days ago, 15 days to wait" },
-        { "C15", "", -30, { -15 }, 0, false, true,
-            "15 days after: the interval lies before today only tomorrow" },
+        { "C14", "", -30, { -14 }, 0, false, true, "14 days after: one day to wait" },
+        { "C15", "", -30, { -15 }, 0, true, true, "listed again on the day the 15 days have passed" },
         { "C16", "", -30, { -16 }, 0, true, true, "the interval has passed" },
         { "C3", "", -30, { -2, -1, 0 }, 0, true, true, "three claims made: no date test" },
         { "FULL", "", -30, { -20 }, 1, false, false, "every copy in" },
@@ -314,8 +314,15 @@ TEST_F(ClaimsWindow, ClaimsForTickedRowsAllOrNone)
     }
     EXPECT_EQ(r.text(5, 2), QStringLiteral("O'Neil 补"));
     EXPECT_EQ(r.text(5, 0), QString());
+    // claimed today with an interval of 7 days, the three wait for it; with no interval they
+    // are due again on the day of the claim
+    exec(QStringLiteral("update m_peri_ord_detl set aslack_second=7"));
     clickSearch();
     EXPECT_EQ(listed(), QStringList { QStringLiteral("K3") }) << "the claimed issues wait for their interval";
+    exec(QStringLiteral("update m_peri_ord_detl set aslack_second=0"));
+    clickSearch();
+    EXPECT_EQ(listed(), (QStringList { QStringLiteral("K1"), QStringLiteral("K2"), QStringLiteral("K3"),
+                            QStringLiteral("K4") }));
 }
 
 TEST_F(ClaimsWindow, ClaimListOfTheTickedRowsToPdf)
