@@ -122,6 +122,21 @@ TEST_F(OrdPrintLists, AnEmptyCatalogueOpensTheWorkbenchWithNoughts)
     EXPECT_EQ(g_lngPrintRows, 0);
 }
 
+// The order document's own "打印订单" prints the same list of its catalogue.
+TEST_F(OrdPrintLists, TheOrderDocumentsPrintCommandPrintsItsCatalogue)
+{
+    ordertest::addItems(kPubl, kYear, QStringLiteral("T"), 2, 1);
+    openCatalogue(2);
+    DockCommand *c = list->dsMain->command(QStringLiteral("cmdPrint"));
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(c->isEnabled());
+    c->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(frmFlexPrint::instance()->isVisible());
+    EXPECT_EQ(printColumn(1), (QStringList { "T-1", "T-2" }));
+    EXPECT_EQ(workbenchTexts().value(0), QStringLiteral("测试图书馆期刊订购清单"));
+}
+
 // The worked example: A new at 120 a year with 2 copies for the subscriber, B renewed at
 // 80.5 with 1; another subscriber's copies do not count.
 TEST_F(OrdPrintLists, TheSubscriberListCountsTheSubscribersCopies)
