@@ -6,7 +6,8 @@
 // catalogue's rows in the group view, the title search with a filled result tree, the
 // duplicate check with its hits, an order document with catalogue entries taken in, the
 // validity check's box and the same document saved, the move-target dialog, an order
-// search's result, and the catalogue comparison with its result. Run it under an X server
+// search's result, the catalogue comparison with its result, the order mail filled in and
+// the place picker. Run it under an X server
 // (scripts/screenshot.sh).
 #include "../support/ScreenShotHome.h"
 #include "foundation/DataForm.h"
