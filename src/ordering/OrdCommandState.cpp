@@ -165,7 +165,8 @@ bool blnOrdCommandBuilt(const QString &key)
         "cmdFrameLevel", "cmdGrid", "cmdSend", "cmdUnSend", "cmdShowFlag", "cmdDetlNew", "cmdSave",
         "cmdSaveAll", "cmdCancel", "cmbSearch", "cmdSearch", "cmdMultiSelect", "cmdDetlCut", "cmdDetlCopy",
         "cmdDetlPaste", "cmdDetlMove", "cmdDetlDel", "cmdDetlDelNormal", "cmdDetlDelMarc", "cmdStandard",
-        "cmdRename", "cmdReplace", "cmdOpenFile", "cmdFindText" };
+        "cmdRename", "cmdReplace", "cmdOpenFile", "cmdFindText", "cmdPrintType", "cmdPrint", "cmdPrintLoca",
+        "cmdPrintDisLoca", "cmdPrintComp", "cmdEmail" };
     return built.contains(key);
 }
 

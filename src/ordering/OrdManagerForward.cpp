@@ -246,6 +246,10 @@ void frmOrdManager::subHookDocument(IDataForm *doc)
             subSetGroupView(0, QString());
         else if (key == QLatin1String("cmdDel") || key == QLatin1String("cmdMove"))
             subRowCommand(key);
+        else if (key == QLatin1String("cmdEmailSend"))
+            subSendMail();
+        else if (key == QLatin1String("cmdPrint"))
+            subPrintOrdList();
     };
 }
 

@@ -35,9 +35,10 @@ DockLayout ordManagerLayout()
                 { "cmdPrintType", "打印清单",
                     { { "cmdPrint", "打印清单", {}, T::Button, "Print" },
                         { "cmdPrintLoca", "打印清单(选择订户)", {}, T::Button, "Print" },
-                        { "cmdPrintDisLoca", "打印清单(选择分配地)", {}, T::Button, "Print" },
-                        { "cmdPrintComp", "打印清单(选择记录)", {}, T::Button, "Print" } },
+                        { "cmdPrintDisLoca", "打印清单(选择分配地)", {}, T::Button, "Print" } },
                     T::Split, "Print" },
+                // offered on the comparison documents, where the order list's button is hidden
+                { "cmdPrintComp", "打印清单(选择记录)", {}, T::Button, "Print" },
                 { "cmdEmail", "发送邮件订单", {}, T::Button, "" },
                 { "cmdSend", "发订", {}, T::Button, "SendCata" },
                 { "cmdUnSend", "退订", {}, T::Button, "UnSendCata" },

@@ -88,7 +88,7 @@ frmOrdList::frmOrdList(QWidget *parent)
         if (QMenu *groups = dsMain->menu(QString::fromLatin1(kGroupViewMenu)))
             right->addMenu(groups);
     // the commands whose workspace operation is still to come
-    for (const char *key : { "cmdFind", "cmdEmailSend", "cmdPrint" })
+    for (const char *key : { "cmdFind" })
         if (DockCommand *c = dsMain->command(QString::fromLatin1(key))) {
             c->setEnabled(false);
             c->setToolTip(kFeatureNotBuilt);

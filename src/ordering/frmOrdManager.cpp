@@ -265,7 +265,8 @@ void frmOrdManager::dispatch(DockCommand *c)
         subSetGroupView(1, c->key());
         return;
     }
-    if (blnForwardCommand(c) || blnSendCommand(c->key()) || blnToolCommand(c->key()))
+    if (blnForwardCommand(c) || blnSendCommand(c->key()) || blnToolCommand(c->key())
+        || blnPrintCommand(c->key()))
         return;
     IDataForm *doc = m_udtActive.InUse ? m_udtActive.DocForm.get() : nullptr;
     if (!doc)

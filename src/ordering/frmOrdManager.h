@@ -17,6 +17,8 @@ class frmOrdAsordTree;
 class frmOrdTree;
 class frmOrdList;
 class frmOrdRenew;
+class frmOrdLocaPick;
+enum class OrdListScope;
 
 class frmOrdManager : public DockFrame
 {
@@ -141,6 +143,17 @@ public:
     // none does or no order catalogue document is active. Row deletion asks it first.
     bool blnSelHasSentOrder(int &row);
 
+    // The printed lists through the print workbench, shown without waiting: the active
+    // catalogue's, one subscriber's or one place's (picked first), the compared records'.
+    void subPrintOrdList();
+    void subPrintLoca();
+    void subPrintDistLoca();
+    void subPrintComp();
+    // The order mail of the active catalogue to its supplier, preset and shown modally.
+    void subSendMail();
+    // The subscriber and place pick, made on first use and kept.
+    frmOrdLocaPick *locaPick();
+
 protected:
     void closeEvent(QCloseEvent *e) override;
 
@@ -148,6 +161,11 @@ private:
     // Sending, unsending and the check-in progress view of the active order catalogue
     // document; true when the key was one of them.
     bool blnSendCommand(const QString &key);
+    // The print and mail commands: true when the key was one of them.
+    bool blnPrintCommand(const QString &key);
+    // The subscriber or place the user picks among the catalogue's; false when cancelled.
+    bool blnPickLocation(OrdListScope scope, QString &code);
+    void subPrintScope(OrdListScope scope, const QString &code);
     // The find-text, review-file and refresh commands: true when the key was one of them.
     bool blnToolCommand(const QString &key);
     void subSendOrder();
@@ -200,6 +218,7 @@ private:
     int m_busy = 0;
     QPointer<frmOrdComp> m_comp;
     QPointer<frmOrdFindText> m_findText;
+    QPointer<frmOrdLocaPick> m_locaPick;
 };
 
 // Makes the order workspace available to the main window's command dispatcher.

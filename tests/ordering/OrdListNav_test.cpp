@@ -453,7 +453,8 @@ TEST_F(OrdListNav, TheRightButtonMenuActsOnTheCellClicked)
     EXPECT_EQ(shown, (QStringList { "MARC模式", "复制当前单元文本", "查找文本", "发送邮件订单", "删除订购明细",
                          "打印订单", "移至订购目录", "列表显示", "分组显示" }));
     EXPECT_EQ(enabled,
-        (QStringList { "MARC模式", "复制当前单元文本", "删除订购明细", "移至订购目录", "列表显示", "分组显示" }));
+        (QStringList { "MARC模式", "复制当前单元文本", "发送邮件订单", "删除订购明细", "打印订单", "移至订购目录",
+            "列表显示", "分组显示" }));
     EXPECT_TRUE(list->dsMain->command("cmdListShow")->isChecked()) << "the plain list is ticked";
     QAction *copy = list->dsMain->command("cmdCopy");
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(copy).center());

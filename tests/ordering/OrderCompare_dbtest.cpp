@@ -20,6 +20,7 @@
 #include "ordering/frmOrdTree.h"
 #include "platform/MessageBox.h"
 #include "platform/SpdGrid.h"
+#include "shell/CommandTable.h"
 #include "shell/frmMain.h"
 #include "support/DbFixture.h"
 #include "support/LoginWindows.h"

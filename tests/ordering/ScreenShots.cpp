@@ -6,7 +6,8 @@
 // catalogue's rows in the group view, the title search with a filled result tree, the
 // duplicate check with its hits, an order document with catalogue entries taken in, the
 // validity check's box and the same document saved, the move-target dialog, an order
-// search's result, and the catalogue comparison with its result. Run it under an X server
+// search's result, the catalogue comparison with its result, the order mail filled in and
+// the place picker. Run it under an X server
 // (scripts/screenshot.sh).
 #include "../support/ScreenShotHome.h"
 #include "foundation/DataForm.h"
@@ -25,6 +26,9 @@
 #include "ordering/frmOrdComp.h"
 #include "ordering/frmOrdFindSameBox.h"
 #include "ordering/frmOrdInfo.h"
+#include "ordering/OrdOrderMail.h"
+#include "ordering/frmOrdLocaPick.h"
+#include "ordering/frmOrdSendMail.h"
 #include "ordering/frmOrdList.h"
 #include "ordering/frmOrdManager.h"
 #include "ordering/frmOrdMove.h"
@@ -776,6 +780,45 @@ int compareShots(frmOrdManager *w, const QDir &out)
     return failed;
 }
 
+// The order mail of a catalogue preset as the workspace opens it, the sender typed; and the
+// place picker listing the places of a catalogue.
+int mailAndPickShots(const QDir &out)
+{
+    int failed = 0;
+    OrdMailPreset preset;
+    if (intReadMailPreset(QStringLiteral("101"), QStringLiteral("202501"), preset) != 0)
+        return fail("the mail preset could not be read");
+    {
+        frmOrdSendMail mail;
+        mail.sPubl = QStringLiteral("101");
+        mail.sYear = QStringLiteral("202501");
+        mail.setPreset(preset);
+        if (mail.txtTo->text().isEmpty())
+            mail.txtTo->setText(QStringLiteral("dingdan@press.example"));
+        mail.txtFrom->setText(QStringLiteral("期刊部 qikan@library.example"));
+        mail.show();
+        QCoreApplication::processEvents();
+        if (!LIB_SaveScreenShot(&mail, out.filePath(QStringLiteral("frmOrdSendMail.png"))))
+            ++failed;
+        mail.close();
+    }
+    {
+        frmOrdLocaPick pick;
+        pick.setWindowTitle(QStringLiteral("选择分配地"));
+        QStringList codes;
+        for (int i = 0; i < g_varAllLoca.rowCount && codes.size() < 5; ++i)
+            codes << g_varAllLoca.text(0, i);
+        pick.subFillList(codes);
+        pick.cmdExport->setEnabled(true);
+        pick.show();
+        QCoreApplication::processEvents();
+        if (!LIB_SaveScreenShot(&pick, out.filePath(QStringLiteral("frmOrdLocaPick.png"))))
+            ++failed;
+        pick.close();
+    }
+    return failed;
+}
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -850,6 +893,7 @@ int main(int argc, char **argv)
     failed += moveAndSearchShots(w, out);
     failed += renewShot(w, out);
     failed += compareShots(w, out);
+    failed += mailAndPickShots(out);
     if (!answerer.texts().isEmpty())
         std::fprintf(stderr, "boxes: %s\n", qPrintable(answerer.texts().join(u'|')));
     delete w;

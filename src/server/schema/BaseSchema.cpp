@@ -45,7 +45,8 @@ QString serverNowExpression(platform::Engine engine)
 {
     return engine == platform::Engine::SQLite
         ? QStringLiteral("server_clock()")
-        : QStringLiteral("to_char(localtimestamp, 'YYYY-MM-DDHH24:MI:SS')");
+        // the clock at the call, as SQLite's: localtimestamp stays at the transaction's start
+        : QStringLiteral("to_char(clock_timestamp(), 'YYYY-MM-DDHH24:MI:SS')");
 }
 
 QString serverNow(platform::Database &db)
