@@ -95,7 +95,7 @@ DockFrame *nestedFrame(QWidget *parent, const char *name, const DockLayout &layo
 // parameters; the issue window, batches and check-in itself. Their handlers test the
 // subscriber's right first, so that they refuse a worker outside its location once enabled.
 const char *const kMainNotBuilt[]
-    = { "cmdSameMarc", "cmdFindText", "cmdDeleteAll" };
+    = { "cmdFindText", "cmdDeleteAll" };
 const char *const kSubNotBuilt[] = { "cmdNew", "cmdModify", "cmdDelete", "cmdConfig", "cmdAuto" };
 const char *const kChkNotBuilt[] = { "cmdNew", "cmdNewBatch", "cmdModify", "cmdDelete", "cmdCombine", "cmdPrevious",
     "cmdNext", "cmdAllCheck", "cmdAllUnCheck" };
@@ -359,6 +359,9 @@ void frmNewCheck::onMainCommand(DockCommand *c)
         cmdSimpMarc_Click();
     } else if (key == QLatin1String("cmdSave")) {
         subSaveMarcOrder();
+    } else if (key == QLatin1String("cmdSameMarc")) {
+        if (blnWorksheetActs())
+            subSimpleMarcCommand();
     } else if (key == QLatin1String("cmdDeleteAll")) {
         if (LIB_CheckRight(QStringLiteral("5041"), 0) && blnLocaRightOrRefuse())
             notBuiltYet();

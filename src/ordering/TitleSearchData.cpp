@@ -450,6 +450,90 @@ int intBuildDupTree(const DbResult &hits, QVector<ResultNode> &nodes)
     return 0;
 }
 
+QString strMarcStatusName(const QString &useFlag)
+{
+    const bool listed = useFlag == QLatin1String("2") || useFlag == QLatin1String("3") || useFlag == QLatin1String("4");
+    return listed ? strGetMarcStatusName(useFlag) : QString();
+}
+
+int intReadDupHitRows(const DbResult &hits, QVector<DupHitRow> &rows)
+{
+    rows.clear();
+    for (int from = 0; from < hits.rowCount; from += kHitChunk) {
+        const QStringList recNos = column0(hits, from, qMin(kHitChunk, hits.rowCount - from));
+        DbResult serial;
+        if (selectOrReport(QStringLiteral("select marc_rec_no from marc where ") + kSerialTypes
+                    + QStringLiteral(" and marc_rec_no in ") + inList(recNos),
+                serial, false)
+            < 0)
+            return -1;
+        QHash<QString, int> foundAt;
+        const QStringList found = numbersOf(serial, foundAt);
+        const std::vector<MarcRecord> records = GetMarcRecords(found);
+        for (const QString &recNo : recNos) {
+            const int i = foundAt.value(recNo, -1);
+            if (i < 0)
+                continue;
+            const MarcRecord &rec = records[size_t(i)];
+            const bool cn = rec.MarcType.toString() == QLatin1String("C");
+            DupHitRow row;
+            row.recNo = recNo;
+            row.cols[0] = strMarcStatusName(rec.UseFlag.toString());
+            const char *const codes[6] = { "S01", "S03", cn ? "S04" : "S06", "S08", "S09", "S07" };
+            for (int c = 0; c < 6; ++c)
+                row.cols[c + 1] = strGetSearchTag(rec, QString::fromLatin1(codes[c]));
+            rows.append(row);
+        }
+    }
+    return 0;
+}
+
+int intReadCataHitRows(const QVector<CataSearchHit> &hits, int langRange, QVector<CataHitRow> &rows)
+{
+    rows = QVector<CataHitRow>(hits.size());
+    for (const bool asord : { false, true }) {
+        QStringList recNos;
+        for (const CataSearchHit &h : hits)
+            if (h.asord == asord)
+                recNos << h.recNo;
+        if (recNos.isEmpty())
+            continue;
+        const QString table = asord ? QStringLiteral("asord_marc") : QStringLiteral("marc");
+        const QString key = asord ? QStringLiteral("asord_marc_rec_no") : QStringLiteral("marc_rec_no");
+        DbResult checked;
+        if (selectOrReport(QStringLiteral("select ") + key + QStringLiteral(" from ") + table
+                    + QStringLiteral(" where ") + kSerialTypes + QStringLiteral(" and ") + key
+                    + QStringLiteral(" in ") + inList(recNos) + langCondition(QStringLiteral("marc_type"), langRange),
+                checked, false)
+            < 0)
+            return -1;
+        QHash<QString, int> foundAt;
+        const QStringList found = numbersOf(checked, foundAt);
+        const std::vector<MarcRecord> records = asord ? GetAsordMarcRecords(found) : GetMarcRecords(found);
+        for (int i = 0; i < hits.size(); ++i) {
+            if (hits[i].asord != asord)
+                continue;
+            const int at = foundAt.value(hits[i].recNo, -1);
+            if (at < 0)
+                continue;
+            const MarcRecord &rec = records[size_t(at)];
+            CataHitRow &row = rows[i];
+            row.found = true;
+            if (asord) {
+                row.cols[0] = QStringLiteral("征订书目      ");
+            } else {
+                const QString status = strMarcStatusName(rec.UseFlag.toString());
+                row.cols[0] = status.isEmpty() ? QString() : QStringLiteral("馆藏书目(") + status + u')';
+            }
+            const bool cn = rec.MarcType.toString() == QLatin1String("C");
+            const char *const codes[6] = { "S01", "S03", cn ? "S04" : "S06", "S08", "S07", "S09" };
+            for (int c = 0; c < 6; ++c)
+                row.cols[c + 1] = strGetSearchTag(rec, QString::fromLatin1(codes[c]));
+        }
+    }
+    return 0;
+}
+
 QString strRecordLines(const MarcRecord &rec, QChar delimiter)
 {
     QStringList lines;
