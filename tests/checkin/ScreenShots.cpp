@@ -13,12 +13,16 @@
 #include "foundation/Startup.h"
 #include "marc/MarcField.h"
 #include "marc/MarcStore.h"
+#include "ordering/frmNewMarcFindSame.h"
 #include "platform/DockFrame.h"
 #include "platform/MessageBox.h"
 #include "platform/Pictures.h"
 #include "platform/SpdGrid.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QDir>
 
 #include <cstdio>
@@ -168,6 +172,23 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
     if (!LIB_SaveScreenShot(w, out.filePath(QStringLiteral("frmNewCheck_marc_simple.png"))))
         ++failed;
+    // the duplicate search for the title's record: its titles as the key, the hits listed
+    g_udtDupStrategy = { g_udtChkSearchPath[0], g_udtChkSearchPath[1] };
+    g_intDupStrategyCnt = 2;
+    g_strDupKey = QStringList { QStringLiteral("中国") + QChar(0x1F) + QStringLiteral("中国图书馆学报"),
+        QStringLiteral("1001-8867") };
+    {
+        QString chosen;
+        frmNewMarcFindSame dup(&chosen, w);
+        dup.show();
+        dup.chkOption[0]->click();
+        dup.cmdFind->click();
+        if (dup.lvMarc->topLevelItemCount() == 0)
+            ++failed;
+        QCoreApplication::processEvents();
+        if (!LIB_SaveScreenShot(&dup, out.filePath(QStringLiteral("frmNewMarcFindSame.png"))))
+            ++failed;
+    }
     if (!answerer.texts().isEmpty())
         std::fprintf(stderr, "boxes: %s\n", qPrintable(answerer.texts().join(u'|')));
     delete w;

@@ -23,6 +23,8 @@
 #include "ordering/frmOrdAsordTree.h"
 #include "ordering/frmOrdCataSel.h"
 #include "ordering/frmOrdComp.h"
+#include "ordering/frmCataAsordSearch.h"
+#include "ordering/frmNewMarcSame.h"
 #include "ordering/frmOrdFindSameBox.h"
 #include "ordering/frmOrdInfo.h"
 #include "ordering/frmOrdList.h"
@@ -510,6 +512,37 @@ int titleSearchShots(const QDir &out)
     if (!LIB_SaveScreenShot(dup, out.filePath(QStringLiteral("frmOrdFindSameBox.png"))))
         ++failed;
     dup->cmdCancel_Click();
+
+    // the catalogue window's search over both families, its first page read
+    {
+        frmCataAsordSearch find;
+        find.show();
+        find.chkFrn->setChecked(true);
+        find.txtValue[0]->setText(QStringLiteral("图书"));
+        if (find.intBookSeek() <= 0)
+            ++failed;
+        QCoreApplication::processEvents();
+        if (!LIB_SaveScreenShot(&find, out.filePath(QStringLiteral("frmCataAsordSearch.png"))))
+            ++failed;
+    }
+    // the merge window: the serials listed, the first one the main record, two selected
+    {
+        frmNewMarcSame merge;
+        merge.resize(1260, 560);
+        merge.show();
+        QCoreApplication::processEvents();
+        merge.cmdSearch_Click();
+        if (merge.spdMarcInfo->maxRows() < 2)
+            ++failed;
+        merge.spdMarcInfo->setActiveCell(1, 1);
+        merge.cmdMain_Click();
+        merge.spdMarcInfo->setRowSelected(1, true);
+        merge.spdMarcInfo->setRowSelected(2, true);
+        merge.spdMarcInfo_Click(1, 1);
+        QCoreApplication::processEvents();
+        if (!LIB_SaveScreenShot(&merge, out.filePath(QStringLiteral("frmNewMarcSame.png"))))
+            ++failed;
+    }
     return failed;
 }
 
