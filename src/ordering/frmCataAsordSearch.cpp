@@ -77,6 +77,9 @@ frmCataAsordSearch::frmCataAsordSearch(QWidget *parent)
     spdSResult->setMaxCols(8);
     for (int c = 1; c <= 8; ++c)
         spdSResult->setText(c, 0, QString::fromUtf8(kHitHeads[c - 1]));
+    const double widths[7] = { 15, 24, 10, 16, 16, 8, 7 };
+    for (int c = 1; c <= 7; ++c)
+        spdSResult->setColWidth(c, widths[c - 1]);
     spdSResult->setOperationMode(SpdOpMode::Single);
     spdSResult->setSelBackColor(kHitSelection);
     spdSResult->setColHidden(kMarkerCol, true);

@@ -58,6 +58,9 @@ frmNewMarcSame::frmNewMarcSame(QWidget *parent)
     spdMarcInfo->setMaxRows(0);
     for (int c = 1; c <= 11; ++c)
         spdMarcInfo->setText(c, 0, QString::fromUtf8(kMergeListHeads[c - 1]));
+    const double widths[11] = { 11, 8, 8, 9, 24, 10, 16, 7, 10, 6, 6 };
+    for (int c = 1; c <= 11; ++c)
+        spdMarcInfo->setColWidth(c, widths[c - 1]);
     spdMarcInfo->setOperationMode(SpdOpMode::Extended);
     spdMarcInfo->setSelBackColor(kSelectionColour);
     QFont small = spdMarcInfo->font();

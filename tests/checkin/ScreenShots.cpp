@@ -14,6 +14,7 @@
 #include "marc/MarcField.h"
 #include "marc/MarcStore.h"
 #include "ordering/frmNewMarcFindSame.h"
+#include "ordering/frmNewMarcSame.h"
 #include "platform/DockFrame.h"
 #include "platform/MessageBox.h"
 #include "platform/Pictures.h"
@@ -187,6 +188,25 @@ int main(int argc, char **argv)
             ++failed;
         QCoreApplication::processEvents();
         if (!LIB_SaveScreenShot(&dup, out.filePath(QStringLiteral("frmNewMarcFindSame.png"))))
+            ++failed;
+    }
+    // the merge window: the serials listed, the first the main record, two selected, the
+    // second shown field by field
+    {
+        frmNewMarcSame merge;
+        merge.resize(1260, 560);
+        merge.show();
+        QCoreApplication::processEvents();
+        merge.cmdSearch_Click();
+        if (merge.spdMarcInfo->maxRows() < 2)
+            ++failed;
+        merge.spdMarcInfo->setActiveCell(1, 1);
+        merge.cmdMain_Click();
+        merge.spdMarcInfo->setRowSelected(1, true);
+        merge.spdMarcInfo->setRowSelected(2, true);
+        merge.spdMarcInfo_Click(1, 2);
+        QCoreApplication::processEvents();
+        if (!LIB_SaveScreenShot(&merge, out.filePath(QStringLiteral("frmNewMarcSame.png"))))
             ++failed;
     }
     if (!answerer.texts().isEmpty())

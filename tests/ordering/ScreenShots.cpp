@@ -24,7 +24,6 @@
 #include "ordering/frmOrdCataSel.h"
 #include "ordering/frmOrdComp.h"
 #include "ordering/frmCataAsordSearch.h"
-#include "ordering/frmNewMarcSame.h"
 #include "ordering/frmOrdFindSameBox.h"
 #include "ordering/frmOrdInfo.h"
 #include "ordering/frmOrdList.h"
@@ -523,24 +522,6 @@ int titleSearchShots(const QDir &out)
             ++failed;
         QCoreApplication::processEvents();
         if (!LIB_SaveScreenShot(&find, out.filePath(QStringLiteral("frmCataAsordSearch.png"))))
-            ++failed;
-    }
-    // the merge window: the serials listed, the first one the main record, two selected
-    {
-        frmNewMarcSame merge;
-        merge.resize(1260, 560);
-        merge.show();
-        QCoreApplication::processEvents();
-        merge.cmdSearch_Click();
-        if (merge.spdMarcInfo->maxRows() < 2)
-            ++failed;
-        merge.spdMarcInfo->setActiveCell(1, 1);
-        merge.cmdMain_Click();
-        merge.spdMarcInfo->setRowSelected(1, true);
-        merge.spdMarcInfo->setRowSelected(2, true);
-        merge.spdMarcInfo_Click(1, 1);
-        QCoreApplication::processEvents();
-        if (!LIB_SaveScreenShot(&merge, out.filePath(QStringLiteral("frmNewMarcSame.png"))))
             ++failed;
     }
     return failed;
