@@ -12,6 +12,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 // Record numbers per IN list.
@@ -336,17 +338,30 @@ QString indexSql(const QString &select, const QString &recordTable, const QStrin
     const QString &idxTable, const QString &grp, const QString &cont, const QString &key,
     const QVector<IndexCondition> &rows, bool prefixOnly)
 {
+    // The row that finds the fewest keys leads: an exact key before a prefix, a longer prefix
+    // before a shorter one, an any-match row (which no index serves) last. The conditions all
+    // hold for every record found, so their order changes only the work.
+    const auto rank = [prefixOnly](const IndexCondition &c) {
+        const int mode = prefixOnly ? int(kMatchPrefix) : c.mode;
+        return mode == kMatchExact ? 0 : mode == kMatchPrefix ? 1 : 2;
+    };
+    QVector<IndexCondition> ordered = rows;
+    std::stable_sort(ordered.begin(), ordered.end(), [&](const IndexCondition &a, const IndexCondition &b) {
+        if (rank(a) != rank(b))
+            return rank(a) < rank(b);
+        return a.key.size() > b.key.size();
+    });
     QStringList from, where;
     if (!recordTable.isEmpty())
         from << recordTable;
-    for (const IndexCondition &c : rows) {
+    for (const IndexCondition &c : ordered) {
         const QString alias = QStringLiteral("idx") + QString::number(c.row);
         from << idxTable + u' ' + alias;
         // The first row's keys are found through the key index; the other rows' key rows are
         // reached by the record number and only checked, so that no engine walks a second
         // key range once per record of the first (written as expressions, which no index
         // serves).
-        const bool first = c.row == rows.first().row;
+        const bool first = c.row == ordered.first().row;
         const auto column = [&](const QString &name) {
             return first ? alias + u'.' + name : QStringLiteral("substr(") + alias + u'.' + name + QStringLiteral(", 1)");
         };
@@ -354,10 +369,10 @@ QString indexSql(const QString &select, const QString &recordTable, const QStrin
                 + strKeyCondition(column(cont), prefixOnly ? int(kMatchPrefix) : c.mode, c.key) + u')';
     }
     if (!recordTable.isEmpty())
-        where << recordTable + u'.' + recordKey + QStringLiteral(" = idx") + QString::number(rows.first().row)
+        where << recordTable + u'.' + recordKey + QStringLiteral(" = idx") + QString::number(ordered.first().row)
                 + u'.' + key;
-    for (int i = 0; i + 1 < rows.size(); ++i)
-        where << QStringLiteral("idx%1.%2 = idx%3.%2").arg(rows[i].row).arg(key).arg(rows[i + 1].row);
+    for (int i = 0; i + 1 < ordered.size(); ++i)
+        where << QStringLiteral("idx%1.%2 = idx%3.%2").arg(ordered[i].row).arg(key).arg(ordered[i + 1].row);
     return QStringLiteral("select distinct ") + select + QStringLiteral(" from ")
         + from.join(QStringLiteral(", ")) + QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
 }

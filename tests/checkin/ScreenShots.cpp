@@ -22,9 +22,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QDir>
 
 #include <cstdio>
 
