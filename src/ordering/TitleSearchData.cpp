@@ -351,6 +351,22 @@ QString indexSql(const QString &select, const QString &recordTable, const QStrin
             return rank(a) < rank(b);
         return a.key.size() > b.key.size();
     });
+    // A prefix row of a group in which another row's key begins with its key adds nothing: that
+    // row's key holds it too (of two equal rows the first stays).
+    QVector<IndexCondition> kept;
+    for (int i = 0; i < ordered.size(); ++i) {
+        const IndexCondition &c = ordered[i];
+        bool implied = false;
+        for (int j = 0; j < ordered.size() && rank(c) == 1 && !implied; ++j) {
+            const IndexCondition &d = ordered[j];
+            if (j == i || d.group != c.group || rank(d) == 2 || !d.key.startsWith(c.key))
+                continue;
+            implied = d.key.size() > c.key.size() || rank(d) == 0 || j < i;
+        }
+        if (!implied)
+            kept << c;
+    }
+    ordered = kept;
     QStringList from, where;
     if (!recordTable.isEmpty())
         from << recordTable;
@@ -373,7 +389,10 @@ QString indexSql(const QString &select, const QString &recordTable, const QStrin
                 + u'.' + key;
     for (int i = 0; i + 1 < ordered.size(); ++i)
         where << QStringLiteral("idx%1.%2 = idx%3.%2").arg(ordered[i].row).arg(key).arg(ordered[i + 1].row);
-    return QStringLiteral("select distinct ") + select + QStringLiteral(" from ")
+    // without a record table the last row's alias names the result
+    const QString column
+        = select.isEmpty() ? QStringLiteral("idx") + QString::number(ordered.last().row) + u'.' + key : select;
+    return QStringLiteral("select distinct ") + column + QStringLiteral(" from ")
         + from.join(QStringLiteral(", ")) + QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
 }
 
@@ -393,8 +412,7 @@ QString strTitleSearchSql(bool asord, const QVector<IndexCondition> &rows)
 
 QString strDupSearchSql(const QVector<IndexCondition> &rows)
 {
-    return indexSql(QStringLiteral("idx") + QString::number(rows.last().row) + QStringLiteral(".marc_rec_no"),
-        QString(), QString(), QStringLiteral("marc_idx"), QStringLiteral("marc_idx_grp"),
+    return indexSql(QString(), QString(), QString(), QStringLiteral("marc_idx"), QStringLiteral("marc_idx_grp"),
         QStringLiteral("marc_idx_cont"), QStringLiteral("marc_rec_no"), rows, true);
 }
 

@@ -242,6 +242,34 @@ TEST_F(CataAsordSearch, OkOnACatalogueHitClearsTheListsNewRecordFlagAndALibraryH
     EXPECT_TRUE(found);
 }
 
+TEST_F(CataAsordSearch, RowsOfOneIndexMustAllHoldWhicheverRowIsTyped)
+{
+    frmCataAsordSearch *d = open();
+    // row 3 searches the title as row 0 does
+    d->cboIndex[3]->setFocus();
+    ASSERT_TRUE(chooseEntry(QStringLiteral("题名")));
+    settle();
+    const struct
+    {
+        const char *row0, *row3;
+        int hits;
+    } cases[] = {
+        { "图书馆", "图书馆期刊0", 10 },
+        { "图书馆期刊0", "图书馆", 10 },
+        { "图书馆期刊1", "图书馆期刊1", 10 },
+        { "图书馆期刊1", "图书馆目录", 0 },
+        { "图书馆目", "图书馆", 3 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.row0) + " / " + c.row3);
+        typeInto(d->txtValue[0], QString::fromUtf8(c.row0));
+        typeInto(d->txtValue[3], QString::fromUtf8(c.row3));
+        boxes.clear();
+        clickOn(d->cmdSearch);
+        EXPECT_EQ(d->hits().size(), c.hits);
+    }
+}
+
 TEST_F(CataAsordSearch, TheRangeTheHistoryAndTheRefusals)
 {
     frmCataAsordSearch *d = open();
