@@ -596,6 +596,8 @@ void frmCataLog::subMarcFind()
         LIB_ShowError();
         return;
     }
+    if (dialog->parentWidget() != this)
+        dialog->setParent(this, dialog->windowFlags() | Qt::Dialog);
     g_blnSearchOK = false;
     dialog->exec();
     frmCataList *list = m_frmCurCataList;

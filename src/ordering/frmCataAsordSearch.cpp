@@ -274,9 +274,14 @@ void frmCataAsordSearch::cmdOk_Click()
         return;
     const CataSearchHit &hit = m_hits[k];
     if (hit.asord) {
-        if (auto *window = dynamic_cast<frmCataLog *>(LIB_FeatureInstance(QStringLiteral("frmCataLog"))))
-            if (window->m_frmCurCataList)
-                window->m_frmCurCataList->m_blnTureMarcNew = false;
+        // the catalogue window that opened the dialog, else the one the main window holds
+        frmCataLog *window = nullptr;
+        for (QWidget *w = parentWidget(); w && !window; w = w->parentWidget())
+            window = dynamic_cast<frmCataLog *>(w);
+        if (!window)
+            window = dynamic_cast<frmCataLog *>(LIB_FeatureInstance(QStringLiteral("frmCataLog")));
+        if (window && window->m_frmCurCataList)
+            window->m_frmCurCataList->m_blnTureMarcNew = false;
         g_udtFindMarc = GetAsordMarcRecord(hit.recNo);
     } else {
         g_udtFindMarc = GetMarcRecord(hit.recNo);

@@ -2,6 +2,7 @@
 // rows 0 and 3 over library and catalogue records, the hits checked and read ten shown rows
 // at a time as the list scrolls, the range boxes, the history, and what OK hands over.
 #include "TitleSearchTestData.h"
+#include "../catalog/CatalogueWindow.h"
 
 #include "catalog/CataCommands.h"
 #include "catalog/frmCataList.h"
@@ -322,6 +323,69 @@ TEST_F(CataAsordSearch, TheRangeTheHistoryAndTheRefusals)
     EXPECT_EQ(d->cboIndex[3]->currentIndex(), -1);
     EXPECT_FALSE(d->cboOperator[3]->isEnabled());
     EXPECT_FALSE(d->txtValue[3]->isEnabled());
+}
+
+// The catalogue window's own command: its worksheet shows the entry of a catalogue, "查询MARC"
+// opens the search, and OK puts the record taken into the worksheet.
+class CataWindowRecordSearch : public catalogtest::CatalogueWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        catalogtest::CatalogueWindowTest::SetUp();
+        g_udtOrdSearchPath[0] = { QStringLiteral("02"), QStringLiteral("题名"), 0 };
+        g_intOrdSearchPathCnt = 1;
+        LIB_RegisterTitleSearchWindows();
+        catalogtest::exec(
+            QStringLiteral("insert into peri_asord_cata (publ_code, publ_year_month) values ('P1', '202401')"));
+        entryRec = saveNew(QStringLiteral("P1"), QStringLiteral("202401"), QStringLiteral("A1"),
+            QStringLiteral("中国图书馆学报"), QStringLiteral("1001-8867"));
+        otherRec = saveNew(QStringLiteral("P1"), QStringLiteral("202401"), QStringLiteral("A2"),
+            QStringLiteral("图书情报工作"), QStringLiteral("0252-3116"));
+    }
+    void TearDown() override
+    {
+        LIB_RegisterFeatureWindow(QStringLiteral("frmNewMarcSame"), {});
+        LIB_RegisterFeatureWindow(QStringLiteral("frmCataAsordSearch"), {});
+        catalogtest::CatalogueWindowTest::TearDown();
+    }
+    QString entryRec, otherRec;
+};
+
+TEST_F(CataWindowRecordSearch, OkPutsTheCatalogueRecordTakenIntoTheEntrysWorksheet)
+{
+    platform::MessageBoxAnswerer boxes;
+    clickTreeTool(tree()->cmdRefresh);
+    clickNode(node(QStringLiteral("PP1")));
+    clickNode(node(QStringLiteral("APP1202401")));
+    ASSERT_EQ(list()->spdBookInfo->maxRows(), 2);
+    clickRow(1);
+    clickTool("cmdSwitch");
+    ASSERT_TRUE(list()->marcShown());
+    ASSERT_TRUE(w->command(QStringLiteral("cmdMarcFind"))->isEnabled());
+    list()->m_blnTureMarcNew = true;
+    whenModalShown(QStringLiteral("frmCataAsordSearch"), [&](QWidget &dialog) {
+        auto &d = static_cast<frmCataAsordSearch &>(dialog);
+        clickOn(d.txtValue[0]);
+        retype(QStringLiteral("图书情报"));
+        clickOn(d.cmdSearch);
+        int row = 0;
+        for (int r = 1; r <= int(d.hits().size()) && !row; ++r)
+            if (d.hits()[r - 1].recNo == otherRec && d.hits()[r - 1].asord)
+                row = r;
+        ASSERT_GT(row, 0) << "the catalogue record is a hit";
+        clickCell(d.spdSResult, 2, row);
+        clickOn(d.cmdOk);
+        if (d.isVisible())
+            clickOn(d.cmdCancel);
+    });
+    clickTool("cmdMarcFind");
+    catalogtest::settle();
+    EXPECT_TRUE(g_blnSearchOK);
+    EXPECT_FALSE(list()->m_blnTureMarcNew) << "the catalogue record is stored under its number";
+    EXPECT_EQ(list()->ws->m_udtMarc.RecNo, otherRec);
+    EXPECT_TRUE(list()->ws->m_udtMarc.Data.contains(QStringLiteral("图书情报工作")));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'/').toStdString();
 }
 
 } // namespace
