@@ -1,8 +1,8 @@
 // The catalogue window's record search typed and clicked as a user does: conditions in
 // rows 0 and 3 over library and catalogue records, the hits checked and read ten shown rows
 // at a time as the list scrolls, the range boxes, the history, and what OK hands over.
-#include "TitleSearchTestData.h"
 #include "../catalog/CatalogueWindow.h"
+#include "TitleSearchTestData.h"
 
 #include "catalog/CataCommands.h"
 #include "catalog/frmCataList.h"
@@ -336,8 +336,8 @@ protected:
         g_udtOrdSearchPath[0] = { QStringLiteral("02"), QStringLiteral("题名"), 0 };
         g_intOrdSearchPathCnt = 1;
         LIB_RegisterTitleSearchWindows();
-        catalogtest::exec(
-            QStringLiteral("insert into peri_asord_cata (publ_code, publ_year_month) values ('P1', '202401')"));
+        catalogtest::exec(QStringLiteral(
+            "insert into peri_asord_cata (publ_code, publ_year_month) values ('P1', '202401')"));
         entryRec = saveNew(QStringLiteral("P1"), QStringLiteral("202401"), QStringLiteral("A1"),
             QStringLiteral("中国图书馆学报"), QStringLiteral("1001-8867"));
         otherRec = saveNew(QStringLiteral("P1"), QStringLiteral("202401"), QStringLiteral("A2"),
