@@ -94,8 +94,7 @@ DockFrame *nestedFrame(QWidget *parent, const char *name, const DockLayout &layo
 // and saving, the find dialog, the batch deletion; the subscriber editor and the check-in
 // parameters; the issue window, batches and check-in itself. Their handlers test the
 // subscriber's right first, so that they refuse a worker outside its location once enabled.
-const char *const kMainNotBuilt[]
-    = { "cmdFindText", "cmdDeleteAll" };
+const char *const kMainNotBuilt[] = { "cmdFindText", "cmdDeleteAll" };
 const char *const kSubNotBuilt[] = { "cmdNew", "cmdModify", "cmdDelete", "cmdConfig", "cmdAuto" };
 const char *const kChkNotBuilt[] = { "cmdNew", "cmdNewBatch", "cmdModify", "cmdDelete", "cmdCombine", "cmdPrevious",
     "cmdNext", "cmdAllCheck", "cmdAllUnCheck" };

@@ -385,13 +385,14 @@ QString indexSql(const QString &select, const QString &recordTable, const QStrin
                 + strKeyCondition(column(cont), prefixOnly ? int(kMatchPrefix) : c.mode, c.key) + u')';
     }
     if (!recordTable.isEmpty())
-        where << recordTable + u'.' + recordKey + QStringLiteral(" = idx") + QString::number(ordered.first().row)
-                + u'.' + key;
+        where << recordTable + u'.' + recordKey + QStringLiteral(" = idx")
+                + QString::number(ordered.first().row) + u'.' + key;
     for (int i = 0; i + 1 < ordered.size(); ++i)
         where << QStringLiteral("idx%1.%2 = idx%3.%2").arg(ordered[i].row).arg(key).arg(ordered[i + 1].row);
     // without a record table the last row's alias names the result
-    const QString column
-        = select.isEmpty() ? QStringLiteral("idx") + QString::number(ordered.last().row) + u'.' + key : select;
+    const QString column = select.isEmpty()
+        ? QStringLiteral("idx") + QString::number(ordered.last().row) + u'.' + key
+        : select;
     return QStringLiteral("select distinct ") + column + QStringLiteral(" from ")
         + from.join(QStringLiteral(", ")) + QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
 }
@@ -412,8 +413,9 @@ QString strTitleSearchSql(bool asord, const QVector<IndexCondition> &rows)
 
 QString strDupSearchSql(const QVector<IndexCondition> &rows)
 {
-    return indexSql(QString(), QString(), QString(), QStringLiteral("marc_idx"), QStringLiteral("marc_idx_grp"),
-        QStringLiteral("marc_idx_cont"), QStringLiteral("marc_rec_no"), rows, true);
+    return indexSql(QString(), QString(), QString(), QStringLiteral("marc_idx"),
+        QStringLiteral("marc_idx_grp"), QStringLiteral("marc_idx_cont"), QStringLiteral("marc_rec_no"), rows,
+        true);
 }
 
 QString strTitleItems(const QString (&items)[8], const QString &marcType)
@@ -485,7 +487,8 @@ int intBuildDupTree(const DbResult &hits, QVector<ResultNode> &nodes)
 
 QString strMarcStatusName(const QString &useFlag)
 {
-    const bool listed = useFlag == QLatin1String("2") || useFlag == QLatin1String("3") || useFlag == QLatin1String("4");
+    const bool listed
+        = useFlag == QLatin1String("2") || useFlag == QLatin1String("3") || useFlag == QLatin1String("4");
     return listed ? strGetMarcStatusName(useFlag) : QString();
 }
 
@@ -536,7 +539,8 @@ int intReadCataHitRows(const QVector<CataSearchHit> &hits, int langRange, QVecto
         DbResult checked;
         if (selectOrReport(QStringLiteral("select ") + key + QStringLiteral(" from ") + table
                     + QStringLiteral(" where ") + kSerialTypes + QStringLiteral(" and ") + key
-                    + QStringLiteral(" in ") + inList(recNos) + langCondition(QStringLiteral("marc_type"), langRange),
+                    + QStringLiteral(" in ") + inList(recNos)
+                    + langCondition(QStringLiteral("marc_type"), langRange),
                 checked, false)
             < 0)
             return -1;
