@@ -5,7 +5,9 @@
 // file in /tmp) and on each PostgreSQL server that BenchEngines.h finds: a two-condition
 // prefix search of 500 hits answered and its tree filled (through the dialog's search), an
 // any-match search, the duplicate check of one and of 500 records, and the record comparison
-// of two catalogues of 20,000 entries each sharing half their numbers.
+// of two catalogues of 20,000 entries each sharing half their numbers; the check-in
+// window's duplicate search of one and of 500 records, and the catalogue window's search with
+// five conditions, 500 + 500 hits, to its first page of ten rows.
 
 #include "BenchEngines.h"
 #include <QSqlError> // before the database header, which needs it complete
@@ -24,6 +26,8 @@
 #include "marc/MarcIdxPara.h"
 #include "marc/MarcRecord.h"
 #include "marc/MarcStore.h"
+#include "ordering/frmCataAsordSearch.h"
+#include "ordering/frmNewMarcFindSame.h"
 #include "ordering/frmOrdFindSameBox.h"
 #include "ordering/frmOrdSearch.h"
 #include "platform/Database.h"
@@ -295,6 +299,55 @@ void run(const char *engine, const platform::ConnectSettings &s)
         std::printf("%-10s duplicate check, %s: median %.0f ms, slowest %.0f ms (%d nodes)\n", engine, c.what,
             tm.median, tm.slowest, g_intDupHits);
         delete dup;
+    }
+
+    for (const auto &c : checks) {
+        QString chosen;
+        auto *dup = new frmNewMarcFindSame(&chosen);
+        g_strDupKey = QStringList { c.title, c.author };
+        dup->chkOption[0]->click();
+        if (!c.author.isEmpty())
+            dup->chkOption[1]->click();
+        const Timing tm = timed(5, [&] { dup->cmdFind->click(); });
+        std::fflush(stdout);
+        std::printf("%-10s check-in duplicate search, %s: median %.0f ms, slowest %.0f ms (%d rows)\n",
+            engine, c.what, tm.median, tm.slowest, dup->lvMarc->topLevelItemCount());
+        delete dup;
+    }
+
+    // five conditions over title and author: two of them match every record, together 500 + 500
+    // hits; then five narrower ones, 5 + 5 hits
+    const struct
+    {
+        const char *what;
+        QString values[5];
+    } finds[] = {
+        { "broad, 500 + 500 hits",
+            { QStringLiteral("期刊题名0"), QStringLiteral("作者07"), QStringLiteral("期刊题名00"),
+                QStringLiteral("作者0"), QStringLiteral("期刊题名") } },
+        { "narrow, 5 + 5 hits",
+            { QStringLiteral("期刊题名00"), QStringLiteral("作者07"), QStringLiteral("期刊题名001"),
+                QStringLiteral("作者0"), QStringLiteral("期刊题名0012") } },
+    };
+    for (const auto &c : finds) {
+        auto *find = new frmCataAsordSearch;
+        find->show();
+        const int paths[5] = { 0, 1, 0, 1, 0 };
+        for (int r = 0; r < 5; ++r) {
+            find->cboIndex[r]->setCurrentIndex(paths[r]);
+            emit find->cboIndex[r]->activated(paths[r]);
+            find->txtValue[r]->setText(c.values[r]);
+        }
+        int hits = 0;
+        const Timing tm = timed(5, [&] { hits = find->intBookSeek(); });
+        int shown = 0;
+        for (int r = 1; r <= find->spdSResult->maxRows(); ++r)
+            shown += find->spdSResult->text(8, r) == QLatin1String("1");
+        std::fflush(stdout);
+        std::printf("%-10s catalogue-window search, five conditions %s, to the first page: median %.0f ms, "
+                    "slowest %.0f ms (%d hits, %d rows read)\n",
+            engine, c.what, tm.median, tm.slowest, hits, shown);
+        delete find;
     }
 
     auto *w = new frmCataLog;

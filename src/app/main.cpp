@@ -11,6 +11,7 @@
 
 #include "foundation/Startup.h"
 #include "import/frmCataMarcTransFormat.h"
+#include "ordering/frmNewMarcSame.h"
 #include "ordering/frmOrdManager.h"
 #include "platform/Pictures.h"
 #include "shell/frmCommonView.h"
@@ -69,6 +70,7 @@ int main(int argc, char **argv)
     LIB_RegisterDepartOutWindow();
     LIB_RegisterDepartInWindow();
     LIB_RegisterOrderWindow();
+    LIB_RegisterTitleSearchWindows();
     LIB_RegisterCheckInWindow();
     LIB_RegisterFirstReadWindow();
     LIB_RegisterClaimsWindow();

@@ -83,8 +83,9 @@ bool blnCataToggle(const QString &key)
 
 bool blnCataCommandBuilt(const QString &key)
 {
-    // the MARC search belongs to a window not built yet
-    return key != QLatin1String("cmdMarcFind");
+    // the MARC search is a dialog of its own, there once it is registered
+    return key != QLatin1String("cmdMarcFind")
+        || LIB_FeatureWindowBuilt(QStringLiteral("frmCataAsordSearch"));
 }
 
 QVector<CataCommandState> cataModeColumn(int mode)

@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
@@ -579,11 +580,44 @@ void frmCataLog::dispatch(DockCommand *c)
         f->activateWindow();
     } else if (key == QLatin1String("cmdBatchOrder")) {
         subBatchOrder();
+    } else if (key == QLatin1String("cmdMarcFind")) {
+        subMarcFind();
     } else if (key == QLatin1String("cmdCopyText")) {
         SpdGrid *g = list->spdBookInfo;
         QApplication::clipboard()->clear();
         QApplication::clipboard()->setText(g->text(g->activeCol(), g->activeRow()));
     }
+}
+
+void frmCataLog::subMarcFind()
+{
+    auto *dialog = dynamic_cast<QDialog *>(LIB_LoadFeatureWindow(QStringLiteral("frmCataAsordSearch")));
+    if (!dialog) {
+        LIB_ShowError();
+        return;
+    }
+    if (dialog->parentWidget() != this)
+        dialog->setParent(this, dialog->windowFlags() | Qt::Dialog);
+    g_blnSearchOK = false;
+    dialog->exec();
+    frmCataList *list = m_frmCurCataList;
+    if (!g_blnSearchOK || !list)
+        return;
+    MarcRecord rec = g_udtFindMarc;
+    // a library record is a new catalogue record: its number is not one of the catalogue's
+    if (rec.Kind != 1)
+        rec.RecNo.clear();
+    rec.Kind = 1;
+    const bool simple = list->ws->blnSimpleShown();
+    if (simple)
+        list->subSimpleBM(false);
+    list->ws->m_udtMarc = rec;
+    list->ws->m_iMarcKind = intGetMarcKind(rec);
+    list->ws->m_iDocClass = intGetDocClass(rec);
+    list->ws->subShowMarcInfo(rec);
+    list->ws->subMarcToGrid(rec);
+    if (simple)
+        list->subSimpleBM(true);
 }
 
 void frmCataLog::onDocumentActivated(DockDocument *doc)

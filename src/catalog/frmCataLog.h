@@ -69,6 +69,8 @@ private:
     void subStandard();
     void subShowFmtFreq();
     void subBatchOrder();
+    // The record search; a record taken there goes into the current list's worksheet.
+    void subMarcFind();
     void onDocumentActivated(DockDocument *doc);
     void onToolKey(DockCommand *command, int keyCode);
 

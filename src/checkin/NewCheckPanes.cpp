@@ -11,6 +11,8 @@
 #include "foundation/WindowHelpers.h"
 #include "marc/MarcStore.h"
 #include "marc/worksheet/MarcWorksheet.h"
+#include "ordering/TitleSearchData.h"
+#include "ordering/frmNewMarcFindSame.h"
 #include "platform/DockFrame.h"
 #include "platform/MessageBox.h"
 #include "platform/SpdGrid.h"
@@ -18,6 +20,7 @@
 
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPointer>
 
 namespace {
 
@@ -329,6 +332,32 @@ void frmNewCheck::subShowTitleRecord(const QString &recNo)
     if (m_blnSimple)
         vsfBM->subSimpleBM(true);
     m_intMarcEditMode = vsfBM->m_MarcMode;
+}
+
+void frmNewCheck::subSimpleMarcCommand()
+{
+    const bool simple = m_blnSimple;
+    if (simple)
+        vsfBM->subSimpleBM(false);
+    MarcRecord rec = vsfBM->m_udtMarc;
+    (void)vsfBM->intGridToMarc(rec, 1);
+    g_strDupKey = strDupKeysOf(rec);
+    if (simple)
+        vsfBM->subSimpleBM(true);
+    QPointer<frmNewMarcFindSame> dialog = new frmNewMarcFindSame(&m_strMarcRecNo, this);
+    dialog->exec();
+    if (!g_blnSearchOK)
+        return;
+    LIB_ClearErrState();
+    subShowTitleRecord(m_strMarcRecNo);
+    // a record that could not be read leaves the title as it was
+    if (vsfBM->m_udtMarc.RecNo != m_strMarcRecNo) {
+        LIB_ShowError();
+        return;
+    }
+    const int row = spdMarcInfo->activeRow();
+    if (row >= 1 && row <= m_varMarcInfo.rowCount)
+        m_varMarcInfo.data[kTitleRecNoCol][row + 1] = m_strMarcRecNo;
 }
 
 void frmNewCheck::fillOrderPane()

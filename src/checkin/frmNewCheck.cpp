@@ -93,11 +93,8 @@ DockFrame *nestedFrame(QWidget *parent, const char *name, const DockLayout &layo
     return f;
 }
 
-// The commands that wait for windows still to come: the duplicate look-up and the subscriber
-// editor. Their handlers test the subscriber's right first, so that they refuse a worker outside
-// its location once enabled.
-const char *const kMainNotBuilt[]
-    = { "cmdSameMarc" };
+// The commands that wait for windows still to come: the subscriber editor. Their handlers test
+// the subscriber's right first, so that they refuse a worker outside its location once enabled.
 const char *const kSubNotBuilt[] = { "cmdNew", "cmdModify", "cmdDelete" };
 
 void disableNotBuilt(DockFrame *frame, const char *const *keys, std::size_t count)
@@ -181,7 +178,6 @@ void frmNewCheck::buildFrame()
     connect(m_splitH, &QSplitter::splitterMoved, this,
         [this](int pos, int) { m_intSplitH = std::max(1, pixelsToTwips(pos)); });
 
-    disableNotBuilt(dsMain, kMainNotBuilt, std::size(kMainNotBuilt));
     disableNotBuilt(dsSubInfo, kSubNotBuilt, std::size(kSubNotBuilt));
     // the history offers its texts in the list only: completing "123" to an earlier "1234"
     // would search another number than the one typed
@@ -358,6 +354,9 @@ void frmNewCheck::onMainCommand(DockCommand *c)
         cmdSimpMarc_Click();
     } else if (key == QLatin1String("cmdSave")) {
         subSaveMarcOrder();
+    } else if (key == QLatin1String("cmdSameMarc")) {
+        if (blnWorksheetActs())
+            subSimpleMarcCommand();
     } else if (key == QLatin1String("cmdDeleteAll")) {
         if (LIB_CheckRight(QStringLiteral("5041"), 0) && blnLocaRightOrRefuse())
             subDeleteAllVol();

@@ -156,6 +156,8 @@ private:
     // The record numbered recNo shown in the view the switch holds, read-only when reviewed.
     void subShowTitleRecord(const QString &recNo);
     void cmdSimpMarc_Click();
+    // The duplicate search for the worksheet's record; a record taken there becomes the title's.
+    void subSimpleMarcCommand();
     bool blnWorksheetActs() const;
     void message(const QString &text) const;
     void notBuiltYet() const;

@@ -57,5 +57,9 @@ extern int g_intSearchAction;
 extern bool g_blnSearchOpt[3];
 extern DbResult g_varSearchHits;
 extern DbResult g_varSearchHits2;
+// The hits of the check-in window's duplicate search.
+extern DbResult g_varMarcDupHits;
+// The record taken by the catalogue window's search.
+extern MarcRecord g_udtFindMarc;
 extern int g_intDupHits;
 extern QString g_strDupChecked;

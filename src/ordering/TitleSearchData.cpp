@@ -12,6 +12,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 // Record numbers per IN list.
@@ -336,17 +338,46 @@ QString indexSql(const QString &select, const QString &recordTable, const QStrin
     const QString &idxTable, const QString &grp, const QString &cont, const QString &key,
     const QVector<IndexCondition> &rows, bool prefixOnly)
 {
+    // The row that finds the fewest keys leads: an exact key before a prefix, a longer prefix
+    // before a shorter one, an any-match row (which no index serves) last. The conditions all
+    // hold for every record found, so their order changes only the work.
+    const auto rank = [prefixOnly](const IndexCondition &c) {
+        const int mode = prefixOnly ? int(kMatchPrefix) : c.mode;
+        return mode == kMatchExact ? 0 : mode == kMatchPrefix ? 1 : 2;
+    };
+    QVector<IndexCondition> ordered = rows;
+    std::stable_sort(ordered.begin(), ordered.end(), [&](const IndexCondition &a, const IndexCondition &b) {
+        if (rank(a) != rank(b))
+            return rank(a) < rank(b);
+        return a.key.size() > b.key.size();
+    });
+    // A prefix row of a group in which another row's key begins with its key adds nothing: that
+    // row's key holds it too (of two equal rows the first stays).
+    QVector<IndexCondition> kept;
+    for (int i = 0; i < ordered.size(); ++i) {
+        const IndexCondition &c = ordered[i];
+        bool implied = false;
+        for (int j = 0; j < ordered.size() && rank(c) == 1 && !implied; ++j) {
+            const IndexCondition &d = ordered[j];
+            if (j == i || d.group != c.group || rank(d) == 2 || !d.key.startsWith(c.key))
+                continue;
+            implied = d.key.size() > c.key.size() || rank(d) == 0 || j < i;
+        }
+        if (!implied)
+            kept << c;
+    }
+    ordered = kept;
     QStringList from, where;
     if (!recordTable.isEmpty())
         from << recordTable;
-    for (const IndexCondition &c : rows) {
+    for (const IndexCondition &c : ordered) {
         const QString alias = QStringLiteral("idx") + QString::number(c.row);
         from << idxTable + u' ' + alias;
         // The first row's keys are found through the key index; the other rows' key rows are
         // reached by the record number and only checked, so that no engine walks a second
         // key range once per record of the first (written as expressions, which no index
         // serves).
-        const bool first = c.row == rows.first().row;
+        const bool first = c.row == ordered.first().row;
         const auto column = [&](const QString &name) {
             return first ? alias + u'.' + name : QStringLiteral("substr(") + alias + u'.' + name + QStringLiteral(", 1)");
         };
@@ -354,11 +385,15 @@ QString indexSql(const QString &select, const QString &recordTable, const QStrin
                 + strKeyCondition(column(cont), prefixOnly ? int(kMatchPrefix) : c.mode, c.key) + u')';
     }
     if (!recordTable.isEmpty())
-        where << recordTable + u'.' + recordKey + QStringLiteral(" = idx") + QString::number(rows.first().row)
-                + u'.' + key;
-    for (int i = 0; i + 1 < rows.size(); ++i)
-        where << QStringLiteral("idx%1.%2 = idx%3.%2").arg(rows[i].row).arg(key).arg(rows[i + 1].row);
-    return QStringLiteral("select distinct ") + select + QStringLiteral(" from ")
+        where << recordTable + u'.' + recordKey + QStringLiteral(" = idx")
+                + QString::number(ordered.first().row) + u'.' + key;
+    for (int i = 0; i + 1 < ordered.size(); ++i)
+        where << QStringLiteral("idx%1.%2 = idx%3.%2").arg(ordered[i].row).arg(key).arg(ordered[i + 1].row);
+    // without a record table the last row's alias names the result
+    const QString column = select.isEmpty()
+        ? QStringLiteral("idx") + QString::number(ordered.last().row) + u'.' + key
+        : select;
+    return QStringLiteral("select distinct ") + column + QStringLiteral(" from ")
         + from.join(QStringLiteral(", ")) + QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
 }
 
@@ -378,9 +413,9 @@ QString strTitleSearchSql(bool asord, const QVector<IndexCondition> &rows)
 
 QString strDupSearchSql(const QVector<IndexCondition> &rows)
 {
-    return indexSql(QStringLiteral("idx") + QString::number(rows.last().row) + QStringLiteral(".marc_rec_no"),
-        QString(), QString(), QStringLiteral("marc_idx"), QStringLiteral("marc_idx_grp"),
-        QStringLiteral("marc_idx_cont"), QStringLiteral("marc_rec_no"), rows, true);
+    return indexSql(QString(), QString(), QString(), QStringLiteral("marc_idx"),
+        QStringLiteral("marc_idx_grp"), QStringLiteral("marc_idx_cont"), QStringLiteral("marc_rec_no"), rows,
+        true);
 }
 
 QString strTitleItems(const QString (&items)[8], const QString &marcType)
@@ -445,6 +480,92 @@ int intBuildDupTree(const DbResult &hits, QVector<ResultNode> &nodes)
                 LIB_ShowError();
                 return -1;
             }
+        }
+    }
+    return 0;
+}
+
+QString strMarcStatusName(const QString &useFlag)
+{
+    const bool listed
+        = useFlag == QLatin1String("2") || useFlag == QLatin1String("3") || useFlag == QLatin1String("4");
+    return listed ? strGetMarcStatusName(useFlag) : QString();
+}
+
+int intReadDupHitRows(const DbResult &hits, QVector<DupHitRow> &rows)
+{
+    rows.clear();
+    for (int from = 0; from < hits.rowCount; from += kHitChunk) {
+        const QStringList recNos = column0(hits, from, qMin(kHitChunk, hits.rowCount - from));
+        DbResult serial;
+        if (selectOrReport(QStringLiteral("select marc_rec_no from marc where ") + kSerialTypes
+                    + QStringLiteral(" and marc_rec_no in ") + inList(recNos),
+                serial, false)
+            < 0)
+            return -1;
+        QHash<QString, int> foundAt;
+        const QStringList found = numbersOf(serial, foundAt);
+        const std::vector<MarcRecord> records = GetMarcRecords(found);
+        for (const QString &recNo : recNos) {
+            const int i = foundAt.value(recNo, -1);
+            if (i < 0)
+                continue;
+            const MarcRecord &rec = records[size_t(i)];
+            const bool cn = rec.MarcType.toString() == QLatin1String("C");
+            DupHitRow row;
+            row.recNo = recNo;
+            row.cols[0] = strMarcStatusName(rec.UseFlag.toString());
+            const char *const codes[6] = { "S01", "S03", cn ? "S04" : "S06", "S08", "S09", "S07" };
+            for (int c = 0; c < 6; ++c)
+                row.cols[c + 1] = strGetSearchTag(rec, QString::fromLatin1(codes[c]));
+            rows.append(row);
+        }
+    }
+    return 0;
+}
+
+int intReadCataHitRows(const QVector<CataSearchHit> &hits, int langRange, QVector<CataHitRow> &rows)
+{
+    rows = QVector<CataHitRow>(hits.size());
+    for (const bool asord : { false, true }) {
+        QStringList recNos;
+        for (const CataSearchHit &h : hits)
+            if (h.asord == asord)
+                recNos << h.recNo;
+        if (recNos.isEmpty())
+            continue;
+        const QString table = asord ? QStringLiteral("asord_marc") : QStringLiteral("marc");
+        const QString key = asord ? QStringLiteral("asord_marc_rec_no") : QStringLiteral("marc_rec_no");
+        DbResult checked;
+        if (selectOrReport(QStringLiteral("select ") + key + QStringLiteral(" from ") + table
+                    + QStringLiteral(" where ") + kSerialTypes + QStringLiteral(" and ") + key
+                    + QStringLiteral(" in ") + inList(recNos)
+                    + langCondition(QStringLiteral("marc_type"), langRange),
+                checked, false)
+            < 0)
+            return -1;
+        QHash<QString, int> foundAt;
+        const QStringList found = numbersOf(checked, foundAt);
+        const std::vector<MarcRecord> records = asord ? GetAsordMarcRecords(found) : GetMarcRecords(found);
+        for (int i = 0; i < hits.size(); ++i) {
+            if (hits[i].asord != asord)
+                continue;
+            const int at = foundAt.value(hits[i].recNo, -1);
+            if (at < 0)
+                continue;
+            const MarcRecord &rec = records[size_t(at)];
+            CataHitRow &row = rows[i];
+            row.found = true;
+            if (asord) {
+                row.cols[0] = QStringLiteral("征订书目      ");
+            } else {
+                const QString status = strMarcStatusName(rec.UseFlag.toString());
+                row.cols[0] = status.isEmpty() ? QString() : QStringLiteral("馆藏书目(") + status + u')';
+            }
+            const bool cn = rec.MarcType.toString() == QLatin1String("C");
+            const char *const codes[6] = { "S01", "S03", cn ? "S04" : "S06", "S08", "S07", "S09" };
+            for (int c = 0; c < 6; ++c)
+                row.cols[c + 1] = strGetSearchTag(rec, QString::fromLatin1(codes[c]));
         }
     }
     return 0;

@@ -70,6 +70,43 @@ int intBuildSearchTree(const DbResult &hits, const DbResult &hits2, int langRang
 // The duplicate check's tree: one root per hit whose record has a serial document type.
 int intBuildDupTree(const DbResult &hits, QVector<ResultNode> &nodes);
 
+// The duplicate-check keys of a record, one per configured strategy: the values its index
+// group takes from the record, joined by the subfield delimiter.
+QStringList strDupKeysOf(const MarcRecord &rec);
+
+// One library record listed by the check-in window's duplicate search: its number and the
+// list's columns status, title, ISSN, number, publisher, year and place.
+struct DupHitRow
+{
+    QString recNo;
+    QString cols[7];
+};
+// "待编", "已编", "审校" for the use flags 2, 3 and 4; empty for any other.
+QString strMarcStatusName(const QString &useFlag);
+// The hits that are serial library records (document type from "10" up to "20"), in hit
+// order, read a chunk of hits at a time. On a failed read, reported, the rows read before
+// stay in `rows` and -1 is returned.
+int intReadDupHitRows(const DbResult &hits, QVector<DupHitRow> &rows);
+
+// One hit of the catalogue window's search: a library record, or with asord a
+// subscription-catalogue record.
+struct CataSearchHit
+{
+    QString recNo;
+    bool asord = false;
+};
+// What its grid row shows: found false for a hit outside the serial document types or the
+// range (langRange as for intBuildSearchTree), or gone; else the source label and the items
+// title, ISSN, number, publisher, place and year.
+struct CataHitRow
+{
+    bool found = false;
+    QString cols[7];
+};
+// The rows of a page of hits, one check and one record read per family; rows[i] belongs to
+// hits[i]. -1 after reporting a failed read.
+int intReadCataHitRows(const QVector<CataSearchHit> &hits, int langRange, QVector<CataHitRow> &rows);
+
 // A record field by field, each line its tag and its text, the subfield delimiter shown as
 // `delimiter`.
 QString strRecordLines(const MarcRecord &rec, QChar delimiter);

@@ -6,6 +6,7 @@
 #include "foundation/WindowHelpers.h"
 #include "ordering/ResultTreeView.h"
 #include "ordering/TitleSearchData.h"
+#include "ordering/TitleSearchRows.h"
 #include "platform/OneCellBox.h"
 
 #include <QApplication>
@@ -22,15 +23,6 @@
 namespace {
 
 QPointer<frmOrdSearch> s_shared;
-
-const QColor kGrey(192, 192, 192);
-
-void setBoxColour(OneCellBox *box, const QColor &c)
-{
-    QPalette p = box->palette();
-    p.setColor(QPalette::Base, c);
-    box->setPalette(p);
-}
 
 } // namespace
 
@@ -53,28 +45,19 @@ frmOrdSearch::frmOrdSearch(QWidget *parent)
     setWindowTitle(QStringLiteral("查询"));
     setModal(true);
     auto *top = new QVBoxLayout(this);
+    m_rows = new TitleSearchRows(this);
+    cboHistory = m_rows->cboHistory;
+    for (int i = 0; i < kRows; ++i) {
+        cboIndex[i] = m_rows->cboIndex[i];
+        cboOperator[i] = m_rows->cboOperator[i];
+        txtValue[i] = m_rows->txtValue[i];
+    }
+    m_rows->onEnter = [this] { search(); };
     auto *historyRow = new QHBoxLayout;
     historyRow->addWidget(new QLabel(QStringLiteral("检索历史："), this));
-    cboHistory = new QComboBox(this);
-    cboHistory->setObjectName(QStringLiteral("cboHistory"));
     historyRow->addWidget(cboHistory, 1);
     top->addLayout(historyRow);
-    auto *rows = new QGridLayout;
-    for (int i = 0; i < kRows; ++i) {
-        cboIndex[i] = new QComboBox(this);
-        cboIndex[i]->setObjectName(QStringLiteral("cboIndex_%1").arg(i));
-        cboOperator[i] = new QComboBox(this);
-        cboOperator[i]->setObjectName(QStringLiteral("cboOperator_%1").arg(i));
-        txtValue[i] = new OneCellBox(this);
-        txtValue[i]->setObjectName(QStringLiteral("txtValue_%1").arg(i));
-        rows->addWidget(cboIndex[i], i, 0);
-        rows->addWidget(cboOperator[i], i, 1);
-        rows->addWidget(txtValue[i], i, 2);
-        connect(cboIndex[i], &QComboBox::activated, this, [this, i] { rowSetup(i); });
-        connect(txtValue[i], &OneCellBox::accepted, this, [this] { search(); });
-    }
-    rows->setColumnStretch(2, 1);
-    top->addLayout(rows);
+    top->addLayout(m_rows->grid());
     auto *kindRow = new QHBoxLayout;
     fraKind = new QGroupBox(QStringLiteral("查询范围"), this);
     fraKind->setObjectName(QStringLiteral("fraKind"));
@@ -121,7 +104,6 @@ frmOrdSearch::frmOrdSearch(QWidget *parent)
     top->addLayout(bottom);
     resize(760, 560);
 
-    connect(cboHistory, &QComboBox::activated, this, [this](int k) { restoreHistory(k); });
     for (QCheckBox *b : { chkChi, chkFrn })
         connect(b, &QCheckBox::toggled, this,
             [this] { cmdSearch->setEnabled(chkChi->isChecked() || chkFrn->isChecked()); });
@@ -142,45 +124,7 @@ void frmOrdSearch::openingSteps()
     chkChi->setChecked(true);
     chkFrn->setChecked(false);
     cmdSearch->setEnabled(true);
-    const QStringList modes = strMatchModeCaptions();
-    for (int i = 0; i < kRows; ++i) {
-        cboOperator[i]->addItems(modes);
-        for (int p = 0; p < g_intOrdSearchPathCnt; ++p)
-            cboIndex[i]->addItem(g_udtOrdSearchPath[p].Caption);
-        cboIndex[i]->addItem(QStringLiteral("None"));
-        cboOperator[i]->setEnabled(false);
-        cboOperator[i]->setCurrentIndex(-1);
-        cboIndex[i]->setCurrentIndex(-1);
-        LIB_InitFlexGrid(txtValue[i]);
-        if (i < g_intOrdSearchPathCnt) {
-            cboIndex[i]->setCurrentIndex(i);
-            rowSetup(i);
-        }
-    }
-}
-
-int frmOrdSearch::pathOf(int row) const
-{
-    const int p = cboIndex[row]->currentIndex();
-    return p >= 0 && p < g_intOrdSearchPathCnt ? p : -1;
-}
-
-void frmOrdSearch::rowSetup(int row)
-{
-    OneCellBox *box = txtValue[row];
-    box->clear();
-    if (pathOf(row) < 0) {
-        cboIndex[row]->setCurrentIndex(-1);
-        cboOperator[row]->setCurrentIndex(-1);
-        cboOperator[row]->setEnabled(false);
-        box->setEnabled(false);
-        setBoxColour(box, kGrey);
-        return;
-    }
-    cboOperator[row]->setCurrentIndex(kMatchPrefix);
-    cboOperator[row]->setEnabled(true);
-    box->setEnabled(true);
-    setBoxColour(box, Qt::white);
+    m_rows->openingSteps();
 }
 
 void frmOrdSearch::search()
@@ -198,18 +142,7 @@ QVariant frmOrdSearch::intBookSeek()
         return -1;
     }
     m_intLangRange = chkChi->isChecked() && chkFrn->isChecked() ? 3 : chkChi->isChecked() ? 1 : 2;
-    QVector<IndexCondition> used;
-    for (int r = 0; r < kRows; ++r) {
-        const int p = pathOf(r);
-        if (p < 0)
-            continue;
-        const QString group = g_udtOrdSearchPath[p].Code;
-        const QString key = strOrdSearchKey(txtValue[r]->text(), group);
-        if (key.isEmpty())
-            continue;
-        const int mode = cboOperator[r]->currentIndex();
-        used.append({ r, group, mode < 0 ? int(kMatchPrefix) : mode, key });
-    }
+    const QVector<IndexCondition> used = m_rows->usedConditions();
     if (used.isEmpty()) {
         LIB_MsgBox(QStringLiteral("EBM003"));
         return -1;
@@ -237,49 +170,12 @@ QVariant frmOrdSearch::intBookSeek()
         LIB_MsgBox(QStringLiteral("EQK215"));
         return -1;
     }
-    saveHistory();
+    m_rows->saveHistory();
     cmdOk->setEnabled(true);
     m_blnWithAsord = chkAsord->isChecked();
     m_blnWithOldOrd = chkOldOrd->isChecked();
     subFillMarcTree();
     return total;
-}
-
-void frmOrdSearch::saveHistory()
-{
-    const int n = cboHistory->count();
-    int slot = n;
-    if (n == kHistory) {
-        cboHistory->removeItem(kHistory - 1);
-        slot = kHistory - 1;
-    }
-    if (slot >= m_history.size())
-        m_history.resize(slot + 1);
-    HistorySlot &h = m_history[slot];
-    QStringList pieces;
-    for (int r = 0; r < kRows; ++r) {
-        h.path[r] = pathOf(r);
-        h.mode[r] = cboOperator[r]->currentIndex();
-        h.value[r] = txtValue[r]->text();
-        if (h.path[r] >= 0 && !h.value[r].trimmed().isEmpty())
-            pieces << cboIndex[r]->currentText() + cboOperator[r]->currentText() + h.value[r];
-    }
-    cboHistory->addItem(pieces.join(QStringLiteral(" AND ")));
-    cboHistory->setCurrentIndex(cboHistory->count() - 1);
-}
-
-void frmOrdSearch::restoreHistory(int entry)
-{
-    if (entry < 0 || entry >= m_history.size())
-        return;
-    const HistorySlot &h = m_history[entry];
-    for (int r = 0; r < kRows; ++r) {
-        cboIndex[r]->setCurrentIndex(h.path[r]);
-        if (h.path[r] >= 0)
-            rowSetup(r);
-        cboOperator[r]->setCurrentIndex(h.mode[r]);
-        txtValue[r]->setText(h.value[r]);
-    }
 }
 
 void frmOrdSearch::subFillMarcTree()

@@ -17,6 +17,7 @@ class QGroupBox;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TitleSearchRows;
 
 class frmOrdSearch : public QDialog
 {
@@ -58,22 +59,11 @@ public:
     void reject() override;
 
 private:
-    struct HistorySlot
-    {
-        int path[kRows] = { -1, -1, -1, -1, -1 };
-        int mode[kRows] = { -1, -1, -1, -1, -1 };
-        QString value[kRows];
-    };
-
     void openingSteps();
-    void rowSetup(int row);
-    void restoreHistory(int entry);
-    void saveHistory();
     void subFillMarcTree();
     void search();
-    int pathOf(int row) const;
 
-    QVector<HistorySlot> m_history;
+    TitleSearchRows *m_rows = nullptr;
     int m_intLangRange = 1;
     bool m_blnWithAsord = false;
     bool m_blnWithOldOrd = false;

@@ -241,15 +241,13 @@ TEST_F(CheckInWorksheet, WithNoTitleListedTheSaveAndTheWorksheetCommandsDoNothin
     MessageBoxAnswerer boxes;
     openWindow();
     clickTool(w->dsMain, "tbMain", "cmdSwitch");
-    for (const char *key : { "cmdInsMarc", "cmdDelMarc", "cmdSimpMarc", "cmdSave" })
+    for (const char *key : { "cmdInsMarc", "cmdDelMarc", "cmdSimpMarc", "cmdSave", "cmdSameMarc" })
         clickTool(w->dsMain, "tbMain", key);
     EXPECT_TRUE(boxes.texts().isEmpty()) << joined(boxes.texts());
     EXPECT_FALSE(w->vsfBM->blnSimpleShown());
     EXPECT_EQ(w->dsMain->command(QStringLiteral("cmdSimpMarc"))->checkedValue(), 0);
     EXPECT_EQ(orderItem(), before);
-    DockCommand *lookUp = w->dsMain->command(QStringLiteral("cmdSameMarc"));
-    EXPECT_FALSE(lookUp->isEnabled()) << "the duplicate look-up waits for its dialog";
-    EXPECT_EQ(lookUp->toolTip(), "此功能尚未提供");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the duplicate look-up opens nothing";
 }
 
 } // namespace checkinworksheet

@@ -18,15 +18,20 @@
 #include "foundation/Startup.h"
 #include "marc/MarcField.h"
 #include "marc/MarcStore.h"
+#include "ordering/frmNewMarcFindSame.h"
+#include "ordering/frmNewMarcSame.h"
 #include "platform/DockFrame.h"
 #include "platform/MessageBox.h"
 #include "platform/Pictures.h"
 #include "platform/SpdGrid.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
 
 #include <cstdio>
 
@@ -282,6 +287,40 @@ int main(int argc, char **argv)
         dlg.show();
         QCoreApplication::processEvents();
         if (!LIB_SaveScreenShot(&dlg, out.filePath(QString::fromLatin1(d.file))))
+    // the duplicate search for the title's record: its titles as the key, the hits listed
+    g_udtDupStrategy = { g_udtChkSearchPath[0], g_udtChkSearchPath[1] };
+    g_intDupStrategyCnt = 2;
+    g_strDupKey = QStringList { QStringLiteral("中国") + QChar(0x1F) + QStringLiteral("中国图书馆学报"),
+        QStringLiteral("1001-8867") };
+    {
+        QString chosen;
+        frmNewMarcFindSame dup(&chosen, w);
+        dup.show();
+        dup.chkOption[0]->click();
+        dup.cmdFind->click();
+        if (dup.lvMarc->topLevelItemCount() == 0)
+            ++failed;
+        QCoreApplication::processEvents();
+        if (!LIB_SaveScreenShot(&dup, out.filePath(QStringLiteral("frmNewMarcFindSame.png"))))
+            ++failed;
+    }
+    // the merge window: the serials listed, the first the main record, two selected, the
+    // second shown field by field
+    {
+        frmNewMarcSame merge;
+        merge.resize(1260, 560);
+        merge.show();
+        QCoreApplication::processEvents();
+        merge.cmdSearch_Click();
+        if (merge.spdMarcInfo->maxRows() < 2)
+            ++failed;
+        merge.spdMarcInfo->setActiveCell(1, 1);
+        merge.cmdMain_Click();
+        merge.spdMarcInfo->setRowSelected(1, true);
+        merge.spdMarcInfo->setRowSelected(2, true);
+        merge.spdMarcInfo_Click(1, 2);
+        QCoreApplication::processEvents();
+        if (!LIB_SaveScreenShot(&merge, out.filePath(QStringLiteral("frmNewMarcSame.png"))))
             ++failed;
     }
     if (!answerer.texts().isEmpty())

@@ -10,6 +10,8 @@
 // the place picker. Run it under an X server
 // (scripts/screenshot.sh).
 #include "../support/ScreenShotHome.h"
+#include "foundation/AcqCodes.h"
+#include "foundation/CodeTables.h"
 #include "foundation/DataForm.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
@@ -20,7 +22,9 @@
 #include "marc/MarcField.h"
 #include "marc/MarcStore.h"
 #include "marc/worksheet/MarcWorksheet.h"
+#include "ordering/OrderColumns.h"
 #include "ordering/OrderData.h"
+#include "ordering/frmCataAsordSearch.h"
 #include "ordering/frmOrdAsordTree.h"
 #include "ordering/frmOrdCataSel.h"
 #include "ordering/frmOrdComp.h"
@@ -34,19 +38,15 @@
 #include "ordering/frmOrdMove.h"
 #include "ordering/frmOrdRenew.h"
 #include "ordering/frmOrdSearch.h"
-#include "ordering/frmOrdToolTip.h"
 #include "ordering/frmOrdSubInfo.h"
-#include "ordering/OrderColumns.h"
-#include "foundation/AcqCodes.h"
-#include "foundation/CodeTables.h"
-#include "platform/DockFrame.h"
-#include "platform/SpdGrid.h"
+#include "ordering/frmOrdToolTip.h"
 #include "ordering/frmOrdTree.h"
-#include "shell/frmMain.h"
+#include "platform/DockFrame.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageBoxView.h"
 #include "platform/OneCellBox.h"
 #include "platform/Pictures.h"
+#include "platform/SpdGrid.h"
 #include "shell/frmMain.h"
 
 #include <QAction>
@@ -514,6 +514,19 @@ int titleSearchShots(const QDir &out)
     if (!LIB_SaveScreenShot(dup, out.filePath(QStringLiteral("frmOrdFindSameBox.png"))))
         ++failed;
     dup->cmdCancel_Click();
+
+    // the catalogue window's search over both families, its first page read
+    {
+        frmCataAsordSearch find;
+        find.show();
+        find.chkFrn->setChecked(true);
+        find.txtValue[0]->setText(QStringLiteral("图书"));
+        if (find.intBookSeek() <= 0)
+            ++failed;
+        QCoreApplication::processEvents();
+        if (!LIB_SaveScreenShot(&find, out.filePath(QStringLiteral("frmCataAsordSearch.png"))))
+            ++failed;
+    }
     return failed;
 }
 
