@@ -5,6 +5,7 @@
 #include "department/frmCataDepartOut.h"
 #include "catalog/frmCataLog.h"
 #include "checkin/frmNewCheck.h"
+#include "handover/frmNewTrans.h"
 #include "codetables/frmOptCode.h"
 
 #include "foundation/Startup.h"
@@ -68,6 +69,7 @@ int main(int argc, char **argv)
     LIB_RegisterDepartInWindow();
     LIB_RegisterOrderWindow();
     LIB_RegisterCheckInWindow();
+    LIB_RegisterHandoverWindow();
     LIB_RegisterImportWindows();
     LIB_InstallAboutViewers();
     LIB_StartUp(command.login);
