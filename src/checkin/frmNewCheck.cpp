@@ -1,4 +1,5 @@
 #include "checkin/frmNewCheck.h"
+#include "checkin/frmNewSubInfo.h"
 
 #include "checkin/frmNewSearch.h"
 #include "foundation/CodeTables.h"
@@ -96,7 +97,7 @@ DockFrame *nestedFrame(QWidget *parent, const char *name, const DockLayout &layo
 // subscriber's right first, so that they refuse a worker outside its location once enabled.
 const char *const kMainNotBuilt[]
     = { "cmdSameMarc", "cmdFindText", "cmdDeleteAll" };
-const char *const kSubNotBuilt[] = { "cmdNew", "cmdModify", "cmdDelete", "cmdConfig", "cmdAuto" };
+const char *const kSubNotBuilt[] = { "cmdDelete", "cmdConfig", "cmdAuto" };
 const char *const kChkNotBuilt[] = { "cmdNew", "cmdNewBatch", "cmdModify", "cmdDelete", "cmdCombine", "cmdPrevious",
     "cmdNext", "cmdAllCheck", "cmdAllUnCheck" };
 
@@ -447,10 +448,18 @@ void frmNewCheck::subSaveMarcOrder()
 void frmNewCheck::onSubCommand(DockCommand *c)
 {
     const QString key = c->key();
-    if (key == QLatin1String("cmdNew"))
+    if (key == QLatin1String("cmdNew")) {
+        if (spdMarcInfo->maxRows() > 0 && !m_strCurAsordNo.isEmpty())
+            LIB_OpenSubscriberEditor(this, 1, udtCurLine(), QString());
         return;
+    }
     if (!blnLocaRightOrRefuse())
         return;
+    if (key == QLatin1String("cmdModify")) {
+        if (!m_strCurLocaCode.isEmpty())
+            LIB_OpenSubscriberEditor(this, 2, udtCurLine(), m_strCurLocaCode);
+        return;
+    }
     if (key == QLatin1String("cmdConfig")) {
         const int row = spdSubInfo->activeRow();
         if (spdSubInfo->maxRows() == 0 || row < 1 || spdSubInfo->text(3, row).isEmpty())

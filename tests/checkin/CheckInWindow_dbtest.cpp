@@ -9,6 +9,7 @@
 #include "platform/FlexGrid.h"
 
 #include <QRadioButton>
+#include <QTimer>
 
 namespace checkinwindow {
 
@@ -375,7 +376,7 @@ TEST_F(CheckInWindow, AWorkerOutsideTheSubscribersLocationIsRefusedByBothDoubleC
     search(QStringLiteral("123"));
     clickCell(w->spdMarcInfo, 1, 1);
     const QString refusal = QStringLiteral("你没有操作该订户的权限。");
-    const char *subTools[] = { "cmdModify", "cmdDelete", "cmdConfig", "cmdAuto" };
+    const char *subTools[] = { "cmdDelete", "cmdConfig", "cmdAuto" };
     const char *chkTools[]
         = { "cmdNew", "cmdNewBatch", "cmdModify", "cmdDelete", "cmdCombine", "cmdPrevious", "cmdNext", "cmdAllCheck",
               "cmdAllUnCheck" };
@@ -395,8 +396,17 @@ TEST_F(CheckInWindow, AWorkerOutsideTheSubscribersLocationIsRefusedByBothDoubleC
             expectWaiting(w->dsChkInfo, k);
         expectWaiting(w->dsMain, "cmdDeleteAll");
         boxes.clear();
+        // a subscriber the worker may change opens in the subscriber editor
+        QString editor;
+        QTimer::singleShot(0, [&] {
+            if (QWidget *d = QApplication::activeModalWidget()) {
+                editor = d->objectName();
+                d->close();
+            }
+        });
         doubleClickCell(w->spdSubInfo, 4, subRow);
         EXPECT_EQ(boxes.texts().contains(refusal), refused) << when << " subscriber double-click";
+        EXPECT_EQ(editor, refused ? QString() : QStringLiteral("frmNewSubInfo")) << when;
         boxes.clear();
         doubleClickCell(w->spdChkInfo, 1, 1);
         EXPECT_EQ(boxes.texts().contains(refusal), refused) << when << " issue double-click";
@@ -416,8 +426,7 @@ TEST_F(CheckInWindow, AWorkerOutsideTheSubscribersLocationIsRefusedByBothDoubleC
     EXPECT_FALSE(w->m_blnLocaRight);
     expectAll(true, 4, "own, then a row without places");
     // adding a subscriber needs no right of a location
-    EXPECT_FALSE(w->dsSubInfo->command(QStringLiteral("cmdNew"))->isEnabled());
-    EXPECT_EQ(w->dsSubInfo->command(QStringLiteral("cmdNew"))->toolTip(), "此功能尚未提供");
+    EXPECT_TRUE(w->dsSubInfo->command(QStringLiteral("cmdNew"))->isEnabled());
 }
 
 TEST_F(CheckInWindow, AFailedReadOfATitleEmptiesThePanesAndLeavesNoLineCurrent)
