@@ -6,6 +6,8 @@
 #include "../support/ScreenShotHome.h"
 #include "checkin/frmNewCheck.h"
 #include "checkin/frmNewSearch.h"
+#include "checkin/frmNewSubInfo.h"
+#include "foundation/CodeTables.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
 #include "foundation/LoginState.h"
@@ -102,6 +104,17 @@ bool addRows()
                      .arg(q(no), q(QString::fromUtf8(t.label)))))
             return false;
     }
+    // the monthly title's first subscriber is paid from two funds
+    for (const char *sql : { "INSERT INTO fund_src_code (fund_src_code, fund_src_name, code_use_flag) VALUES ('F1', '中央财政拨款', '1')",
+             "INSERT INTO fund_src_code (fund_src_code, fund_src_name, code_use_flag) VALUES ('F2', '学校自筹', '1')",
+             "INSERT INTO sub_acct (location, fund_src_code, use_flag) VALUES ('01', 'F1', '0')",
+             "INSERT INTO sub_acct (location, fund_src_code, use_flag) VALUES ('01', 'F2', '0')",
+             "INSERT INTO m_peri_sub_fund_out (publ_code, peri_ord_year, asord_no, location, fund_src_code, sub_qty, "
+             "sub_amt, remark) VALUES ('102', '202601', '2-251', '01', 'F1', 1, 240, '年度订购')",
+             "INSERT INTO m_peri_sub_fund_out (publ_code, peri_ord_year, asord_no, location, fund_src_code, sub_qty, "
+             "sub_amt, remark) VALUES ('102', '202601', '2-251', '01', 'F2', 1, 240, '')" })
+        if (!run(QString::fromUtf8(sql)))
+            return false;
     // the monthly title: twelve issues, January to June received at both places
     for (int m = 1; m <= 12; ++m) {
         const QString id = QString::number(m).rightJustified(10, u'0');
@@ -123,6 +136,16 @@ bool addRows()
     return true;
 }
 
+// Names the locations 01 and 02 and reads the location lists again.
+bool shotLocations()
+{
+    for (const char *sql : { "DELETE FROM location_lst WHERE location IN ('01', '02')",
+             "INSERT INTO location_lst (location, location_name) VALUES ('01', '总馆'), ('02', '现刊阅览室')" })
+        if (!run(QString::fromUtf8(sql)))
+            return false;
+    return intLoadCodeTables() == 0 && subLoadLocaList(-1) == 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -140,6 +163,9 @@ int main(int argc, char **argv)
     if (!addRows())
         return fail("cannot add the rows of the screenshots");
     g_strUserNo = QStringLiteral("SUPR");
+    // the two locations by name, also as the subscriber editor's list
+    if (!shotLocations())
+        return fail("cannot name the locations");
     g_udtChkSearchPath[0] = { QStringLiteral("02"), QStringLiteral("刊名"), 0 };
     g_udtChkSearchPath[1] = { QStringLiteral("05"), QStringLiteral("ISSN"), 0 };
     g_udtChkSearchPath[2] = { QStringLiteral("99"), QStringLiteral("征订号"), 0 };
@@ -168,6 +194,19 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
     if (!LIB_SaveScreenShot(w, out.filePath(QStringLiteral("frmNewCheck_marc_simple.png"))))
         ++failed;
+    // the subscriber editor on the monthly title's first subscriber: two fund lines, two places
+    {
+        frmNewSubInfo editor(w);
+        editor.m_intType = 2;
+        editor.m_strPublcode = QStringLiteral("102");
+        editor.m_strPeriOrdYear = QStringLiteral("202601");
+        editor.m_strAsordNo = QStringLiteral("2-251");
+        editor.m_strLocaCode = QStringLiteral("01");
+        editor.subLoad();
+        editor.show();
+        if (!LIB_SaveScreenShot(&editor, out.filePath(QStringLiteral("frmNewSubInfo.png"))))
+            ++failed;
+    }
     if (!answerer.texts().isEmpty())
         std::fprintf(stderr, "boxes: %s\n", qPrintable(answerer.texts().join(u'|')));
     delete w;
