@@ -7,8 +7,10 @@
 #include "foundation/ErrorState.h"
 #include "support/QStringPrinter.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace subscribereditor {
 
@@ -337,6 +339,52 @@ TEST_F(SubscriberEditor, APlaceRemovedBeforeItsFirstCopyArrivedIsRefusedAtTheSav
     EXPECT_EQ(
         boxes.texts(), QStringList { LIB_MsgShownText(QStringLiteral("该分配地已有签收信息，不能删除。")) });
     EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(SubscriberEditor, TheSubscriberToolOpensTheEditorAndTheWindowShowsTheSave)
+{
+    const SearchPathItem paths[] = { { QStringLiteral("02"), QStringLiteral("刊名"), 0 },
+        { QStringLiteral("05"), QStringLiteral("ISSN"), 0 },
+        { QStringLiteral("99"), QStringLiteral("征订号"), 0 } };
+    for (int i = 0; i < 3; ++i)
+        g_udtChkSearchPath[i] = paths[i];
+    g_intChkSearchPathCnt = 3;
+    openWindow();
+    chooseWay(QStringLiteral("征订号"));
+    search(QStringLiteral("A1"));
+    clickCell(w->spdSubInfo, 1, 1);
+    ASSERT_EQ(w->m_strCurLocaCode, QStringLiteral("L1"));
+    boxes.clear();
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        auto *d = dynamic_cast<frmNewSubInfo *>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        opened = QStringLiteral("%1 %2 %3").arg(d->m_intType).arg(d->m_strLocaCode, d->txtQty->text());
+        typeCell(d->spdFund, frmNewSubInfo::kFundQty, 1, QStringLiteral("2"));
+        typeCell(d->spdDistLoca, frmNewSubInfo::kDistQty, 1, QStringLiteral("2"));
+        clickOn(d->cmdOk);
+    });
+    clickTool(w->dsSubInfo, "tbSubInfo", "cmdModify");
+    EXPECT_EQ(opened, QStringLiteral("2 L1 3"));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
+    EXPECT_EQ(subscribers(), QStringList { "L1|2|||1" });
+    // the check-in window shows the subscriber as saved
+    EXPECT_EQ(w->spdSubInfo->text(2, 1), QStringLiteral("2"));
+    EXPECT_EQ(total(), 2);
+    // a new subscriber from the same bar: the editor opens empty for the line
+    QString fresh;
+    QTimer::singleShot(0, [&] {
+        if (auto *d = dynamic_cast<frmNewSubInfo *>(QApplication::activeModalWidget())) {
+            fresh = QStringLiteral("%1 %2 %3")
+                        .arg(d->m_intType)
+                        .arg(d->m_strAsordNo)
+                        .arg(d->cmbLoca->currentIndex());
+            d->close();
+        }
+    });
+    clickTool(w->dsSubInfo, "tbSubInfo", "cmdNew");
+    EXPECT_EQ(fresh, QStringLiteral("1 A1 -1"));
 }
 
 TEST(SubscriberChecks, TheInputIsRefusedInOrderBeforeAnyStatement)
