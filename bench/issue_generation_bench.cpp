@@ -1,15 +1,18 @@
-// Expected-issue generation on a library's year: 5,000 subscriptions (or the number given as
-// the first argument) with a library's mix of frequencies (about 110,000 issues), each line's
-// run counted, dated and numbered and written with its block of issue numbers in a
-// transaction of its own; then a daily title's 366 issues in one transaction, the median and
-// slowest of 10 runs. One counter statement per run and one insert per issue. On SQLite (a
-// file in /tmp) and on each PostgreSQL server that BenchEngines.h finds.
+// Expected-issue generation on a library's year through the save of the check-in
+// parameters: 5,000 subscriptions (or the number given as the first argument) with a
+// library's mix of frequencies (about 110,000 issues), each line's parameters saved as the
+// dialog's OK saves them (order item, settings row, the line's issues counted, dated,
+// numbered and written with their block of issue numbers, the log row) in a transaction of
+// its own; then a daily title's 366 issues in one save, the median and slowest of 10 runs.
+// A save costs one insert per issue and seven statements besides (begin, order item,
+// settings row, the count of the line's issues, the counter, the log row, commit). On
+// SQLite (a file in /tmp) and on each PostgreSQL server that BenchEngines.h finds.
 #include "BenchEngines.h"
 #include "BenchTiming.h"
 
 #include <QSqlError> // before the database header, which needs it complete
 
-#include "checkin/ExpectedIssues.h"
+#include "checkin/CheckParamsSave.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
 
@@ -45,22 +48,61 @@ QString freqOfLine(int i)
     return QStringLiteral("f");
 }
 
+// The order item and settings row of each line, as sending leaves them; not timed.
+void addLines(const QString &publ, const QString &prefix, int count)
+{
+    must(LIB_DB_BeginTrans() == 0, "begin lines");
+    for (int i = 0; i < count; ++i) {
+        const QString no = prefix + QString::number(i);
+        must(LIB_DB_Execute(
+                 QStringLiteral("INSERT INTO m_peri_ord_detl (publ_code, peri_ord_year, asord_no, "
+                                "carrier_code, marc_rec_no, ord_flag) VALUES (?, '202401', ?, '01', ?, '0')"),
+                 { publ, no, QStringLiteral("%1").arg(i, 10, 10, QChar(u'0')) })
+                == 0,
+            "order item");
+        must(LIB_DB_Execute(
+                 QStringLiteral("INSERT INTO m_peri_chk_cfg (publ_code, peri_ord_year, asord_no, "
+                                "location, begin_date, end_date, finish_flag) VALUES (?, '202401', ?, "
+                                "'L1', '2024-01-01', '2024-12-31', '0')"),
+                 { publ, no })
+                == 0,
+            "settings row");
+    }
+    must(LIB_DB_Commit() == 0, "commit lines");
+}
+
+// The line's parameters saved for a year; the issues it generated.
 int generate(const ChkLineKey &line, const QString &freq)
 {
-    const ChkDateArgs dates { freq, QDate(2024, 1, 1), 5, QDate(2024, 1, 1), 7, 30 };
-    const std::optional<int> n = intIssueCount(freq, dates.Begin, QDate(2024, 12, 31), 0);
-    must(n.has_value(), "count");
-    const auto issues = lstExpectedIssues(dates, ChkNumbering { 12, 1, 0, 300, 12, false, false }, *n);
-    must(issues.has_value(), "issues");
-    must(LIB_DB_BeginTrans() == 0, "begin");
-    must(intInsertExpectedIssues(line, QStringLiteral("01"), QString(), *issues) == 0, "insert");
-    must(LIB_DB_Commit() == 0, "commit");
-    return *n;
+    CheckParamsInput in;
+    in.Line = line;
+    in.Location = QStringLiteral("L1");
+    in.PublFreq = freq;
+    in.SubPeriQty = 1;
+    in.CfgExists = true;
+    in.CarrierCode = QStringLiteral("01");
+    in.FstReceDate = QStringLiteral("5");
+    in.ChkBgnDate = QDate(2024, 1, 1);
+    in.DaysOfItems = QStringLiteral("7");
+    in.QtyOfVol = QStringLiteral("12");
+    in.DaysOfAslack = QStringLiteral("30");
+    in.BeginDate = QDate(2024, 1, 1);
+    in.EndDate = QDate(2024, 12, 31);
+    in.BegVol = QStringLiteral("12");
+    in.BegIssue = QStringLiteral("1");
+    in.BegTotalIssue = QStringLiteral("300");
+    in.BindCopyQty = QStringLiteral("1");
+    must(strCheckParamsRefusal(in).isEmpty(), "checks");
+    CheckParamsSaved saved;
+    must(blnSaveCheckParams(in, saved), "save");
+    return saved.IssuesInserted;
 }
 
 void run(const char *engine, const platform::ConnectSettings &s)
 {
     must(LIB_DB_ConnectTo(s) == 0, engine);
+    addLines(QStringLiteral("P1"), QStringLiteral("N"), g_lines);
+    addLines(QStringLiteral("P2"), QStringLiteral("D"), kDailyRuns);
     QElapsedTimer t;
     t.start();
     qint64 issues = 0;

@@ -7,13 +7,12 @@
 namespace {
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
-const QString kOrdinaryIssue = QStringLiteral("0");
 const QString kClaimsOn = QStringLiteral("0");
 
 } // namespace
 
 int intInsertExpectedIssues(const ChkLineKey &line, const QString &carrierCode, const QString &attachment,
-    const QList<ChkExpectedIssue> &issues)
+    const QList<ChkExpectedIssue> &issues, const QString &periType)
 {
     if (issues.isEmpty())
         return 0;
@@ -30,7 +29,7 @@ int intInsertExpectedIssues(const ChkLineKey &line, const QString &carrierCode, 
         const int status = LIB_DB_Execute(insert,
             { strPeriId(first + i), line.PublCode, line.OrdYear, line.AsordNo, e.Numbers.Vol, e.Numbers.Issue,
                 e.Numbers.Total, carrierCode, e.Dates.Expect, e.Dates.Claim, e.Dates.Year, attachment,
-                e.PeriNo, kClaimsOn, kOrdinaryIssue });
+                e.PeriNo, kClaimsOn, periType });
         if (status != 0)
             return status;
     }

@@ -8,10 +8,11 @@
 #include "checkin/IssuePrediction.h"
 
 // Writes the issues as new rows of the line (one statement each), their numbers drawn as
-// one block; peri_no, dates and printed numbers as the run gives them, finish_flag and
-// peri_type '0'. 0, or the failing status with the database error pending.
+// one block; peri_no, dates and printed numbers as the run gives them, finish_flag '0' and
+// the issue type (ordinary unless said). 0, or the failing status with the database error
+// pending.
 [[nodiscard]] int intInsertExpectedIssues(const ChkLineKey &line, const QString &carrierCode,
-    const QString &attachment, const QList<ChkExpectedIssue> &issues);
+    const QString &attachment, const QList<ChkExpectedIssue> &issues, const QString &periType = QStringLiteral("0"));
 
 // Every issue of the line gets the attachment and, as its claim date, its expected date
 // plus claimDays; nothing else changes. Fails (-1, run-time error set) at the first

@@ -4,6 +4,7 @@
 #include "checkin/frmNewCheck.h"
 #include "checkin/frmNewSubInfo.h"
 
+#include "checkin/CheckAllItems.h"
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/ErrorState.h"
@@ -227,7 +228,7 @@ void frmNewCheck::subSearch(const ChkSearchArgs &args)
                 if (args.Check == 1 && !m_blnLocaRight)
                     message(kNoSubscriberRight);
                 else if (args.Check == 1)
-                    notBuiltYet();
+                    subCheckAllItems(kCheckInCopies);
             }
         }
     }

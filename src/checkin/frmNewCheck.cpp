@@ -1,6 +1,7 @@
 #include "checkin/frmNewCheck.h"
 #include "checkin/frmNewSubInfo.h"
 
+#include "checkin/frmNewConfig.h"
 #include "checkin/frmNewSearch.h"
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorReport.h"
@@ -91,15 +92,13 @@ DockFrame *nestedFrame(QWidget *parent, const char *name, const DockLayout &layo
     return f;
 }
 
-// The commands that wait for windows and operations still to come: the worksheet's editing
-// and saving, the find dialog, the batch deletion; the subscriber editor and the check-in
-// parameters; the issue window, batches and check-in itself. Their handlers test the
+// The commands that wait for windows and operations still to come: the duplicate look-up and
+// the find dialog; the deletion of a subscriber; the issue window. Their handlers test the
 // subscriber's right first, so that they refuse a worker outside its location once enabled.
 const char *const kMainNotBuilt[]
-    = { "cmdSameMarc", "cmdFindText", "cmdDeleteAll" };
-const char *const kSubNotBuilt[] = { "cmdDelete", "cmdConfig", "cmdAuto" };
-const char *const kChkNotBuilt[] = { "cmdNew", "cmdNewBatch", "cmdModify", "cmdDelete", "cmdCombine", "cmdPrevious",
-    "cmdNext", "cmdAllCheck", "cmdAllUnCheck" };
+    = { "cmdSameMarc", "cmdFindText" };
+const char *const kSubNotBuilt[] = { "cmdDelete" };
+const char *const kChkNotBuilt[] = { "cmdNew", "cmdModify" };
 
 void disableNotBuilt(DockFrame *frame, const char *const *keys, std::size_t count)
 {
@@ -362,7 +361,7 @@ void frmNewCheck::onMainCommand(DockCommand *c)
         subSaveMarcOrder();
     } else if (key == QLatin1String("cmdDeleteAll")) {
         if (LIB_CheckRight(QStringLiteral("5041"), 0) && blnLocaRightOrRefuse())
-            notBuiltYet();
+            subDeleteAllVol();
     } else if (key == QLatin1String("cmdCopyText")) {
         if (spdMarcInfo->maxRows() > 0) {
             QApplication::clipboard()->clear();
@@ -464,6 +463,12 @@ void frmNewCheck::onSubCommand(DockCommand *c)
         const int row = spdSubInfo->activeRow();
         if (spdSubInfo->maxRows() == 0 || row < 1 || spdSubInfo->text(3, row).isEmpty())
             return;
+        LIB_ShowCheckParams(this);
+        return;
+    }
+    if (key == QLatin1String("cmdAuto")) {
+        subAutoCreateVol();
+        return;
     }
     notBuiltYet();
 }
@@ -476,6 +481,8 @@ void frmNewCheck::onChkCommand(DockCommand *c)
     const bool views = spdChkInfo->activeSheet() != kHoldingsSheet;
     if ((key == QLatin1String("cmdNew") || key == QLatin1String("cmdNewBatch"))
         && (!views || spdSubInfo->maxRows() == 0 || !blnSettingsComplete(m_varSubChkCfg)))
+        return;
+    if (blnRunIssueCommand(key))
         return;
     notBuiltYet();
 }

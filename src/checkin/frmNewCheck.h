@@ -85,6 +85,30 @@ public:
     // The grid row (from 1) of a subscriber's first place row; 0 when it has none.
     int intSubscriberRow(const QString &location) const;
 
+    // --- check-in and the issue list's upkeep (CheckInCommands.cpp, IssueListCommands.cpp) ---
+    // The issues picked on the active sheet, from 0 in list order: on the card sheet the cells
+    // selected or painted in the selection colour before the end of the list, on the list
+    // sheet the marked rows; none on the holdings sheet.
+    QList<int> lstPickedIssues() const;
+    // Mode 1 checks in every missing copy of the picked issues at each place of the current
+    // subscriber, mode 2 takes out their copies still on the shelf; the list is refreshed and
+    // the same issues picked again.
+    void subCheckAllItems(int mode);
+    // The picked issues that hold no copy deleted, after the question.
+    void subDeleteVol();
+    // The issues from the first to the last picked one merged into one, after the question.
+    void subCombineVol();
+    // The issue under the active card or the first marked row moved one place up (mode 1) or
+    // down (mode 2), and picked at its new place.
+    void subMoveVol(int mode);
+    // Every issue of the order line deleted, after the question.
+    void subDeleteAllVol();
+    // The batch dialog shown modally for the current order line and subscriber.
+    void cmdNewBatch_Click();
+    // The order year's issues generated as one volume from the current subscriber's stored
+    // parameters, after the question; refused while the line has issues.
+    void subAutoCreateVol();
+
 protected:
     void resizeEvent(QResizeEvent *e) override;
     void showEvent(QShowEvent *e) override;
@@ -122,6 +146,11 @@ private:
     bool blnWorksheetActs() const;
     void message(const QString &text) const;
     void notBuiltYet() const;
+    // The commands of the issue tool bar built in CheckInCommands.cpp; false for another key.
+    bool blnRunIssueCommand(const QString &key);
+    // The issue list refreshed from the database with the given issues picked again (from 0)
+    // and the active sheet's first visible row kept.
+    void subRefreshIssuesPicking(const QList<int> &picked, int topRow);
 
     QSplitter *m_splitW = nullptr;
     QSplitter *m_splitH = nullptr;

@@ -32,6 +32,7 @@ using catalogtest::exec;
 struct Place
 {
     QString place, label;
+    int quota = 1;
 };
 
 struct Subscriber
@@ -115,8 +116,10 @@ protected:
                      .arg(s.places.isEmpty() ? QStringLiteral("0") : QStringLiteral("1")));
             for (const Place &p : s.places)
                 exec(QStringLiteral("insert into m_peri_ord_dist_lst (publ_code, peri_ord_year, asord_no, location, "
-                                    "dist_loca, dist_qty, label) values ('%1', '%2', '%3', '%4', '%5', 1, '%6')")
-                         .arg(t.publ, t.year, t.no, s.location, p.place, p.label));
+                                    "dist_loca, dist_qty, label) values ('%1', '%2', '%3', '%4', '%5', %6, '%7')")
+                         .arg(t.publ, t.year, t.no, s.location, p.place)
+                         .arg(p.quota)
+                         .arg(p.label));
         }
         OrdSendResult sent;
         EXPECT_EQ(intSendOrders({ OrdLineKey { t.publ, t.year, t.no } }, OrdLineKey { t.publ, t.year, t.no }, sent), 0)
@@ -145,6 +148,24 @@ protected:
                                     "values ('%1', '%2', 'D1', %3, '0')")
                          .arg(id, location)
                          .arg(c));
+        }
+    }
+
+    // From now on every update of an expected issue fails (a trigger of the test's database),
+    // as a statement refused half-way through a command.
+    void refuseIssueUpdates()
+    {
+        if (onPostgres()) {
+            ASSERT_TRUE(g_objOraDB->execute(QStringLiteral("CREATE FUNCTION t_refuse_issue_update() RETURNS trigger "
+                                                           "AS $$ BEGIN RAISE EXCEPTION 'update refused'; END $$ "
+                                                           "LANGUAGE plpgsql")));
+            ASSERT_TRUE(g_objOraDB->execute(QStringLiteral("CREATE TRIGGER t_refuse_issue_update BEFORE UPDATE ON "
+                                                           "m_peri_chk_vol FOR EACH ROW EXECUTE FUNCTION "
+                                                           "t_refuse_issue_update()")));
+        } else {
+            ASSERT_TRUE(g_objOraDB->execute(QStringLiteral("CREATE TRIGGER t_refuse_issue_update BEFORE UPDATE ON "
+                                                           "m_peri_chk_vol BEGIN SELECT RAISE(ABORT, 'update "
+                                                           "refused'); END")));
         }
     }
 

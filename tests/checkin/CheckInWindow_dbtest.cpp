@@ -376,10 +376,8 @@ TEST_F(CheckInWindow, AWorkerOutsideTheSubscribersLocationIsRefusedByBothDoubleC
     search(QStringLiteral("123"));
     clickCell(w->spdMarcInfo, 1, 1);
     const QString refusal = QStringLiteral("你没有操作该订户的权限。");
-    const char *subTools[] = { "cmdDelete", "cmdConfig", "cmdAuto" };
-    const char *chkTools[]
-        = { "cmdNew", "cmdNewBatch", "cmdModify", "cmdDelete", "cmdCombine", "cmdPrevious", "cmdNext", "cmdAllCheck",
-              "cmdAllUnCheck" };
+    const char *subTools[] = { "cmdDelete" };
+    const char *chkTools[] = { "cmdNew", "cmdModify" };
     // the tools that guard the subscriber's right open windows still to come: they wait,
     // disabled with their tool tip, whatever the subscriber
     auto expectWaiting = [&](DockFrame *frame, const char *key) {
@@ -394,7 +392,6 @@ TEST_F(CheckInWindow, AWorkerOutsideTheSubscribersLocationIsRefusedByBothDoubleC
             expectWaiting(w->dsSubInfo, k);
         for (const char *k : chkTools)
             expectWaiting(w->dsChkInfo, k);
-        expectWaiting(w->dsMain, "cmdDeleteAll");
         boxes.clear();
         // a subscriber the worker may change opens in the subscriber editor
         QString editor;
@@ -419,6 +416,11 @@ TEST_F(CheckInWindow, AWorkerOutsideTheSubscribersLocationIsRefusedByBothDoubleC
     clickCell(w->spdSubInfo, 3, 3);
     ASSERT_EQ(w->m_strCurLocaCode, "L2");
     expectAll(true, 3, "another location");
+    // the parameters of that subscriber are refused too, before any dialog opens
+    boxes.clear();
+    clickTool(w->dsSubInfo, "tbSubInfo", "cmdConfig");
+    EXPECT_EQ(boxes.texts(), QStringList { refusal });
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     // first the worker's own, then a row without places of another location
     clickCell(w->spdSubInfo, 3, 1);
     clickCell(w->spdSubInfo, 3, 4);

@@ -1,10 +1,13 @@
 // Opens the check-in window on a new embedded database in $SERIALS_HOME with five sent titles,
 // their subscribers and a monthly title's twelve expected issues, half of them received, and
 // saves into the folder given as the first argument: the window with a title list after a
-// title search, and in MARC mode with the card sheet of the monthly title. Run it under an X
-// server (scripts/screenshot.sh).
+// title search, and in MARC mode with the card sheet of the monthly title; the check-in
+// parameters dialog of a monthly and of a daily title, filled in as a worker fills it. Run it
+// under an X server (scripts/screenshot.sh).
 #include "../support/ScreenShotHome.h"
+#include "checkin/frmNewBatch.h"
 #include "checkin/frmNewCheck.h"
+#include "checkin/frmNewConfig.h"
 #include "checkin/frmNewSearch.h"
 #include "checkin/frmNewSubInfo.h"
 #include "foundation/CodeTables.h"
@@ -21,7 +24,9 @@
 #include "platform/SpdGrid.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 
 #include <cstdio>
 
@@ -115,6 +120,14 @@ bool addRows()
              "sub_amt, remark) VALUES ('102', '202601', '2-251', '01', 'F2', 1, 240, '')" })
         if (!run(QString::fromUtf8(sql)))
             return false;
+    // book sizes, and a daily paper among the titles
+    for (const char *sql : { "INSERT INTO book_size (book_size_code, book_size_name, code_use_flag) VALUES "
+                             "('16', '16开', '1'), ('32', '32开', '1'), ('08', '大8开', '1')",
+             "UPDATE m_peri_ord_detl SET publ_freq='a', qty_of_year=0 WHERE asord_no='4-120'",
+             "UPDATE m_peri_ord_detl SET attachment='光盘' WHERE asord_no='82-13'",
+             "UPDATE m_peri_chk_cfg SET color='深蓝', frame='精装' WHERE asord_no='82-13' AND location='01'" })
+        if (!run(QString::fromUtf8(sql)))
+            return false;
     // the monthly title: twelve issues, January to June received at both places
     for (int m = 1; m <= 12; ++m) {
         const QString id = QString::number(m).rightJustified(10, u'0');
@@ -186,6 +199,38 @@ int main(int argc, char **argv)
     w->subSearch(w->m_frmSearch->udtSearchArgs(0, QStringLiteral("中国图书馆")));
     if (!LIB_SaveScreenShot(w, out.filePath(QStringLiteral("frmNewCheck_cards.png"))))
         ++failed;
+    // July to September picked and checked in at once: their cards come back "已到", still picked
+    {
+        SpdGrid *g = w->spdChkInfo;
+        g->setSheet(kCardSheet);
+        const int cols = std::max(1, g->maxCols());
+        g->clearSelection();
+        for (int i = 6; i <= 8; ++i)
+            g->addSelBlock(i % cols + 1, i / cols + 1, i % cols + 1, i / cols + 1);
+        w->subCheckAllItems(1);
+        QCoreApplication::processEvents();
+        if (!LIB_SaveScreenShot(w, out.filePath(QStringLiteral("frmNewCheck_checked_in.png"))))
+            ++failed;
+    }
+    // the batch dialog as it opens on the monthly title, three issues typed, interleaved
+    {
+        frmNewBatch batch(w, w);
+        batch.m_strPublcode = w->m_strCurPublCode;
+        batch.m_strPeriOrdYear = w->m_strCurOrdYear;
+        batch.m_strAsordNo = w->m_strCurAsordNo;
+        batch.m_strLocaCode = w->m_strCurLocaCode;
+        batch.m_strMarcRecNo = w->m_strMarcRecNo;
+        (void)batch.intLoad();
+        batch.txtQtyOfYear->setText(QStringLiteral("3"));
+        batch.txtBegVol->setText(QStringLiteral("53"));
+        batch.txtBegIssue->setText(QStringLiteral("1"));
+        batch.cmbPeriNo1->setCurrentIndex(3);
+        batch.cmbPeriNo2->setCurrentIndex(3);
+        batch.show();
+        QCoreApplication::processEvents();
+        if (!LIB_SaveScreenShot(&batch, out.filePath(QStringLiteral("frmNewBatch.png"))))
+            ++failed;
+    }
     // the picked title's record in the worksheet's simple view
     w->spdMarcInfo_Click(4, 1);
     if (!w->marcMode())
@@ -205,6 +250,40 @@ int main(int argc, char **argv)
         editor.subLoad();
         editor.show();
         if (!LIB_SaveScreenShot(&editor, out.filePath(QStringLiteral("frmNewSubInfo.png"))))
+            ++failed;
+    }
+    // the parameters dialog of a monthly title and of a daily paper, as a worker fills it in
+    const struct
+    {
+        const char *no, *freq, *file, *vol, *issue, *total, *perVolume, *kept;
+    } dialogs[] = { { "2-434", "f", "frmNewConfig_monthly.png", "33", "1", "385", "12", "12" },
+        { "4-120", "a", "frmNewConfig_daily.png", "46", "1", "16801", "366", "31" } };
+    for (const auto &d : dialogs) {
+        frmNewConfig dlg(w);
+        dlg.m_strPublcode = QStringLiteral("102");
+        dlg.m_strPeriOrdYear = QStringLiteral("202601");
+        dlg.m_strAsordNo = QString::fromUtf8(d.no);
+        dlg.m_strLocaCode = QStringLiteral("01");
+        dlg.m_strPublFreq = QString::fromLatin1(d.freq);
+        dlg.m_intSubPeriQty = 2;
+        if (dlg.intLoad() != 0)
+            return fail("the parameters dialog did not load");
+        dlg.txtBegVol->setText(QString::fromLatin1(d.vol));
+        dlg.txtBegIssue->setText(QString::fromLatin1(d.issue));
+        dlg.txtBegTotalIssue->setText(QString::fromLatin1(d.total));
+        dlg.txtQtyOfVol->setText(QString::fromLatin1(d.perVolume));
+        dlg.txtDaysOfAslack->setText(QStringLiteral("30"));
+        dlg.txtAslackSecond->setText(QStringLiteral("20"));
+        dlg.txtAslackThird->setText(QStringLiteral("15"));
+        dlg.txtBindItemQty->setText(QStringLiteral("6"));
+        dlg.txtBindCopyQty->setText(QStringLiteral("2"));
+        dlg.txtIssueKeepQty->setText(QString::fromLatin1(d.kept));
+        dlg.cmbAttachment->setEditText(QStringLiteral("光盘"));
+        dlg.cmbColor->setEditText(QStringLiteral("深蓝"));
+        dlg.cmbFrame->setEditText(QStringLiteral("精装"));
+        dlg.show();
+        QCoreApplication::processEvents();
+        if (!LIB_SaveScreenShot(&dlg, out.filePath(QString::fromLatin1(d.file))))
             ++failed;
     }
     if (!answerer.texts().isEmpty())

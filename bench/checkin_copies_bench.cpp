@@ -1,0 +1,145 @@
+// "全部签收" on a library's check-in year: 5,000 order lines (or the number given as the first
+// argument) of 20 expected issues each (100,000 issues), a subscriber with 3 places on each
+// line and every copy of every issue in (300,000 copies), except on one line, whose issues are
+// still outstanding. In the check-in window opened under the offscreen platform on that line,
+// 12 picked cards are checked in at all 3 places (36 copies, 36 log rows, the workload row,
+// one transaction) and the issue list drawn again, as the median and slowest of 20 runs
+// (limit 200 ms); each run's copies are taken out again, untimed, before the next. On SQLite
+// (a file in /tmp) and on each PostgreSQL server that BenchEngines.h finds; each engine's
+// database is filled before the timing starts.
+
+#include "BenchEngines.h"
+#include "BenchTiming.h"
+#include "CheckInBenchData.h"
+#include <QSqlError> // before the database header, which needs it complete
+
+#include "checkin/CheckAllItems.h"
+#include "checkin/frmNewCheck.h"
+#include "checkin/frmNewSearch.h"
+#include "foundation/CodeTables.h"
+#include "foundation/LoginState.h"
+#include "foundation/QKBaseData.h"
+#include "foundation/SysPara.h"
+#include "marc/MarcIdxPara.h"
+#include "marc/MarcStore.h"
+#include "platform/DockFrame.h"
+#include "platform/SpdGrid.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+
+namespace {
+
+using namespace benchtiming;
+using namespace checkinbench;
+
+constexpr int kRuns = 20;
+constexpr int kPicked = 12;
+constexpr double kLimitMs = 200;
+
+CheckInVolume g_volume;
+
+int copiesOnLine(int line)
+{
+    DbResult rows;
+    must(LIB_DB_Select(
+             QStringLiteral("SELECT count(*) FROM m_peri_item i JOIN m_peri_chk_vol v ON v.peri_id=i.peri_id "
+                            "WHERE v.asord_no=?"),
+             { benchAsordNo(line) }, rows)
+            == 0,
+        "count");
+    return rows.value(0, 0).toInt();
+}
+
+void run(const char *engine, const platform::ConnectSettings &s)
+{
+    const auto connect = [&] {
+        must(LIB_DB_ConnectTo(s) == 0, engine);
+        must(LIB_InitBaseData() == 0, "base data");
+        must(intInitMarcIdxPara() == 0, "index parameters");
+        subProbeMarcStorage();
+    };
+    connect();
+    const int target = g_volume.Lines / 2;
+    QElapsedTimer t;
+    t.start();
+    benchFillUnsynced(s, connect, [&] {
+        exec(QStringLiteral("INSERT INTO publish_busi (publ_code, publ_name) VALUES ('P1', '邮局发行')"),
+            "distributor");
+        exec(
+            QStringLiteral("INSERT INTO publish_sort (publ_code, oper_type, sequence) VALUES ('P1', '1', 0)"),
+            "list");
+        fillCheckInVolume(g_volume);
+        // the line checked in by the benchmark has nothing in yet
+        must(LIB_DB_Execute(QStringLiteral("DELETE FROM m_peri_item WHERE peri_id IN (SELECT peri_id FROM "
+                                           "m_peri_chk_vol WHERE asord_no=?)"),
+                 { benchAsordNo(target) })
+                == 0,
+            "outstanding line");
+    });
+    std::printf("%-10s %d lines, %lld expected issues, %lld copies filled in %.1f s\n", engine,
+        g_volume.Lines, g_volume.issues(),
+        g_volume.copies() - g_volume.IssuesPerLine * g_volume.PlacesPerSubscriber * g_volume.Quota,
+        msSince(t) / 1000);
+    must(intLoadCodeTables() == 0 && intInitQKBaseData() == 0, "code tables");
+    g_udtChkSearchPath[0] = { QStringLiteral("02"), QStringLiteral("刊名"), 0 };
+    g_udtChkSearchPath[1] = { QStringLiteral("05"), QStringLiteral("ISSN"), 0 };
+    g_udtChkSearchPath[2] = { QStringLiteral("99"), QStringLiteral("征订号"), 0 };
+    g_intChkSearchPathCnt = 3;
+
+    auto *w = new frmNewCheck;
+    must(w->intLoad() == 0, "window");
+    w->resize(1200, 760);
+    w->show();
+    QCoreApplication::processEvents();
+    w->subSearch(w->m_frmSearch->udtSearchArgs(2, benchAsordNo(target)));
+    QCoreApplication::processEvents();
+    if (w->m_varChkInfo.rowCount != g_volume.IssuesPerLine || w->m_strCurLocaCode != benchLocation(0))
+        qFatal("the window shows %d issues of %s", w->m_varChkInfo.rowCount, qPrintable(w->m_strCurLocaCode));
+    SpdGrid *g = w->spdChkInfo;
+    Spread spread;
+    for (int r = 0; r < kRuns; ++r) {
+        g->setSheet(kCardSheet);
+        const int cols = std::max(1, g->maxCols());
+        g->clearSelection();
+        for (int i = 0; i < kPicked; ++i)
+            g->addSelBlock(i % cols + 1, i / cols + 1, i % cols + 1, i / cols + 1);
+        QElapsedTimer one;
+        one.start();
+        w->subCheckAllItems(kCheckInCopies);
+        g->repaint();
+        QCoreApplication::processEvents();
+        spread.add(msSince(one));
+        const int in = copiesOnLine(target);
+        if (in != kPicked * g_volume.PlacesPerSubscriber * g_volume.Quota)
+            qFatal("run %d: %d copies in", r, in);
+        w->subCheckAllItems(kUndoCopies);
+        if (copiesOnLine(target) != 0)
+            qFatal("run %d: the copies were not taken out again", r);
+    }
+    const double median = spread.median(), slowest = spread.slowest();
+    std::printf("%-10s %-52s median %7.1f ms, slowest %7.1f ms (limit %.0f ms) %s\n", engine,
+        "check in 12 picked issues at 3 places, refresh included", median, slowest, kLimitMs,
+        median < kLimitMs ? "ok" : "OVER");
+    std::fflush(stdout);
+    delete w;
+    LIB_DB_Close();
+    delete g_objOraDB;
+    g_objOraDB = nullptr;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc > 1)
+        g_volume.Lines = std::max(10, QString::fromLocal8Bit(argv[1]).toInt());
+    g_strUserNo = QStringLiteral("B001");
+    benchOnEachEngine(QStringLiteral("checkin_copies_bench"),
+        [&](const char *engine, const platform::ConnectSettings &settings) { run(engine, settings); });
+    return 0;
+}

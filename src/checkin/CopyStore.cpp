@@ -1,0 +1,102 @@
+#include "checkin/CopyStore.h"
+
+#include "foundation/LibDb.h"
+#include "foundation/LibEnv.h"
+#include "foundation/LoginState.h"
+
+const QString kCopyOnShelf = QStringLiteral("0");
+
+CopyStamp udtCopyStampNow()
+{
+    const QString now = LIB_GetEnv(0).toString();
+    return { now.left(10) + QLatin1Char(' ') + now.right(8), g_strUserNo };
+}
+
+int intLockCopyPlace(const CopyPlace &place, int &quota)
+{
+    quota = -1;
+    DbResult rows;
+    const int status = LIB_DB_Select(
+        QStringLiteral("SELECT dist_qty FROM m_peri_ord_dist_lst WHERE publ_code=? AND peri_ord_year=? AND "
+                       "asord_no=? AND location=? AND dist_loca=? FOR UPDATE"),
+        { place.Line.PublCode, place.Line.OrdYear, place.Line.AsordNo, place.Location, place.DistLoca },
+        rows);
+    if (status != 0)
+        return status;
+    if (rows.rowCount > 0)
+        quota = rows.value(0, 0).toInt();
+    return 0;
+}
+
+int intAddCopiesUpTo(const CopyPlace &place, int target, const CopyStamp &stamp, int &added)
+{
+    added = 0;
+    DbResult rows;
+    const int read
+        = LIB_DB_Select(QStringLiteral("SELECT count(*), coalesce(max(item_no), 0) FROM m_peri_item "
+                                       "WHERE peri_id=? AND location=? AND dis_location=?"),
+            { place.PeriId, place.Location, place.DistLoca }, rows);
+    if (read != 0)
+        return read;
+    const int held = rows.value(0, 0).toInt();
+    const int highest = rows.value(1, 0).toInt();
+    static const QString insert = QStringLiteral(
+        "INSERT INTO m_peri_item (peri_id, location, dis_location, item_no, item_stat, chk_date, wkr_no) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?)");
+    for (int k = 1; k <= target - held; ++k) {
+        const int status = LIB_DB_Execute(insert,
+            { place.PeriId, place.Location, place.DistLoca, highest + k, kCopyOnShelf, stamp.ChkDate,
+                stamp.WkrNo });
+        if (status != 0)
+            return status;
+        ++added;
+    }
+    return 0;
+}
+
+int intRemoveShelfCopies(const CopyPlace &place, int count, int &removed)
+{
+    removed = 0;
+    if (count == 0)
+        return 0;
+    DbResult rows;
+    const int read
+        = LIB_DB_Select(QStringLiteral("SELECT item_no FROM m_peri_item WHERE peri_id=? AND location=? "
+                                       "AND dis_location=? AND item_stat=? ORDER BY item_no DESC"),
+            { place.PeriId, place.Location, place.DistLoca, kCopyOnShelf }, rows);
+    if (read != 0)
+        return read;
+    const int n = count < 0 ? rows.rowCount : std::min(count, rows.rowCount);
+    if (n == 0)
+        return 0;
+    // the n highest shelf copies: every shelf copy numbered from the n-th highest on
+    const int lowest = rows.value(0, n - 1).toInt();
+    const int status
+        = LIB_DB_Execute(QStringLiteral("DELETE FROM m_peri_item WHERE peri_id=? AND location=? AND "
+                                        "dis_location=? AND item_stat=? AND item_no>=?"),
+            { place.PeriId, place.Location, place.DistLoca, kCopyOnShelf, lowest });
+    if (status != 0)
+        return status;
+    removed = n;
+    return 0;
+}
+
+int intCheckInPlace(const CopyPlace &place, const CopyStamp &stamp, int &added)
+{
+    added = 0;
+    int quota = -1;
+    const int locked = intLockCopyPlace(place, quota);
+    if (locked != 0 || quota < 0)
+        return locked;
+    return intAddCopiesUpTo(place, quota, stamp, added);
+}
+
+int intUndoPlace(const CopyPlace &place, int &removed)
+{
+    removed = 0;
+    int quota = -1;
+    const int locked = intLockCopyPlace(place, quota);
+    if (locked != 0)
+        return locked;
+    return intRemoveShelfCopies(place, -1, removed);
+}

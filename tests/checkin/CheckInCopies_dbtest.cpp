@@ -1,0 +1,260 @@
+// "全部签收" and "全部退签" clicked in the check-in window on picked cards and rows, and the
+// check-in of a scanned issue: the copies per place, the log and workload rows, the cards
+// after the refresh, the refusals, and a failure half-way that leaves everything as it was.
+#include "CheckInTestData.h"
+
+#include "support/CallerTransaction.h"
+
+#include "checkin/CheckAllItems.h"
+#include "server/Catalog.h"
+
+namespace {
+
+using namespace checkintest;
+
+class CheckInCopies : public CheckInDb
+{
+protected:
+    // 中国图书馆学报 (123): L1 takes 3 copies, 2 at D1 and 1 at D2; L2 (not the worker's) 1 at
+    // D1. Issues 1 to 5 of volume 5, nothing received.
+    void addJournal(int issues = 5)
+    {
+        journal = { .no = "123",
+            .title = "中国图书馆学报",
+            .issn = "1005-1805",
+            .subscribers = { { "L1", 3, { { "D1", "G25/1", 2 }, { "D2", "G25/2", 1 } } },
+                { "L2", 1, { { "D1", "G25/9", 1 } } } } };
+        addSentTitle(journal);
+        QList<Issue> list;
+        for (int i = 1; i <= issues; ++i)
+            list << Issue { QString::number(i) };
+        addIssues(journal, list);
+    }
+    void openOnJournal()
+    {
+        openWindow();
+        chooseWay(QStringLiteral("征订号"));
+        search(QStringLiteral("123"));
+        ASSERT_EQ(w->m_strCurLocaCode, "L1");
+        ASSERT_EQ(w->m_varChkInfo.rowCount, 5);
+    }
+    QString periId(int issue) const { return QString::number(issue).rightJustified(10, u'0'); }
+
+    // The copies of an issue at a place as "number:state".
+    QStringList copies(int issue, const char *place, const char *location = "L1")
+    {
+        DbResult rows;
+        EXPECT_EQ(
+            LIB_DB_Select(QStringLiteral("SELECT item_no, item_stat FROM m_peri_item WHERE peri_id=? AND "
+                                         "location=? AND dis_location=? ORDER BY item_no"),
+                { periId(issue), QString::fromLatin1(location), QString::fromLatin1(place) }, rows),
+            0);
+        QStringList out;
+        for (int r = 0; r < rows.rowCount; ++r)
+            out << QString::number(rows.value(0, r).toInt()) + u':' + rows.text(1, r);
+        return out;
+    }
+    int count(const QString &sql) { return countOnSession(sql); }
+    QStringList logData3(const char *code)
+    {
+        DbResult rows;
+        EXPECT_EQ(LIB_DB_Select(QStringLiteral("SELECT DATA3, DATA1, DATA2, MARC_REC_NO FROM LOG_DETL WHERE "
+                                               "LOG_TYPE=? ORDER BY DATA3"),
+                      { QString::fromLatin1(code) }, rows),
+            0);
+        QStringList out;
+        for (int r = 0; r < rows.rowCount; ++r)
+            out << rows.text(0, r);
+        if (rows.rowCount > 0) {
+            lastLogLine = rows.text(1, 0);
+            lastLogSubscriber = rows.text(2, 0);
+            lastLogRecNo = rows.text(3, 0);
+        }
+        return out;
+    }
+
+    QPoint cardOf(int issue) const
+    {
+        const int cols = w->spdChkInfo->maxCols();
+        return { (issue - 1) % cols + 1, (issue - 1) / cols + 1 };
+    }
+    // A click on the first card of the run, a shift-click on its last one.
+    void pickCards(int first, int last)
+    {
+        SpdGrid *g = w->spdChkInfo;
+        g->setSheet(kCardSheet);
+        for (const int issue : { first, last }) {
+            const QPoint c = cardOf(issue);
+            const QModelIndex at = g->model()->index(c.y() - 1, c.x() - 1);
+            QTest::mouseClick(g->viewport(), Qt::LeftButton,
+                issue == first ? Qt::KeyboardModifiers() : Qt::ShiftModifier, g->visualRect(at).center());
+            searchtest::settle();
+        }
+    }
+    QString cardText(int issue)
+    {
+        SpdGrid *g = w->spdChkInfo;
+        const int was = g->sheet();
+        g->setSheet(kCardSheet);
+        const QString t = g->text(cardOf(issue).x(), cardOf(issue).y());
+        g->setSheet(was);
+        return t;
+    }
+    void click(const char *key) { clickTool(w->dsChkInfo, "tbChkInfo", key); }
+
+    Title journal;
+    QString lastLogLine, lastLogSubscriber, lastLogRecNo;
+};
+
+TEST_F(CheckInCopies, CheckingInThreePickedCardsFillsBothPlacesLogsEachAndShowsThemArrived)
+{
+    addJournal();
+    openOnJournal();
+    pickCards(1, 3);
+    ASSERT_EQ(pickedCards(), QList<int>({ 1, 2, 3 }));
+    boxes.clear();
+    click("cmdAllCheck");
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(copies(i, "D1"), QStringList({ "1:0", "2:0" })) << i;
+        EXPECT_EQ(copies(i, "D2"), QStringList({ "1:0" })) << i;
+    }
+    EXPECT_TRUE(copies(4, "D1").isEmpty());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM m_peri_item WHERE location<>'L1'")), 0);
+    // a row per issue and place, and one workload row for the command
+    EXPECT_EQ(logData3("50023"), QStringList({ "5:1", "5:1", "5:2", "5:2", "5:3", "5:3" }));
+    EXPECT_EQ(lastLogLine, "邮局发行:202401");
+    EXPECT_EQ(lastLogSubscriber, "123:总馆");
+    EXPECT_EQ(lastLogRecNo, w->m_strMarcRecNo);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM wkr_job_qty WHERE job_type='505'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT kind*100+volume FROM wkr_job_qty WHERE job_type='505'")), 101);
+    // the cards drawn again show the copies in, and the same three are picked
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_TRUE(cardText(i).contains(QStringLiteral("已到"))) << cardText(i).toStdString();
+    EXPECT_TRUE(cardText(4).contains(QStringLiteral("未到"))) << cardText(4).toStdString();
+    EXPECT_EQ(pickedCards(), QList<int>({ 1, 2, 3 }));
+
+    // again: every place is full, nothing is added, but the rows are written all the same
+    click("cmdAllCheck");
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM m_peri_item")), 9);
+    EXPECT_EQ(logData3("50023").size(), 12);
+    EXPECT_EQ(count(QStringLiteral("SELECT volume FROM wkr_job_qty WHERE job_type='505'")), 2);
+}
+
+TEST_F(CheckInCopies, UndoAfterAHandoverKeepsTheHandedOverCopyAndANewCheckInNumbersOn)
+{
+    addJournal();
+    openOnJournal();
+    clickSheetTab(kListSheet);
+    clickCell(w->spdChkInfo, 1, 2);
+    ASSERT_EQ(selectedListRows(), QList<int>({ 2 }));
+    click("cmdAllCheck");
+    ASSERT_EQ(copies(2, "D1"), QStringList({ "1:0", "2:0" }));
+    EXPECT_EQ(listCell(1, 2), "已到");
+    EXPECT_EQ(selectedListRows(), QList<int>({ 2 }));
+    // handover takes the highest shelf copy of D1
+    exec(QStringLiteral("UPDATE m_peri_item SET item_stat='1' WHERE dis_location='D1' AND item_no=2"));
+    click("cmdAllUnCheck");
+    EXPECT_EQ(copies(2, "D1"), QStringList({ "2:1" }));
+    EXPECT_TRUE(copies(2, "D2").isEmpty());
+    EXPECT_EQ(logData3("50024"), QStringList({ "5:2", "5:2" }));
+    EXPECT_EQ(listCell(1, 2), "部分到") << "one copy of three is still there";
+    // the next check-in gives D1 a new number above the handed-over copy
+    click("cmdAllCheck");
+    EXPECT_EQ(copies(2, "D1"), QStringList({ "2:1", "3:0" }));
+    EXPECT_EQ(copies(2, "D2"), QStringList({ "1:0" }));
+    EXPECT_EQ(count(QStringLiteral("SELECT volume FROM wkr_job_qty WHERE job_type='505'")), 3);
+}
+
+TEST_F(CheckInCopies, AScannedIssueIsCheckedInAtOnceWithTheLightPenOption)
+{
+    addJournal();
+    openWindow();
+    frmNewSearch *pane = w->m_frmSearch;
+    chooseOption(pane->cmbLocation, QStringLiteral("总馆"));
+    clickTool(w->dsMain, "tbMain", "scpSearch");
+    pane->chkCheck->setFocus();
+    searchtest::settle();
+    pressKey(Qt::Key_Space);
+    pressKey(Qt::Key_Escape);
+    searchtest::settle();
+    ASSERT_TRUE(pane->chkCheck->isChecked());
+    chooseWay(QStringLiteral("ISSN"));
+    boxes.clear();
+    search(QStringLiteral("977100518000804"));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << "no question: " << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(copies(4, "D1"), QStringList({ "1:0", "2:0" }));
+    EXPECT_EQ(copies(4, "D2"), QStringList({ "1:0" }));
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT count(*) FROM m_peri_item WHERE peri_id<>'%1'").arg(periId(4))), 0);
+    EXPECT_EQ(logData3("50023"), QStringList({ "5:4", "5:4" }));
+    EXPECT_EQ(pickedCards(), QList<int>({ 4 }));
+}
+
+TEST_F(CheckInCopies, NothingIsWrittenOnTheHoldingsSheetOrForAnotherLocationsSubscriber)
+{
+    addJournal();
+    openOnJournal();
+    pickCards(1, 1);
+    clickSheetTab(kHoldingsSheet);
+    click("cmdAllCheck");
+    click("cmdAllUnCheck");
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM m_peri_item")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM wkr_job_qty")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM LOG_DETL WHERE LOG_TYPE IN ('50023','50024')")), 0);
+    // an empty issue list: nothing either
+    exec(QStringLiteral("DELETE FROM m_peri_chk_vol"));
+    clickSheetTab(kCardSheet);
+    clickCell(w->spdSubInfo, 3, 1);
+    ASSERT_EQ(w->m_varChkInfo.rowCount, 0);
+    click("cmdAllCheck");
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM wkr_job_qty")), 0);
+    // L2 is not the worker's location: refused, nothing written
+    clickSheetTab(kCardSheet);
+    clickCell(w->spdSubInfo, 3, 3);
+    ASSERT_EQ(w->m_strCurLocaCode, "L2");
+    boxes.clear();
+    click("cmdAllCheck");
+    EXPECT_EQ(boxes.texts(), QStringList({ "你没有操作该订户的权限。" }));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM m_peri_item")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM wkr_job_qty")), 0);
+}
+
+TEST_F(CheckInCopies, WithNoIssuePickedOnlyTheWorkloadRowIsWritten)
+{
+    addJournal();
+    openOnJournal();
+    clickSheetTab(kListSheet);
+    w->spdChkInfo->setSheet(kListSheet);
+    w->spdChkInfo->selectAllRows(false);
+    click("cmdAllCheck");
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM m_peri_item")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM LOG_DETL WHERE LOG_TYPE='50023'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT volume FROM wkr_job_qty WHERE job_type='505'")), 1);
+}
+
+TEST_F(CheckInCopies, AFailureHalfWayLeavesEveryCopyAsItWasAndThePickAsItWas)
+{
+    addJournal();
+    openOnJournal();
+    pickCards(2, 3);
+    // the workload row, the last statement of the command, is refused
+    const server::Procedure original
+        = *server::Catalog::instance().findProcedure(QStringLiteral("XT_wkr_job_qty"));
+    struct Restore
+    {
+        server::Procedure p;
+        ~Restore() { server::Catalog::instance().procedure(p.name, p.argCount, p.fn, p.oneStatement); }
+    } restore { original };
+    server::Catalog::instance().procedure(original.name, original.argCount,
+        [](server::ProcContext &call) { return call.fail(20999, QStringLiteral("workload refused")); });
+    boxes.clear();
+    click("cmdAllCheck");
+    EXPECT_EQ(boxes.shown().size(), 1) << "the failure is reported";
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM m_peri_item")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM LOG_DETL WHERE LOG_TYPE='50023'")), 0);
+    EXPECT_EQ(pickedCards(), QList<int>({ 2, 3 }));
+    EXPECT_TRUE(cardText(2).contains(QStringLiteral("未到")));
+}
+
+} // namespace
