@@ -1,5 +1,6 @@
 #include "checkin/SubscriberSave.h"
 
+#include "checkin/CopyStore.h"
 #include "foundation/ErrorState.h"
 #include "foundation/TextHelpers.h"
 
@@ -157,6 +158,10 @@ bool placeGivenUpWithCopies(const SubscriberEdit &e, bool &found)
 {
     found = false;
     for (const QString &stored : e.StoredPlaces) {
+        // counted under the place's lock: no copy checked in between the count and the save
+        int quota = 0;
+        if (intLockCopyPlace({ e.Line, QString(), e.Location, stored }, quota) != 0)
+            return false;
         bool kept = false;
         for (const SubPlaceEdit &p : e.Places)
             kept = kept || p.Place == stored;

@@ -2,6 +2,7 @@
 
 #include "catalog/CatalogueData.h"
 #include "checkin/CheckInData.h"
+#include "checkin/CopyStore.h"
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibEnv.h"
@@ -300,6 +301,14 @@ int intMoveTransCopies(const QVector<TransRow> &rows, bool takeBack, TransOutcom
     if (LIB_DB_BeginTrans() != 0)
         return -1;
     for (const TransRow &row : rows) {
+        // the place's copies are counted and moved under its lock, as check-in adds and removes them
+        int quota = 0;
+        if (row.Copies > 0
+            && intLockCopyPlace(
+                   { { row.PublCode, row.OrdYear, row.AsordNo }, row.PeriId, row.Location, row.DisLocation },
+                   quota)
+                != 0)
+            return rolledBack();
         int moved = 0;
         for (int c = 0; c < row.Copies; ++c) {
             bool one = false;
