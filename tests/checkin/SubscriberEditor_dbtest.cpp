@@ -387,6 +387,52 @@ TEST_F(SubscriberEditor, TheSubscriberToolOpensTheEditorAndTheWindowShowsTheSave
     EXPECT_EQ(fresh, QStringLiteral("1 A1 -1"));
 }
 
+TEST_F(SubscriberEditor, AnotherLocationKeepsOnlyTheFirstFundLineWithoutItsSource)
+{
+    MessageBoxAnswerer boxes;
+    open(1);
+    dlg->cmbLoca->setFocus();
+    ASSERT_TRUE(chooseEntry(QStringLiteral("分馆")));
+    searchtest::settle();
+    pick(dlg->spdFund, 1, QStringLiteral("经费甲"));
+    pick(dlg->spdFund, 2, QStringLiteral("经费乙"));
+    typeCell(dlg->spdFund, frmNewSubInfo::kFundRemark, 1, QStringLiteral("首行"));
+    ASSERT_EQ(dlg->spdFund->maxRows(), 3);
+    dlg->cmbLoca->setFocus();
+    ASSERT_TRUE(chooseEntry(QStringLiteral("总馆")));
+    searchtest::settle();
+    EXPECT_EQ(dlg->spdFund->maxRows(), 1);
+    EXPECT_EQ(dlg->spdFund->listIndex(frmNewSubInfo::kFundSrc, 1), -1);
+    EXPECT_EQ(dlg->spdFund->text(frmNewSubInfo::kFundQty, 1), QStringLiteral("1"));
+    EXPECT_EQ(dlg->spdFund->text(frmNewSubInfo::kFundRemark, 1), QStringLiteral("首行"));
+    // every sub-account of the location is offered, whatever its use flag
+    EXPECT_EQ(dlg->spdFund->listItems(frmNewSubInfo::kFundSrc, 1), (QStringList { "经费甲", "经费乙" }));
+    // the entry row is no line: the fund grid holds none
+    ok();
+    EXPECT_EQ(boxes.texts(), QStringList { LIB_MsgShownText(QStringLiteral("经费不能为空。")) });
+    // the last row of either grid cannot be removed
+    clickCell(dlg->spdFund, frmNewSubInfo::kFundDel, 1);
+    clickCell(dlg->spdDistLoca, frmNewSubInfo::kDistDel, 1);
+    EXPECT_EQ(dlg->spdFund->maxRows(), 1);
+    EXPECT_FALSE(dlg->spdDistLoca->rowHidden(1));
+}
+
+TEST_F(SubscriberEditor, ASubscriberWithoutPlacesKeepsNoneAndIsSavedAsNotDistributed)
+{
+    exec(QStringLiteral("delete from m_peri_ord_dist_lst"));
+    MessageBoxAnswerer boxes;
+    open(2, QStringLiteral("L1"));
+    EXPECT_FALSE(dlg->spdDistLoca->isEnabled());
+    typeCell(dlg->spdFund, frmNewSubInfo::kFundQty, 1, QStringLiteral("5"));
+    dlg->txtRemark->setFocus();
+    typeText(QStringLiteral(" 不签收 "));
+    ok();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
+    EXPECT_EQ(subscribers(), QStringList { "L1|5||不签收|0" });
+    EXPECT_TRUE(places().isEmpty());
+    EXPECT_EQ(total(), 5);
+}
+
 TEST(SubscriberChecks, TheInputIsRefusedInOrderBeforeAnyStatement)
 {
     SubscriberEdit ok;
