@@ -257,6 +257,33 @@ TEST_F(HandoverWindow, ChangingTheTabEmptiesTheGridAndTheChoicesAreRemembered)
     EXPECT_EQ(tw->spdDetail->maxRows(), 2);
 }
 
+TEST_F(HandoverWindow, StoredPositionsOutsideTheListsAndADoubleClickedPlace)
+{
+    g_intChkSearchPathCnt = 0;
+    LIB_UserSettings()->setValue(QStringLiteral("NewTrans/cmbNo"), QStringLiteral("3"));
+    LIB_UserSettings()->setValue(QStringLiteral("NewTrans/cmbYear"), QStringLiteral("99"));
+    LIB_UserSettings()->setValue(QStringLiteral("NewTrans/cmbLang"), QStringLiteral("-1"));
+    openTrans();
+    MessageBoxAnswerer boxes;
+    EXPECT_EQ(tw->cmbNo->count(), 1);
+    EXPECT_EQ(tw->cmbNo->currentText(), QStringLiteral("排架号"));
+    EXPECT_EQ(tw->cmbYear->currentText(), QStringLiteral("<不定>"));
+    EXPECT_EQ(tw->cmbLang->currentIndex(), 0);
+    // a double click on a place runs the search with every other condition as set
+    const QList<QListWidgetItem *> place = tw->lstLoca->findItems(QStringLiteral("期刊库"), Qt::MatchExactly);
+    ASSERT_EQ(place.size(), 1);
+    const QPoint at = tw->lstLoca->visualItemRect(place[0]).center();
+    QTest::mouseClick(tw->lstLoca->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(tw->lstLoca->viewport(), Qt::LeftButton, {}, at);
+    searchtest::settle();
+    EXPECT_EQ(tw->spdDetail->maxRows(), 2);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
+    // a shelf label that matches nothing: the grid is emptied and the tab's message shown
+    typeSearch(QStringLiteral("NONE"));
+    EXPECT_EQ(boxes.texts(), QStringList { LIB_MsgShownText(QStringLiteral("EQK112")) });
+    EXPECT_EQ(tw->spdDetail->maxRows(), 0);
+}
+
 TEST_F(HandoverWindow, TheHeaderOfTheSubscriptionNumberSortsByItsSortableForm)
 {
     checkintest::Title other = line;
