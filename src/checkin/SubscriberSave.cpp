@@ -72,7 +72,7 @@ int intLoadSubscriber(const ChkLineKey &line, const QString &location, StoredSub
     return 0;
 }
 
-int intLoadSubFundSources(const QString &location, DbResult &rows)
+int intLoadSubscriberFundSources(const QString &location, DbResult &rows)
 {
     return LIB_DB_Select(
         QStringLiteral("SELECT sub_acct.fund_src_code, fund_src_code.fund_src_name FROM sub_acct "

@@ -20,7 +20,7 @@ struct StoredSubscriber
 [[nodiscard]] int intLoadSubscriber(const ChkLineKey &line, const QString &location, StoredSubscriber &out);
 // The fund sources of a location, every sub-account whatever its use flag: fund_src_code,
 // fund_src_name by code.
-[[nodiscard]] int intLoadSubFundSources(const QString &location, DbResult &rows);
+[[nodiscard]] int intLoadSubscriberFundSources(const QString &location, DbResult &rows);
 // The copies of the order line received for the subscriber at the place.
 [[nodiscard]] int intReceivedAtPlace(
     const ChkLineKey &line, const QString &location, const QString &place, int &count);

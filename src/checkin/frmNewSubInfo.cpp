@@ -218,7 +218,7 @@ void frmNewSubInfo::cmbLoca_Click(int index)
     if (index < 0 || index >= g_varLocations.rowCount)
         return;
     DbResult sources;
-    if (intLoadSubFundSources(g_varLocations.text(0, index), sources) != 0) {
+    if (intLoadSubscriberFundSources(g_varLocations.text(0, index), sources) != 0) {
         LIB_ShowError();
         return;
     }
