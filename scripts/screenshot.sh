@@ -35,6 +35,7 @@ rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$t
 rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/checkin/checkin_screenshots" "$out"
 rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/firstread/firstread_screenshots" "$out"
 rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/claims/claims_screenshots" "$out"
+rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/handover/handover_screenshots" "$out"
 rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/import/import_screenshots" "$out" \
     "$top/tests/data/marc/cnmarc-serials-gbk.iso"
 ls -l "$out"/*.png

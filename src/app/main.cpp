@@ -7,6 +7,7 @@
 #include "checkin/frmNewCheck.h"
 #include "firstread/frmFirstReadList.h"
 #include "claims/frmNewAskLack.h"
+#include "handover/frmNewTrans.h"
 #include "codetables/frmOptCode.h"
 
 #include "foundation/Startup.h"
@@ -74,6 +75,7 @@ int main(int argc, char **argv)
     LIB_RegisterCheckInWindow();
     LIB_RegisterFirstReadWindow();
     LIB_RegisterClaimsWindow();
+    LIB_RegisterHandoverWindow();
     LIB_RegisterImportWindows();
     LIB_InstallAboutViewers();
     LIB_StartUp(command.login);

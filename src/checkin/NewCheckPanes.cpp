@@ -2,6 +2,7 @@
 // title, the picked subscriber's issues on the card and list sheets, and the holdings.
 
 #include "checkin/frmNewCheck.h"
+#include "checkin/frmNewSubInfo.h"
 
 #include "checkin/CheckAllItems.h"
 #include "foundation/CodeTables.h"
@@ -163,8 +164,8 @@ void frmNewCheck::buildGrids()
     connect(spdSubInfo, &SpdGrid::keyUp, this,
         [this](int, Qt::KeyboardModifiers) { spdSubInfo_Click(spdSubInfo->activeCol(), spdSubInfo->activeRow()); });
     connect(spdSubInfo, &SpdGrid::dblClicked, this, [this](int, int row) {
-        if (row > 0 && blnLocaRightOrRefuse())
-            notBuiltYet();
+        if (row > 0 && blnLocaRightOrRefuse() && !m_strCurLocaCode.isEmpty())
+            LIB_OpenSubscriberEditor(this, 2, udtCurLine(), m_strCurLocaCode);
     });
     connect(spdChkInfo, &SpdGrid::clicked, this, [this](int col, int row) { onIssueClick(col, row); });
     connect(spdChkInfo, &SpdGrid::keyUp, this, [this](int, Qt::KeyboardModifiers) {

@@ -1,5 +1,6 @@
 #include "checkin/frmNewCheck.h"
 #include "checkin/frmNewDetail.h"
+#include "checkin/frmNewSubInfo.h"
 
 #include "checkin/frmNewConfig.h"
 #include "checkin/frmNewFindText.h"
@@ -93,9 +94,10 @@ DockFrame *nestedFrame(QWidget *parent, const char *name, const DockLayout &layo
     return f;
 }
 
-// The commands that wait for windows still to come: the subscriber editor. Their handlers test
-// the subscriber's right first, so that they refuse a worker outside its location once enabled.
-const char *const kSubNotBuilt[] = { "cmdNew", "cmdModify", "cmdDelete" };
+// The commands that wait for operations still to come: the deletion of a subscriber. Their
+// handlers test the subscriber's right first, so that they refuse a worker outside its location
+// once enabled.
+const char *const kSubNotBuilt[] = { "cmdDelete" };
 
 void disableNotBuilt(DockFrame *frame, const char *const *keys, std::size_t count)
 {
@@ -459,10 +461,18 @@ void frmNewCheck::subSaveMarcOrder()
 void frmNewCheck::onSubCommand(DockCommand *c)
 {
     const QString key = c->key();
-    if (key == QLatin1String("cmdNew"))
+    if (key == QLatin1String("cmdNew")) {
+        if (spdMarcInfo->maxRows() > 0 && !m_strCurAsordNo.isEmpty())
+            LIB_OpenSubscriberEditor(this, 1, udtCurLine(), QString());
         return;
+    }
     if (!blnLocaRightOrRefuse())
         return;
+    if (key == QLatin1String("cmdModify")) {
+        if (!m_strCurLocaCode.isEmpty())
+            LIB_OpenSubscriberEditor(this, 2, udtCurLine(), m_strCurLocaCode);
+        return;
+    }
     if (key == QLatin1String("cmdConfig")) {
         const int row = spdSubInfo->activeRow();
         if (spdSubInfo->maxRows() == 0 || row < 1 || spdSubInfo->text(3, row).isEmpty())

@@ -34,6 +34,9 @@ const DuplicateKey kDuplicateKeys[] = {
     { "PK_READER_CERT", "E读者条码号重复!" },
     { "PK_READER", "E读者证件号重复!" },
     { "PK_LOCATION_FUND_DETL", "E订户经费重复!" },
+    { "PK_M_SUB_ORD_LST", "E该订户已经存在。" },
+    { "PK_M_PERI_SUB_FUND_OUT", "E订户的经费来源重复!" },
+    { "PK_M_PERI_ORD_DIST_LST", "E订户的分配地重复!" },
 };
 
 // A row still referred to: the word names the referring side when it stands after "_RE".

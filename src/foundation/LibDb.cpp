@@ -143,6 +143,14 @@ int LIB_DB_Execute(const QString &sql, const QVariantList &values)
     return 0;
 }
 
+int LIB_DB_ExecuteReturning(const QString &sql, const QVariantList &values, QVariant &returned)
+{
+    returned = QVariant();
+    if (!g_objOraDB || !g_objOraDB->execute(sql, values, &returned))
+        return failOfSession(errStatement, QStringLiteral("LIB_DB_Execute"), sql);
+    return 0;
+}
+
 int LIB_DB_CallProc(const QString &callText, int flag)
 {
     const QString text = callText.trimmed();

@@ -65,6 +65,9 @@ int LIB_DB_Rollback();
 // A statement with "?" placeholders and their values, in order (a null or empty text
 // goes as NULL), compiled once per connection.
 [[nodiscard]] int LIB_DB_Execute(const QString &sql, const QVariantList &values);
+// The same for a statement whose RETURNING clause gives a value: returned is the first
+// column of its first row, invalid when it changed no row.
+[[nodiscard]] int LIB_DB_ExecuteReturning(const QString &sql, const QVariantList &values, QVariant &returned);
 [[nodiscard]] int LIB_DB_CallProc(const QString &callText, int flag = 0);
 // The procedure with its argument values as they are, nothing quoted (a null or empty
 // text goes as NULL); output arguments come back in args.

@@ -11,6 +11,7 @@
 
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 namespace checkinwindow {
 
@@ -377,7 +378,7 @@ TEST_F(CheckInWindow, AWorkerOutsideTheSubscribersLocationIsRefusedByBothDoubleC
     search(QStringLiteral("123"));
     clickCell(w->spdMarcInfo, 1, 1);
     const QString refusal = QStringLiteral("你没有操作该订户的权限。");
-    const char *subTools[] = { "cmdModify", "cmdDelete" };
+    const char *subTools[] = { "cmdDelete" };
     // the subscriber pane's tools that guard the subscriber's right open windows still to
     // come: they wait, disabled with their tool tip, whatever the subscriber
     auto expectWaiting = [&](DockFrame *frame, const char *key) {
@@ -391,10 +392,19 @@ TEST_F(CheckInWindow, AWorkerOutsideTheSubscribersLocationIsRefusedByBothDoubleC
         for (const char *k : subTools)
             expectWaiting(w->dsSubInfo, k);
         boxes.clear();
+        // a subscriber the worker may change opens in the subscriber editor
+        QString editor;
+        QTimer::singleShot(0, [&] {
+            if (QWidget *d = QApplication::activeModalWidget()) {
+                editor = d->objectName();
+                d->close();
+            }
+        });
         doubleClickCell(w->spdSubInfo, 4, subRow);
         EXPECT_EQ(boxes.texts().contains(refusal), refused) << when << " subscriber double-click";
         for (const char *k : { "cmdNew", "cmdModify" })
             EXPECT_TRUE(w->dsChkInfo->command(QString::fromLatin1(k))->isEnabled()) << k;
+        EXPECT_EQ(editor, refused ? QString() : QStringLiteral("frmNewSubInfo")) << when;
         boxes.clear();
         // the issue window opens for the worker's own subscriber only
         bool opened = false;
@@ -428,8 +438,7 @@ TEST_F(CheckInWindow, AWorkerOutsideTheSubscribersLocationIsRefusedByBothDoubleC
     EXPECT_FALSE(w->m_blnLocaRight);
     expectAll(true, 4, "own, then a row without places");
     // adding a subscriber needs no right of a location
-    EXPECT_FALSE(w->dsSubInfo->command(QStringLiteral("cmdNew"))->isEnabled());
-    EXPECT_EQ(w->dsSubInfo->command(QStringLiteral("cmdNew"))->toolTip(), "此功能尚未提供");
+    EXPECT_TRUE(w->dsSubInfo->command(QStringLiteral("cmdNew"))->isEnabled());
 }
 
 TEST_F(CheckInWindow, AFailedReadOfATitleEmptiesThePanesAndLeavesNoLineCurrent)

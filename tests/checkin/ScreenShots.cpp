@@ -11,6 +11,8 @@
 #include "checkin/frmNewConfig.h"
 #include "checkin/frmNewDetail.h"
 #include "checkin/frmNewSearch.h"
+#include "checkin/frmNewSubInfo.h"
+#include "foundation/CodeTables.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
 #include "foundation/LoginState.h"
@@ -114,6 +116,17 @@ bool addRows()
                      .arg(q(no), q(QString::fromUtf8(t.label)))))
             return false;
     }
+    // the monthly title's first subscriber is paid from two funds
+    for (const char *sql : { "INSERT INTO fund_src_code (fund_src_code, fund_src_name, code_use_flag) VALUES ('F1', '中央财政拨款', '1')",
+             "INSERT INTO fund_src_code (fund_src_code, fund_src_name, code_use_flag) VALUES ('F2', '学校自筹', '1')",
+             "INSERT INTO sub_acct (location, fund_src_code, use_flag) VALUES ('01', 'F1', '0')",
+             "INSERT INTO sub_acct (location, fund_src_code, use_flag) VALUES ('01', 'F2', '0')",
+             "INSERT INTO m_peri_sub_fund_out (publ_code, peri_ord_year, asord_no, location, fund_src_code, sub_qty, "
+             "sub_amt, remark) VALUES ('102', '202601', '2-251', '01', 'F1', 1, 240, '年度订购')",
+             "INSERT INTO m_peri_sub_fund_out (publ_code, peri_ord_year, asord_no, location, fund_src_code, sub_qty, "
+             "sub_amt, remark) VALUES ('102', '202601', '2-251', '01', 'F2', 1, 240, '')" })
+        if (!run(QString::fromUtf8(sql)))
+            return false;
     // book sizes, and a daily paper among the titles
     for (const char *sql : { "INSERT INTO book_size (book_size_code, book_size_name, code_use_flag) VALUES "
                              "('16', '16开', '1'), ('32', '32开', '1'), ('08', '大8开', '1')",
@@ -143,6 +156,16 @@ bool addRows()
     return true;
 }
 
+// Names the locations 01 and 02 and reads the location lists again.
+bool shotLocations()
+{
+    for (const char *sql : { "DELETE FROM location_lst WHERE location IN ('01', '02')",
+             "INSERT INTO location_lst (location, location_name) VALUES ('01', '总馆'), ('02', '现刊阅览室')" })
+        if (!run(QString::fromUtf8(sql)))
+            return false;
+    return intLoadCodeTables() == 0 && subLoadLocaList(-1) == 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -160,6 +183,9 @@ int main(int argc, char **argv)
     if (!addRows())
         return fail("cannot add the rows of the screenshots");
     g_strUserNo = QStringLiteral("SUPR");
+    // the two locations by name, also as the subscriber editor's list
+    if (!shotLocations())
+        return fail("cannot name the locations");
     g_udtChkSearchPath[0] = { QStringLiteral("02"), QStringLiteral("刊名"), 0 };
     g_udtChkSearchPath[1] = { QStringLiteral("05"), QStringLiteral("ISSN"), 0 };
     g_udtChkSearchPath[2] = { QStringLiteral("99"), QStringLiteral("征订号"), 0 };
@@ -255,6 +281,19 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
     if (!LIB_SaveScreenShot(w, out.filePath(QStringLiteral("frmNewCheck_marc_simple.png"))))
         ++failed;
+    // the subscriber editor on the monthly title's first subscriber: two fund lines, two places
+    {
+        frmNewSubInfo editor(w);
+        editor.m_intType = 2;
+        editor.m_strPublcode = QStringLiteral("102");
+        editor.m_strPeriOrdYear = QStringLiteral("202601");
+        editor.m_strAsordNo = QStringLiteral("2-251");
+        editor.m_strLocaCode = QStringLiteral("01");
+        editor.subLoad();
+        editor.show();
+        if (!LIB_SaveScreenShot(&editor, out.filePath(QStringLiteral("frmNewSubInfo.png"))))
+            ++failed;
+    }
     // the parameters dialog of a monthly title and of a daily paper, as a worker fills it in
     const struct
     {

@@ -45,6 +45,9 @@ TEST(DbErrorMessage, ByNumberAndConstraintName)
         { 1, unique("PK_READER_CERT"), "E读者条码号重复!" },
         { 1, unique("PK_READER"), "E读者证件号重复!" },
         { 1, unique("PK_LOCATION_FUND_DETL"), "E订户经费重复!" },
+        { 1, unique("PK_M_SUB_ORD_LST"), "E该订户已经存在。" },
+        { 1, unique("PK_M_PERI_SUB_FUND_OUT"), "E订户的经费来源重复!" },
+        { 1, unique("PK_M_PERI_ORD_DIST_LST"), "E订户的分配地重复!" },
         // names are compared upper-cased
         { 1, "ORA-00001: unique constraint (serials.pk_indi_acct) violated", "E财产号重复!" },
         { 1, unique("PK_PUBLISH_BUSI"), "ECM010" },

@@ -1,0 +1,422 @@
+#include "handover/HandoverData.h"
+
+#include "catalog/CatalogueData.h"
+#include "checkin/CheckInData.h"
+#include "checkin/CopyStore.h"
+#include "foundation/CodeTables.h"
+#include "foundation/ErrorState.h"
+#include "foundation/LibEnv.h"
+#include "foundation/OperLog.h"
+#include "foundation/QKBaseData.h"
+#include "foundation/SearchPatterns.h"
+#include "printing/PrintTable.h"
+
+#include <QHash>
+
+namespace {
+
+const QString kSubNumberCode = QStringLiteral("99");
+
+QString q(const QString &text)
+{
+    return LIB_SqlStr(text);
+}
+
+// The rows of the tab's source state, as the copy statements and the search take them.
+QString sourceState(bool takeBack)
+{
+    return takeBack ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// Rolls back and keeps the error pending for the caller's report.
+int rolledBack()
+{
+    LIB_DB_Rollback();
+    return -1;
+}
+
+} // namespace
+
+// --- option lists ------------------------------------------------------------------
+
+int intLoadTransPlaces(DbResult &rows)
+{
+    return LIB_DB_Select(
+        QStringLiteral("SELECT DISTINCT dis_location FROM m_peri_item ORDER BY dis_location"), rows);
+}
+
+int intLoadTransWorkers(DbResult &rows)
+{
+    return LIB_DB_Select(
+        QStringLiteral("SELECT lib_worker.wkr_no, lib_worker.wkr_name FROM lib_worker WHERE "
+                       "EXISTS (SELECT 1 FROM m_peri_item WHERE m_peri_item.wkr_no=lib_worker.wkr_no) "
+                       "ORDER BY lib_worker.wkr_no"),
+        rows);
+}
+
+int intLoadTransLanguages(DbResult &rows)
+{
+    return LIB_DB_Select(
+        QStringLiteral("SELECT lang_code, lang_name FROM language_code WHERE code_use_flag=%1 "
+                       "AND upper(lang_code)<>%2 ORDER BY lang_code")
+            .arg(q(QStringLiteral("1")), q(QStringLiteral("CHI"))),
+        rows);
+}
+
+int intLoadTransDates(bool limited, const QString &from, const QString &to, DbResult &rows)
+{
+    QString sql = QStringLiteral("SELECT DISTINCT conn_date FROM m_peri_item WHERE conn_date IS NOT NULL");
+    if (limited)
+        sql += QStringLiteral(" AND conn_date>=%1 AND conn_date<=%2").arg(q(from), q(to));
+    return LIB_DB_Select(sql + QStringLiteral(" ORDER BY conn_date DESC"), rows);
+}
+
+// --- search --------------------------------------------------------------------------
+
+QString strTransSearchKey(int option, const QString &content)
+{
+    if (content.trimmed().isEmpty())
+        return QString();
+    return strCataSearchKey(content.trimmed(), option, strChkWayCode(option));
+}
+
+TransSearchStatus enmCheckTransArgs(const TransSearchArgs &args, const QString &key)
+{
+    if (!args.Content.trimmed().isEmpty() && key.isEmpty())
+        return TransSearchStatus::EmptyKey;
+    if (key.isEmpty() && args.DisLocation.isEmpty() && args.WkrNo.isEmpty() && args.Lang == TransLang::Any
+        && args.Year.isEmpty())
+        return TransSearchStatus::NoCondition;
+    return TransSearchStatus::Found;
+}
+
+QString strTransSearchMessage(TransSearchStatus status, int tab)
+{
+    switch (status) {
+    case TransSearchStatus::NoCondition:
+        return QStringLiteral("EQK001");
+    case TransSearchStatus::EmptyKey:
+        return QStringLiteral("EBM003");
+    case TransSearchStatus::NothingFound:
+        return tab == kTransWaiting ? QStringLiteral("EQK112") : QStringLiteral("EQK680");
+    default:
+        return QString();
+    }
+}
+
+QString LIB_TransSearchSql(const TransSearchArgs &args, const QString &key)
+{
+    static const QString columns = QStringLiteral(
+        "i.peri_id, a.publ_code, a.peri_ord_year, i.location, i.dis_location, i.conn_date, i.chk_date, "
+        "m.m_title, m.m_isbn, a.publ_year, a.cover_vol, a.cover_issue, b.kind_no, c.label, m.marc_rec_no, "
+        "a.peri_type, a.cover_issue_total, a.asord_no, a.attachment, b.fmt_asord_no");
+    QString sql = QStringLiteral(
+        "SELECT i.peri_id, COUNT(*) AS copies, i.location, i.dis_location, i.conn_date, i.chk_date, "
+        "m.m_title, "
+        "m.m_isbn, a.publ_year, a.cover_vol, a.cover_issue, b.kind_no, c.label, m.marc_rec_no, a.peri_type, "
+        "a.cover_issue_total, a.asord_no, a.attachment, b.fmt_asord_no, a.publ_code, a.peri_ord_year "
+        "FROM m_peri_item i JOIN m_peri_chk_vol a ON a.peri_id=i.peri_id "
+        "JOIN m_peri_ord_detl b ON b.publ_code=a.publ_code AND b.peri_ord_year=a.peri_ord_year "
+        "AND b.asord_no=a.asord_no "
+        "JOIN m_peri_ord_dist_lst c ON c.publ_code=a.publ_code AND c.peri_ord_year=a.peri_ord_year "
+        "AND c.asord_no=a.asord_no AND c.location=i.location AND c.dist_loca=i.dis_location "
+        "JOIN marc m ON m.marc_rec_no=b.marc_rec_no WHERE i.item_stat=");
+    sql += q(sourceState(args.Tab != kTransWaiting));
+    if (args.Tab == kTransWaiting) {
+        if (args.LimitChkDate)
+            sql += QStringLiteral(" AND i.chk_date>=%1 AND i.chk_date<=%2")
+                       .arg(q(args.ChkFrom), q(args.ChkTo + QStringLiteral(" 23:59:59")));
+    } else if (args.LimitConnDate) {
+        if (!args.ConnDate.isEmpty())
+            sql += QStringLiteral(" AND i.conn_date=") + q(args.ConnDate);
+        else
+            sql += QStringLiteral(" AND i.conn_date>=%1 AND i.conn_date<=%2")
+                       .arg(q(args.ConnFrom), q(args.ConnTo));
+    }
+    if (!args.DisLocation.isEmpty())
+        sql += QStringLiteral(" AND i.dis_location=") + q(args.DisLocation);
+    if (!args.WkrNo.isEmpty())
+        sql += QStringLiteral(" AND i.wkr_no=") + q(args.WkrNo);
+    switch (args.Lang) {
+    case TransLang::Any:
+        break;
+    case TransLang::Chinese:
+        sql += QStringLiteral(" AND upper(m.lang_code)='CHI'");
+        break;
+    case TransLang::Western:
+        sql += QStringLiteral(" AND upper(m.lang_code)<>'CHI'");
+        break;
+    case TransLang::Code:
+        sql += QStringLiteral(" AND upper(m.lang_code)=") + q(args.LangCode.toUpper());
+        break;
+    }
+    if (!args.Year.isEmpty())
+        sql += QStringLiteral(" AND b.peri_ord_year LIKE %1 ESCAPE '!'")
+                   .arg(q(LIB_LikePrefixPattern(args.Year)));
+    if (!key.isEmpty()) {
+        const QString code = strChkWayCode(args.Option);
+        if (blnIsShelfLabelWay(args.Option))
+            sql += QStringLiteral(" AND upper(c.label)=") + q(key);
+        else if (code == kSubNumberCode)
+            sql += QStringLiteral(" AND a.asord_no=") + q(key);
+        else
+            sql += QStringLiteral(
+                " AND m.marc_rec_no IN (SELECT marc_rec_no FROM marc_idx WHERE marc_idx_grp=%1 "
+                "AND marc_idx_cont LIKE %2 ESCAPE '!')")
+                       .arg(q(code), q(LIB_LikePrefixPattern(key)));
+    }
+    return sql + QStringLiteral(" GROUP BY ") + columns
+        + QStringLiteral(
+            " ORDER BY i.dis_location, a.publ_code, a.peri_ord_year, a.asord_no, a.cover_issue_total, "
+            "i.peri_id, i.location, i.conn_date, i.chk_date");
+}
+
+TransSearchStatus enmSearchTrans(const TransSearchArgs &args, DbResult &rows)
+{
+    const QString key = strTransSearchKey(args.Option, args.Content);
+    const TransSearchStatus refusal = enmCheckTransArgs(args, key);
+    if (refusal != TransSearchStatus::Found)
+        return refusal;
+    QString sql = LIB_TransSearchSql(args, key);
+    g_strSQL = sql;
+    DbResult found;
+    g_intRet = LIB_DB_SelectEx(sql, found);
+    if (g_intRet != 0)
+        return TransSearchStatus::Failed;
+    rows = found;
+    return rows.rowCount == 0 ? TransSearchStatus::NothingFound : TransSearchStatus::Found;
+}
+
+QString strTransCoverText(const QString &vol, const QString &issue)
+{
+    if (vol.isEmpty())
+        return issue + u'期';
+    if (issue.isEmpty())
+        return vol + u'卷';
+    return vol + u'卷' + issue + u'期';
+}
+
+QString strTransPeriTypeName(const QString &periType)
+{
+    const QString name = strIssueTypeText(periType);
+    return name.isEmpty() ? QStringLiteral("其他") : name;
+}
+
+QStringList LIB_TransGridRow(const DbResult &f, int r)
+{
+    QStringList row;
+    for (int c = 0; c <= kTransColCount; ++c)
+        row << QString();
+    const auto t = [&](int col) { return f.text(col, r); };
+    row[kTransTick] = QStringLiteral("0");
+    row[kTransSubName] = strGetLocaName(t(kFoundLocation));
+    row[kTransPlaceName] = strGetLocaName(t(kFoundDisLocation));
+    row[kTransTitle] = t(kFoundTitle);
+    row[kTransIssn] = t(kFoundIssn);
+    row[kTransPublYear] = t(kFoundPublYear);
+    row[kTransCover] = strTransCoverText(t(kFoundCoverVol).trimmed(), t(kFoundCoverIssue).trimmed());
+    row[kTransCopies] = QString::number(f.value(kFoundCopies, r).toLongLong());
+    row[kTransKindNo] = t(kFoundKindNo);
+    row[kTransLabel] = t(kFoundLabel);
+    row[kTransPeriId] = t(kFoundPeriId);
+    row[kTransLoca] = t(kFoundLocation);
+    row[kTransDisLoca] = t(kFoundDisLocation);
+    row[kTransMarcNo] = t(kFoundMarcNo);
+    row[kTransPeriType] = strTransPeriTypeName(t(kFoundPeriType));
+    row[kTransIssueTotal] = t(kFoundIssueTotal);
+    row[kTransAsordNo] = t(kFoundAsordNo);
+    row[kTransAttachment] = t(kFoundAttachment);
+    row[kTransConnDate] = t(kFoundConnDate);
+    row[kTransChkDate] = t(kFoundChkDate);
+    row[kTransFmtAsordNo] = t(kFoundFmtAsordNo);
+    row[kTransPublCode] = t(kFoundPublCode);
+    row[kTransOrdYear] = t(kFoundOrdYear);
+    return row;
+}
+
+// --- handover and take-back --------------------------------------------------------
+
+QPair<QString, QString> LIB_SplitCoverText(const QString &cover)
+{
+    const qsizetype vol = cover.indexOf(u'卷');
+    if (vol < 0)
+        return { cover, QString() };
+    const QString rest = cover.mid(vol + 1);
+    const qsizetype issue = rest.indexOf(u'期');
+    return { cover.left(vol), issue < 0 ? rest : rest.left(issue) };
+}
+
+QStringList LIB_TransLogValues(const TransRow &row)
+{
+    const auto [vol, issue] = LIB_SplitCoverText(row.Cover);
+    return { row.MarcNo, QString(), QString(), strGetPublName(row.PublCode) + u':' + row.OrdYear,
+        row.AsordNo + u':' + strGetLocaName(row.Location),
+        strGetLocaName(row.DisLocation) + u':' + vol + u':' + issue };
+}
+
+namespace {
+
+// One copy of the row moved out of the source state: the highest-numbered waiting copy
+// handed over, or the lowest-numbered handed-over copy taken back. The outer condition
+// repeats the source state, so a copy another workstation moved meanwhile is left alone:
+// moved is false then. 0, or -1 with the error pending.
+int moveOneCopy(const TransRow &row, bool takeBack, bool &moved)
+{
+    moved = false;
+    QVariantList values;
+    QString set;
+    if (takeBack) {
+        set = QStringLiteral("item_stat='0', conn_date=NULL");
+    } else {
+        const QString today = LIB_GetEnv(1).toString();
+        if (today.size() != 10) {
+            LIB_SetRunError(5, QStringLiteral("取不到服务器日期，不能交接。"));
+            return -1;
+        }
+        set = QStringLiteral("item_stat='1', conn_date=?");
+        values << today;
+    }
+    const QString state = sourceState(takeBack);
+    const QString sql
+        = QStringLiteral("UPDATE m_peri_item SET %1 WHERE peri_id=? AND location=? AND dis_location=? "
+                         "AND item_stat=? AND item_no=(SELECT %2(item_no) FROM m_peri_item WHERE "
+                         "peri_id=? AND location=? AND dis_location=? AND item_stat=?) RETURNING item_no")
+              .arg(set, takeBack ? QStringLiteral("min") : QStringLiteral("max"));
+    values << row.PeriId << row.Location << row.DisLocation << state << row.PeriId << row.Location
+           << row.DisLocation << state;
+    g_strSQL = sql;
+    QVariant changed;
+    g_intRet = LIB_DB_ExecuteReturning(sql, values, changed);
+    if (g_intRet != 0)
+        return -1;
+    moved = changed.isValid() && !changed.isNull();
+    return 0;
+}
+
+} // namespace
+
+int intMoveTransCopies(const QVector<TransRow> &rows, bool takeBack, TransOutcome &out)
+{
+    TransOutcome run;
+    if (LIB_DB_BeginTrans() != 0)
+        return -1;
+    for (const TransRow &row : rows) {
+        // the place's copies are counted and moved under its lock, as check-in adds and removes them
+        int quota = 0;
+        if (row.Copies > 0
+            && intLockCopyPlace(
+                   { { row.PublCode, row.OrdYear, row.AsordNo }, row.PeriId, row.Location, row.DisLocation },
+                   quota)
+                != 0)
+            return rolledBack();
+        int moved = 0;
+        for (int c = 0; c < row.Copies; ++c) {
+            bool one = false;
+            if (moveOneCopy(row, takeBack, one) != 0)
+                return rolledBack();
+            if (one)
+                ++moved;
+            else
+                ++run.NotMoved;
+        }
+        if (moved == 0)
+            continue;
+        run.Moved += moved;
+        ++run.Rows;
+        const QStringList v = LIB_TransLogValues(row);
+        if (LIB_WriteOperLog(takeBack ? QStringLiteral("50031") : QStringLiteral("50030"), v[0], v[1], v[2],
+                v[3], v[4], v[5])
+            != 0)
+            return rolledBack();
+    }
+    if (!takeBack && run.Moved > 0 && LIB_AddWorkQty(QStringLiteral("507"), run.Rows, run.Moved, 0) != 0)
+        return rolledBack();
+    if (LIB_DB_Commit() != 0)
+        return rolledBack();
+    out = run;
+    return 0;
+}
+
+QString strTransDoneMessage(bool takeBack, const TransOutcome &out)
+{
+    if (takeBack)
+        return QStringLiteral("I取回完成！取回 %1 本；%2 本已不在已交接状态，未取回。")
+            .arg(out.Moved)
+            .arg(out.NotMoved);
+    return QStringLiteral("I交接完成！交接 %1 本；%2 本已不在未交接状态，未交接。")
+        .arg(out.Moved)
+        .arg(out.NotMoved);
+}
+
+// --- handover list and slips ---------------------------------------------------------
+
+TransListTotals LIB_FillTransPrintTable(const QList<QStringList> &ticked)
+{
+    // print column -> grid column; print column 0 carries the record number
+    static const int kFrom[16] = { kTransMarcNo, kTransSubName, kTransPlaceName, kTransTitle, kTransIssn,
+        kTransPublYear, kTransCover, kTransCopies, kTransKindNo, kTransLabel, kTransPeriType,
+        kTransIssueTotal, kTransAsordNo, kTransAttachment, kTransConnDate, kTransChkDate };
+    static const char *kCaptions[16] = { "", "订户", "分配地", "刊名", "ISSN", "出版年度", "卷期信息",
+        "可交接复本", "分类号", "排架号", "期类型", "总期数", "征订号", "附件", "交接日期", "签收日期" };
+    TransListTotals totals;
+    totals.Rows = int(ticked.size());
+    g_varPrintData.redim(15, totals.Rows);
+    g_lngPrintCols = 15;
+    g_lngPrintRows = totals.Rows;
+    for (int c = 1; c <= 15; ++c)
+        g_varPrintData.set(c, 0, QString::fromUtf8(kCaptions[c]));
+    for (int r = 0; r < totals.Rows; ++r) {
+        const QStringList &row = ticked[r];
+        for (int c = 0; c <= 15; ++c)
+            g_varPrintData.set(c, r + 1, row.value(kFrom[c]));
+        bool ok = false;
+        const int copies = row.value(kTransCopies).toInt(&ok);
+        if (ok)
+            totals.Copies += copies;
+    }
+    return totals;
+}
+
+QStringList LIB_TransListInfo(int tab, const QString &placeText, const TransListTotals &totals,
+    const QString &doneDateText, const QString &today, const QString &workerNo)
+{
+    const bool waiting = tab == kTransWaiting;
+    return { QStringLiteral("交接清单"), QStringLiteral("分配地：") + placeText,
+        QStringLiteral("总计：%1 种 %2 本").arg(totals.Rows).arg(totals.Copies),
+        QStringLiteral("交接日期：") + (waiting ? today : doneDateText),
+        waiting ? QStringLiteral("清单类型：交接") : QStringLiteral("清单类型：已交接"),
+        QStringLiteral("制表日期：") + today + QStringLiteral("   制表人员：") + workerNo, QString() };
+}
+
+int intTransSlips(const QList<QStringList> &ticked, QList<QStringList> &slips)
+{
+    QStringList recNos;
+    for (const QStringList &row : ticked) {
+        const QString quoted = q(row.value(kTransMarcNo));
+        if (!row.value(kTransMarcNo).isEmpty() && !recNos.contains(quoted))
+            recNos << quoted;
+    }
+    QHash<QString, QString> titles;
+    if (!recNos.isEmpty()) {
+        QString sql
+            = QStringLiteral("SELECT marc_rec_no, MIN(marc_idx_cont) FROM marc_idx WHERE marc_idx_grp='02' "
+                             "AND marc_data_code='200a' AND marc_rec_no IN (%1) GROUP BY marc_rec_no")
+                  .arg(recNos.join(u','));
+        g_strSQL = sql;
+        DbResult found;
+        g_intRet = LIB_DB_SelectEx(sql, found);
+        if (g_intRet != 0)
+            return -1;
+        for (int r = 0; r < found.rowCount; ++r)
+            titles.insert(found.text(0, r), found.text(1, r));
+    }
+    QList<QStringList> made;
+    for (const QStringList &row : ticked) {
+        QStringList slip(8);
+        slip[0] = titles.value(row.value(kTransMarcNo), row.value(kTransTitle));
+        slip[1] = row.value(kTransLabel);
+        made << slip;
+    }
+    slips = made;
+    return 0;
+}

@@ -1,0 +1,29 @@
+// What the handover window reads m_peri_item by: the copies of a place in one state, the
+// places and workers that appear in copy rows, and the handover dates given so far.
+
+#include "server/Catalog.h"
+
+namespace server {
+
+namespace {
+
+    constexpr int kHandoverReadStep = 9040;
+
+} // namespace
+
+void addHandoverSchema(Catalog &c)
+{
+    c.step(kHandoverReadStep, QStringLiteral("handover: copies by place and state, workers, handover dates"))
+        .index(QStringLiteral("m_peri_item"),
+            { QStringLiteral("IDX_M_PERI_ITEM_PLACE_STAT"),
+                { QStringLiteral("dis_location"), QStringLiteral("item_stat") } })
+        .index(QStringLiteral("m_peri_item"),
+            { QStringLiteral("IDX_M_PERI_ITEM_STAT_CONN"),
+                { QStringLiteral("item_stat"), QStringLiteral("conn_date") } })
+        .index(QStringLiteral("m_peri_item"),
+            { QStringLiteral("IDX_M_PERI_ITEM_WKR"), { QStringLiteral("wkr_no") } })
+        .index(QStringLiteral("m_peri_item"),
+            { QStringLiteral("IDX_M_PERI_ITEM_CONN"), { QStringLiteral("conn_date") } });
+}
+
+} // namespace server

@@ -1,0 +1,167 @@
+// Two workstations handing over the same ticked rows at the same moment: each copy moves
+// once, and only the copies a station moved are logged and counted in its workload.
+
+#include "HandoverTestData.h"
+
+#include "server/Schema.h"
+
+#include <QProcess>
+#include <QThread>
+
+namespace {
+
+using namespace handovertest;
+
+constexpr int kRounds = 100;
+constexpr int kCopiesPerRow = 3;
+
+// Run by TwoStationsHandingOverTheSameRowsMoveEachCopyOnce in processes of its own: for each
+// issue of SERIALS_TRANS_ISSUES waits at the gate for the other station, then hands the
+// issue's row over as worker SERIALS_TRANS_WKR, and prints what it moved.
+TEST(HandoverStation, DISABLED_HandOverTheSameRows)
+{
+    const std::unique_ptr<platform::Database> db = openExportedSession();
+    ASSERT_NE(db, nullptr);
+    platform::Database *old = g_objOraDB;
+    g_objOraDB = db.get();
+    LoginState state = LIB_CurrentLoginState();
+    state.userNo = qEnvironmentVariable("SERIALS_TRANS_WKR");
+    LoginStateScope scope(state);
+    platform::MessageBoxAnswerer boxes;
+    const QStringList issues = qEnvironmentVariable("SERIALS_TRANS_ISSUES").split(u',');
+    TransOutcome total;
+    int failures = 0;
+    for (int round = 0; round < issues.size(); ++round) {
+        if (LIB_DB_Execute(QStringLiteral("insert into t_gate (round_no, wkr_no) values (%1, %2)")
+                               .arg(round)
+                               .arg(LIB_SqlStr(state.userNo)))
+            != 0) {
+            ++failures;
+            continue;
+        }
+        for (int wait = 0; wait < 20000; ++wait) {
+            DbResult ready;
+            if (LIB_DB_Select(
+                    QStringLiteral("select count(*) from t_gate where round_no=%1").arg(round), ready)
+                    != 0
+                || ready.value(0, 0).toInt() >= 2)
+                break;
+            QThread::usleep(200);
+        }
+        TransRow row;
+        row.PeriId = issues[round];
+        row.Location = QStringLiteral("L1");
+        row.DisLocation = QStringLiteral("D1");
+        row.Copies = kCopiesPerRow;
+        row.Cover = QStringLiteral("1卷%1期").arg(round);
+        TransOutcome out;
+        if (intMoveTransCopies({ row }, false, out) != 0) {
+            ++failures;
+            continue;
+        }
+        total.Rows += out.Rows;
+        total.Moved += out.Moved;
+        total.NotMoved += out.NotMoved;
+    }
+    g_objOraDB = old;
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
+    printf("MOVED:%d,%d,%d,%d\n", total.Rows, total.Moved, total.NotMoved, failures);
+}
+
+class HandoverTwoStations : public HandoverDb
+{
+};
+
+TEST_F(HandoverTwoStations, TwoStationsHandingOverTheSameRowsMoveEachCopyOnce)
+{
+    if (!onPostgres())
+        GTEST_SKIP() << "concurrent sessions are a PostgreSQL matter";
+    checkintest::Title line;
+    line.no = QStringLiteral("A1");
+    line.title = QStringLiteral("并发刊");
+    line.subscribers
+        = { { QStringLiteral("L1"), kCopiesPerRow, { { QStringLiteral("D1"), QStringLiteral("K") } } } };
+    addSentTitle(line);
+    QStringList issues;
+    for (int r = 0; r < kRounds; ++r) {
+        const QString id = addIssue(line, QStringLiteral("1"), QString::number(r));
+        QList<Copy> copies;
+        for (int c = 1; c <= kCopiesPerRow; ++c)
+            copies << copyOf(c);
+        addCopies(id, copies);
+        issues << id;
+    }
+    ASSERT_TRUE(server::createTable(*g_objOraDB,
+        server::TableDef(QStringLiteral("t_gate"))
+            .integer(QStringLiteral("round_no"))
+            .text(QStringLiteral("wkr_no"), 20)))
+        << g_objOraDB->lastError().toStdString();
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    exportSessionSettings(env, settings());
+    env.insert(QStringLiteral("SERIALS_TRANS_ISSUES"), issues.join(u','));
+    env.remove(QStringLiteral("SERIALS_TEST_KIND"));
+    QProcess stations[2];
+    const char *workers[2] = { "W01", "W02" };
+    for (int i = 0; i < 2; ++i) {
+        env.insert(QStringLiteral("SERIALS_TRANS_WKR"), QString::fromLatin1(workers[i]));
+        stations[i].setProcessEnvironment(env);
+        stations[i].start(QCoreApplication::applicationFilePath(),
+            { QStringLiteral("--gtest_also_run_disabled_tests"),
+                QStringLiteral("--gtest_filter=HandoverStation.DISABLED_HandOverTheSameRows") });
+    }
+    int rows[2] = {}, moved[2] = {}, notMoved[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        QProcess &p = stations[i];
+        ASSERT_TRUE(p.waitForFinished(300000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        ASSERT_EQ(p.exitCode(), 0) << out.toStdString();
+        const qsizetype at = out.indexOf(QStringLiteral("MOVED:"));
+        ASSERT_GE(at, 0) << out.toStdString();
+        const QStringList figures = out.mid(at + 6).section(u'\n', 0, 0).split(u',');
+        ASSERT_EQ(figures.size(), 4);
+        rows[i] = figures[0].toInt();
+        moved[i] = figures[1].toInt();
+        notMoved[i] = figures[2].toInt();
+        EXPECT_EQ(figures[3].toInt(), 0) << workers[i] << ": no round failed";
+    }
+    printf("stations moved %d and %d copies in %d and %d rows\n", moved[0], moved[1], rows[0], rows[1]);
+    // every copy went over, each counted by exactly one station
+    DbResult left;
+    ASSERT_EQ(
+        LIB_DB_Select(QStringLiteral("select count(*) from m_peri_item where item_stat<>'1' or conn_date is "
+                                     "null"),
+            left),
+        0);
+    EXPECT_EQ(left.value(0, 0).toInt(), 0);
+    EXPECT_EQ(moved[0] + moved[1], kRounds * kCopiesPerRow);
+    EXPECT_EQ(notMoved[0] + notMoved[1], kRounds * kCopiesPerRow) << "each station ran a statement per copy";
+    // a log row per station and row in which it moved copies, and its workload of those copies
+    DbResult logs;
+    ASSERT_EQ(
+        LIB_DB_Select(QStringLiteral("select WKR_NO, count(*) from LOG_DETL where LOG_TYPE='50030' group by "
+                                     "WKR_NO order by WKR_NO"),
+            logs),
+        0);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(workers[i]);
+        int logged = 0;
+        for (int r = 0; r < logs.rowCount; ++r)
+            if (logs.text(0, r) == QLatin1String(workers[i]))
+                logged = logs.value(1, r).toInt();
+        EXPECT_EQ(logged, rows[i]);
+        DbResult work;
+        ASSERT_EQ(
+            LIB_DB_Select(QStringLiteral("select kind, volume from wkr_job_qty where job_type='507' and "
+                                         "wkr_no_f='%1'")
+                              .arg(QLatin1String(workers[i])),
+                work),
+            0);
+        EXPECT_EQ(work.rowCount > 0 ? work.value(0, 0).toInt() : 0, rows[i]);
+        EXPECT_EQ(work.rowCount > 0 ? work.value(1, 0).toInt() : 0, moved[i]);
+    }
+    // the rounds did overlap: the second station of a round found copies gone
+    EXPECT_GT(std::min(moved[0], moved[1]), 0) << "both stations moved copies";
+}
+
+} // namespace
