@@ -326,6 +326,8 @@ int main(int argc, char **argv)
         dlg.show();
         QCoreApplication::processEvents();
         if (!LIB_SaveScreenShot(&dlg, out.filePath(QString::fromLatin1(d.file))))
+            ++failed;
+    }
     // the duplicate search for the title's record: its titles as the key, the hits listed
     g_udtDupStrategy = { g_udtChkSearchPath[0], g_udtChkSearchPath[1] };
     g_intDupStrategyCnt = 2;
