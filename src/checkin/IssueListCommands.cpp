@@ -133,3 +133,24 @@ void frmNewCheck::subDeleteAllVol()
     }
     spdSubInfo_Click(spdSubInfo->activeCol(), spdSubInfo->activeRow());
 }
+
+void frmNewCheck::subDeleteSubscriber()
+{
+    if (spdSubInfo->maxRows() == 0 || m_strCurLocaCode.isEmpty())
+        return;
+    if (!confirmed(QStringLiteral("是否确认删除选择订户。"), windowTitle()))
+        return;
+    switch (enmDeleteSubscriber(udtCurLine(), m_strCurLocaCode)) {
+    case ChkSubDeleteStatus::HasCopies:
+        platform::showMessageBox(platform::MsgIcon::Warning,
+            QStringLiteral("该订户已有签收信息，不可删除。"), windowTitle(), platform::MsgButtons::Ok,
+            platform::MsgButton::Ok);
+        return;
+    case ChkSubDeleteStatus::Failed:
+        LIB_ShowError();
+        return;
+    case ChkSubDeleteStatus::Deleted:
+        break;
+    }
+    spdMarcInfo_Click(spdMarcInfo->activeCol(), spdMarcInfo->activeRow());
+}

@@ -238,3 +238,60 @@ int intDeleteAllIssues(const ChkIssueLogCtx &ctx)
         return failed();
     return 0;
 }
+
+ChkSubDeleteStatus enmDeleteSubscriber(const ChkLineKey &line, const QString &location)
+{
+    if (LIB_DB_BeginTrans() != 0)
+        return ChkSubDeleteStatus::Failed;
+    const auto fail = [] {
+        LIB_DB_Rollback();
+        return ChkSubDeleteStatus::Failed;
+    };
+    const QVariantList key = keyOf(line);
+    const QVariantList subKey = key + QVariantList { location };
+    const QString ofSubscriber
+        = QStringLiteral(" WHERE publ_code=? AND peri_ord_year=? AND asord_no=? AND location=?");
+    DbResult r;
+    if (LIB_DB_Select(QStringLiteral("SELECT dist_loca FROM m_peri_ord_dist_lst") + ofSubscriber
+                + QStringLiteral(" FOR UPDATE"),
+            subKey, r)
+        != 0)
+        return fail();
+    if (LIB_DB_Select(QStringLiteral("SELECT count(*) FROM m_peri_item WHERE location=? AND peri_id IN (%1)")
+                          .arg(kLineIssues),
+            QVariantList { location } + key, r)
+        != 0)
+        return fail();
+    if (r.value(0, 0).toLongLong() > 0) {
+        LIB_DB_Rollback();
+        return ChkSubDeleteStatus::HasCopies;
+    }
+    if (LIB_DB_Select(QStringLiteral("SELECT sub_peri_qty FROM m_sub_ord_lst") + ofSubscriber, subKey, r)
+        != 0)
+        return fail();
+    const qlonglong copies = r.rowCount > 0 ? r.value(0, 0).toLongLong() : 0;
+    for (const char *table :
+        { "m_peri_ord_dist_lst", "m_peri_sub_fund_out", "m_peri_chk_cfg", "m_sub_ord_lst" })
+        if (LIB_DB_Execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)) + ofSubscriber, subKey)
+            != 0)
+            return fail();
+    if (LIB_DB_Select(
+            QStringLiteral("SELECT count(*) FROM m_peri_chk_cfg WHERE publ_code=? AND peri_ord_year=? AND "
+                           "asord_no=? AND (finish_flag IS NULL OR finish_flag<>'0')"),
+            key, r)
+        != 0)
+        return fail();
+    const bool lastWithParameters = r.value(0, 0).toLongLong() == 0;
+    if (lastWithParameters && intDeleteLineIssues(line) != 0)
+        return fail();
+    if (LIB_DB_Execute(
+            QStringLiteral("UPDATE m_peri_ord_detl SET peri_ord_qty=peri_ord_qty-?%1 WHERE publ_code=? AND "
+                           "peri_ord_year=? AND asord_no=?")
+                .arg(lastWithParameters ? QStringLiteral(", ord_flag='1'") : QString()),
+            QVariantList { copies } + key)
+        != 0)
+        return fail();
+    if (LIB_DB_Commit() != 0)
+        return fail();
+    return ChkSubDeleteStatus::Deleted;
+}

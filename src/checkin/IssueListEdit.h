@@ -56,3 +56,12 @@ ChkMergeStatus enmCombineIssues(const ChkIssueLogCtx &ctx, const QStringList &ru
 // Deletes every issue of the line with its notices, claims and copies of every location; sets
 // the line's settings to not finished and the order item's ord_flag to '1'; log row "50029".
 [[nodiscard]] int intDeleteAllIssues(const ChkIssueLogCtx &ctx);
+
+enum class ChkSubDeleteStatus { Deleted, HasCopies, Failed };
+// Deletes the subscriber (location) of the line: its places, fund lines, settings and row, in
+// this order, and lowers the order item's copies by the subscriber's stored copies. When no
+// subscriber with saved parameters remains, the line's issues go too, with their notices and
+// claims, and the order item's ord_flag is set back to '1'. Refused with nothing written when
+// the subscriber holds a copy of an issue of the line; its places are locked before the copies
+// are counted, so a check-in at another workstation cannot add one in between.
+ChkSubDeleteStatus enmDeleteSubscriber(const ChkLineKey &line, const QString &location);

@@ -94,20 +94,6 @@ DockFrame *nestedFrame(QWidget *parent, const char *name, const DockLayout &layo
     return f;
 }
 
-// The commands that wait for operations still to come: the deletion of a subscriber. Their
-// handlers test the subscriber's right first, so that they refuse a worker outside its location
-// once enabled.
-const char *const kSubNotBuilt[] = { "cmdDelete" };
-
-void disableNotBuilt(DockFrame *frame, const char *const *keys, std::size_t count)
-{
-    for (std::size_t i = 0; i < count; ++i)
-        if (DockCommand *c = frame->command(QString::fromLatin1(keys[i]))) {
-            c->setEnabled(false);
-            c->setToolTip(kFeatureNotBuilt);
-        }
-}
-
 QLabel *captionStrip(const char *name, const char *text)
 {
     auto *l = new QLabel(QString::fromUtf8(text));
@@ -180,7 +166,6 @@ void frmNewCheck::buildFrame()
     connect(m_splitH, &QSplitter::splitterMoved, this,
         [this](int pos, int) { m_intSplitH = std::max(1, pixelsToTwips(pos)); });
 
-    disableNotBuilt(dsSubInfo, kSubNotBuilt, std::size(kSubNotBuilt));
     // the history offers its texts in the list only: completing "123" to an earlier "1234"
     // would search another number than the one typed
     if (QComboBox *history = dsMain->command(QStringLiteral("cmbContent"))->comboBox())
@@ -484,7 +469,8 @@ void frmNewCheck::onSubCommand(DockCommand *c)
         subAutoCreateVol();
         return;
     }
-    notBuiltYet();
+    if (key == QLatin1String("cmdDelete"))
+        subDeleteSubscriber();
 }
 
 void frmNewCheck::onChkCommand(DockCommand *c)

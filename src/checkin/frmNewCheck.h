@@ -117,6 +117,8 @@ public:
     void subMoveVol(int mode);
     // Every issue of the order line deleted, after the question.
     void subDeleteAllVol();
+    // The current subscriber deleted, after the question, unless it holds copies.
+    void subDeleteSubscriber();
     // The batch dialog shown modally for the current order line and subscriber.
     void cmdNewBatch_Click();
     // The order year's issues generated as one volume from the current subscriber's stored

@@ -7,6 +7,7 @@
 #include "foundation/CodeTables.h"
 #include "marc/worksheet/MarcWorksheet.h"
 #include "platform/FlexGrid.h"
+#include "support/CallerTransaction.h"
 #include "support/NamedControls.h"
 
 #include <QPushButton>
@@ -29,15 +30,24 @@ protected:
     // places), 中国科学 (123:A), 图书情报工作 (1234, shelf label "tq-12").
     void addThreeTitles()
     {
-        journal = { .no = "123", .title = "中国图书馆学报", .issn = "1005-1805",
-            .subscribers = { { "L1", 2, { { "D1", "G25/1" }, { "D2", "G25/2" } } }, { "L2", 1, { { "D1", "G25/9" } } },
-                { "L3", 1, {} } } };
-        science = { .no = "123:A", .title = "中国科学", .issn = "1006-9259", .subscribers = { { "L1", 1, { { "D1", "N1" } } } } };
-        other = { .no = "1234", .title = "图书情报工作", .issn = "0252-3116",
+        journal = { .no = "123",
+            .title = "中国图书馆学报",
+            .issn = "1005-1805",
+            .subscribers = { { "L1", 2, { { "D1", "G25/1" }, { "D2", "G25/2" } } },
+                { "L2", 1, { { "D1", "G25/9" } } }, { "L3", 1, {} } } };
+        science = { .no = "123:A",
+            .title = "中国科学",
+            .issn = "1006-9259",
+            .subscribers = { { "L1", 1, { { "D1", "N1" } } } } };
+        other = { .no = "1234",
+            .title = "图书情报工作",
+            .issn = "0252-3116",
             .subscribers = { { "L1", 1, { { "D1", "tq-12" } } } } };
         for (const Title *t : { &journal, &science, &other })
             recNo << addSentTitle(*t);
     }
+    int count(const QString &sql) { return countOnSession(sql); }
+
     Title journal, science, other;
     QStringList recNo;
 };
@@ -47,8 +57,9 @@ TEST_F(CheckInWindow, ATitlePrefixTypedWithEnterListsTheSentTitlesAndTheHistoryK
     addThreeTitles();
     // an item of the same catalogue not yet sent is never listed
     const QString unsentRec = addLibrary({ QStringLiteral("中国未发刊"), QStringLiteral("作者"), QString() });
-    exec(QStringLiteral("insert into m_peri_ord_detl (publ_code, peri_ord_year, asord_no, marc_rec_no, ord_flag) values "
-                        "('P1', '202401', '777', '%1', '0')")
+    exec(QStringLiteral(
+        "insert into m_peri_ord_detl (publ_code, peri_ord_year, asord_no, marc_rec_no, ord_flag) values "
+        "('P1', '202401', '777', '%1', '0')")
              .arg(unsentRec));
     openWindow();
     chooseWay(QStringLiteral("刊名"));
@@ -125,8 +136,8 @@ TEST_F(CheckInWindow, YearRangesThatAreNotTwoRisingYearsAreRefused)
     struct
     {
         const char *from, *to, *message;
-    } cases[] = { { "2021", "2020", "年度区间不正确" }, { "2020", "2020", "年度区间不正确" }, { "", "", "年度区间不正确" },
-        { "2023", "2025", "" } };
+    } cases[] = { { "2021", "2020", "年度区间不正确" }, { "2020", "2020", "年度区间不正确" },
+        { "", "", "年度区间不正确" }, { "2023", "2025", "" } };
     chooseWay(QStringLiteral("刊名"));
     for (const auto &c : cases) {
         typeOption(pane->txtBeginYear, QString::fromUtf8(c.from));
@@ -175,7 +186,8 @@ TEST_F(CheckInWindow, PickingATitleShowsItsOrderItemRecordAndSubscribersWithMerg
     EXPECT_TRUE(w->marcMode());
     bool titleShown = false;
     for (int r = 1; r < w->vsfBM->vsfBM->rows(); ++r)
-        titleShown = titleShown || w->vsfBM->vsfBM->textMatrix(r, MarcWorksheet::kColData).contains(journal.title);
+        titleShown
+            = titleShown || w->vsfBM->vsfBM->textMatrix(r, MarcWorksheet::kColData).contains(journal.title);
     EXPECT_TRUE(titleShown) << "the record is in the worksheet";
 }
 
@@ -204,8 +216,10 @@ TEST_F(CheckInWindow, ASubscribersIssuesShowWhatHasArrivedOnTheCardAndListSheets
     };
     int n = 0;
     for (const ArrivalCase &c : cases) {
-        Title t { .no = QStringLiteral("A%1").arg(++n), .title = QStringLiteral("到刊%1").arg(n),
-            .issn = QString(), .subscribers = { { "L1", 2, { { "D1", "" } } } } };
+        Title t { .no = QStringLiteral("A%1").arg(++n),
+            .title = QStringLiteral("到刊%1").arg(n),
+            .issn = QString(),
+            .subscribers = { { "L1", 2, { { "D1", "" } } } } };
         addSentTitle(t);
         addIssues(t, { c.issue });
         if (!c.claimsOn)
@@ -277,7 +291,8 @@ TEST_F(CheckInWindow, ScannedBarcodesOnTheIssnWayMarkTheIssueOfTheirAddOn)
         QList<int> picked;
         const char *what;
     } cases[] = {
-        { "9771005180008", { 7 }, "13 digits: the title, no issue marked (the first outstanding stays current)" },
+        { "9771005180008", { 7 },
+            "13 digits: the title, no issue marked (the first outstanding stays current)" },
         { "977100518000803", { 3 }, "15 digits: issue 3" },
         { "977100518000800010", { 10 }, "18 digits: issue 10" },
         { "977100518000899", { 7 }, "an add-on naming no issue marks nothing" },
@@ -348,12 +363,14 @@ TEST_F(CheckInWindow, TheHoldingsSheetListsTheTitlesCopiesOnce)
 {
     addThreeTitles();
     for (int i = 1; i <= 3; ++i)
-        exec(QStringLiteral("insert into indi_acct (prop_no, call_no, marc_rec_no, bar_code, location, dis_location, "
-                            "year, vol_peri, book_stat_code, carrier_code) values ('P00%1', 'G25/%1', '%2', 'B%1', "
-                            "'L1', 'D1', '2023', '%3', '41', '001')")
+        exec(QStringLiteral(
+            "insert into indi_acct (prop_no, call_no, marc_rec_no, bar_code, location, dis_location, "
+            "year, vol_peri, book_stat_code, carrier_code) values ('P00%1', 'G25/%1', '%2', 'B%1', "
+            "'L1', 'D1', '2023', '%3', '41', '001')")
                  .arg(i)
                  .arg(recNo[0], QString::number(4 - i)));
-    exec(QStringLiteral("insert into indi_acct (prop_no, call_no, marc_rec_no) values ('P009', 'X', '%1')").arg(recNo[1]));
+    exec(QStringLiteral("insert into indi_acct (prop_no, call_no, marc_rec_no) values ('P009', 'X', '%1')")
+             .arg(recNo[1]));
     openWindow();
     chooseWay(QStringLiteral("征订号"));
     search(QStringLiteral("123"));
@@ -378,19 +395,8 @@ TEST_F(CheckInWindow, AWorkerOutsideTheSubscribersLocationIsRefusedByBothDoubleC
     search(QStringLiteral("123"));
     clickCell(w->spdMarcInfo, 1, 1);
     const QString refusal = QStringLiteral("你没有操作该订户的权限。");
-    const char *subTools[] = { "cmdDelete" };
-    // the subscriber pane's tools that guard the subscriber's right open windows still to
-    // come: they wait, disabled with their tool tip, whatever the subscriber
-    auto expectWaiting = [&](DockFrame *frame, const char *key) {
-        DockCommand *c = frame->command(QString::fromLatin1(key));
-        ASSERT_NE(c, nullptr) << key;
-        EXPECT_FALSE(c->isEnabled()) << key;
-        EXPECT_EQ(c->toolTip(), "此功能尚未提供") << key;
-    };
     // the double-click on the subscriber first picks the row it is on, as a click does
     auto expectAll = [&](bool refused, int subRow, const char *when) {
-        for (const char *k : subTools)
-            expectWaiting(w->dsSubInfo, k);
         boxes.clear();
         // a subscriber the worker may change opens in the subscriber editor
         QString editor;
@@ -431,6 +437,12 @@ TEST_F(CheckInWindow, AWorkerOutsideTheSubscribersLocationIsRefusedByBothDoubleC
     clickTool(w->dsSubInfo, "tbSubInfo", "cmdConfig");
     EXPECT_EQ(boxes.texts(), QStringList { refusal });
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // and so is its deletion, before any question
+    boxes.clear();
+    boxes.answerWith(platform::MsgButton::Yes);
+    clickTool(w->dsSubInfo, "tbSubInfo", "cmdDelete");
+    EXPECT_EQ(boxes.texts(), QStringList { refusal });
+    EXPECT_EQ(count(QStringLiteral("select count(*) from m_sub_ord_lst where location='L2'")), 1);
     // first the worker's own, then a row without places of another location
     clickCell(w->spdSubInfo, 3, 1);
     clickCell(w->spdSubInfo, 3, 4);
@@ -462,6 +474,74 @@ TEST_F(CheckInWindow, AFailedReadOfATitleEmptiesThePanesAndLeavesNoLineCurrent)
     EXPECT_EQ(w->m_strCurLocaCode, "");
     // an issue's double-click now refuses: no subscriber is current
     EXPECT_FALSE(w->m_blnLocaRight);
+}
+
+// Deleting a subscriber: refused while it holds a copy of the line's issues, its rows gone
+// and the order item's copies lowered when it holds none; the last subscriber with saved
+// parameters takes the line's issues with their claims and notices along.
+TEST_F(CheckInWindow, DeletingASubscriberTakesItsRowsAndTheLastOneWithParametersTheIssues)
+{
+    addThreeTitles();
+    addIssues(journal, { Issue { .coverIssue = QStringLiteral("1"), .received = 1 }, Issue { "2" } });
+    exec(
+        QStringLiteral("insert into m_aslack_rec (peri_id, location, aslack_detl_date) select peri_id, 'L2', "
+                       "'2024-02-01' from m_peri_chk_vol where peri_no=2"));
+    g_varUserLoca = rightsTable({ QStringLiteral("L1"), QStringLiteral("L2"), QStringLiteral("L3") });
+    openWindow();
+    chooseWay(QStringLiteral("征订号"));
+    search(QStringLiteral("123"));
+    clickCell(w->spdMarcInfo, 1, 1);
+    const QString line = QStringLiteral(" where asord_no='123'");
+    const int ordered = count(QStringLiteral("select peri_ord_qty from m_peri_ord_detl") + line);
+    auto rowsOf = [&](const char *location) {
+        int n = 0;
+        for (const char *table : { "m_sub_ord_lst", "m_peri_ord_dist_lst", "m_peri_chk_cfg" })
+            n += count(QStringLiteral("select count(*) from %1%2 and location='%3'")
+                           .arg(QLatin1String(table), line, QLatin1String(location)));
+        return n;
+    };
+    const int l1 = rowsOf("L1"), l2 = rowsOf("L2"), l3 = rowsOf("L3");
+    ASSERT_GT(l2, 0);
+    ASSERT_GT(l3, 0);
+    auto deleteRow = [&](int row, platform::MsgButton answer) {
+        clickCell(w->spdSubInfo, 3, row);
+        boxes.clear();
+        boxes.answerWith(answer);
+        clickTool(w->dsSubInfo, "tbSubInfo", "cmdDelete");
+    };
+    // L1 has checked in a copy of issue 1
+    deleteRow(1, platform::MsgButton::Yes);
+    EXPECT_EQ(boxes.texts(), QStringList({ "是否确认删除选择订户。", "该订户已有签收信息，不可删除。" }));
+    EXPECT_EQ(rowsOf("L1"), l1);
+    // No keeps the subscriber
+    deleteRow(3, platform::MsgButton::No);
+    EXPECT_EQ(rowsOf("L2"), l2);
+    // L2 goes with its place and settings, the order item loses its one copy, the issues stay
+    deleteRow(3, platform::MsgButton::Yes);
+    EXPECT_EQ(boxes.texts(), QStringList({ "是否确认删除选择订户。" }));
+    EXPECT_EQ(rowsOf("L2"), 0);
+    EXPECT_EQ(count(QStringLiteral("select peri_ord_qty from m_peri_ord_detl") + line), ordered - 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from m_peri_chk_vol") + line), 2);
+    EXPECT_EQ(w->spdSubInfo->maxRows(), 3) << "the subscribers listed again";
+    // L1's parameters taken back: L3 is the last with parameters, and its deletion takes the
+    // issues along; L1's copy stops that, so the deletion fails whole
+    exec(QStringLiteral("update m_peri_chk_cfg set finish_flag='0'") + line
+        + QStringLiteral(" and location='L1'"));
+    deleteRow(3, platform::MsgButton::Yes);
+    ASSERT_EQ(boxes.shown().size(), 2) << "the question, then the failure";
+    EXPECT_EQ(rowsOf("L3"), l3);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from m_peri_chk_vol") + line), 2);
+    exec(QStringLiteral("delete from m_peri_item"));
+    deleteRow(3, platform::MsgButton::Yes);
+    EXPECT_EQ(boxes.texts(), QStringList({ "是否确认删除选择订户。" }));
+    EXPECT_EQ(rowsOf("L3"), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from m_peri_chk_vol") + line), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from m_aslack_rec")), 0);
+    EXPECT_EQ(count(QStringLiteral("select peri_ord_qty from m_peri_ord_detl") + line), ordered - 2);
+    EXPECT_EQ(
+        count(QStringLiteral("select count(*) from m_peri_ord_detl where ord_flag='1' and asord_no='123'")),
+        1);
+    EXPECT_EQ(rowsOf("L1"), l1) << "the other subscriber stays";
 }
 
 } // namespace checkinwindow
