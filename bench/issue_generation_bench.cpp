@@ -4,7 +4,7 @@
 // dialog's OK saves them (order item, settings row, the line's issues counted, dated,
 // numbered and written with their block of issue numbers, the log row) in a transaction of
 // its own; then a daily title's 366 issues in one save, the median and slowest of 10 runs.
-// A save costs one insert per issue and seven statements besides (begin, order item,
+// A save costs one insert per 64 issues and seven statements besides (begin, order item,
 // settings row, the count of the line's issues, the counter, the log row, commit). On
 // SQLite (a file in /tmp) and on each PostgreSQL server that BenchEngines.h finds.
 #include "BenchEngines.h"

@@ -4,6 +4,8 @@
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
@@ -19,17 +21,29 @@ int intInsertExpectedIssues(const ChkLineKey &line, const QString &carrierCode, 
     qint64 first = 0;
     if (!blnDrawIssueNumbers(int(issues.size()), first))
         return -1;
-    static const QString insert = QStringLiteral(
+    // A run goes in by blocks of rows, one statement a block, so that a year of a daily
+    // paper costs a handful of round trips to the server instead of one an issue.
+    constexpr qsizetype kRowsPerInsert = 64;
+    static const QString head = QStringLiteral(
         "INSERT INTO m_peri_chk_vol (peri_id, publ_code, peri_ord_year, asord_no, cover_vol, cover_issue, "
         "cover_issue_total, carrier_code, expect_date, aslack_date, publ_year, attachment, peri_no, "
-        "finish_flag, "
-        "peri_type) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    for (qsizetype i = 0; i < issues.size(); ++i) {
-        const ChkExpectedIssue &e = issues.at(i);
-        const int status = LIB_DB_Execute(insert,
-            { strPeriId(first + i), line.PublCode, line.OrdYear, line.AsordNo, e.Numbers.Vol, e.Numbers.Issue,
-                e.Numbers.Total, carrierCode, e.Dates.Expect, e.Dates.Claim, e.Dates.Year, attachment,
-                e.PeriNo, kClaimsOn, periType });
+        "finish_flag, peri_type) VALUES ");
+    static const QString oneRow = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    for (qsizetype from = 0; from < issues.size(); from += kRowsPerInsert) {
+        const qsizetype to = std::min(issues.size(), from + kRowsPerInsert);
+        QString sql = head;
+        QVariantList values;
+        values.reserve((to - from) * 15);
+        for (qsizetype i = from; i < to; ++i) {
+            const ChkExpectedIssue &e = issues.at(i);
+            if (i > from)
+                sql += QLatin1Char(',');
+            sql += oneRow;
+            values << strPeriId(first + i) << line.PublCode << line.OrdYear << line.AsordNo << e.Numbers.Vol
+                   << e.Numbers.Issue << e.Numbers.Total << carrierCode << e.Dates.Expect << e.Dates.Claim
+                   << e.Dates.Year << attachment << e.PeriNo << kClaimsOn << periType;
+        }
+        const int status = LIB_DB_Execute(sql, values);
         if (status != 0)
             return status;
     }

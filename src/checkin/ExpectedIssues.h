@@ -7,12 +7,13 @@
 #include "checkin/CheckInData.h"
 #include "checkin/IssuePrediction.h"
 
-// Writes the issues as new rows of the line (one statement each), their numbers drawn as
+// Writes the issues as new rows of the line (a statement per block of 64), their numbers drawn as
 // one block; peri_no, dates and printed numbers as the run gives them, finish_flag '0' and
 // the issue type (ordinary unless said). 0, or the failing status with the database error
 // pending.
 [[nodiscard]] int intInsertExpectedIssues(const ChkLineKey &line, const QString &carrierCode,
-    const QString &attachment, const QList<ChkExpectedIssue> &issues, const QString &periType = QStringLiteral("0"));
+    const QString &attachment, const QList<ChkExpectedIssue> &issues,
+    const QString &periType = QStringLiteral("0"));
 
 // Every issue of the line gets the attachment and, as its claim date, its expected date
 // plus claimDays; nothing else changes. Fails (-1, run-time error set) at the first
