@@ -2,6 +2,7 @@
 
 #include "checkin/CheckInLog.h"
 #include "checkin/ExpectedIssues.h"
+#include "checkin/IssueListEdit.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
 #include "foundation/OperLog.h"
@@ -96,22 +97,7 @@ std::optional<QList<ChkExpectedIssue>> lstBatchIssues(const ChkBatchInput &in, i
 
 int intResortPeriNo(const ChkLineKey &line)
 {
-    DbResult rows;
-    int status = LIB_DB_Select(
-        QStringLiteral("SELECT peri_id, peri_no FROM m_peri_chk_vol WHERE publ_code=? AND "
-                       "peri_ord_year=? AND asord_no=? ORDER BY expect_date NULLS LAST, peri_no"),
-        keyOf(line), rows);
-    if (status != 0)
-        return status;
-    for (int r = 0; r < rows.rowCount; ++r) {
-        if (rows.value(1, r).toInt() == r + 1)
-            continue;
-        status = LIB_DB_Execute(QStringLiteral("UPDATE m_peri_chk_vol SET peri_no=? WHERE peri_id=?"),
-            { r + 1, rows.text(0, r) });
-        if (status != 0)
-            return status;
-    }
-    return 0;
+    return intRenumberPeriNoBy(line, QStringLiteral("expect_date NULLS LAST, peri_no"));
 }
 
 int intSaveBatch(const ChkLineKey &line, const ChkBatchLog &log, const ChkBatchInput &in, int existing)

@@ -42,12 +42,13 @@ QString joined(const QString &first, const QString &last)
 
 } // namespace
 
-int intRenumberPeriNo(const ChkLineKey &line)
+int intRenumberPeriNoBy(const ChkLineKey &line, const QString &orderBy)
 {
     DbResult rows;
     int status
         = LIB_DB_Select(QStringLiteral("SELECT peri_id, peri_no FROM m_peri_chk_vol WHERE publ_code=? AND "
-                                       "peri_ord_year=? AND asord_no=? ORDER BY peri_no, peri_id"),
+                                       "peri_ord_year=? AND asord_no=? ORDER BY ")
+                + orderBy,
             keyOf(line), rows);
     if (status != 0)
         return status;
@@ -60,6 +61,11 @@ int intRenumberPeriNo(const ChkLineKey &line)
             return status;
     }
     return 0;
+}
+
+int intRenumberPeriNo(const ChkLineKey &line)
+{
+    return intRenumberPeriNoBy(line, QStringLiteral("peri_no, peri_id"));
 }
 
 int intDeleteIssueRows(const QString &periId)

@@ -25,6 +25,8 @@ struct ChkIssueLogCtx
 
 // peri_no 1..n in the order of the present peri_no; rows already in place are not written.
 [[nodiscard]] int intRenumberPeriNo(const ChkLineKey &line);
+// The same in the order of orderBy, an ORDER BY list of the program's own (never input).
+[[nodiscard]] int intRenumberPeriNoBy(const ChkLineKey &line, const QString &orderBy);
 // The issue's first-read notices, claims and row, in this order.
 [[nodiscard]] int intDeleteIssueRows(const QString &periId);
 // Every issue of the line with its notices and claims (not its copies: an issue that still
