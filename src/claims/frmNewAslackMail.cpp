@@ -3,15 +3,13 @@
 #include "claims/ClaimsData.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibEnv.h"
+#include "foundation/MailComposer.h"
 #include "foundation/Messages.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
 #include "platform/TableExport.h"
 
-#include <QCheckBox>
-#include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -21,13 +19,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("发送邮件催缺");
 constexpr int kSheetCols = 10;
-
-QLineEdit *lineEdit(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
 
 void tell(const QString &text)
 {
@@ -44,40 +35,25 @@ frmNewAslackMail::frmNewAslackMail(const QList<QStringList> &rows, const QString
     setObjectName(QStringLiteral("frmNewAslackMail"));
     setWindowTitle(kCaption);
     setModal(true);
-    fraBack = new QGroupBox(QStringLiteral("邮件信息"), this);
-    fraBack->setObjectName(QStringLiteral("fraBack"));
-    txtTo = lineEdit(fraBack, "txtTo");
-    txtFrom = lineEdit(fraBack, "txtFrom");
-    txtSubject = lineEdit(fraBack, "txtSubject");
-    txtBody = new QPlainTextEdit(fraBack);
-    txtBody->setObjectName(QStringLiteral("txtBody"));
-    auto *form = new QFormLayout(fraBack);
-    form->addRow(QStringLiteral("收件人："), txtTo);
-    form->addRow(QStringLiteral("发件人："), txtFrom);
-    form->addRow(QStringLiteral("主题："), txtSubject);
-    form->addRow(QStringLiteral("正文："), txtBody);
-    chkToMe = new QCheckBox(QStringLiteral("发件人保留邮件副本"), this);
-    chkToMe->setObjectName(QStringLiteral("chkToMe"));
+    const MailFrame mail = buildMailFrame(
+        this, QStringLiteral("fraBack"), QStringLiteral("chkToMe"), MailCopyPlace::InButtonRow);
+    fraBack = mail.frame;
+    txtTo = mail.to;
+    txtFrom = mail.from;
+    txtSubject = mail.subject;
+    txtBody = mail.body;
+    chkToMe = mail.keepCopy;
     flxOrdDetail = new FlexGrid(this);
     flxOrdDetail->setObjectName(QStringLiteral("flxOrdDetail"));
-    cmdOk = new QPushButton(QStringLiteral("确认(&O)"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    for (QPushButton *b : { cmdOk, cmdCancel })
-        b->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(chkToMe);
-    buttons->addStretch();
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdCancel);
+    const MailButtons buttons = buildMailButtons(this, chkToMe);
+    cmdOk = buttons.ok;
+    cmdCancel = buttons.cancel;
     auto *top = new QVBoxLayout(this);
     top->addWidget(fraBack);
     top->addWidget(flxOrdDetail, 1);
-    top->addLayout(buttons);
+    top->addLayout(buttons.row);
     resize(640, 520);
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     fillSheet();
 }
 
@@ -105,16 +81,9 @@ QString frmNewAslackMail::workbookPath() const
 
 void frmNewAslackMail::cmdOk_Click()
 {
-    if (txtFrom->text().trimmed().isEmpty()) {
-        tell(QStringLiteral("请输入完整的发信人信息！"));
-        return;
-    }
-    if (txtTo->text().trimmed().isEmpty()) {
-        tell(QStringLiteral("请输入完整的收信人信息！"));
-        return;
-    }
-    if (txtSubject->text().trimmed().isEmpty()) {
-        tell(QStringLiteral("请输入主题！"));
+    const QString refusal = strMailRefusal(txtFrom->text(), txtTo->text(), txtSubject->text());
+    if (!refusal.isEmpty()) {
+        tell(refusal);
         return;
     }
     ClaimLetter letter;

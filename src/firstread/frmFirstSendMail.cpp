@@ -4,29 +4,16 @@
 #include "firstread/frmFirstReadDetail.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibEnv.h"
+#include "foundation/MailComposer.h"
 #include "foundation/Messages.h"
 #include "platform/MessageBox.h"
 #include "platform/SpdGrid.h"
 
-#include <QCheckBox>
-#include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QLineEdit *lineBox(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
-} // namespace
 
 frmFirstSendMail::frmFirstSendMail(frmFirstReadDetail *detail, QWidget *parent)
     : QDialog(parent)
@@ -34,50 +21,30 @@ frmFirstSendMail::frmFirstSendMail(frmFirstReadDetail *detail, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmFirstSendMail"));
     setWindowTitle(QStringLiteral("发送邮件通知"));
-    auto *fraBack = new QGroupBox(QStringLiteral("邮件信息"), this);
-    fraBack->setObjectName(QStringLiteral("fraBack"));
-    txtTo = lineBox(fraBack, "txtTo");
-    txtFrom = lineBox(fraBack, "txtFrom");
-    txtSubject = lineBox(fraBack, "txtSubject");
-    txtBody = new QPlainTextEdit(fraBack);
-    txtBody->setObjectName(QStringLiteral("txtBody"));
-    auto *form = new QFormLayout(fraBack);
-    form->addRow(QStringLiteral("收件人："), txtTo);
-    form->addRow(QStringLiteral("发件人："), txtFrom);
-    form->addRow(QStringLiteral("主题："), txtSubject);
-    form->addRow(QStringLiteral("正文："), txtBody);
-    chkToMe = new QCheckBox(QStringLiteral("发件人保留邮件副本"), this);
-    chkToMe->setObjectName(QStringLiteral("chkToMe"));
-    cmdOk = new QPushButton(QStringLiteral("确认(&O)"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    for (QPushButton *b : { cmdOk, cmdCancel })
-        b->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(chkToMe);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdCancel);
+    const MailFrame mail = buildMailFrame(
+        this, QStringLiteral("fraBack"), QStringLiteral("chkToMe"), MailCopyPlace::InButtonRow);
+    txtTo = mail.to;
+    txtFrom = mail.from;
+    txtSubject = mail.subject;
+    txtBody = mail.body;
+    chkToMe = mail.keepCopy;
+    const MailButtons buttons = buildMailButtons(this, chkToMe);
+    cmdOk = buttons.ok;
+    cmdCancel = buttons.cancel;
     auto *box = new QVBoxLayout(this);
-    box->addWidget(fraBack);
-    box->addLayout(buttons);
+    box->addWidget(mail.frame);
+    box->addLayout(buttons.row);
     resize(520, 420);
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void frmFirstSendMail::cmdOk_Click()
 {
-    const auto refuse = [this](const char *text) {
-        platform::showMessageBox(platform::MsgIcon::Information, QString::fromUtf8(text), windowTitle());
-    };
-    if (txtFrom->text().trimmed().isEmpty())
-        return refuse("请输入完整的发信人信息！");
-    if (txtTo->text().trimmed().isEmpty())
-        return refuse("请输入完整的收信人信息！");
-    if (txtSubject->text().trimmed().isEmpty())
-        return refuse("请输入主题！");
+    const QString refusal = strMailRefusal(txtFrom->text(), txtTo->text(), txtSubject->text());
+    if (!refusal.isEmpty()) {
+        platform::showMessageBox(platform::MsgIcon::Information, refusal, windowTitle());
+        return;
+    }
     // the issues belong to the title whose issues are listed; hidden rows are not sent
     const int title = m_detail->intListedRow();
     const SpdGrid *titles = m_detail->spdResult;

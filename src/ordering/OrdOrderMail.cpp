@@ -62,17 +62,6 @@ int intReadMailPreset(const QString &publCode, const QString &yearBatch, OrdMail
     return 0;
 }
 
-QString strMailRefusal(const QString &from, const QString &to, const QString &subject)
-{
-    if (from.trimmed().isEmpty())
-        return QStringLiteral("请输入完整的发信人信息！");
-    if (to.trimmed().isEmpty())
-        return QStringLiteral("请输入完整的收信人信息！");
-    if (subject.trimmed().isEmpty())
-        return QStringLiteral("请输入主题！");
-    return QString();
-}
-
 const QStringList &mailGridCaptions()
 {
     static const QStringList captions { QStringLiteral("征订号"), QStringLiteral("刊名"), QStringLiteral("ISSN"),

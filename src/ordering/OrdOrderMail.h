@@ -26,10 +26,6 @@ OrdMailPreset udtOrdMailPreset(
 // the library's name and the server's date; 0, or -1 with the error pending.
 [[nodiscard]] int intReadMailPreset(const QString &publCode, const QString &yearBatch, OrdMailPreset &preset);
 
-// The first refusal of the typed texts, judged trimmed: the sender, the recipient, the
-// subject in that order; empty when the mail may go. The body may be empty.
-QString strMailRefusal(const QString &from, const QString &to, const QString &subject);
-
 // The captions of the attachment's columns 1 to 15.
 const QStringList &mailGridCaptions();
 // The grid of the attachment: 16 columns, row 0 and column 0 fixed and empty, the captions

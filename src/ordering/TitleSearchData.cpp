@@ -418,6 +418,27 @@ QString strDupSearchSql(const QVector<IndexCondition> &rows)
         true);
 }
 
+QVector<IndexCondition> dupConditions(const QVector<std::pair<int, QString>> &tickedTyped)
+{
+    QVector<IndexCondition> used;
+    for (const auto &[row, typed] : tickedTyped) {
+        const QString group = g_udtDupStrategy.value(row).Code;
+        const QString key = strOrdSearchKey(typed, group);
+        if (key.isEmpty())
+            return {};
+        used.append({ row, group, kMatchPrefix, key });
+    }
+    return used;
+}
+
+DupKeyPart udtDupKeyPart(const QString &key, int pos)
+{
+    const int d = int(key.indexOf(QChar(kSubfieldDelimiter), pos));
+    if (d >= 0)
+        return { key.mid(pos, d - pos), d + 1 };
+    return { key.mid(pos), 0 };
+}
+
 QString strTitleItems(const QString (&items)[8], const QString &marcType)
 {
     const QString &number = marcType == QLatin1String("C") ? items[2] : items[3];

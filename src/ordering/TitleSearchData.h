@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <utility>
+
 // The match modes of a search row, by their position in the mode boxes.
 enum OrdMatchMode { kMatchPrefix = 0, kMatchAny = 1, kMatchExact = 2 };
 // "前方匹配", "任意匹配", "完全匹配".
@@ -41,6 +43,20 @@ QString strTitleSearchSql(bool asord, const QVector<IndexCondition> &rows);
 // The duplicate check's query: every row matched as a prefix, the number of the last row's
 // alias selected, no record table.
 QString strDupSearchSql(const QVector<IndexCondition> &rows);
+// The duplicate check's conditions: for each ticked strategy row, in the order given with
+// its typed value, the strategy's index group and the value's key, matched as a prefix.
+// Empty when no row is ticked or a ticked row's key is empty: then nothing is searched.
+QVector<IndexCondition> dupConditions(const QVector<std::pair<int, QString>> &tickedTyped);
+
+// One part of a duplicate-check key as ">>" steps through it: the text from pos up to the
+// next subfield delimiter or the end, and where the next step starts (after the delimiter,
+// or 0 again after the last part).
+struct DupKeyPart
+{
+    QString text;
+    int next = 0;
+};
+DupKeyPart udtDupKeyPart(const QString &key, int pos);
 
 // One node of a result tree: its key (family letters and record number first), the key of
 // its parent (empty for a root), its text and its pictures.

@@ -6,6 +6,9 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -22,6 +25,7 @@ void setRowColour(OneCellBox *box, const QColor &c)
 
 TitleSearchRows::TitleSearchRows(QWidget *owner)
     : QObject(owner)
+    , m_owner(owner)
 {
     cboHistory = new QComboBox(owner);
     cboHistory->setObjectName(QStringLiteral("cboHistory"));
@@ -44,6 +48,25 @@ TitleSearchRows::TitleSearchRows(QWidget *owner)
     }
     m_grid->setColumnStretch(2, 1);
     connect(cboHistory, &QComboBox::activated, this, [this](int k) { restoreHistory(k); });
+}
+
+void TitleSearchRows::lend(
+    QComboBox *(&index)[kRows], QComboBox *(&mode)[kRows], OneCellBox *(&value)[kRows]) const
+{
+    for (int i = 0; i < kRows; ++i) {
+        index[i] = cboIndex[i];
+        mode[i] = cboOperator[i];
+        value[i] = txtValue[i];
+    }
+}
+
+void TitleSearchRows::addTo(QVBoxLayout *top)
+{
+    auto *historyRow = new QHBoxLayout;
+    historyRow->addWidget(new QLabel(QStringLiteral("检索历史："), m_owner));
+    historyRow->addWidget(cboHistory, 1);
+    top->addLayout(historyRow);
+    top->addLayout(m_grid);
 }
 
 void TitleSearchRows::openingSteps()

@@ -14,6 +14,7 @@
 class OneCellBox;
 class QComboBox;
 class QGridLayout;
+class QVBoxLayout;
 class QWidget;
 
 class TitleSearchRows : public QObject
@@ -31,6 +32,10 @@ public:
     OneCellBox *txtValue[kRows] = {};
     // The rows, one per grid row: index, mode, value.
     QGridLayout *grid() const { return m_grid; }
+    // The dialog's own names for the rows' boxes, filled in.
+    void lend(QComboBox *(&index)[kRows], QComboBox *(&mode)[kRows], OneCellBox *(&value)[kRows]) const;
+    // The history row "检索历史：" and then grid(), added to the dialog's layout.
+    void addTo(QVBoxLayout *top);
     // Enter in a value box.
     std::function<void()> onEnter;
 
@@ -58,6 +63,7 @@ private:
         QString value[kRows];
     };
 
+    QWidget *m_owner = nullptr;
     QGridLayout *m_grid = nullptr;
     QVector<HistorySlot> m_history;
 };

@@ -41,22 +41,14 @@ frmCataAsordSearch::frmCataAsordSearch(QWidget *parent)
     auto *top = new QVBoxLayout(this);
     m_rows = new TitleSearchRows(this);
     cboHistory = m_rows->cboHistory;
-    for (int i = 0; i < kRows; ++i) {
-        cboIndex[i] = m_rows->cboIndex[i];
-        cboOperator[i] = m_rows->cboOperator[i];
-        txtValue[i] = m_rows->txtValue[i];
-    }
+    m_rows->lend(cboIndex, cboOperator, txtValue);
     // Enter searches also while the Search button is disabled
     m_rows->onEnter = [this] {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         (void)intBookSeek();
         QApplication::restoreOverrideCursor();
     };
-    auto *historyRow = new QHBoxLayout;
-    historyRow->addWidget(new QLabel(QStringLiteral("检索历史："), this));
-    historyRow->addWidget(cboHistory, 1);
-    top->addLayout(historyRow);
-    top->addLayout(m_rows->grid());
+    m_rows->addTo(top);
     auto *kindRow = new QHBoxLayout;
     fraKind = new QGroupBox(QStringLiteral("查询范围"), this);
     fraKind->setObjectName(QStringLiteral("fraKind"));

@@ -125,30 +125,19 @@ void frmNewMarcFindSame::chkOption_Click(int row)
 
 void frmNewMarcFindSame::subShowNextKey(int row)
 {
-    const QString key = g_strDupKey.value(row);
-    const int p = m_intKeyPos[row];
-    const int d = int(key.indexOf(QChar(kSubfieldDelimiter), p));
-    if (d >= 0) {
-        txtContent[row]->setText(key.mid(p, d - p));
-        m_intKeyPos[row] = d + 1;
-    } else {
-        txtContent[row]->setText(key.mid(p));
-        m_intKeyPos[row] = 0;
-    }
+    const DupKeyPart part = udtDupKeyPart(g_strDupKey.value(row), m_intKeyPos[row]);
+    txtContent[row]->setText(part.text);
+    m_intKeyPos[row] = part.next;
 }
 
 int frmNewMarcFindSame::intSearchDuplicates()
 {
-    QVector<IndexCondition> used;
-    for (int i = 0; i < chkOption.size(); ++i) {
-        if (!chkOption[i]->isChecked())
-            continue;
-        const QString group = g_udtDupStrategy[i].Code;
-        const QString key = strOrdSearchKey(txtContent[i]->text(), group);
-        if (key.isEmpty())
-            return 0;
-        used.append({ i, group, kMatchPrefix, key });
-    }
+    QVector<std::pair<int, QString>> typed;
+    for (int i = 0; i < chkOption.size(); ++i)
+        if (chkOption[i]->isChecked())
+            typed.append({ i, txtContent[i]->text() });
+    // an empty value ends the check before any query
+    const QVector<IndexCondition> used = dupConditions(typed);
     if (used.isEmpty())
         return 0;
     g_strSQL = strDupSearchSql(used);

@@ -163,16 +163,9 @@ void frmOrdFindSameBox::chkOption_Click(int index)
 
 void frmOrdFindSameBox::subShowNextKey(int row)
 {
-    const QString key = g_strDupKey.value(row);
-    const int p = m_intKeyPos[row];
-    const int d = int(key.indexOf(QChar(kSubfieldDelimiter), p));
-    if (d >= 0) {
-        txtContent[row]->setText(key.mid(p, d - p));
-        m_intKeyPos[row] = d + 1;
-    } else {
-        txtContent[row]->setText(key.mid(p));
-        m_intKeyPos[row] = 0;
-    }
+    const DupKeyPart part = udtDupKeyPart(g_strDupKey.value(row), m_intKeyPos[row]);
+    txtContent[row]->setText(part.text);
+    m_intKeyPos[row] = part.next;
 }
 
 void frmOrdFindSameBox::cmdCheck_Click()
@@ -206,17 +199,12 @@ void frmOrdFindSameBox::cmdCheck_Click()
 
 int frmOrdFindSameBox::intSearchDuplicates()
 {
-    QVector<IndexCondition> used;
-    for (int i = 0; i < chkOption.size(); ++i) {
-        if (!chkOption[i]->isChecked())
-            continue;
-        const QString group = g_udtDupStrategy.value(i).Code;
-        const QString key = strOrdSearchKey(txtContent[i]->text(), group);
-        // an empty value ends the check before any query: the tree stays
-        if (key.isEmpty())
-            return -1;
-        used.append({ i, group, kMatchPrefix, key });
-    }
+    QVector<std::pair<int, QString>> typed;
+    for (int i = 0; i < chkOption.size(); ++i)
+        if (chkOption[i]->isChecked())
+            typed.append({ i, txtContent[i]->text() });
+    // an empty value ends the check before any query: the tree stays
+    const QVector<IndexCondition> used = dupConditions(typed);
     if (used.isEmpty())
         return -1;
     DbResult hits;

@@ -2,32 +2,17 @@
 
 #include "foundation/ErrorReport.h"
 #include "foundation/LibEnv.h"
+#include "foundation/MailComposer.h"
 #include "foundation/Messages.h"
 #include "ordering/OrdOrderMail.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QLineEdit *lineBox(QWidget *parent, const char *name)
-{
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    return box;
-}
-
-} // namespace
 
 frmOrdSendMail::frmOrdSendMail(QWidget *parent)
     : QDialog(parent)
@@ -36,28 +21,15 @@ frmOrdSendMail::frmOrdSendMail(QWidget *parent)
     setWindowTitle(QStringLiteral("发送邮件订单"));
     setModal(true);
     auto *top = new QVBoxLayout(this);
-    fraMail = new QGroupBox(QStringLiteral("邮件信息"), this);
-    fraMail->setObjectName(QStringLiteral("fraMail"));
-    auto *form = new QGridLayout(fraMail);
-    txtTo = lineBox(fraMail, "txtTo");
-    txtFrom = lineBox(fraMail, "txtFrom");
-    txtSubject = lineBox(fraMail, "txtSubject");
-    txtBody = new QPlainTextEdit(fraMail);
-    txtBody->setObjectName(QStringLiteral("txtBody"));
+    const MailFrame mail
+        = buildMailFrame(this, QStringLiteral("fraMail"), QStringLiteral("chkCopy"), MailCopyPlace::InFrame);
+    fraMail = mail.frame;
+    txtTo = mail.to;
+    txtFrom = mail.from;
+    txtSubject = mail.subject;
+    txtBody = mail.body;
     txtBody->setTabChangesFocus(true);
-    const std::pair<const char *, QWidget *> rows[] = { { "收件人：", txtTo }, { "发件人：", txtFrom },
-        { "主题：", txtSubject }, { "正文：", txtBody } };
-    int r = 0;
-    for (const auto &[caption, box] : rows) {
-        auto *label = new QLabel(QString::fromUtf8(caption), fraMail);
-        label->setBuddy(box);
-        form->addWidget(label, r, 0, Qt::AlignTop);
-        form->addWidget(box, r, 1);
-        ++r;
-    }
-    chkCopy = new QCheckBox(QStringLiteral("发件人保留邮件副本"), fraMail);
-    chkCopy->setObjectName(QStringLiteral("chkCopy"));
-    form->addWidget(chkCopy, r, 1);
+    chkCopy = mail.keepCopy;
     top->addWidget(fraMail, 1);
 
     // the workbook is saved from this grid; the user does not see it
@@ -66,21 +38,13 @@ frmOrdSendMail::frmOrdSendMail(QWidget *parent)
     flxOrdDetail->hide();
     subInitMailGrid(*flxOrdDetail);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    cmdOk = new QPushButton(QStringLiteral("确认(&O)"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setAutoDefault(false);
-    cmdCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdCancel);
-    top->addLayout(buttons);
+    const MailButtons buttons = buildMailButtons(this);
+    cmdOk = buttons.ok;
+    cmdCancel = buttons.cancel;
+    top->addLayout(buttons.row);
     resize(520, 420);
 
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     txtTo->setFocus();
 }
 
