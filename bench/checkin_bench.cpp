@@ -8,6 +8,7 @@
 // BenchEngines.h finds; each engine's database is filled before the timing starts.
 
 #include "BenchEngines.h"
+#include "BenchSession.h"
 #include "BenchTiming.h"
 #include <QSqlError> // before the database header, which needs it complete
 
@@ -79,8 +80,7 @@ MarcRecord modelRecord()
 
 void fill()
 {
-    exec(QStringLiteral("insert into publish_busi (publ_code, publ_name) values ('P1', '邮局发行')"), "distributor");
-    exec(QStringLiteral("insert into publish_sort (publ_code, oper_type, sequence) values ('P1', '1', 0)"), "pick list");
+    benchsession::addDistributor();
     exec(QStringLiteral("insert into m_peri_ord_lst (publ_code, peri_ord_year, peri_ord_date, resp_wkr, peri_ord_flag) "
                         "values ('P1', '202401', '2024-01-05', 'B001', '1')"),
         "catalogue");
@@ -152,32 +152,17 @@ void fill()
 
 void report(const char *engine, const char *what, Spread &s, double limit)
 {
-    const double median = s.median(), slowest = s.slowest();
-    std::printf("%-10s %-44s median %7.1f ms, slowest %7.1f ms (limit %.0f ms) %s\n", engine, what, median, slowest,
-        limit, median < limit ? "ok" : "OVER");
-    std::fflush(stdout);
+    benchsession::report(engine, what, s, limit, 44);
 }
 
 void run(const char *engine, const platform::ConnectSettings &s)
 {
-    const auto connect = [&] {
-        must(LIB_DB_ConnectTo(s) == 0, engine);
-        must(LIB_InitBaseData() == 0, "base data");
-        must(intInitMarcIdxPara() == 0, "index parameters");
-        subProbeMarcStorage();
-    };
-    connect();
-    QElapsedTimer t;
-    t.start();
-    benchFillUnsynced(s, connect, fill);
+    const double filled = benchsession::connectAndFill(engine, s, fill);
     std::printf("%-10s %d sent items, %d expected issues, %d copies filled in %.1f s\n", engine, g_items,
-        g_items * kIssuesPerItem, g_items * (kIssuesPerItem * kCopiesPerIssue - kCopiesPerIssue) + g_items * kCopiesPerIssue,
-        msSince(t) / 1000);
+        g_items * kIssuesPerItem,
+        g_items * (kIssuesPerItem * kCopiesPerIssue - kCopiesPerIssue) + g_items * kCopiesPerIssue, filled);
     must(intLoadCodeTables() == 0 && intInitQKBaseData() == 0, "code tables");
-    g_udtChkSearchPath[0] = { QStringLiteral("02"), QStringLiteral("刊名"), 0 };
-    g_udtChkSearchPath[1] = { QStringLiteral("05"), QStringLiteral("ISSN"), 0 };
-    g_udtChkSearchPath[2] = { QStringLiteral("99"), QStringLiteral("征订号"), 0 };
-    g_intChkSearchPathCnt = 3;
+    benchsession::useCheckInSearchPaths();
 
     auto *w = new frmNewCheck;
     must(w->intLoad() == 0, "window");
@@ -233,22 +218,15 @@ void run(const char *engine, const platform::ConnectSettings &s)
     }
     report(engine, "pick a title until its issue list is drawn", pick, 150);
     delete w;
-    LIB_DB_Close();
-    delete g_objOraDB;
-    g_objOraDB = nullptr;
+    benchsession::close();
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (argc > 1)
-        g_items = std::max(200, QString::fromLocal8Bit(argv[1]).toInt());
-    g_strUserNo = QStringLiteral("B001");
     g_varUserLoca = DbResult();
-    benchOnEachEngine(QStringLiteral("checkin_bench"),
-        [&](const char *engine, const platform::ConnectSettings &settings) { run(engine, settings); });
-    return 0;
+    return benchsession::runProgram(
+        argc, argv, QStringLiteral("checkin_bench"),
+        [](const QString &n) { g_items = std::max(200, n.toInt()); }, run);
 }

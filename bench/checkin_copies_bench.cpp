@@ -9,6 +9,7 @@
 // database is filled before the timing starts.
 
 #include "BenchEngines.h"
+#include "BenchSession.h"
 #include "BenchTiming.h"
 #include "CheckInBenchData.h"
 #include <QSqlError> // before the database header, which needs it complete
@@ -55,22 +56,9 @@ int copiesOnLine(int line)
 
 void run(const char *engine, const platform::ConnectSettings &s)
 {
-    const auto connect = [&] {
-        must(LIB_DB_ConnectTo(s) == 0, engine);
-        must(LIB_InitBaseData() == 0, "base data");
-        must(intInitMarcIdxPara() == 0, "index parameters");
-        subProbeMarcStorage();
-    };
-    connect();
     const int target = g_volume.Lines / 2;
-    QElapsedTimer t;
-    t.start();
-    benchFillUnsynced(s, connect, [&] {
-        exec(QStringLiteral("INSERT INTO publish_busi (publ_code, publ_name) VALUES ('P1', '邮局发行')"),
-            "distributor");
-        exec(
-            QStringLiteral("INSERT INTO publish_sort (publ_code, oper_type, sequence) VALUES ('P1', '1', 0)"),
-            "list");
+    const double filled = benchsession::connectAndFill(engine, s, [&] {
+        benchsession::addDistributor();
         fillCheckInVolume(g_volume);
         // the line checked in by the benchmark has nothing in yet
         must(LIB_DB_Execute(QStringLiteral("DELETE FROM m_peri_item WHERE peri_id IN (SELECT peri_id FROM "
@@ -81,13 +69,9 @@ void run(const char *engine, const platform::ConnectSettings &s)
     });
     std::printf("%-10s %d lines, %lld expected issues, %lld copies filled in %.1f s\n", engine,
         g_volume.Lines, g_volume.issues(),
-        g_volume.copies() - g_volume.IssuesPerLine * g_volume.PlacesPerSubscriber * g_volume.Quota,
-        msSince(t) / 1000);
+        g_volume.copies() - g_volume.IssuesPerLine * g_volume.PlacesPerSubscriber * g_volume.Quota, filled);
     must(intLoadCodeTables() == 0 && intInitQKBaseData() == 0, "code tables");
-    g_udtChkSearchPath[0] = { QStringLiteral("02"), QStringLiteral("刊名"), 0 };
-    g_udtChkSearchPath[1] = { QStringLiteral("05"), QStringLiteral("ISSN"), 0 };
-    g_udtChkSearchPath[2] = { QStringLiteral("99"), QStringLiteral("征订号"), 0 };
-    g_intChkSearchPathCnt = 3;
+    benchsession::useCheckInSearchPaths();
 
     auto *w = new frmNewCheck;
     must(w->intLoad() == 0, "window");
@@ -119,27 +103,16 @@ void run(const char *engine, const platform::ConnectSettings &s)
         if (copiesOnLine(target) != 0)
             qFatal("run %d: the copies were not taken out again", r);
     }
-    const double median = spread.median(), slowest = spread.slowest();
-    std::printf("%-10s %-52s median %7.1f ms, slowest %7.1f ms (limit %.0f ms) %s\n", engine,
-        "check in 12 picked issues at 3 places, refresh included", median, slowest, kLimitMs,
-        median < kLimitMs ? "ok" : "OVER");
-    std::fflush(stdout);
+    benchsession::report(engine, "check in 12 picked issues at 3 places, refresh included", spread, kLimitMs);
     delete w;
-    LIB_DB_Close();
-    delete g_objOraDB;
-    g_objOraDB = nullptr;
+    benchsession::close();
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (argc > 1)
-        g_volume.Lines = std::max(10, QString::fromLocal8Bit(argv[1]).toInt());
-    g_strUserNo = QStringLiteral("B001");
-    benchOnEachEngine(QStringLiteral("checkin_copies_bench"),
-        [&](const char *engine, const platform::ConnectSettings &settings) { run(engine, settings); });
-    return 0;
+    return benchsession::runProgram(
+        argc, argv, QStringLiteral("checkin_copies_bench"),
+        [](const QString &n) { g_volume.Lines = std::max(10, n.toInt()); }, run);
 }

@@ -10,6 +10,7 @@
 // database is filled before the timing starts.
 
 #include "BenchEngines.h"
+#include "BenchSession.h"
 #include "BenchTiming.h"
 #include "CheckInBenchData.h"
 #include <QSqlError> // before the database header, which needs it complete
@@ -108,26 +109,14 @@ void fill()
 
 void report(const char *engine, const char *what, Spread &s, double limit)
 {
-    const double median = s.median(), slowest = s.slowest();
-    std::printf("%-10s %-48s median %7.1f ms, slowest %7.1f ms (limit %.0f ms) %s\n", engine, what, median,
-        slowest, limit, median < limit ? "ok" : "OVER");
-    std::fflush(stdout);
+    benchsession::report(engine, what, s, limit, 48);
 }
 
 void run(const char *engine, const platform::ConnectSettings &s)
 {
-    const auto connect = [&] {
-        must(LIB_DB_ConnectTo(s) == 0, engine);
-        must(LIB_InitBaseData() == 0, "base data");
-        must(intInitMarcIdxPara() == 0, "index parameters");
-        subProbeMarcStorage();
-    };
-    connect();
-    QElapsedTimer t;
-    t.start();
-    benchFillUnsynced(s, connect, fill);
+    const double filled = benchsession::connectAndFill(engine, s, fill);
     std::printf("%-10s %d order lines, %d expected issues, %d copies filled in %.1f s\n", engine, g_lines,
-        int(volume().issues()), int(volume().copies()), msSince(t) / 1000);
+        int(volume().issues()), int(volume().copies()), filled);
     must(intLoadCodeTables() == 0 && intInitQKBaseData() == 0, "code tables");
     g_udtChkSearchPath[0] = { QStringLiteral("02"), QStringLiteral("刊名"), 0 };
     g_intChkSearchPathCnt = 1;
@@ -208,21 +197,14 @@ void run(const char *engine, const platform::ConnectSettings &s)
         record.add(msSince(one));
     }
     report(engine, "record 500 claims in one transaction", record, 1000);
-    LIB_DB_Close();
-    delete g_objOraDB;
-    g_objOraDB = nullptr;
+    benchsession::close();
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (argc > 1)
-        g_lines = std::max(100, QString::fromLocal8Bit(argv[1]).toInt());
-    g_strUserNo = QStringLiteral("B001");
-    benchOnEachEngine(QStringLiteral("claims_bench"),
-        [&](const char *engine, const platform::ConnectSettings &settings) { run(engine, settings); });
-    return 0;
+    return benchsession::runProgram(
+        argc, argv, QStringLiteral("claims_bench"),
+        [](const QString &n) { g_lines = std::max(100, n.toInt()); }, run);
 }

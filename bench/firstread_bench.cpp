@@ -10,6 +10,7 @@
 // timing starts.
 
 #include "BenchEngines.h"
+#include "BenchSession.h"
 #include "BenchTiming.h"
 #include "CheckInBenchData.h"
 #include <QSqlError> // before the database header, which needs it complete
@@ -92,40 +93,20 @@ void fillReaders()
 
 void report(const char *engine, const char *what, Spread &s)
 {
-    const double median = s.median(), slowest = s.slowest();
-    std::printf("%-10s %-52s median %7.1f ms, slowest %7.1f ms (limit %.0f ms) %s\n", engine, what, median,
-        slowest, kLimitMs, median < kLimitMs ? "ok" : "OVER");
-    std::fflush(stdout);
+    benchsession::report(engine, what, s, kLimitMs);
 }
 
 void run(const char *engine, const platform::ConnectSettings &s)
 {
-    const auto connect = [&] {
-        must(LIB_DB_ConnectTo(s) == 0, engine);
-        must(LIB_InitBaseData() == 0, "base data");
-        must(intInitMarcIdxPara() == 0, "index parameters");
-        subProbeMarcStorage();
-    };
-    connect();
-    QElapsedTimer t;
-    t.start();
-    benchFillUnsynced(s, connect, [&] {
-        exec(QStringLiteral("INSERT INTO publish_busi (publ_code, publ_name) VALUES ('P1', '邮局发行')"),
-            "distributor");
-        exec(
-            QStringLiteral("INSERT INTO publish_sort (publ_code, oper_type, sequence) VALUES ('P1', '1', 0)"),
-            "list");
+    const double filled = benchsession::connectAndFill(engine, s, [&] {
+        benchsession::addDistributor();
         fillCheckInVolume(g_volume);
         fillReaders();
     });
     std::printf("%-10s %d lines, %lld expected issues, %d readers, %d assigned titles filled in %.1f s\n",
-        engine, g_volume.Lines, g_volume.issues(), g_readers, g_readers * kTitlesPerReader,
-        msSince(t) / 1000);
+        engine, g_volume.Lines, g_volume.issues(), g_readers, g_readers * kTitlesPerReader, filled);
     must(intLoadCodeTables() == 0 && intInitQKBaseData() == 0, "code tables");
-    g_udtChkSearchPath[0] = { QStringLiteral("02"), QStringLiteral("刊名"), 0 };
-    g_udtChkSearchPath[1] = { QStringLiteral("05"), QStringLiteral("ISSN"), 0 };
-    g_udtChkSearchPath[2] = { QStringLiteral("99"), QStringLiteral("征订号"), 0 };
-    g_intChkSearchPathCnt = 3;
+    benchsession::useCheckInSearchPaths();
 
     auto *w = new frmFirstReadList;
     w->resize(1200, 760);
@@ -175,24 +156,19 @@ void run(const char *engine, const platform::ConnectSettings &s)
     }
     report(engine, "a title's issues with their notices, drawn", issues);
     delete w;
-    LIB_DB_Close();
-    delete g_objOraDB;
-    g_objOraDB = nullptr;
+    benchsession::close();
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     g_volume.ReceivedIssues = 15;
-    if (argc > 1) {
-        g_volume.Lines = std::max(40, QString::fromLocal8Bit(argv[1]).toInt());
-        g_readers = g_volume.Lines / 10;
-    }
-    g_strUserNo = QStringLiteral("B001");
-    benchOnEachEngine(QStringLiteral("firstread_bench"),
-        [&](const char *engine, const platform::ConnectSettings &settings) { run(engine, settings); });
-    return 0;
+    return benchsession::runProgram(
+        argc, argv, QStringLiteral("firstread_bench"),
+        [](const QString &n) {
+            g_volume.Lines = std::max(40, n.toInt());
+            g_readers = g_volume.Lines / 10;
+        },
+        run);
 }

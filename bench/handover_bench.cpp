@@ -9,6 +9,7 @@
 // PostgreSQL server that BenchEngines.h finds.
 
 #include "BenchEngines.h"
+#include "BenchSession.h"
 #include "BenchTiming.h"
 #include "CheckInBenchData.h"
 #include <QSqlError> // before the database header, which needs it complete
@@ -55,10 +56,7 @@ void fill()
 
 void report(const char *engine, const char *what, Spread &s, double limit)
 {
-    const double median = s.median(), slowest = s.slowest();
-    std::printf("%-10s %-48s median %7.1f ms, slowest %7.1f ms (limit %.0f ms) %s\n", engine, what, median,
-        slowest, limit, median < limit ? "ok" : "OVER");
-    std::fflush(stdout);
+    benchsession::report(engine, what, s, limit, 48);
 }
 
 TransSearchArgs placeAndYear(int tab)
@@ -76,18 +74,9 @@ TransSearchArgs placeAndYear(int tab)
 
 void run(const char *engine, const platform::ConnectSettings &s)
 {
-    const auto connect = [&] {
-        must(LIB_DB_ConnectTo(s) == 0, engine);
-        must(LIB_InitBaseData() == 0, "base data");
-        must(intInitMarcIdxPara() == 0, "index parameters");
-        subProbeMarcStorage();
-    };
-    connect();
-    QElapsedTimer t;
-    t.start();
-    benchFillUnsynced(s, connect, fill);
+    const double filled = benchsession::connectAndFill(engine, s, fill);
     std::printf("%-10s %d lines, %lld issues, %lld copies filled in %.1f s\n", engine, g_volume.Lines,
-        g_volume.issues(), g_volume.copies(), msSince(t) / 1000);
+        g_volume.issues(), g_volume.copies(), filled);
     must(intLoadCodeTables() == 0 && intInitQKBaseData() == 0, "code tables");
     g_intChkSearchPathCnt = 0;
 
@@ -160,24 +149,19 @@ void run(const char *engine, const platform::ConnectSettings &s)
     }
     const QByteArray what = QStringLiteral("hand over %1 copies in one command").arg(copies).toUtf8();
     report(engine, what.constData(), handover, 2000);
-    LIB_DB_Close();
-    delete g_objOraDB;
-    g_objOraDB = nullptr;
+    benchsession::close();
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    g_volume.Lines = argc > 1 ? std::max(200, QString::fromLocal8Bit(argv[1]).toInt()) : 5000;
+    g_volume.Lines = 5000;
     g_volume.IssuesPerLine = 12;
     g_volume.ReceivedIssues = 12;
     g_volume.PlacesPerSubscriber = 5;
     g_volume.Quota = 1;
-    g_strUserNo = QStringLiteral("B001");
-    benchOnEachEngine(QStringLiteral("handover_bench"),
-        [&](const char *engine, const platform::ConnectSettings &settings) { run(engine, settings); });
-    return 0;
+    return benchsession::runProgram(
+        argc, argv, QStringLiteral("handover_bench"),
+        [](const QString &n) { g_volume.Lines = std::max(200, n.toInt()); }, run);
 }

@@ -9,6 +9,7 @@
 // timing starts.
 
 #include "BenchEngines.h"
+#include "BenchSession.h"
 #include "BenchTiming.h"
 #include "CheckInBenchData.h"
 #include <QSqlError> // before the database header, which needs it complete
@@ -52,37 +53,21 @@ void timeOpening(const char *engine, frmNewDetail &d, const char *what, const st
         check();
         d.hide();
     }
-    const double median = spread.median(), slowest = spread.slowest();
-    std::printf("%-10s %-52s median %7.1f ms, slowest %7.1f ms (limit %.0f ms) %s\n", engine, what, median,
-        slowest, kLimitMs, median < kLimitMs ? "ok" : "OVER");
-    std::fflush(stdout);
+    benchsession::report(engine, what, spread, kLimitMs);
 }
 
 void run(const char *engine, const platform::ConnectSettings &s)
 {
-    const auto connect = [&] {
-        must(LIB_DB_ConnectTo(s) == 0, engine);
-        must(LIB_InitBaseData() == 0, "base data");
-        must(intInitMarcIdxPara() == 0, "index parameters");
-        subProbeMarcStorage();
-    };
-    connect();
     const int target = g_volume.Lines / 2;
-    QElapsedTimer t;
-    t.start();
-    benchFillUnsynced(s, connect, [&] {
-        exec(QStringLiteral("INSERT INTO publish_busi (publ_code, publ_name) VALUES ('P1', '邮局发行')"),
-            "distributor");
-        exec(
-            QStringLiteral("INSERT INTO publish_sort (publ_code, oper_type, sequence) VALUES ('P1', '1', 0)"),
-            "list");
+    const double filled = benchsession::connectAndFill(engine, s, [&] {
+        benchsession::addDistributor();
         fillCheckInVolume(g_volume);
         exec(QStringLiteral("UPDATE m_peri_chk_vol SET attachment='随刊光盘'||substr(peri_id,10,1) WHERE "
                             "substr(peri_id,9,1)='0'"),
             "attachments");
     });
     std::printf("%-10s %d lines, %lld expected issues, %lld copies filled in %.1f s\n", engine,
-        g_volume.Lines, g_volume.issues(), g_volume.copies(), msSince(t) / 1000);
+        g_volume.Lines, g_volume.issues(), g_volume.copies(), filled);
     must(intLoadCodeTables() == 0 && intInitQKBaseData() == 0, "code tables");
 
     frmNewDetail d;
@@ -111,21 +96,14 @@ void run(const char *engine, const platform::ConnectSettings &s)
         if (d.cmbPeriNo->count() != g_volume.IssuesPerLine + 1)
             qFatal("the new issue has %d positions", d.cmbPeriNo->count());
     });
-    LIB_DB_Close();
-    delete g_objOraDB;
-    g_objOraDB = nullptr;
+    benchsession::close();
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (argc > 1)
-        g_volume.Lines = std::max(10, QString::fromLocal8Bit(argv[1]).toInt());
-    g_strUserNo = QStringLiteral("B001");
-    benchOnEachEngine(QStringLiteral("issue_window_bench"),
-        [&](const char *engine, const platform::ConnectSettings &settings) { run(engine, settings); });
-    return 0;
+    return benchsession::runProgram(
+        argc, argv, QStringLiteral("issue_window_bench"),
+        [](const QString &n) { g_volume.Lines = std::max(10, n.toInt()); }, run);
 }

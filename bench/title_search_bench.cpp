@@ -10,6 +10,7 @@
 // five conditions, 500 + 500 hits, to its first page of ten rows.
 
 #include "BenchEngines.h"
+#include "BenchSession.h"
 #include <QSqlError> // before the database header, which needs it complete
 
 #include "catalog/frmCataAsordComp.h"
@@ -110,10 +111,7 @@ void exec(const QString &sql, const char *what)
 
 void fill()
 {
-    exec(QStringLiteral("insert into publish_busi (publ_code, publ_name) values ('P1', '邮局发行')"),
-        "distributor");
-    exec(QStringLiteral("insert into publish_sort (publ_code, oper_type, sequence) values ('P1', '1', 0)"),
-        "pick list");
+    benchsession::addDistributor();
     const QString iso = strMarcToIso(modelRecord());
     for (int y = 0; y < kRecords / kInCatalogue; ++y)
         exec(QStringLiteral("insert into peri_asord_cata (publ_code, publ_year_month) values ('P1', '%1')")
@@ -232,19 +230,10 @@ int treeRows(const QTreeWidget *tree)
 
 void run(const char *engine, const platform::ConnectSettings &s)
 {
-    const auto connect = [&] {
-        must(LIB_DB_ConnectTo(s) == 0, engine);
-        must(LIB_InitBaseData() == 0, "base data");
-        must(intInitMarcIdxPara() == 0, "index parameters");
-        subProbeMarcStorage();
-    };
-    connect();
-    QElapsedTimer t;
-    t.start();
-    benchFillUnsynced(s, connect, fill);
+    const double filled = benchsession::connectAndFill(engine, s, fill);
     std::fflush(stdout);
     std::printf("%-10s %d library and %d catalogue records, %d order items filled in %.1f s\n", engine,
-        kRecords, kRecords, kOrderItems, msSince(t) / 1000);
+        kRecords, kRecords, kOrderItems, filled);
     must(intLoadCodeTables() == 0 && intInitQKBaseData() == 0, "code tables");
     g_udtOrdSearchPath[0] = { QStringLiteral("01"), QStringLiteral("题名"), 0 };
     g_udtOrdSearchPath[1] = { QStringLiteral("02"), QStringLiteral("责任者"), 0 };
@@ -378,10 +367,5 @@ void run(const char *engine, const platform::ConnectSettings &s)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    g_strUserNo = QStringLiteral("B001");
-    benchOnEachEngine(QStringLiteral("title_search_bench"),
-        [&](const char *engine, const platform::ConnectSettings &settings) { run(engine, settings); });
-    return 0;
+    return benchsession::runProgram(argc, argv, QStringLiteral("title_search_bench"), nullptr, run);
 }

@@ -5,7 +5,7 @@
 // parameters dialog of a monthly and of a daily title, filled in as a worker fills it; and the
 // issue window on the title's January issue with its copies and its claims. Run it under an X
 // server (scripts/screenshot.sh).
-#include "../support/ScreenShotHome.h"
+#include "../support/ScreenShotRun.h"
 #include "checkin/frmNewBatch.h"
 #include "checkin/frmNewCheck.h"
 #include "checkin/frmNewConfig.h"
@@ -37,35 +37,9 @@
 
 #include <cstdio>
 
+using namespace screenshots;
+
 namespace {
-
-int fail(const char *what)
-{
-    std::fprintf(stderr, "screenshots: %s %s\n", what, qPrintable(g_strErrDesc));
-    return 1;
-}
-
-struct ShotTitle
-{
-    const char *no, *title, *issn, *label;
-};
-
-const ShotTitle kTitles[] = { { "2-251", "中国图书馆学报", "1001-8867", "G25/1" },
-    { "82-13", "中国科学. 数学", "1674-7216", "O1/12" }, { "2-434", "中国期刊研究", "1005-1805", "G23/3" },
-    { "4-120", "中国电机工程学报", "0258-8013", "TM/7" }, { "80-92", "中国机械工程", "1004-132X", "TH/2" } };
-
-QString q(const QString &v)
-{
-    return LIB_SqlStr(v);
-}
-
-bool run(const QString &sql)
-{
-    if (LIB_DB_Execute(sql) == 0)
-        return true;
-    std::fprintf(stderr, "%s\n", qPrintable(sql.left(200)));
-    return false;
-}
 
 bool addRows()
 {
@@ -75,47 +49,8 @@ bool addRows()
              "('102', '202601', '2025-11-30', 'SUPR', '1')" })
         if (!run(QString::fromUtf8(sql)))
             return false;
-    int n = 0;
-    for (const ShotTitle &t : kTitles) {
-        const QString rec = QString::number(++n).rightJustified(10, u'0');
-        MarcRecord m;
-        m.MarcType = "C";
-        m.DocType = "11";
-        m.Leader = "00000nas0 2200000   450 ";
-        intAddField(m, MakeField(QStringLiteral("001"), QString(), rec));
-        intAddField(m, MakeField(QStringLiteral("011"), QStringLiteral("  "), QStringLiteral("\x1f" "a") + QString::fromUtf8(t.issn)));
-        intAddField(m, MakeField(QStringLiteral("200"), QStringLiteral("1 "),
-                           QStringLiteral("\x1f" "a") + QString::fromUtf8(t.title) + QStringLiteral("\x1f" "f本刊编辑部编")));
-        intAddField(m, MakeField(QStringLiteral("210"), QStringLiteral("  "), QStringLiteral("\x1f" "a北京\x1f" "c科学出版社\x1f" "d2026")));
-        const QString no = QString::fromUtf8(t.no);
-        if (!run(QStringLiteral("INSERT INTO marc (marc_rec_no,marc_type,doc_type_code,marc_use_flag,lang_code,country_code,"
-                                "m_title,m_isbn,m_publisher,m_pub_year) VALUES (%1,'C','11','3','chi','CN',%2,%3,'科学出版社','2026')")
-                     .arg(q(rec), q(QString::fromUtf8(t.title)), q(QString::fromUtf8(t.issn))))
-            || !run(QStringLiteral("INSERT INTO marc_data (marc_rec_no,data_serial,marc01) VALUES (%1,1,%2)")
-                        .arg(q(rec), q(strMarcToIso(m))))
-            || !run(QStringLiteral("INSERT INTO marc_idx (marc_rec_no,marc_idx_grp,marc_data_code,marc_idx_cont) VALUES "
-                                   "(%1,'02','200a',%2),(%1,'05','011a',%3)")
-                        .arg(q(rec), q(QString::fromUtf8(t.title)), q(QString::fromUtf8(t.issn))))
-            || !run(QStringLiteral("INSERT INTO m_peri_ord_detl (publ_code,peri_ord_year,asord_no,marc_rec_no,peri_ord_qty,"
-                                   "ord_flag,new_ord_flag,end_ord_flag,get_mode_code,carrier_code,publ_freq,money_code,"
-                                   "peri_price,peri_total_price,aslack_ysno,qty_of_year,remark) VALUES ('102','202601',%1,%2,3,'1','1','0',"
-                                   "'01','001','f','01',40,480,'1',12,'全年')")
-                        .arg(q(no), q(rec))))
-            return false;
-        for (const char *loc : { "01", "02" })
-            if (!run(QStringLiteral("INSERT INTO m_sub_ord_lst (publ_code,peri_ord_year,asord_no,location,sub_peri_qty,chk_stat) "
-                                    "VALUES ('102','202601',%1,'%2',%3,'1')")
-                         .arg(q(no), QLatin1String(loc), loc[1] == '1' ? QStringLiteral("2") : QStringLiteral("1")))
-                || !run(QStringLiteral("INSERT INTO m_peri_chk_cfg (publ_code,peri_ord_year,asord_no,location,finish_flag) "
-                                       "VALUES ('102','202601',%1,'%2','1')")
-                            .arg(q(no), QLatin1String(loc))))
-                return false;
-        if (!run(QStringLiteral("INSERT INTO m_peri_ord_dist_lst (publ_code,peri_ord_year,asord_no,location,dist_loca,"
-                                "dist_qty,label) VALUES ('102','202601',%1,'01','01',1,%2),('102','202601',%1,'01','02',1,%2),"
-                                "('102','202601',%1,'02','02',1,%2)")
-                     .arg(q(no), q(QString::fromUtf8(t.label)))))
-            return false;
-    }
+    if (!addSentTitles())
+        return false;
     // the monthly title's first subscriber is paid from two funds
     for (const char *sql : { "INSERT INTO fund_src_code (fund_src_code, fund_src_name, code_use_flag) VALUES ('F1', '中央财政拨款', '1')",
              "INSERT INTO fund_src_code (fund_src_code, fund_src_name, code_use_flag) VALUES ('F2', '学校自筹', '1')",
@@ -156,40 +91,19 @@ bool addRows()
     return true;
 }
 
-// Names the locations 01 and 02 and reads the location lists again.
-bool shotLocations()
-{
-    for (const char *sql : { "DELETE FROM location_lst WHERE location IN ('01', '02')",
-             "INSERT INTO location_lst (location, location_name) VALUES ('01', '总馆'), ('02', '现刊阅览室')" })
-        if (!run(QString::fromUtf8(sql)))
-            return false;
-    return intLoadCodeTables() == 0 && subLoadLocaList(-1) == 0;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("连续出版物"));
-    QApplication::setWindowIcon(Pictures::appIcon());
-    if (argc < 2 || qEnvironmentVariableIsEmpty("SERIALS_HOME"))
-        return fail("usage: SERIALS_HOME=<new folder> checkin_screenshots <output folder>");
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    if (!LIB_WriteScreenShotHome(qEnvironmentVariable("SERIALS_HOME")))
-        return fail("cannot write the settings file");
-    platform::MessageBoxAnswerer answerer;
-    LIB_StartUp(QString());
-    if (!addRows())
-        return fail("cannot add the rows of the screenshots");
+    ScreenShotRun shots(argc, argv);
+    if (const int rc = shots.start("checkin_screenshots", addRows))
+        return rc;
+    const QDir &out = shots.out();
     g_strUserNo = QStringLiteral("SUPR");
     // the two locations by name, also as the subscriber editor's list
-    if (!shotLocations())
+    if (!nameLocations())
         return fail("cannot name the locations");
-    g_udtChkSearchPath[0] = { QStringLiteral("02"), QStringLiteral("刊名"), 0 };
-    g_udtChkSearchPath[1] = { QStringLiteral("05"), QStringLiteral("ISSN"), 0 };
-    g_udtChkSearchPath[2] = { QStringLiteral("99"), QStringLiteral("征订号"), 0 };
-    g_intChkSearchPathCnt = 3;
+    useCheckInSearchPaths();
 
     auto *w = new frmNewCheck;
     if (w->intLoad() != 0)
@@ -260,8 +174,8 @@ int main(int argc, char **argv)
         detail.m_strAsordNo = QStringLiteral("2-251");
         detail.m_strLocaCode = QStringLiteral("01");
         detail.m_strPeriId = QStringLiteral("0000000001");
-        detail.m_strTitle = QString::fromUtf8(kTitles[0].title);
-        detail.m_strIssn = QString::fromUtf8(kTitles[0].issn);
+        detail.m_strTitle = QString::fromUtf8(kShotTitles[0].title);
+        detail.m_strIssn = QString::fromUtf8(kShotTitles[0].issn);
         detail.m_strMarcRecNo = QStringLiteral("0000000001");
         detail.Form_Load();
         detail.show();
@@ -364,8 +278,7 @@ int main(int argc, char **argv)
         if (!LIB_SaveScreenShot(&merge, out.filePath(QStringLiteral("frmNewMarcSame.png"))))
             ++failed;
     }
-    if (!answerer.texts().isEmpty())
-        std::fprintf(stderr, "boxes: %s\n", qPrintable(answerer.texts().join(u'|')));
+    shots.reportBoxes();
     delete w;
     return failed;
 }

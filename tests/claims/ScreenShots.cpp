@@ -3,7 +3,7 @@
 // subscribers, a few claims made, and saves into the folder given as the first argument the
 // window listing every missing issue of the supplier. Run it under an X server
 // (scripts/screenshot.sh).
-#include "../support/ScreenShotHome.h"
+#include "../support/ScreenShotRun.h"
 #include "claims/frmNewAskLack.h"
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorState.h"
@@ -25,35 +25,9 @@
 
 #include <cstdio>
 
+using namespace screenshots;
+
 namespace {
-
-int fail(const char *what)
-{
-    std::fprintf(stderr, "screenshots: %s %s\n", what, qPrintable(g_strErrDesc));
-    return 1;
-}
-
-struct ShotTitle
-{
-    const char *no, *title, *issn, *label;
-};
-
-const ShotTitle kTitles[] = { { "2-251", "中国图书馆学报", "1001-8867", "G25/1" },
-    { "82-13", "中国科学. 数学", "1674-7216", "O1/12" }, { "2-434", "中国期刊研究", "1005-1805", "G23/3" },
-    { "4-120", "中国电机工程学报", "0258-8013", "TM/7" }, { "80-92", "中国机械工程", "1004-132X", "TH/2" } };
-
-QString q(const QString &v)
-{
-    return LIB_SqlStr(v);
-}
-
-bool run(const QString &sql)
-{
-    if (LIB_DB_Execute(sql) == 0)
-        return true;
-    std::fprintf(stderr, "%s\n", qPrintable(sql.left(200)));
-    return false;
-}
 
 bool addRows()
 {
@@ -65,74 +39,11 @@ bool addRows()
              "('102', '202601', '2025-11-30', 'SUPR', '1')" })
         if (!run(QString::fromUtf8(sql)))
             return false;
-    int n = 0;
-    for (const ShotTitle &t : kTitles) {
-        const QString rec = QString::number(++n).rightJustified(10, u'0');
-        MarcRecord m;
-        m.MarcType = "C";
-        m.DocType = "11";
-        m.Leader = "00000nas0 2200000   450 ";
-        intAddField(m, MakeField(QStringLiteral("001"), QString(), rec));
-        intAddField(m,
-            MakeField(QStringLiteral("011"), QStringLiteral("  "),
-                QStringLiteral("\x1f"
-                               "a")
-                    + QString::fromUtf8(t.issn)));
-        intAddField(m,
-            MakeField(QStringLiteral("200"), QStringLiteral("1 "),
-                QStringLiteral("\x1f"
-                               "a")
-                    + QString::fromUtf8(t.title)
-                    + QStringLiteral("\x1f"
-                                     "f本刊编辑部编")));
-        intAddField(m,
-            MakeField(QStringLiteral("210"), QStringLiteral("  "),
-                QStringLiteral("\x1f"
-                               "a北京\x1f"
-                               "c科学出版社\x1f"
-                               "d2026")));
-        const QString no = QString::fromUtf8(t.no);
-        if (!run(QStringLiteral(
-                "INSERT INTO marc (marc_rec_no,marc_type,doc_type_code,marc_use_flag,lang_code,country_code,"
-                "m_title,m_isbn,m_publisher,m_pub_year) VALUES "
-                "(%1,'C','11','3','chi','CN',%2,%3,'科学出版社','2026')")
-                     .arg(q(rec), q(QString::fromUtf8(t.title)), q(QString::fromUtf8(t.issn))))
-            || !run(QStringLiteral("INSERT INTO marc_data (marc_rec_no,data_serial,marc01) VALUES (%1,1,%2)")
-                        .arg(q(rec), q(strMarcToIso(m))))
-            || !run(QStringLiteral(
-                "INSERT INTO marc_idx (marc_rec_no,marc_idx_grp,marc_data_code,marc_idx_cont) VALUES "
-                "(%1,'02','200a',%2),(%1,'05','011a',%3)")
-                        .arg(q(rec), q(QString::fromUtf8(t.title)), q(QString::fromUtf8(t.issn))))
-            || !run(QStringLiteral(
-                "INSERT INTO m_peri_ord_detl (publ_code,peri_ord_year,asord_no,marc_rec_no,peri_ord_qty,"
-                "ord_flag,new_ord_flag,end_ord_flag,get_mode_code,carrier_code,publ_freq,money_code,"
-                "peri_price,peri_total_price,aslack_ysno,qty_of_year,remark) VALUES "
-                "('102','202601',%1,%2,3,'1','1','0',"
-                "'01','001','f','01',40,480,'1',12,'全年')")
-                        .arg(q(no), q(rec))))
-            return false;
-        for (const char *loc : { "01", "02" })
-            if (!run(QStringLiteral("INSERT INTO m_sub_ord_lst "
-                                    "(publ_code,peri_ord_year,asord_no,location,sub_peri_qty,chk_stat) "
-                                    "VALUES ('102','202601',%1,'%2',%3,'1')")
-                         .arg(q(no), QLatin1String(loc),
-                             loc[1] == '1' ? QStringLiteral("2") : QStringLiteral("1")))
-                || !run(QStringLiteral(
-                    "INSERT INTO m_peri_chk_cfg (publ_code,peri_ord_year,asord_no,location,finish_flag) "
-                    "VALUES ('102','202601',%1,'%2','1')")
-                            .arg(q(no), QLatin1String(loc))))
-                return false;
-        if (!run(QStringLiteral(
-                "INSERT INTO m_peri_ord_dist_lst (publ_code,peri_ord_year,asord_no,location,dist_loca,"
-                "dist_qty,label) VALUES "
-                "('102','202601',%1,'01','01',1,%2),('102','202601',%1,'01','02',1,%2),"
-                "('102','202601',%1,'02','02',1,%2)")
-                     .arg(q(no), q(QString::fromUtf8(t.label)))))
-            return false;
-    }
+    if (!addSentTitles())
+        return false;
     // twelve monthly issues per title, January to June received by subscriber 01
     int id = 0;
-    for (const ShotTitle &t : kTitles)
+    for (const ShotTitle &t : shotTitles())
         for (int m = 1; m <= 12; ++m) {
             const QString peri = QString::number(++id).rightJustified(10, u'0');
             const QString month = QString::number(m).rightJustified(2, u'0');
@@ -165,28 +76,20 @@ bool addRows()
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("连续出版物"));
-    QApplication::setWindowIcon(Pictures::appIcon());
-    if (argc < 2 || qEnvironmentVariableIsEmpty("SERIALS_HOME"))
-        return fail("usage: SERIALS_HOME=<new folder> claims_screenshots <output folder>");
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    if (!LIB_WriteScreenShotHome(qEnvironmentVariable("SERIALS_HOME")))
-        return fail("cannot write the settings file");
-    platform::MessageBoxAnswerer answerer;
-    LIB_StartUp(QString());
-    if (!addRows()
-        || !run(QStringLiteral(
-            "INSERT INTO location_lst (location, location_name, location_property, short_loca_name, "
-            "loca_use) VALUES ('01', '总馆期刊阅览室', '1', '总馆', '1'), ('02', '分馆阅览室', '1', "
-            "'分馆', '1')"))
-        || intLoadCodeTables() != 0 || intInitQKBaseData() != 0)
-        return fail("cannot add the rows of the screenshots");
+    ScreenShotRun shots(argc, argv);
+    const auto rows = [] {
+        return addRows()
+            && run(QStringLiteral(
+                "INSERT INTO location_lst (location, location_name, location_property, short_loca_name, "
+                "loca_use) VALUES ('01', '总馆期刊阅览室', '1', '总馆', '1'), ('02', '分馆阅览室', '1', "
+                "'分馆', '1')"))
+            && intLoadCodeTables() == 0 && intInitQKBaseData() == 0;
+    };
+    if (const int rc = shots.start("claims_screenshots", rows))
+        return rc;
+    const QDir &out = shots.out();
     g_strUserNo = QStringLiteral("SUPR");
-    g_udtChkSearchPath[0] = { QStringLiteral("02"), QStringLiteral("刊名"), 0 };
-    g_udtChkSearchPath[1] = { QStringLiteral("05"), QStringLiteral("ISSN"), 0 };
-    g_udtChkSearchPath[2] = { QStringLiteral("99"), QStringLiteral("征订号"), 0 };
-    g_intChkSearchPathCnt = 3;
+    useCheckInSearchPaths();
 
     auto *w = new frmNewAskLack;
     if (w->intLoad() != 0)
@@ -208,8 +111,7 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
     if (!LIB_SaveScreenShot(w, out.filePath(QStringLiteral("frmNewAskLack_right.png"))))
         ++failed;
-    if (!answerer.texts().isEmpty())
-        std::fprintf(stderr, "boxes: %s\n", qPrintable(answerer.texts().join(u'|')));
+    shots.reportBoxes();
     delete w;
     return failed;
 }

@@ -2,7 +2,7 @@
 // two priority readers' lists, a monthly title's issues received and some notified, and saves
 // into the folder given as the first argument the frame with the tree, a reader's titles and
 // the first title's issues. Run it under an X server (scripts/screenshot.sh).
-#include "../support/ScreenShotHome.h"
+#include "../support/ScreenShotRun.h"
 #include "firstread/frmFirstReadDetail.h"
 #include "firstread/frmFirstReadList.h"
 #include "firstread/frmFirstReadTree.h"
@@ -22,34 +22,9 @@
 
 #include <cstdio>
 
+using namespace screenshots;
+
 namespace {
-
-int fail(const char *what)
-{
-    std::fprintf(stderr, "screenshots: %s %s\n", what, qPrintable(g_strErrDesc));
-    return 1;
-}
-
-struct ShotTitle
-{
-    const char *no, *title, *issn;
-};
-
-const ShotTitle kTitles[] = { { "2-251", "中国图书馆学报", "1001-8867" },
-    { "82-13", "中国科学. 数学", "1674-7216" }, { "2-434", "中国期刊研究", "1005-1805" } };
-
-QString q(const QString &v)
-{
-    return LIB_SqlStr(v);
-}
-
-bool run(const QString &sql)
-{
-    if (LIB_DB_Execute(sql) == 0)
-        return true;
-    std::fprintf(stderr, "%s\n", qPrintable(sql.left(200)));
-    return false;
-}
 
 bool addRows()
 {
@@ -69,14 +44,10 @@ bool addRows()
         if (!run(QString::fromUtf8(sql)))
             return false;
     int n = 0;
-    for (const ShotTitle &t : kTitles) {
+    for (const ShotTitle &t : shotTitles(3)) {
         const QString rec = QString::number(++n).rightJustified(10, u'0');
         const QString no = QString::fromUtf8(t.no);
-        if (!run(QStringLiteral(
-                "INSERT INTO marc (marc_rec_no,marc_type,doc_type_code,marc_use_flag,lang_code,country_code,"
-                "m_title,m_isbn,m_publisher,m_pub_year) VALUES "
-                "(%1,'C','11','3','chi','CN',%2,%3,'科学出版社','2026')")
-                     .arg(q(rec), q(QString::fromUtf8(t.title)), q(QString::fromUtf8(t.issn))))
+        if (!addTitleRow(rec, t)
             || !run(QStringLiteral(
                 "INSERT INTO m_peri_ord_detl (publ_code,peri_ord_year,asord_no,marc_rec_no,peri_ord_qty,"
                 "ord_flag,new_ord_flag,end_ord_flag,get_mode_code,carrier_code) VALUES "
@@ -126,25 +97,14 @@ bool addRows()
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("连续出版物"));
-    QApplication::setWindowIcon(Pictures::appIcon());
-    if (argc < 2 || qEnvironmentVariableIsEmpty("SERIALS_HOME"))
-        return fail("usage: SERIALS_HOME=<new folder> firstread_screenshots <output folder>");
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    if (!LIB_WriteScreenShotHome(qEnvironmentVariable("SERIALS_HOME")))
-        return fail("cannot write the settings file");
-    platform::MessageBoxAnswerer answerer;
-    LIB_StartUp(QString());
-    if (!addRows())
-        return fail("cannot add the rows of the screenshots");
+    ScreenShotRun shots(argc, argv);
+    if (const int rc = shots.start("firstread_screenshots", addRows))
+        return rc;
+    const QDir &out = shots.out();
     if (intLoadCodeTables() != 0 || intLoadPublisher(QStringLiteral("-1")) != 0)
         return fail("cannot load the code tables");
     g_strUserNo = QStringLiteral("SUPR");
-    g_udtChkSearchPath[0] = { QStringLiteral("02"), QStringLiteral("刊名"), 0 };
-    g_udtChkSearchPath[1] = { QStringLiteral("05"), QStringLiteral("ISSN"), 0 };
-    g_udtChkSearchPath[2] = { QStringLiteral("99"), QStringLiteral("征订号"), 0 };
-    g_intChkSearchPathCnt = 3;
+    useCheckInSearchPaths();
 
     auto *w = new frmFirstReadList;
     w->resize(1260, 760);
@@ -163,8 +123,7 @@ int main(int argc, char **argv)
     int failed = 0;
     if (!LIB_SaveScreenShot(w, out.filePath(QStringLiteral("frmFirstReadList.png"))))
         ++failed;
-    if (!answerer.texts().isEmpty())
-        std::fprintf(stderr, "boxes: %s\n", qPrintable(answerer.texts().join(u'|')));
+    shots.reportBoxes();
     delete w;
     return failed;
 }

@@ -3,7 +3,7 @@
 // saves into the folder given as the first argument: the copies waiting on the first tab
 // with two rows ticked, and the copies handed over on the second. Run it under an X server
 // (scripts/screenshot.sh).
-#include "../support/ScreenShotHome.h"
+#include "../support/ScreenShotRun.h"
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
@@ -22,34 +22,9 @@
 
 #include <cstdio>
 
+using namespace screenshots;
+
 namespace {
-
-int fail(const char *what)
-{
-    std::fprintf(stderr, "screenshots: %s %s\n", what, qPrintable(g_strErrDesc));
-    return 1;
-}
-
-struct ShotTitle
-{
-    const char *no, *title, *issn, *label;
-};
-
-const ShotTitle kTitles[] = { { "2-251", "中国图书馆学报", "1001-8867", "G25/1" },
-    { "82-13", "中国科学. 数学", "1674-7216", "O1/12" }, { "2-434", "中国期刊研究", "1005-1805", "G23/3" } };
-
-QString q(const QString &v)
-{
-    return LIB_SqlStr(v);
-}
-
-bool run(const QString &sql)
-{
-    if (LIB_DB_Execute(sql) == 0)
-        return true;
-    std::fprintf(stderr, "%s\n", qPrintable(sql.left(200)));
-    return false;
-}
 
 bool addRows()
 {
@@ -61,14 +36,10 @@ bool addRows()
         if (!run(QString::fromUtf8(sql)))
             return false;
     int n = 0, issue = 0;
-    for (const ShotTitle &t : kTitles) {
+    for (const ShotTitle &t : shotTitles(3)) {
         const QString rec = QString::number(++n).rightJustified(10, u'0');
         const QString no = QString::fromUtf8(t.no);
-        if (!run(QStringLiteral(
-                "INSERT INTO marc (marc_rec_no,marc_type,doc_type_code,marc_use_flag,lang_code,"
-                "country_code,m_title,m_isbn,m_publisher,m_pub_year) VALUES (%1,'C','11','3','chi','CN',"
-                "%2,%3,'科学出版社','2026')")
-                     .arg(q(rec), q(QString::fromUtf8(t.title)), q(QString::fromUtf8(t.issn))))
+        if (!addTitleRow(rec, t)
             || !run(
                 QStringLiteral("INSERT INTO m_peri_ord_detl (publ_code,peri_ord_year,asord_no,marc_rec_no,"
                                "peri_ord_qty,ord_flag,new_ord_flag,end_ord_flag,kind_no,fmt_asord_no) VALUES "
@@ -111,36 +82,17 @@ bool addRows()
     return true;
 }
 
-// Names the locations 01 and 02 and reads the location lists again.
-bool shotLocations()
-{
-    for (const char *sql : { "DELETE FROM location_lst WHERE location IN ('01', '02')",
-             "INSERT INTO location_lst (location, location_name) VALUES ('01', '总馆'), ('02', "
-             "'现刊阅览室')" })
-        if (!run(QString::fromUtf8(sql)))
-            return false;
-    return intLoadCodeTables() == 0 && subLoadLocaList(-1) == 0;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("连续出版物"));
-    QApplication::setWindowIcon(Pictures::appIcon());
-    if (argc < 2 || qEnvironmentVariableIsEmpty("SERIALS_HOME"))
-        return fail("usage: SERIALS_HOME=<new folder> handover_screenshots <output folder>");
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    if (!LIB_WriteScreenShotHome(qEnvironmentVariable("SERIALS_HOME")))
-        return fail("cannot write the settings file");
-    platform::MessageBoxAnswerer answerer;
-    LIB_StartUp(QString());
-    if (!addRows())
-        return fail("cannot add the rows of the screenshots");
+    ScreenShotRun shots(argc, argv);
+    if (const int rc = shots.start("handover_screenshots", addRows))
+        return rc;
+    const QDir &out = shots.out();
     g_strUserNo = QStringLiteral("SUPR");
     // the two locations by name, also as the subscriber editor's list
-    if (!shotLocations())
+    if (!nameLocations())
         return fail("cannot name the locations");
 
     auto *w = new frmNewTrans;
@@ -160,8 +112,7 @@ int main(int argc, char **argv)
     w->subSearchTrans();
     if (!LIB_SaveScreenShot(w, out.filePath(QStringLiteral("frmNewTrans_handed.png"))))
         ++failed;
-    if (!answerer.texts().isEmpty())
-        std::fprintf(stderr, "boxes: %s\n", qPrintable(answerer.texts().join(u'|')));
+    shots.reportBoxes();
     delete w;
     return failed;
 }

@@ -9,7 +9,7 @@
 // search's result, the catalogue comparison with its result, the order mail filled in and
 // the place picker. Run it under an X server
 // (scripts/screenshot.sh).
-#include "../support/ScreenShotHome.h"
+#include "../support/ScreenShotRun.h"
 #include "foundation/AcqCodes.h"
 #include "foundation/CodeTables.h"
 #include "foundation/DataForm.h"
@@ -834,21 +834,16 @@ int mailAndPickShots(const QDir &out)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("连续出版物"));
-    QApplication::setWindowIcon(Pictures::appIcon());
-    if (argc < 2 || qEnvironmentVariableIsEmpty("SERIALS_HOME"))
-        return fail("usage: SERIALS_HOME=<new folder> ordering_screenshots <output folder>");
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    const QString home = qEnvironmentVariable("SERIALS_HOME");
-    if (!LIB_WriteScreenShotHome(home))
-        return fail("cannot write the settings file");
-
-    platform::MessageBoxAnswerer answerer;
-    LIB_StartUp(QString());
-    for (const char *sql : kRows)
-        if (LIB_DB_Execute(QString::fromUtf8(sql)) != 0)
-            return fail("cannot add the rows of the screenshots");
+    screenshots::ScreenShotRun shots(argc, argv);
+    const auto rows = [] {
+        for (const char *sql : kRows)
+            if (LIB_DB_Execute(QString::fromUtf8(sql)) != 0)
+                return false;
+        return true;
+    };
+    if (const int rc = shots.start("ordering_screenshots", rows))
+        return rc;
+    const QDir &out = shots.out();
     if (!addItems())
         return fail("cannot add the order items");
     g_strUserNo = QStringLiteral("SUPR");
@@ -907,8 +902,7 @@ int main(int argc, char **argv)
     failed += renewShot(w, out);
     failed += compareShots(w, out);
     failed += mailAndPickShots(out);
-    if (!answerer.texts().isEmpty())
-        std::fprintf(stderr, "boxes: %s\n", qPrintable(answerer.texts().join(u'|')));
+    shots.reportBoxes();
     delete w;
     return failed;
 }
