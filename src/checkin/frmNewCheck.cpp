@@ -521,12 +521,5 @@ void frmNewCheck::subOpenIssueWindow(int type, int col, int row)
 
 void LIB_RegisterCheckInWindow()
 {
-    LIB_RegisterFeatureWindow(QStringLiteral("frmNewCheck"), []() -> QWidget * {
-        auto *w = new frmNewCheck;
-        if (w->intLoad() != 0) {
-            delete w;
-            return nullptr;
-        }
-        return w;
-    });
+    LIB_RegisterLoadingWindow<frmNewCheck>(QStringLiteral("frmNewCheck"));
 }

@@ -472,12 +472,5 @@ void frmNewAskLack::cmdSendMail_Click()
 
 void LIB_RegisterClaimsWindow()
 {
-    LIB_RegisterFeatureWindow(QStringLiteral("frmNewAskLack"), []() -> QWidget * {
-        auto *w = new frmNewAskLack;
-        if (w->intLoad() != 0) {
-            delete w;
-            return nullptr;
-        }
-        return w;
-    });
+    LIB_RegisterLoadingWindow<frmNewAskLack>(QStringLiteral("frmNewAskLack"));
 }

@@ -385,12 +385,5 @@ void frmNewTrans::setRowCountCell()
 
 void LIB_RegisterHandoverWindow()
 {
-    LIB_RegisterFeatureWindow(QStringLiteral("frmNewTrans"), []() -> QWidget * {
-        auto *w = new frmNewTrans;
-        if (w->intLoad() != 0) {
-            delete w;
-            return nullptr;
-        }
-        return w;
-    });
+    LIB_RegisterLoadingWindow<frmNewTrans>(QStringLiteral("frmNewTrans"));
 }

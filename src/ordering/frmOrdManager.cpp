@@ -371,12 +371,5 @@ void frmOrdManager::onDocumentClosed(DockDocument *document)
 
 void LIB_RegisterOrderWindow()
 {
-    LIB_RegisterFeatureWindow(QStringLiteral("frmOrdManager"), []() -> QWidget * {
-        auto *w = new frmOrdManager;
-        if (w->intLoad() != 0) {
-            delete w;
-            return nullptr;
-        }
-        return w;
-    });
+    LIB_RegisterLoadingWindow<frmOrdManager>(QStringLiteral("frmOrdManager"));
 }

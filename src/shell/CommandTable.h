@@ -44,6 +44,19 @@ using FeatureFactory = std::function<QWidget *()>;
 
 // Makes a feature window available under its name; an empty factory takes it away again.
 void LIB_RegisterFeatureWindow(const QString &window, FeatureFactory factory);
+// Registers a window class whose intLoad() reads what it shows before it is docked: a load
+// that fails (non-zero) gives no window, its failure left pending.
+template <typename Window> void LIB_RegisterLoadingWindow(const QString &window)
+{
+    LIB_RegisterFeatureWindow(window, []() -> QWidget * {
+        auto *w = new Window;
+        if (w->intLoad() != 0) {
+            delete w;
+            return nullptr;
+        }
+        return w;
+    });
+}
 bool LIB_FeatureWindowBuilt(const QString &window);
 // The window's one shared instance, or nullptr when none is loaded.
 QWidget *LIB_FeatureInstance(const QString &window);
