@@ -4,10 +4,12 @@
 #include "checkin/ClaimRule.h"
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorState.h"
+#include "foundation/LibDb.h"
 #include "foundation/MailQueue.h"
 #include "foundation/QKBaseData.h"
 #include "foundation/SearchPatterns.h"
 #include "foundation/TextHelpers.h"
+#include "platform/Database.h"
 #include "printing/PrintTable.h"
 
 #include <QDir>
@@ -52,36 +54,53 @@ enum SqlCol {
 // Columns of the not-checked-in statement.
 enum UncheckedCol { uPublCode, uLocation, uOrdYear, uAsordNo, uTitle, uIssn, uMarcNo, uFreq, uPrice };
 
-// The conditions of the options shared by both searches; `line` is the alias of the table
-// that holds the order line key, `loca` that of the subscriber.
-QString optionConditions(
-    const LackSearchArgs &args, const QString &line, const QString &item, const QString &loca)
+// The batches of a year: those that begin with its four digits. PostgreSQL estimates a
+// prefix pattern from its statistics (it takes a function of the column for a rare value and
+// plans loops for what are a year's rows). SQLite turns a prefix pattern into a range of the
+// column and, through the line key, into a range of the subscribers' key, which it then reads
+// for every issue; the first characters compared it cannot look up by.
+QString yearCondition(const QString &line, const QString &year)
+{
+    if (g_objOraDB && g_objOraDB->engine() == platform::Engine::PostgreSQL)
+        return QStringLiteral(" AND %1.peri_ord_year LIKE %2 ESCAPE '!'")
+            .arg(line, q(LIB_LikePrefixPattern(year)));
+    return QStringLiteral(" AND substr(%1.peri_ord_year,1,%2)=%3").arg(line).arg(year.size()).arg(q(year));
+}
+
+// The conditions that an order line and subscriber of a year's batches satisfy: supplier,
+// year, subscriber and a subscription number typed on path "99". `line` is the alias of
+// a table that holds the order line key, `loca` that of the subscriber.
+QString lineConditions(const LackSearchArgs &args, const QString &line, const QString &loca)
 {
     QString sql;
     if (!args.PublCode.isEmpty())
         sql += QStringLiteral(" AND %1.publ_code=%2").arg(line, q(args.PublCode));
+    if (!args.Year.isEmpty())
+        sql += yearCondition(line, args.Year);
+    if (!args.Location.isEmpty())
+        sql += QStringLiteral(" AND %1.location=%2").arg(loca, q(args.Location));
+    if (!args.Key.isEmpty() && args.PathCode == kSubNumberPath)
+        sql += QStringLiteral(" AND %1.asord_no=%2").arg(line, q(args.Key));
+    return sql;
+}
+
+// The conditions of the options shared by both searches: those of the line and subscriber,
+// the claim date of show type 0, and those of the order item (`item`) and its record (m).
+QString optionConditions(
+    const LackSearchArgs &args, const QString &line, const QString &item, const QString &loca)
+{
+    QString sql = lineConditions(args, line, loca);
     if (args.ShowType == kShowDue && !args.Today.isEmpty())
         sql += QStringLiteral(" AND a.aslack_date<%1").arg(q(args.Today));
     if (!args.DocType.isEmpty())
         sql += QStringLiteral(" AND m.doc_type_code=") + q(args.DocType);
     if (!args.GetMode.isEmpty())
         sql += QStringLiteral(" AND %1.get_mode_code=%2").arg(item, q(args.GetMode));
-    // The year list holds the first four characters of the batches; compared through substr,
-    // the year does not lead SQLite to look subscribers up by a range of batches in place of
-    // their whole order-line key.
-    if (!args.Year.isEmpty())
-        sql += QStringLiteral(" AND substr(%1.peri_ord_year,1,4)=%2").arg(line, q(args.Year));
-    if (!args.Location.isEmpty())
-        sql += QStringLiteral(" AND %1.location=%2").arg(loca, q(args.Location));
-    if (!args.Key.isEmpty()) {
-        if (args.PathCode == kSubNumberPath)
-            sql += QStringLiteral(" AND %1.asord_no=%2").arg(line, q(args.Key));
-        else
-            sql += QStringLiteral(
-                " AND m.marc_rec_no IN (SELECT marc_rec_no FROM marc_idx WHERE marc_idx_grp=%1 AND "
-                "marc_idx_cont LIKE %2 ESCAPE '!')")
-                       .arg(q(args.PathCode), q(LIB_LikePrefixPattern(args.Key)));
-    }
+    if (!args.Key.isEmpty() && args.PathCode != kSubNumberPath)
+        sql += QStringLiteral(
+            " AND m.marc_rec_no IN (SELECT marc_rec_no FROM marc_idx WHERE marc_idx_grp=%1 AND "
+            "marc_idx_cont LIKE %2 ESCAPE '!')")
+                   .arg(q(args.PathCode), q(LIB_LikePrefixPattern(args.Key)));
     return sql;
 }
 
@@ -172,41 +191,43 @@ QString strLackSearchRefusal(
     return key.isEmpty() ? QStringLiteral("EBM003") : QString();
 }
 
+// The received copies are the stored count of each issue and subscriber (m_peri_item_qty,
+// kept by the copies' triggers), so the statement reads one number per issue and subscriber
+// of the year; the claims and the shelf marks are grouped once and joined to the rows that
+// still miss copies.
 QString LIB_LackSearchSql(const LackSearchArgs &args)
 {
-    QString inner = QStringLiteral(
+    QString sql = QStringLiteral(
         "SELECT a.peri_id, a.publ_code, c.location, a.peri_ord_year, a.asord_no, m.m_title, m.m_isbn, "
-        "a.publ_year, "
-        "a.cover_vol, a.cover_issue, a.expect_date, COALESCE(c.sub_peri_qty,0) AS sub_peri_qty, "
+        "a.publ_year, a.cover_vol, a.cover_issue, a.expect_date, COALESCE(c.sub_peri_qty,0) AS sub_peri_qty, "
         "COALESCE(b.aslack_second,0) AS aslack_second, COALESCE(b.aslack_third,0) AS aslack_third, "
-        "m.marc_rec_no, "
-        "b.publ_freq, a.peri_no, COALESCE(b.peri_price,0) AS peri_price, a.remark, "
-        "(SELECT COUNT(*) FROM m_peri_item i WHERE i.peri_id=a.peri_id AND i.location=c.location) AS "
-        "received, "
-        "(SELECT COUNT(*) FROM m_aslack_rec r WHERE r.peri_id=a.peri_id AND r.location=c.location) AS "
-        "claims, "
-        "(SELECT MAX(r.aslack_detl_date) FROM m_aslack_rec r WHERE r.peri_id=a.peri_id AND "
-        "r.location=c.location) "
-        "AS last_claim "
-        "FROM m_peri_chk_vol a JOIN m_peri_ord_detl b ON b.publ_code=a.publ_code AND "
-        "b.peri_ord_year=a.peri_ord_year "
-        "AND b.asord_no=a.asord_no JOIN m_sub_ord_lst c ON c.publ_code=a.publ_code AND "
-        "c.peri_ord_year=a.peri_ord_year "
-        "AND c.asord_no=a.asord_no JOIN marc m ON m.marc_rec_no=b.marc_rec_no "
-        "WHERE b.aslack_ysno='1' AND a.finish_flag='0'");
-    inner += optionConditions(args, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"));
+        "m.marc_rec_no, b.publ_freq, a.peri_no, COALESCE(b.peri_price,0) AS peri_price, a.remark, "
+        "COALESCE(n.item_qty,0) AS received, COALESCE(k.claims,0) AS claims, k.last_claim, s.shelf "
+        "FROM m_peri_chk_vol a JOIN m_sub_ord_lst c ON c.publ_code=a.publ_code AND "
+        "c.peri_ord_year=a.peri_ord_year AND c.asord_no=a.asord_no "
+        "LEFT JOIN m_peri_item_qty n ON n.peri_id=a.peri_id AND n.location=c.location "
+        "JOIN m_peri_ord_detl b ON b.publ_code=a.publ_code AND b.peri_ord_year=a.peri_ord_year AND "
+        "b.asord_no=a.asord_no JOIN marc m ON m.marc_rec_no=b.marc_rec_no "
+        "LEFT JOIN (SELECT r.peri_id, r.location, COUNT(*) AS claims, MAX(r.aslack_detl_date) AS last_claim "
+        "FROM m_aslack_rec r GROUP BY r.peri_id, r.location) k ON k.peri_id=a.peri_id AND "
+        "k.location=c.location "
+        // The shelf marks as one text: place and label apart by a tab, the places by a line feed.
+        "LEFT JOIN (SELECT d.publ_code, d.peri_ord_year, d.asord_no, d.location, "
+        "string_agg(d.dist_loca||'\t'||d.label, '\n') AS shelf FROM m_peri_ord_dist_lst d WHERE 1=1");
+    sql += lineConditions(args, QStringLiteral("d"), QStringLiteral("d"));
+    sql += QStringLiteral(
+        " GROUP BY d.publ_code, d.peri_ord_year, d.asord_no, d.location) s ON s.publ_code=a.publ_code AND "
+        "s.peri_ord_year=a.peri_ord_year AND s.asord_no=a.asord_no AND s.location=c.location "
+        "WHERE b.aslack_ysno='1' AND a.finish_flag='0' AND "
+        "COALESCE(c.sub_peri_qty,0)>COALESCE(n.item_qty,0)");
+    sql += optionConditions(args, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"));
+    // A later issue of the line with a copy for the subscriber has a row of its count.
     if (args.ShowType == kShowGaps)
-        inner += QStringLiteral(
-            " AND EXISTS (SELECT 1 FROM m_peri_chk_vol v JOIN m_peri_item i ON i.peri_id=v.peri_id WHERE "
+        sql += QStringLiteral(
+            " AND EXISTS (SELECT 1 FROM m_peri_chk_vol v JOIN m_peri_item_qty i ON i.peri_id=v.peri_id WHERE "
             "v.publ_code=a.publ_code AND v.peri_ord_year=a.peri_ord_year AND v.asord_no=a.asord_no AND "
             "v.peri_no>a.peri_no AND i.location=c.location)");
-    // The shelf marks as one text: place and label apart by a tab, the places by a line feed.
-    return QStringLiteral(
-               "SELECT x.*, (SELECT string_agg(d.dist_loca||'\t'||d.label, '\n') FROM m_peri_ord_dist_lst d "
-               "WHERE d.publ_code=x.publ_code AND d.peri_ord_year=x.peri_ord_year AND d.asord_no=x.asord_no "
-               "AND d.location=x.location) AS shelf FROM (")
-        + inner
-        + QStringLiteral(") x WHERE x.sub_peri_qty>x.received ORDER BY x.peri_no, x.peri_id, x.location");
+    return sql + QStringLiteral(" ORDER BY a.peri_no, a.peri_id, c.location");
 }
 
 QString LIB_UncheckedSearchSql(const LackSearchArgs &args)

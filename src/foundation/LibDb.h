@@ -31,7 +31,12 @@ struct DbResult
     QVector<QVector<QVariant>> data;
 
     // Value of result row r (counted from 0) in column c, i.e. data[c][r + 2].
-    QVariant value(int c, int r) const { return data.value(c).value(r + 2); }
+    QVariant value(int c, int r) const
+    {
+        if (c < 0 || c >= data.size() || r + 2 < 0 || r + 2 >= data[c].size())
+            return {};
+        return data[c][r + 2];
+    }
     QString text(int c, int r) const { return value(c, r).toString(); }
     // Column index by name (case-insensitive), -1 when absent.
     int column(const QString &name) const;

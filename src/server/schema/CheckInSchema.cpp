@@ -12,6 +12,7 @@ namespace {
     constexpr int kCheckInReadStep = 9001;
     constexpr int kPeriIdCounterStep = 9002;
     constexpr int kClaimStep = 9003;
+    constexpr int kCopyCountStep = 9004;
     constexpr int kIssueWindowStep = 9020;
     constexpr int kPeriIdCounterRow = 1;
 
@@ -122,6 +123,84 @@ namespace {
         return true;
     }
 
+    // The copies of an issue and subscriber counted as they are written: the late-issue
+    // search compares a stored number with the copies ordered instead of counting the copies
+    // of every issue of a year. Triggers keep it on every path that adds, removes or moves a
+    // copy; a pair whose last copy goes loses its row.
+    TableDef copyCounts()
+    {
+        return TableDef(QStringLiteral("m_peri_item_qty"))
+            .text(QStringLiteral("peri_id"), 10)
+            .notNull()
+            .text(QStringLiteral("location"), 20)
+            .notNull()
+            .integer(QStringLiteral("item_qty"))
+            .notNull()
+            .primaryKey(QStringLiteral("PK_M_PERI_ITEM_QTY"),
+                { QStringLiteral("peri_id"), QStringLiteral("location") });
+    }
+
+    // SQLite: one trigger a row and kind of change.
+    const char *const kSqliteCopyCountTriggers[] = {
+        "CREATE TRIGGER TRG_M_PERI_ITEM_QTY_INS AFTER INSERT ON m_peri_item FOR EACH ROW BEGIN "
+        "INSERT INTO m_peri_item_qty (peri_id, location, item_qty) VALUES (NEW.peri_id, NEW.location, 1) "
+        "ON CONFLICT (peri_id, location) DO UPDATE SET item_qty = item_qty + 1; END",
+        "CREATE TRIGGER TRG_M_PERI_ITEM_QTY_DEL AFTER DELETE ON m_peri_item FOR EACH ROW BEGIN "
+        "UPDATE m_peri_item_qty SET item_qty = item_qty - 1 WHERE peri_id = OLD.peri_id AND location = "
+        "OLD.location; "
+        "DELETE FROM m_peri_item_qty WHERE peri_id = OLD.peri_id AND location = OLD.location AND item_qty < "
+        "1; "
+        "END",
+        "CREATE TRIGGER TRG_M_PERI_ITEM_QTY_UPD AFTER UPDATE OF peri_id, location ON m_peri_item FOR EACH "
+        "ROW "
+        "WHEN NEW.peri_id <> OLD.peri_id OR NEW.location <> OLD.location BEGIN "
+        "UPDATE m_peri_item_qty SET item_qty = item_qty - 1 WHERE peri_id = OLD.peri_id AND location = "
+        "OLD.location; "
+        "DELETE FROM m_peri_item_qty WHERE peri_id = OLD.peri_id AND location = OLD.location AND item_qty < "
+        "1; "
+        "INSERT INTO m_peri_item_qty (peri_id, location, item_qty) VALUES (NEW.peri_id, NEW.location, 1) "
+        "ON CONFLICT (peri_id, location) DO UPDATE SET item_qty = item_qty + 1; END",
+    };
+
+    // PostgreSQL: inserts and deletes counted once a statement from its changed rows, the
+    // pairs taken in key order (two sessions meet on a pair's row in the same order); a move
+    // of a copy to another issue or subscriber a row at a time.
+    const char *const kPostgresCopyCountTriggers[] = {
+        "CREATE FUNCTION trg_m_peri_item_qty_ins() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "INSERT INTO m_peri_item_qty AS q (peri_id, location, item_qty) "
+        "SELECT peri_id, location, count(*) FROM new_items GROUP BY peri_id, location ORDER BY peri_id, "
+        "location "
+        "ON CONFLICT (peri_id, location) DO UPDATE SET item_qty = q.item_qty + excluded.item_qty; "
+        "RETURN NULL; END $$",
+        "CREATE FUNCTION trg_m_peri_item_qty_del() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "UPDATE m_peri_item_qty q SET item_qty = q.item_qty - g.n FROM (SELECT peri_id, location, count(*) "
+        "AS n "
+        "FROM old_items GROUP BY peri_id, location ORDER BY peri_id, location) g "
+        "WHERE q.peri_id = g.peri_id AND q.location = g.location; "
+        "DELETE FROM m_peri_item_qty q USING (SELECT DISTINCT peri_id, location FROM old_items) g "
+        "WHERE q.peri_id = g.peri_id AND q.location = g.location AND q.item_qty < 1; "
+        "RETURN NULL; END $$",
+        "CREATE FUNCTION trg_m_peri_item_qty_upd() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "UPDATE m_peri_item_qty SET item_qty = item_qty - 1 WHERE peri_id = OLD.peri_id AND location = "
+        "OLD.location; "
+        "DELETE FROM m_peri_item_qty WHERE peri_id = OLD.peri_id AND location = OLD.location AND item_qty < "
+        "1; "
+        "INSERT INTO m_peri_item_qty AS q (peri_id, location, item_qty) VALUES (NEW.peri_id, NEW.location, "
+        "1) "
+        "ON CONFLICT (peri_id, location) DO UPDATE SET item_qty = q.item_qty + 1; "
+        "RETURN NULL; END $$",
+        "CREATE TRIGGER TRG_M_PERI_ITEM_QTY_INS AFTER INSERT ON m_peri_item REFERENCING NEW TABLE AS "
+        "new_items "
+        "FOR EACH STATEMENT EXECUTE FUNCTION trg_m_peri_item_qty_ins()",
+        "CREATE TRIGGER TRG_M_PERI_ITEM_QTY_DEL AFTER DELETE ON m_peri_item REFERENCING OLD TABLE AS "
+        "old_items "
+        "FOR EACH STATEMENT EXECUTE FUNCTION trg_m_peri_item_qty_del()",
+        "CREATE TRIGGER TRG_M_PERI_ITEM_QTY_UPD AFTER UPDATE OF peri_id, location ON m_peri_item FOR EACH "
+        "ROW "
+        "WHEN (NEW.peri_id <> OLD.peri_id OR NEW.location <> OLD.location) "
+        "EXECUTE FUNCTION trg_m_peri_item_qty_upd()",
+    };
+
 } // namespace
 
 void addCheckInSchema(Catalog &c)
@@ -169,6 +248,17 @@ void addCheckInSchema(Catalog &c)
                        { QStringLiteral("peri_id"), QStringLiteral("location") })
                    .foreignKey(QStringLiteral("M_ASLACK_REC_REF_CHK_VOL"), { QStringLiteral("peri_id") },
                        QStringLiteral("m_peri_chk_vol")));
+
+    // The counts start from the copies already checked in, after the triggers are in place:
+    // the triggers' lock on the copies keeps other workstations from writing one meanwhile.
+    Step &counts = c.step(kCopyCountStep, QStringLiteral("check-in: copies counted per issue and subscriber"))
+                       .table(copyCounts());
+    for (const char *sql : kSqliteCopyCountTriggers)
+        counts.sql(platform::Engine::SQLite, QString::fromLatin1(sql));
+    for (const char *sql : kPostgresCopyCountTriggers)
+        counts.sql(platform::Engine::PostgreSQL, QString::fromLatin1(sql));
+    counts.sql(QStringLiteral("INSERT INTO m_peri_item_qty (peri_id, location, item_qty) SELECT peri_id, "
+                              "location, COUNT(*) FROM m_peri_item GROUP BY peri_id, location"));
 
     // The issue window lists every attachment text in use; the index gives them without a
     // pass over all expected issues.
