@@ -277,6 +277,10 @@ TEST_F(CopyStoreTest, TwoStationsCheckingInAndUndoingAtOnceNeitherLoseNorDoubleA
     const QStringList left = copiesAt();
     EXPECT_LE(left.size(), 3);
     EXPECT_EQ(left.value(0), "1:1") << "the handed-over copy stays";
+    // the stored count of the issue and subscriber, written by both stations, is the copies'
+    EXPECT_EQ(countOnSession(QStringLiteral("SELECT coalesce(sum(item_qty), 0) FROM m_peri_item_qty WHERE "
+                                            "location='L1'")),
+        countOnSession(QStringLiteral("SELECT count(*) FROM m_peri_item WHERE location='L1'")));
 }
 
 } // namespace
