@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 
 namespace {
 
@@ -194,7 +195,9 @@ QString strLackSearchRefusal(
 // The received copies are the stored count of each issue and subscriber (m_peri_item_qty,
 // kept by the copies' triggers), so the statement reads one number per issue and subscriber
 // of the year; the claims and the shelf marks are grouped once and joined to the rows that
-// still miss copies.
+// still miss copies. The subscribers come first (CROSS JOIN keeps SQLite to that order): the
+// line conditions pick them, their issues are read by the line key, and the order item, the
+// record, the claims and the shelf marks are looked up for the missing ones only.
 QString LIB_LackSearchSql(const LackSearchArgs &args)
 {
     QString sql = QStringLiteral(
@@ -203,11 +206,9 @@ QString LIB_LackSearchSql(const LackSearchArgs &args)
         "COALESCE(b.aslack_second,0) AS aslack_second, COALESCE(b.aslack_third,0) AS aslack_third, "
         "m.marc_rec_no, b.publ_freq, a.peri_no, COALESCE(b.peri_price,0) AS peri_price, a.remark, "
         "COALESCE(n.item_qty,0) AS received, COALESCE(k.claims,0) AS claims, k.last_claim, s.shelf "
-        "FROM m_peri_chk_vol a JOIN m_sub_ord_lst c ON c.publ_code=a.publ_code AND "
-        "c.peri_ord_year=a.peri_ord_year AND c.asord_no=a.asord_no "
+        "FROM m_sub_ord_lst c CROSS JOIN m_peri_chk_vol a "
         "LEFT JOIN m_peri_item_qty n ON n.peri_id=a.peri_id AND n.location=c.location "
-        "JOIN m_peri_ord_detl b ON b.publ_code=a.publ_code AND b.peri_ord_year=a.peri_ord_year AND "
-        "b.asord_no=a.asord_no JOIN marc m ON m.marc_rec_no=b.marc_rec_no "
+        "CROSS JOIN m_peri_ord_detl b CROSS JOIN marc m "
         "LEFT JOIN (SELECT r.peri_id, r.location, COUNT(*) AS claims, MAX(r.aslack_detl_date) AS last_claim "
         "FROM m_aslack_rec r GROUP BY r.peri_id, r.location) k ON k.peri_id=a.peri_id AND "
         "k.location=c.location "
@@ -216,11 +217,13 @@ QString LIB_LackSearchSql(const LackSearchArgs &args)
         "string_agg(d.dist_loca||'\t'||d.label, '\n') AS shelf FROM m_peri_ord_dist_lst d WHERE 1=1");
     sql += lineConditions(args, QStringLiteral("d"), QStringLiteral("d"));
     sql += QStringLiteral(
-        " GROUP BY d.publ_code, d.peri_ord_year, d.asord_no, d.location) s ON s.publ_code=a.publ_code AND "
-        "s.peri_ord_year=a.peri_ord_year AND s.asord_no=a.asord_no AND s.location=c.location "
-        "WHERE b.aslack_ysno='1' AND a.finish_flag='0' AND "
-        "COALESCE(c.sub_peri_qty,0)>COALESCE(n.item_qty,0)");
-    sql += optionConditions(args, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"));
+        " GROUP BY d.publ_code, d.peri_ord_year, d.asord_no, d.location) s ON s.publ_code=c.publ_code AND "
+        "s.peri_ord_year=c.peri_ord_year AND s.asord_no=c.asord_no AND s.location=c.location "
+        "WHERE a.publ_code=c.publ_code AND a.peri_ord_year=c.peri_ord_year AND a.asord_no=c.asord_no "
+        "AND b.publ_code=c.publ_code AND b.peri_ord_year=c.peri_ord_year AND b.asord_no=c.asord_no "
+        "AND m.marc_rec_no=b.marc_rec_no AND b.aslack_ysno='1' AND a.finish_flag='0' "
+        "AND COALESCE(c.sub_peri_qty,0)>COALESCE(n.item_qty,0)");
+    sql += optionConditions(args, QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("c"));
     // A later issue of the line with a copy for the subscriber has a row of its count.
     if (args.ShowType == kShowGaps)
         sql += QStringLiteral(
@@ -277,9 +280,15 @@ int intSearchLack(const LackSearchArgs &args, QVector<LackRow> &rows)
     const QDate today = QDate::fromString(args.Today, QStringLiteral("yyyy-MM-dd"));
     QVector<LackRow> out;
     out.reserve(r.rowCount);
+    // the shelf marks of a subscriber line come with each of its issues
+    QHash<QString, QString> shelves;
     for (int i = 0; i < r.rowCount; ++i) {
         LackRow row = issueRow(r, i);
-        row.Shelf = shelfMarks(r.text(sShelf, i));
+        const QString places = r.text(sShelf, i);
+        auto shelf = shelves.constFind(places);
+        if (shelf == shelves.constEnd())
+            shelf = shelves.insert(places, shelfMarks(places));
+        row.Shelf = *shelf;
         if (args.ShowType != kShowDue || dueToday(row, today))
             out.append(row);
     }

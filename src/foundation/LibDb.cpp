@@ -200,18 +200,26 @@ static int selectInto(const QString &sql, DbResult &result, const QVariantList &
         QVector<QVariant> &column = r.data[c];
         column[0] = f.name;
         column[1] = f.type;
+        // The values are moved over; a text that needs no trimming keeps its variant.
+        QVector<QVariant> values = rs->takeColumn(c);
         switch (f.type) {
         case dbText:
             for (int row = 0; row < rows; ++row) {
-                const QVariant &v = rs->value(c, row);
-                column[row + 2] = v.isNull() ? QStringLiteral("") : rightTrimmed(v.toString());
+                QVariant &v = values[row];
+                if (v.isNull())
+                    column[row + 2] = QStringLiteral("");
+                else if (v.typeId() == QMetaType::QString
+                    && !static_cast<const QString *>(v.constData())->endsWith(u' '))
+                    column[row + 2] = std::move(v);
+                else
+                    column[row + 2] = rightTrimmed(v.toString());
             }
             break;
         case dbInteger:
         case dbLong:
         case dbDouble:
             for (int row = 0; row < rows; ++row) {
-                const QVariant &v = rs->value(c, row);
+                const QVariant &v = values[row];
                 column[row + 2] = v.isNull() ? QVariant(int(0)) : QVariant(v.toString().toDouble());
             }
             break;

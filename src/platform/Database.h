@@ -18,6 +18,7 @@
 #include <memory>
 #include <span>
 #include <unordered_map>
+#include <utility>
 
 namespace platform {
 
@@ -73,6 +74,9 @@ public:
     bool eof() const { return m_pos >= m_rows; }
     QVariant fieldValue(int c) const { return eof() ? QVariant() : m_columns[c][m_pos]; }
     QVariant fieldValue(const QString &name) const;
+    // The values of column c, moved out: the result set keeps the column's description and
+    // holds no values of it any more.
+    QVector<QVariant> takeColumn(int c) { return std::exchange(m_columns[c], {}); }
 
 private:
     friend class Database;
@@ -174,7 +178,8 @@ public:
     // second connection cannot be opened, with the error set here.
     [[nodiscard]] Database *counterSession();
     // A statement on the counter session; its failure is this object's.
-    [[nodiscard]] bool executeCounter(const QString &sql, const QVariantList &values, QVariantList *returnedRow);
+    [[nodiscard]] bool executeCounter(
+        const QString &sql, const QVariantList &values, QVariantList *returnedRow);
 
     // While one lives, statements go out at once (with what is held ahead of them), so
     // that a failure is known at once and the transaction goes on without the statement.
