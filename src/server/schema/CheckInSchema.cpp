@@ -140,66 +140,64 @@ namespace {
                 { QStringLiteral("peri_id"), QStringLiteral("location") });
     }
 
+    // What a trigger does for one copy, the same text on both engines: one copy less for the
+    // pair of OLD, whose row goes with its last copy; one copy more for the pair of NEW.
+    const QString kTakeOldCopy = QStringLiteral(
+        "UPDATE m_peri_item_qty SET item_qty = item_qty - 1 WHERE peri_id = OLD.peri_id AND "
+        "location = OLD.location; DELETE FROM m_peri_item_qty WHERE peri_id = OLD.peri_id AND "
+        "location = OLD.location AND item_qty < 1; ");
+    const QString kAddNewCopy = QStringLiteral(
+        "INSERT INTO m_peri_item_qty (peri_id, location, item_qty) VALUES (NEW.peri_id, NEW.location, 1) "
+        "ON CONFLICT (peri_id, location) DO UPDATE SET item_qty = m_peri_item_qty.item_qty + 1; ");
+    const QString kCopyMoved = QStringLiteral("NEW.peri_id <> OLD.peri_id OR NEW.location <> OLD.location");
+
     // SQLite: one trigger a row and kind of change.
-    const char *const kSqliteCopyCountTriggers[] = {
-        "CREATE TRIGGER TRG_M_PERI_ITEM_QTY_INS AFTER INSERT ON m_peri_item FOR EACH ROW BEGIN "
-        "INSERT INTO m_peri_item_qty (peri_id, location, item_qty) VALUES (NEW.peri_id, NEW.location, 1) "
-        "ON CONFLICT (peri_id, location) DO UPDATE SET item_qty = item_qty + 1; END",
-        "CREATE TRIGGER TRG_M_PERI_ITEM_QTY_DEL AFTER DELETE ON m_peri_item FOR EACH ROW BEGIN "
-        "UPDATE m_peri_item_qty SET item_qty = item_qty - 1 WHERE peri_id = OLD.peri_id AND location = "
-        "OLD.location; "
-        "DELETE FROM m_peri_item_qty WHERE peri_id = OLD.peri_id AND location = OLD.location AND item_qty < "
-        "1; "
-        "END",
-        "CREATE TRIGGER TRG_M_PERI_ITEM_QTY_UPD AFTER UPDATE OF peri_id, location ON m_peri_item FOR EACH "
-        "ROW "
-        "WHEN NEW.peri_id <> OLD.peri_id OR NEW.location <> OLD.location BEGIN "
-        "UPDATE m_peri_item_qty SET item_qty = item_qty - 1 WHERE peri_id = OLD.peri_id AND location = "
-        "OLD.location; "
-        "DELETE FROM m_peri_item_qty WHERE peri_id = OLD.peri_id AND location = OLD.location AND item_qty < "
-        "1; "
-        "INSERT INTO m_peri_item_qty (peri_id, location, item_qty) VALUES (NEW.peri_id, NEW.location, 1) "
-        "ON CONFLICT (peri_id, location) DO UPDATE SET item_qty = item_qty + 1; END",
-    };
+    QStringList sqliteCopyCountTriggers()
+    {
+        const QString head
+            = QStringLiteral("CREATE TRIGGER TRG_M_PERI_ITEM_QTY_%1 AFTER %2 ON m_peri_item FOR EACH ROW ");
+        return { head.arg(QStringLiteral("INS"), QStringLiteral("INSERT")) + QStringLiteral("BEGIN ")
+                + kAddNewCopy + QStringLiteral("END"),
+            head.arg(QStringLiteral("DEL"), QStringLiteral("DELETE")) + QStringLiteral("BEGIN ")
+                + kTakeOldCopy + QStringLiteral("END"),
+            head.arg(QStringLiteral("UPD"), QStringLiteral("UPDATE OF peri_id, location"))
+                + QStringLiteral("WHEN ") + kCopyMoved + QStringLiteral(" BEGIN ") + kTakeOldCopy
+                + kAddNewCopy + QStringLiteral("END") };
+    }
 
     // PostgreSQL: inserts and deletes counted once a statement from its changed rows, the
     // pairs taken in key order (two sessions meet on a pair's row in the same order); a move
     // of a copy to another issue or subscriber a row at a time.
-    const char *const kPostgresCopyCountTriggers[] = {
-        "CREATE FUNCTION trg_m_peri_item_qty_ins() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-        "INSERT INTO m_peri_item_qty AS q (peri_id, location, item_qty) "
-        "SELECT peri_id, location, count(*) FROM new_items GROUP BY peri_id, location ORDER BY peri_id, "
-        "location "
-        "ON CONFLICT (peri_id, location) DO UPDATE SET item_qty = q.item_qty + excluded.item_qty; "
-        "RETURN NULL; END $$",
-        "CREATE FUNCTION trg_m_peri_item_qty_del() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-        "UPDATE m_peri_item_qty q SET item_qty = q.item_qty - g.n FROM (SELECT peri_id, location, count(*) "
-        "AS n "
-        "FROM old_items GROUP BY peri_id, location ORDER BY peri_id, location) g "
-        "WHERE q.peri_id = g.peri_id AND q.location = g.location; "
-        "DELETE FROM m_peri_item_qty q USING (SELECT DISTINCT peri_id, location FROM old_items) g "
-        "WHERE q.peri_id = g.peri_id AND q.location = g.location AND q.item_qty < 1; "
-        "RETURN NULL; END $$",
-        "CREATE FUNCTION trg_m_peri_item_qty_upd() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-        "UPDATE m_peri_item_qty SET item_qty = item_qty - 1 WHERE peri_id = OLD.peri_id AND location = "
-        "OLD.location; "
-        "DELETE FROM m_peri_item_qty WHERE peri_id = OLD.peri_id AND location = OLD.location AND item_qty < "
-        "1; "
-        "INSERT INTO m_peri_item_qty AS q (peri_id, location, item_qty) VALUES (NEW.peri_id, NEW.location, "
-        "1) "
-        "ON CONFLICT (peri_id, location) DO UPDATE SET item_qty = q.item_qty + 1; "
-        "RETURN NULL; END $$",
-        "CREATE TRIGGER TRG_M_PERI_ITEM_QTY_INS AFTER INSERT ON m_peri_item REFERENCING NEW TABLE AS "
-        "new_items "
-        "FOR EACH STATEMENT EXECUTE FUNCTION trg_m_peri_item_qty_ins()",
-        "CREATE TRIGGER TRG_M_PERI_ITEM_QTY_DEL AFTER DELETE ON m_peri_item REFERENCING OLD TABLE AS "
-        "old_items "
-        "FOR EACH STATEMENT EXECUTE FUNCTION trg_m_peri_item_qty_del()",
-        "CREATE TRIGGER TRG_M_PERI_ITEM_QTY_UPD AFTER UPDATE OF peri_id, location ON m_peri_item FOR EACH "
-        "ROW "
-        "WHEN (NEW.peri_id <> OLD.peri_id OR NEW.location <> OLD.location) "
-        "EXECUTE FUNCTION trg_m_peri_item_qty_upd()",
-    };
+    QStringList postgresCopyCountTriggers()
+    {
+        const QString function = QStringLiteral(
+            "CREATE FUNCTION trg_m_peri_item_qty_%1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN %2RETURN "
+            "NULL; END $$");
+        return { function.arg(QStringLiteral("ins"),
+                     QStringLiteral(
+                         "INSERT INTO m_peri_item_qty AS q (peri_id, location, item_qty) SELECT peri_id, "
+                         "location, count(*) FROM new_items GROUP BY peri_id, location ORDER BY peri_id, "
+                         "location ON CONFLICT (peri_id, location) DO UPDATE SET item_qty = q.item_qty "
+                         "+ excluded.item_qty; ")),
+            function.arg(QStringLiteral("del"),
+                QStringLiteral(
+                    "UPDATE m_peri_item_qty q SET item_qty = q.item_qty - g.n FROM (SELECT peri_id, "
+                    "location, count(*) AS n FROM old_items GROUP BY peri_id, location ORDER BY "
+                    "peri_id, location) g WHERE q.peri_id = g.peri_id AND q.location = g.location; "
+                    "DELETE FROM m_peri_item_qty q USING (SELECT DISTINCT peri_id, location FROM "
+                    "old_items) g WHERE q.peri_id = g.peri_id AND q.location = g.location AND "
+                    "q.item_qty < 1; ")),
+            function.arg(QStringLiteral("upd"), kTakeOldCopy + kAddNewCopy),
+            QStringLiteral(
+                "CREATE TRIGGER TRG_M_PERI_ITEM_QTY_INS AFTER INSERT ON m_peri_item REFERENCING NEW "
+                "TABLE AS new_items FOR EACH STATEMENT EXECUTE FUNCTION trg_m_peri_item_qty_ins()"),
+            QStringLiteral(
+                "CREATE TRIGGER TRG_M_PERI_ITEM_QTY_DEL AFTER DELETE ON m_peri_item REFERENCING OLD "
+                "TABLE AS old_items FOR EACH STATEMENT EXECUTE FUNCTION trg_m_peri_item_qty_del()"),
+            QStringLiteral("CREATE TRIGGER TRG_M_PERI_ITEM_QTY_UPD AFTER UPDATE OF peri_id, location ON "
+                           "m_peri_item FOR EACH ROW WHEN (")
+                + kCopyMoved + QStringLiteral(") EXECUTE FUNCTION trg_m_peri_item_qty_upd()") };
+    }
 
 } // namespace
 
@@ -253,10 +251,10 @@ void addCheckInSchema(Catalog &c)
     // the triggers' lock on the copies keeps other workstations from writing one meanwhile.
     Step &counts = c.step(kCopyCountStep, QStringLiteral("check-in: copies counted per issue and subscriber"))
                        .table(copyCounts());
-    for (const char *sql : kSqliteCopyCountTriggers)
-        counts.sql(platform::Engine::SQLite, QString::fromLatin1(sql));
-    for (const char *sql : kPostgresCopyCountTriggers)
-        counts.sql(platform::Engine::PostgreSQL, QString::fromLatin1(sql));
+    for (const QString &sql : sqliteCopyCountTriggers())
+        counts.sql(platform::Engine::SQLite, sql);
+    for (const QString &sql : postgresCopyCountTriggers())
+        counts.sql(platform::Engine::PostgreSQL, sql);
     counts.sql(QStringLiteral("INSERT INTO m_peri_item_qty (peri_id, location, item_qty) SELECT peri_id, "
                               "location, COUNT(*) FROM m_peri_item GROUP BY peri_id, location"));
 
