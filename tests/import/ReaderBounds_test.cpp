@@ -56,12 +56,14 @@ struct Figures
     QString error;
 };
 
+#if !defined(__SANITIZE_ADDRESS__)
 // The probe's mapped memory may grow by at most this: an allocation of what a file claims,
 // touched or not, fails the read.
 qint64 addressAllowance(qint64 fileSize)
 {
     return 512 * kMiB + 10 * fileSize;
 }
+#endif
 
 QString probeProgram()
 {
