@@ -11,6 +11,7 @@
 #include "foundation/LoginState.h"
 #include "foundation/Messages.h"
 #include "foundation/QKBaseData.h"
+#include "foundation/SysPara.h"
 #include "foundation/TextHelpers.h"
 #include "marc/MarcIdxPara.h"
 #include "marc/MarcStore.h"
@@ -573,6 +574,8 @@ TEST(OrdItemStation, DISABLED_StoreOneNewNumber)
     platform::Database *old = g_objOraDB;
     g_objOraDB = db.get();
     g_strUserNo = QStringLiteral("W07");
+    // A workstation has its message table from the login on: the refusal is shown in words.
+    ASSERT_EQ(LIB_InitBaseData(), 0) << g_strErrDesc.toStdString();
     const QDir barrier(qEnvironmentVariable("SERIALS_ORDITEM_BARRIER"));
     const QString location = qEnvironmentVariable("SERIALS_ORDITEM_LOCATION");
     // Both stations have passed the number check before either writes its line.
@@ -628,7 +631,8 @@ TEST_F(OrdItemSave, TwoWorkstationsStoringOneNewNumber)
     }
     ASSERT_EQ(barrier.path().isEmpty(), false);
     EXPECT_EQ(QDir(barrier.path()).entryList(QDir::Files).size(), 2) << "both passed the number check";
-    const QString refused = "-1|" + LIB_MsgShownText(LIB_DbErrorMessage(1, "PK_M_PERI_ORD_DETL"));
+    // as the losing station shows it, its message table loaded, whatever this process holds
+    const QString refused = QStringLiteral("-1|数据重复，不能保存！");
     const int winner = results[0] == "0|" ? 0 : 1;
     EXPECT_EQ(results[winner], "0|");
     EXPECT_EQ(results[1 - winner], refused) << results.join(" / ").toStdString();

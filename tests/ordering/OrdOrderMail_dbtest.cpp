@@ -61,6 +61,21 @@ QList<QStringList> workbookRows(const QString &path)
     return rows;
 }
 
+// The rows of a queued attachment, read back from its bytes. A workbook carries the time it
+// was written, so two mails of one catalogue are compared by what they hold.
+QList<QStringList> workbookRowsOf(const QByteArray &bytes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("attachment.xlsx"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+        return {};
+    }
+    f.close();
+    return workbookRows(path);
+}
+
 class OrdOrderMail : public OrdWorkspaceTest
 {
 protected:
@@ -245,7 +260,14 @@ TEST_F(OrdOrderMail, TwoMailsOfOneWorkerWithinASecondGetTwoKeys)
     const QList<QueuedRow> rows = queued();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_NE(rows[0].id, rows[1].id);
-    EXPECT_EQ(rows[0].bytes, rows[1].bytes) << "the same catalogue's workbook both times";
+    const QList<QStringList> first = workbookRowsOf(rows[0].bytes);
+    ASSERT_EQ(first.size(), 4) << "the caption row and the catalogue's three items";
+    EXPECT_EQ(first[0], mailGridCaptions());
+    QStringList numbers;
+    for (qsizetype r = 1; r < first.size(); ++r)
+        numbers << first[r].value(0);
+    EXPECT_EQ(numbers, (QStringList { "0012", "M-1", "M-3" }));
+    EXPECT_EQ(workbookRowsOf(rows[1].bytes), first) << "the same catalogue's workbook both times";
 }
 
 // The order document's own mail command opens the same dialog for its catalogue.
