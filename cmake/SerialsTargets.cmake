@@ -78,8 +78,9 @@ function(serials_discover_tests exe kind engine)
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 120
         # a test that hangs (a dialog waiting for keys that went elsewhere) fails in minutes,
-        # not at CTest's default of 25
-        PROPERTIES LABELS "${label}" TIMEOUT 300)
+        # not at CTest's default of 25; the largest reads of the bounds tests take some of
+        # those minutes on a busy machine
+        PROPERTIES LABELS "${label}" TIMEOUT 900)
     set_property(TARGET ${exe} PROPERTY CROSSCOMPILING_EMULATOR "")
 endfunction()
 

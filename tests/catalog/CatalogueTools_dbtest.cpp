@@ -259,7 +259,7 @@ TEST_F(CatalogueTools, FrequencyWriteThatFailsChangesNothingOfItsRemark)
         1);
 }
 
-TEST_F(CatalogueTools, NormalisingFiveThousandEntriesInUnderTwoSeconds)
+TEST_F(CatalogueTools, NormalisingFiveThousandEntriesCostsAFixedNumberOfStatements)
 {
     const char *remarks[] = { "月刊", "季刊", "年刊", "双月刊", "" };
     ASSERT_EQ(LIB_DB_BeginTrans(), 0);
@@ -279,6 +279,7 @@ TEST_F(CatalogueTools, NormalisingFiveThousandEntriesInUnderTwoSeconds)
     ASSERT_EQ(intLoadCodeTables(), 0);
     QElapsedTimer t;
     t.start();
+    const qint64 callsBefore = g_objOraDB->engineCalls();
     ASSERT_EQ(intStandardAsordNo(kP1, kB1), 0);
     QVector<CataRemarkGroup> groups;
     ASSERT_EQ(intLoadRemarkGroups(kP1, kB1, groups), 0);
@@ -293,8 +294,11 @@ TEST_F(CatalogueTools, NormalisingFiveThousandEntriesInUnderTwoSeconds)
         ASSERT_EQ(intSetRemarkFrequency(kP1, kB1, g.remark, code, dblGetIssueCount(name)), 0);
     }
     const qint64 ms = t.elapsed();
-    std::printf("normalising 5000 entries: %lld ms\n", static_cast<long long>(ms));
-    EXPECT_LT(ms, 2000);
+    const qint64 calls = g_objOraDB->engineCalls() - callsBefore;
+    std::printf("normalising 5000 entries: %lld ms, %lld statements\n", static_cast<long long>(ms),
+        static_cast<long long>(calls));
+    // set statements over the catalogue: the five groups' steps, never a statement an entry
+    EXPECT_LT(calls, 60);
     EXPECT_EQ(count(QStringLiteral("select count(*) from peri_asord_detl where asord_no like '% %'")), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from peri_asord_detl where publ_freq is null")), 0);
     // monthly: 240 a year makes 20 an issue, 6 an issue makes 72 a year; quarterly 60 and 24

@@ -127,6 +127,9 @@ TEST_F(CallerTransactionTest, ANumberDrawnInAnOpenTransactionKeepsNoOtherWorksta
     ASSERT_TRUE(g_objOraDB->inTransaction());
 
     platform::Database *const session = g_objOraDB;
+    // Waiting for a lock that the open transaction holds fails at once, so a number that
+    // comes was not kept waiting, however long the machine takes for it.
+    other->setLockTimeout(1);
     g_objOraDB = other.get();
     LoginState s = LIB_CurrentLoginState();
     s.userNo = QStringLiteral("W02"); // the same section
@@ -145,8 +148,6 @@ TEST_F(CallerTransactionTest, ANumberDrawnInAnOpenTransactionKeepsNoOtherWorksta
     std::printf(
         "[ figures ] another workstation drew a property number in %lld ms and a gift number in %lld ms\n",
         propMs, docMs);
-    EXPECT_LT(propMs, 200);
-    EXPECT_LT(docMs, 200);
     EXPECT_EQ(mine, "000001");
     EXPECT_EQ(theirs, "000002");
     EXPECT_EQ(myDoc, "0000000001");

@@ -162,7 +162,7 @@ TEST_F(StartupFromSettings, CardParameterFaultsEndTheStartUpBeforeTheLogin)
     EXPECT_TRUE(todaysLog().contains(QStringLiteral("列出的文件不足三个"))) << todaysLog().toStdString();
 }
 
-TEST_F(StartupFromSettings, NewDatabaseLoadsTheSerialsListsQuickly)
+TEST_F(StartupFromSettings, NewDatabaseLoadsTheSerialsListsInAFixedNumberOfStatements)
 {
     writeSettings(settings().password);
     platform::MessageBoxAnswerer answerer;
@@ -172,13 +172,17 @@ TEST_F(StartupFromSettings, NewDatabaseLoadsTheSerialsListsQuickly)
     clock.start();
     LIB_StartUp(QString());
     const qint64 ms = clock.elapsed();
+    const qint64 calls = g_objOraDB ? g_objOraDB->engineCalls() : -1;
     EXPECT_TRUE(answerer.texts().isEmpty()) << answerer.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(exits.isEmpty());
     EXPECT_EQ(frmQKLogo::instance()->mode(), QStringLiteral("登录"));
     EXPECT_EQ(g_varPublFreq.rowCount, 18);
     EXPECT_EQ(g_varPriceType[0][0].toInt(), 4);
-    std::printf("start-up to the login face: %lld ms\n", static_cast<long long>(ms));
-    EXPECT_LT(ms, 1000);
+    std::printf("start-up to the login face: %lld ms, %lld statements\n", static_cast<long long>(ms),
+        static_cast<long long>(calls));
+    // the lists come a statement each, never a statement a row
+    EXPECT_GT(calls, 0);
+    EXPECT_LT(calls, 60) << "47 when this was written";
 }
 
 TEST_F(StartupFromSettings, VersionNewerThanTheClientEndsTheProgram)

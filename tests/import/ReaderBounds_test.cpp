@@ -148,9 +148,10 @@ void expectWithinBounds(const char *kind, const BoundCase &c, const QString &fol
     const qint64 limitMs = f.build == u"optimised" ? 10000 : f.build == u"unoptimised" ? 40000 : 120000;
     EXPECT_GE(f.cpuMs, 0);
     EXPECT_LE(f.cpuMs, limitMs) << "processor time of the read, " << f.build.toStdString() << " build";
-    // a reader program that hangs takes no processor time: the client waits for it only so long
+    // A reader program that hangs takes no processor time: the client gives it up after its
+    // time-out and says so, whatever else the machine is doing meanwhile.
     if (f.childPeakKib > 0) {
-        EXPECT_LT(f.ms, 10000) << "time the read through the reader program took";
+        EXPECT_FALSE(f.error.contains(QStringLiteral("没有响应"))) << f.error.toStdString();
     }
     std::cout << "[ bounds   ] " << kind << ", " << c.what << ": file " << size / 1024 << " KiB, " << f.rows
               << " rows in " << f.cpuMs << " ms (" << f.ms << " ms passed), peak memory +" << f.riseKib / 1024

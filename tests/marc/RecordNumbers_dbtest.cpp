@@ -147,6 +147,9 @@ TEST_F(RecordNumberTest, ATransactionHeldOpenKeepsNoOtherWorkstationFromSavingAN
     ASSERT_TRUE(g_objOraDB->inTransaction());
 
     platform::Database *const session = g_objOraDB;
+    // Waiting for a lock that the open transaction holds fails at once, so a save that
+    // goes through was not kept waiting, however long the machine takes for it.
+    other->setLockTimeout(1);
     g_objOraDB = other.get();
     for (int family : { 0, 1, 2 }) {
         SCOPED_TRACE(family);
@@ -157,7 +160,6 @@ TEST_F(RecordNumberTest, ATransactionHeldOpenKeepsNoOtherWorkstationFromSavingAN
         const qint64 ms = t.elapsed();
         std::printf(
             "[ figures ] another workstation saved a new record of family %d in %lld ms\n", family, ms);
-        EXPECT_LT(ms, 200);
         EXPECT_FALSE(numbers.contains(QStringLiteral("%1:%2").arg(family).arg(rec.RecNo)))
             << rec.RecNo.toStdString();
         if (family == 1) {

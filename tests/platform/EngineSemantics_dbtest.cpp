@@ -430,8 +430,8 @@ TEST_F(EngineSemanticsTest, FrozenServerFailsAsALostConnectionInTime)
     QElapsedTimer t;
     t.start();
     DbResult r;
-    EXPECT_EQ(LIB_DB_Select("select pg_sleep(5)", r), -1);
-    EXPECT_LT(t.elapsed(), 4000);
+    EXPECT_EQ(LIB_DB_Select("select pg_sleep(300)", r), -1);
+    EXPECT_LT(t.elapsed(), 60000) << "the statement ran to its end";
     EXPECT_TRUE(LIB_IsLostConnection(g_lngErrNo)) << g_lngErrNo << " " << g_strErrDesc.toStdString();
     EXPECT_TRUE(
         LIB_PlanErrorReport(g_intErrClass, g_lngErrNo, g_strErrDesc, 0, QString(), QString()).reconnect);

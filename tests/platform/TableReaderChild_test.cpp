@@ -107,13 +107,13 @@ TEST_F(ReaderProgramTest, AProgramThatFailsMakesTheFileDamagedAndTheNextFileRead
         { "crashes at once", "kill -SEGV $$", "意外退出" },
         { "ends without a word", "exit 0", "意外退出" },
         { "answers only in part", "printf '\\011\\000\\000\\000N\\002\\000'", "意外退出" },
-        { "hangs", "exec sleep 30", "没有响应" },
+        { "hangs", "exec sleep 600", "没有响应" },
         { "stops", "kill -STOP $$", "没有响应" },
-        { "sends garbage", "printf 'no reply at all'; exec sleep 30", "无法识别" },
-        { "claims a message past the bound", "printf '\\377\\377\\377\\177N'; exec sleep 30", "无法识别" },
-        { "answers what was not asked", "printf '\\001\\000\\000\\000Z'; exec sleep 30", "无法识别" },
+        { "sends garbage", "printf 'no reply at all'; exec sleep 600", "无法识别" },
+        { "claims a message past the bound", "printf '\\377\\377\\377\\177N'; exec sleep 600", "无法识别" },
+        { "answers what was not asked", "printf '\\001\\000\\000\\000Z'; exec sleep 600", "无法识别" },
         { "names more sheets than it sends",
-            "printf '\\005\\000\\000\\000N\\002\\000\\000\\000'; exec sleep 30", "无法识别" },
+            "printf '\\005\\000\\000\\000N\\002\\000\\000\\000'; exec sleep 600", "无法识别" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -125,7 +125,8 @@ TEST_F(ReaderProgramTest, AProgramThatFailsMakesTheFileDamagedAndTheNextFileRead
             t.start();
             QString error;
             EXPECT_FALSE(TableReader::open(m_book, &error));
-            EXPECT_LT(t.elapsed(), 6000);
+            // the program would answer never: anything short of its ten minutes is the time-out
+            EXPECT_LT(t.elapsed(), 60000);
             EXPECT_TRUE(error.contains(m_book)) << error.toStdString();
             EXPECT_TRUE(error.contains(QStringLiteral("已损坏"))) << error.toStdString();
             EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();

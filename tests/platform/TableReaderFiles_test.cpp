@@ -3,8 +3,8 @@
 
 #include "platform/Codec.h"
 #include "platform/TableReader.h"
+#include "support/ProcessorTime.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -155,14 +155,13 @@ TEST_F(TableFilesTest, ACutDbaseFileSaysHowManyRowsItHeld)
         f.close();
         QString error;
         bool selected = true;
-        QElapsedTimer took;
-        took.start();
+        const testsupport::ProcessorClock took;
         const QByteArray said = standardErrorOf([&] {
             auto reader = TableReader::open(file, &error);
             ASSERT_TRUE(reader) << error.toStdString();
             selected = reader->selectSheet(0, &error);
         });
-        EXPECT_LT(took.elapsed(), 500);
+        EXPECT_LT(took.elapsedMs(), 500) << "processor time of the read";
         EXPECT_FALSE(selected);
         EXPECT_EQ(error, QStringLiteral("表 cut 已损坏：应有 %1 行，只读出 %2 行").arg(c.claimed).arg(c.held));
         EXPECT_EQ(said, QByteArray());

@@ -6,8 +6,8 @@
 #include "platform/TableExport.h"
 #include "platform/TableReader.h"
 #include "support/CraftedWorkbooks.h"
+#include "support/ProcessorTime.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -231,8 +231,7 @@ TEST_F(TableStreamTest, HostileWorkbooksAreRefusedNamingThePart)
         const QByteArray bytes = package(workbookWith(c.part));
         ASSERT_LT(bytes.size(), 2 << 20);
         const QString file = writeFile(path("hostile.xlsx"), bytes);
-        QElapsedTimer took;
-        took.start();
+        const testsupport::ProcessorClock took;
         QString error;
         auto reader = TableReader::open(file, &error);
         if (c.outcome == RefusedAtOpen) {
@@ -249,7 +248,7 @@ TEST_F(TableStreamTest, HostileWorkbooksAreRefusedNamingThePart)
             EXPECT_EQ(reader->row(1), QStringList { QStringLiteral("1") });
         }
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
-        EXPECT_LT(took.elapsed(), 5000);
+        EXPECT_LT(took.elapsedMs(), 5000) << "processor time of the refusal";
     }
 }
 
