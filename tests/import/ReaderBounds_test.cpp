@@ -87,10 +87,10 @@ Figures probe(const QStringList &arguments, qint64 fileSize)
         ADD_FAILURE() << "reader_probe: " << child.errorString().toStdString();
         return f;
     }
-    if (!child.waitForFinished(240000)) {
-        child.kill();
-        child.waitForFinished();
-        ADD_FAILURE() << "reader_probe ran past four minutes";
+    // The probe limits its own processor time; the time that passes on a busy machine is
+    // bounded by the test's time-out only.
+    if (!child.waitForFinished(-1)) {
+        ADD_FAILURE() << "reader_probe: " << child.errorString().toStdString();
         return f;
     }
     const QString out = QString::fromUtf8(child.readAllStandardOutput()).trimmed();

@@ -62,6 +62,15 @@ qint64 processorMs(const rusage &usage)
         + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
 }
 
+// A read that loops is ended by the system after five minutes of processor time, past the
+// largest bound of the tests, however busy the machine is.
+void limitProcessorTime()
+{
+    const rlimit cpu { 300, 300 };
+    if (setrlimit(RLIMIT_CPU, &cpu) != 0)
+        std::perror("setrlimit");
+}
+
 void limitAddressSpace()
 {
     const qint64 allowance = qEnvironmentVariable("SERIALS_PROBE_ADDRESS_ALLOWANCE").toLongLong();
@@ -149,6 +158,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("SERIALS_TABLE_READER"))
         qputenv("SERIALS_TABLE_READER", SERIALS_TABLE_READER_BUILT);
     limitAddressSpace();
+    limitProcessorTime();
     const qint64 cpuBefore = processorMs(usageOf(RUSAGE_SELF));
     QElapsedTimer took;
     took.start();

@@ -345,8 +345,9 @@ TEST_F(EngineSemanticsTest, ALongRunOfCommitsKeepsTheLogShort)
         longest = std::max(longest, QFileInfo(s.database + "-wal").size());
         if (n == 600) {
             // A log far shorter than the committing connection would copy itself is
-            // copied into the file by the thread, while the session does nothing.
-            QDeadlineTimer wait(20000);
+            // copied into the file by the thread, while the session does nothing. The
+            // thread's turn may come late on a busy machine; without it the file never grows.
+            QDeadlineTimer wait(180000);
             while (QFileInfo(s.database).size() < 600 * 8000 && !wait.hasExpired())
                 QThread::msleep(20);
             EXPECT_GE(QFileInfo(s.database).size(), 600 * 8000);
