@@ -31,7 +31,8 @@ Station::Station(const platform::ConnectSettings &settings, const QString &test)
 {
     exportSessionSettings(m_env, settings);
     m_env.remove(QStringLiteral("SERIALS_TEST_KIND"));
-    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    // the station's warnings go to this program's error output, never into a pipe nobody reads
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
 }
 
 Station::~Station()
@@ -64,22 +65,25 @@ void Station::tell(const QStringList &step)
 QString Station::answer()
 {
     for (;;) {
+        m_out += m_process.readAllStandardOutput();
         const qsizetype at = m_out.indexOf(kAnswer, m_read);
-        if (at >= 0) {
-            const qsizetype end = m_out.indexOf('\n', at);
-            if (end >= 0) {
-                m_read = end + 1;
-                return QString::fromUtf8(m_out.mid(at + kAnswer.size(), end - at - kAnswer.size()));
-            }
+        const qsizetype end = at < 0 ? -1 : m_out.indexOf('\n', at);
+        if (end >= 0) {
+            m_read = end + 1;
+            return QString::fromUtf8(m_out.mid(at + kAnswer.size(), end - at - kAnswer.size()));
         }
-        if (m_process.state() == QProcess::NotRunning || !m_process.waitForReadyRead(kLongestWait)) {
-            m_out += m_process.readAllStandardOutput();
-            ADD_FAILURE() << m_test.toStdString() << " gave no answer:\n"
-                          << output().toStdString()
-                          << QString::fromUtf8(m_process.readAllStandardError()).toStdString();
+        // what an ended station wrote last is still read above before this gives up
+        const bool ended = m_process.state() == QProcess::NotRunning;
+        if (ended && m_process.bytesAvailable() == 0) {
+            ADD_FAILURE() << m_test.toStdString() << " ended without an answer:\n" << output().toStdString();
             return QString();
         }
-        m_out += m_process.readAllStandardOutput();
+        if (!ended && !m_process.waitForReadyRead(kLongestWait)
+            && m_process.state() != QProcess::NotRunning) {
+            ADD_FAILURE() << m_test.toStdString() << " gave no answer within five minutes:\n"
+                          << output().toStdString();
+            return QString();
+        }
     }
 }
 
