@@ -7,6 +7,8 @@
 #include "foundation/LibDb.h"
 #include "foundation/OperLog.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kBatchLog = QStringLiteral("50025");
@@ -95,6 +97,11 @@ std::optional<QList<ChkExpectedIssue>> lstBatchIssues(const ChkBatchInput &in, i
     return out;
 }
 
+int intBatchPosition(const ChkBatchInput &in, int shown, int highest)
+{
+    return in.Position > shown ? highest + 1 : std::clamp(in.Position, 1, highest + 1);
+}
+
 int intResortPeriNo(const ChkLineKey &line)
 {
     return intRenumberPeriNoBy(line, QStringLiteral("expect_date NULLS LAST, peri_no"));
@@ -106,7 +113,7 @@ int intSaveBatch(const ChkLineKey &line, const ChkBatchLog &log, const ChkBatchI
         LIB_SetRunError(5, QStringLiteral("新增期数必须大于零。"));
         return -1;
     }
-    const std::optional<QList<ChkExpectedIssue>> issues = lstBatchIssues(in, existing);
+    std::optional<QList<ChkExpectedIssue>> issues = lstBatchIssues(in, existing);
     if (!issues) {
         LIB_SetRunError(6, QStringLiteral("新增卷期的预到日期或卷期号超出范围。"));
         return -1;
@@ -119,7 +126,18 @@ int intSaveBatch(const ChkLineKey &line, const ChkBatchLog &log, const ChkBatchI
             QVariantList { in.DaysOfItems, in.Numbering.QtyOfVol, in.DaysOfAslack } + keyOf(line))
         != 0)
         return failed();
-    if (in.Placement != kPlaceByDate && shiftPeriNo(line, in) != 0)
+    // placed among the issues the line has now, not those the dialog was opened on; the
+    // order item's row above is locked first, as the check-in parameters' save locks it
+    // before the settings rows, so the two never wait for each other
+    int highest = 0;
+    if (intLockLinePositions(line, highest) != 0)
+        return failed();
+    ChkBatchInput placed = in;
+    placed.Position = intBatchPosition(in, existing, highest);
+    const QList<int> positions = lstBatchPositions(placed, highest);
+    for (int j = 0; j < in.Count; ++j)
+        (*issues)[j].PeriNo = positions.at(j);
+    if (in.Placement != kPlaceByDate && shiftPeriNo(line, placed) != 0)
         return failed();
     if (intInsertExpectedIssues(line, in.CarrierCode, in.Attachment.trimmed(), *issues, in.PeriType) != 0)
         return failed();

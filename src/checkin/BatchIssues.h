@@ -38,6 +38,12 @@ QList<int> lstBatchPositions(const ChkBatchInput &in, int existing);
 // The new issues dated, numbered and placed; empty when one cannot be dated or numbered.
 std::optional<QList<ChkExpectedIssue>> lstBatchIssues(const ChkBatchInput &in, int existing);
 
+// Where the batch begins among the issues the line has now (highest, its present highest
+// position) when the dialog showed `shown` of them: the last entry of the list (after every
+// issue shown) is after every issue there is now, a chosen issue's position k stays k up to
+// the present end.
+int intBatchPosition(const ChkBatchInput &in, int shown, int highest);
+
 // Where the log rows of the batch point: the order line's record and the subscriber.
 struct ChkBatchLog
 {
@@ -45,11 +51,13 @@ struct ChkBatchLog
     QString MarcRecNo;
 };
 
-// Saves the batch: the order item's interval, issues-per-volume and claim days; room made
-// among the existing issues; the new rows with numbers from the counter, a "50025" log row
-// each (volume and issue in decimal digits); the line renumbered by expected date when so
-// placed (empty dates last). One transaction: 0, or -1 with everything rolled back and the
-// error pending. A count below 1 is refused (run-time error) before anything is written.
+// Saves the batch: the order item's interval, issues-per-volume and claim days; the line's
+// positions locked and the batch placed among the issues there are now (existing: those
+// the dialog showed); room made among them; the new rows with numbers from the counter, a
+// "50025" log row each (volume and issue in decimal digits); the line renumbered by
+// expected date when so placed (empty dates last). One transaction: 0, or -1 with
+// everything rolled back and the error pending. A count below 1 is refused (run-time
+// error) before anything is written.
 [[nodiscard]] int intSaveBatch(
     const ChkLineKey &line, const ChkBatchLog &log, const ChkBatchInput &in, int existing);
 

@@ -28,6 +28,14 @@ int intLockCopyPlace(const CopyPlace &place, int &quota)
     return 0;
 }
 
+int intLockSubscriberPlaces(const ChkLineKey &line, const QString &location, DbResult &places)
+{
+    return LIB_DB_Select(
+        QStringLiteral("SELECT dist_loca, dist_qty FROM m_peri_ord_dist_lst WHERE publ_code=? AND "
+                       "peri_ord_year=? AND asord_no=? AND location=? ORDER BY dist_loca FOR UPDATE"),
+        { line.PublCode, line.OrdYear, line.AsordNo, location }, places);
+}
+
 int intAddCopiesUpTo(const CopyPlace &place, int target, const CopyStamp &stamp, int &added)
 {
     added = 0;

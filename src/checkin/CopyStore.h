@@ -37,6 +37,10 @@ extern const QString kCopyOnShelf;
 // (then nothing is locked). 0, or the failing status with the database error pending.
 [[nodiscard]] int intLockCopyPlace(const CopyPlace &place, int &quota);
 
+// Locks every distribution place of the subscriber in place order, as intLockCopyPlace
+// does one: places gets dist_loca, dist_qty by place, as they stand under the lock.
+[[nodiscard]] int intLockSubscriberPlaces(const ChkLineKey &line, const QString &location, DbResult &places);
+
 // Under the place's lock: adds copies in state '0' until the place holds `target` copies in
 // any state, numbered on from the highest item_no of the issue, location and place (so a
 // gap left by an undo is never reused for a second copy of the same number). added gets

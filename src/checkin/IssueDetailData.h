@@ -129,22 +129,47 @@ struct IssueSave
     IssueFields Fields;
     int Positions = 0; // entries of the position list (a new issue's is the last)
     int ChosenPosition = 0; // from 1
-    int LoadedPeriNo = 0; // existing issue
     QList<PlaceCount> Places;
 };
 
 // The refusal of the fields before anything is written; empty when they may be saved.
 QString strIssueSaveRefusal(const IssueFields &f);
 
+// The position the save puts the issue at, from the line's present highest position (a new
+// issue not counted): a new issue left at the last entry of the position list goes after
+// every issue there is now, any other choice is kept within 1 and the present end.
+int intPlacedPosition(const IssueSave &save, int highest);
+
+// What one place of the save checked in, against what was typed there.
+struct PlaceCheckedIn
+{
+    QString PlaceCode;
+    int Typed = 0;
+    int Added = 0;
+};
+struct IssueSaved
+{
+    QString PeriId;
+    QList<PlaceCheckedIn> Places; // the places where a count was typed, in sheet order
+};
+// The note shown after a save that checked in fewer copies than were typed (another
+// workstation filled the places meanwhile), naming each such place; empty when every typed
+// copy went in.
+QString strCheckInShortfall(const IssueSaved &saved);
+
 // Moves the issue at position from of the line to position to, the issues between moving up
 // or down by one; inside the caller's transaction. 0, or -1 with the error pending.
 [[nodiscard]] int intMovePeriNo(const ChkLineKey &line, int from, int to);
 
-// The save in one transaction: the issue added (its number drawn from the issue-number
-// counter) or changed, moved to its chosen position, the copies taken back and checked in
-// place by place, the log rows and the workload row. On success periId is the issue's
-// number; on failure nothing stays written, periId is unchanged and the error is pending.
-[[nodiscard]] int intSaveIssue(const IssueSave &save, QString &periId);
+// The save in one transaction: the line's positions locked, the issue added (its number
+// drawn from the issue-number counter) or changed, moved to its chosen position from where
+// it stands now, the copies taken back and checked in place by place, the log rows and the
+// workload row. A place gets at most what it still lacks under its lock, worked out from
+// the copies held there and at the places before it as the copies sheet does. 0 with
+// saved filled; kIssueGone when the issue no longer exists (nothing written); -1 on a
+// failure, nothing written and the error pending. saved is changed only on success.
+constexpr int kIssueGone = 1;
+[[nodiscard]] int intSaveIssue(const IssueSave &save, IssueSaved &saved);
 
 // --- claims and readers ----------------------------------------------------------------
 

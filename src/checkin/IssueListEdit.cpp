@@ -42,6 +42,24 @@ QString joined(const QString &first, const QString &last)
 
 } // namespace
 
+int intLockLinePositions(const ChkLineKey &line, int &highest)
+{
+    highest = 0;
+    DbResult rows;
+    int status = LIB_DB_Select(QStringLiteral("SELECT location FROM m_peri_chk_cfg WHERE publ_code=? AND "
+                                              "peri_ord_year=? AND asord_no=? ORDER BY location FOR UPDATE"),
+        keyOf(line), rows);
+    if (status != 0)
+        return status;
+    status = LIB_DB_Select(QStringLiteral("SELECT coalesce(max(peri_no), 0) FROM m_peri_chk_vol WHERE "
+                                          "publ_code=? AND peri_ord_year=? AND asord_no=?"),
+        keyOf(line), rows);
+    if (status != 0)
+        return status;
+    highest = rows.value(0, 0).toInt();
+    return 0;
+}
+
 int intRenumberPeriNoBy(const ChkLineKey &line, const QString &orderBy)
 {
     DbResult rows;

@@ -23,6 +23,14 @@ struct ChkIssueLogCtx
 
 // --- inside the caller's transaction -----------------------------------------------------
 
+// Takes the line's positions for the caller's transaction: the check-in settings rows of
+// the line's subscribers locked (SELECT ... FOR UPDATE on a server; SQLite's write
+// transaction already serialises the writers), so that a second workstation adding or
+// moving issues of the line waits until this one commits; then highest gets the line's
+// present highest peri_no (0 without issues). Every save that places an issue takes this
+// before it reads a position. 0, or the failing status with the error pending.
+[[nodiscard]] int intLockLinePositions(const ChkLineKey &line, int &highest);
+
 // peri_no 1..n in the order of the present peri_no; rows already in place are not written.
 [[nodiscard]] int intRenumberPeriNo(const ChkLineKey &line);
 // The same in the order of orderBy, an ORDER BY list of the program's own (never input).

@@ -1,15 +1,18 @@
-// The issue save: the issue added or changed and moved to its position, the copies taken
-// back and checked in place by place under the place's lock, the log and workload rows, all
-// in one transaction.
+// The issue save: under the lock of the line's positions the issue added or changed and
+// moved to its position, the copies taken back and checked in place by place under the
+// places' locks, the log and workload rows, all in one transaction.
 #include "checkin/IssueDetailData.h"
 
 #include "checkin/CopyStore.h"
+#include "checkin/IssueListEdit.h"
 #include "checkin/IssueNumbers.h"
 #include "checkin/IssuePrediction.h"
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorState.h"
 #include "foundation/OperLog.h"
 #include "foundation/QKBaseData.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -79,7 +82,7 @@ void writeIssueLog(const QString &code, const IssueSave &s)
     }
 }
 
-int insertNewIssue(const IssueSave &s, const QString &periId)
+int insertNewIssue(const IssueSave &s, const QString &periId, int periNo)
 {
     return LIB_DB_Execute(
         QStringLiteral("INSERT INTO m_peri_chk_vol (publ_code,peri_ord_year,asord_no,peri_id,"
@@ -87,7 +90,7 @@ int insertNewIssue(const IssueSave &s, const QString &periId)
                        "aslack_date,publ_year,remark,attachment,issue_title,peri_no,finish_flag,"
                        "peri_type) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
         QVariantList { s.Line.PublCode, s.Line.OrdYear, s.Line.AsordNo, periId } + fieldValues(s.Fields)
-            + QVariantList { s.Positions, QStringLiteral("0"), s.Fields.PeriType });
+            + QVariantList { periNo, QStringLiteral("0"), s.Fields.PeriType });
 }
 
 int updateIssue(const IssueSave &s)
@@ -116,42 +119,108 @@ int undoAt(const CopyPlace &place, int count, int &undone)
     return 0;
 }
 
-// count more copies at the place, numbered after the highest copy that remains there.
-int checkInAt(const CopyPlace &place, int count, const CopyStamp &stamp, int &checkedIn)
+// The typed counts checked in under the locks of all the subscriber's places: each place
+// gets at most the limit the copies sheet gives it from the copies held now.
+int checkInPlaces(const IssueSave &s, const QString &periId, IssueSaved &saved, int &checkedIn)
 {
-    int quota = -1;
-    if (intLockCopyPlace(place, quota) != 0)
+    const bool typed = std::any_of(
+        s.Places.cbegin(), s.Places.cend(), [](const PlaceCount &p) { return !p.Extra && p.CheckIn > 0; });
+    if (!typed)
+        return 0;
+    DbResult places, groups, onShelf;
+    if (intLockSubscriberPlaces(s.Line, s.Location, places) != 0
+        || intLoadCopyGroups(periId, s.Location, groups, onShelf) != 0)
         return -1;
-    DbResult held;
+    const CopySheet sheet = udtCopySheet(places, groups, onShelf);
+    const CopyStamp stamp = udtCopyStampNow();
+    for (const PlaceCount &p : s.Places) {
+        if (p.Extra || p.CheckIn <= 0)
+            continue;
+        const auto row = std::find_if(sheet.Rows.cbegin(), sheet.Rows.cend(),
+            [&p](const CopyPlaceRow &r) { return !r.Extra && r.PlaceCode == p.PlaceCode; });
+        PlaceCheckedIn done { p.PlaceCode, p.CheckIn, 0 };
+        const int room = row == sheet.Rows.cend() ? 0 : std::min(p.CheckIn, row->CheckInLimit);
+        if (room > 0
+            && intAddCopiesUpTo(placeOf(s, periId, p), row->CheckedIn + room, stamp, done.Added) != 0)
+            return -1;
+        checkedIn += done.Added;
+        saved.Places << done;
+    }
+    return 0;
+}
+
+// The issue's present position, its row locked; 0 when the issue is gone.
+int presentPeriNo(const QString &periId, int &periNo)
+{
+    periNo = 0;
+    DbResult row;
     if (LIB_DB_Select(
-            QStringLiteral(
-                "SELECT count(*) FROM m_peri_item WHERE peri_id=? AND location=? AND dis_location=?"),
-            { place.PeriId, place.Location, place.DistLoca }, held)
+            QStringLiteral("SELECT peri_no FROM m_peri_chk_vol WHERE peri_id=? FOR UPDATE"), { periId }, row)
         != 0)
         return -1;
-    int added = 0;
-    if (intAddCopiesUpTo(place, held.value(0, 0).toInt() + count, stamp, added) != 0)
-        return -1;
-    checkedIn += added;
+    if (row.rowCount > 0)
+        periNo = row.value(0, 0).toInt();
     return 0;
 }
 
 } // namespace
 
-int intSaveIssue(const IssueSave &s, QString &periId)
+int intPlacedPosition(const IssueSave &s, int highest)
+{
+    if (s.NewIssue)
+        return s.ChosenPosition >= s.Positions ? highest + 1 : std::clamp(s.ChosenPosition, 1, highest + 1);
+    return std::clamp(s.ChosenPosition, 1, std::max(highest, 1));
+}
+
+QString strCheckInShortfall(const IssueSaved &saved)
+{
+    int typed = 0, added = 0;
+    QStringList lines;
+    for (const PlaceCheckedIn &p : saved.Places) {
+        typed += p.Typed;
+        added += p.Added;
+        if (p.Added < p.Typed)
+            lines << QStringLiteral("%1：签收%2册，输入%3册")
+                         .arg(strGetLocaName(p.PlaceCode))
+                         .arg(p.Added)
+                         .arg(p.Typed);
+    }
+    if (lines.isEmpty())
+        return QString();
+    return QStringLiteral(
+               "本期已保存，但只签收了%1册（输入%2册）："
+               "下列分配地已没有输入的那么多缺额，可能其他工作站已签收了这期的复本或改了分配数。\n")
+               .arg(added)
+               .arg(typed)
+        + lines.join(u'\n');
+}
+
+int intSaveIssue(const IssueSave &s, IssueSaved &saved)
 {
     if (LIB_DB_BeginTrans() != 0)
         return -1;
+    IssueSaved out;
+    int highest = 0;
+    if (intLockLinePositions(s.Line, highest) != 0)
+        return rolledBack();
     QString id = s.PeriId;
+    const int target = intPlacedPosition(s, highest);
     if (s.NewIssue) {
         qint64 first = 0;
         if (!blnDrawIssueNumbers(1, first))
             return rolledBack();
         id = strPeriId(first);
-        if (insertNewIssue(s, id) != 0 || intMovePeriNo(s.Line, s.Positions, s.ChosenPosition) != 0)
+        if (insertNewIssue(s, id, highest + 1) != 0 || intMovePeriNo(s.Line, highest + 1, target) != 0)
             return rolledBack();
         writeIssueLog(QStringLiteral("50025"), s);
     } else {
+        int from = 0;
+        if (presentPeriNo(id, from) != 0)
+            return rolledBack();
+        if (from == 0) {
+            LIB_DB_Rollback();
+            return kIssueGone;
+        }
         int undone = 0;
         for (const PlaceCount &p : s.Places) {
             if (p.Undo <= 0)
@@ -161,24 +230,20 @@ int intSaveIssue(const IssueSave &s, QString &periId)
         }
         if (undone > 0)
             writeIssueLog(QStringLiteral("50024"), s);
-        if (updateIssue(s) != 0 || intMovePeriNo(s.Line, s.LoadedPeriNo, s.ChosenPosition) != 0)
+        if (updateIssue(s) != 0 || intMovePeriNo(s.Line, from, target) != 0)
             return rolledBack();
         writeIssueLog(QStringLiteral("50026"), s);
     }
     int checkedIn = 0;
-    const CopyStamp stamp = udtCopyStampNow();
-    for (const PlaceCount &p : s.Places) {
-        if (p.Extra || p.CheckIn <= 0)
-            continue;
-        if (checkInAt(placeOf(s, id, p), p.CheckIn, stamp, checkedIn) != 0)
-            return rolledBack();
-    }
+    if (checkInPlaces(s, id, out, checkedIn) != 0)
+        return rolledBack();
     if (checkedIn > 0)
         writeIssueLog(QStringLiteral("50023"), s);
     if (LIB_AddWorkQty(QStringLiteral("505"), 1, 1, 0) != 0)
         return rolledBack();
     if (LIB_DB_Commit() != 0)
         return rolledBack();
-    periId = id;
+    out.PeriId = id;
+    saved = out;
     return 0;
 }

@@ -19,6 +19,7 @@ namespace {
 
 const QString kCaption = QStringLiteral("签收信息");
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+const QString kIssueGoneText = QStringLiteral("该期已不存在，不能保存。");
 
 QDate dateOf(const QString &text, const QDate &otherwise)
 {
@@ -251,7 +252,6 @@ IssueSave frmNewDetail::udtSaveInput()
     f.FinishFlag = chkFinishFlag->isChecked();
     s.Positions = cmbPeriNo->count();
     s.ChosenPosition = cmbPeriNo->currentIndex() + 1;
-    s.LoadedPeriNo = m_varPeriInfo.value(kPeriNo, 0).toInt();
     SpdGrid *g = spdItemInfo;
     g->setSheet(kCopiesSheet);
     for (int i = 0; i < m_sheet.Rows.size(); ++i) {
@@ -276,15 +276,23 @@ void frmNewDetail::cmdOk_Click()
         return;
     }
     if (!s.NewIssue && !blnIssueStored()) {
-        warn(QStringLiteral("该期已不存在，不能保存。"));
+        warn(kIssueGoneText);
         return;
     }
-    QString periId;
-    if (intSaveIssue(s, periId) != 0) {
+    IssueSaved saved;
+    const int status = intSaveIssue(s, saved);
+    if (status == kIssueGone) {
+        warn(kIssueGoneText);
+        return;
+    }
+    if (status != 0) {
         LIB_ShowError();
         return;
     }
-    m_strPeriId = periId;
+    m_strPeriId = saved.PeriId;
+    const QString shortfall = strCheckInShortfall(saved);
+    if (!shortfall.isEmpty())
+        inform(shortfall);
     markIssueInCheckIn();
     accept();
 }

@@ -1,5 +1,6 @@
 // A batch of issues without a database: the checks in their order, the positions of the new
-// issues for every placement, and the numbers and dates each new issue gets.
+// issues for every placement and where the batch begins among the issues there are now, and
+// the numbers and dates each new issue gets.
 #include "checkin/BatchIssues.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,25 @@ TEST(BatchIssues, PositionsOfEveryPlacement)
     };
     for (const auto &c : cases)
         EXPECT_EQ(lstBatchPositions(batchOf(c.count, c.placement, c.position), c.existing), c.positions)
+            << c.what;
+}
+
+TEST(BatchIssues, TheBatchBeginsAmongTheIssuesThereAreNow)
+{
+    const struct
+    {
+        const char *what;
+        int position, shown, highest, begins;
+    } cases[] = {
+        { "the last entry is the end", 11, 10, 10, 11 },
+        { "the last entry after others added issues", 11, 10, 110, 111 },
+        { "the last entry after others deleted issues", 11, 10, 7, 8 },
+        { "a chosen issue's position", 4, 10, 110, 4 },
+        { "a chosen position beyond the present end", 9, 10, 5, 6 },
+        { "an empty line", 1, 0, 0, 1 },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(intBatchPosition(batchOf(3, kPlaceBlock, c.position), c.shown, c.highest), c.begins)
             << c.what;
 }
 

@@ -1,5 +1,6 @@
 // The issue window's rules without a database: the copies sheet with its limits, the spread
-// of a total over the places, the moved check-in date and the contents page address.
+// of a total over the places, the moved check-in date, where a saved issue goes, the note on
+// copies that could not be checked in, and the contents page address.
 #include "checkin/IssueDetailData.h"
 
 #include "foundation/CodeTables.h"
@@ -189,6 +190,65 @@ TEST(IssueSaveInput, VolumeIssueAndTotalMayNotAllBeEmpty)
     }
     IssueFields none;
     EXPECT_EQ(strIssueSaveRefusal(none), QStringLiteral("卷，期，总期不能全部为空。"));
+}
+
+TEST(IssueSaveInput, TheIssueGoesWhereChosenAmongTheIssuesThereAreNow)
+{
+    const struct
+    {
+        bool newIssue;
+        int entries, chosen, highest, placed;
+        const char *what;
+    } cases[] = {
+        { true, 6, 6, 5, 6, "a new issue left at the end" },
+        { true, 6, 6, 7, 8, "the end after two more were added elsewhere" },
+        { true, 6, 6, 3, 4, "the end after two were deleted elsewhere" },
+        { true, 6, 2, 7, 2, "a new issue at position 2 stays at 2" },
+        { true, 6, 5, 3, 4, "a chosen position beyond the present end is the end" },
+        { true, 1, 1, 0, 1, "the first issue of a line" },
+        { true, 1, 1, 2, 3, "the first issue when two were added meanwhile" },
+        { false, 5, 1, 6, 1, "an issue moved to 1" },
+        { false, 5, 5, 4, 4, "moved to the end of a line that lost an issue" },
+        { false, 5, 5, 6, 5, "moved to position 5 of a line that gained one" },
+        { false, 5, 3, 5, 3, "kept at its place" },
+    };
+    for (const auto &c : cases) {
+        IssueSave s;
+        s.NewIssue = c.newIssue;
+        s.Positions = c.entries;
+        s.ChosenPosition = c.chosen;
+        EXPECT_EQ(intPlacedPosition(s, c.highest), c.placed) << c.what;
+    }
+}
+
+TEST(IssueSaveInput, FewerCopiesThanTypedAreNamedPlaceByPlace)
+{
+    const DbResult oldLoca = g_varAllLoca;
+    g_varAllLoca = detailRows({ { "D1", "期刊库" }, { "D2", "现刊阅览" } }, 2);
+    const struct
+    {
+        QList<PlaceCheckedIn> places;
+        const char *note;
+    } cases[] = {
+        { {}, "" },
+        { { { "D1", 2, 2 }, { "D2", 3, 3 } }, "" },
+        { { { "D1", 2, 2 }, { "D2", 3, 1 } },
+            "本期已保存，但只签收了3册（输入5册）："
+            "下列分配地已没有输入的那么多缺额，可能其他工作站已签收了这期的复本或改了分配数。"
+            "\n"
+            "现刊阅览：签收1册，输入3册" },
+        { { { "D1", 2, 0 }, { "D3", 1, 0 } },
+            "本期已保存，但只签收了0册（输入3册）："
+            "下列分配地已没有输入的那么多缺额，可能其他工作站已签收了这期的复本或改了分配数。"
+            "\n"
+            "期刊库：签收0册，输入2册\nD3：签收0册，输入1册" },
+    };
+    for (const auto &c : cases) {
+        IssueSaved saved;
+        saved.Places = c.places;
+        EXPECT_EQ(strCheckInShortfall(saved), QString::fromUtf8(c.note));
+    }
+    g_varAllLoca = oldLoca;
 }
 
 TEST(IssueContentsPage, TheValuesCannotChangeTheAddress)

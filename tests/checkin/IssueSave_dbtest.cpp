@@ -1,8 +1,9 @@
-// The issue save without its window: position moves both ways, a save that changes no copy,
-// and the claiming-stopped flag of a changed issue.
+// The issue save without its window: position moves both ways, the lock of the line's
+// positions, a save that changes no copy, and the claiming-stopped flag of a changed issue.
 #include "IssueWindowTestData.h"
 
 #include "checkin/IssueDetailData.h"
+#include "checkin/IssueListEdit.h"
 #include "foundation/ErrorState.h"
 #include "server/Catalog.h"
 
@@ -29,7 +30,6 @@ protected:
         s.Fields.Vol = QStringLiteral("5");
         s.Fields.Issue = QString::number(n);
         s.Positions = 5;
-        s.LoadedPeriNo = n;
         s.ChosenPosition = n;
         return s;
     }
@@ -60,6 +60,34 @@ TEST_F(IssueSaveDb, MovesShiftTheIssuesBetweenAndLeaveNoGap)
     }
 }
 
+TEST_F(IssueSaveDb, TheLinePositionsStayLockedForEverySubscriberUntilTheCallerEnds)
+{
+    addTitle(2, 3, 4);
+    exec(QStringLiteral(
+        "insert into m_peri_chk_cfg (publ_code, peri_ord_year, asord_no, location, finish_flag) "
+        "values ('P1', '202401', '123', 'L2', '1')"));
+    const std::unique_ptr<platform::Database> other = openOtherSession();
+    ASSERT_NE(other, nullptr);
+    other->setLockTimeout(200);
+    const auto settingsWritten = [&other](const char *location) {
+        return other->execute(QStringLiteral("update m_peri_chk_cfg set color=color where location='%1'")
+                                  .arg(QString::fromLatin1(location)));
+    };
+    ASSERT_EQ(LIB_DB_BeginTrans(), 0);
+    int highest = 0;
+    ASSERT_EQ(intLockLinePositions({ journal.publ, journal.year, journal.no }, highest), 0)
+        << g_strErrDesc.toStdString();
+    EXPECT_EQ(highest, 4);
+    for (const char *location : { "L1", "L2" }) {
+        EXPECT_FALSE(settingsWritten(location)) << location;
+        EXPECT_TRUE(other->lastError().startsWith(QStringLiteral("ORA-00054")))
+            << other->lastError().toStdString();
+    }
+    EXPECT_TRUE(g_objOraDB->inTransaction());
+    ASSERT_EQ(LIB_DB_Rollback(), 0);
+    EXPECT_TRUE(settingsWritten("L2")) << other->lastError().toStdString();
+}
+
 TEST_F(IssueSaveDb, ASaveWithoutCopiesStoresTheIssueAndItsFlagAndLogsOnlyTheChange)
 {
     addTitle(2, 3, 3);
@@ -69,12 +97,12 @@ TEST_F(IssueSaveDb, ASaveWithoutCopiesStoresTheIssueAndItsFlagAndLogsOnlyTheChan
     s.Fields.PeriType = QStringLiteral("3"); // never changed on an existing issue
     s.Places = { PlaceCount { QStringLiteral("D1"), false, 0, 0 },
         PlaceCount { QStringLiteral("D2"), false, 0, 0 } };
-    QString id;
-    ASSERT_EQ(intSaveIssue(s, id), 0) << g_strErrDesc.toStdString();
-    EXPECT_EQ(id, periIdOf(2));
+    IssueSaved saved;
+    ASSERT_EQ(intSaveIssue(s, saved), 0) << g_strErrDesc.toStdString();
+    EXPECT_EQ(saved.PeriId, periIdOf(2));
     EXPECT_EQ(texts(QStringLiteral("select remark, finish_flag, peri_type, peri_no from m_peri_chk_vol where "
                                    "peri_id='%1'")
-                        .arg(id)),
+                        .arg(saved.PeriId)),
         QStringList { QStringLiteral("补刊|1|0|2") });
     EXPECT_EQ(texts(QStringLiteral("select LOG_TYPE from LOG_DETL")), QStringList { "50026" });
     EXPECT_EQ(
@@ -94,8 +122,8 @@ TEST_F(IssueSaveDb, ARefusedLogRowDoesNotStopTheSave)
         [](server::ProcContext &call) { return call.fail(20999, QStringLiteral("log refused")); });
     IssueSave s = existing(1);
     s.Places = { PlaceCount { QStringLiteral("D1"), false, 2, 0 } };
-    QString id;
-    ASSERT_EQ(intSaveIssue(s, id), 0) << g_strErrDesc.toStdString();
+    IssueSaved saved;
+    ASSERT_EQ(intSaveIssue(s, saved), 0) << g_strErrDesc.toStdString();
     EXPECT_EQ(copiesOf(1), QStringList({ "D1:1:0", "D1:2:0" }));
     EXPECT_EQ(count(QStringLiteral("select count(*) from LOG_DETL")), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from wkr_job_qty")), 1);

@@ -23,6 +23,58 @@ namespace issuewindowtest {
 using namespace checkintest;
 using catalogtest::count;
 
+// 中国图书馆学报 (123) with L1 taking its copies at D1 and D2, the quotas as given.
+inline Title issueWindowJournal(int quotaD1, int quotaD2)
+{
+    return { .no = "123",
+        .title = "中国图书馆学报",
+        .issn = "1005-1805",
+        .subscribers = { { "L1", quotaD1 + quotaD2, { { "D1", "G25/1" }, { "D2", "G25/2" } } } } };
+}
+
+// The window on a new issue (periId empty) or on issue periId of the journal's line for L1,
+// as the check-in window fills its fields, opened and shown.
+inline void openIssueWindow(
+    frmNewDetail &d, const Title &journal, const QString &recNo, const QString &periId)
+{
+    d.m_intType = periId.isEmpty() ? 1 : 2;
+    d.m_intRow = 1;
+    d.m_intCol = 1;
+    d.m_strPublcode = journal.publ;
+    d.m_strPeriOrdYear = journal.year;
+    d.m_strAsordNo = journal.no;
+    d.m_strLocaCode = QStringLiteral("L1");
+    if (!periId.isEmpty())
+        d.m_strPeriId = periId;
+    d.m_strCarrierCode = QStringLiteral("001");
+    d.m_strTitle = journal.title;
+    d.m_strIssn = journal.issn;
+    d.m_strMarcRecNo = recNo;
+    d.Form_Load();
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    searchtest::settle();
+}
+
+// Text typed into a field of the window after a click into it.
+inline void typeIntoField(QWidget *box, const QString &text)
+{
+    clickOn(box);
+    box->setFocus();
+    retype(text);
+    searchtest::settle();
+}
+
+// A count typed into a cell of the copies sheet, ended with Enter.
+inline void typeCountCell(frmNewDetail &d, int col, int row, const QString &text)
+{
+    d.spdItemInfo->setSheet(kCopiesSheet);
+    clickCell(d.spdItemInfo, col, row);
+    typeText(text);
+    pressKey(Qt::Key_Return);
+    searchtest::settle();
+}
+
 class IssueWindowDb : public CheckInDb
 {
 protected:
@@ -58,10 +110,7 @@ protected:
     // The title with L1 at D1 and D2 (quotas as given), and n issues of it.
     void addTitle(int quotaD1, int quotaD2, int issues)
     {
-        journal = { .no = "123",
-            .title = "中国图书馆学报",
-            .issn = "1005-1805",
-            .subscribers = { { "L1", quotaD1 + quotaD2, { { "D1", "G25/1" }, { "D2", "G25/2" } } } } };
+        journal = issueWindowJournal(quotaD1, quotaD2);
         recNo = addSentTitle(journal);
         setQuota("D1", quotaD1);
         setQuota("D2", quotaD2);
@@ -127,44 +176,13 @@ protected:
     {
         if (!d)
             d = new frmNewDetail;
-        d->m_intType = periId.isEmpty() ? 1 : 2;
-        d->m_intRow = 1;
-        d->m_intCol = 1;
-        d->m_strPublcode = journal.publ;
-        d->m_strPeriOrdYear = journal.year;
-        d->m_strAsordNo = journal.no;
-        d->m_strLocaCode = QStringLiteral("L1");
-        if (!periId.isEmpty())
-            d->m_strPeriId = periId;
-        d->m_strCarrierCode = QStringLiteral("001");
-        d->m_strTitle = journal.title;
-        d->m_strIssn = journal.issn;
-        d->m_strMarcRecNo = recNo;
-        d->Form_Load();
-        d->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
-        searchtest::settle();
+        openIssueWindow(*d, journal, recNo, periId);
     }
 
     // --- what the user does -----------------------------------------------------------
 
-    // Text typed into a field after a click into it.
-    static void typeInto(QWidget *box, const QString &text)
-    {
-        clickOn(box);
-        box->setFocus();
-        retype(text);
-        searchtest::settle();
-    }
-    // A count typed into a cell of the copies sheet, ended with Enter.
-    void typeCell(int col, int row, const QString &text)
-    {
-        d->spdItemInfo->setSheet(kCopiesSheet);
-        clickCell(d->spdItemInfo, col, row);
-        typeText(text);
-        pressKey(Qt::Key_Return);
-        searchtest::settle();
-    }
+    static void typeInto(QWidget *box, const QString &text) { typeIntoField(box, text); }
+    void typeCell(int col, int row, const QString &text) { typeCountCell(*d, col, row, text); }
     void clickTab(int sheet)
     {
         auto *tabs = d->spdItemInfo->findChild<QTabBar *>();

@@ -214,6 +214,53 @@ TEST_F(IssueWindow, ASaveThatTakesBackAndChecksInAtOnePlaceGivesNoNumberTwice)
     EXPECT_EQ(copiesOf(1), QStringList({ "D1:1:0", "D1:2:0", "D1:3:0", "D1:4:0" }));
 }
 
+TEST_F(IssueWindow, TheLimitsAreWorkedOutAgainFromTheCopiesAndQuotasThereAreWhenTheWindowSaves)
+{
+    const QString note = QStringLiteral("本期已保存，但只签收了%1册（输入3册）："
+                                        "下列分配地已没有输入的那么多缺额，可能其他工作站已签收了这期的复本或"
+                                        "改了分配数。\n现刊阅览：签收%1册，输入3册");
+    // what the subscriber editor of another workstation changed while the window was open
+    const struct
+    {
+        const char *change;
+        QStringList copies;
+        int added;
+        const char *what;
+    } cases[] = {
+        { "update m_peri_ord_dist_lst set dist_qty=2 where dist_loca='D1'",
+            { "D1:1:0", "D1:2:0", "D1:3:0", "D1:4:0", "D2:1:0" }, 1,
+            "D1's quota lowered below its copies: its surplus uses up all but one of D2's" },
+        { "delete from m_peri_ord_dist_lst where dist_loca='D2'", { "D1:1:0", "D1:2:0", "D1:3:0", "D1:4:0" },
+            0, "D2 no longer one of the places" },
+        { "update m_peri_ord_dist_lst set dist_qty=5 where dist_loca='D2'",
+            { "D1:1:0", "D1:2:0", "D1:3:0", "D1:4:0", "D2:1:0", "D2:2:0", "D2:3:0" }, 3,
+            "D2's quota raised: what was typed goes in" },
+    };
+    addTitle(4, 3, 1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("delete from m_peri_item"));
+        exec(QStringLiteral("delete from m_peri_ord_dist_lst where dist_loca='D2'"));
+        exec(QStringLiteral(
+            "insert into m_peri_ord_dist_lst (publ_code, peri_ord_year, asord_no, location, "
+            "dist_loca, dist_qty, label) values ('P1', '202401', '123', 'L1', 'D2', 3, 'G25/2')"));
+        setQuota("D1", 4);
+        addCopies(1, "D1", 1, 4);
+        openDetail(periIdOf(1));
+        ASSERT_EQ(cellMax(kCpCheckIn, 2), 3);
+        typeCell(kCpCheckIn, 2, QStringLiteral("3"));
+        exec(QString::fromLatin1(c.change));
+        boxes.clear();
+        clickOk();
+        EXPECT_EQ(boxes.texts(), c.added < 3 ? QStringList { note.arg(c.added) } : QStringList());
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_EQ(copiesOf(1), c.copies);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from LOG_DETL where LOG_TYPE='50023'")),
+            c.added > 0 ? 1 : 0);
+        exec(QStringLiteral("delete from LOG_DETL"));
+    }
+}
+
 TEST_F(IssueWindow, ATotalIsSpreadOverThePlacesWithinTheirLimits)
 {
     addTitle(2, 1, 1);
@@ -619,8 +666,8 @@ TEST(IssueSaver, DISABLED_AddIssues)
         s.Fields.Issue = QString::number(i + 1);
         s.Positions = i + 1;
         s.ChosenPosition = i + 1;
-        QString id;
-        if (intSaveIssue(s, id) != 0) {
+        IssueSaved saved;
+        if (intSaveIssue(s, saved) != 0) {
             ++failed;
             printf("FAILED:%s\n", qPrintable(g_strErrDesc));
             LIB_ClearErrState();
