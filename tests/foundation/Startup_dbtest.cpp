@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -232,7 +233,9 @@ TEST_F(StartupFromSettings, FailedConnectSaysWhy)
     const platform::ConnectSettings &s = settings();
     auto other = openOtherSession();
     ASSERT_TRUE(other);
-    const QString pid = QString::number(QCoreApplication::applicationPid());
+    // roles belong to the whole server: a killed run's roles stay, and its number comes again
+    const QString pid = QStringLiteral("%1_%2").arg(QCoreApplication::applicationPid()).arg(
+        QString::number(QRandomGenerator::system()->generate(), 36));
     const QString checked = QStringLiteral("serials_pw_") + pid; // must give its password
     const QString noRights = QStringLiteral("serials_nr_") + pid;
     const QString secret = QStringLiteral("Right-Pw-7");

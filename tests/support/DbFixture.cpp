@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
@@ -62,9 +63,12 @@ public:
 
     QString uniqueName(const QString &kind)
     {
-        return QStringLiteral("serials_%1_%2_%3")
+        // A process killed before it dropped its databases leaves them on the server, and a
+        // later process may get its number: a token drawn once a process keeps them apart.
+        return QStringLiteral("serials_%1_%2_%3_%4")
             .arg(kind)
             .arg(QCoreApplication::applicationPid())
+            .arg(m_token)
             .arg(++m_counter);
     }
 
@@ -316,6 +320,7 @@ private:
     std::unique_ptr<platform::Database> m_admin;
     QString m_template;
     int m_counter = 0;
+    const QString m_token = QString::number(QRandomGenerator::system()->generate(), 36);
 };
 
 } // namespace
