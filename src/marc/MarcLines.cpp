@@ -62,7 +62,9 @@ struct Utf16Lines : LineBuffer<QString>
     }
     static QChar *put(QChar *o, QStringView s)
     {
-        std::memcpy(static_cast<void *>(o), s.utf16(), size_t(s.size()) * sizeof(char16_t));
+        // an empty view may hold no pointer at all, which memcpy must not be given
+        if (!s.isEmpty())
+            std::memcpy(static_cast<void *>(o), s.utf16(), size_t(s.size()) * sizeof(char16_t));
         return o + s.size();
     }
     // Copies [*from, end) up to its first delimiter, *from left at the delimiter or end;

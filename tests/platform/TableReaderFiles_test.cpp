@@ -161,7 +161,7 @@ TEST_F(TableFilesTest, ACutDbaseFileSaysHowManyRowsItHeld)
             ASSERT_TRUE(reader) << error.toStdString();
             selected = reader->selectSheet(0, &error);
         });
-        EXPECT_LT(took.elapsedMs(), 500) << "processor time of the read";
+        EXPECT_LT(took.elapsedMs(), testsupport::processorBudgetMs(500)) << "processor time of the read";
         EXPECT_FALSE(selected);
         EXPECT_EQ(error, QStringLiteral("表 cut 已损坏：应有 %1 行，只读出 %2 行").arg(c.claimed).arg(c.held));
         EXPECT_EQ(said, QByteArray());

@@ -248,7 +248,7 @@ TEST_F(TableStreamTest, HostileWorkbooksAreRefusedNamingThePart)
             EXPECT_EQ(reader->row(1), QStringList { QStringLiteral("1") });
         }
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
-        EXPECT_LT(took.elapsedMs(), 5000) << "processor time of the refusal";
+        EXPECT_LT(took.elapsedMs(), testsupport::processorBudgetMs(5000)) << "processor time of the refusal";
     }
 }
 

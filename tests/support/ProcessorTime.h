@@ -9,6 +9,17 @@
 
 namespace testsupport {
 
+// A bound of processor time set for the unoptimised build, on this build: the sanitizers
+// slow the same code some three times more.
+constexpr qint64 processorBudgetMs(qint64 unoptimisedMs)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return 3 * unoptimisedMs;
+#else
+    return unoptimisedMs;
+#endif
+}
+
 class ProcessorClock
 {
 public:
