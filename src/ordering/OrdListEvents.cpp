@@ -119,13 +119,15 @@ void frmOrdList::spdBookInfo_KeyUp(int key)
 bool frmOrdList::blnTakesMovedRow(int row)
 {
     return !isComparison(FormType()) && row >= 1 && row <= spdBookInfo->maxRows()
-        && !(GroupMode() && blnIsGroupRow(row));
+        && !(GroupMode() && blnIsGroupRow(row)) && !(MultiSelected() && !MultiModify());
 }
 
 void frmOrdList::spdBookInfo_RowChanged(int row)
 {
     if (blnTakesMovedRow(row))
         subTakeCurrentRow(row);
+    else if (MultiSelected() && !MultiModify() && !isComparison(FormType()) && row >= 1)
+        DataFormBase::setCurIndex(lngRowToIndex(row)); // multi-select alone keeps no current items
 }
 
 void frmOrdList::subTakeCurrentRow(int row)

@@ -98,7 +98,8 @@ public:
     void spdBookInfo_DblClick(int col, int row);
     void spdBookInfo_KeyUp(int key);
     // Every move to another row by the user's hand (keys, Tab, a click) or by a find hit
-    // makes the row's item current; a comparison's rows and a group's header rows bring none.
+    // makes the row's item current; a comparison's rows, a group's header rows and rows
+    // marked in multi-select alone bring none.
     void spdBookInfo_RowChanged(int row);
     bool blnTakesMovedRow(int row);
     // makes the row's item the current one and shows it in the panes
