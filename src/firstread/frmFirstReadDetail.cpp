@@ -62,10 +62,14 @@ frmFirstReadDetail::frmFirstReadDetail(QWidget *parent)
     box->setSpacing(2);
     box->addWidget(spdResult, 1);
     box->addWidget(spdNotiDetail, 1);
-    connect(spdResult, &SpdGrid::clicked, this, [this](int, int row) { subGetNotiDetail(row); });
-    connect(spdResult, &SpdGrid::keyUp, this, [this](int key, Qt::KeyboardModifiers) {
-        if ((key == Qt::Key_Up || key == Qt::Key_Down) && spdResult->activeRow() != m_intListedRow)
-            subGetNotiDetail(spdResult->activeRow());
+    // the issues follow every move to another title, by any key or a click
+    connect(spdResult, &SpdGrid::clicked, this, [this](int, int row) {
+        if (!spdResult->clickMovedRow())
+            subGetNotiDetail(row);
+    });
+    connect(spdResult, &SpdGrid::activeRowChanged, this, [this](int row) {
+        if (row != m_intListedRow)
+            subGetNotiDetail(row);
     });
     connect(spdNotiDetail, &SpdGrid::clicked, this, [this](int col, int row) { onIssueClick(col, row); });
 }

@@ -37,6 +37,7 @@ void frmOrdList::subConnectGridEvents()
     connect(spdBookInfo, &SpdGrid::clicked, this, [this](int col, int row) { spdBookInfo_Click(col, row); });
     connect(spdBookInfo, &SpdGrid::dblClicked, this,
         [this](int col, int row) { spdBookInfo_DblClick(col, row); });
+    connect(spdBookInfo, &SpdGrid::activeRowChanged, this, [this](int row) { spdBookInfo_RowChanged(row); });
     connect(spdBookInfo, &SpdGrid::keyUp, this,
         [this](int key, Qt::KeyboardModifiers) { spdBookInfo_KeyUp(dockKeyCode(key)); });
     connect(spdBookInfo, &SpdGrid::rightClicked, this,
@@ -63,12 +64,15 @@ void frmOrdList::spdBookInfo_Click(int col, int row)
     if (row < 1 || row > g->maxRows())
         return;
     subSetGridMode(int(!MultiSelected() ? SpdOpMode::Single
-                                         : MultiModify() ? SpdOpMode::Multi
-                                                         : SpdOpMode::Extended));
+            : MultiModify()             ? SpdOpMode::Multi
+                                        : SpdOpMode::Extended));
     if (GroupMode() && col == kColGroup && blnIsGroupRow(row)) {
         subToggleGroup(row, true, false);
         return;
     }
+    // the press that moved to the row has already brought its item
+    if (g->clickMovedRow() && blnTakesMovedRow(row))
+        return;
     if (!isPriceOrFreq(kind)) {
         DataFormBase::setCurIndex(lngRowToIndex(row));
         const OrdItem it = udtGetRowItem(row);
@@ -106,14 +110,24 @@ void frmOrdList::spdBookInfo_KeyUp(int key)
         return;
     if (key != kKeyUp && key != kKeyDown && key != kKeyPageUp && key != kKeyPageDown)
         return;
+    // the row's item came with the move (spdBookInfo_RowChanged); a group's header row opens
     const int row = spdBookInfo->activeRow();
-    if (row < 1)
-        return;
-    if (GroupMode() && blnIsGroupRow(row)) {
+    if (row >= 1 && GroupMode() && blnIsGroupRow(row))
         subToggleGroup(row, true, false);
-        return;
-    }
-    subTakeCurrentRow(row);
+}
+
+bool frmOrdList::blnTakesMovedRow(int row)
+{
+    return !isComparison(FormType()) && row >= 1 && row <= spdBookInfo->maxRows()
+        && !(GroupMode() && blnIsGroupRow(row)) && !(MultiSelected() && !MultiModify());
+}
+
+void frmOrdList::spdBookInfo_RowChanged(int row)
+{
+    if (blnTakesMovedRow(row))
+        subTakeCurrentRow(row);
+    else if (MultiSelected() && !MultiModify() && !isComparison(FormType()) && row >= 1)
+        DataFormBase::setCurIndex(lngRowToIndex(row)); // multi-select alone keeps no current items
 }
 
 void frmOrdList::subTakeCurrentRow(int row)

@@ -125,7 +125,11 @@ bool frmOrdList::FindText(const QString &strText, qint32 FindSeek, int FindWay, 
     }
     if (!blnFindCell(strText, FindWay, WholeWord, CaseWord))
         return false;
-    g->setRowSelected(g->activeRow(), true);
+    const int row = g->activeRow();
+    if (g->operationMode() == SpdOpMode::Single)
+        g->selectAllRows(false);
+    g->setRowSelected(row, true);
+    spdBookInfo_RowChanged(row);
     return true;
 }
 

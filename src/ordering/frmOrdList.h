@@ -97,6 +97,11 @@ public:
     void spdBookInfo_Click(int col, int row);
     void spdBookInfo_DblClick(int col, int row);
     void spdBookInfo_KeyUp(int key);
+    // Every move to another row by the user's hand (keys, Tab, a click) or by a find hit
+    // makes the row's item current; a comparison's rows, a group's header rows and rows
+    // marked in multi-select alone bring none.
+    void spdBookInfo_RowChanged(int row);
+    bool blnTakesMovedRow(int row);
     // makes the row's item the current one and shows it in the panes
     void subTakeCurrentRow(int row);
     void spdBookInfo_RightClick(int col, int row, const QPoint &globalPos);
@@ -138,8 +143,8 @@ public:
     // its subscribers, fund lines and places; key becomes the item's Key. ItemState 0, or
     // 3 for a line without subscribers; MarcChanged, NeedRepeatCheck and FromAsord are
     // kept. 0; -1 after the failure was reported, the item then empty and not in use.
-    [[nodiscard]] int intLoadOrdItems(const QString &publCode, const QString &yearBatch, const QString &asordNo,
-        OrdItem &item, const QString &key);
+    [[nodiscard]] int intLoadOrdItems(const QString &publCode, const QString &yearBatch,
+        const QString &asordNo, OrdItem &item, const QString &key);
     // Header values (subscription number, carrier, frequency, currency, class number,
     // prices, remark) and/or the subscribers of an order line (source 0; year = year
     // batch) or the header values of a subscription-catalogue entry (source 1; year =

@@ -9,11 +9,14 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <QTabBar>
 #include <QXmlStreamWriter>
+
+#include <utility>
 
 SpdGrid::SpdGrid(QWidget *parent)
     : QTableView(parent)
@@ -1044,6 +1047,28 @@ size_t SpdGrid::textBytes() const
 
 // ---- user input ----------------------------------------------------------------------------
 
+class SpdGrid::UserMove
+{
+public:
+    explicit UserMove(SpdGrid *g)
+        : m_grid(g)
+    {
+        if (g->m_userMoves++ == 0)
+            g->m_rowMoved = false;
+    }
+    ~UserMove()
+    {
+        if (!m_grid || --m_grid->m_userMoves > 0 || !std::exchange(m_grid->m_rowMoved, false))
+            return;
+        emit m_grid->activeRowChanged(m_grid->activeRow());
+    }
+    UserMove(const UserMove &) = delete;
+    UserMove &operator=(const UserMove &) = delete;
+
+private:
+    QPointer<SpdGrid> m_grid;
+};
+
 bool SpdGrid::askLeave(const QModelIndex &to)
 {
     if (!to.isValid() || to == currentIndex())
@@ -1062,8 +1087,17 @@ QModelIndex SpdGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers mods)
 void SpdGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);
-    if (!m_byCode && current.isValid())
-        shown()->setActive(current.column() + 1, current.row() + 1);
+    if (!m_byCode && current.isValid()) {
+        SpdModel *m = shown();
+        const int was = m->activeRow();
+        m->setActive(current.column() + 1, current.row() + 1);
+        if (current.row() + 1 != was) {
+            if (m_userMoves > 0)
+                m_rowMoved = true;
+            else
+                emit activeRowChanged(current.row() + 1);
+        }
+    }
     if (m_frozenView)
         m_frozenView->viewport()->update();
 }
@@ -1136,26 +1170,33 @@ void SpdGrid::rowHeaderClicked(int row, Qt::KeyboardModifiers mods)
 {
     SpdModel *m = shown();
     const QModelIndex to = m->index(row - 1, std::max(0, m->activeCol() - 1));
+    m_pressMovedRow = false;
     if (!askLeave(to))
         return;
-    selectionModel()->setCurrentIndex(to, QItemSelectionModel::NoUpdate);
-    if (m->opMode() == SpdOpMode::Normal) {
-        const bool shift = mods & Qt::ShiftModifier;
-        const int a = shift && m_anchor.y() >= 1 ? m_anchor.y() : row;
-        if (!shift)
-            m_anchor = QPoint(1, row);
-        const QRect b(QPoint(1, std::min(a, row)), QPoint(std::max(1, m->maxCols()), std::max(a, row)));
-        QList<QRect> blocks = (mods & Qt::ControlModifier) && m_multiBlocks ? m->blocks() : QList<QRect> {};
-        blocks.append(b);
-        m->setBlocks(blocks);
-    } else {
-        markByUser(m->activeCol(), row, mods, true);
+    {
+        UserMove move(this);
+        selectionModel()->setCurrentIndex(to, QItemSelectionModel::NoUpdate);
+        if (m->opMode() == SpdOpMode::Normal) {
+            const bool shift = mods & Qt::ShiftModifier;
+            const int a = shift && m_anchor.y() >= 1 ? m_anchor.y() : row;
+            if (!shift)
+                m_anchor = QPoint(1, row);
+            const QRect b(QPoint(1, std::min(a, row)), QPoint(std::max(1, m->maxCols()), std::max(a, row)));
+            QList<QRect> blocks
+                = (mods & Qt::ControlModifier) && m_multiBlocks ? m->blocks() : QList<QRect> {};
+            blocks.append(b);
+            m->setBlocks(blocks);
+        } else {
+            markByUser(m->activeCol(), row, mods, true);
+        }
+        m_pressMovedRow = m_rowMoved;
     }
     emit clicked(0, row);
 }
 
 void SpdGrid::captionClicked(int col)
 {
+    m_pressMovedRow = false;
     if (m_userSort && col >= 1) {
         sortRows(col, m_userSortAscending);
         m_userSortAscending = !m_userSortAscending;
@@ -1168,6 +1209,7 @@ void SpdGrid::captionClicked(int col)
 
 void SpdGrid::mousePressEvent(QMouseEvent *e)
 {
+    m_pressMovedRow = false;
     const QModelIndex i = indexAt(e->position().toPoint());
     if (e->button() != Qt::LeftButton || !i.isValid()) {
         m_pressed = QModelIndex();
@@ -1180,8 +1222,12 @@ void SpdGrid::mousePressEvent(QMouseEvent *e)
         return;
     }
     m_pressed = i;
-    QTableView::mousePressEvent(e);
-    markByUser(i.column() + 1, i.row() + 1, e->modifiers(), true);
+    {
+        UserMove move(this);
+        QTableView::mousePressEvent(e);
+        markByUser(i.column() + 1, i.row() + 1, e->modifiers(), true);
+        m_pressMovedRow = m_rowMoved;
+    }
     if (onListArrow(i, e->position().toPoint()) && openList(i))
         return;
     if (m_editPermanent && (model()->flags(i) & Qt::ItemIsEditable))
@@ -1274,6 +1320,7 @@ void SpdGrid::keyPressEvent(QKeyEvent *e)
     }
     SpdModel *m = shown();
     const QModelIndex before = currentIndex();
+    UserMove move(this);
     // F4 and Alt+Down open a list cell's list, as they open any drop-down list
     if (before.isValid() && (key == Qt::Key_F4 || (key == Qt::Key_Down && (e->modifiers() & Qt::AltModifier)))
         && openList(before)) {

@@ -169,6 +169,9 @@ public:
     void setRowHeadersAutoNumber(bool on);
 
     void copyCurrentCell() const;
+    // Whether the press of the last click made another row active (activeRowChanged was
+    // sent for it), so the click itself brings no new row.
+    bool clickMovedRow() const { return m_pressMovedRow; }
     // The sheet as XML: the captions, then the rows in order under the row collection
     // element; an existing file is replaced. False when the file cannot be written.
     bool exportXml(const QString &path, const QString &root, const QString &rowCollection) const;
@@ -194,6 +197,10 @@ signals:
     void sheetChanged(int oldSheet, int newSheet);
     void topLeftChanged(int newTopRow);
     void afterUserSort(int col);
+    // The user's hand (keys, Tab, a click, a row header) made another row the active one;
+    // sent once per key or press, after the row's marks have followed it. Code moving the
+    // active cell sends nothing.
+    void activeRowChanged(int row);
 
 protected:
     void mousePressEvent(QMouseEvent *e) override;
@@ -228,6 +235,8 @@ private:
     void captionClicked(int col);
     void updateFrozenView();
     void shareSelection();
+    // Around one key or press: sends activeRowChanged at its end when it moved the row.
+    class UserMove;
     bool isRowMode(SpdOpMode m) const
     {
         return m == SpdOpMode::Single || m == SpdOpMode::Multi || m == SpdOpMode::Extended;
@@ -244,6 +253,9 @@ private:
     int m_frozen = 0;
     bool m_redraw = true;
     bool m_byCode = false;
+    int m_userMoves = 0; // nested UserMove scopes
+    bool m_rowMoved = false; // the user moved the active row inside the scope
+    bool m_pressMovedRow = false;
     bool m_editPermanent = false;
     bool m_userSort = false;
     bool m_multiBlocks = false;

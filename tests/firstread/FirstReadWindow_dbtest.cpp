@@ -102,6 +102,55 @@ TEST_F(FirstReadWindow, TheTreeShowsYearsWithEveryReaderAndAReaderListsItsTitles
     EXPECT_EQ(titleRows(), QStringList({ "123/L1/R02" }));
 }
 
+// The issues follow the highlighted title whatever moved it, not only the arrow keys.
+TEST_F(FirstReadWindow, EveryMoveToAnotherTitleListsThatTitlesIssues)
+{
+    addReadersAndTitles();
+    openFrame();
+    clickNode(QStringLiteral("LP2024R01"));
+    ASSERT_EQ(titles()->maxRows(), 3);
+    // what a click on each title lists
+    QList<QStringList> listed { {} };
+    for (int row = 1; row <= 3; ++row) {
+        clickCell(titles(), kFrTitle, row);
+        listed << issueRows();
+    }
+    // each move below lands on a title whose issues differ from the one before
+    ASSERT_NE(listed[1], listed[2]);
+    ASSERT_NE(listed[1], listed[3]);
+    int lastCol = titles()->maxCols();
+    while (lastCol > 1 && titles()->colHidden(lastCol))
+        --lastCol;
+    const struct
+    {
+        const char *what;
+        std::function<void()> move;
+        int row;
+    } moves[] = {
+        { "Ctrl+Home", [] { pressKey(Qt::Key_Home, Qt::ControlModifier); }, 1 },
+        { "Ctrl+End", [] { pressKey(Qt::Key_End, Qt::ControlModifier); }, 3 },
+        { "Page Up", [] { pressKey(Qt::Key_PageUp); }, 1 },
+        { "Tab past the row's end",
+            [&] {
+                pressKey(Qt::Key_End);
+                ASSERT_EQ(titles()->activeCol(), lastCol);
+                pressKey(Qt::Key_Tab);
+            },
+            2 },
+        { "Up", [] { pressKey(Qt::Key_Up); }, 1 },
+        { "Page Down", [] { pressKey(Qt::Key_PageDown); }, 3 },
+        { "a click", [&] { clickCell(titles(), kFrTitle, 1); }, 1 },
+    };
+    for (const auto &m : moves) {
+        SCOPED_TRACE(m.what);
+        m.move();
+        searchtest::settle();
+        ASSERT_EQ(titles()->activeRow(), m.row);
+        EXPECT_EQ(titles()->selectedRows(), QList<int> { m.row });
+        EXPECT_EQ(issueRows(), listed[m.row]);
+    }
+}
+
 TEST_F(FirstReadWindow, TitlesAreFoundByBarcodeSubscriptionNumberYearAndReader)
 {
     addReadersAndTitles();

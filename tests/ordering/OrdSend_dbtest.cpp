@@ -12,8 +12,11 @@
 #include "marc/MarcStore.h"
 #include "ordering/OrdCataTree.h"
 #include "ordering/OrderColumns.h"
+#include "ordering/frmOrdFindText.h"
+#include "ordering/frmOrdInfo.h"
 #include "ordering/frmOrdList.h"
 #include "ordering/frmOrdManager.h"
+#include "ordering/frmOrdSubInfo.h"
 #include "ordering/frmOrdTree.h"
 #include "platform/SpdGrid.h"
 #include "shell/CommandTable.h"
@@ -22,6 +25,8 @@
 #include "support/UserInput.h"
 #include "support/WorkerRights.h"
 
+#include <QComboBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -227,6 +232,74 @@ TEST_F(OrdSend, ThreeItemsSentOneByOneInSingleSelectionMode)
     EXPECT_EQ(
         lineSettings(kPubl, kYear, "S-2"), "L1|2024-01-01|2024-12-31|0|13|1|157|0|2|1|0|2|红|精装|0|1|1");
     EXPECT_EQ(flags(), "1,1,0,1,0,0");
+}
+
+// Whatever moves the highlight, the panes, the record box and "发订" go with it: the one
+// marked row is the item both panes show, and sending sends that item and no other.
+TEST_F(OrdSend, EveryWayOfMovingBringsTheHighlightedItemIntoThePanesAndSendSendsIt)
+{
+    openCatalogue();
+    SpdGrid *g = list->spdBookInfo;
+    ASSERT_EQ(g->operationMode(), SpdOpMode::Single);
+    const auto only = [](const RecArray<OrdItem> &items) {
+        QStringList nos;
+        for (int i = 1; i <= items.upperBound(); ++i)
+            if (items[i].InUse)
+                nos << udtGetValueItem(items[i].Props, "AsordNo").Text;
+        return nos.join(u',');
+    };
+    const auto findText = [&](const char *text) {
+        clickTool(w, QStringLiteral("tbMain"), QStringLiteral("cmdFindText"));
+        frmOrdFindText *f = w->findTextDialog();
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        clickOn(f->cmbValue);
+        retype(QString::fromUtf8(text));
+        clickOn(f->cmdFind);
+        clickOn(f->cmdCancel);
+    };
+    int lastCol = g->maxCols();
+    while (lastCol > 1 && g->colHidden(lastCol))
+        --lastCol;
+    const struct
+    {
+        const char *what;
+        std::function<void()> move;
+        int row;
+    } moves[] = {
+        { "a click", [&] { clickRow(3); }, 3 },
+        { "Ctrl+End", [&] { pressKey(Qt::Key_End, Qt::ControlModifier); }, 6 },
+        { "Ctrl+Home", [&] { pressKey(Qt::Key_Home, Qt::ControlModifier); }, 1 },
+        { "Tab past the row's end",
+            [&] {
+                pressKey(Qt::Key_End);
+                ASSERT_EQ(g->activeCol(), lastCol) << "on the row's last shown cell";
+                ASSERT_EQ(g->activeRow(), 1);
+                pressKey(Qt::Key_Tab);
+            },
+            2 },
+        { "a find hit", [&] { findText("S-5"); }, 5 },
+        { "a click after the find", [&] { clickRow(4); }, 4 },
+    };
+    QString sent = QStringLiteral("000000");
+    for (const auto &m : moves) {
+        SCOPED_TRACE(m.what);
+        m.move();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(g->activeRow(), m.row);
+        EXPECT_EQ(g->selectedRows(), QList<int> { m.row }) << "the found row alone is marked";
+        EXPECT_EQ(list->CurIndex(), m.row);
+        EXPECT_EQ(only(list->m_udtCurItems), no(m.row));
+        EXPECT_EQ(only(list->m_frmInfo->shownItems()), no(m.row)) << "the header pane";
+        EXPECT_EQ(only(list->m_frmSubInfo->shownItems()), no(m.row)) << "the subscriber pane";
+        EXPECT_EQ(w->command(QStringLiteral("edtDataSet"))->toolText(), QStringLiteral("%1/6").arg(m.row));
+        boxes->clear();
+        tool("cmdSend", MsgButton::Yes);
+        EXPECT_EQ(boxes->texts(), QStringList { kAsk });
+        sent[m.row - 1] = u'1';
+        EXPECT_EQ(flags().remove(u','), sent) << "only the highlighted item was sent";
+        EXPECT_EQ(itemState(m.row), "已发订") << "the item the panes hold";
+    }
 }
 
 TEST_F(OrdSend, ThreeMarkedItemsSentAtOnceInExtendedSelectionMode)

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // A grid of cols x rows whose cell (c, r) reads "r<r>c<c>".
@@ -657,6 +659,69 @@ TEST_F(ShownGrid, LeaveCellCanKeepTheUserWhereHeIs)
     key(Qt::Key_Right);
     EXPECT_EQ(seen.last(), (QList<int> { 1, 2, 2, 2 }));
     EXPECT_EQ(grid.activeCol(), 2);
+}
+
+// Every move of the active row by the user's hand is reported once, after the marks have
+// followed it; moves within a row, refused moves and the code's moves are not.
+TEST_F(ShownGrid, EveryMoveToAnotherRowByTheUserIsReportedOnceWithItsMarks)
+{
+    for (const SpdOpMode mode : { SpdOpMode::Single, SpdOpMode::Extended }) {
+        SCOPED_TRACE(int(mode));
+        grid.setOperationMode(mode);
+        click(1, 2);
+        QList<QList<int>> seen; // the row reported with the rows marked at that moment
+        const QMetaObject::Connection c = QObject::connect(&grid, &SpdGrid::activeRowChanged, &grid,
+            [&](int row) { seen.append(QList<int> { row } + grid.selectedRows()); });
+        bool refuse = false;
+        const QMetaObject::Connection leave = QObject::connect(
+            &grid, &SpdGrid::leaveCell, &grid, [&](int, int, int, int, bool &cancel) { cancel = refuse; });
+        const struct
+        {
+            const char *what;
+            std::function<void()> act;
+            QList<int> reported; // empty: nothing
+            int clickMoved; // what a click says of its press; -1: no click
+        } steps[] = {
+            { "Down", [&] { key(Qt::Key_Down); }, { 3, 3 }, -1 },
+            { "Ctrl+End", [&] { key(Qt::Key_End, Qt::ControlModifier); }, { 8, 8 }, -1 },
+            { "Ctrl+Home", [&] { key(Qt::Key_Home, Qt::ControlModifier); }, { 1, 1 }, -1 },
+            { "Right, within the row", [&] { key(Qt::Key_Right); }, {}, -1 },
+            { "End then Tab past the row's end",
+                [&] {
+                    key(Qt::Key_End);
+                    key(Qt::Key_Tab);
+                },
+                { 2, 2 }, -1 },
+            { "a click on another row", [&] { click(3, 6); }, { 6, 6 }, 1 },
+            { "a click on the same row", [&] { click(1, 6); }, {}, 0 },
+            { "a press released on another row",
+                [&] {
+                    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, centre(2, 4));
+                    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, centre(2, 5));
+                },
+                { 4, 4 }, 1 },
+            { "a row header", [&] { clickRowHeader(7); }, { 7, 7 }, 1 },
+            { "the code", [&] { grid.setActiveCell(1, 3); }, {}, -1 },
+            { "a refused move",
+                [&] {
+                    refuse = true;
+                    key(Qt::Key_Down);
+                    refuse = false;
+                },
+                {}, -1 },
+        };
+        for (const auto &s : steps) {
+            SCOPED_TRACE(s.what);
+            seen.clear();
+            s.act();
+            EXPECT_EQ(seen, s.reported.isEmpty() ? QList<QList<int>> {} : QList<QList<int>> { s.reported });
+            if (s.clickMoved >= 0) {
+                EXPECT_EQ(grid.clickMovedRow(), s.clickMoved == 1);
+            }
+        }
+        QObject::disconnect(c);
+        QObject::disconnect(leave);
+    }
 }
 
 TEST_F(ShownGrid, KeyAndClickEventsCarryTheirArguments)
