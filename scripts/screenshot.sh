@@ -5,7 +5,8 @@
 # the code-table editors, of the fixed-field editors, of the worksheet's field hint box,
 # special-character picker and pinyin chooser, of the catalogue window with its frequency, find and
 # batch-ordering dialogs and the first page of its printed list, of the order workspace with its
-# search pop-up, and of the import format editor and the ISO 2709 import window.
+# search pop-up and docked in the main window under a second document, and of the import format
+# editor and the ISO 2709 import window.
 #   scripts/screenshot.sh [output folder]   (default: build/screenshots)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)

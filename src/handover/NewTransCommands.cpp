@@ -140,6 +140,8 @@ void frmNewTrans::subPrintTransList()
     p->m_strApp = QStringLiteral("交接清单");
     for (int i = 0; i < 7; ++i)
         p->lblInfo(i)->setText(info[i]);
+    // the reading room signs the list as one sheet: all its columns across the page
+    p->fitPageWidth();
     p->exec();
 }
 

@@ -480,6 +480,8 @@ DockDocument *DockFrame::findDocument(const QString &key) const
 DockDocument *DockFrame::addDocument(
     const QString &key, const QString &caption, QWidget *hosted, bool closable)
 {
+    const DockDocument *active = activeDocument();
+    const bool maximised = active && active->isMaximized();
     auto *d = new DockDocument(key, hosted, closable, this);
     m_area->addSubWindow(d);
     d->setWindowTitle(caption);
@@ -489,7 +491,10 @@ DockDocument *DockFrame::addDocument(
             if (index >= 0 && index < tabs->count())
                 tabs->setTabButton(index, QTabBar::RightSide, nullptr);
         }
-    d->show();
+    if (maximised)
+        d->showMaximized();
+    else
+        d->show();
     m_area->setActiveSubWindow(d);
     return d;
 }
@@ -533,8 +538,18 @@ void DockFrame::setDocumentCaption(DockDocument *document, const QString &captio
 
 void DockFrame::setDocumentSize(DockDocument *document, QSize size)
 {
-    if (document && size.isValid())
-        document->resize(size);
+    if (!document || !size.isValid())
+        return;
+    // Resized in place, a maximised document would shrink while it still counts as maximised,
+    // with no frame left to restore it by: it takes the size as the one it is restored to.
+    const Qt::WindowStates state = document->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized);
+    if (state)
+        document->showNormal();
+    document->resize(size);
+    if (state & Qt::WindowMaximized)
+        document->showMaximized();
+    else if (state)
+        document->showMinimized();
 }
 
 bool DockFrame::askClose(DockDocument *document)

@@ -210,6 +210,7 @@ public:
     QMdiArea *documentArea() const { return m_area; }
     void setDocumentsTabbed(bool tabbed);
     DockDocument *findDocument(const QString &key) const;
+    // A new document opens maximised when the active one is.
     DockDocument *addDocument(
         const QString &key, const QString &caption, QWidget *hosted, bool closable = true);
     QList<DockDocument *> documents() const;
@@ -217,6 +218,8 @@ public:
     void activate(DockDocument *document);
     void maximize(DockDocument *document);
     void setDocumentCaption(DockDocument *document, const QString &caption);
+    // A maximised or minimised document keeps its state and takes the size as the one it is
+    // restored to.
     void setDocumentSize(DockDocument *document, QSize size);
     // Asks the document to close; the frame's queryClose and the hosted window may refuse.
     // True when it closed. A document that the user may not close closes here too.

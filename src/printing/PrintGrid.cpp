@@ -152,14 +152,22 @@ std::vector<int> stretchedWidths(const std::vector<int> &natural, const std::vec
             else
                 weight += natural[i];
         }
+        // each share rounded where the running sum falls, so that the shares add up to the rest
+        double shared = 0;
+        long long given = 0;
         for (size_t i = 0; i < n; ++i) {
             if (pinned[i]) {
                 out[i] = least[i];
                 continue;
             }
-            out[i] = weight > 0 && rest > 0
-                ? int(std::lround(double(natural[i]) * double(rest) / double(weight)))
-                : 0;
+            if (weight > 0 && rest > 0) {
+                shared += double(natural[i]) * double(rest) / double(weight);
+                const long long upTo = std::llround(shared);
+                out[i] = int(upTo - given);
+                given = upTo;
+            } else {
+                out[i] = 0;
+            }
             if (out[i] < least[i]) {
                 pinned[i] = true;
                 again = true;
@@ -177,7 +185,7 @@ int leastPrintWidth(const FlexGrid &grid, int col)
     return cellWidthFor(grid, grid.cellFont(0, col), title.left(title.at(0).isHighSurrogate() ? 2 : 1));
 }
 
-void ProperSize(FlexGrid &grid)
+void ProperSize(FlexGrid &grid, int widthTwips)
 {
     if (grid.cols() < 1)
         return;
@@ -186,7 +194,7 @@ void ProperSize(FlexGrid &grid)
     grid.autoSize(0, grid.cols() - 1);
     // the serial column keeps the width the page layout gives it, hidden columns take none:
     // the columns that print fill the grid
-    int room = grid.pixelsToTwips(grid.width());
+    int room = widthTwips > 0 ? widthTwips : grid.pixelsToTwips(grid.width());
     grid.setColWidth(0, serialColumnWidth(grid));
     if (!grid.colHidden(0))
         room -= grid.colWidth(0);

@@ -18,10 +18,10 @@ void initRawGrid(FlexGrid &grid, int addOrder);
 // Loads it with records as columns and table columns as rows.
 void initRawGridTransPos(FlexGrid &grid, int addOrder);
 // Fits the columns to their texts, then stretches the shown columns after the serial column
-// (which takes serialColumnWidth) to the grid's width and fits the row heights; the grid
-// stays in the row-height fitting mode. No shown column becomes narrower than the first
-// character of its title, on the screen and in print.
-void ProperSize(FlexGrid &grid);
+// (which takes serialColumnWidth) to the grid's width, or to widthTwips where given, and fits
+// the row heights; the grid stays in the row-height fitting mode. No shown column becomes
+// narrower than the first character of its title, on the screen and in print.
+void ProperSize(FlexGrid &grid, int widthTwips = 0);
 // The natural widths scaled to add up to total, none below its least width (the least
 // widths win where they alone pass total).
 std::vector<int> stretchedWidths(const std::vector<int> &natural, const std::vector<int> &least, int total);

@@ -683,6 +683,23 @@ void frmFlexPrint::ProperSize()
     ::ProperSize(*grdOrder());
 }
 
+void frmFlexPrint::fitPageWidth()
+{
+    ensureLoaded();
+    fitPrintColumns(*m_grid);
+    m_grid->setColWidth(0, serialColumnWidth(*m_grid));
+    int natural = 0;
+    for (int c = 0; c < m_grid->cols(); ++c)
+        if (!m_grid->colHidden(c))
+            natural += m_grid->colWidth(c);
+    m_engine.setOrientation(PrintPortrait);
+    if (natural > m_engine.printableWidth())
+        m_engine.setOrientation(PrintLandscape);
+    layoutPage();
+    // the grid's whole pixels may pass the printable width by a few twips
+    ::ProperSize(*m_grid, m_engine.printableWidth());
+}
+
 void frmFlexPrint::layoutPage()
 {
     if (!m_loaded || isMinimized() || !m_area)

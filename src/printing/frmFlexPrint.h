@@ -48,6 +48,10 @@ public:
     void initRawGrid(FlexGrid &grid);
     void initRawGridTransPos(FlexGrid &grid);
     void ProperSize();
+    // The list across one page's width: the page turned to landscape when the columns at
+    // their natural widths pass the portrait page's printable width, then the columns fitted
+    // to the printable width.
+    void fitPageWidth();
     void CustomPrint();
     void saveProfile();
     void layoutPage();

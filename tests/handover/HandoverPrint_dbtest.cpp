@@ -9,6 +9,7 @@
 #include "printing/frmBookMark.h"
 #include "printing/frmFlexPrint.h"
 #include "support/PdfText.h"
+#include "support/TextRecorder.h"
 
 #include <QApplication>
 #include <QFile>
@@ -104,6 +105,63 @@ TEST_F(HandoverPrint, TheHandoverListOfThreeRowsCountsSixCopies)
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
     // printing changed nothing
     EXPECT_EQ(copies(issue).filter(QStringLiteral(":1:")).size(), 0);
+}
+
+// The sheet a reading room signs: one row or all three, every column with its caption and the
+// footer under them on one page, turned across as the fifteen columns need, each text whole
+// inside its cell.
+TEST_F(HandoverPrint, TheHandoverListPrintsOnOneSheetTurnedAcross)
+{
+    const struct
+    {
+        const char *name;
+        QVector<int> rows;
+    } cases[] = {
+        { "one-row", { 1 } },
+        { "three-rows", { 1, 2, 3 } },
+    };
+    MessageBoxAnswerer boxes;
+    openTrans();
+    searchAndTickAll();
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        clickButton(tw->cmdDisselect);
+        for (int r : c.rows)
+            tick(r);
+        ASSERT_EQ(tw->tickedRowNumbers(), c.rows);
+        const QString pdf = out.filePath(QString::fromLatin1(c.name) + QStringLiteral(".pdf"));
+        bool printed = false;
+        int orientation = -1;
+        QStringList outside;
+        QTimer::singleShot(0, [&] {
+            auto *p = qobject_cast<frmFlexPrint *>(QApplication::activeModalWidget());
+            if (!p)
+                return;
+            orientation = p->vpOrder().orientation();
+            p->makeDoc();
+            for (int page = 0; page < p->vpOrder().pageCount(); ++page)
+                outside += checkGridTexts(p->vpOrder(), page).outside;
+            printed = p->printToPdf(pdf);
+            p->close();
+        });
+        clickButton(tw->cmdPrint);
+        ASSERT_TRUE(printed);
+        EXPECT_EQ(orientation, PrintLandscape);
+        EXPECT_TRUE(outside.isEmpty()) << outside.join(u'\n').toStdString();
+        const PdfPages pages = pdfPages(pdf);
+        EXPECT_EQ(pages.count, 1);
+        EXPECT_GT(pages.size.width(), pages.size.height()) << "landscape";
+        const QString text = pdfText(pdf);
+        ASSERT_FALSE(text.isEmpty()) << "pdftotext could not read the file";
+        for (const char *want :
+            { "订户", "分配地", "刊名", "ISSN", "出版年度", "卷期信息", "可交接复本", "分类号", "排架号",
+                "期类型", "总期数", "征订号", "附件", "交接日期", "签收日期", "制表日期", "制表人员" })
+            EXPECT_TRUE(text.contains(QString::fromUtf8(want))) << want;
+        keep(pdf, qPrintable(QStringLiteral("handover-list-%1.pdf").arg(QString::fromLatin1(c.name))));
+    }
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
 }
 
 TEST_F(HandoverPrint, WithTheOptionOnTheListIsPrintedBeforeTheCopiesGoOver)

@@ -7,8 +7,9 @@
 // duplicate check with its hits, an order document with catalogue entries taken in, the
 // validity check's box and the same document saved, the move-target dialog, an order
 // search's result, the catalogue comparison with its result, the order mail filled in and
-// the place picker. Run it under an X server
-// (scripts/screenshot.sh).
+// the place picker; then the main window with the workspace docked, the handover window opened
+// over it from the tool bar, the workspace brought forward again and both documents cascaded.
+// Run it under an X server (scripts/screenshot.sh).
 #include "../support/ScreenShotRun.h"
 #include "foundation/AcqCodes.h"
 #include "foundation/CodeTables.h"
@@ -19,6 +20,7 @@
 #include "foundation/OrderListText.h"
 #include "foundation/QKBaseData.h"
 #include "foundation/Startup.h"
+#include "handover/frmNewTrans.h"
 #include "marc/MarcField.h"
 #include "marc/MarcStore.h"
 #include "marc/worksheet/MarcWorksheet.h"
@@ -832,6 +834,43 @@ int mailAndPickShots(const QDir &out)
     return failed;
 }
 
+// The main window as a librarian works it: the order workspace from the tool bar, a second
+// document over it, the tool bar back to the workspace, and the window menu's cascade.
+int mainWindowShots(const QDir &out)
+{
+    LIB_RegisterOrderWindow();
+    LIB_RegisterHandoverWindow();
+    g_strSuperUser = g_strUserNo;
+    frmMain *m = frmMain::instance();
+    m->resize(1260, 780);
+    m->show();
+    int failed = 0;
+    const struct
+    {
+        const char *command, *file;
+    } steps[] = {
+        { "tbOrdOrg", nullptr },
+        { "tbNewSurrend", "frmMain_secondDocument.png" },
+        { "tbOrdOrg", "frmMain_workspaceAgain.png" },
+        { "mnuWinCascade", "frmMain_cascade.png" },
+    };
+    for (const auto &s : steps) {
+        DockCommand *c = m->command(QString::fromLatin1(s.command));
+        if (!c)
+            return fail(s.command);
+        c->trigger();
+        QCoreApplication::processEvents();
+        for (DockDocument *d : m->documents())
+            std::fprintf(stderr, "%s after %s: %s %d,%d %dx%d\n", qPrintable(d->key()), s.command,
+                d->isMaximized() ? "maximised" : "normal", d->x(), d->y(), d->width(), d->height());
+        if (s.file && !LIB_SaveScreenShot(m, out.filePath(QString::fromLatin1(s.file))))
+            ++failed;
+    }
+    m->setAttribute(Qt::WA_DeleteOnClose, false);
+    delete m;
+    return failed;
+}
+
 int main(int argc, char **argv)
 {
     screenshots::ScreenShotRun shots(argc, argv);
@@ -902,7 +941,8 @@ int main(int argc, char **argv)
     failed += renewShot(w, out);
     failed += compareShots(w, out);
     failed += mailAndPickShots(out);
-    shots.reportBoxes();
     delete w;
+    failed += mainWindowShots(out);
+    shots.reportBoxes();
     return failed;
 }

@@ -2,6 +2,8 @@
 // the frame's calls and, where a user acts, through clicks and keys on the shown frame.
 #include "platform/DockFrame.h"
 
+#include "support/GeometryPrinter.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
@@ -132,6 +134,52 @@ TEST_F(DockFrameTest, TheSameKeyGivesTheSameDocumentBroughtToTheFront)
     EXPECT_EQ(da->windowTitle(), QStringLiteral("征订组织[新增]"));
     frame->maximize(da);
     EXPECT_TRUE(da->isMaximized());
+}
+
+// A document added while the active one is maximised opens maximised, over the whole area;
+// beside a normal one it opens normal. A size given to a maximised or minimised document
+// leaves its state alone and is the size it comes back at when restored.
+TEST_F(DockFrameTest, DocumentsOpenMaximisedBesideAMaximisedOneAndKeepTheirStateWhenSized)
+{
+    const QRect area = frame->documentArea()->viewport()->rect();
+    frame->addDocument(QStringLiteral("A"), QStringLiteral("A"), new Hosted);
+    DockDocument *b = frame->addDocument(QStringLiteral("B"), QStringLiteral("B"), new Hosted);
+    EXPECT_FALSE(b->isMaximized()) << "beside a normal document";
+    frame->maximize(b);
+    DockDocument *c = frame->addDocument(QStringLiteral("C"), QStringLiteral("C"), new Hosted);
+    EXPECT_EQ(frame->activeDocument(), c);
+    EXPECT_TRUE(c->isMaximized()) << "beside a maximised document";
+    EXPECT_EQ(c->geometry(), area);
+
+    const struct
+    {
+        const char *name;
+        Qt::WindowState state;
+    } cases[] = {
+        { "normal", Qt::WindowNoState },
+        { "maximised", Qt::WindowMaximized },
+        { "minimised", Qt::WindowMinimized },
+    };
+    const QSize size(330, 210);
+    for (const auto &t : cases) {
+        SCOPED_TRACE(t.name);
+        c->showNormal();
+        c->resize(500, 400);
+        c->setWindowState(t.state);
+        settle();
+        const QRect before = c->geometry();
+        frame->setDocumentSize(c, size);
+        settle();
+        EXPECT_EQ(c->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized), t.state);
+        if (t.state == Qt::WindowNoState) {
+            EXPECT_EQ(c->size(), size) << "a normal document takes the size at once";
+            continue;
+        }
+        EXPECT_EQ(c->geometry(), before) << "shown as it was";
+        c->showNormal();
+        settle();
+        EXPECT_EQ(c->size(), size) << "restored at the size given";
+    }
 }
 
 TEST_F(DockFrameTest, ClosingAsksTheFrameAndTheHostedWindow)

@@ -961,6 +961,44 @@ TEST(PrintWorkbenchWindow, FewColumnsAreStretchedOverThePrintableWidthFromTheFir
     EXPECT_EQ(check.drawn.value({ 5, 4 }), "300");
 }
 
+// Fitted to the page's width, a list stays upright while its columns fit there and is turned
+// across when they do not; either way its columns fill the printable width, every text whole
+// inside its cell, and a short list takes one page.
+TEST(PrintWorkbenchWindow, FittingThePageWidthTurnsThePageOnlyWhereTheColumnsNeedIt)
+{
+    const struct
+    {
+        const char *name;
+        int cols, textLength, orientation;
+    } cases[] = {
+        { "thirteen narrow columns", 13, 1, PrintPortrait },
+        { "sixteen columns too wide even across", 16, 20, PrintLandscape },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<int, QStringList> values;
+        for (int col = 1; col <= c.cols; ++col)
+            values[col] = QStringList { QString(c.textLength, QChar(0x520A)), QStringLiteral("%1").arg(col) };
+        QStringList captions;
+        for (int col = 1; col <= c.cols; ++col)
+            captions << QString(QChar(0x5217)); // 列
+        fillPrintTable(2, captions, values);
+        WorkbenchWindow bench(QStringLiteral("交接清单"));
+        bench.w->vpOrder().setOrientation(c.orientation == PrintPortrait ? PrintLandscape : PrintPortrait);
+        bench.w->fitPageWidth();
+        ASSERT_TRUE(bench.show());
+        EXPECT_EQ(bench.w->vpOrder().orientation(), c.orientation);
+        const FlexGrid &grid = *bench.w->grdOrder();
+        int total = 0;
+        for (int col = 0; col < grid.cols(); ++col)
+            total += grid.colHidden(col) ? 0 : grid.colWidth(col);
+        EXPECT_NEAR(total, bench.w->vpOrder().printableWidth(), grid.cols() * FlexGrid::kTwipsPerPixel);
+        bench.w->makeDoc();
+        EXPECT_EQ(bench.w->vpOrder().pageCount(), 1);
+        expectEveryCellTextInside(bench.w->vpOrder());
+    }
+}
+
 TEST(PrintWorkbenchLoad, StretchingLeavesNoColumnNarrowerThanItsCaptionsFirstCharacter)
 {
     struct Case
@@ -974,6 +1012,9 @@ TEST(PrintWorkbenchLoad, StretchingLeavesNoColumnNarrowerThanItsCaptionsFirstCha
         // the narrow column keeps its least width, the wide one takes the rest
         { { 100, 9000, 900 }, { 300, 300, 300 }, 3300, { 300, 2700, 300 } },
         { { 10, 10, 10000 }, { 200, 200, 200 }, 1000, { 200, 200, 600 } },
+        // shares that fall between whole twips still add up to the total, never past it
+        { { 1, 1 }, { 0, 0 }, 3, { 2, 1 } },
+        { { 1, 1, 1, 1, 1, 1, 1 }, { 0, 0, 0, 0, 0, 0, 0 }, 10, { 1, 2, 1, 2, 1, 2, 1 } },
         // least widths alone pass the total: they win
         { { 500, 500 }, { 400, 400 }, 600, { 400, 400 } },
         { {}, {}, 500, {} },

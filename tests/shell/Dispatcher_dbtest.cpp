@@ -18,12 +18,14 @@
 #include "shell/SiblingModules.h"
 #include "shell/WebPages.h"
 #include "support/DbFixture.h"
+#include "support/GeometryPrinter.h"
 #include "support/LoginWindows.h"
 #include "support/WorkerRights.h"
 
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -276,6 +278,49 @@ TEST_F(Dispatcher, TheSameFeatureTwiceBringsTheSameDocumentToTheFront)
     EXPECT_EQ(loads.value(QStringLiteral("frmOldBind")), 1) << "not loaded again";
     EXPECT_EQ(m->documents().size(), 2);
     EXPECT_TRUE(boxes->texts().isEmpty());
+}
+
+// Each document the tool bar opens or brings forward fills the document area, whichever was
+// in front before; the one behind, restored, has its window's own size and its title bar
+// inside the area.
+TEST_F(Dispatcher, DocumentsOpenedAndSwitchedByTheToolBarFillTheArea)
+{
+    g_varRight = rightsTable({ "5035", "5026" });
+    frmMain *m = shownMain();
+    const QRect area = m->documentArea()->viewport()->rect();
+    const struct
+    {
+        const char *tool, *front;
+    } steps[] = {
+        { "tbOldBind", "OldBind" },
+        { "tbNewCheck", "NewCheck" },
+        { "tbOldBind", "OldBind" },
+        { "tbNewCheck", "NewCheck" },
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(std::string(s.tool) + " after " + documentKeys(m).join(u',').toStdString());
+        clickTool(m, QString::fromLatin1(s.tool));
+        DockDocument *d = m->activeDocument();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->key(), QString::fromLatin1(s.front));
+        EXPECT_TRUE(d->isMaximized());
+        EXPECT_EQ(d->geometry(), area) << "not the window's own 420 x 260";
+        QWidget *w = d->hostedWindow();
+        EXPECT_GE(w->width(), area.width() - 10);
+        EXPECT_GE(w->height(), area.height() - 40) << "the window fills its document";
+    }
+    EXPECT_EQ(documentKeys(m), (QStringList { "OldBind", "NewCheck" }));
+    EXPECT_EQ(loads.value(QStringLiteral("frmOldBind")), 1);
+    EXPECT_EQ(loads.value(QStringLiteral("frmNewCheck")), 1);
+    for (DockDocument *d : m->documents()) {
+        SCOPED_TRACE(d->key().toStdString());
+        // as the document's restore button does
+        d->showNormal();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(d->size(), QSize(420, 260)) << "the window's own size";
+        EXPECT_TRUE(area.contains(d->geometry().topLeft())) << "the title bar within reach";
+    }
+    EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join(u'\n').toStdString();
 }
 
 TEST_F(Dispatcher, ClosingAndReopeningLoadsTheWindowAgain)
