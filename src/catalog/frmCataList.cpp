@@ -167,6 +167,16 @@ void frmCataList::subInitAsordSpread()
     }
     for (int col : { 6, 7, 8, 9 })
         spdAsordInfo->setCellType(col, 1, SpdCellType::Number);
+    // the entry's number, classification and remark, each at most its column's width
+    const struct
+    {
+        int col, maxLength;
+    } texts[] = { { 1, 30 }, { 5, 40 }, { 10, 200 } };
+    for (const auto &t : texts) {
+        SpdCellFormat f;
+        f.maxLength = t.maxLength;
+        spdAsordInfo->setCellFormat(t.col, 1, f);
+    }
 }
 
 void frmCataList::resizeEvent(QResizeEvent *)

@@ -32,6 +32,7 @@ frmCataNewCata::frmCataNewCata(QWidget *parent)
     }
     txtPubl->setReadOnly(true);
     txtPubl->setFocusPolicy(Qt::NoFocus);
+    txtRemark->setMaxLength(100); // the catalogue's remark
     cmdOk = new QPushButton(QStringLiteral("确认(&O)"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
     cmdCancel = new QPushButton(QStringLiteral("取消(&C)"), this);

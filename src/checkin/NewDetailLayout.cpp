@@ -116,7 +116,7 @@ void frmNewDetail::buildFields()
         d->setCalendarPopup(true);
     }
     txtPublYear = line("txtPublYear", 10);
-    txtRemark = line("txtRemark", 255);
+    txtRemark = line("txtRemark", 200);
     place(dtpExpectDate, 2, 0, QStringLiteral("预到日期："));
     place(dtpAslackDate, 2, 1, QStringLiteral("催缺日期："));
     place(txtPublYear, 2, 2, QStringLiteral("出版年度："));
@@ -126,7 +126,8 @@ void frmNewDetail::buildFields()
     cmbAttachment->setObjectName(QStringLiteral("cmbAttachment"));
     cmbAttachment->setEditable(true);
     cmbAttachment->setInsertPolicy(QComboBox::NoInsert);
-    txtIssueTitle = line("txtIssueTitle", 255);
+    cmbAttachment->lineEdit()->setMaxLength(200);
+    txtIssueTitle = line("txtIssueTitle", 200);
     cmbPeriNo = new QComboBox(fraBack);
     cmbPeriNo->setObjectName(QStringLiteral("cmbPeriNo"));
     cmbPeriType = new QComboBox(fraBack);

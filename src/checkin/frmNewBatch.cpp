@@ -70,6 +70,7 @@ frmNewBatch::frmNewBatch(frmNewCheck *owner, QWidget *parent)
     };
     cmbCarrierCode = combo("cmbCarrierCode", false);
     cmbAttachment = combo("cmbAttachment", true);
+    cmbAttachment->lineEdit()->setMaxLength(200);
     cmbPeriType = combo("cmbPeriType", false);
     cmbPeriNo1 = combo("cmbPeriNo1", false);
     cmbPeriNo2 = combo("cmbPeriNo2", false);

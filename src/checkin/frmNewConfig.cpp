@@ -132,6 +132,7 @@ QWidget *frmNewConfig::buildOrderFrame()
     dtpEndDate = dateEdit(frame, "dtpEndDate");
     txtFstReceDate = lineEdit(frame, "txtFstReceDate");
     cmbAttachment = comboBox(frame, "cmbAttachment", true);
+    cmbAttachment->lineEdit()->setMaxLength(200);
     chkLuoMa = checkBox(frame, "chkLuoMa", "卷期信息采用罗马数字");
     chkAutoUpdateLoca = checkBox(frame, "chkAutoUpdateLoca", "自动更新发布信息");
     chkAutoUpdateLoca->setVisible(false);
@@ -195,7 +196,9 @@ QWidget *frmNewConfig::buildBindFrame()
     txtIssueKeepQty = lineEdit(frame, "txtIssueKeepQty");
     cmbBookSizeCode = comboBox(frame, "cmbBookSizeCode", false);
     cmbColor = comboBox(frame, "cmbColor", true);
+    cmbColor->lineEdit()->setMaxLength(40);
     cmbFrame = comboBox(frame, "cmbFrame", true);
+    cmbFrame->lineEdit()->setMaxLength(40);
     grid->addWidget(chkBindYsno, 0, 0, 1, 2, Qt::AlignLeft);
     addRow(grid, 1, 0, "装订复本数：", txtBindCopyQty);
     addRow(grid, 2, 0, "赠送复本数：", txtPresCopyQty);

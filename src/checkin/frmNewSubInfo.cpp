@@ -82,7 +82,7 @@ frmNewSubInfo::frmNewSubInfo(QWidget *parent)
     txtRegion = named(new QLineEdit, "txtRegion");
     txtRegion->setMaxLength(20);
     txtRemark = named(new QLineEdit, "txtRemark");
-    txtRemark->setMaxLength(255);
+    txtRemark->setMaxLength(200);
     spdFund = named(new SpdGrid, "spdFund");
     spdDistLoca = named(new SpdGrid, "spdDistLoca");
     cmdOk = named(new QPushButton(QStringLiteral("确认(&O)")), "cmdOk");

@@ -1,6 +1,7 @@
 #include "claims/frmNewAslackMail.h"
 
 #include "claims/ClaimsData.h"
+#include "foundation/ErrorReport.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibEnv.h"
 #include "foundation/MailComposer.h"
@@ -100,7 +101,7 @@ void frmNewAslackMail::cmdOk_Click()
     const tableexport::GridRows sheet(*flxOrdDetail, 1, columns);
     QString id;
     if (intQueueClaimLetter(letter, sheet, workbookPath(), &id) != 0) {
-        const QString reason = g_strErrDesc;
+        const QString reason = LIB_ErrorReason(g_lngErrNo, g_strErrDesc);
         LIB_ClearErrState();
         LIB_MsgBox(QStringLiteral("E 发送邮件失败! ") + reason);
         return;

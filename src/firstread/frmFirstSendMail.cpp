@@ -2,6 +2,7 @@
 
 #include "firstread/FirstReadData.h"
 #include "firstread/frmFirstReadDetail.h"
+#include "foundation/ErrorReport.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibEnv.h"
 #include "foundation/MailComposer.h"
@@ -72,7 +73,7 @@ void frmFirstSendMail::cmdOk_Click()
     notice.Today = LIB_GetEnv(1).toString();
     QString id;
     if (intQueueArrivalNotice(notice, &id) != 0) {
-        LIB_MsgBox(QStringLiteral("E 发送邮件失败! ") + g_strErrDesc);
+        LIB_MsgBox(QStringLiteral("E 发送邮件失败! ") + LIB_ErrorReason(g_lngErrNo, g_strErrDesc));
         return;
     }
     m_strMailId = id;

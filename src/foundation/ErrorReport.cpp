@@ -7,6 +7,7 @@
 #include "platform/Database.h"
 
 #include <QGuiApplication>
+#include <QRegularExpression>
 
 namespace {
 
@@ -47,6 +48,23 @@ const DuplicateKey kReferences[] = {
     { "READER", "E该读者已经被相关记录引用!" },
 };
 
+// The refusal's message after "ORA-nnnnn: " when the database layer (or the mail queue)
+// refused a text and named its field; empty for any other error.
+QString textRefusal(long errNo, const QString &desc)
+{
+    if (errNo != platform::Database::kBrokenTextError && errNo != platform::Database::kTooLongError)
+        return QString();
+    const qsizetype at = desc.indexOf(QLatin1String("ORA-"));
+    const qsizetype colon = at < 0 ? -1 : desc.indexOf(QLatin1String(": "), at);
+    if (colon < 0)
+        return QString();
+    const QString message = desc.mid(colon + 2).trimmed();
+    // the server's own refusal of a long text is in its words, not ours
+    if (message.startsWith(QLatin1String("value too large")))
+        return QString();
+    return message;
+}
+
 void restorePointer()
 {
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
@@ -75,11 +93,17 @@ QString LIB_DbErrorMessage(long errNo, const QString &desc)
     if (errNo == 54)
         return QStringLiteral("E该记录已经被锁定!");
     // A text the database layer refused names its field in the user's words: shown as it is.
-    if (errNo == platform::Database::kBrokenTextError) {
-        const qsizetype at = desc.indexOf(QLatin1String("ORA-"));
-        const qsizetype colon = at < 0 ? -1 : desc.indexOf(QLatin1String(": "), at);
-        if (colon >= 0)
-            return u'E' + desc.mid(colon + 2).trimmed();
+    if (const QString refusal = textRefusal(errNo, desc); !refusal.isEmpty())
+        return u'E' + refusal;
+    // A text too long for a column that the server itself refused (in an expression the
+    // client does not read): the server names the width only.
+    if (errNo == platform::Database::kTooLongError) {
+        static const QRegularExpression width(QStringLiteral("character varying\\((\\d+)\\)"));
+        const QRegularExpressionMatch m = width.match(desc);
+        return m.hasMatch() ? QStringLiteral("E要保存的文字超过了字段的宽度（最多 %1 个字符），不能保存。"
+                                             "请缩短后重新输入。")
+                                  .arg(m.captured(1))
+                            : QStringLiteral("E要保存的文字超过了字段的宽度，不能保存。请缩短后重新输入。");
     }
     if (errNo == 2292) {
         const qsizetype re = upper.indexOf(QLatin1String("_RE"));
@@ -91,6 +115,12 @@ QString LIB_DbErrorMessage(long errNo, const QString &desc)
         return QStringLiteral("ECM011");
     }
     return QStringLiteral("ECM012");
+}
+
+QString LIB_ErrorReason(long errNo, const QString &desc)
+{
+    const QString refusal = textRefusal(errNo, desc);
+    return refusal.isEmpty() ? desc : refusal;
 }
 
 ErrorReportPlan LIB_PlanErrorReport(int errClass, long errNo, const QString &desc, long runErrNo,

@@ -26,6 +26,11 @@ ErrorReportPlan LIB_PlanErrorReport(int errClass, long errNo, const QString &des
 // number and the server's description; empty for a lost connection.
 QString LIB_DbErrorMessage(long errNo, const QString &desc);
 
+// The error's description as a window shows it after its own words ("E 发送邮件失败! " + …):
+// a refused text's message naming its field without the error number before it, any other
+// description as it is.
+QString LIB_ErrorReason(long errNo, const QString &desc);
+
 // True for the error numbers that mean the connection to the server is lost.
 bool LIB_IsLostConnection(long errNo);
 

@@ -11,10 +11,12 @@
 
 namespace {
 
-QLineEdit *lineBox(QWidget *parent, const char *name)
+// maxLength: the width of the queue's column the text goes into
+QLineEdit *lineBox(QWidget *parent, const char *name, int maxLength)
 {
     auto *box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
+    box->setMaxLength(maxLength);
     return box;
 }
 
@@ -34,9 +36,9 @@ MailFrame buildMailFrame(
     MailFrame m;
     m.frame = new QGroupBox(QStringLiteral("邮件信息"), dialog);
     m.frame->setObjectName(frameName);
-    m.to = lineBox(m.frame, "txtTo");
-    m.from = lineBox(m.frame, "txtFrom");
-    m.subject = lineBox(m.frame, "txtSubject");
+    m.to = lineBox(m.frame, "txtTo", 400);
+    m.from = lineBox(m.frame, "txtFrom", 200);
+    m.subject = lineBox(m.frame, "txtSubject", 400);
     m.body = new QPlainTextEdit(m.frame);
     m.body->setObjectName(QStringLiteral("txtBody"));
     auto *form = new QFormLayout(m.frame);

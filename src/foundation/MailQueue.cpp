@@ -4,13 +4,72 @@
 #include "foundation/LibDb.h"
 #include "foundation/LoginState.h"
 #include "foundation/ServerDate.h"
+#include "platform/Database.h"
 
 #include <QThread>
+
+#include <optional>
 
 namespace {
 
 constexpr long kUniqueViolated = 1; // ORA-00001
-constexpr int kClockPolls = 30; // waits for the next server second, 100 ms each
+// The next server second is waited for in short polls, so that the station that sees it
+// first takes it; three seconds without a change count as a clock that stands still.
+constexpr int kClockPollMs = 20;
+constexpr int kClockPolls = 3000 / kClockPollMs;
+
+// The texts of a row that go into the mail's header, as the composers name them.
+struct HeaderField
+{
+    QString MailQueueRow::*text;
+    const char *caption;
+};
+const HeaderField kHeaderFields[] = {
+    { &MailQueueRow::email, "收件人" },
+    { &MailQueueRow::name, "发件人" },
+    { &MailQueueRow::subject, "主题" },
+};
+
+// What the user calls the columns of a queued mail, for a refusal that names one.
+const QHash<QString, QString> &mailCaptions()
+{
+    static const QHash<QString, QString> captions {
+        { QStringLiteral("mail_data.email"), QStringLiteral("收件人") },
+        { QStringLiteral("mail_data.name"), QStringLiteral("发件人") },
+        { QStringLiteral("mail_data.m_title"), QStringLiteral("主题") },
+        { QStringLiteral("mail_data.remark"), QStringLiteral("正文") },
+        { QStringLiteral("mail_data.attachment_name1"), QStringLiteral("附件名") },
+    };
+    return captions;
+}
+
+// A line break or any other control character in a header text would let the mail
+// service read the rest as a header of its own: such a mail is refused whole.
+int refuseHeaderControls(const MailQueueRow &row)
+{
+    for (const HeaderField &f : kHeaderFields) {
+        const QString &text = row.*f.text;
+        qsizetype place = 0; // in characters, a pair of surrogates as one
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (!text[i].isLowSurrogate())
+                ++place;
+            if (text[i].category() != QChar::Other_Control)
+                continue;
+            const QString caption = QString::fromUtf8(f.caption);
+            const QString message
+                = QStringLiteral("%1的第 %2 个字符是回车、换行之类的控制字符（U+%3），邮件不能发送。"
+                                 "请删去这个字符后重新输入%1。")
+                      .arg(caption)
+                      .arg(place)
+                      .arg(QString::number(text[i].unicode(), 16).toUpper().rightJustified(4, u'0'));
+            LIB_SetErrState(errStatement, platform::Database::kBrokenTextError,
+                platform::Database::oraText(platform::Database::kBrokenTextError, message),
+                QStringLiteral("LIB_QueueMail"));
+            return -1;
+        }
+    }
+    return 0;
+}
 
 const QString &insertSql()
 {
@@ -33,7 +92,7 @@ QString nextSecond(const MailClock &clock, const QString &taken)
         const QString now = clock();
         if (now.isEmpty() || now != taken)
             return now;
-        QThread::msleep(100);
+        QThread::msleep(kClockPollMs);
     }
     return QString();
 }
@@ -42,6 +101,11 @@ QString nextSecond(const MailClock &clock, const QString &taken)
 
 int LIB_QueueMail(const MailQueueRow &row, QString *id, const MailClock &clock)
 {
+    if (refuseHeaderControls(row) != 0)
+        return -1;
+    std::optional<platform::Database::FieldCaptions> captions;
+    if (g_objOraDB)
+        captions.emplace(*g_objOraDB, mailCaptions());
     const MailClock now = clock ? clock : MailClock(&LIB_GetServerDate);
     const bool attached = !row.attachmentName.isEmpty();
     QString taken;
@@ -62,6 +126,9 @@ int LIB_QueueMail(const MailQueueRow &row, QString *id, const MailClock &clock)
             }
             if (id)
                 *id = key;
+            // the refusals of the keys tried before are answered
+            if (attempt > 0)
+                LIB_ClearErrState();
             return 0;
         }
         const long errNo = LIB_DB_GetOraErrNo();

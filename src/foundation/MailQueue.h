@@ -27,16 +27,22 @@ struct MailQueueRow
 // The server's date-time text ("yyyy-mm-ddhh:mm:ss"), "" on failure.
 using MailClock = std::function<QString()>;
 
-// How often a key already taken is built again from a later server second.
-inline constexpr int kMailKeyTries = 5;
+// How often a key already taken is built again from a later server second: two minutes of
+// the server's clock. Stations of one worker that queue at the same moment take the
+// seconds in turn, so one of two busy stations waits a second or two for its key.
+inline constexpr int kMailKeyTries = 120;
 
 // Inserts the row in one statement, bytes bound as they are, with the key prefix + worker
 // number + server date-time and get_date the date part. A key already taken (the same
 // worker at another station, or twice within one second) is built again from the next
-// server second, at most kMailKeyTries times. Inside the caller's transaction the insert
-// runs in a savepoint of its own, so a refused key leaves the transaction usable; without
-// one it commits by itself. 0 with *id the key queued, or -1 with the error state set and
-// nothing shown. The clock defaults to the server's (LIB_GetServerDate).
+// server second, at most kMailKeyTries times; a mail queued after such a refusal leaves no
+// error pending. Inside the caller's transaction the insert runs in a savepoint of its own,
+// so a refused key leaves the transaction usable; without one it commits by itself.
+// A recipient, sender or subject holding a control character (CR, LF, NUL, ...) is
+// refused before anything is written, the error naming the field. 0 with *id the key
+// queued, or -1 with the error state set and nothing shown; a text longer than its column
+// is refused naming the field and its width. The clock defaults to the server's
+// (LIB_GetServerDate).
 [[nodiscard]] int LIB_QueueMail(const MailQueueRow &row, QString *id, const MailClock &clock = {});
 
 // A file name made from a database text: "/", "\", ":", control characters, ".." and a

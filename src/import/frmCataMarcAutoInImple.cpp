@@ -39,13 +39,18 @@ frmCataMarcAutoInImple::frmCataMarcAutoInImple(QWidget *parent)
     auto *form = new QFormLayout;
     m_publ = new QComboBox(this);
     m_batch = new QLineEdit(this);
+    m_batch->setObjectName(QStringLiteral("txtAsordCataNo"));
     m_endDate = new QLineEdit(this);
+    m_endDate->setObjectName(QStringLiteral("txtAsordEndDate"));
     m_country = new QComboBox(this);
     m_lang = new QComboBox(this);
     m_docType = new QComboBox(this);
     m_remark = new QLineEdit(this);
-    m_remark->setMaxLength(255);
+    m_remark->setObjectName(QStringLiteral("txtRemark"));
+    m_remark->setMaxLength(100); // the catalogue's remark
     m_prefix = new QLineEdit(this);
+    m_prefix->setObjectName(QStringLiteral("txtAsordNoPrefix"));
+    m_prefix->setMaxLength(20); // leaves the subscription number room for what follows
     form->addRow(QStringLiteral("发行商："), m_publ);
     m_publNone = new QLabel(
         QStringLiteral(

@@ -29,8 +29,10 @@ frmCataMarcTrans::frmCataMarcTrans(QWidget *parent)
     setObjectName(QStringLiteral("frmCataMarcTrans"));
     m_format = new QComboBox(this);
     m_marcType = new QLineEdit(this);
+    m_marcType->setObjectName(QStringLiteral("txtMarcType"));
     m_marcType->setReadOnly(true);
     m_fileFormat = new QLineEdit(this);
+    m_fileFormat->setObjectName(QStringLiteral("txtFileFormat"));
     m_fileFormat->setReadOnly(true);
     m_choose = new QPushButton(QStringLiteral("选择文件(&F)"), this);
     auto *top = new QHBoxLayout;
@@ -55,6 +57,7 @@ frmCataMarcTrans::frmCataMarcTrans(QWidget *parent)
     m_text = new RecordTextView(m_previewFrame);
     m_text->setObjectName(QStringLiteral("txtMarc"));
     m_index = new QLineEdit(m_previewFrame);
+    m_index->setObjectName(QStringLiteral("txtIndex"));
     m_index->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), m_index));
     m_index->setMaximumWidth(90);
     m_count = new QLabel(m_previewFrame);

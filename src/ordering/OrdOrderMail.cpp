@@ -1,6 +1,7 @@
 #include "ordering/OrdOrderMail.h"
 
 #include "foundation/CodeTables.h"
+#include "foundation/ErrorReport.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibEnv.h"
 #include "foundation/MailQueue.h"
@@ -173,7 +174,7 @@ int intQueueOrderMail(
     file.close();
     QString key;
     if (LIB_QueueMail(row, &key) != 0 || LIB_DB_Commit() != 0)
-        return failed(error, g_strErrDesc);
+        return failed(error, LIB_ErrorReason(g_lngErrNo, g_strErrDesc));
     if (id)
         *id = key;
     return 0;

@@ -116,10 +116,13 @@ void frmOrdInfo::subInitGrid()
     SpdCellFormat text;
     text.maxLength = 20;
     g->setCellFormat(kAsordNo.col, kAsordNo.row, text);
-    text.maxLength = 255;
+    text.maxLength = 200;
     g->setCellFormat(kRemark.col, kRemark.row, text);
     g->addSpan(kRemark.col, kRemark.row, 10, 1);
-    g->setCellType(kKindNo.col, kKindNo.row, SpdCellType::EditableList);
+    SpdCellFormat kind;
+    kind.type = SpdCellType::EditableList;
+    kind.maxLength = 40;
+    g->setCellFormat(kKindNo.col, kKindNo.row, kind);
     for (const ValueCell &c : kChoices)
         g->setCellType(c.cell.col, c.cell.row, SpdCellType::List);
     SpdCellFormat number;

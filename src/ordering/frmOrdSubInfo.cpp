@@ -142,7 +142,7 @@ void frmOrdSubInfo::subInitGrids()
     info->setCellType(kValueCol, kRowChkFlag, SpdCellType::Check);
     info->setBackColor(kValueCol, kRowCount, buttonFace());
     SpdCellFormat text;
-    text.maxLength = 255;
+    text.maxLength = 200;
     info->setCellFormat(kValueCol, kRowRemark, text);
     text.maxLength = 20;
     info->setCellFormat(kValueCol, kRowRegion, text);
@@ -155,6 +155,8 @@ void frmOrdSubInfo::subInitGrids()
     fund->setEditModePermanent(true);
     fund->setCellType(kFundName, -1, SpdCellType::List);
     fund->setCellType(kFundDel, -1, SpdCellType::Button);
+    text.maxLength = 255;
+    fund->setCellFormat(kFundRemark, -1, text);
     const char *fundCaptions[] = { "经费项目", "复本数", "金额", "说明", "", "代码" };
     for (int c = 1; c <= kFundCols; ++c)
         fund->setText(c, 0, QString::fromUtf8(fundCaptions[c - 1]));
@@ -169,6 +171,8 @@ void frmOrdSubInfo::subInitGrids()
     dist->setEditModePermanent(true);
     dist->setCellType(kDistName, -1, SpdCellType::List);
     dist->setCellType(kDistDel, -1, SpdCellType::Button);
+    text.maxLength = 60;
+    dist->setCellFormat(kDistLabel, -1, text);
     const char *distCaptions[] = { "分配地", "分配数", "排架号", "", "代码" };
     for (int c = 1; c <= kDistCols; ++c)
         dist->setText(c, 0, QString::fromUtf8(distCaptions[c - 1]));

@@ -478,7 +478,7 @@ bool Database::execute(const QString &sql, const QVariantList &values, std::span
         setLastSent(text);
     if (!m_open || m_lost)
         return failLost();
-    if (!textsWhole(text, values, texts))
+    if (!textsWhole(text, values, texts) || !textsFit(text, values, texts))
         return false;
     ++m_engineCalls;
     QSqlError e;
@@ -630,7 +630,7 @@ bool Database::textsWhole(const QString &sql, const QVariantList &values, std::s
 
 bool Database::runStatement(const QString &sql, const QVariantList &values, QVariantList *returned)
 {
-    if (!textsWhole(sql, values))
+    if (!textsWhole(sql, values) || !textsFit(sql, values))
         return false;
     if (m_engine == Engine::PostgreSQL) {
         if (m_holdAt > 0 && m_transDepth >= m_holdAt && !returned && !m_sendNow) {

@@ -98,9 +98,14 @@ public:
     QString keyName(const QString &table, const QStringList &columns) const;
     bool foreignKey(const QString &name, QString *childTable, QString *parentTable) const;
     bool knows(const QString &name) const;
+    // The width of a text column in characters; 0 takes it back (a text of any length).
+    void addTextWidth(const QString &table, const QString &column, int width);
+    // The width of the column, "table.column" in lower case; 0 when it has none or is unknown.
+    int textWidth(const QString &tableColumn) const { return m_widths.value(tableColumn); }
 
 private:
     static QString keyOf(const QString &table, QStringList columns);
+    QHash<QString, int> m_widths; // "table.column" -> characters
     QHash<QString, QString> m_keys; // "table:col1,col2" -> NAME
     QHash<QString, std::pair<QString, QString>> m_fkeys; // NAME -> (child, parent)
 };
@@ -227,6 +232,15 @@ public:
     // is the offset of the lone surrogate in the text.
     static QString brokenTextMessage(const QString &field, QStringView text, qsizetype at);
 
+    // A text longer than the column it is written to (in characters, as PostgreSQL counts
+    // them; blanks beyond the width do not count, PostgreSQL drops them) is refused on both
+    // engines before the statement is sent, with this error number and a message naming the
+    // field and its width. The widths are those of the schema's tables (constraints()).
+    static constexpr int kTooLongError = 12899;
+    // The message of that refusal: the field as brokenTextMessage has it, the column's width
+    // and the text's length in characters.
+    static QString tooLongMessage(const QString &field, int width, qsizetype length);
+
     // While one lives, a refusal names a field by the caption the caller gives its column
     // as well: a window that knows what the user calls its fields sets them around its save.
     // Columns as "table.column" or bare, in any letter case.
@@ -290,6 +304,9 @@ private:
     // caption set for it, if any.
     QString fieldOfColumn(const QString &column) const;
     bool textsWhole(const QString &sql, const QVariantList &values, std::span<const QStringView> texts = {});
+    // true when every text a statement writes fits its column; else false with the refusal
+    // set (kTooLongError). Every statement handed to an engine passes here after textsWhole.
+    bool textsFit(const QString &sql, const QVariantList &values, std::span<const QStringView> texts = {});
     bool runStatement(const QString &sql, const QVariantList &values = {}, QVariantList *returned = nullptr);
     std::unique_ptr<ResultSet> runQuery(const QString &sql, const QVariantList &values);
     // An internal statement (transaction control); its error is kept in m_rawError.
@@ -370,6 +387,15 @@ private:
     };
     QHash<QString, Param> m_params;
     QHash<QString, QString> m_captions; // of FieldCaptions: lower-case column -> caption
+    // Of textsFit: for a statement without literals, the bound values it writes into sized
+    // text columns, found once per text.
+    struct WrittenValue
+    {
+        qsizetype value; // among the bound values, then the texts after them
+        int width;
+        QString column;
+    };
+    QHash<QString, QVector<WrittenValue>> m_writtenValues;
     static constexpr size_t kPreparedLimit = 400;
     // SQLite: compiled statements with bound values, by their text (sqlite3_stmt).
     std::unordered_map<QString, std::shared_ptr<void>> m_prepared;

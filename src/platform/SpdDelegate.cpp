@@ -216,9 +216,12 @@ QWidget *SpdDelegate::createEditor(
             emit self->commitData(box);
             emit self->comboPicked(col, row);
         });
-        if (box->lineEdit())
+        if (box->lineEdit()) {
+            if (f.maxLength > 0)
+                box->lineEdit()->setMaxLength(f.maxLength);
             connect(box->lineEdit(), &QLineEdit::textEdited, self,
                 [self, col, row](const QString &t) { emit self->editorTextEdited(col, row, t); });
+        }
         return box;
     }
     auto *edit = new QLineEdit(parent);

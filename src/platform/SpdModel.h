@@ -26,7 +26,7 @@ enum class SpdOpMode { Normal = 0, ReadOnly = 1, Single = 3, Multi = 4, Extended
 struct SpdCellFormat
 {
     SpdCellType type = SpdCellType::Text;
-    int maxLength = 0; // text cells: characters the user may type, 0 without limit
+    int maxLength = 0; // text and editable list cells: characters the user may type, 0 without limit
     int decimals = 2; // number cells
     double minimum = -99999999999.99;
     double maximum = 99999999999.99;

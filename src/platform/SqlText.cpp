@@ -347,6 +347,7 @@ QVector<SqlValueToken> sqlValueTokens(const QString &sql)
     QStringList columns;
     qsizetype rowsFrom = -1; // first token after VALUES, or of the SELECT that gives the rows
     bool rowsSelected = false;
+    bool updating = false;
     qsizetype k = 0;
     while (k < tokens.size() && isSign(sql, tokens[k], u'('))
         ++k;
@@ -369,6 +370,7 @@ QVector<SqlValueToken> sqlValueTokens(const QString &sql)
     } else if (k + 1 < tokens.size() && isWord(sql, tokens[k], "update")) {
         ++k;
         table = nameFrom(sql, tokens, k);
+        updating = true;
     } else if (k + 1 < tokens.size() && isWord(sql, tokens[k], "delete")) {
         ++k;
         if (isWord(sql, tokens[k], "from"))
@@ -391,6 +393,18 @@ QVector<SqlValueToken> sqlValueTokens(const QString &sql)
 
     int item = 0; // of the row (or select list) the tokens stand in
     bool inRows = rowsFrom >= 0;
+    bool inSet = false; // between an UPDATE's SET and the clause after its assignments
+    const auto signAt = [&](qsizetype j, char16_t c, int depth) {
+        return j >= 0 && j < tokens.size() && tokens[j].depth == depth && isSign(sql, tokens[j], c);
+    };
+    const auto wordAt = [&](qsizetype j, const char *word, int depth) {
+        return j >= 0 && j < tokens.size() && tokens[j].depth == depth && isWord(sql, tokens[j], word);
+    };
+    // whether token j ends where the next item, or the clause after the items, begins
+    const auto endsItem = [&](qsizetype j, int depth) {
+        return j + 1 >= tokens.size() || signAt(j + 1, u',', depth) || wordAt(j + 1, "from", depth)
+            || wordAt(j + 1, "where", depth) || wordAt(j + 1, "returning", depth);
+    };
     // by depth: the parentheses open there hold a query of their own (its columns are not
     // the table's)
     QVector<bool> subquery;
@@ -421,6 +435,12 @@ QVector<SqlValueToken> sqlValueTokens(const QString &sql)
             else if (t.depth == itemDepth && isSign(sql, t, u','))
                 ++item;
         }
+        if (updating && t.depth == 0 && t.kind == SqlToken::Word) {
+            if (isWord(sql, t, "set"))
+                inSet = true;
+            else if (isWord(sql, t, "where") || isWord(sql, t, "from") || isWord(sql, t, "returning"))
+                inSet = false;
+        }
         const bool placeholder = isSign(sql, t, u'?');
         if (!placeholder && t.kind != SqlToken::Literal)
             continue;
@@ -441,7 +461,17 @@ QVector<SqlValueToken> sqlValueTokens(const QString &sql)
             column = comparedColumn(sql, tokens, at);
         if (!column.isEmpty() && !table.isEmpty() && !column.contains(u'.') && !inSubquery(tokens[at].depth))
             column = table + u'.' + column;
-        values.append({ t.pos, t.len, placeholder, unistr, column });
+        bool written = false;
+        if (at == i && inRows && i >= rowsFrom && !rowsSelected)
+            written = t.depth == 1 && (signAt(i - 1, u'(', 0) || signAt(i - 1, u',', 1))
+                && (signAt(i + 1, u')', 0) || signAt(i + 1, u',', 1));
+        else if (at == i && inRows && i >= rowsFrom)
+            written
+                = t.depth == 0 && (wordAt(i - 1, "select", 0) || signAt(i - 1, u',', 0)) && endsItem(i, 0);
+        else if (at == i && inSet)
+            written = t.depth == 0 && signAt(i - 1, u'=', 0) && i >= 2 && isNameToken(tokens[i - 2])
+                && endsItem(i, 0);
+        values.append({ t.pos, t.len, placeholder, unistr, column, written && !column.isEmpty() });
     }
     return values;
 }

@@ -64,6 +64,10 @@ struct SqlValueToken
     bool placeholder;
     bool unistr; // a literal that is the argument of unistr(...)
     QString column;
+    // The value is what the column receives, whole: an item of an INSERT's rows (of VALUES
+    // or of the SELECT that gives them) or the right side of an UPDATE's "column = value",
+    // standing alone there (not inside an expression).
+    bool written = false;
 };
 // Every "?" and every text literal of the statement, in order.
 QVector<SqlValueToken> sqlValueTokens(const QString &sql);

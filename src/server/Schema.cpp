@@ -281,6 +281,9 @@ void registerConstraints(const TableDef &t, platform::ConstraintRegistry &regist
             registry.addKey(t.name, i.columns, i.name);
     for (const ForeignKeyDef &fk : t.foreignKeys)
         registry.addForeignKey(fk.name, t.name, fk.refTable);
+    for (const ColumnDef &c : t.columns)
+        if (c.type == ColType::Text)
+            registry.addTextWidth(t.name, c.name, c.size);
 }
 
 bool createTable(platform::Database &db, const TableDef &t)

@@ -102,7 +102,8 @@ QStringList createTableSql(const TableDef &t, platform::Engine engine);
 // Statements that add one column to an existing table.
 QStringList addColumnSql(const QString &table, const ColumnDef &c, platform::Engine engine);
 QStringList createIndexSql(const QString &table, const IndexDef &index, platform::Engine engine);
-// Makes the table's key and foreign-key names known to the connection's error texts.
+// Makes the table's key and foreign-key names known to the connection's error texts, and
+// the widths of its text columns to the check of what a statement writes.
 void registerConstraints(const TableDef &t, platform::ConstraintRegistry &registry);
 
 // Creates a table on a connection outside the numbered steps (tests use it for

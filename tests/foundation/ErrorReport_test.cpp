@@ -18,6 +18,9 @@ QString unique(const char *name)
     return QStringLiteral("ORA-00001: unique constraint (SERIALS.%1) violated").arg(QLatin1String(name));
 }
 
+const QString kTooLong = QStringLiteral(
+    "字段“主题”（mail_data.m_title）最多 400 个字符，这里有 401 个，不能保存。请缩短后重新输入。");
+
 QString childFound(const char *name)
 {
     return QStringLiteral("ORA-02292: integrity constraint (SERIALS.%1) violated - child record found")
@@ -72,9 +75,42 @@ TEST(DbErrorMessage, ByNumberAndConstraintName)
         { 2291, "ORA-02291: integrity constraint (SERIALS.X) violated - parent key not found", "ECM012" },
         { -1, "not connected to the database", "ECM012" },
         { 942, "ORA-00942: table or view does not exist", "ECM012" },
+        // a text too long: the client's own refusal names the field and its width; the
+        // server's (a text the client did not see whole) names the width only
+        { 12899, "ORA-12899: " + kTooLong, "E" + kTooLong },
+        { 12899,
+            "ORA-12899: value too large for column (ERROR:  value too long for type character varying(400)\n"
+            "(22001) QPSQL: Unable to create query)",
+            "E要保存的文字超过了字段的宽度（最多 400 个字符），不能保存。请缩短后重新输入。" },
+        { 12899, "ORA-12899: value too large for column (too long)",
+            "E要保存的文字超过了字段的宽度，不能保存。请缩短后重新输入。" },
     };
     for (const Case &c : cases)
         EXPECT_EQ(LIB_DbErrorMessage(c.errNo, c.desc), c.message) << c.errNo << " " << c.desc.toStdString();
+}
+
+// What a window shows after its own words: a refused text's message without the number before
+// it, any other error's description as the server gave it.
+TEST(DbErrorMessage, TheReasonOfARefusedTextIsItsMessage)
+{
+    struct Case
+    {
+        long errNo;
+        QString desc;
+        QString reason;
+    };
+    const QString half
+        = QStringLiteral("字段 t.a 的第 1 个字符（U+D800）是不成对的代理项，不是完整的字符，不能保存。");
+    const QString server = QStringLiteral("ORA-12899: value too large for column (character varying(400))");
+    const Case cases[] = {
+        { 12899, "ORA-12899: " + kTooLong, kTooLong },
+        { 29275, "ORA-29275: " + half, half },
+        { 12899, server, server },
+        { 942, "ORA-00942: table or view does not exist", "ORA-00942: table or view does not exist" },
+        { 0, "无法写入文件", "无法写入文件" },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(LIB_ErrorReason(c.errNo, c.desc), c.reason) << c.errNo << " " << c.desc.toStdString();
 }
 
 TEST(ErrorReportPlan, ByErrorClass)

@@ -911,6 +911,27 @@ TEST_F(ShownGrid, PickingFromAListCell)
     EXPECT_EQ(changes.first(), (QList<int> { 2, 3 }));
 }
 
+TEST_F(ShownGrid, AnEditableListTakesNoMoreThanItsMaximumLength)
+{
+    grid.setOperationMode(SpdOpMode::Normal);
+    SpdCellFormat kind;
+    kind.type = SpdCellType::EditableList;
+    kind.maxLength = 4;
+    grid.setCellFormat(2, -1, kind);
+    grid.setListItems(2, -1, QStringLiteral("TP31\tG25\t"));
+    click(2, 3);
+    key(Qt::Key_F2);
+    ASSERT_TRUE(grid.isEditing());
+    auto *box = qobject_cast<QComboBox *>(QApplication::focusWidget());
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->lineEdit(), nullptr);
+    box->lineEdit()->selectAll();
+    type(QStringLiteral("abcdefg"));
+    key(Qt::Key_Return);
+    EXPECT_FALSE(grid.isEditing());
+    EXPECT_EQ(grid.text(2, 3), QStringLiteral("abcd"));
+}
+
 // One click on the arrow, F4 or Alt+Down open the list at once; a letter picks the first
 // entry it begins, Enter or a click on an entry takes it.
 TEST(SpdGridList, AListCellOpensOnAClickOnItsArrowF4OrAltDown)

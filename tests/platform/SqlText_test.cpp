@@ -171,3 +171,37 @@ TEST(SqlText, EachValueOfAStatementIsToldItsColumn)
     EXPECT_TRUE(tokens[0].unistr);
     EXPECT_FALSE(tokens[0].placeholder);
 }
+
+// A value counts as written into its column only where it stands alone as the column's
+// value: inside an expression the column receives something else.
+TEST(SqlText, AValueIsWrittenWhereItIsTheColumnsWholeValue)
+{
+    struct Case
+    {
+        const char *sql;
+        QList<bool> written; // of each "?" and literal, in order
+    };
+    const Case cases[] = {
+        { "insert into t (a, b, c) values (?, ?, ?)", { true, true, true } },
+        { "INSERT INTO T (A,B) VALUES (?,?),(?,?) RETURNING a", { true, true, true, true } },
+        { "insert into t (a, b) values ('x', lower(?))", { true, false } },
+        { "insert into t (a, b) values (? || 'x', ?)", { false, false, true } },
+        { "insert into t values (?, ?)", { false, false } },
+        { "insert into t (a, b) select ?, b from u where u.k=?", { true, false } },
+        { "insert into t (a, b) select 'x', substr(?, 1, 2) from dual", { true, false } },
+        { "insert into t (a, b) values (?, ?) on conflict (a) do update set b = ?", { true, true, false } },
+        { "update t set a=?, b = 'x' where k=?", { true, true, false } },
+        { "update t set a = ? || ?, b = coalesce(?, b) where k = ?", { false, false, false, false } },
+        { "UPDATE c SET last_no=last_no+? WHERE family=?", { false, false } },
+        { "update t set a = (select x from u where k = ?) where k = ?", { false, false } },
+        { "update t set a = ? returning b", { true } },
+        { "delete from t where k <> ?", { false } },
+        { "select x from t where a = ? and b = 'y'", { false, false } },
+    };
+    for (const Case &c : cases) {
+        QList<bool> got;
+        for (const platform::SqlValueToken &t : platform::sqlValueTokens(QString::fromUtf8(c.sql)))
+            got << t.written;
+        EXPECT_EQ(got, c.written) << c.sql;
+    }
+}
