@@ -191,6 +191,7 @@ int frmNewAskLack::intLoad()
 void frmNewAskLack::subInitLackOption()
 {
     m_publNames->setStringList({});
+    m_publCodes.clear();
     for (QComboBox *box : { cmbDocType, cmbGetMode, cmbYear, cmbLoca, cmbNo })
         box->clear();
     if (intLoadPublisher(QStringLiteral("-1")) != 0) {
@@ -198,8 +199,10 @@ void frmNewAskLack::subInitLackOption()
         return;
     }
     QStringList names { kAny };
-    for (int r = 0; r < g_varPublisher.rowCount; ++r)
-        names << strGetPublName(g_varPublisher.text(0, r));
+    for (int r = 0; r < g_varPublisher.rowCount; ++r) {
+        m_publCodes << g_varPublisher.text(0, r);
+        names << strGetPublName(m_publCodes.last());
+    }
     m_publNames->setStringList(names);
     setPublIndex(0);
     fillCodeList(cmbDocType, g_varDocType, &strGetDocTypeName);
@@ -240,7 +243,7 @@ void frmNewAskLack::subSetupGrid()
     spdDetail->setCellType(kLackTick, -1, SpdCellType::Check);
     for (int c : { int(kLackTick), int(kLackRemark) })
         spdDetail->setBackColor(c, -1, kEditable);
-    for (int c : { int(kLackPeriId), int(kLackLocation), int(kLackMarcNo) })
+    for (int c : { int(kLackPeriId), int(kLackLocation), int(kLackMarcNo), int(kLackPublCode) })
         spdDetail->setColHidden(c, true);
     spdDetail->setColWidth(kLackTitle, 24);
     spdDetail->setSelBackColor(QColor(127, 159, 255));
@@ -291,6 +294,12 @@ QString frmNewAskLack::strPublText() const
     return at >= 0 ? m_publNames->stringList().value(at) : QString();
 }
 
+QString frmNewAskLack::strPublCode() const
+{
+    const int at = intPublIndex();
+    return at >= 1 ? m_publCodes.value(at - 1) : QString();
+}
+
 int frmNewAskLack::intShowType() const
 {
     for (int i = 0; i < 4; ++i)
@@ -309,8 +318,7 @@ LackSearchArgs frmNewAskLack::udtSearchArgs() const
 {
     LackSearchArgs a;
     a.ShowType = intShowType();
-    if (intPublIndex() > 0)
-        a.PublCode = strGetPublCode(strPublText());
+    a.PublCode = strPublCode();
     a.DocType = codeOf(cmbDocType, g_varDocType);
     a.GetMode = codeOf(cmbGetMode, g_varGetMode);
     if (cmbYear->currentIndex() > 0)
@@ -455,14 +463,14 @@ void frmNewAskLack::cmdSendMail_Click()
     }
     const QString supplier = strPublText();
     DbResult address;
-    g_strSQL = QStringLiteral(" select publ_email from publish_busi where publ_code=")
-        + LIB_SqlStr(strGetPublCode(supplier));
+    g_strSQL
+        = QStringLiteral(" select publ_email from publish_busi where publ_code=") + LIB_SqlStr(strPublCode());
     if ((g_intRet = LIB_DB_Select(g_strSQL, address)) != 0) {
         LIB_ShowError();
         return;
     }
     const QString library = LIB_GetSysPara(1).toString();
-    frmNewAslackMail dlg(tickedRows(), supplier, this);
+    frmNewAslackMail dlg(tickedRows(), supplier, strPublCode(), this);
     if (address.rowCount > 0)
         dlg.txtTo->setText(address.text(0, 0));
     dlg.txtSubject->setText(strClaimSubject(library));
