@@ -6,6 +6,7 @@
 #include "foundation/LibEnv.h"
 #include "foundation/Messages.h"
 #include "foundation/QKBaseData.h"
+#include "foundation/SearchPatterns.h"
 #include "foundation/SysPara.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/WindowHelpers.h"
@@ -36,6 +37,8 @@ namespace {
 const QString kCaption = QStringLiteral("订购催缺");
 const QString kSection = QStringLiteral("NewAsklack");
 const QString kAny = QStringLiteral("<不定>");
+// the search text box, which has no label of its own
+const QString kSearchBox = QStringLiteral("查询内容");
 const QColor kEditable(166, 202, 240);
 
 QPushButton *button(QWidget *parent, const char *name, const char *text)
@@ -332,9 +335,14 @@ LackSearchArgs frmNewAskLack::udtSearchArgs() const
 
 void frmNewAskLack::cmdSearch_Click()
 {
+    const QString typed = LIB_GetGridCell(txtSearch);
+    if (const QString broken = LIB_SearchTextRefusal(kSearchBox, typed); !broken.isEmpty()) {
+        LIB_MsgBox(broken);
+        return;
+    }
     LackSearchArgs args = udtSearchArgs();
-    const QString refusal = strLackSearchRefusal(
-        LIB_GetGridCell(txtSearch), cmbNo->currentIndex(), args.PathCode, blnAnyOption(), args.Key);
+    const QString refusal
+        = strLackSearchRefusal(typed, cmbNo->currentIndex(), args.PathCode, blnAnyOption(), args.Key);
     if (!refusal.isEmpty()) {
         LIB_MsgBox(refusal);
         return;

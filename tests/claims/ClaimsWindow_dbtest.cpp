@@ -10,6 +10,7 @@
 #include "printing/PrintTable.h"
 #include "printing/frmFlexPrint.h"
 #include "shell/CommandTable.h"
+#include "support/NulSearchText.h"
 #include "support/PdfText.h"
 
 #include <QDir>
@@ -180,6 +181,36 @@ TEST_F(ClaimsWindow, AnEmptyResultAndNoConditionAreSaid)
     clickShowType(3);
     clickSearch();
     EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral("没有已经催缺的期刊！") });
+}
+
+// A text with a NUL pasted into the search box, searched by Enter or by the button: refused
+// naming the box, and nothing else happens: no statement, the grid keeps its rows.
+TEST_F(ClaimsWindow, ASearchTextWithANulIsRefusedNamingTheBoxAndNothingElseHappens)
+{
+    Issue is { QStringLiteral("1") };
+    is.aslackDate = day(-3);
+    addTitle(titleOf(QStringLiteral("M1")), { is });
+    boxes.clear();
+    openLack();
+    chooseIn(lack->cmbYear, QStringLiteral("2024"));
+    clickSearch();
+    ASSERT_EQ(listed(), QStringList { QStringLiteral("M1") });
+    for (bool byEnter : { true, false }) {
+        SCOPED_TRACE(byEnter ? "Enter" : "the search button");
+        clickOn(lack->txtSearch);
+        pasteOver(nulSearchText());
+        boxes.clear();
+        const qint64 statements = g_objOraDB->engineCalls();
+        if (byEnter)
+            pressKey(Qt::Key_Return);
+        else
+            clickSearch();
+        searchtest::settle();
+        EXPECT_EQ(boxes.texts(), QStringList { nulSearchRefusal(QStringLiteral("查询内容")) });
+        EXPECT_EQ(g_objOraDB->engineCalls(), statements) << "nothing was sent";
+        EXPECT_EQ(listed(), QStringList { QStringLiteral("M1") });
+        EXPECT_EQ(lack->spdDetail->text(0, 0), QStringLiteral("1"));
+    }
 }
 
 // A gap: a missing issue after which a later issue of the line has a copy for the subscriber.
