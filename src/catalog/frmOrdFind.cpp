@@ -2,7 +2,9 @@
 
 #include "foundation/ErrorReport.h"
 #include "foundation/LibDb.h"
+#include "foundation/Messages.h"
 #include "foundation/QKBaseData.h"
+#include "foundation/SearchPatterns.h"
 #include "foundation/WindowHelpers.h"
 #include "platform/OneCellBox.h"
 #include "platform/Pictures.h"
@@ -113,6 +115,10 @@ QString frmOrdFind::strPublArgument() const
 void frmOrdFind::subSearch()
 {
     const QString text = txtSearch->textMatrix(1, 1).trimmed();
+    if (const QString refusal = LIB_SearchTextRefusal(lblCaption[3]->text(), text); !refusal.isEmpty()) {
+        LIB_MsgBox(refusal);
+        return;
+    }
     if (cmbPubl->currentIndex() <= 0 && cmbYear->currentIndex() <= 0 && text.isEmpty()) {
         txtSearch->setFocus();
         return;

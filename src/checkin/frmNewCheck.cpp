@@ -12,6 +12,7 @@
 #include "foundation/Messages.h"
 #include "foundation/OperLog.h"
 #include "foundation/QKBaseData.h"
+#include "foundation/SearchPatterns.h"
 #include "foundation/WindowHelpers.h"
 #include "marc/MarcStore.h"
 #include "marc/worksheet/MarcWorksheet.h"
@@ -306,6 +307,10 @@ void frmNewCheck::cmdSearch_Click()
 {
     DockCommand *content = dsMain->command(QStringLiteral("cmbContent"));
     const QString text = content->toolText().trimmed();
+    if (const QString refusal = LIB_SearchTextRefusal(content->text(), text); !refusal.isEmpty()) {
+        LIB_MsgBox(refusal);
+        return;
+    }
     if (m_frmSearch)
         subSearch(m_frmSearch->udtSearchArgs(dsMain->command(QStringLiteral("cmbOption"))->listIndex(), text.toUpper()));
     if (text.isEmpty())

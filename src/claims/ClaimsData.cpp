@@ -4,6 +4,7 @@
 #include "checkin/ClaimRule.h"
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorState.h"
+#include "foundation/FileNames.h"
 #include "foundation/LibDb.h"
 #include "foundation/MailQueue.h"
 #include "foundation/QKBaseData.h"
@@ -178,7 +179,7 @@ QStringList LIB_LackCaptions()
         QStringLiteral("催缺复本"), QStringLiteral("经手人"), QStringLiteral("催缺日期"),
         QStringLiteral("说明"), QStringLiteral("PeriID<H>"), QStringLiteral("Location<H>"),
         QStringLiteral("MarcNo<H>"), QStringLiteral("出版频率"), QStringLiteral("排架号"),
-        QStringLiteral("单价"), QStringLiteral("卷期说明") };
+        QStringLiteral("单价"), QStringLiteral("卷期说明"), QStringLiteral("PublCode<H>") };
 }
 
 QString strLackSearchRefusal(
@@ -314,6 +315,7 @@ QStringList LIB_LackGridTexts(const LackRow &row, const QString &worker, const Q
     t[kLackMarcNo] = row.MarcNo;
     t[kLackFreq] = strGetFreqName(row.Freq);
     t[kLackPrice] = QString::number(row.Price);
+    t[kLackPublCode] = row.PublCode;
     if (!row.IssueRow)
         return t;
     t[kLackPublYear] = row.PublYear;
@@ -401,11 +403,11 @@ QStringList LIB_ClaimSheetCaptions()
         QStringLiteral("未到复本") };
 }
 
-QList<QStringList> LIB_ClaimSheetRows(const QList<QStringList> &rows, const QString &supplierName)
+QList<QStringList> LIB_ClaimSheetRows(const QList<QStringList> &rows, const QString &supplierCode)
 {
     QList<QStringList> out;
     for (const QStringList &row : rows) {
-        if (row.value(kLackPubl) != supplierName)
+        if (row.value(kLackPublCode) != supplierCode)
             continue;
         QStringList cells;
         for (int c = kLackOrdYear; c <= kLackToClaim; ++c)
@@ -417,7 +419,7 @@ QList<QStringList> LIB_ClaimSheetRows(const QList<QStringList> &rows, const QStr
 
 QString strClaimWorkbookPath(const QString &tempFolder, const QString &supplier)
 {
-    return QDir(tempFolder).filePath(LIB_SafeFileName(supplier) + QStringLiteral(".xlsx"));
+    return QDir(tempFolder).filePath(LIB_FitFileName(LIB_SafeFileName(supplier), QStringLiteral(".xlsx")));
 }
 
 QString strClaimSubject(const QString &library)
@@ -436,7 +438,8 @@ int intQueueClaimLetter(
     const ClaimLetter &letter, const tableexport::RowSource &sheet, const QString &path, QString *id)
 {
     const QString proc = QStringLiteral("intQueueClaimLetter");
-    const QString written = tableexport::writeXlsx(path, {}, sheet, tableexport::XlsxCellKinds::Text);
+    const QString written = tableexport::writeXlsx(
+        path, {}, sheet, tableexport::XlsxCellKinds::Text, filewrite::Readers::Owner);
     if (!written.isEmpty()) {
         LIB_SetErrState(errFileWrite, 0, written, proc);
         return -1;

@@ -39,9 +39,10 @@ enum LackCol {
     kLackShelf,
     kLackPrice,
     kLackIssueRemark,
-    kLackCols = kLackIssueRemark,
+    kLackPublCode, // the supplier's code, hidden: two suppliers may share a name
+    kLackCols = kLackPublCode,
 };
-// The captions of columns 1 to 24, as the grid shows them.
+// The captions of columns 1 to 25, as the grid shows them.
 QStringList LIB_LackCaptions();
 
 // The show types, as the window's option buttons number them.
@@ -90,7 +91,7 @@ QString LIB_UncheckedSearchSql(const LackSearchArgs &args);
 // claim is due today stay. 0, or -1 with the database error pending (rows unchanged).
 [[nodiscard]] int intSearchLack(const LackSearchArgs &args, QVector<LackRow> &rows);
 
-// The grid texts of a row, columns 0 to 24 (column 0 and the tick empty), with the worker
+// The grid texts of a row, columns 0 to 25 (column 0 and the tick empty), with the worker
 // and date of the claim to record.
 QStringList LIB_LackGridTexts(const LackRow &row, const QString &worker, const QString &today);
 
@@ -125,11 +126,11 @@ QStringList LIB_LackListInfo(
 // --- claim letter ------------------------------------------------------------------
 
 // The attachment sheet: the captions of the ten columns of the letter and, of the rows
-// given (grid texts, in their order), those whose supplier column names the supplier, each
-// as its subscription number to copies still missing; the order-line batch first, which the
+// given (grid texts, in their order), those of the supplier of that code, each as its
+// subscription number to copies still missing; the order-line batch first, which the
 // sheet's fixed column holds and the workbook leaves out.
 QStringList LIB_ClaimSheetCaptions();
-QList<QStringList> LIB_ClaimSheetRows(const QList<QStringList> &rows, const QString &supplierName);
+QList<QStringList> LIB_ClaimSheetRows(const QList<QStringList> &rows, const QString &supplierCode);
 
 // The letter as the dialog holds it; the texts go into the queue as typed.
 struct ClaimLetter
@@ -137,14 +138,16 @@ struct ClaimLetter
     QString Supplier; // the name listed; the attachment is named after it
     QString Email, Sender, Subject, Body;
 };
-// The workbook's path in the temporary folder: the supplier's name made safe, ".xlsx".
+// The workbook's path in the temporary folder: the supplier's name made safe, ".xlsx"; the
+// name shortened where the whole would not fit a file name.
 QString strClaimWorkbookPath(const QString &tempFolder, const QString &supplier);
 // The letter's subject and body, as the mail command fills them in.
 QString strClaimSubject(const QString &library);
 QString strClaimBody(const QString &library, const QString &today);
 
-// Writes the sheet as a workbook of texts to the path, reads its bytes back and queues the
-// letter with them as one row of the mail queue, in one transaction. 0 with *id the key, or
-// -1 with the reason in g_strErrDesc (error state set) and no row written.
+// Writes the sheet as a workbook of texts to the path, readable by its owner only, reads its
+// bytes back and queues the letter with them as one row of the mail queue, in one
+// transaction. 0 with *id the key, or -1 with the reason in g_strErrDesc (error state set)
+// and no row written.
 [[nodiscard]] int intQueueClaimLetter(
     const ClaimLetter &letter, const tableexport::RowSource &sheet, const QString &path, QString *id);

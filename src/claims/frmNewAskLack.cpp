@@ -6,6 +6,7 @@
 #include "foundation/LibEnv.h"
 #include "foundation/Messages.h"
 #include "foundation/QKBaseData.h"
+#include "foundation/SearchPatterns.h"
 #include "foundation/SysPara.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/WindowHelpers.h"
@@ -36,6 +37,8 @@ namespace {
 const QString kCaption = QStringLiteral("订购催缺");
 const QString kSection = QStringLiteral("NewAsklack");
 const QString kAny = QStringLiteral("<不定>");
+// the search text box, which has no label of its own
+const QString kSearchBox = QStringLiteral("查询内容");
 const QColor kEditable(166, 202, 240);
 
 QPushButton *button(QWidget *parent, const char *name, const char *text)
@@ -191,6 +194,7 @@ int frmNewAskLack::intLoad()
 void frmNewAskLack::subInitLackOption()
 {
     m_publNames->setStringList({});
+    m_publCodes.clear();
     for (QComboBox *box : { cmbDocType, cmbGetMode, cmbYear, cmbLoca, cmbNo })
         box->clear();
     if (intLoadPublisher(QStringLiteral("-1")) != 0) {
@@ -198,8 +202,10 @@ void frmNewAskLack::subInitLackOption()
         return;
     }
     QStringList names { kAny };
-    for (int r = 0; r < g_varPublisher.rowCount; ++r)
-        names << strGetPublName(g_varPublisher.text(0, r));
+    for (int r = 0; r < g_varPublisher.rowCount; ++r) {
+        m_publCodes << g_varPublisher.text(0, r);
+        names << strGetPublName(m_publCodes.last());
+    }
     m_publNames->setStringList(names);
     setPublIndex(0);
     fillCodeList(cmbDocType, g_varDocType, &strGetDocTypeName);
@@ -240,7 +246,7 @@ void frmNewAskLack::subSetupGrid()
     spdDetail->setCellType(kLackTick, -1, SpdCellType::Check);
     for (int c : { int(kLackTick), int(kLackRemark) })
         spdDetail->setBackColor(c, -1, kEditable);
-    for (int c : { int(kLackPeriId), int(kLackLocation), int(kLackMarcNo) })
+    for (int c : { int(kLackPeriId), int(kLackLocation), int(kLackMarcNo), int(kLackPublCode) })
         spdDetail->setColHidden(c, true);
     spdDetail->setColWidth(kLackTitle, 24);
     spdDetail->setSelBackColor(QColor(127, 159, 255));
@@ -291,6 +297,12 @@ QString frmNewAskLack::strPublText() const
     return at >= 0 ? m_publNames->stringList().value(at) : QString();
 }
 
+QString frmNewAskLack::strPublCode() const
+{
+    const int at = intPublIndex();
+    return at >= 1 ? m_publCodes.value(at - 1) : QString();
+}
+
 int frmNewAskLack::intShowType() const
 {
     for (int i = 0; i < 4; ++i)
@@ -309,8 +321,7 @@ LackSearchArgs frmNewAskLack::udtSearchArgs() const
 {
     LackSearchArgs a;
     a.ShowType = intShowType();
-    if (intPublIndex() > 0)
-        a.PublCode = strGetPublCode(strPublText());
+    a.PublCode = strPublCode();
     a.DocType = codeOf(cmbDocType, g_varDocType);
     a.GetMode = codeOf(cmbGetMode, g_varGetMode);
     if (cmbYear->currentIndex() > 0)
@@ -324,9 +335,14 @@ LackSearchArgs frmNewAskLack::udtSearchArgs() const
 
 void frmNewAskLack::cmdSearch_Click()
 {
+    const QString typed = LIB_GetGridCell(txtSearch);
+    if (const QString broken = LIB_SearchTextRefusal(kSearchBox, typed); !broken.isEmpty()) {
+        LIB_MsgBox(broken);
+        return;
+    }
     LackSearchArgs args = udtSearchArgs();
-    const QString refusal = strLackSearchRefusal(
-        LIB_GetGridCell(txtSearch), cmbNo->currentIndex(), args.PathCode, blnAnyOption(), args.Key);
+    const QString refusal
+        = strLackSearchRefusal(typed, cmbNo->currentIndex(), args.PathCode, blnAnyOption(), args.Key);
     if (!refusal.isEmpty()) {
         LIB_MsgBox(refusal);
         return;
@@ -455,14 +471,14 @@ void frmNewAskLack::cmdSendMail_Click()
     }
     const QString supplier = strPublText();
     DbResult address;
-    g_strSQL = QStringLiteral(" select publ_email from publish_busi where publ_code=")
-        + LIB_SqlStr(strGetPublCode(supplier));
+    g_strSQL
+        = QStringLiteral(" select publ_email from publish_busi where publ_code=") + LIB_SqlStr(strPublCode());
     if ((g_intRet = LIB_DB_Select(g_strSQL, address)) != 0) {
         LIB_ShowError();
         return;
     }
     const QString library = LIB_GetSysPara(1).toString();
-    frmNewAslackMail dlg(tickedRows(), supplier, this);
+    frmNewAslackMail dlg(tickedRows(), supplier, strPublCode(), this);
     if (address.rowCount > 0)
         dlg.txtTo->setText(address.text(0, 0));
     dlg.txtSubject->setText(strClaimSubject(library));

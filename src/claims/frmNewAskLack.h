@@ -49,7 +49,9 @@ public:
     void setPublIndex(int index);
     // The text of the chosen supplier entry.
     QString strPublText() const;
-    // The grid texts (columns 0 to 24) of the ticked rows, in grid order.
+    // The code of the chosen supplier entry; empty for "<不定>" or none.
+    QString strPublCode() const;
+    // The grid texts (columns 0 to 25) of the ticked rows, in grid order.
     QList<QStringList> tickedRows() const;
     int intShowType() const;
 
@@ -76,6 +78,7 @@ private:
     bool blnAnyOption() const;
 
     QStringListModel *m_publNames = nullptr;
+    QStringList m_publCodes; // behind the supplier entries from 1 on, as the list was filled
 };
 
 // Makes the window available to the command dispatcher.

@@ -28,10 +28,12 @@ void tell(const QString &text)
 
 } // namespace
 
-frmNewAslackMail::frmNewAslackMail(const QList<QStringList> &rows, const QString &supplier, QWidget *parent)
+frmNewAslackMail::frmNewAslackMail(
+    const QList<QStringList> &rows, const QString &supplier, const QString &supplierCode, QWidget *parent)
     : QDialog(parent)
     , m_rows(rows)
     , m_supplier(supplier)
+    , m_supplierCode(supplierCode)
 {
     setObjectName(QStringLiteral("frmNewAslackMail"));
     setWindowTitle(kCaption);
@@ -58,11 +60,12 @@ frmNewAslackMail::frmNewAslackMail(const QList<QStringList> &rows, const QString
     fillSheet();
 }
 
-// The caption row 0 and one row per ticked row of the supplier; the fixed column holds the
-// order-line batch, which the workbook leaves out.
+// The caption row 0 and one row per ticked row of the supplier chosen (by its code: two
+// suppliers may share a name); the fixed column holds the order-line batch, which the
+// workbook leaves out.
 void frmNewAslackMail::fillSheet()
 {
-    const QList<QStringList> sheet = LIB_ClaimSheetRows(m_rows, m_supplier);
+    const QList<QStringList> sheet = LIB_ClaimSheetRows(m_rows, m_supplierCode);
     const QStringList captions = LIB_ClaimSheetCaptions();
     flxOrdDetail->setCols(kSheetCols + 1);
     flxOrdDetail->setRows(int(sheet.size()) + 1);

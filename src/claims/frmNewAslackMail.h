@@ -18,8 +18,10 @@ class frmNewAslackMail : public QDialog
 {
     Q_OBJECT
 public:
-    // rows: the claims grid's ticked rows (columns 0 to 24); supplier: the name chosen.
-    frmNewAslackMail(const QList<QStringList> &rows, const QString &supplier, QWidget *parent = nullptr);
+    // rows: the claims grid's ticked rows (columns 0 to 25); supplier and supplierCode: the
+    // name and the code of the entry chosen.
+    frmNewAslackMail(const QList<QStringList> &rows, const QString &supplier, const QString &supplierCode,
+        QWidget *parent = nullptr);
 
     QGroupBox *fraBack = nullptr;
     QLineEdit *txtTo = nullptr, *txtFrom = nullptr, *txtSubject = nullptr;
@@ -40,5 +42,6 @@ private:
 
     QList<QStringList> m_rows;
     QString m_supplier;
+    QString m_supplierCode;
     QString m_id;
 };

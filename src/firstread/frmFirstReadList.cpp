@@ -7,6 +7,7 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/Messages.h"
 #include "foundation/QKBaseData.h"
+#include "foundation/SearchPatterns.h"
 #include "foundation/WindowHelpers.h"
 #include "platform/DockFrame.h"
 #include "platform/SpdGrid.h"
@@ -216,6 +217,11 @@ void frmFirstReadList::subSearch()
         args.Reader = readers->itemKey(readers->listIndex());
     args.Path = qMax(0, paths->listIndex());
     args.Text = tool("edtSearch")->toolText();
+    if (const QString broken = LIB_SearchTextRefusal(tool("edtSearch")->text(), args.Text);
+        !broken.isEmpty()) {
+        LIB_MsgBox(broken);
+        return;
+    }
     QString refusal;
     const QString key = strFirstReadSearchKey(args, refusal);
     if (!refusal.isEmpty()) {

@@ -3,6 +3,8 @@
 #include "foundation/TextHelpers.h"
 #include "marc/SearchKeys.h"
 #include "marc/WideText.h"
+#include "platform/Database.h"
+#include "platform/SqlText.h"
 
 QString LIB_LevelSearchKey(const QString &value, int width)
 {
@@ -23,4 +25,14 @@ QString LIB_LikePrefixPattern(const QString &text)
         out += ch;
     }
     return out + u'%';
+}
+
+QString LIB_SearchTextRefusal(const QString &boxCaption, const QString &text)
+{
+    const qsizetype at = platform::unstorableAt(text);
+    if (at < 0)
+        return {};
+    return u'E'
+        + platform::Database::brokenTextMessage(
+            QStringLiteral("查询框“%1”").arg(boxCaption), text, at, QStringLiteral("不能用于查询"));
 }

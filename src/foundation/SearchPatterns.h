@@ -1,6 +1,7 @@
 #pragma once
 // The texts a search by an index of the records sends: the index key of a typed value and
-// the LIKE pattern of keys that begin with it.
+// the LIKE pattern of keys that begin with it; and the refusal of a typed text that no
+// statement can carry.
 
 #include <QString>
 
@@ -10,3 +11,9 @@ QString LIB_LevelSearchKey(const QString &value, int width);
 // The LIKE pattern of keys that begin with the text: "!", "%" and "_" escaped with "!" so
 // they match themselves, then "%".
 QString LIB_LikePrefixPattern(const QString &text);
+// A search text holding what no statement carries (a NUL, at which the statement's text
+// would end, or half of a character) is refused before anything is searched: the refusal
+// for LIB_MsgBox ("E", then a message naming the box by its caption and the character by
+// its place), or empty when the text can be searched. Each search checks every box it
+// reads up front, so the message names the box the user typed into.
+QString LIB_SearchTextRefusal(const QString &boxCaption, const QString &text);

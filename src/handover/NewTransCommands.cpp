@@ -7,6 +7,7 @@
 #include "foundation/LibEnv.h"
 #include "foundation/Messages.h"
 #include "foundation/OptionVars.h"
+#include "foundation/SearchPatterns.h"
 #include "platform/MessageBox.h"
 #include "platform/OneCellBox.h"
 #include "platform/SpdGrid.h"
@@ -63,6 +64,12 @@ TransSearchArgs frmNewTrans::udtSearchArgs() const
 void frmNewTrans::subSearchTrans()
 {
     const TransSearchArgs args = udtSearchArgs();
+    // the search text box has no label of its own
+    if (const QString broken = LIB_SearchTextRefusal(QStringLiteral("查询内容"), args.Content);
+        !broken.isEmpty()) {
+        LIB_MsgBox(broken);
+        return;
+    }
     // the grid is left as it was by a refusal before any query
     const QString key = strTransSearchKey(args.Option, args.Content);
     const TransSearchStatus refusal = enmCheckTransArgs(args, key);

@@ -57,6 +57,11 @@ QString frmOrdList::strAskReviewFileName()
 
 int frmOrdList::intSaveReviewFile()
 {
+    const QString refusal = strReviewFileRefusal(m_udtOrdItems);
+    if (!refusal.isEmpty()) {
+        platform::showMessageBox(platform::MsgIcon::Warning, refusal, QStringLiteral("提示"));
+        return -1;
+    }
     const QString path = strAskReviewFileName();
     if (path.isEmpty())
         return -1;

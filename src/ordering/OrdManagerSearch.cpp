@@ -6,7 +6,9 @@
 #include "catalog/frmOrdFind.h"
 #include "foundation/DataForm.h"
 #include "foundation/ErrorReport.h"
+#include "foundation/Messages.h"
 #include "foundation/OrderListText.h"
+#include "foundation/SearchPatterns.h"
 #include "ordering/OrdManagerBusy.h"
 #include "ordering/OrdSearchData.h"
 #include "ordering/OrderData.h"
@@ -39,9 +41,15 @@ bool frmOrdManager::blnSearchCommand(DockCommand *c)
     if (key != QLatin1String("cmdSearch"))
         return false;
     DockCommand *box = command(QStringLiteral("cmbSearch"));
-    if (m_find && box)
-        subSearchText(m_find->strPublArgument(), m_find->cmbYear->currentText(),
-            m_find->cmbNo->currentIndex(), box->toolText().trimmed());
+    if (!m_find || !box)
+        return true;
+    const QString text = box->toolText().trimmed();
+    if (const QString refusal = LIB_SearchTextRefusal(box->text(), text); !refusal.isEmpty()) {
+        LIB_MsgBox(refusal);
+        return true;
+    }
+    subSearchText(
+        m_find->strPublArgument(), m_find->cmbYear->currentText(), m_find->cmbNo->currentIndex(), text);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/ErrorState.h"
+#include "foundation/FileNames.h"
 #include "foundation/LibEnv.h"
 #include "foundation/MailQueue.h"
 #include "foundation/OrderListText.h"
@@ -122,7 +123,10 @@ void subFillMailGrid(FlexGrid &grid, const DbResult &items)
 
 QString strMailAttachName(const QString &publName, const QString &yearBatch)
 {
-    return LIB_SafeFileName(publName + u'_' + yearBatch) + QStringLiteral(".xlsx");
+    // the year batch after the last "_" stays whole; a long name gives way
+    const QString safe = LIB_SafeFileName(publName + u'_' + yearBatch);
+    const qsizetype batch = qMin(safe.size(), yearBatch.size() + 1);
+    return LIB_FitFileName(safe.left(safe.size() - batch), safe.right(batch) + QStringLiteral(".xlsx"));
 }
 
 QString strWriteMailAttachment(const FlexGrid &grid, const QString &path)
@@ -137,7 +141,7 @@ QString strWriteMailAttachment(const FlexGrid &grid, const QString &path)
         table.rows << cells;
     }
     return tableexport::writeXlsx(
-        path, {}, tableexport::TableRows(table), tableexport::XlsxCellKinds::Text);
+        path, {}, tableexport::TableRows(table), tableexport::XlsxCellKinds::Text, filewrite::Readers::Owner);
 }
 
 int intQueueOrderMail(

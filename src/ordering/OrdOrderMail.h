@@ -37,10 +37,11 @@ void subInitMailGrid(FlexGrid &grid);
 // One grid row per item from row 2 on, the codes turned into their names.
 void subFillMailGrid(FlexGrid &grid, const DbResult &items);
 // The attachment's name: the supplier's name, "_" and the year batch, made safe to stand
-// as one file name in the folder, then ".xlsx".
+// as one file name in the folder, then ".xlsx"; the supplier's name shortened where the
+// whole would not fit a file name.
 QString strMailAttachName(const QString &publName, const QString &yearBatch);
-// The grid's caption row and item rows written as an .xlsx workbook, every cell a text;
-// empty text, or the reason.
+// The grid's caption row and item rows written as an .xlsx workbook, every cell a text,
+// readable by its owner only; empty text, or the reason.
 QString strWriteMailAttachment(const FlexGrid &grid, const QString &path);
 
 // The typed texts of a mail and its catalogue.

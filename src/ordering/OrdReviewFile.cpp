@@ -4,12 +4,24 @@
 
 namespace {
 
+constexpr int kKeyParts = 6;
+
 QStringList fieldsOf(const QString &line, int count)
 {
     QStringList parts = line.split(u'|');
     while (parts.size() < count)
         parts << QString();
     return parts;
+}
+
+bool written(const OrdItem &item)
+{
+    return item.InUse && item.FromAsord;
+}
+
+bool endsALine(const QString &text)
+{
+    return text.contains(u'\r') || text.contains(u'\n');
 }
 
 } // namespace
@@ -24,9 +36,27 @@ QByteArray reviewFileBytes(const RecArray<OrdItem> &items)
 {
     QString text;
     for (int i = 1; i <= items.upperBound(); ++i)
-        if (items[i].InUse && items[i].FromAsord)
+        if (written(items[i]))
             text += strReviewFileLine(items[i].Key) + QStringLiteral("\r\n");
     return codec::toUtf8(text);
+}
+
+QString strReviewFileRefusal(const RecArray<OrdItem> &items)
+{
+    for (int i = 1; i <= items.upperBound(); ++i) {
+        const OrdItem &item = items[i];
+        const QString key = item.Key;
+        // the key's parts are joined by "|": one more "|" in any of them shows as a part more
+        if (!written(item) || (key.split(u'|').size() == kKeyParts && !endsALine(key)))
+            continue;
+        const QString asordNo = udtGetValueItem(item.Props, QStringLiteral("AsordNo")).Value;
+        const QString field = asordNo.contains(u'|') || endsALine(asordNo) ? QStringLiteral("征订号")
+                                                                           : QStringLiteral("发行者代码");
+        return QStringLiteral("“%1”（征订号“%2”）的%3中含有“|”或换行符，写入订购断点文件后不能照原样读回，"
+                              "订购断点文件未保存。")
+            .arg(udtGetValueItem(item.Props, QStringLiteral("Title")).Value, asordNo, field);
+    }
+    return {};
 }
 
 QString strReviewFileSuggestion(const QString &publName, const QString &ordYear, const QDate &day)

@@ -18,6 +18,10 @@ QString strReviewFileLine(const QString &key);
 // The lines of the items in use and taken in from a catalogue, in array order, each
 // ending with CR LF, as UTF-8 bytes.
 QByteArray reviewFileBytes(const RecArray<OrdItem> &items);
+// Why the file cannot be written: the first of those items whose subscription number or
+// distributor code holds a "|" or a line end, which would read back shifted or split, named
+// by its title and subscription number; empty when every line reads back as written.
+QString strReviewFileRefusal(const RecArray<OrdItem> &items);
 // The suggested file name: distributor name, year batch, "_" and the date "yyyy-mm-dd",
 // with the characters that cannot stand in a file name made "_".
 QString strReviewFileSuggestion(const QString &publName, const QString &ordYear, const QDate &day);

@@ -1,6 +1,7 @@
 #include "ordering/TitleSearchRows.h"
 
 #include "foundation/QKBaseData.h"
+#include "foundation/SearchPatterns.h"
 #include "foundation/WindowHelpers.h"
 #include "platform/OneCellBox.h"
 
@@ -127,6 +128,19 @@ QVector<IndexCondition> TitleSearchRows::usedConditions() const
         used.append({ r, group, mode < 0 ? int(kMatchPrefix) : mode, key });
     }
     return used;
+}
+
+QString TitleSearchRows::strTextRefusal() const
+{
+    for (int r = 0; r < kRows; ++r) {
+        if (pathOf(r) < 0)
+            continue;
+        const QString box = QStringLiteral("%1（第 %2 行）").arg(cboIndex[r]->currentText()).arg(r + 1);
+        const QString refusal = LIB_SearchTextRefusal(box, txtValue[r]->text());
+        if (!refusal.isEmpty())
+            return refusal;
+    }
+    return {};
 }
 
 void TitleSearchRows::saveHistory()

@@ -49,6 +49,9 @@ public:
     void rowSetup(int row);
     // The rows that take part: an index and a key left after trimming and stopwords.
     QVector<IndexCondition> usedConditions() const;
+    // The refusal of the first row with an index whose value no search can carry
+    // (LIB_SearchTextRefusal, the box named by its index and row), or empty.
+    QString strTextRefusal() const;
     // The rows as they stand become the newest history entry (the tenth is replaced when
     // the list is full) and the selected one.
     void saveHistory();

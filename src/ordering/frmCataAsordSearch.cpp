@@ -124,6 +124,10 @@ int frmCataAsordSearch::intBookSeek()
         return -1;
     }
     const int range = chkChi->isChecked() && chkFrn->isChecked() ? 3 : chkChi->isChecked() ? 1 : 2;
+    if (const QString refusal = m_rows->strTextRefusal(); !refusal.isEmpty()) {
+        LIB_MsgBox(refusal);
+        return -1;
+    }
     const QVector<IndexCondition> used = m_rows->usedConditions();
     if (used.isEmpty()) {
         LIB_MsgBox(QStringLiteral("EBM003"));

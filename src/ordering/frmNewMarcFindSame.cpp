@@ -3,6 +3,7 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/Messages.h"
 #include "foundation/QKBaseData.h"
+#include "foundation/SearchPatterns.h"
 #include "foundation/WindowHelpers.h"
 #include "marc/MarcRecord.h"
 #include "ordering/TitleSearchData.h"
@@ -136,6 +137,11 @@ int frmNewMarcFindSame::intSearchDuplicates()
     for (int i = 0; i < chkOption.size(); ++i)
         if (chkOption[i]->isChecked())
             typed.append({ i, txtContent[i]->text() });
+    for (const auto &[row, text] : typed)
+        if (const QString refusal = LIB_SearchTextRefusal(chkOption[row]->text(), text); !refusal.isEmpty()) {
+            LIB_MsgBox(refusal);
+            return -1;
+        }
     // an empty value ends the check before any query
     const QVector<IndexCondition> used = dupConditions(typed);
     if (used.isEmpty())

@@ -4,6 +4,7 @@
 #include "foundation/Messages.h"
 #include "foundation/OptionVars.h"
 #include "foundation/QKBaseData.h"
+#include "foundation/SearchPatterns.h"
 #include "foundation/WindowHelpers.h"
 #include "marc/MarcStore.h"
 #include "ordering/ResultTreeView.h"
@@ -170,6 +171,13 @@ void frmOrdFindSameBox::subShowNextKey(int row)
 
 void frmOrdFindSameBox::cmdCheck_Click()
 {
+    for (int i = 0; i < chkOption.size(); ++i)
+        if (chkOption[i]->isChecked())
+            if (const QString refusal = LIB_SearchTextRefusal(chkOption[i]->text(), txtContent[i]->text());
+                !refusal.isEmpty()) {
+                LIB_MsgBox(refusal);
+                return;
+            }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     cmdOk->setEnabled(false);
     g_blnSearchOK = false;

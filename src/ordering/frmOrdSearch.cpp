@@ -134,6 +134,10 @@ QVariant frmOrdSearch::intBookSeek()
         return -1;
     }
     m_intLangRange = chkChi->isChecked() && chkFrn->isChecked() ? 3 : chkChi->isChecked() ? 1 : 2;
+    if (const QString refusal = m_rows->strTextRefusal(); !refusal.isEmpty()) {
+        LIB_MsgBox(refusal);
+        return -1;
+    }
     const QVector<IndexCondition> used = m_rows->usedConditions();
     if (used.isEmpty()) {
         LIB_MsgBox(QStringLiteral("EBM003"));

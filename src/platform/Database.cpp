@@ -528,7 +528,8 @@ QVariant boundValue(const QVariant &v)
     return empty ? QVariant(QMetaType::fromType<QString>()) : v;
 }
 
-QString Database::brokenTextMessage(const QString &field, QStringView text, qsizetype at)
+QString Database::brokenTextMessage(
+    const QString &field, QStringView text, qsizetype at, const QString &refused)
 {
     // the character's place counted in characters, a pair of surrogates as one
     qsizetype place = 1;
@@ -543,12 +544,13 @@ QString Database::brokenTextMessage(const QString &field, QStringView text, qsiz
         before = QStringLiteral("，在“%1%2”之后")
                      .arg(from > 0 ? QStringLiteral("…") : QString(), text.mid(from, at - from).toString());
     }
-    return QStringLiteral("%1的第 %2 个字符（U+%3%4）是不成对的代理项，不是完整的字符，不能保存。"
-                          "请删去这个字符后重新输入。")
+    const QString what = text[at].isNull() ? QStringLiteral("是空字符（NUL）")
+                                           : QStringLiteral("是不成对的代理项，不是完整的字符");
+    return QStringLiteral("%1的第 %2 个字符（U+%3%4）%5，%6。请删去这个字符后重新输入。")
         .arg(field)
         .arg(place)
-        .arg(QString::number(text[at].unicode(), 16).toUpper())
-        .arg(before);
+        .arg(QString::number(text[at].unicode(), 16).toUpper().rightJustified(4, u'0'))
+        .arg(before, what, refused);
 }
 
 Database::FieldCaptions::FieldCaptions(Database &db, const QHash<QString, QString> &captions)
@@ -569,27 +571,32 @@ QString Database::fieldOfColumn(const QString &column) const
     return QStringLiteral("字段“%1”（%2）").arg(caption, column);
 }
 
-// The first value that is a text holding a lone surrogate; -1 when there is none.
+// No lone surrogate and no NUL: most texts, told by a pass or two over them.
+static bool storable(QStringView text)
+{
+    return text.isValidUtf16() && !text.contains(QChar(0));
+}
+
+// The first value that is a text holding a lone surrogate or a NUL; -1 when there is none.
 static qsizetype brokenValueAt(const QVariantList &values)
 {
     for (qsizetype k = 0; k < values.size(); ++k)
         if (values[k].typeId() == QMetaType::QString
-            && !static_cast<const QString *>(values[k].constData())->isValidUtf16())
+            && !storable(*static_cast<const QString *>(values[k].constData())))
             return k;
     return -1;
 }
 
 bool Database::textsWhole(const QString &sql, const QVariantList &values, std::span<const QStringView> texts)
 {
-    // Most statements hold no surrogate at all: one pass over each text tells.
     qsizetype bad = brokenValueAt(values);
     for (size_t k = 0; k < texts.size() && bad < 0; ++k)
-        if (!texts[k].isValidUtf16())
+        if (!storable(texts[k]))
             bad = values.size() + qsizetype(k);
     // A text of the statement itself is a literal: only a statement with a quote has one.
     const bool literals = sql.contains(u'\'');
     if (bad < 0
-        && (!literals || (sql.isValidUtf16() && !sql.contains(QLatin1String("unistr"), Qt::CaseInsensitive))))
+        && (!literals || (storable(sql) && !sql.contains(QLatin1String("unistr"), Qt::CaseInsensitive))))
         return true;
 
     const QVector<SqlValueToken> tokens = sqlValueTokens(sql);
@@ -606,8 +613,8 @@ bool Database::textsWhole(const QString &sql, const QVariantList &values, std::s
             if (t.placeholder && n++ == bad)
                 column = t.column;
         serverError(oraText(kBrokenTextError,
-            brokenTextMessage(fieldOf(column, QStringLiteral("第 %1 个参数").arg(bad + 1)), text,
-                loneSurrogateAt(text))));
+            brokenTextMessage(
+                fieldOf(column, QStringLiteral("第 %1 个参数").arg(bad + 1)), text, unstorableAt(text))));
         return false;
     }
     qsizetype n = 0;
@@ -618,7 +625,7 @@ bool Database::textsWhole(const QString &sql, const QVariantList &values, std::s
         QString body = literalBody(sql.mid(t.pos, t.len));
         if (t.unistr)
             body = unistrDecode(body);
-        const qsizetype at = loneSurrogateAt(body);
+        const qsizetype at = unstorableAt(body);
         if (at < 0)
             continue;
         serverError(oraText(kBrokenTextError,

@@ -223,14 +223,16 @@ public:
     static QString oraText(int number, const QString &text);
 
     // A text holding a lone surrogate (half of a character, as text pasted from another
-    // program may carry) is stored by no engine as it is: every statement or query whose
-    // text, literal or bound value holds one is refused before it is sent, with this
-    // error number and a message that names the field (the column the value goes to,
-    // else its place in the statement).
+    // program may carry) is stored by no engine as it is, and one holding a NUL ends the
+    // statement's text there: every statement or query whose text, literal or bound value
+    // holds one is refused before it is sent, with this error number and a message that
+    // names the field (the column the value goes to, else its place in the statement).
     static constexpr int kBrokenTextError = 29275;
     // The message of that refusal: field names it ("字段“说明”（peri_asord_detl.remark）"), at
-    // is the offset of the lone surrogate in the text.
-    static QString brokenTextMessage(const QString &field, QStringView text, qsizetype at);
+    // is the offset of the lone surrogate or the NUL in the text (unstorableAt), refused
+    // what becomes of the text ("不能保存").
+    static QString brokenTextMessage(const QString &field, QStringView text, qsizetype at,
+        const QString &refused = QStringLiteral("不能保存"));
 
     // A text longer than the column it is written to (in characters, as PostgreSQL counts
     // them; blanks beyond the width do not count, PostgreSQL drops them) is refused on both
@@ -298,7 +300,7 @@ private:
         m_lastCallArgs.clear();
     }
     // true when no text of the statement (bound value, text after the values, literal)
-    // holds a lone surrogate; else false with the refusal set. Every statement and query
+    // holds a lone surrogate or a NUL; else false with the refusal set. Every statement and query
     // handed to an engine passes here first.
     // How a refusal names the field of a column ("table.column", or a bare column), with the
     // caption set for it, if any.

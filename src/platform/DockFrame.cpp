@@ -111,6 +111,9 @@ DockCommand::DockCommand(const QString &key, DockTool kind, DockFrame *frame)
         m_combo = new QComboBox;
         m_combo->setObjectName(key);
         m_combo->setEditable(kind == DockTool::EditCombo);
+        // the entries are the window's to give: Enter adds none of its own, also for a
+        // text the window refuses
+        m_combo->setInsertPolicy(QComboBox::NoInsert);
         m_combo->setMinimumContentsLength(8);
         watchKeys(m_combo);
         if (m_combo->lineEdit())

@@ -17,15 +17,24 @@ namespace filewrite {
 namespace {
 
     constexpr qsizetype kWriteBlock = 1 << 16;
+    // the numbers of the names beside a target: up to six digits after a five-byte suffix
+    constexpr quint32 kBesideNumbers = 1000000;
+    static_assert(kBesideSuffixBytes == 5 + 6);
+
+    mode_t modeFor(Readers readers)
+    {
+        return readers == Readers::Owner ? S_IRUSR | S_IWUSR : 0666;
+    }
 
     // a new file of a name of its own beside path (suffix and a number), made by this call
     // alone; the descriptor is open for writing
-    int createBeside(const QString &path, const QString &suffix, QByteArray &name)
+    int createBeside(const QString &path, const QString &suffix, QByteArray &name, Readers readers)
     {
         for (int attempt = 0; attempt < 100; ++attempt) {
             name = QFile::encodeName(
-                path + suffix + QString::number(QRandomGenerator::global()->generate() % 1000000));
-            const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                path + suffix + QString::number(QRandomGenerator::global()->generate() % kBesideNumbers));
+            const int fd
+                = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, modeFor(readers));
             if (fd >= 0 || errno != EEXIST)
                 return fd;
         }
@@ -33,9 +42,9 @@ namespace {
         return -1;
     }
 
-    int createPart(const QString &path, QByteArray &partName)
+    int createPart(const QString &path, QByteArray &partName, Readers readers = Readers::Anyone)
     {
-        return createBeside(path, QStringLiteral(".part"), partName);
+        return createBeside(path, QStringLiteral(".part"), partName, readers);
     }
 
     bool writeAll(int fd, QByteArrayView bytes)
@@ -92,8 +101,8 @@ namespace {
         if (::access(target.constData(), F_OK) != 0)
             return {};
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const QByteArray keep
-                = target + ".keep" + QByteArray::number(QRandomGenerator::global()->generate() % 1000000);
+            const QByteArray keep = target + ".keep"
+                + QByteArray::number(QRandomGenerator::global()->generate() % kBesideNumbers);
             if (::link(target.constData(), keep.constData()) == 0)
                 return keep;
             if (errno != EEXIST) {
@@ -127,10 +136,10 @@ QString commitFile(const QString &part, const QString &path)
     return finish(fd, partName, path);
 }
 
-QString reservePart(const QString &path, QString *part)
+QString reservePart(const QString &path, QString *part, Readers readers)
 {
     QByteArray partName;
-    const int fd = createPart(path, partName);
+    const int fd = createPart(path, partName, readers);
     if (fd < 0)
         return failureText(path, errno);
     ::close(fd);

@@ -11,13 +11,22 @@
 
 namespace filewrite {
 
+// The most bytes a writer adds to a target's name for a file it keeps beside it (".part" or
+// ".keep" and up to six digits): a target's name leaves that much room below the file
+// system's limit.
+inline constexpr int kBesideSuffixBytes = 11;
+
+// Who may read a file written: as the user's file mode mask allows (Anyone), or its owner
+// alone (Owner), for files that hold a library's order data.
+enum class Readers { Anyone, Owner };
+
 // Empty text on success, else the reason; an existing target stays as it was on failure.
 QString writeWhole(const QString &path, QByteArrayView bytes);
 // A finished file flushed to the disk and renamed onto the target; removed on failure.
 QString commitFile(const QString &part, const QString &path);
 // A new empty file of a name of its own beside path, for a writer that takes a file name;
-// empty text, part set, or the reason.
-[[nodiscard]] QString reservePart(const QString &path, QString *part);
+// empty text, part set, or the reason. The target takes the part's mode with its name.
+[[nodiscard]] QString reservePart(const QString &path, QString *part, Readers readers = Readers::Anyone);
 // The folder and the folders above it, made where missing; empty text, or the reason.
 [[nodiscard]] QString makeFolder(const QString &folder);
 // The reason a write of path failed with the system's error number.

@@ -254,6 +254,13 @@ qsizetype loneSurrogateAt(QStringView text)
     return -1;
 }
 
+qsizetype unstorableAt(QStringView text)
+{
+    const qsizetype nul = text.indexOf(QChar(0));
+    const qsizetype half = loneSurrogateAt(nul < 0 ? text : text.left(nul));
+    return half >= 0 ? half : nul;
+}
+
 namespace {
 
     bool isSign(const QString &sql, const SqlToken &t, char16_t c)

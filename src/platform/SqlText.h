@@ -52,6 +52,9 @@ QString numberPlaceholders(const QString &sql);
 // after it, or a low one without a high one before it; -1 when every unit is part of a
 // character.
 qsizetype loneSurrogateAt(QStringView text);
+// Offset of the first unit that no engine takes in a text: a lone surrogate, or a NUL, at
+// which the statement text would end; -1 when there is none.
+qsizetype unstorableAt(QStringView text);
 
 // A value of a statement: a "?" placeholder or a text literal, and the column it is given
 // to or compared with, as the statement names it ("table.column" when the statement

@@ -5,6 +5,8 @@
 // cannot be written named as such); a failing write leaves no part of the file and an
 // existing target as it was.
 
+#include "platform/FileWrite.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -99,8 +101,9 @@ QList<bool> xlsxNumberColumns(const RowSource &rows);
 // captions are texts. Empty cells are left blank. The sheet is streamed to the file
 // whatever its length. With XlsxCellKinds::Text every cell is a text, numbers too.
 enum class XlsxCellKinds { ByColumn, Text };
+// readers: who may read the file written.
 QString writeXlsx(const QString &path, const QList<QStringList> &titleRows, const RowSource &rows,
-    XlsxCellKinds cells = XlsxCellKinds::ByColumn);
+    XlsxCellKinds cells = XlsxCellKinds::ByColumn, filewrite::Readers readers = filewrite::Readers::Anyone);
 
 // A caption as a field name: "/" becomes "_", blanks are removed.
 QString fieldName(const QString &caption);

@@ -10,6 +10,7 @@
 #include "ordering/frmNewMarcFindSame.h"
 #include "platform/OneCellBox.h"
 #include "support/NamedControls.h"
+#include "support/NulSearchText.h"
 #include "support/QStringPrinter.h"
 
 #include <QCheckBox>
@@ -244,6 +245,31 @@ TEST_F(DupSearchDialog, EmptyKeysAndAFailedStatementAreReportedAndKeepTheHitsLis
     searchtest::settle();
     EXPECT_EQ(listedNumbers(d->lvMarc), QStringList { QStringLiteral("MM") + recNo })
         << "Enter searches with what was typed";
+    EXPECT_EQ(chosen, QStringLiteral("(unchanged)"));
+}
+
+// A key with a NUL pasted into a ticked condition is refused naming the condition, before
+// any query: the hits stay listed.
+TEST_F(DupSearchDialog, AKeyWithANulIsRefusedNamingItsConditionAndKeepsTheHitsListed)
+{
+    g_strDupKey = { QStringLiteral("图书馆学报"), QString() };
+    MessageBoxAnswerer boxes;
+    open();
+    clickOn(d->chkOption[0]);
+    clickOn(d->cmdFind);
+    const QStringList hits = listedNumbers(d->lvMarc);
+    ASSERT_EQ(hits, QStringList { QStringLiteral("MM") + dupNo });
+    d->txtContent[0]->setFocus();
+    searchtest::settle();
+    pasteOver(nulSearchText());
+    boxes.clear();
+    const qint64 statements = g_objOraDB->engineCalls();
+    clickOn(d->cmdFind);
+    searchtest::settle();
+    EXPECT_EQ(boxes.texts(), QStringList { nulSearchRefusal(d->chkOption[0]->text()) });
+    EXPECT_EQ(d->chkOption[0]->text(), QStringLiteral("题名"));
+    EXPECT_EQ(g_objOraDB->engineCalls(), statements) << "nothing was sent";
+    EXPECT_EQ(listedNumbers(d->lvMarc), hits);
     EXPECT_EQ(chosen, QStringLiteral("(unchanged)"));
 }
 

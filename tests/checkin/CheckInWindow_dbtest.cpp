@@ -9,6 +9,7 @@
 #include "platform/FlexGrid.h"
 #include "support/CallerTransaction.h"
 #include "support/NamedControls.h"
+#include "support/NulSearchText.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -85,6 +86,45 @@ TEST_F(CheckInWindow, ATitlePrefixTypedWithEnterListsTheSentTitlesAndTheHistoryK
     EXPECT_EQ(boxes.texts().value(boxes.texts().size() - 1), "无该期刊订购信息，请重新查询！");
     EXPECT_EQ(titlesListed(), QStringList({ "1234" }));
     EXPECT_TRUE(boxes.shown().last().title == QStringLiteral("现刊签收"));
+}
+
+// A text with a NUL pasted into the search box, searched by Enter or by the command: refused
+// naming the box, and nothing else happens: no statement, the titles listed and the
+// history stay.
+TEST_F(CheckInWindow, ASearchTextWithANulIsRefusedNamingTheBoxAndNothingElseHappens)
+{
+    addThreeTitles();
+    openWindow();
+    chooseWay(QStringLiteral("刊名"));
+    search(QStringLiteral("中国"));
+    ASSERT_EQ(titlesListed(), QStringList({ "123", "123:A" }));
+    DockCommand *content = w->dsMain->command(QStringLiteral("cmbContent"));
+    QStringList history;
+    for (int i = 0; i < content->itemCount(); ++i)
+        history << content->itemText(i);
+    for (bool byEnter : { true, false }) {
+        SCOPED_TRACE(byEnter ? "Enter" : "the search command");
+        QWidget *box
+            = content->comboBox() ? static_cast<QWidget *>(content->comboBox()) : content->lineEdit();
+        ASSERT_TRUE(box);
+        box->setFocus();
+        searchtest::settle();
+        pasteOver(nulSearchText());
+        boxes.clear();
+        const qint64 statements = g_objOraDB->engineCalls();
+        if (byEnter)
+            pressKey(Qt::Key_Return);
+        else
+            clickTool(w->dsMain, "tbMain", "cmdSearch");
+        searchtest::settle();
+        EXPECT_EQ(boxes.texts(), QStringList { nulSearchRefusal(QStringLiteral("查询内容")) });
+        EXPECT_EQ(g_objOraDB->engineCalls(), statements) << "nothing was sent";
+        EXPECT_EQ(titlesListed(), QStringList({ "123", "123:A" }));
+        QStringList now;
+        for (int i = 0; i < content->itemCount(); ++i)
+            now << content->itemText(i);
+        EXPECT_EQ(now, history);
+    }
 }
 
 TEST_F(CheckInWindow, TheSubscriptionNumberFindsItsOwnAndItsRenamedCopyButNoLongerNumber)

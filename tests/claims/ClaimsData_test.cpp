@@ -1,6 +1,8 @@
 // The claims window's rules without a database: the search key and its refusals, the claim
 // list's totals, the letter's sheet and the workbook's place.
 #include "claims/ClaimsData.h"
+#include "foundation/FileNames.h"
+#include "platform/FileWrite.h"
 #include "printing/PrintTable.h"
 
 #include <QDir>
@@ -10,13 +12,16 @@
 
 namespace {
 
-// Grid texts of a row of supplier `publ` with `toClaim` copies to claim at `price`.
-QStringList gridRow(const QString &publ, const QString &no, int toClaim, const QString &price)
+// Grid texts of a row of supplier `publ` (code `code`) with `toClaim` copies to claim at
+// `price`.
+QStringList gridRow(
+    const QString &publ, const QString &code, const QString &no, int toClaim, const QString &price)
 {
     QStringList t;
     for (int c = 0; c <= kLackCols; ++c)
         t << QString();
     t[kLackPubl] = publ;
+    t[kLackPublCode] = code;
     t[kLackOrdYear] = QStringLiteral("202401");
     t[kLackAsordNo] = no;
     t[kLackTitle] = QStringLiteral("刊") + no;
@@ -58,10 +63,10 @@ TEST(ClaimsSearchKey, RefusalsAndKeys)
 // The totals are those of the rows printed, whatever the search found besides.
 TEST(ClaimList, TotalsOfThePrintedRows)
 {
-    const QList<QStringList> printed
-        = { gridRow(QStringLiteral("甲"), QStringLiteral("A1"), 1, QStringLiteral("12.5")),
-              gridRow(QStringLiteral("甲"), QStringLiteral("A2"), 2, QStringLiteral("10")),
-              gridRow(QStringLiteral("乙"), QStringLiteral("B1"), 3, QString()) };
+    const QList<QStringList> printed = { gridRow(QStringLiteral("甲"), QStringLiteral("P1"),
+                                             QStringLiteral("A1"), 1, QStringLiteral("12.5")),
+        gridRow(QStringLiteral("甲"), QStringLiteral("P1"), QStringLiteral("A2"), 2, QStringLiteral("10")),
+        gridRow(QStringLiteral("乙"), QStringLiteral("P2"), QStringLiteral("B1"), 3, QString()) };
     const LackTotals t = LIB_FillLackPrintTable(printed);
     EXPECT_EQ(t.Rows, 3);
     EXPECT_EQ(t.Copies, 6);
@@ -86,36 +91,52 @@ TEST(ClaimList, TotalsOfThePrintedRows)
         QStringLiteral("总计：0 种 0 册 0.00 元"));
 }
 
+// The rows of the supplier's code: another supplier of the same name has a letter of its own.
 TEST(ClaimLetter, TheSheetHoldsTheSuppliersRowsInGridOrder)
 {
-    const QList<QStringList> ticked = { gridRow(QStringLiteral("甲"), QStringLiteral("A1"), 1, QString()),
-        gridRow(QStringLiteral("乙"), QStringLiteral("B1"), 2, QString()),
-        gridRow(QStringLiteral("甲"), QStringLiteral("A2"), 3, QString()) };
-    const QList<QStringList> sheet = LIB_ClaimSheetRows(ticked, QStringLiteral("甲"));
+    const QString same = QStringLiteral("甲");
+    const QList<QStringList> ticked
+        = { gridRow(same, QStringLiteral("P1"), QStringLiteral("A1"), 1, QString()),
+              gridRow(QStringLiteral("乙"), QStringLiteral("P2"), QStringLiteral("B1"), 2, QString()),
+              gridRow(same, QStringLiteral("P3"), QStringLiteral("C1"), 4, QString()),
+              gridRow(same, QStringLiteral("P1"), QStringLiteral("A2"), 3, QString()) };
+    const QList<QStringList> sheet = LIB_ClaimSheetRows(ticked, QStringLiteral("P1"));
     ASSERT_EQ(sheet.size(), 2);
     EXPECT_EQ(sheet[0].size(), 11) << "the batch, then the ten columns of the letter";
     EXPECT_EQ(sheet[0][0], QStringLiteral("202401"));
     EXPECT_EQ(sheet[0][1], QStringLiteral("A1"));
     EXPECT_EQ(sheet[1][1], QStringLiteral("A2"));
     EXPECT_EQ(sheet[1][10], QStringLiteral("3"));
-    EXPECT_TRUE(LIB_ClaimSheetRows(ticked, QStringLiteral("丙")).isEmpty());
+    const QList<QStringList> other = LIB_ClaimSheetRows(ticked, QStringLiteral("P3"));
+    ASSERT_EQ(other.size(), 1);
+    EXPECT_EQ(other[0][1], QStringLiteral("C1"));
+    EXPECT_TRUE(LIB_ClaimSheetRows(ticked, QStringLiteral("P9")).isEmpty());
     EXPECT_EQ(LIB_ClaimSheetCaptions().size(), 10);
     EXPECT_EQ(LIB_ClaimSheetCaptions().last(), QStringLiteral("未到复本"));
 }
 
-// A supplier's name never leads the workbook out of the temporary folder.
+// A supplier's name never leads the workbook out of the temporary folder, and one at its
+// column's full width (100 characters, 300 bytes) is shortened to a name the folder takes.
 TEST(ClaimLetter, TheWorkbookStaysInTheTemporaryFolder)
 {
     const QString folder = QDir::temp().filePath(QStringLiteral("claims-tmp"));
-    for (const char *name : { "邮局发行", "../上级", "a/b\\c:d", "..", ".隐藏", "" }) {
-        const QString path = strClaimWorkbookPath(folder, QString::fromUtf8(name));
+    const QString fullWidth(100, QChar(0x520A));
+    for (const QString &name : { QStringLiteral("邮局发行"), QStringLiteral("../上级"),
+             QStringLiteral("a/b\\c:d"), QStringLiteral(".."), QStringLiteral(".隐藏"), QString(), fullWidth,
+             QStringLiteral("../") + fullWidth }) {
+        const QString path = strClaimWorkbookPath(folder, name);
         const QFileInfo at(path);
-        EXPECT_EQ(QDir::cleanPath(at.absolutePath()), QDir::cleanPath(folder)) << name;
-        EXPECT_TRUE(at.fileName().endsWith(QStringLiteral(".xlsx"))) << name;
-        EXPECT_FALSE(at.fileName().startsWith(u'.')) << name;
+        EXPECT_EQ(QDir::cleanPath(at.absolutePath()), QDir::cleanPath(folder)) << name.toStdString();
+        EXPECT_TRUE(at.fileName().endsWith(QStringLiteral(".xlsx"))) << name.toStdString();
+        EXPECT_FALSE(at.fileName().startsWith(u'.')) << name.toStdString();
+        EXPECT_LE(QFile::encodeName(at.fileName()).size(), kFileNameMaxBytes - filewrite::kBesideSuffixBytes)
+            << name.toStdString();
     }
     EXPECT_EQ(QFileInfo(strClaimWorkbookPath(folder, QStringLiteral("邮局发行"))).fileName(),
         QStringLiteral("邮局发行.xlsx"));
+    EXPECT_EQ(QFileInfo(strClaimWorkbookPath(folder, fullWidth)).fileName(),
+        QString(79, QChar(0x520A)) + QStringLiteral(".xlsx"))
+        << "as many whole characters as fit";
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "printing/PrintTable.h"
 #include "printing/frmFlexPrint.h"
 #include "shell/CommandTable.h"
+#include "support/NulSearchText.h"
 #include "support/PdfText.h"
 
 #include <QDir>
@@ -29,6 +30,10 @@ class ClaimsWindow : public ClaimsDb
 {
 };
 
+// The read and write permissions of owner, group and others.
+const QFile::Permissions kAnyReadWrite = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+    | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+
 TEST_F(ClaimsWindow, OptionListsAndTheirRememberedPositions)
 {
     addTitle(titleOf(QStringLiteral("A-1")), { Issue { QStringLiteral("1") } });
@@ -45,9 +50,11 @@ TEST_F(ClaimsWindow, OptionListsAndTheirRememberedPositions)
     EXPECT_EQ(lack->cmbNo->count(), 3);
     EXPECT_EQ(lack->cmbNo->itemText(0), QStringLiteral("刊名"));
     EXPECT_TRUE(lack->optShowType[0]->isChecked());
-    EXPECT_EQ(lack->spdDetail->maxCols(), 24);
+    EXPECT_EQ(lack->spdDetail->maxCols(), 25);
     EXPECT_EQ(lack->spdDetail->text(18, 0), QStringLiteral("PeriID<H>"));
     EXPECT_TRUE(lack->spdDetail->colHidden(18));
+    EXPECT_EQ(lack->spdDetail->text(25, 0), QStringLiteral("PublCode<H>"));
+    EXPECT_TRUE(lack->spdDetail->colHidden(25));
     EXPECT_EQ(lack->spdDetail->text(0, 0), QStringLiteral("0"));
 
     chooseIn(lack->cmbYear, QStringLiteral("2024"));
@@ -174,6 +181,36 @@ TEST_F(ClaimsWindow, AnEmptyResultAndNoConditionAreSaid)
     clickShowType(3);
     clickSearch();
     EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral("没有已经催缺的期刊！") });
+}
+
+// A text with a NUL pasted into the search box, searched by Enter or by the button: refused
+// naming the box, and nothing else happens: no statement, the grid keeps its rows.
+TEST_F(ClaimsWindow, ASearchTextWithANulIsRefusedNamingTheBoxAndNothingElseHappens)
+{
+    Issue is { QStringLiteral("1") };
+    is.aslackDate = day(-3);
+    addTitle(titleOf(QStringLiteral("M1")), { is });
+    boxes.clear();
+    openLack();
+    chooseIn(lack->cmbYear, QStringLiteral("2024"));
+    clickSearch();
+    ASSERT_EQ(listed(), QStringList { QStringLiteral("M1") });
+    for (bool byEnter : { true, false }) {
+        SCOPED_TRACE(byEnter ? "Enter" : "the search button");
+        clickOn(lack->txtSearch);
+        pasteOver(nulSearchText());
+        boxes.clear();
+        const qint64 statements = g_objOraDB->engineCalls();
+        if (byEnter)
+            pressKey(Qt::Key_Return);
+        else
+            clickSearch();
+        searchtest::settle();
+        EXPECT_EQ(boxes.texts(), QStringList { nulSearchRefusal(QStringLiteral("查询内容")) });
+        EXPECT_EQ(g_objOraDB->engineCalls(), statements) << "nothing was sent";
+        EXPECT_EQ(listed(), QStringList { QStringLiteral("M1") });
+        EXPECT_EQ(lack->spdDetail->text(0, 0), QStringLiteral("1"));
+    }
 }
 
 // A gap: a missing issue after which a later issue of the line has a copy for the subscriber.
@@ -475,6 +512,8 @@ TEST_F(ClaimsWindow, ClaimLetterQueuedWithTheSuppliersRowsOnly)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << sheetPath.toStdString();
     EXPECT_EQ(stored, file.readAll()) << "the attachment is the workbook, byte for byte";
     file.close();
+    EXPECT_EQ(QFileInfo(sheetPath).permissions() & kAnyReadWrite, QFile::ReadOwner | QFile::WriteOwner)
+        << "the workbook is its owner's alone";
 
     QTemporaryDir dir;
     const QString copy = dir.filePath(QStringLiteral("back.xlsx"));
@@ -493,6 +532,117 @@ TEST_F(ClaimsWindow, ClaimLetterQueuedWithTheSuppliersRowsOnly)
     numbers.sort();
     EXPECT_EQ(numbers, (QStringList { QStringLiteral("M1"), QStringLiteral("M2") }));
     EXPECT_EQ(reader->cell(1, 9), QStringLiteral("1"));
+}
+
+// Two suppliers of one name, P1 and P3 "邮局发行": each entry of the list searches its own
+// supplier's rows, and each letter goes to its own address with its own rows, after a
+// search over all suppliers with every row ticked.
+TEST_F(ClaimsWindow, TwoSuppliersOfOneNameGetALetterEach)
+{
+    exec(QStringLiteral("update publish_busi set publ_name='邮局发行', publ_email='c@publ.example' "
+                        "where publ_code='P3'"));
+    exec(QStringLiteral("insert into publish_sort (publ_code, oper_type, sequence) values ('P3', '1', 2)"));
+    for (const auto &[no, publ] : { std::pair { "M1", "P1" }, std::pair { "M3", "P3" } }) {
+        Issue is { QStringLiteral("1") };
+        is.aslackDate = day(-3);
+        addTitle(titleOf(QString::fromLatin1(no), QString::fromLatin1(publ)), { is });
+    }
+    boxes.clear();
+    openLack();
+    QStringList names;
+    for (int r = 0; r < lack->lstPubl->model()->rowCount(); ++r)
+        names << lack->lstPubl->model()->index(r, 0).data().toString();
+    ASSERT_EQ(names, (QStringList { "<不定>", "中图公司", "邮局发行", "邮局发行" }));
+    chooseIn(lack->cmbYear, QStringLiteral("2024"));
+    for (const auto &[entry, no] : { std::pair { 2, "M1" }, std::pair { 3, "M3" } }) {
+        SCOPED_TRACE(entry);
+        clickSupplier(entry);
+        clickSearch();
+        EXPECT_EQ(listed(), QStringList { QString::fromLatin1(no) });
+    }
+    clickSupplier(0);
+    clickSearch();
+    ASSERT_EQ(listed().size(), 2);
+    clickOn(lack->cmdSelectAll);
+
+    struct Letter
+    {
+        int entry;
+        const char *to, *no;
+    };
+    const Letter letters[] = { { 3, "c@publ.example", "M3" }, { 2, "a@publ.example", "M1" } };
+    for (const Letter &l : letters) {
+        SCOPED_TRACE(l.entry);
+        clickSupplier(l.entry);
+        boxes.clear();
+        QString to;
+        QStringList sheet;
+        QTimer::singleShot(0, [&] {
+            auto *d = qobject_cast<frmNewAslackMail *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            to = d->txtTo->text();
+            for (int r = 1; r < d->flxOrdDetail->rows(); ++r)
+                sheet << d->flxOrdDetail->textMatrix(r, 1);
+            d->txtFrom->setFocus();
+            retype(QStringLiteral("期刊部"));
+            clickOn(d->cmdOk);
+        });
+        clickOn(lack->cmdSendMail);
+        searchtest::settle();
+        EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral(" 发送邮件成功！") });
+        EXPECT_EQ(to, QString::fromLatin1(l.to));
+        EXPECT_EQ(sheet, QStringList { QString::fromLatin1(l.no) });
+    }
+    DbResult r;
+    ASSERT_EQ(LIB_DB_Select(QStringLiteral("select email from mail_data order by email"), r), 0);
+    ASSERT_EQ(r.rowCount, 2);
+    EXPECT_EQ(r.text(0, 0), QStringLiteral("a@publ.example"));
+    EXPECT_EQ(r.text(0, 1), QStringLiteral("c@publ.example"));
+}
+
+// A supplier's name at its column's full width (100 characters, 300 bytes in UTF-8) names a
+// workbook the temporary folder takes: shortened, readable by its owner only, and queued.
+TEST_F(ClaimsWindow, ALetterToASupplierOfAFullWidthNameIsQueued)
+{
+    const QString longName(100, QChar(0x520A));
+    exec(QStringLiteral("update publish_busi set publ_name='%1' where publ_code='P1'").arg(longName));
+    Issue is { QStringLiteral("1") };
+    is.aslackDate = day(-3);
+    addTitle(titleOf(QStringLiteral("M1"), QStringLiteral("P1")), { is });
+    boxes.clear();
+    openLack();
+    chooseIn(lack->cmbYear, QStringLiteral("2024"));
+    clickSearch();
+    ASSERT_EQ(listed(), QStringList { QStringLiteral("M1") });
+    clickOn(lack->cmdSelectAll);
+    const int entry
+        = int(lack->lstPubl->model()
+                  ->match(lack->lstPubl->model()->index(0, 0), Qt::DisplayRole, longName, 1, Qt::MatchExactly)
+                  .value(0)
+                  .row());
+    ASSERT_GT(entry, 0);
+    clickSupplier(entry);
+    QString sheetPath;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<frmNewAslackMail *>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        sheetPath = d->workbookPath();
+        d->txtFrom->setFocus();
+        retype(QStringLiteral("期刊部"));
+        clickOn(d->cmdOk);
+    });
+    clickOn(lack->cmdSendMail);
+    searchtest::settle();
+    EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral(" 发送邮件成功！") });
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList { QFileInfo(sheetPath).fileName() });
+    EXPECT_TRUE(QFileInfo(sheetPath).fileName().startsWith(longName.left(70)));
+    EXPECT_EQ(QFileInfo(sheetPath).permissions() & kAnyReadWrite, QFile::ReadOwner | QFile::WriteOwner);
+    DbResult r;
+    ASSERT_EQ(LIB_DB_Select(QStringLiteral("select attachment_name1 from mail_data"), r), 0);
+    ASSERT_EQ(r.rowCount, 1);
+    EXPECT_EQ(r.text(0, 0), longName + QStringLiteral(".xlsx")) << "the attachment keeps the name whole";
 }
 
 } // namespace

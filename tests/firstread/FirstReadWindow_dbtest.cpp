@@ -4,6 +4,7 @@
 #include "FirstReadTestData.h"
 
 #include "shell/CommandTable.h"
+#include "support/NulSearchText.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>
@@ -190,6 +191,36 @@ TEST_F(FirstReadWindow, TitlesAreFoundByBarcodeSubscriptionNumberYearAndReader)
     chooseTool("cmbReader", QStringLiteral("王教授"));
     clickFrameTool("cmdSearch");
     EXPECT_EQ(titleRows(), QStringList({ "123/L1/R01", "456/L1/R01", "456/L2/R01" }));
+}
+
+// A text with a NUL pasted into the search box, searched by Enter or by the command: refused
+// naming the box, and nothing else happens: no statement, the titles stay.
+TEST_F(FirstReadWindow, ASearchTextWithANulIsRefusedNamingTheBoxAndNothingElseHappens)
+{
+    addReadersAndTitles();
+    openFrame();
+    chooseTool("cmbCondition", QStringLiteral("征订号"));
+    searchFor(QStringLiteral("456"));
+    const QStringList titles = titleRows();
+    ASSERT_EQ(titles, QStringList({ "456/L1/R01", "456/L2/R01" }));
+    for (bool byEnter : { true, false }) {
+        SCOPED_TRACE(byEnter ? "Enter" : "the search command");
+        QLineEdit *box = frame->dsMain->command(QStringLiteral("edtSearch"))->lineEdit();
+        ASSERT_TRUE(box);
+        box->setFocus();
+        searchtest::settle();
+        pasteOver(nulSearchText());
+        boxes.clear();
+        const qint64 statements = g_objOraDB->engineCalls();
+        if (byEnter)
+            pressKey(Qt::Key_Return);
+        else
+            clickFrameTool("cmdSearch");
+        searchtest::settle();
+        EXPECT_EQ(boxes.texts(), QStringList { nulSearchRefusal(QStringLiteral("输入查询内容")) });
+        EXPECT_EQ(g_objOraDB->engineCalls(), statements) << "nothing was sent";
+        EXPECT_EQ(titleRows(), titles);
+    }
 }
 
 TEST_F(FirstReadWindow, TheSearchPathIsRememberedForTheNextFrame)

@@ -5,6 +5,7 @@
 
 #include "printing/PrintTable.h"
 #include "shell/CommandTable.h"
+#include "support/NulSearchText.h"
 
 #include <QHeaderView>
 
@@ -282,6 +283,35 @@ TEST_F(HandoverWindow, StoredPositionsOutsideTheListsAndADoubleClickedPlace)
     typeSearch(QStringLiteral("NONE"));
     EXPECT_EQ(boxes.texts(), QStringList { LIB_MsgShownText(QStringLiteral("EQK112")) });
     EXPECT_EQ(tw->spdDetail->maxRows(), 0);
+}
+
+// A text with a NUL pasted into the search box, searched by Enter or by the button: refused
+// naming the box, and nothing else happens: no statement, the grid keeps its rows.
+TEST_F(HandoverWindow, ASearchTextWithANulIsRefusedNamingTheBoxAndNothingElseHappens)
+{
+    openTrans();
+    MessageBoxAnswerer boxes;
+    clickPlace(QStringLiteral("期刊库"));
+    clickButton(tw->cmdSearch);
+    const QStringList rows = gridRows();
+    ASSERT_EQ(rows.size(), 2);
+    for (bool byEnter : { true, false }) {
+        SCOPED_TRACE(byEnter ? "Enter" : "the search button");
+        tw->txtSearch->setFocus();
+        searchtest::settle();
+        pasteOver(nulSearchText());
+        boxes.clear();
+        const qint64 statements = g_objOraDB->engineCalls();
+        if (byEnter)
+            pressKey(Qt::Key_Return);
+        else
+            clickOn(tw->cmdSearch);
+        searchtest::settle();
+        EXPECT_EQ(boxes.texts(), QStringList { nulSearchRefusal(QStringLiteral("查询内容")) });
+        EXPECT_EQ(g_objOraDB->engineCalls(), statements) << "nothing was sent";
+        EXPECT_EQ(gridRows(), rows);
+        EXPECT_EQ(tw->spdDetail->text(0, 0), QStringLiteral("2"));
+    }
 }
 
 TEST_F(HandoverWindow, TheHeaderOfTheSubscriptionNumberSortsByItsSortableForm)

@@ -5,6 +5,7 @@
 
 #include "ordering/frmOrdFindSameBox.h"
 #include "platform/OneCellBox.h"
+#include "support/NulSearchText.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
@@ -225,6 +226,37 @@ TEST_F(DupCheck, NextStepsThroughTheValuesAndEnterRunsTheCheck)
     retype(QStringLiteral("abc"));
     clickOn(d->cmdCheck);
     EXPECT_EQ(treeKeys(d->tvwMarc), QStringList { QStringLiteral("0:M0") + recB });
+}
+
+// A value with a NUL pasted into a ticked strategy's box is refused naming the strategy,
+// before any query: the tree and the hits stay as the last check left them.
+TEST_F(DupCheck, AValueWithANulIsRefusedNamingItsStrategy)
+{
+    g_strDupKey = QStringList { QStringLiteral("abc期"), QStringLiteral("1000-0001") };
+    frmOrdFindSameBox *d = frmOrdFindSameBox::shared();
+    d->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    clickOn(d->chkOption[0]);
+    clickOn(d->chkOption[1]);
+    clickOn(d->cmdCheck);
+    ASSERT_EQ(treeKeys(d->tvwMarc), QStringList { QStringLiteral("0:M0") + recA });
+    for (int row : { 0, 1 }) {
+        SCOPED_TRACE(row);
+        const QString kept = d->txtContent[row]->text();
+        clickOn(d->txtContent[row]);
+        pasteOver(nulSearchText());
+        boxes.clear();
+        const qint64 statements = g_objOraDB->engineCalls();
+        clickOn(d->cmdCheck);
+        settle();
+        EXPECT_EQ(boxes.texts(),
+            QStringList { nulSearchRefusal(row == 0 ? QStringLiteral("题名") : QStringLiteral("ISSN")) });
+        EXPECT_EQ(g_objOraDB->engineCalls(), statements) << "nothing was sent";
+        EXPECT_EQ(treeKeys(d->tvwMarc), QStringList { QStringLiteral("0:M0") + recA });
+        EXPECT_EQ(g_intDupHits, 1);
+        clickOn(d->txtContent[row]);
+        retype(kept);
+    }
 }
 
 TEST_F(DupCheck, EveryConfiguredStrategyHasItsRow)

@@ -279,6 +279,37 @@ TEST_F(OrdListAsord, TheReviewFileHoldsALinePerItemTakenInWithCrLf)
     EXPECT_EQ(dialogs.suggested, QStringList { QDir(dataDir.path()).filePath(suggestion) });
 }
 
+// An entry whose subscription number holds a "|" or a line end would come back shifted or
+// split: the file is refused before a name is asked, naming the entry, and nothing is written.
+TEST_F(OrdListAsord, AnEntryWhoseNumberWouldNotReadBackIsRefusedBeforeTheFileIsWritten)
+{
+    for (const QString &no : { QStringLiteral("A|9"), QStringLiteral("A\n9") }) {
+        SCOPED_TRACE(no.toStdString());
+        saveNew(QStringLiteral("P1"), QStringLiteral("202412"), QStringLiteral("A9"),
+            QStringLiteral("中华医学杂志"), QStringLiteral("0376-2491"));
+        run(QStringLiteral("update peri_asord_detl set asord_no=%1 where asord_no='A9'").arg(LIB_SqlStr(no)));
+        frmOrdList list;
+        openDocument(list);
+        ASSERT_EQ(
+            list.intInsertAsordData(QStringLiteral("P1"), QStringLiteral("202412"), QStringLiteral("A1")), 0);
+        ASSERT_EQ(list.intInsertAsordData(QStringLiteral("P1"), QStringLiteral("202412"), no), 0);
+        ASSERT_EQ(list.ItemCount(), 2);
+        // no save dialog is answered: one asked for would wait, and the test with it
+        MessageBoxAnswerer boxes;
+        EXPECT_EQ(list.intSaveReviewFile(), -1);
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_EQ(boxes.shown()[0].text,
+            QStringLiteral(
+                "“中华医学杂志”（征订号“%1”）的征订号中含有“|”或换行符，写入订购断点文件后不能照原样读回，"
+                "订购断点文件未保存。")
+                .arg(no));
+        EXPECT_EQ(boxes.shown()[0].icon, platform::MsgIcon::Warning);
+        EXPECT_TRUE(QDir(dataDir.path()).entryList(QDir::Files).isEmpty());
+        EXPECT_EQ(list.ItemCount(), 2) << "the entries stay in the document";
+        run(QStringLiteral("delete from peri_asord_detl where asord_no=%1").arg(LIB_SqlStr(no)));
+    }
+}
+
 TEST_F(OrdListAsord, AnExistingFileIsReplacedOnlyAfterYes)
 {
     struct Case

@@ -76,6 +76,14 @@ QList<QStringList> workbookRowsOf(const QByteArray &bytes)
     return workbookRows(path);
 }
 
+// The read and write permissions of owner, group and others of a file.
+QFile::Permissions permissionsOf(const QString &path)
+{
+    return QFileInfo(path).permissions()
+        & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther
+            | QFile::WriteOther);
+}
+
 class OrdOrderMail : public OrdWorkspaceTest
 {
 protected:
@@ -156,6 +164,8 @@ TEST_F(OrdOrderMail, TheMailIsPresetQueuedWithItsWorkbookAndReadBack)
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(r.bytes, f.readAll()) << "the row holds the file's bytes exactly";
+    EXPECT_EQ(permissionsOf(file), QFile::ReadOwner | QFile::WriteOwner)
+        << "the order data is its owner's alone";
     // the prices as the server gives their text
     const auto prices = [](const char *no) {
         return sendtest::rows(QStringLiteral("SELECT peri_price, peri_total_price, fore_price, fore_total_price FROM "
@@ -199,7 +209,8 @@ TEST_F(OrdOrderMail, EachMissingTextIsRefusedInTurnAndNothingIsQueued)
     EXPECT_TRUE(queued().isEmpty());
 }
 
-// A name that would lead out of the folder is made one name inside it.
+// A name that would lead out of the folder is made one name inside it, written for its
+// owner alone.
 TEST_F(OrdOrderMail, ASupplierNameWithSeparatorsWritesInsideTheTemporaryFolder)
 {
     ordertest::run("UPDATE publish_busi SET publ_name='a/../b' WHERE publ_code='P1'");
@@ -215,6 +226,34 @@ TEST_F(OrdOrderMail, ASupplierNameWithSeparatorsWritesInsideTheTemporaryFolder)
     EXPECT_EQ(rows[0].attachName, QStringLiteral("a____b_202401.xlsx"));
     EXPECT_EQ(QDir(tempDir.path()).entryList(QDir::Files), QStringList { rows[0].attachName });
     EXPECT_FALSE(QFileInfo::exists(tempDir.path() + QStringLiteral("/../b_202401.xlsx")));
+    EXPECT_EQ(permissionsOf(QDir(tempDir.path()).filePath(rows[0].attachName)),
+        QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// A supplier's name at its column's full width (100 characters, 300 bytes) would make a
+// name longer than a file name may be: the workbook is written and queued under a shorter
+// one that keeps the year batch.
+TEST_F(OrdOrderMail, ASupplierNameAtFullWidthIsShortenedBeforeTheYearBatch)
+{
+    const QString longName(100, QChar(0x520A));
+    ordertest::run(
+        QStringLiteral("UPDATE publish_busi SET publ_name='%1' WHERE publ_code='P1'").arg(longName));
+    g_varPublisher = ordertest::codeTable({ { "P1", longName } });
+    openCatalogue(3);
+    whenMail([](frmOrdSendMail &m) {
+        typeInto(m.txtFrom, QStringLiteral("期刊部"));
+        clickOn(m.cmdOk);
+    });
+    clickTool("cmdEmail");
+    EXPECT_EQ(boxes->texts(), QStringList { QStringLiteral(" 发送邮件成功！") });
+    const QList<QueuedRow> rows = queued();
+    ASSERT_EQ(rows.size(), 1);
+    const QString name = longName.left(77) + QStringLiteral("_202401.xlsx");
+    EXPECT_EQ(rows[0].attachName, name);
+    EXPECT_EQ(QDir(tempDir.path()).entryList(QDir::Files), QStringList { name });
+    QFile f(QDir(tempDir.path()).filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(rows[0].bytes, f.readAll());
 }
 
 // The commit refused after the row went in: nothing stays queued, the dialog stays open

@@ -46,6 +46,55 @@ TEST(OrdReviewFile, OnlyItemsInUseTakenInFromACatalogueAreWrittenWithCrLf)
     EXPECT_EQ(reviewFileBytes(RecArray<OrdItem>()), QByteArray());
 }
 
+// A "|" or a line end in a part of a key written would come back as a field more or a line
+// more: such an item is refused by its title and subscription number, whichever part holds it.
+TEST(OrdReviewFile, AKeyThatWouldNotReadBackIsRefusedNamingTheItem)
+{
+    struct Case
+    {
+        const char *name;
+        QString publ, asordNo;
+        bool fromAsord;
+        QString refusal;
+    };
+    const QString tail
+        = QStringLiteral("中含有“|”或换行符，写入订购断点文件后不能照原样读回，订购断点文件未保存。");
+    const Case cases[] = {
+        { "a key that reads back", "P1", "A1", true, QString() },
+        { "a \"|\" in the subscription number", "P1", "A|1", true,
+            QStringLiteral("“刊一”（征订号“A|1”）的征订号") + tail },
+        { "a line feed in the subscription number", "P1", "A\n1", true,
+            QStringLiteral("“刊一”（征订号“A\n1”）的征订号") + tail },
+        { "a carriage return in the subscription number", "P1", "A1\r", true,
+            QStringLiteral("“刊一”（征订号“A1\r”）的征订号") + tail },
+        { "a \"|\" in the distributor code", "P|1", "A1", true,
+            QStringLiteral("“刊一”（征订号“A1”）的发行者代码") + tail },
+        { "a line end in the distributor code", "P\r\n", "A1", true,
+            QStringLiteral("“刊一”（征订号“A1”）的发行者代码") + tail },
+        { "an item not taken in from a catalogue is not written", "P|1", "A|1", false, QString() },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RecArray<OrdItem> items;
+        addItem(items, QStringLiteral("P1|202501|B2|0000000002|P1|202412"), true);
+        OrdItem it;
+        it.FromAsord = c.fromAsord;
+        udtSetValueItem(it.Props, c.asordNo, c.asordNo, QString(), QStringLiteral("AsordNo"));
+        udtSetValueItem(
+            it.Props, QStringLiteral("刊一"), QStringLiteral("刊一"), QString(), QStringLiteral("Title"));
+        const QString key = QStringList { c.publ, QStringLiteral("202501"), c.asordNo,
+            QStringLiteral("0000000007"), c.publ, QStringLiteral("202412") }
+                                .join(u'|');
+        udtAddRecF(items, it, key);
+        EXPECT_EQ(strReviewFileRefusal(items), c.refusal);
+    }
+    // an item deleted from the document is not written either
+    RecArray<OrdItem> items;
+    addItem(items, QStringLiteral("P1|202501|A|1|0000000007|P1|202412"), true);
+    subDelRecF(items, QStringLiteral("P1|202501|A|1|0000000007|P1|202412"));
+    EXPECT_EQ(strReviewFileRefusal(items), QString());
+}
+
 TEST(OrdReviewFile, TheSuggestedNameKeepsOnlyCharactersAFileNameCanHold)
 {
     const QDate day(2026, 3, 7);

@@ -17,6 +17,7 @@
 #include "ordering/frmOrdTree.h"
 #include "platform/DockFrame.h"
 #include "platform/SpdGrid.h"
+#include "support/NulSearchText.h"
 #include "support/UserInput.h"
 
 #include <QComboBox>
@@ -414,6 +415,63 @@ TEST_F(OrdSearchWorkspace, WhileTheOrderSearchLetsEventsRunTheWorkspaceTakesNoCo
         (QStringList { "[邮局发行（3）]", "P1|202303|C-1", "P1|202401|A-1", "P1|202401|A-2",
             "[中图公司（1）]", "P2|202402|B-1" }));
     EXPECT_EQ(history(), QStringList { "china" });
+}
+
+// A text with a NUL pasted into either search box of the workspace, from an order document
+// and from a catalogue document: refused with a message naming the box, and nothing else
+// happens: no statement, no document opened or changed, no history, no search recorded.
+TEST_F(OrdSearchWorkspace, ASearchTextWithANulIsRefusedNamingItsBoxAndNothingElseHappens)
+{
+    enum Way { ToolBarEnter, ToolBarCommand, SearchBar };
+    const struct
+    {
+        const char *tab, *result;
+    } documents[] = { { "OrderMain", "OrderSearch" }, { "AsordMain", "AsordSearch" } };
+    open();
+    frmOrdFind *bar = w->searchBar();
+    QToolBar *tools = w->toolBar(QStringLiteral("tbMain"));
+    for (const auto &d : documents) {
+        SCOPED_TRACE(d.tab);
+        clickTab(QLatin1String(d.tab));
+        searchFor(QString::fromUtf8(kAnyYear), QString::fromUtf8(kAnyYear), 0, QStringLiteral("china"));
+        const QStringList found = shown(QLatin1String(d.result));
+        ASSERT_FALSE(found.isEmpty());
+        const QString title = w->findDocument(QLatin1String(d.result))->windowTitle();
+        const QStringList searched = history();
+        const int documentsOpen = w->FormCount();
+        for (Way way : { ToolBarEnter, ToolBarCommand, SearchBar }) {
+            SCOPED_TRACE(way);
+            clickTab(QLatin1String(d.tab));
+            boxes->clear();
+            const qint64 statements = g_objOraDB->engineCalls();
+            if (way == SearchBar) {
+                clickOn(tools->widgetForAction(w->command(QStringLiteral("scpSearch"))));
+                clickOn(bar->txtSearch);
+                pasteOver(nulSearchText());
+                clickOn(bar->imgSearch);
+            } else {
+                clickOn(w->command(QStringLiteral("cmbSearch"))->comboBox());
+                pasteOver(nulSearchText());
+                if (way == ToolBarEnter)
+                    pressKey(Qt::Key_Return);
+                else
+                    clickOn(tools->widgetForAction(w->command(QStringLiteral("cmdSearch"))));
+            }
+            QCoreApplication::processEvents();
+            EXPECT_EQ(boxes->texts(),
+                QStringList { nulSearchRefusal(
+                    way == SearchBar ? QStringLiteral("查询内容") : QStringLiteral("输入查询内容")) });
+            EXPECT_EQ(g_objOraDB->engineCalls(), statements) << "nothing was sent";
+            EXPECT_EQ(w->ActiveFormInfo().Key, QLatin1String(d.tab));
+            EXPECT_EQ(w->FormCount(), documentsOpen);
+            EXPECT_EQ(shown(QLatin1String(d.result)), found);
+            EXPECT_EQ(w->findDocument(QLatin1String(d.result))->windowTitle(), title);
+            EXPECT_EQ(history(), searched);
+            EXPECT_EQ(w->lastSearch().text, QStringLiteral("china"));
+            if (way == SearchBar)
+                pressKey(Qt::Key_Escape);
+        }
+    }
 }
 
 TEST_F(OrdSearchWorkspace, AFailingSearchIsReportedOnceAndLeavesItsDocumentEmptyAndDrawn)

@@ -6,6 +6,7 @@
 #include "ordering/TitleSearchData.h"
 #include "ordering/frmOrdSearch.h"
 #include "platform/OneCellBox.h"
+#include "support/NulSearchText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -195,6 +196,37 @@ TEST_F(TitleSearch, MessagesStopTheSearch)
     EXPECT_FALSE(d->cmdOk->isEnabled());
     EXPECT_EQ(libraryRoots(d->tvwMarc), (QStringList { recA, recB }));
     EXPECT_EQ(d->cboHistory->count(), 1);
+}
+
+// A value with a NUL pasted into a row is refused naming the row by its index, before any
+// query: the tree, the OK button and the history stay as the last search left them.
+TEST_F(TitleSearch, AValueWithANulIsRefusedNamingItsRow)
+{
+    frmOrdSearch *d = open();
+    typeInto(d->txtValue[0], QStringLiteral("abc"));
+    clickOn(d->cmdSearch);
+    ASSERT_EQ(libraryRoots(d->tvwMarc), (QStringList { recA, recB }));
+    const struct
+    {
+        int row;
+        const char *box;
+    } cases[] = { { 0, "题名（第 1 行）" }, { 2, "责任者（第 3 行）" } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.box);
+        typeInto(d->txtValue[0], QStringLiteral("abc"));
+        clickOn(d->txtValue[c.row]);
+        pasteOver(nulSearchText());
+        boxes.clear();
+        const qint64 statements = g_objOraDB->engineCalls();
+        clickOn(d->cmdSearch);
+        settle();
+        EXPECT_EQ(boxes.texts(), QStringList { nulSearchRefusal(QString::fromUtf8(c.box)) });
+        EXPECT_EQ(g_objOraDB->engineCalls(), statements) << "nothing was sent";
+        EXPECT_EQ(libraryRoots(d->tvwMarc), (QStringList { recA, recB }));
+        EXPECT_TRUE(d->cmdOk->isEnabled());
+        EXPECT_EQ(d->cboHistory->count(), 1);
+        typeInto(d->txtValue[c.row], QString());
+    }
 }
 
 TEST_F(TitleSearch, TheTypedValueBecomesTheIndexKey)

@@ -12,6 +12,7 @@
 #include "platform/OneCellBox.h"
 #include "platform/SpdGrid.h"
 #include "shell/CommandTable.h"
+#include "support/NulSearchText.h"
 #include "support/QStringPrinter.h"
 
 #include <QCheckBox>
@@ -269,6 +270,28 @@ TEST_F(CataAsordSearch, RowsOfOneIndexMustAllHoldWhicheverRowIsTyped)
         clickOn(d->cmdSearch);
         EXPECT_EQ(d->hits().size(), c.hits);
     }
+}
+
+// A value with a NUL pasted into a row is refused naming the row by its index, before any
+// query: the hits and the history stay as the last search left them.
+TEST_F(CataAsordSearch, AValueWithANulIsRefusedNamingItsRow)
+{
+    frmCataAsordSearch *d = open();
+    rows0And3(d);
+    clickOn(d->cmdSearch);
+    ASSERT_EQ(d->hits().size(), 29);
+    const int history = d->cboHistory->count();
+    clickOn(d->txtValue[3]);
+    pasteOver(nulSearchText());
+    settle();
+    boxes.clear();
+    const qint64 statements = g_objOraDB->engineCalls();
+    clickOn(d->cmdSearch);
+    settle();
+    EXPECT_EQ(boxes.texts(), QStringList { nulSearchRefusal(QStringLiteral("ISBN/ISSN（第 4 行）")) });
+    EXPECT_EQ(g_objOraDB->engineCalls(), statements) << "nothing was sent";
+    EXPECT_EQ(d->hits().size(), 29);
+    EXPECT_EQ(d->cboHistory->count(), history);
 }
 
 TEST_F(CataAsordSearch, TheRangeTheHistoryAndTheRefusals)

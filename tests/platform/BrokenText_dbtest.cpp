@@ -24,6 +24,11 @@ QString halfText()
     return QStringLiteral("中国") + kHalf + QStringLiteral("期刊");
 }
 
+QString nulText()
+{
+    return QStringLiteral("中国") + QChar(0) + QStringLiteral("期刊");
+}
+
 class BrokenTextTest : public DbTest
 {
 protected:
@@ -38,6 +43,10 @@ protected:
                 { call.text(0), call.text(1) });
         });
     }
+
+    // Each way a text is handed over, the text holding bad; unistrBody is the body of a
+    // unistr literal that decodes to unistrText, which holds it as well.
+    void refusedEveryWay(const QString &bad, const QString &unistrBody, const QString &unistrText);
 
     static int rows()
     {
@@ -65,15 +74,38 @@ TEST_F(BrokenTextTest, TheRefusalNamesTheFieldAndWhereTheHalfCharacterStands)
     // a long text is quoted by its last characters before the half one
     EXPECT_TRUE(Database::brokenTextMessage(QStringLiteral("x"), QStringLiteral("0123456789") + kHalf, 10)
                     .contains(QStringLiteral("在“…23456789”之后")));
+    // a NUL is named as what it is, and the caller may say what becomes of the text
+    EXPECT_EQ(Database::brokenTextMessage(
+                  QStringLiteral("查询框“查询内容”"), nulText(), 2, QStringLiteral("不能用于查询")),
+        QStringLiteral("查询框“查询内容”的第 3 个字符（U+0000，在“中国”之后）是空字符（NUL），不能用于查询。"
+                       "请删去这个字符后重新输入。"));
 }
 
-// Every way a text reaches an engine, inside a transaction: each is refused with the same
-// message on both engines, nothing is written, and the transaction goes on to commit a
-// good row afterwards.
+// Every way a text reaches an engine, inside a transaction: a text with half a character
+// and one with a NUL (where the engines' drivers would end the statement) are each refused
+// with the same message on both engines, nothing is written, and the transaction goes on to
+// commit a good row afterwards.
 TEST_F(BrokenTextTest, EveryWayATextIsHandedOverIsRefusedTheSameOnBothEngines)
 {
+    struct Broken
+    {
+        const char *name;
+        QString text;
+        QString unistrBody, unistrText; // a unistr literal holding it, and its text
+    };
+    const Broken kinds[] = {
+        { "half a character", halfText(), QStringLiteral("ab\\D800"), QStringLiteral("ab") + kHalf },
+        { "a NUL", nulText(), QStringLiteral("ab\\0000"), QStringLiteral("ab") + QChar(0) },
+    };
+    for (const Broken &kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        refusedEveryWay(kind.text, kind.unistrBody, kind.unistrText);
+    }
+}
+
+void BrokenTextTest::refusedEveryWay(const QString &bad, const QString &unistrBody, const QString &unistrText)
+{
     Database &db = *g_objOraDB;
-    const QString bad = halfText();
     const QString literal = LIB_SqlStr(bad);
     const QString tableField = QStringLiteral("字段 t_text.title ");
     struct Case
@@ -86,7 +118,11 @@ TEST_F(BrokenTextTest, EveryWayATextIsHandedOverIsRefusedTheSameOnBothEngines)
     const QString insert = QStringLiteral("insert into t_text (code, title) values (?, ?)");
     const QStringView texts[] = { QStringView(bad) };
     const Case cases[] = {
-        { "bound values", [&] { return db.execute(insert, { QStringLiteral("A"), bad }); }, tableField, bad },
+        { "bound values",
+            [&] {
+                return db.execute(insert, { QStringLiteral("A"), bad });
+            },
+            tableField, bad },
         { "bound values with a value returned",
             [&] {
                 QVariant code;
@@ -104,17 +140,25 @@ TEST_F(BrokenTextTest, EveryWayATextIsHandedOverIsRefusedTheSameOnBothEngines)
         { "a unistr literal",
             [&] {
                 return db.execute(
-                    QStringLiteral("insert into t_text (code, title) values ('A', unistr('ab\\D800'))"));
+                    QStringLiteral("insert into t_text (code, title) values ('A', unistr('%1'))")
+                        .arg(unistrBody));
             },
-            tableField, QStringLiteral("ab") + kHalf },
+            tableField, unistrText },
         { "an update's SET",
-            [&] { return db.execute(QStringLiteral("update t_text set title=? where code=?"), { bad, "Z" }); },
+            [&] {
+                return db.execute(QStringLiteral("update t_text set title=? where code=?"), { bad, "Z" });
+            },
             tableField, bad },
         { "a statement that does not name its columns",
-            [&] { return db.execute(QStringLiteral("insert into t_text values (?, ?)"), { "A", bad }); },
+            [&] {
+                return db.execute(QStringLiteral("insert into t_text values (?, ?)"), { "A", bad });
+            },
             QStringLiteral("第 2 个参数"), bad },
         { "a query's bound value",
-            [&] { return db.openResultSet(QStringLiteral("select code from t_text where title=?"), { bad }) != nullptr; },
+            [&] {
+                return db.openResultSet(QStringLiteral("select code from t_text where title=?"), { bad })
+                    != nullptr;
+            },
             QStringLiteral("字段 t_text.title "), bad },
         { "a query's literal",
             [&] {
@@ -135,8 +179,8 @@ TEST_F(BrokenTextTest, EveryWayATextIsHandedOverIsRefusedTheSameOnBothEngines)
             },
             tableField, bad },
         { "a literal of a call text",
-            [&] { return db.execute(QStringLiteral("Begin T_PUT_TEXT('A', %1); end;").arg(literal)); }, tableField,
-            bad },
+            [&] { return db.execute(QStringLiteral("Begin T_PUT_TEXT('A', %1); end;").arg(literal)); },
+            tableField, bad },
         { "a named parameter of a call text",
             [&] {
                 db.addParameter(QStringLiteral("TITLE"), bad, platform::ParamDir::Input);
@@ -146,7 +190,9 @@ TEST_F(BrokenTextTest, EveryWayATextIsHandedOverIsRefusedTheSameOnBothEngines)
             },
             tableField, bad },
         { "a statement held for the next round trip",
-            [&] { return db.atomicallyHeld([&] { return db.execute(insert, { QStringLiteral("A"), bad }); }); },
+            [&] {
+                return db.atomicallyHeld([&] { return db.execute(insert, { QStringLiteral("A"), bad }); });
+            },
             tableField, bad },
     };
     for (const Case &c : cases) {
@@ -154,7 +200,8 @@ TEST_F(BrokenTextTest, EveryWayATextIsHandedOverIsRefusedTheSameOnBothEngines)
         ASSERT_TRUE(db.beginTrans());
         EXPECT_FALSE(c.run());
         EXPECT_EQ(db.lastError().toStdString(),
-            Database::oraText(29275, Database::brokenTextMessage(c.field, c.text, platform::loneSurrogateAt(c.text)))
+            Database::oraText(
+                29275, Database::brokenTextMessage(c.field, c.text, platform::unstorableAt(c.text)))
                 .toStdString());
         EXPECT_TRUE(db.inTransaction());
         // nothing went out: the transaction takes a good row and commits it

@@ -466,6 +466,36 @@ TEST_F(DockFrameTest, ComboAndEditToolsWithKeys)
     EXPECT_EQ(keys, (QList<int> { 'A', 'B', 13 }));
 }
 
+// An edit combo hands Enter to its window and keeps the entries the window gives it: a text
+// typed and entered is not made an entry by the box itself.
+TEST_F(DockFrameTest, AnEditComboTakesNoEntryOfItsOwnOnEnter)
+{
+    DockCommand *box = frame->addCommand(QStringLiteral("cmbContent"), QStringLiteral("查询内容"), QString(),
+        QStringLiteral("search"), DockTool::EditCombo);
+    QToolBar *bar = frame->addToolBar(QStringLiteral("查询"));
+    bar->addAction(box);
+    settle();
+    ASSERT_TRUE(box->comboBox()->isVisible());
+    box->addItem(QStringLiteral("中国"), QStringLiteral("中国"));
+    QList<int> keys;
+    QObject::connect(frame.get(), &DockFrame::toolKeyDown, [&](DockCommand *c, int k) {
+        if (c == box)
+            keys << k;
+    });
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    box->comboBox()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(keys.isEmpty());
+    EXPECT_EQ(keys.value(keys.size() - 1), 13);
+    EXPECT_EQ(box->toolText(), QStringLiteral("ab"));
+    ASSERT_EQ(box->itemCount(), 1);
+    EXPECT_EQ(box->itemText(0), QStringLiteral("中国"));
+}
+
 // A tool box holds its caption and a record position however narrow the frame.
 TEST_F(DockFrameTest, EditToolsKeepTheirTextReadableInANarrowFrame)
 {

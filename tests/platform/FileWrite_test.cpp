@@ -279,3 +279,43 @@ TEST(FileWrite, ExportsIntoAFolderThatCannotBeWrittenNameIt)
     if (!readOnly)
         ::chmod(QFile::encodeName(folder).constData(), 0755);
 }
+
+// A workbook of order data is its owner's alone, also where it replaces a file others could
+// read; any other export keeps what the user's mask allows.
+TEST(FileWrite, AWorkbookForItsOwnerAloneReplacesAReadableOne)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const mode_t mask = ::umask(0022);
+    auto modeOf = [](const QString &path) {
+        struct stat st
+        {
+        };
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    struct Case
+    {
+        const char *name;
+        filewrite::Readers readers;
+        int mode;
+    };
+    const Case cases[] = {
+        { "for its owner", filewrite::Readers::Owner, 0600 },
+        { "for anyone", filewrite::Readers::Anyone, 0644 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("订单.xlsx"));
+        ASSERT_EQ(filewrite::writeWhole(path, "readable by all"), QString());
+        ASSERT_EQ(modeOf(path), 0644);
+        EXPECT_EQ(writeXlsx(path, {}, TableRows(priceTable(2)), XlsxCellKinds::Text, c.readers), QString());
+        EXPECT_EQ(modeOf(path), c.mode);
+        EXPECT_NE(writtenBytes(path), "readable by all");
+        QFile::remove(path);
+        // a new file alike
+        EXPECT_EQ(writeXlsx(path, {}, TableRows(priceTable(2)), XlsxCellKinds::Text, c.readers), QString());
+        EXPECT_EQ(modeOf(path), c.mode);
+        QFile::remove(path);
+    }
+    ::umask(mask);
+}

@@ -136,6 +136,28 @@ TEST(SqlText, LoneSurrogatesAreFoundAndPairsAreNot)
         EXPECT_EQ(platform::loneSurrogateAt(c.text), c.at) << c.name;
 }
 
+// What no engine takes in a text: a lone surrogate or a NUL, whichever comes first.
+TEST(SqlText, UnstorableUnitsAreHalfCharactersAndNuls)
+{
+    const QChar nul(0), half(0xD800);
+    const struct
+    {
+        const char *name;
+        QString text;
+        qsizetype at;
+    } cases[] = {
+        { "empty", QString(), -1 },
+        { "whole characters", QStringLiteral("计算\U0001F600"), -1 },
+        { "a NUL", QStringLiteral("计") + nul + QStringLiteral("算"), 1 },
+        { "a NUL first", nul + QStringLiteral("算"), 0 },
+        { "half a character before a NUL", QStringLiteral("a") + half + nul, 1 },
+        { "a NUL before half a character", QStringLiteral("a") + nul + half, 1 },
+        { "a high half before the NUL that ends it", QStringLiteral("ab") + half + nul + QChar(0xDC00), 2 },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(platform::unstorableAt(c.text), c.at) << c.name;
+}
+
 TEST(SqlText, EachValueOfAStatementIsToldItsColumn)
 {
     struct Case

@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QTest>
@@ -46,6 +47,15 @@ inline void retype(const QString &text)
         pressKey(Qt::Key_Backspace);
     else
         typeText(text);
+}
+
+// Selects everything in the focused box and pastes the text over it from the clipboard, as a
+// user brings in what no key types (a NUL copied from another program).
+inline void pasteOver(const QString &text)
+{
+    QApplication::clipboard()->setText(text);
+    pressKey(Qt::Key_A, Qt::ControlModifier);
+    pressKey(Qt::Key_V, Qt::ControlModifier);
 }
 
 inline void clickOn(QWidget *control)
