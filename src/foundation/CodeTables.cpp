@@ -6,9 +6,12 @@
 #include "foundation/SysPara.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 #include <cmath>
 #include <exception>
+#include <utility>
+#include <vector>
 
 DbResult g_varStatType;
 DbResult g_varAllLoca;
@@ -141,6 +144,23 @@ template <int N> constexpr int countOf(const CodeName (&)[N])
     return N;
 }
 
+std::vector<std::pair<QPointer<QObject>, std::function<void()>>> &locationWatchers()
+{
+    static std::vector<std::pair<QPointer<QObject>, std::function<void()>>> watchers;
+    return watchers;
+}
+
+void tellLocationWatchers()
+{
+    auto &watchers = locationWatchers();
+    std::erase_if(watchers, [](const auto &w) { return w.first.isNull(); });
+    // a watcher may add another while it is told
+    const auto now = watchers;
+    for (const auto &[context, reloaded] : now)
+        if (context)
+            reloaded();
+}
+
 } // namespace
 
 QString LIB_CodeTableSql(int step)
@@ -198,11 +218,19 @@ int subLoadLocaList(int operType)
     try {
         const bool branchMode = LIB_GetSysPara(47).toString() == QLatin1String("1");
         // A failed query keeps the previous list and leaves its error pending.
-        return LIB_DB_Select(LIB_LocaListSql(operType, g_strUserNo, branchMode), g_varLocations) < 0 ? -1 : 0;
+        if (LIB_DB_Select(LIB_LocaListSql(operType, g_strUserNo, branchMode), g_varLocations) < 0)
+            return -1;
+        tellLocationWatchers();
+        return 0;
     } catch (const std::exception &) {
         LIB_ShowError();
         return -1;
     }
+}
+
+void LIB_OnLocationsReloaded(QObject *context, std::function<void()> reloaded)
+{
+    locationWatchers().emplace_back(context, std::move(reloaded));
 }
 
 int LIB_CodeRow(const DbResult &table, int keyCol, const QString &key)

@@ -8,6 +8,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
 extern DbResult g_varStatType; // stat_type_name, stat_type_code
 extern DbResult g_varAllLoca; // location, location_name, location_property, short_loca_name, loca_use
 extern DbResult g_varClsScheme; // cls_id, cls_name, marc_field
@@ -32,6 +36,9 @@ QString LIB_CodeTableSql(int step);
 // Reloads g_varLocations for an operation type (4: the serials subscribers; -1: every
 // location). 0, or -1 with the list unchanged and a failed query's error left pending.
 [[nodiscard]] int subLoadLocaList(int operType);
+// Calls `reloaded` after each reload of g_varLocations that succeeded, for as long as
+// `context` lives: the windows that offer subscribers follow the module's list.
+void LIB_OnLocationsReloaded(QObject *context, std::function<void()> reloaded);
 // The statement of that reload for a worker and the branch mode (system parameter 47 "1").
 QString LIB_LocaListSql(int operType, const QString &userNo, bool branchMode);
 // The ORDER BY terms that sort a text column of positions written as digits ("000", "007",

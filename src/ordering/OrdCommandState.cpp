@@ -158,15 +158,15 @@ QString strDocCaption(const QString &caption, int state)
 bool blnOrdCommandBuilt(const QString &key)
 {
     // the commands whose windows and functions exist; the rest stay disabled with a tool tip
-    static const QStringList built = {
-        "cmdFirst", "cmdPrevious", "cmdNext", "cmdLast", "edtDataSet", "scpSearch", "pmView", "pmGroupView",
-        "cmdSelectAll", "cmdMultiModify", "cmdMarcAdd", "cmdMarcDel", "cmdMarcSimpl", "cmdSwitch",
-        "cmdLocked", "cmdFrameNone", "cmdFrameOnlyInfo", "cmdFrameOnlySubInfo", "cmdFrameTabbed",
-        "cmdFrameLevel", "cmdGrid", "cmdSend", "cmdUnSend", "cmdShowFlag", "cmdDetlNew", "cmdSave",
-        "cmdSaveAll", "cmdCancel", "cmbSearch", "cmdSearch", "cmdMultiSelect", "cmdDetlCut", "cmdDetlCopy",
-        "cmdDetlPaste", "cmdDetlMove", "cmdDetlDel", "cmdDetlDelNormal", "cmdDetlDelMarc", "cmdStandard",
-        "cmdRename", "cmdReplace", "cmdOpenFile", "cmdFindText", "cmdPrintType", "cmdPrint", "cmdPrintLoca",
-        "cmdPrintDisLoca", "cmdPrintComp", "cmdEmail" };
+    static const QStringList built = { "cmdFirst", "cmdPrevious", "cmdNext", "cmdLast", "edtDataSet",
+        "scpSearch", "pmView", "pmGroupView", "cmdSelectAll", "cmdMultiModify", "cmdMarcAdd", "cmdMarcDel",
+        "cmdMarcSimpl", "cmdSwitch", "cmdLocked", "cmdFrameNone", "cmdFrameOnlyInfo", "cmdFrameOnlySubInfo",
+        "cmdFrameTabbed", "cmdFrameLevel", "cmdGrid", "cmdSend", "cmdUnSend", "cmdShowFlag", "cmdDetlNew",
+        "cmdSave", "cmdSaveAll", "cmdCancel", "cmbSearch", "cmdSearch", "cmdMultiSelect", "cmdDetlCut",
+        "cmdDetlCopy", "cmdDetlPaste", "cmdDetlMove", "cmdDetlDel", "cmdDetlDelNormal", "cmdDetlDelMarc",
+        "cmdStandard", "cmdRename", "cmdReplace", "cmdOpenFile", "cmdFindText", "cmdPrintType", "cmdPrint",
+        "cmdPrintLoca", "cmdPrintDisLoca", "cmdPrintComp", "cmdEmail", "cmdCheck", "cmdMarcFind",
+        "cmdMarcRepeat" };
     return built.contains(key);
 }
 

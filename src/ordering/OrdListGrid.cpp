@@ -61,6 +61,11 @@ void setUpColumn(SpdGrid *g, int col, const FieldDef &f)
     if (f.ForeColor != kColorDefault)
         g->setForeColor(col, -1, ordColumnColor(f.ForeColor));
 }
+// The kinds whose items are edited in the header and subscriber panes.
+bool blnHasItemPanes(qint32 kind)
+{
+    return kind == 2 || kind == 3 || kind == 4 || kind == 7;
+}
 } // namespace
 
 void ordSetUpFieldColumn(SpdGrid *grid, int col, const FieldDef &field)
@@ -93,12 +98,18 @@ void frmOrdList::subInitGridCols(const RecArray<FieldDef> &fields)
         setUpColumn(g, g->maxCols(), f);
     }
     g->setRedraw(was);
-    const qint32 kind = FormType();
-    if (kind == 2 || kind == 3 || kind == 4 || kind == 7) {
+    if (blnHasItemPanes(FormType())) {
         m_frmInfo->SetFieldDefs(m_udtFields);
         m_frmSubInfo->SetFieldDefs(m_udtFields);
     }
     subBuildGroupMenu();
+}
+
+void frmOrdList::subTakeLocationList()
+{
+    subTakeLocationValues(m_udtFields);
+    if (blnHasItemPanes(FormType()))
+        m_frmSubInfo->subTakeLocationChoices(m_udtFields);
 }
 
 int frmOrdList::lngFindKeyRow(const QString &key) const

@@ -5,6 +5,7 @@
 #include "catalog/frmCataList.h"
 #include "foundation/CodeTables.h"
 #include "foundation/LibEnv.h"
+#include "foundation/QKBaseData.h"
 #include "ordering/frmOrdList.h"
 #include "ordering/frmOrdRenew.h"
 #include "ordering/frmOrdToolTip.h"
@@ -66,7 +67,8 @@ bool frmOrdManager::blnForwardCommand(DockCommand *c)
         return true;
     }
     static const QStringList forwarded { "cmdSelectAll", "cmdMultiModify", "cmdMarcAdd", "cmdMarcDel",
-        "cmdMarcSimpl", "cmdLocked", "cmdSave", "cmdSaveAll", "cmdCancel" };
+        "cmdMarcSimpl", "cmdLocked", "cmdSave", "cmdSaveAll", "cmdCancel", "cmdCheck", "cmdMarcFind",
+        "cmdMarcRepeat" };
     if (!forwarded.contains(key))
         return false;
     if (!doc)
@@ -93,6 +95,14 @@ bool frmOrdManager::blnForwardCommand(DockCommand *c)
         subSaveAllItems(doc);
     } else if (key == QLatin1String("cmdCancel")) {
         subCancelNew(doc);
+    } else if (key == QLatin1String("cmdCheck")) {
+        subCheckDataValid(doc);
+    } else if (key == QLatin1String("cmdMarcFind")) {
+        (void)doc->MarcFind();
+    } else if (key == QLatin1String("cmdMarcRepeat")) {
+        // asked for by the user, so the dialog stays whatever the check finds
+        g_strDupChecked = QStringLiteral("0");
+        (void)doc->CheckRepeat(1);
     }
     return true;
 }
@@ -129,6 +139,15 @@ void frmOrdManager::subSetLocked(IDataForm *doc, DockCommand *c)
     const bool lock = c->checkedValue() == 0;
     doc->setLocked(lock);
     c->setCheckedValue(lock ? 1 : 0);
+    subRefreshCommand(m_udtActive, false);
+}
+
+void frmOrdManager::subCheckDataValid(IDataForm *doc)
+{
+    {
+        WaitPointer wait;
+        (void)doc->CheckDataValid();
+    }
     subRefreshCommand(m_udtActive, false);
 }
 

@@ -315,6 +315,18 @@ void subInitKindColumns(RecArray<FieldDef> &fields, int kind)
     }
 }
 
+void subTakeLocationValues(RecArray<FieldDef> &fields)
+{
+    const RecArray<ValueItem> locations = valuesOf(List::Locations);
+    for (int i = 1; i <= fields.upperBound(); ++i) {
+        if (!fields[i].InUse)
+            continue;
+        for (const ColSpec &c : kOrderColumns)
+            if (c.list == List::Locations && fields[i].Key == QLatin1String(c.key))
+                fields[i].Values = locations;
+    }
+}
+
 int lngGridFieldCount(const RecArray<FieldDef> &fields)
 {
     int n = 0;

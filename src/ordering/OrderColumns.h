@@ -27,6 +27,10 @@ void subInitAsordColumns(RecArray<FieldDef> &fields, bool showSupplier);
 // The table of a document kind 0 to 7; an unknown kind gives an empty table.
 void subInitKindColumns(RecArray<FieldDef> &fields, int kind);
 
+// The entries that offer the subscribers (a subscriber line's location and its places)
+// take the module's subscriber list as it is now.
+void subTakeLocationValues(RecArray<FieldDef> &fields);
+
 // The number of grid entries ("Top" and "Base") at the head of a table.
 int lngGridFieldCount(const RecArray<FieldDef> &fields);
 

@@ -1,6 +1,7 @@
 #include "ordering/frmOrdList.h"
 
 #include "catalog/frmCataList.h"
+#include "foundation/CodeTables.h"
 #include "foundation/WindowHelpers.h"
 #include "marc/worksheet/MarcWorksheet.h"
 #include "ordering/OrdGridFind.h"
@@ -96,6 +97,7 @@ frmOrdList::frmOrdList(QWidget *parent)
 
     // the once-only set-up
     subInitDocument();
+    LIB_OnLocationsReloaded(this, [this] { subTakeLocationList(); });
     subConnectGridEvents();
     subClearGrid();
     subFormatGroupColumn();

@@ -235,6 +235,9 @@ public:
 
     // --- item grid helpers ------------------------------------------------------------
     void subInitGridCols(const RecArray<FieldDef> &fields);
+    // The module's subscriber list, changed while the document is open, into its column
+    // table and the subscriber pane's choices.
+    void subTakeLocationList();
     int lngFindKeyRow(const QString &key) const;
     // The rows of several keys in one pass over the grid: entry i is the row of keys[i], 0
     // for a key no row holds (the first row of a key when several do).

@@ -188,6 +188,7 @@ private:
     void subMultiModify(IDataForm *doc);
     void subSetLocked(IDataForm *doc, DockCommand *command);
     void subSaveAllItems(IDataForm *doc);
+    void subCheckDataValid(IDataForm *doc);
     void subCancelNew(IDataForm *doc);
     void subHookDocument(IDataForm *doc);
     class BusyScope;

@@ -346,6 +346,12 @@ void frmOrdSubInfo::subSetFieldDefs(const RecArray<FieldDef> &fields)
     list->setLocked(-1, -1, true);
 }
 
+void frmOrdSubInfo::subTakeLocationChoices(const RecArray<FieldDef> &fields)
+{
+    subSetFieldDefs(fields);
+    subShowCurrentLoading();
+}
+
 void frmOrdSubInfo::subLoadItems(const RecArray<OrdItem> &items)
 {
     subClearEditors();

@@ -61,6 +61,8 @@ public:
     // Takes the "SubInfo" entries of a document's column table; an empty table changes nothing.
     void subSetFieldDefs(const RecArray<FieldDef> &fields);
     void SetFieldDefs(const RecArray<FieldDef> &fields) { subSetFieldDefs(fields); }
+    // The same table with new subscriber choices: the line shown is shown again with them.
+    void subTakeLocationChoices(const RecArray<FieldDef> &fields);
     // Shows copies of these items: the lines of one in-use item, none for several.
     void subLoadItems(const RecArray<OrdItem> &items);
     void ShowSubItems(const RecArray<OrdItem> &items, int) { subLoadItems(items); }

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -391,6 +392,11 @@ DockCommand *DockFrame::makeCommand(const DockCommandDef &def)
     DockCommand *c = addCommand(key, text(def.caption), text(def.picture), text(def.group), def.kind);
     c->setTarget(text(def.target));
     c->setEnabled(def.enabled);
+    if (*def.keys) {
+        c->setShortcut(QKeySequence(text(def.keys), QKeySequence::PortableText));
+        // the frame holds it too, so the key works while the bar of its tool is hidden
+        addAction(c);
+    }
     if (QMenu *drop = c->menu())
         fillMenu(drop, def.entries);
     return c;

@@ -58,6 +58,9 @@ struct DockCommandDef
     const char *group = "";
     const char *target = ""; // the pop-up window of a Popup tool
     bool enabled = true;
+    // The key that runs the command wherever the focus is in the frame, in portable text
+    // ("Ctrl+S"); bound once, on the command, while it is enabled and shown.
+    const char *keys = "";
 };
 
 struct DockBarDef

@@ -51,6 +51,15 @@ namespace {
         return QMessageBox::NoIcon;
     }
 
+    // The character 7 that starts a listed problem's line has no glyph in any font: it is
+    // drawn as a list mark, the text itself keeps it.
+    QString shownText(const QString &text)
+    {
+        QString shown = text;
+        shown.replace(QChar(7), QChar(0x00B7));
+        return shown;
+    }
+
     MsgButton escapeAnswer(MsgButtons set, MsgButton def)
     {
         const QList<MsgButton> buttons = buttonsOf(set);
@@ -119,7 +128,8 @@ MsgButton MessageBoxAnswerer::answer(const MessageBoxShown &box)
 
 std::unique_ptr<QMessageBox> makeMessageBox(const MessageBoxShown &box, QWidget *parent)
 {
-    auto mb = std::make_unique<QMessageBox>(toQtIcon(box.icon), box.title, box.text, QMessageBox::NoButton, parent);
+    auto mb = std::make_unique<QMessageBox>(
+        toQtIcon(box.icon), box.title, shownText(box.text), QMessageBox::NoButton, parent);
     for (MsgButton b : buttonsOf(box.buttons))
         mb->addButton(toStandard(b));
     mb->setDefaultButton(toStandard(box.defaultButton));

@@ -14,8 +14,10 @@
 #include "support/TestData.h"
 #include "support/WorkerRights.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
@@ -123,6 +125,28 @@ TEST_F(CatalogueListCommands, CopiedEntriesPastedBesideANumberTheTargetHolds)
     EXPECT_EQ(entries("P1", "202401").size(), 4);
     EXPECT_EQ(listed(), (QStringList { "A2", "A3" }));
     EXPECT_TRUE(boxes.texts().isEmpty());
+}
+
+TEST_F(CatalogueListCommands, CtrlCAndCtrlVInTheListCopyAndPasteTheEntries)
+{
+    MessageBoxAnswerer boxes;
+    pickRows({ 1, 3 });
+    ASSERT_EQ(QApplication::focusWidget(), list()->spdBookInfo);
+    pressKey(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(w->m_blnCopied) << "Ctrl+C copied";
+    EXPECT_TRUE(w->m_blnCopyMode);
+    EXPECT_EQ(g_strCopyCata.numbers, (QStringList { "A1", "A3" }));
+    clickNode(node(QStringLiteral("APP1202402")));
+    ASSERT_EQ(list()->spdBookInfo->maxRows(), 0);
+    clickOn(list()->spdBookInfo->viewport());
+    ASSERT_EQ(QApplication::focusWidget(), list()->spdBookInfo);
+    pressKey(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(entries("P1", "202402"), (QStringList { entryOf(1), entryOf(3) }));
+    EXPECT_EQ(entries("P1", "202401").size(), 4) << "a copy keeps its source";
+    EXPECT_EQ(listed(), (QStringList { "A1", "A3" }));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(w->command(QStringLiteral("cmdListCopy"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
+    EXPECT_EQ(w->command(QStringLiteral("cmdListPaste"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+V")));
 }
 
 TEST_F(CatalogueListCommands, AFailedPasteLeavesBothCataloguesAsTheyWere)

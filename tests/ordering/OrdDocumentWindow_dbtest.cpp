@@ -4,42 +4,56 @@
 // template menu and the closing of the workspace.
 #include "OrderDbFixture.h"
 
-#include "catalog/CatalogueTestData.h"
-#include "catalog/frmCataList.h"
 #include "OrderCodeTables.h"
 #include "SubscriberPaneInput.h"
 #include "catalog/CatalogueData.h"
+#include "catalog/CatalogueTestData.h"
+#include "catalog/frmCataList.h"
+#include "codetables/frmOptCode.h"
+#include "codetables/frmOptPickList.h"
 #include "foundation/AcqCodes.h"
 #include "foundation/CodeTables.h"
-#include "foundation/OptionVars.h"
-#include "foundation/SerialHelpers.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibEnv.h"
 #include "foundation/LoginState.h"
+#include "foundation/Messages.h"
+#include "foundation/OptionVars.h"
 #include "foundation/QKBaseData.h"
+#include "foundation/SerialHelpers.h"
 #include "foundation/SysPara.h"
 #include "marc/MarcField.h"
 #include "marc/MarcIdxPara.h"
 #include "marc/MarcStore.h"
 #include "marc/worksheet/MarcWorksheet.h"
 #include "ordering/OrdCataTree.h"
+#include "ordering/frmOrdFindSameBox.h"
 #include "ordering/frmOrdInfo.h"
 #include "ordering/frmOrdList.h"
 #include "ordering/frmOrdManager.h"
+#include "ordering/frmOrdSearch.h"
+#include "ordering/frmOrdSubInfo.h"
 #include "ordering/frmOrdTree.h"
 #include "platform/FlexGrid.h"
 #include "platform/MessageBox.h"
+#include "platform/MessageBoxView.h"
 #include "platform/SpdGrid.h"
 #include "shell/CommandTable.h"
 #include "shell/frmMain.h"
-#include <QScopeGuard>
 #include "support/DbFixture.h"
 #include "support/LoginWindows.h"
+#include "support/NamedControls.h"
 #include "support/UserInput.h"
 #include "support/WorkerRights.h"
+#include <QScopeGuard>
 
+#include <QApplication>
 #include <QFile>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -162,6 +176,12 @@ protected:
         ASSERT_EQ(QString(GetMarcRecord(marcNo(row)).UseFlag.toString()), QString::fromLatin1(useFlag));
     }
     QString boxText() const { return w->command(QStringLiteral("edtDataSet"))->toolText(); }
+    static QString one(const char *sql)
+    {
+        DbResult r;
+        EXPECT_EQ(LIB_DB_Select(QString::fromUtf8(sql), r), 0) << sql << g_strErrDesc.toStdString();
+        return r.rowCount > 0 ? r.text(0, 0) : QStringLiteral("<none>");
+    }
     void enterRecordNo(const QString &text)
     {
         QLineEdit *box = w->command(QStringLiteral("edtDataSet"))->lineEdit();
@@ -623,4 +643,358 @@ TEST_F(OrdDocumentWindow, ClosingTheWorkspaceStopsAtADocumentThatRefuses)
     workspace->close();
     QCoreApplication::processEvents();
     EXPECT_TRUE(workspace->isClosed() || m->findDocument("OrdManager") == nullptr);
+}
+
+TEST_F(OrdDocumentWindow, TheValidityToolMarksTheLinesWithoutSubscribersOnceTheWorkerSaysYes)
+{
+    for (const char *no : { "A-1", "A-2", "A-3" })
+        ASSERT_EQ(
+            LIB_DB_Execute(QStringLiteral("insert into m_sub_ord_lst (publ_code, peri_ord_year, asord_no, "
+                                          "location, sub_peri_qty) values ('P1', '202401', '%1', 'L1', 1)")
+                               .arg(QLatin1String(no))),
+            0)
+            << g_strErrDesc.toStdString();
+    openCatalogue();
+    EXPECT_NE(w->command("cmdCheck")->toolTip(), kFeatureNotBuilt);
+    SpdGrid *g = list->spdBookInfo;
+    const int validCol = list->lngFieldCol("Valid"), noCol = list->lngFieldCol("AsordNo"),
+              titleCol = list->lngFieldCol("Title");
+    const auto marked = [&] {
+        QStringList out;
+        for (int r = 1; r <= g->maxRows(); ++r) {
+            const bool flagged = g->text(validCol, r) == QLatin1String("U");
+            EXPECT_EQ(g->foreColor(titleCol, r) == QColor(255, 0, 0), flagged) << "row " << r;
+            if (flagged)
+                out << g->text(noCol, r);
+        }
+        out.sort();
+        return out;
+    };
+    boxes->answerWith(platform::MsgButton::No);
+    tool("cmdCheck");
+    EXPECT_EQ(boxes->texts(), QStringList { "是否确认检查数据完整性" });
+    EXPECT_TRUE(marked().isEmpty()) << "No checks nothing";
+
+    boxes->clear();
+    boxes->answerWith(platform::MsgButton::Yes);
+    tool("cmdCheck");
+    EXPECT_EQ(boxes->texts(), QStringList { "是否确认检查数据完整性" });
+    QStringList without;
+    for (int i = 4; i <= 30; ++i)
+        without << QStringLiteral("A-%1").arg(i);
+    without.sort();
+    EXPECT_EQ(marked(), without);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass is gone";
+    EXPECT_TRUE(w->command("cmdCheck")->isEnabled());
+}
+
+TEST_F(OrdDocumentWindow, TheMarcSearchToolLinksTheNewItemToTheRecordTheWorkerPicks)
+{
+    ASSERT_EQ(intInitMarcIdxPara(), 0) << g_strErrDesc.toStdString();
+    ASSERT_EQ(LIB_DB_Execute("update marc_no_counter set last_no = 100 where marc_family = 0"), 0);
+    MarcRecord found = catalogtest::serialRecord(QStringLiteral("情报学刊"), QStringLiteral("2000-0002"));
+    found.Kind = 0;
+    found.UseFlag = QStringLiteral("3");
+    found.RecNo = strGetNewMarcNo(0).rightJustified(10, u'0');
+    ASSERT_EQ(intSaveMarc(found, 1), 0) << g_strErrDesc.toStdString();
+    const SearchPathItem path = g_udtOrdSearchPath[0];
+    const int paths = g_intOrdSearchPathCnt;
+    g_udtOrdSearchPath[0] = { QStringLiteral("02"), QStringLiteral("题名"), 0 };
+    g_intOrdSearchPathCnt = 1;
+    const auto restore = qScopeGuard([&] {
+        g_udtOrdSearchPath[0] = path;
+        g_intOrdSearchPathCnt = paths;
+        if (frmOrdSearch::loaded())
+            delete frmOrdSearch::shared();
+    });
+    {
+        QFile f(templates.filePath(QStringLiteral("期刊.C11")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(strMarcToIso(catalogtest::serialRecord(QStringLiteral("模板刊"), QStringLiteral("1000-0001")))
+                    .toUtf8()
+            + "\n");
+    }
+    openCatalogue();
+    // the entry of the new-item tool's drop-down
+    w->command(templates.filePath(QStringLiteral("期刊.C11")))->trigger();
+    ASSERT_EQ(list->State(), dfsNewItem);
+    ASSERT_EQ(list->showStatus(), 1) << "a new item is entered in the worksheet";
+    EXPECT_NE(w->command("cmdMarcFind")->toolTip(), kFeatureNotBuilt);
+
+    bool searched = false;
+    whenModalShown(QStringLiteral("frmOrdSearch"), [&](QWidget &dialog) {
+        auto &d = static_cast<frmOrdSearch &>(dialog);
+        clickOn(d.txtValue[0]);
+        retype(QStringLiteral("情报"));
+        clickOn(d.cmdSearch);
+        QTreeWidgetItem *hit = nullptr;
+        for (QTreeWidgetItemIterator it(d.tvwMarc); *it && !hit; ++it)
+            if (frmOrdSearch::nodeKey(*it).endsWith(found.RecNo))
+                hit = *it;
+        searched = hit != nullptr;
+        if (hit) {
+            d.tvwMarc->scrollToItem(hit);
+            QTest::mouseClick(
+                d.tvwMarc->viewport(), Qt::LeftButton, {}, d.tvwMarc->visualItemRect(hit).center());
+            QCoreApplication::processEvents();
+            clickOn(d.cmdOk);
+        }
+        if (d.isVisible())
+            clickOn(d.cmdCancel);
+    });
+    tool("cmdMarcFind");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(searched) << "the search found the record";
+    EXPECT_TRUE(boxes->texts().isEmpty())
+        << "a new item is linked without the question: " << boxes->texts().join(u'|').toStdString();
+    ASSERT_EQ(list->m_udtCurItems.upperBound(), 1);
+    const OrdItem &item = list->m_udtCurItems[1];
+    EXPECT_EQ(item.Key, QStringLiteral("newitem"));
+    EXPECT_EQ(udtGetValueItem(item.Props, QStringLiteral("MarcNo")).Value, found.RecNo);
+    EXPECT_EQ(item.Marc.RecNo, found.RecNo);
+    EXPECT_EQ(list->vsfBM->m_udtMarc.RecNo, found.RecNo) << "the worksheet shows the record linked";
+    EXPECT_EQ(list->State(), dfsNewItem) << "still being entered";
+}
+
+TEST_F(OrdDocumentWindow, TheDuplicateCheckToolShowsItsDialogWhateverTheCheckFinds)
+{
+    ASSERT_EQ(intInitMarcIdxPara(), 0) << g_strErrDesc.toStdString();
+    const QVector<SearchPathItem> strategies = g_udtDupStrategy;
+    const int strategyCount = g_intDupStrategyCnt;
+    const QString mode = g_strDupMode, checked = g_strDupChecked;
+    g_udtDupStrategy = { { QStringLiteral("02"), QStringLiteral("题名"), 0 } };
+    g_intDupStrategyCnt = 1;
+    const auto restore = qScopeGuard([&] {
+        g_udtDupStrategy = strategies;
+        g_intDupStrategyCnt = strategyCount;
+        g_strDupMode = mode;
+        g_strDupChecked = checked;
+        if (frmOrdFindSameBox::loaded())
+            delete frmOrdFindSameBox::shared();
+    });
+    openCatalogue();
+    // row 4's record has a title, indexed: the check finds it; row 5's record has none
+    storeRecord(4, "2");
+    // what a save would do with each finding: take the one record unseen, or close quietly
+    const struct
+    {
+        int row;
+        const char *mode;
+        int hits;
+        bool message;
+    } cases[] = { { 4, "2", 1, false }, { 5, "1", 0, true } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.row);
+        g_strDupMode = QLatin1String(c.mode);
+        g_strDupChecked = QStringLiteral("1");
+        list->setCurIndex(c.row);
+        doubleClickRow(c.row);
+        ASSERT_EQ(list->showStatus(), 1);
+        ASSERT_TRUE(w->command("cmdMarcRepeat")->isVisible());
+        boxes->clear();
+        int nodes = -1;
+        whenModalShown(QStringLiteral("frmOrdFindSameBox"), [&](QWidget &dialog) {
+            auto &d = static_cast<frmOrdFindSameBox &>(dialog);
+            nodes = d.tvwMarc->topLevelItemCount();
+            clickOn(d.cmdCancel);
+        });
+        tool("cmdMarcRepeat");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(nodes, c.hits) << "the dialog was shown with what the check found";
+        EXPECT_EQ(g_strDupChecked, QStringLiteral("0"));
+        EXPECT_EQ(boxes->texts(),
+            c.message ? QStringList { LIB_MsgShownText(QStringLiteral("EQK216")) } : QStringList());
+        EXPECT_EQ(
+            udtGetValueItem(list->m_udtCurItems[1].Props, QStringLiteral("MarcNo")).Value, marcNo(c.row))
+            << "nothing taken";
+        tool("cmdSwitch");
+    }
+}
+
+TEST_F(OrdDocumentWindow, TheKeysTheToolsNameRunTheirCommandsFromTheFocusedWidget)
+{
+    const auto run = [](const QString &sql) { ASSERT_EQ(LIB_DB_Execute(sql), 0) << sql.toStdString(); };
+    ordertest::addCatalogue(QStringLiteral("P1"), QStringLiteral("202501"));
+    run(QStringLiteral("insert into fund_src_code (fund_src_code, fund_src_name, code_use_flag) values "
+                       "('F1', '中央经费', '1')"));
+    run(QStringLiteral("insert into sub_acct (location, fund_src_code, use_flag) values ('L1', 'F1', '0'), "
+                       "('L2', 'F1', '0')"));
+    ASSERT_EQ(LIB_LoadFundSrcLists(), 0);
+    const DbResult locations = g_varLocations, allLoca = g_varAllLoca;
+    const QString defLoca = g_strDefLoca, defFund = g_strDefFund;
+    g_varLocations = ordertest::codeTable({ { "L1", "总馆" }, { "L2", "分馆" } });
+    g_varAllLoca = g_varLocations;
+    const auto restore = qScopeGuard([&] {
+        g_varLocations = locations;
+        g_varAllLoca = allLoca;
+        g_strDefLoca = defLoca;
+        g_strDefFund = defFund;
+    });
+    openCatalogue();
+    g_strDefLoca = QStringLiteral("L1");
+    g_strDefFund = QStringLiteral("F1");
+
+    // a key named in a caption or tool tip is the key of that command, and only three
+    // commands of the workspace and its document have one
+    const QRegularExpression named(QStringLiteral(R"(\(((?:Ctrl|Alt|Shift) *\+ *\w+)\))"));
+    QStringList bound;
+    for (DockFrame *f : { static_cast<DockFrame *>(frmMain::instance()), static_cast<DockFrame *>(w),
+             list->dsMain, list->m_frmSubInfo->dsMain }) {
+        for (DockCommand *c : f->commands()) {
+            for (const QString &text : { c->text(), c->toolTip() })
+                if (const QRegularExpressionMatch m = named.match(text); m.hasMatch()) {
+                    EXPECT_EQ(c->shortcut(), QKeySequence(m.captured(1).remove(u' ')))
+                        << c->key().toStdString() << " names " << m.captured(1).toStdString();
+                }
+            if (!c->shortcut().isEmpty())
+                bound << c->key() + u'=' + c->shortcut().toString(QKeySequence::PortableText);
+        }
+    }
+    bound.sort();
+    EXPECT_EQ(bound, (QStringList { "cmdDetlCopy=Ctrl+C", "cmdDetlPaste=Ctrl+V", "cmdSave=Ctrl+S" }));
+
+    // Ctrl+S from the grid, in a window so narrow that the save tool is off the bar: the
+    // item without subscribers is refused with its problems, each on a line with a mark
+    frmMain::instance()->resize(520, 700);
+    QCoreApplication::processEvents();
+    SpdGrid *info = list->m_frmInfo->spdOrderInfo;
+    clickCell(info, frmOrdInfo::kRemark.col, frmOrdInfo::kRemark.row);
+    typeText("x");
+    pressKey(Qt::Key_Return);
+    clickCell(list->spdBookInfo, list->lngFieldCol("Title"), 1);
+    ASSERT_EQ(QApplication::focusWidget(), list->spdBookInfo);
+    QWidget *saveTool = w->toolBar(QStringLiteral("tbMain"))->widgetForAction(w->command("cmdSave"));
+    EXPECT_TRUE(saveTool == nullptr || !saveTool->isVisible()) << "the save tool is pushed off the bar";
+    pressKey(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(boxes->shown().size(), 1) << "Ctrl+S ran the save";
+    const QString built = boxes->shown().first().text;
+    EXPECT_TRUE(built.startsWith(QStringLiteral("订购号为：A-1的记录不能保存！"))) << built.toStdString();
+    const QStringList lines = built.split(QChar(13)).mid(1);
+    ASSERT_FALSE(lines.isEmpty());
+    for (const QString &line : lines)
+        EXPECT_TRUE(line.startsWith(QChar(7) + u' ')) << "the message as it is built";
+    const std::unique_ptr<QMessageBox> drawn = platform::makeMessageBox(boxes->shown().first(), w);
+    const QStringList shownLines = drawn->text().split(QChar(13)).mid(1);
+    ASSERT_EQ(shownLines.size(), lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(shownLines[i], QStringLiteral("·") + lines[i].mid(1)) << "drawn with a visible mark";
+    EXPECT_TRUE(shownLines.contains(QStringLiteral("· 必须添加订户！")));
+    EXPECT_EQ(one("select count(*) from m_sub_ord_lst where asord_no = 'A-1'"), QStringLiteral("0"));
+
+    // with its subscribers the item is saved by Ctrl+S typed in the subscriber pane
+    frmMain::instance()->resize(1600, 1200);
+    w->dispatch(w->command("cmdFrameOnlySubInfo"));
+    QCoreApplication::processEvents();
+    ordertest::giveTwoSubscribers(*list, 1);
+    boxes->clear();
+    ASSERT_TRUE(list->m_frmSubInfo->isAncestorOf(focused()));
+    pressKey(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(boxes->texts(), QStringList { "数据成功保存！" });
+    EXPECT_EQ(one("select count(*) from m_sub_ord_lst where publ_code = 'P1' and peri_ord_year = '202401' "
+                  "and asord_no = 'A-1'"),
+        QStringLiteral("2"));
+
+    // Ctrl+C of two rows in the grid, Ctrl+V into the empty catalogue of next year
+    tool("cmdMultiSelect");
+    clickCell(list->spdBookInfo, list->lngFieldCol("Title"), 2);
+    QTest::mouseClick(list->spdBookInfo->viewport(), Qt::LeftButton, Qt::ControlModifier,
+        list->spdBookInfo->visualRect(list->spdBookInfo->model()->index(2, list->lngFieldCol("Title") - 1))
+            .center());
+    QCoreApplication::processEvents();
+    const QStringList copied { list->spdBookInfo->text(list->lngFieldCol("AsordNo"), 2),
+        list->spdBookInfo->text(list->lngFieldCol("AsordNo"), 3) };
+    pressKey(Qt::Key_C, Qt::ControlModifier);
+    ASSERT_EQ(w->rowClipboard().upperBound(), 2) << "Ctrl+C copied the two rows";
+    EXPECT_EQ(w->clipMode(), frmOrdManager::ClipMode::Copy);
+    ordertest::clickNode(
+        w->orderTree()->trvOrderList(), w->orderTree()->nodeByKey(QStringLiteral("APP1202501")));
+    ASSERT_EQ(list->ItemCount(), 0);
+    clickOn(list->spdBookInfo->viewport());
+    ASSERT_EQ(QApplication::focusWidget(), list->spdBookInfo);
+    boxes->clear();
+    pressKey(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join(u'|').toStdString();
+    DbResult pasted;
+    ASSERT_EQ(LIB_DB_Select("select asord_no from m_peri_ord_detl where publ_code = 'P1' and "
+                            "peri_ord_year = '202501' order by asord_no",
+                  pasted),
+        0);
+    QStringList pastedNumbers;
+    for (int r = 0; r < pasted.rowCount; ++r)
+        pastedNumbers << pasted.text(0, r);
+    EXPECT_EQ(pastedNumbers, copied) << "Ctrl+V pasted the two rows";
+    EXPECT_EQ(one("select count(*) from m_peri_ord_detl where publ_code = 'P1' and peri_ord_year = '202401'"),
+        QStringLiteral("30"))
+        << "a copy keeps its source";
+    EXPECT_EQ(list->ItemCount(), 2);
+}
+
+TEST_F(OrdDocumentWindow, AnOpenDocumentOffersTheSubscribersTheModuleListHasNow)
+{
+    const auto run = [](const QString &sql) { ASSERT_EQ(LIB_DB_Execute(sql), 0) << sql.toStdString(); };
+    run("delete from location_sort");
+    run("delete from location_lst");
+    run(QStringLiteral("insert into location_lst (location, location_name) values ('L1', '总馆'), "
+                       "('L2', '分馆'), ('L3', '阅览室')"));
+    run("insert into location_sort (location, oper_type, sequence) values ('L1', '4', '000'), "
+        "('L2', '4', '001')");
+    ASSERT_EQ(intLoadCodeTables(), 0) << g_strErrDesc.toStdString();
+    ASSERT_EQ(subLoadLocaList(4), 0) << g_strErrDesc.toStdString();
+    g_varRight = rightsTable({ "5023", "5001" });
+    LIB_RegisterCodeTableWindows();
+    const auto unregister
+        = qScopeGuard([] { LIB_RegisterFeatureWindow(QStringLiteral("frmOptLocaSort"), nullptr); });
+    openCatalogue();
+    frmMain::instance()->resize(1600, 1200);
+    w->dispatch(w->command("cmdFrameOnlySubInfo"));
+    QCoreApplication::processEvents();
+    frmOrdSubInfo *pane = list->m_frmSubInfo;
+    clickCell(list->spdBookInfo, list->lngFieldCol("Title"), 1);
+    ordertest::clickPaneTool(pane, "cmdSubAdd");
+    const auto offered = [&] {
+        return QStringList {
+            pane->spdSubInfo->listItems(frmOrdSubInfo::kValueCol, frmOrdSubInfo::kRowLocation).join(u'/'),
+            pane->spdDistLoca->listItems(frmOrdSubInfo::kDistName, 1).join(u'/')
+        };
+    };
+    ASSERT_EQ(offered(), (QStringList { "总馆/分馆", "总馆/分馆" }));
+
+    // 订户列表: 阅览室 taken in, 分馆 taken out, confirmed
+    frmMain::instance()->command(QStringLiteral("mnuOptLocaSort"))->trigger();
+    QCoreApplication::processEvents();
+    frmOptPickList *pick = nullptr;
+    for (QWidget *wd : QApplication::allWidgets())
+        if (wd->objectName() == QLatin1String("frmOptLocaSort") && wd->isVisible())
+            pick = qobject_cast<frmOptPickList *>(wd);
+    ASSERT_NE(pick, nullptr) << "the subscriber list is open";
+    const auto doubleClick = [](QListWidget *l, const QString &line) {
+        const QList<QListWidgetItem *> found = l->findItems(line, Qt::MatchEndsWith);
+        ASSERT_EQ(found.size(), 1) << line.toStdString();
+        const QPoint at = l->visualItemRect(found.first()).center();
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+    };
+    doubleClick(pick->lstUnuse(), QStringLiteral("阅览室"));
+    doubleClick(pick->lstUse(), QStringLiteral("分馆"));
+    clickOn(pick->cmdOk());
+    EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join(u'|').toStdString();
+
+    // the open document follows without being closed, its new subscriber line too
+    EXPECT_EQ(offered(), (QStringList { "总馆/阅览室", "总馆/阅览室" }));
+    ASSERT_EQ(pane->viewMode(), frmOrdSubInfo::kViewEdit);
+    ASSERT_TRUE(pickListEntry(
+        pane->spdSubInfo, frmOrdSubInfo::kValueCol, frmOrdSubInfo::kRowLocation, QStringLiteral("阅览室")));
+    ASSERT_GE(pane->currentSub(), 1);
+    QStringList lines;
+    for (int s = 1; s <= pane->subLines().upperBound(); ++s)
+        if (pane->subLines()[s].InUse)
+            lines << udtGetValueItem(pane->subLines()[s].Props, QStringLiteral("Location")).Value;
+    EXPECT_EQ(lines, QStringList { "L3" });
+    EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join(u'|').toStdString();
+
+    // the list is the document's own again after a refresh
+    list->Refresh();
+    EXPECT_EQ(pane->spdSubInfo->listItems(frmOrdSubInfo::kValueCol, frmOrdSubInfo::kRowLocation).join(u'/'),
+        QStringLiteral("总馆/阅览室"));
 }

@@ -8,8 +8,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -698,6 +700,94 @@ TEST(DockKeyCode, ClassicCodes)
     };
     for (const auto &c : cases)
         EXPECT_EQ(dockKeyCode(c.qtKey), c.code) << c.qtKey;
+}
+
+} // namespace
+
+namespace {
+
+// A frame whose tools carry keys, a list as its document and a text box beside it.
+const DockLayout &keyLayout()
+{
+    static const DockLayout layout = {
+        .menus = {},
+        .bars = { { "tbKeys", "工具栏",
+            {
+                { .key = "cmdFill1", .caption = "一号工具", .picture = "New" },
+                { .key = "cmdFill2", .caption = "二号工具", .picture = "New" },
+                { .key = "cmdFill3", .caption = "三号工具", .picture = "New" },
+                { .key = "cmdFill4", .caption = "四号工具", .picture = "New" },
+                { .key = "cmdCopy", .caption = "复制明细", .picture = "Copy", .keys = "Ctrl+C" },
+                { .key = "cmdOff", .caption = "不可用", .picture = "Del", .keys = "Ctrl+D" },
+                { .key = "cmdGone", .caption = "隐藏的", .picture = "Del", .keys = "Ctrl+G" },
+                { .key = "cmdSave", .caption = "保存(Ctrl + S)", .picture = "Save", .keys = "Ctrl+S" },
+                { .key = "edtNote", .caption = "输入说明", .kind = DockTool::Edit },
+            } } },
+        .panels = {},
+        .popupMenus = {},
+        .loose = {},
+    };
+    return layout;
+}
+
+TEST(DockFrameKeys, AToolsKeyRunsItOnceWhereverTheFocusIsInTheFrame)
+{
+    DockFrame frame;
+    frame.applyLayout(keyLayout());
+    auto *list = new QListWidget;
+    list->addItems({ QStringLiteral("甲"), QStringLiteral("乙") });
+    frame.maximize(frame.addDocument(QStringLiteral("docList"), QStringLiteral("明细"), list));
+    frame.command(QStringLiteral("cmdOff"))->setEnabled(false);
+    frame.command(QStringLiteral("cmdGone"))->setVisible(false);
+    QStringList clicked;
+    QObject::connect(&frame, &DockFrame::commandClick, [&](DockCommand *c) { clicked << c->key(); });
+    frame.resize(900, 500);
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    EXPECT_EQ(frame.command(QStringLiteral("cmdSave"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+
+    QLineEdit *note = frame.command(QStringLiteral("edtNote"))->lineEdit();
+    const struct
+    {
+        const char *what;
+        QWidget *focus;
+        int width;
+        bool barShown;
+        Qt::Key key;
+        QStringList runs;
+    } cases[] = {
+        { "save from the list", list, 900, true, Qt::Key_S, { "cmdSave" } },
+        { "save with its tool pushed off the bar", list, 260, true, Qt::Key_S, { "cmdSave" } },
+        { "save with the bar hidden", list, 900, false, Qt::Key_S, { "cmdSave" } },
+        { "copy from the list", list, 900, true, Qt::Key_C, { "cmdCopy" } },
+        { "copy in a text box copies its text", note, 900, true, Qt::Key_C, {} },
+        { "save from the text box", note, 900, true, Qt::Key_S, { "cmdSave" } },
+        { "a disabled command", list, 900, true, Qt::Key_D, {} },
+        { "a hidden command", list, 900, true, Qt::Key_G, {} },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        frame.resize(c.width, 500);
+        frame.setBarVisible(QStringLiteral("tbKeys"), c.barShown);
+        settle();
+        if (c.width < 400) {
+            QWidget *tool
+                = frame.toolBar(QStringLiteral("tbKeys"))->widgetForAction(frame.command("cmdSave"));
+            ASSERT_TRUE(tool == nullptr || !tool->isVisible()) << "the save tool is off the bar";
+        }
+        c.focus->setFocus();
+        settle();
+        ASSERT_EQ(QApplication::focusWidget(), c.focus);
+        if (c.focus == note) {
+            note->setText(QStringLiteral("说明"));
+            note->selectAll();
+        }
+        clicked.clear();
+        QTest::keyClick(QApplication::focusWidget(), c.key, Qt::ControlModifier);
+        settle();
+        EXPECT_EQ(clicked, c.runs);
+    }
 }
 
 } // namespace

@@ -1,4 +1,8 @@
 #include "platform/MessageBox.h"
+#include "platform/MessageBoxView.h"
+
+#include <QFontMetrics>
+#include <QMessageBox>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +101,35 @@ TEST(MessageBox, WithoutAnswererTheOffscreenPlatformNeverBlocks)
     EXPECT_EQ(showMessageBox(MsgIcon::Question, QStringLiteral("无人应答"), QString(),
                   MsgButtons::YesNoCancel, MsgButton::No),
         MsgButton::No);
+}
+
+TEST(MessageBox, AListedProblemsMarkIsDrawnAsADotAndTheTextKeepsIt)
+{
+    const QChar bell(7), cr(13);
+    const struct
+    {
+        const char *what;
+        QString text, shown;
+    } cases[] = {
+        { "two problems",
+            QStringLiteral("记录不能保存！") + cr + bell + QStringLiteral(" 必须输入总价！") + cr + bell
+                + QStringLiteral(" 必须添加订户！"),
+            QStringLiteral("记录不能保存！") + cr + QStringLiteral("· 必须输入总价！") + cr
+                + QStringLiteral("· 必须添加订户！") },
+        { "a mark alone", QString(bell), QStringLiteral("·") },
+        { "no mark", QStringLiteral("是否取消新增该纪录？"), QStringLiteral("是否取消新增该纪录？") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageBoxAnswerer answers;
+        (void)showMessageBox(MsgIcon::Warning, c.text, QStringLiteral("提示"));
+        ASSERT_EQ(answers.shown().size(), 1);
+        EXPECT_EQ(answers.shown().first().text, c.text) << "the text as it was built";
+        const std::unique_ptr<QMessageBox> box = makeMessageBox(answers.shown().first(), nullptr);
+        EXPECT_EQ(box->text(), c.shown);
+        EXPECT_FALSE(box->text().contains(bell));
+        EXPECT_TRUE(QFontMetrics(box->font()).inFont(QChar(0x00B7))) << "the mark has a glyph";
+    }
 }
 
 } // namespace
