@@ -24,6 +24,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 const QString kAny = QStringLiteral("<不定>");
@@ -250,15 +252,18 @@ void frmCataAsordComp::recordComparison(const CompSide &first, const CompSide &s
     list->spdBookInfo->setMaxRows(0);
     m_intListRows = 0;
     const QStringList sql = strRecordCompareSql(first, second, match, extra, txtMarc->text());
-    void (frmCataAsordComp::*const show[3])(const DbResult &) = { &frmCataAsordComp::subShowLessThan,
-        &frmCataAsordComp::subShowEqual, &frmCataAsordComp::subShowMoreThan };
+    const std::function<void(const DbResult &)> show[3] = {
+        [this](const DbResult &rows) { subShowLessThan(rows); },
+        [this](const DbResult &rows) { subShowEqual(rows); },
+        [this](const DbResult &rows) { subShowMoreThan(rows); },
+    };
     for (int i = 0; i < 3; ++i) {
         g_strSQL = sql[i];
         if (LIB_DB_SelectEx(g_strSQL, m_varCompResult) < 0) {
             LIB_ShowError();
             return;
         }
-        (this->*show[i])(m_varCompResult);
+        show[i](m_varCompResult);
     }
 }
 

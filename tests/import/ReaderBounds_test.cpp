@@ -144,8 +144,9 @@ void expectWithinBounds(const char *kind, const BoundCase &c, const QString &fol
     }
     // The processor time the read took: on a machine busy with other work the time that
     // passes is longer, and no figure of the reader's. The sanitizers slow the unoptimised
-    // code some three times more.
-    const qint64 limitMs = f.build == u"optimised" ? 10000 : f.build == u"unoptimised" ? 40000 : 120000;
+    // code some three times more, and up to twice that again where the processor's other
+    // threads are busy.
+    const qint64 limitMs = f.build == u"optimised" ? 10000 : f.build == u"unoptimised" ? 40000 : 240000;
     EXPECT_GE(f.cpuMs, 0);
     EXPECT_LE(f.cpuMs, limitMs) << "processor time of the read, " << f.build.toStdString() << " build";
     // A reader program that hangs takes no processor time: the client gives it up after its

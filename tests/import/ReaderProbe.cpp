@@ -62,11 +62,11 @@ qint64 processorMs(const rusage &usage)
         + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
 }
 
-// A read that loops is ended by the system after five minutes of processor time, past the
+// A read that loops is ended by the system after ten minutes of processor time, past the
 // largest bound of the tests, however busy the machine is.
 void limitProcessorTime()
 {
-    const rlimit cpu { 300, 300 };
+    const rlimit cpu { 600, 600 };
     if (setrlimit(RLIMIT_CPU, &cpu) != 0)
         std::perror("setrlimit");
 }

@@ -156,7 +156,7 @@ std::vector<Maker> makers()
     plain("frmNewSearch", [] { return new frmNewSearch; });
     plain("frmNewSubInfo", [] { return new frmNewSubInfo; });
     plain("frmNewAskLack", [] { return new frmNewAskLack; });
-    plain("frmNewAslackMail", [] { return new frmNewAslackMail({}, QStringLiteral("出版社")); });
+    plain("frmNewAslackMail", [] { return new frmNewAslackMail({}, QStringLiteral("出版社"), QStringLiteral("P1")); });
     plain("frmOptBindPrice", [] { return new frmOptBindPrice; });
     for (const char *w : kCodeEditors)
         plain(w, [w] { return new frmOptCode(LIB_CodeEditorSpec(QString::fromLatin1(w))); });
