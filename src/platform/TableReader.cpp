@@ -53,6 +53,7 @@ bool TableReader::selectSheet(int index, QString *error)
     m_next = 0;
     m_error.clear();
     m_rowProblem.clear();
+    m_rowKinds.clear();
     if (!startSheet(index, error))
         return false;
     QStringList cells;
@@ -94,12 +95,15 @@ bool TableReader::nextRow(QStringList &cells)
     if (m_sheet < 0 || m_next >= m_rowCount) {
         cells.clear();
         m_rowProblem.clear();
+        m_rowKinds.clear();
         return false;
     }
     QString why;
     m_fetchProblem.clear();
+    m_fetchKinds.clear();
     const Fetch fetched = fetchRow(cells, &why);
     m_rowProblem = fetched == Fetch::Row ? m_fetchProblem : QString();
+    m_rowKinds = fetched == Fetch::Row ? m_fetchKinds : QList<CellKind>();
     if (fetched == Fetch::Row) {
         m_last = cells;
         m_lastNumber = m_next++;
@@ -113,6 +117,20 @@ bool TableReader::nextRow(QStringList &cells)
     return false;
 }
 
+TableReader::CellKind TableReader::cellKind(int col) const
+{
+    return col >= 0 && col < m_rowKinds.size() ? m_rowKinds[col] : CellKind::Plain;
+}
+
+void TableReader::setCellKind(int col, CellKind kind)
+{
+    if (col < 0 || (kind == CellKind::Plain && col >= m_fetchKinds.size()))
+        return;
+    if (col >= m_fetchKinds.size())
+        m_fetchKinds.resize(col + 1, CellKind::Plain);
+    m_fetchKinds[col] = kind;
+}
+
 bool TableReader::rewind(QString *error)
 {
     if (m_sheet < 0) {
@@ -120,6 +138,7 @@ bool TableReader::rewind(QString *error)
         return false;
     }
     m_next = 0;
+    m_rowKinds.clear();
     if (startSheet(m_sheet, error))
         return true;
     m_next = m_rowCount;
@@ -736,6 +755,8 @@ protected:
             cells = std::move(m_ahead);
             m_ahead.clear();
             m_haveAhead = false;
+            for (qsizetype c = 0; c < m_aheadKinds.size(); ++c)
+                setCellKind(int(c), m_aheadKinds[c]);
         }
         return Fetch::Row;
     }
@@ -798,6 +819,8 @@ private:
             m_inline.startElement(name);
         } else if (m_inCell && is(name, "v")) {
             m_inValue = true;
+        } else if (m_inCell && is(name, "f")) {
+            m_formula = true;
         } else if (m_inCell && is(name, "is")) {
             m_inInline = true;
             m_inline.clear();
@@ -820,6 +843,7 @@ private:
                 return part->fail(QStringLiteral("单元格超出第 %1 列").arg(kMaxColumns));
             m_value.clear();
             m_inline.clear();
+            m_formula = false;
             m_inCell = true;
         } else if (m_inData && is(name, "row")) {
             // a row without a number, or out of order, follows the one before
@@ -830,6 +854,7 @@ private:
             if (m_aheadNumber > kMaxRows)
                 return part->fail(QStringLiteral("行超出第 %1 行").arg(kMaxRows));
             m_ahead.clear();
+            m_aheadKinds.clear();
             m_aheadWidth = 0;
             m_inRow = true;
         } else if (is(name, "sheetData")) {
@@ -853,6 +878,12 @@ private:
                 while (m_ahead.size() <= m_col)
                     m_ahead.append(QString());
                 m_ahead[m_col] = cellText(m_type, m_value, m_inline.text(), m_style);
+                const CellKind kind = cellKindOf(m_type, m_value, m_style);
+                if (kind != CellKind::Plain) {
+                    if (m_aheadKinds.size() <= m_col)
+                        m_aheadKinds.resize(m_col + 1, CellKind::Plain);
+                    m_aheadKinds[m_col] = kind;
+                }
             }
         } else if (m_inRow && is(name, "row")) {
             m_inRow = false;
@@ -881,11 +912,30 @@ private:
         }
     }
 
+    bool dateStyle(int style) const { return style >= 0 && style < m_dateStyle.size() && m_dateStyle[style]; }
+
+    // what the cell just read holds besides the text cellText gives it
+    CellKind cellKindOf(QByteArrayView type, const QByteArray &value, int style) const
+    {
+        if (is(type, "e"))
+            return CellKind::Error;
+        if (m_formula && value.isEmpty() && !is(type, "inlineStr"))
+            return CellKind::NoResult;
+        if (is(type, "d"))
+            return value.isEmpty() ? CellKind::Plain : CellKind::Date;
+        if ((type.isEmpty() || is(type, "n")) && !value.isEmpty() && dateStyle(style)) {
+            bool number = false;
+            QString::fromLatin1(value).toDouble(&number);
+            return number ? CellKind::Date : CellKind::Plain;
+        }
+        return CellKind::Plain;
+    }
+
     QString cellText(QByteArrayView type, const QByteArray &value, const QString &inlineText, int style) const
     {
         if (is(type, "inlineStr"))
             return inlineText;
-        const bool date = style >= 0 && style < m_dateStyle.size() && m_dateStyle[style];
+        const bool date = dateStyle(style);
         if (!date && (type.isEmpty() || is(type, "n")) && isShortestNumber(value))
             return QString::fromLatin1(value);
         const QString v = QString::fromUtf8(value);
@@ -918,6 +968,7 @@ private:
     bool m_inCell = false;
     bool m_inValue = false;
     bool m_inInline = false;
+    bool m_formula = false; // the cell read has a formula
     qint64 m_aheadNumber = 0;
     int m_col = 0;
     QByteArray m_type;
@@ -928,6 +979,7 @@ private:
     qint64 m_gap = 0;
     bool m_haveAhead = false;
     QStringList m_ahead;
+    QList<CellKind> m_aheadKinds;
     int m_aheadWidth = 0;
     qint64 m_slots = 0; // the cells of the rows read so far, each row to its last
     bool m_texts = true; // false while only counting

@@ -143,6 +143,53 @@ TEST_F(TableStreamTest, CellStylesShowDatesByTheirNumberFormats)
         (QStringList { "45000.5", "45000.5", "2023-03-15", "2023-03-15 12:00:00", "45000", "45000" }));
 }
 
+// Beside its text a cell says when it holds a date, an error value or a formula whose
+// result the file does not hold; the kinds belong to the row they stand in, also after a
+// row missing from the file.
+TEST_F(TableStreamTest, CellsSayWhatTheyHoldBesidesTheirText)
+{
+    using Kind = TableReader::CellKind;
+    const QByteArray styles = R"(<?xml version="1.0" encoding="UTF-8"?>
+<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<cellXfs count="2"><xf numFmtId="0"/><xf numFmtId="14"/></cellXfs></styleSheet>)";
+    const QByteArray rows = R"(<row r="1"><c r="A1"><v>3</v></c><c r="B1" s="1"><v>3</v></c>)"
+                            R"(<c r="C1" s="1"><v>45000</v></c><c r="D1" t="e"><f>1/0</f><v>#DIV/0!</v></c>)"
+                            R"(<c r="E1"><f>A1*2</f></c><c r="F1"><f>A1*2</f><v>6</v></c>)"
+                            R"(<c r="G1" t="str"><f>"x"</f><v></v></c><c r="H1" t="d"><v>2023-03-15</v></c>)"
+                            R"(<c r="I1" s="1" t="inlineStr"><is><t>三</t></is></c><c r="J1" s="1"/></row>)"
+                            R"(<row r="3"><c r="A3" s="1"><v>1</v></c><c r="B3"><v>1</v></c></row>)";
+    std::map<QByteArray, QByteArray> parts = bookParts(rows);
+    parts["xl/styles.xml"] = styles;
+    QString error;
+    auto reader = TableReader::open(writePackage(path("kinds.xlsx"), parts), &error);
+    ASSERT_TRUE(reader) << error.toStdString();
+    ASSERT_TRUE(reader->selectSheet(0, &error)) << error.toStdString();
+    const struct
+    {
+        QStringList cells;
+        QList<Kind> kinds; // by column, the rest Plain
+    } want[] = {
+        { { "3", "1900-01-02", "2023-03-15", "#DIV/0!", "~", "6", "", "2023-03-15", "三", "~" },
+            { Kind::Plain, Kind::Date, Kind::Date, Kind::Error, Kind::NoResult, Kind::Plain, Kind::NoResult,
+                Kind::Date } },
+        { {}, {} },
+        { { "1899-12-31", "1" }, { Kind::Date } },
+    };
+    QStringList cells;
+    for (const auto &row : want) {
+        ASSERT_TRUE(reader->nextRow(cells)) << reader->error().toStdString();
+        for (QString &cell : cells)
+            if (cell.isNull())
+                cell = QStringLiteral("~");
+        EXPECT_EQ(cells, row.cells);
+        for (int c = 0; c < 11; ++c)
+            EXPECT_EQ(reader->cellKind(c), row.kinds.value(c, Kind::Plain))
+                << "column " << c << " of " << cells.join(u'|').toStdString();
+    }
+    EXPECT_FALSE(reader->nextRow(cells));
+    EXPECT_EQ(reader->cellKind(1), Kind::Plain) << "past the end no row has kinds";
+}
+
 // A number comes in the shortest text that gives it back exactly, of fifteen digits at most.
 TEST_F(TableStreamTest, NumbersComeInTheirShortestExactForm)
 {
