@@ -267,13 +267,16 @@ TEST_F(DeptSheetOut, ExportedSheetsComeBackThroughTheImport)
         QString error;
         auto reader = TableReader::open(path, &error);
         ASSERT_TRUE(reader) << error.toStdString();
-        QList<QStringList> rows;
-        ASSERT_TRUE(blnReadDeptSheet(*reader, 0, rows, &error)) << error.toStdString();
+        QList<DeptSheetRow> rows;
+        ASSERT_EQ(readDeptSheet(*reader, 0, rows, &error), DeptSheetRead::Read) << error.toStdString();
         reader.reset();
         ASSERT_EQ(rows.size(), 4);
-        for (int i = 0; i < rows.size(); ++i)
-            rows[i][kDeptNewQty] = i % 2 ? QStringLiteral("0") : QString::number(p + 1);
-        ASSERT_EQ(strWriteDeptSheet(path, rows), QString());
+        QList<QStringList> filled;
+        for (int i = 0; i < rows.size(); ++i) {
+            filled << rows[i].cells;
+            filled.last()[kDeptNewQty] = i % 2 ? QStringLiteral("0") : QString::number(p + 1);
+        }
+        ASSERT_EQ(strWriteDeptSheet(path, filled), QString());
     }
     frmCataDepartIn in;
     in.show();
@@ -292,7 +295,9 @@ TEST_F(DeptSheetOut, ExportedSheetsComeBackThroughTheImport)
         clickWidget(in.cmdBrowse);
         ASSERT_EQ(in.spdPreview->maxRows(), 4) << boxes.texts().join(u' ').toStdString();
         clickWidget(in.cmdImport);
-        EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral("转入完成！") });
+        EXPECT_EQ(boxes.texts(),
+            QStringList {
+                QStringLiteral("转入完成！转入 2 行，跳过 2 行（今年份数小于 1 的 2 行，有错的 0 行）。") });
     }
     DbResult r;
     ASSERT_EQ(
