@@ -20,12 +20,21 @@ namespace {
 
     // a new file of a name of its own beside path (suffix and a number), made by this call
     // alone; the descriptor is open for writing
-    int createBeside(const QString &path, const QString &suffix, QByteArray &name)
+    int createBeside(const QString &path, const QString &suffix, QByteArray &name, Readers readers)
     {
+        const bool owner = readers == Readers::Owner;
         for (int attempt = 0; attempt < 100; ++attempt) {
             name = QFile::encodeName(
                 path + suffix + QString::number(QRandomGenerator::global()->generate() % 1000000));
-            const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            const int fd
+                = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, owner ? 0600 : 0666);
+            if (fd >= 0 && owner && ::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+                const int error = errno;
+                ::close(fd);
+                ::unlink(name.constData());
+                errno = error;
+                return -1;
+            }
             if (fd >= 0 || errno != EEXIST)
                 return fd;
         }
@@ -33,9 +42,9 @@ namespace {
         return -1;
     }
 
-    int createPart(const QString &path, QByteArray &partName)
+    int createPart(const QString &path, QByteArray &partName, Readers readers = Readers::Anyone)
     {
-        return createBeside(path, QStringLiteral(".part"), partName);
+        return createBeside(path, QStringLiteral(".part"), partName, readers);
     }
 
     bool writeAll(int fd, QByteArrayView bytes)
@@ -127,10 +136,10 @@ QString commitFile(const QString &part, const QString &path)
     return finish(fd, partName, path);
 }
 
-QString reservePart(const QString &path, QString *part)
+QString reservePart(const QString &path, QString *part, Readers readers)
 {
     QByteArray partName;
-    const int fd = createPart(path, partName);
+    const int fd = createPart(path, partName, readers);
     if (fd < 0)
         return failureText(path, errno);
     ::close(fd);

@@ -11,13 +11,21 @@
 
 namespace filewrite {
 
+// Who may read a file written here: whom the folder and the umask let, or its owner only
+// (mode 0600, whatever the umask).
+enum class Readers { Anyone, Owner };
+
+// The longest name, in bytes, that a file written here may have: its part file's name adds
+// ".part" and up to six digits to it, and a name in a folder holds at most 255 bytes.
+constexpr int kMaxNameBytes = 255 - 11;
+
 // Empty text on success, else the reason; an existing target stays as it was on failure.
 QString writeWhole(const QString &path, QByteArrayView bytes);
 // A finished file flushed to the disk and renamed onto the target; removed on failure.
 QString commitFile(const QString &part, const QString &path);
 // A new empty file of a name of its own beside path, for a writer that takes a file name;
 // empty text, part set, or the reason.
-[[nodiscard]] QString reservePart(const QString &path, QString *part);
+[[nodiscard]] QString reservePart(const QString &path, QString *part, Readers readers = Readers::Anyone);
 // The folder and the folders above it, made where missing; empty text, or the reason.
 [[nodiscard]] QString makeFolder(const QString &folder);
 // The reason a write of path failed with the system's error number.

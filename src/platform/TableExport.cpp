@@ -333,12 +333,14 @@ namespace {
 
 } // namespace
 
-QString writeXlsx(const QString &path, const QList<QStringList> &titleRows, const RowSource &rows, XlsxCellKinds kinds)
+QString writeXlsx(const QString &path, const QList<QStringList> &titleRows, const RowSource &rows,
+    XlsxCellKinds kinds, filewrite::Readers readers)
 {
     // written beside the target and renamed over it, so a failure leaves an existing file
-    // alone; every row goes to the file as it is written (the library's constant-memory mode)
+    // alone; every row goes to the file as it is written (the library's constant-memory mode),
+    // which keeps the part's mode
     QString part;
-    const QString reserved = filewrite::reservePart(path, &part);
+    const QString reserved = filewrite::reservePart(path, &part, readers);
     if (!reserved.isEmpty())
         return QStringLiteral("导出到Excel错误！%1").arg(reserved);
     const QList<bool> numbers = kinds == XlsxCellKinds::Text ? QList<bool>() : xlsxNumberColumns(rows);
