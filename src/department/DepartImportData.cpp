@@ -92,8 +92,30 @@ int intDeptPlaceKnown(const QString &code)
     return r.value(0, 0).toInt() > 0 ? 0 : 1;
 }
 
-DeptSheetRead readDeptSheet(TableReader &reader, int sheet, QList<DeptSheetRow> &rows, QString *error)
+namespace {
+
+// Whether the rows of a sheet below its caption row pass the limit; false with the message
+// that gives their count when they do.
+bool withinRowLimit(qint64 rowsWithCaptions, QString *error)
 {
+    const qint64 below = std::max<qint64>(0, rowsWithCaptions - 1);
+    if (below <= kDeptSheetMaxRows)
+        return true;
+    if (error)
+        *error = QStringLiteral("工作表有 %1 行数据，超过了院系征订表最多 %2 行的限度，不能转入！")
+                     .arg(below)
+                     .arg(kDeptSheetMaxRows);
+    return false;
+}
+
+} // namespace
+
+DeptSheetRead startDeptSheet(TableReader &reader, int sheet, qint64 &rows, QString *error)
+{
+    rows = 0;
+    // a full sheet is told at once, not after its million rows are parsed
+    if (!withinRowLimit(reader.quickRowCount(sheet), error))
+        return DeptSheetRead::TooManyRows;
     if (!reader.selectSheet(sheet, error))
         return DeptSheetRead::Failed;
     if (reader.columnCount() < kDeptSheetColumns) {
@@ -101,36 +123,48 @@ DeptSheetRead readDeptSheet(TableReader &reader, int sheet, QList<DeptSheetRow> 
             *error = QStringLiteral("工作表只有 %1 列").arg(reader.columnCount());
         return DeptSheetRead::Failed;
     }
-    const qint64 below = std::max<qint64>(0, reader.rowCount() - 1);
-    if (below > kDeptSheetMaxRows) {
-        if (error)
-            *error = QStringLiteral("工作表有 %1 行数据，超过了院系征订表最多 %2 行的限度，不能转入！")
-                         .arg(below)
-                         .arg(kDeptSheetMaxRows);
+    if (!withinRowLimit(reader.rowCount(), error))
         return DeptSheetRead::TooManyRows;
+    const qint64 below = std::max<qint64>(0, reader.rowCount() - 1);
+    QStringList captions;
+    if (reader.rowCount() > 0 && !reader.nextRow(captions)) {
+        if (error)
+            *error = reader.error();
+        return DeptSheetRead::Failed;
     }
+    rows = below;
+    return DeptSheetRead::Read;
+}
+
+bool blnNextDeptSheetRow(TableReader &reader, DeptSheetRow &row)
+{
+    if (!reader.nextRow(row.cells))
+        return false;
+    if (row.cells.size() > kDeptSheetColumns)
+        row.cells.resize(kDeptSheetColumns);
+    while (row.cells.size() < kDeptSheetColumns)
+        row.cells << QString();
+    for (int c = 0; c < kDeptSheetColumns; ++c) {
+        row.kinds[size_t(c)] = reader.cellKind(c);
+        if (row.cells[c].isNull())
+            row.cells[c] = QLatin1String("");
+    }
+    if (row.cells[kDeptNewQty].isEmpty() && row.kinds[kDeptNewQty] == CellKind::Plain)
+        row.cells[kDeptNewQty] = QStringLiteral("0");
+    return true;
+}
+
+DeptSheetRead readDeptSheet(TableReader &reader, int sheet, QList<DeptSheetRow> &rows, QString *error)
+{
+    qint64 count = 0;
+    const DeptSheetRead started = startDeptSheet(reader, sheet, count, error);
+    if (started != DeptSheetRead::Read)
+        return started;
     rows.clear();
-    rows.reserve(below);
-    QStringList cells;
-    bool captions = true;
-    while (reader.nextRow(cells)) {
-        if (captions) {
-            captions = false;
-            continue;
-        }
-        DeptSheetRow row;
-        row.cells = cells.mid(0, kDeptSheetColumns);
-        while (row.cells.size() < kDeptSheetColumns)
-            row.cells << QString();
-        for (int c = 0; c < kDeptSheetColumns; ++c) {
-            row.kinds[size_t(c)] = reader.cellKind(c);
-            if (row.cells[c].isNull())
-                row.cells[c] = QLatin1String("");
-        }
-        if (row.cells[kDeptNewQty].isEmpty() && row.kinds[kDeptNewQty] == CellKind::Plain)
-            row.cells[kDeptNewQty] = QStringLiteral("0");
-        rows << std::move(row);
-    }
+    rows.reserve(count);
+    DeptSheetRow row;
+    while (blnNextDeptSheetRow(reader, row))
+        rows << row;
     if (!reader.error().isEmpty()) {
         if (error)
             *error = reader.error();

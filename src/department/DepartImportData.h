@@ -37,10 +37,16 @@ QString strDeptPlaceCode(const QString &path);
 [[nodiscard]] int intDeptPlaceKnown(const QString &code);
 
 enum class DeptSheetRead { Read, Failed, TooManyRows };
-// The rows of a sheet below its caption row, seven cells each by position (columns after
-// the seventh dropped), an empty seventh cell of no other kind read as "0". Failed with the
-// reason when the sheet cannot be read or has fewer than seven columns; TooManyRows with
-// the message that gives its count when it holds more than kDeptSheetMaxRows rows.
+// Stands the reader before the first row of a sheet below its caption row, rows the number
+// of rows there. Failed with the reason when the sheet cannot be read or has fewer than
+// seven columns; TooManyRows with the message that gives its count when it holds more than
+// kDeptSheetMaxRows rows.
+DeptSheetRead startDeptSheet(TableReader &reader, int sheet, qint64 &rows, QString *error);
+// The sheet's next row: seven cells by position (columns after the seventh dropped), an
+// empty seventh cell of no other kind read as "0". False at the end, or when the file
+// cannot be read on (the reader's error() then says why).
+bool blnNextDeptSheetRow(TableReader &reader, DeptSheetRow &row);
+// The rows of a sheet below its caption row, as the two above give them.
 DeptSheetRead readDeptSheet(TableReader &reader, int sheet, QList<DeptSheetRow> &rows, QString *error);
 
 // The number a cell's text starts with (LIB_Val), blanks, tabs and line ends skipped

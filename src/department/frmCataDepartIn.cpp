@@ -247,7 +247,6 @@ void frmCataDepartIn::onBrowse()
         return;
     QString error;
     std::unique_ptr<TableReader> reader = TableReader::open(path, &error);
-    QList<DeptSheetRow> rows;
     DeptSheetRead read = DeptSheetRead::Failed;
     if (reader) {
         const QStringList sheets = reader->sheetNames();
@@ -255,7 +254,8 @@ void frmCataDepartIn::onBrowse()
             const std::optional<QString> chosen = LIB_ChooseTable(sheets);
             if (!chosen)
                 return;
-            read = readDeptSheet(*reader, int(sheets.indexOf(*chosen)), rows, &error);
+            read = subReadDeptPreview(
+                *reader, int(sheets.indexOf(*chosen)), *spdPreview, m_previewKinds, &error);
         }
     }
     reader.reset();
@@ -266,26 +266,43 @@ void frmCataDepartIn::onBrowse()
         m_strFileName = path;
         return;
     }
-    if (rows.isEmpty()) {
+    if (spdPreview->maxRows() == 0)
         LIB_MsgBox(QStringLiteral("E没有数据！"));
-        return;
-    }
-    subFillDeptPreview(*spdPreview, rows);
-    m_previewKinds.clear();
-    m_previewKinds.reserve(rows.size());
-    for (const DeptSheetRow &row : std::as_const(rows))
-        m_previewKinds << row.kinds;
 }
 
-void subFillDeptPreview(SpdGrid &grid, const QList<DeptSheetRow> &rows)
+DeptSheetRead subReadDeptPreview(TableReader &reader, int sheet, SpdGrid &grid,
+    QList<std::array<tablecells::CellKind, kDeptSheetColumns>> &kinds, QString *error)
 {
+    grid.setMaxRows(0);
+    kinds.clear();
+    qint64 count = 0;
+    const DeptSheetRead started = startDeptSheet(reader, sheet, count, error);
+    if (started != DeptSheetRead::Read)
+        return started;
+    // the rows go into the grid as they are read, each held once
     grid.setRedraw(false);
-    grid.setMaxRows(int(rows.size()));
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows[r].cells.size(); ++c)
-            grid.setText(c + 1, r + 1, rows[r].cells[c]);
-    grid.setLockedBlock(1, 1, kDeptSheetColumns - 1, int(rows.size()), true);
+    grid.setMaxRows(int(count));
+    kinds.reserve(count);
+    DeptSheetRow row;
+    int r = 0;
+    while (r < count && blnNextDeptSheetRow(reader, row)) {
+        ++r;
+        for (int c = 0; c < kDeptSheetColumns; ++c)
+            grid.setText(c + 1, r, row.cells[c]);
+        kinds << row.kinds;
+    }
+    const bool whole = reader.error().isEmpty();
+    if (whole)
+        grid.setLockedBlock(1, 1, kDeptSheetColumns - 1, int(count), true);
+    else
+        grid.setMaxRows(0);
     grid.setRedraw(true);
+    if (whole)
+        return DeptSheetRead::Read;
+    kinds.clear();
+    if (error)
+        *error = reader.error();
+    return DeptSheetRead::Failed;
 }
 
 void frmCataDepartIn::onPreviewChanged(int col, int row)

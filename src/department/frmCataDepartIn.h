@@ -15,6 +15,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class SpdGrid;
+class TableReader;
 
 class frmCataDepartIn : public QWidget
 {
@@ -74,9 +75,11 @@ private:
     QList<std::array<tablecells::CellKind, kDeptSheetColumns>> m_previewKinds;
 };
 
-// The rows of a sheet in the preview grid as the import window shows them: one grid row a
-// sheet row, all but the last column locked.
-void subFillDeptPreview(SpdGrid &grid, const QList<DeptSheetRow> &rows);
+// The rows of a sheet read into the preview grid as the import window shows them, one grid
+// row a sheet row, all but the last column locked, with what the file says their cells hold
+// in kinds. Read, or the grid empty and the reason as startDeptSheet gives it.
+DeptSheetRead subReadDeptPreview(TableReader &reader, int sheet, SpdGrid &grid,
+    QList<std::array<tablecells::CellKind, kDeptSheetColumns>> &kinds, QString *error);
 
 // Makes the import window available to the main window.
 void LIB_RegisterDepartInWindow();

@@ -18,7 +18,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -80,6 +82,11 @@ bool TableReader::selectSheet(int index, QString *error)
         return false;
     m_sheet = index;
     return true;
+}
+
+qint64 TableReader::quickRowCount(int)
+{
+    return -1;
 }
 
 TableReader::Fetch TableReader::skipRow(qsizetype *cellCount, QString *error)
@@ -439,6 +446,175 @@ private:
     bool m_ended = false;
 };
 
+// Counts the rows of a sheet part as the parse of the reader counts them, from the bytes of
+// its tags alone, far faster than an XML parser: the <row> elements inside <sheetData>
+// (whatever their prefix), each at the number its r attribute gives, or after the row before
+// when it gives none or one behind. Comments, CDATA sections, processing instructions and
+// declarations are passed over. The bytes come in pieces; a tag may span two.
+class RowTagCounter
+{
+public:
+    // false when the part cannot be counted so: a construct past kMaxPending bytes, a row past
+    // kMaxRows
+    bool feed(const char *data, qsizetype size)
+    {
+        if (m_carry.isEmpty())
+            return scan(data, size);
+        m_carry.append(data, size);
+        const QByteArray text = std::exchange(m_carry, QByteArray());
+        return scan(text.constData(), text.size());
+    }
+    qint64 rows() const { return m_rows; }
+
+private:
+    static bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+    static bool nameEnds(char c) { return blank(c) || c == '>' || c == '/' || c == '='; }
+    // the end of what begins at p and ends with the terminator; null when it does not end by end
+    static const char *through(const char *p, const char *end, const char *terminator, qsizetype length)
+    {
+        for (const char *at = p; end - at >= length;) {
+            const void *first = std::memchr(at, terminator[0], size_t(end - at));
+            if (!first)
+                return nullptr;
+            at = static_cast<const char *>(first);
+            if (end - at < length)
+                return nullptr;
+            if (std::memcmp(at, terminator, size_t(length)) == 0)
+                return at + length;
+            ++at;
+        }
+        return nullptr;
+    }
+    // A name's part after its prefix is the literal.
+    template <qsizetype N>
+    static bool localIs(const char *name, const char *nameEnd, const char (&literal)[N])
+    {
+        const char *local = name;
+        for (const char *c = name; c < nameEnd; ++c)
+            if (*c == ':')
+                local = c + 1;
+        return nameEnd - local == N - 1 && std::memcmp(local, literal, N - 1) == 0;
+    }
+
+    bool scan(const char *begin, qsizetype size)
+    {
+        const char *const end = begin + size;
+        for (const char *p = begin;;) {
+            const void *lt = p < end ? std::memchr(p, '<', size_t(end - p)) : nullptr;
+            if (!lt)
+                return true;
+            p = static_cast<const char *>(lt);
+            const char *next = nullptr;
+            bool unfinished = false;
+            if (end - p < 9 && p + 1 < end && p[1] == '!') {
+                unfinished = true; // not yet known whether a comment, a section or a declaration
+            } else if (p + 1 >= end) {
+                unfinished = true;
+            } else if (p[1] == '!' && std::memcmp(p, "<!--", 4) == 0) {
+                next = through(p + 4, end, "-->", 3);
+            } else if (p[1] == '!' && std::memcmp(p, "<![CDATA[", 9) == 0) {
+                next = through(p + 9, end, "]]>", 3);
+            } else if (p[1] == '?') {
+                next = through(p + 2, end, "?>", 2);
+            } else {
+                next = tag(p, end);
+                if (next == end + 1)
+                    return false;
+            }
+            if (!next || unfinished) {
+                if (end - p > kMaxPending)
+                    return false;
+                m_carry = QByteArray(p, end - p);
+                return true;
+            }
+            p = next;
+        }
+    }
+
+    // The end of the tag at p (past its ">"): null when it does not end by end, end + 1 when
+    // the part cannot be counted.
+    const char *tag(const char *p, const char *end)
+    {
+        const void *found = std::memchr(p, '>', size_t(end - p));
+        if (!found)
+            return nullptr;
+        const char *gt = static_cast<const char *>(found);
+        if (std::memchr(p, '"', size_t(gt - p)) || std::memchr(p, '\'', size_t(gt - p))) {
+            // a quoted value may hold ">"
+            char quote = 0;
+            const char *c = p + 1;
+            for (; c < end; ++c) {
+                if (quote) {
+                    if (*c == quote)
+                        quote = 0;
+                } else if (*c == '"' || *c == '\'') {
+                    quote = *c;
+                } else if (*c == '>') {
+                    break;
+                }
+            }
+            if (c >= end)
+                return nullptr;
+            gt = c;
+        }
+        const bool closing = p[1] == '/';
+        if (p[1] == '!')
+            return gt + 1;
+        const char *name = p + (closing ? 2 : 1);
+        const char *nameEnd = name;
+        while (nameEnd < gt && !nameEnds(*nameEnd))
+            ++nameEnd;
+        if (localIs(name, nameEnd, "sheetData")) {
+            m_inData = !closing && gt[-1] != '/';
+            return gt + 1;
+        }
+        if (closing || !m_inData || !localIs(name, nameEnd, "row"))
+            return gt + 1;
+        qint64 number = rowNumber(nameEnd, gt);
+        if (number <= m_rows)
+            number = m_rows + 1;
+        if (number > kMaxRows)
+            return end + 1;
+        m_rows = number;
+        return gt + 1;
+    }
+
+    // The value of the r attribute among a tag's attributes, as the reader takes it; 0 without
+    // one.
+    static qint64 rowNumber(const char *p, const char *end)
+    {
+        while (p < end) {
+            while (p < end && (blank(*p) || *p == '/'))
+                ++p;
+            const char *name = p;
+            while (p < end && !nameEnds(*p))
+                ++p;
+            const char *nameEnd = p;
+            while (p < end && blank(*p))
+                ++p;
+            if (p >= end || *p != '=')
+                return 0;
+            ++p;
+            while (p < end && blank(*p))
+                ++p;
+            if (p >= end || (*p != '"' && *p != '\''))
+                return 0;
+            const char quote = *p++;
+            const char *value = p;
+            while (p < end && *p != quote)
+                ++p;
+            if (localIs(name, nameEnd, "r"))
+                return std::strtoll(QByteArray(value, p - value).constData(), nullptr, 10);
+            ++p;
+        }
+        return 0;
+    }
+
+    QByteArray m_carry; // a construct the piece before left unfinished
+    qint64 m_rows = 0;
+    bool m_inData = false;
+};
+
 // The text of an <si> or <is> element, fed what lies inside it: one <t>, or rich-text runs
 // <r><t>, phonetic runs <rPh> excepted. Null when it holds no <t>.
 class RunText
@@ -724,6 +900,35 @@ public:
     }
 
     QStringList sheetNames() const override { return m_names; }
+
+    qint64 quickRowCount(int index) override
+    {
+        if (index < 0 || index >= m_parts.size())
+            return -1;
+        zip_stat_t st;
+        zip_stat_init(&st);
+        zip_file_t *file = zip_stat(m_zip, m_parts[index].constData(), 0, &st) == 0
+            ? zip_fopen_index(m_zip, st.index, 0)
+            : nullptr;
+        if (!file)
+            return -1;
+        // the bound of the parse
+        const qint64 deflated = (st.valid & ZIP_STAT_COMP_SIZE)
+            ? std::min<qint64>(qint64(st.comp_size), m_fileSize)
+            : m_fileSize;
+        const qint64 bound = kMaxWholePart + kMaxInflation * deflated;
+        RowTagCounter counter;
+        QByteArray piece(256 * 1024, Qt::Uninitialized);
+        qint64 inflated = 0;
+        zip_int64_t got = 0;
+        bool counted = true;
+        while (counted && (got = zip_fread(file, piece.data(), zip_uint64_t(piece.size()))) > 0) {
+            inflated += got;
+            counted = inflated <= bound && counter.feed(piece.constData(), qsizetype(got));
+        }
+        zip_fclose(file);
+        return counted && got == 0 ? counter.rows() : -1;
+    }
 
 protected:
     bool startSheet(int index, QString *error) override

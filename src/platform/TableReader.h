@@ -60,6 +60,11 @@ public:
     bool selectSheet(int index, QString *error);
 
     qint64 rowCount() const { return m_rowCount; }
+    // The rows selectSheet would count in a well-formed sheet, found far faster where the
+    // format lets a reader count them without reading their cells (the row elements of an
+    // .xlsx sheet), so that a sheet too long to take is told from the rest at once. -1 where
+    // the reader cannot count so, or the sheet passes the bounds of a read.
+    virtual qint64 quickRowCount(int index);
     // the cells of the widest row
     int columnCount() const { return m_columns; }
     // the column whose text in row 0 is name, else -1

@@ -190,6 +190,82 @@ TEST_F(TableStreamTest, CellsSayWhatTheyHoldBesidesTheirText)
     EXPECT_EQ(reader->cellKind(1), Kind::Plain) << "past the end no row has kinds";
 }
 
+// The quick count of a sheet's rows is the count of its parse, whatever the file does with
+// its row elements: numbers that skip or go back, prefixes, empty rows, quotes that hold
+// ">", "<row" inside a comment or a CDATA section, rows outside the sheet's data, tags split
+// between the pieces the part inflates in. A part past the bounds of a read is not counted.
+TEST_F(TableStreamTest, RowsAreCountedQuicklyAsTheParseCountsThem)
+{
+    const QByteArray wide = R"(<row r="%1">)"
+        + QByteArray(R"(<c t="inlineStr"><is><t>期刊题名</t></is></c>)").repeated(40) + "</row>";
+    QByteArray many;
+    for (int r = 1; r <= 3000; ++r)
+        many += QByteArray(wide).replace("%1", QByteArray::number(r * 2))
+            + (r % 7 ? QByteArray() : QByteArray("<!-- <row r=\"900000\"> -->"));
+    const struct
+    {
+        const char *what;
+        QByteArray sheet; // the part's text
+        qint64 rows;
+    } cases[] = {
+        { "numbered rows", sheetXml(R"(<row r="1"><c><v>1</v></c></row><row r="2"/><row r="3"></row>)"), 3 },
+        { "rows without numbers", sheetXml("<row/><row><c><v>1</v></c></row>"), 2 },
+        { "rows missing between", sheetXml(R"(<row r="1"/><row r="5"/>)"), 5 },
+        { "a number behind the row before", sheetXml(R"(<row r="3"/><row r="2"/><row r="0"/>)"), 5 },
+        { "prefixed elements and attributes",
+            R"(<x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:sheetData>)"
+            R"(<x:row x:r="4"/><x:row/></x:sheetData></x:worksheet>)",
+            5 },
+        { "single quotes and a quoted >",
+            sheetXml(R"(<row spans='1:2>3' r='7' /><row x="a>b" r="9">)"
+                     R"(<c><v>1</v></c></row>)"),
+            9 },
+        { "<row inside a comment, a CDATA section and a processing instruction",
+            sheetXml(
+                R"(<row r="2"/><!-- <row r="50"> --><row><c t="inlineStr"><is><t><![CDATA[<row r="60">]]>)"
+                R"(</t></is></c></row><?x <row r="70"?>)"),
+            3 },
+        { "rows outside the sheet's data",
+            R"(<worksheet><row r="80"/><sheetData><row/></sheetData><extLst><row r="90"/></extLst></worksheet>)",
+            1 },
+        { "tags split between pieces", sheetXml(many), 6000 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        auto reader = TableReader::open(
+            writePackage(path("quick.xlsx"),
+                { { "xl/workbook.xml", kWorkbook }, { "xl/_rels/workbook.xml.rels", kWorkbookRels },
+                    { "xl/worksheets/sheet1.xml", c.sheet } }),
+            &error);
+        ASSERT_TRUE(reader) << error.toStdString();
+        EXPECT_EQ(reader->quickRowCount(0), c.rows);
+        ASSERT_TRUE(reader->selectSheet(0, &error)) << error.toStdString();
+        EXPECT_EQ(reader->rowCount(), c.rows) << "the parse's own count";
+        EXPECT_EQ(reader->quickRowCount(1), -1) << "no such sheet";
+    }
+    using namespace crafted;
+    const QByteArray head = "<worksheet xmlns=\"" + kMain + "\"><sheetData>";
+    const struct
+    {
+        const char *what;
+        ZipPart part;
+    } uncounted[] = {
+        { "a sheet inflating to a gibibyte",
+            inflatingPart(kSheetPart, head, " ", qint64(1) << 30, "</sheetData></worksheet>") },
+        { "a row past the last a sheet holds", part(kSheetPart, sheetXml(R"(<row r="1048577"/>)")) },
+        { "a tag that never ends", part(kSheetPart, head + "<row r=\"" + QByteArray(5 << 20, '1')) },
+    };
+    for (const auto &c : uncounted) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        auto reader
+            = TableReader::open(writeFile(path("uncounted.xlsx"), package(workbookWith(c.part))), &error);
+        ASSERT_TRUE(reader) << error.toStdString();
+        EXPECT_EQ(reader->quickRowCount(0), -1);
+    }
+}
+
 // A number comes in the shortest text that gives it back exactly, of fifteen digits at most.
 TEST_F(TableStreamTest, NumbersComeInTheirShortestExactForm)
 {
