@@ -13,8 +13,8 @@
 // directories that claim what is not there, nesting, rows and fields without end, headers
 // that count records the file does not hold, and the damaged files that crashed or hung
 // the libraries the reader program uses. A department order sheet is read as its import
-// window reads it, into the preview grid: the longest it takes, and a full sheet of 25 MB,
-// which it refuses within the same bounds.
+// window reads it, into the preview grid: the longest it takes, and a full sheet of a million
+// rows and some 35 MB, which it refuses within the same ten seconds and memory.
 
 #include "import/IsoFileReader.h"
 #include "marc/MarcRecord.h"
