@@ -41,13 +41,14 @@ enum class DeptSheetRead { Read, Failed, TooManyRows };
 // of rows there. Failed with the reason when the sheet cannot be read or has fewer than
 // seven columns; TooManyRows with the message that gives its count when it holds more than
 // kDeptSheetMaxRows rows.
-DeptSheetRead startDeptSheet(TableReader &reader, int sheet, qint64 &rows, QString *error);
+[[nodiscard]] DeptSheetRead startDeptSheet(TableReader &reader, int sheet, qint64 &rows, QString *error);
 // The sheet's next row: seven cells by position (columns after the seventh dropped), an
 // empty seventh cell of no other kind read as "0". False at the end, or when the file
 // cannot be read on (the reader's error() then says why).
-bool blnNextDeptSheetRow(TableReader &reader, DeptSheetRow &row);
+[[nodiscard]] bool blnNextDeptSheetRow(TableReader &reader, DeptSheetRow &row);
 // The rows of a sheet below its caption row, as the two above give them.
-DeptSheetRead readDeptSheet(TableReader &reader, int sheet, QList<DeptSheetRow> &rows, QString *error);
+[[nodiscard]] DeptSheetRead readDeptSheet(
+    TableReader &reader, int sheet, QList<DeptSheetRow> &rows, QString *error);
 
 // The number a cell's text starts with (LIB_Val), blanks, tabs and line ends skipped
 // wherever they stand; 0 without one.
@@ -88,8 +89,7 @@ QString strDeptImportCounts(const DeptImportResult &result);
 [[nodiscard]] int intLoadDeptRows(
     const QString &publCode, const QString &year, const QString &place, DbResult &rows);
 // One row's new copies, in a transaction of its own. 0 saved; 1 when the batch holds no
-// such row (another station deleted or imported the place again); -1 with the error pending
-// and the row as it was.
+// such row (another station deleted it); -1 with the error pending and the row as it was.
 [[nodiscard]] int intSaveDeptQty(
     const QString &publCode, const QString &year, const QString &place, const QString &asordNo, int copies);
 // The rows of the batch, of one place or all (empty place), in one transaction. 0, or -1

@@ -78,7 +78,7 @@ private:
 // The rows of a sheet read into the preview grid as the import window shows them, one grid
 // row a sheet row, all but the last column locked, with what the file says their cells hold
 // in kinds. Read, or the grid empty and the reason as startDeptSheet gives it.
-DeptSheetRead subReadDeptPreview(TableReader &reader, int sheet, SpdGrid &grid,
+[[nodiscard]] DeptSheetRead subReadDeptPreview(TableReader &reader, int sheet, SpdGrid &grid,
     QList<std::array<tablecells::CellKind, kDeptSheetColumns>> &kinds, QString *error);
 
 // Makes the import window available to the main window.
