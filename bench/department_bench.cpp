@@ -115,12 +115,15 @@ void run(const char *engine, const platform::ConnectSettings &s, int titles, int
         QString error;
         auto reader = TableReader::open(files[p], &error);
         must(reader != nullptr, "sheet read back");
-        QList<QStringList> rows;
-        must(blnReadDeptSheet(*reader, 0, rows, &error), "sheet rows read back");
+        QList<DeptSheetRow> rows;
+        must(readDeptSheet(*reader, 0, rows, &error) == DeptSheetRead::Read, "sheet rows read back");
         reader.reset();
-        for (int i = 0; i < rows.size(); ++i)
-            rows[i][kDeptNewQty] = (i + p) % 3 ? QString::number(1 + (i + p) % 3) : QString();
-        must(strWriteDeptSheet(files[p], rows).isEmpty(), "filled sheet");
+        QList<QStringList> filled;
+        for (int i = 0; i < rows.size(); ++i) {
+            filled << rows[i].cells;
+            filled.last()[kDeptNewQty] = (i + p) % 3 ? QString::number(1 + (i + p) % 3) : QString();
+        }
+        must(strWriteDeptSheet(files[p], filled).isEmpty(), "filled sheet");
     }
 
     t.restart();
@@ -128,8 +131,8 @@ void run(const char *engine, const platform::ConnectSettings &s, int titles, int
     for (int p = 0; p < places; ++p) {
         QString error;
         auto reader = TableReader::open(files[p], &error);
-        QList<QStringList> rows;
-        must(reader && blnReadDeptSheet(*reader, 0, rows, &error), "filled sheet read");
+        QList<DeptSheetRow> rows;
+        must(reader && readDeptSheet(*reader, 0, rows, &error) == DeptSheetRead::Read, "filled sheet read");
         const DeptImportResult r = LIB_ImportDeptRows(kPubl, kBatch, strDeptPlaceCode(files[p]), rows);
         must(r.logged == 0, "every row stored");
         stored += r.stored;

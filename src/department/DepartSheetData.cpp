@@ -3,6 +3,7 @@
 #include "foundation/QKBaseData.h"
 #include "platform/TableExport.h"
 
+#include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 
@@ -184,11 +185,46 @@ QString strFileNamePart(const QString &name)
     return safe;
 }
 
+namespace {
+
+// The longest start of the text that takes at most `bytes` bytes in a file name, never
+// splitting a character.
+QString cutToNameBytes(const QString &text, qsizetype bytes)
+{
+    qsizetype used = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype width = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const qsizetype size = QFile::encodeName(text.mid(i, width)).size();
+        if (used + size > bytes)
+            break;
+        used += size;
+        i += width;
+    }
+    return text.left(i);
+}
+
+} // namespace
+
 QString strDeptSheetFileName(
     const QString &publName, const QString &yearBatch, const QString &placeName, const QString &placeCode)
 {
-    return strFileNamePart(publName) + u'_' + strFileNamePart(yearBatch) + u'_' + strFileNamePart(placeName)
-        + u'_' + strFileNamePart(placeCode) + QStringLiteral(".xlsx");
+    QString publ = strFileNamePart(publName);
+    QString place = strFileNamePart(placeName);
+    const QString fixed = u'_' + strFileNamePart(yearBatch) + u'_' + u'_' + strFileNamePart(placeCode)
+        + QStringLiteral(".xlsx");
+    // the two names share what the rest leaves, the shorter keeping all of its own
+    const qsizetype room = std::max<qsizetype>(0, filewrite::kMaxNameBytes - QFile::encodeName(fixed).size());
+    const qsizetype publBytes = QFile::encodeName(publ).size();
+    const qsizetype placeBytes = QFile::encodeName(place).size();
+    if (publBytes + placeBytes > room) {
+        const qsizetype half = room / 2;
+        const qsizetype forPubl = placeBytes < half ? room - placeBytes : std::min(publBytes, half);
+        publ = cutToNameBytes(publ, forPubl);
+        place = cutToNameBytes(place, room - QFile::encodeName(publ).size());
+    }
+    return publ + u'_' + strFileNamePart(yearBatch) + u'_' + place + u'_' + strFileNamePart(placeCode)
+        + QStringLiteral(".xlsx");
 }
 
 QString strWriteDeptSheet(const QString &path, const QList<QStringList> &rows)
@@ -196,5 +232,6 @@ QString strWriteDeptSheet(const QString &path, const QList<QStringList> &rows)
     tableexport::ExportTable table;
     table.captions = LIB_DeptSheetCaptions();
     table.rows = rows;
-    return tableexport::writeXlsx(path, {}, tableexport::TableRows(table), tableexport::XlsxCellKinds::Text);
+    return tableexport::writeXlsx(
+        path, {}, tableexport::TableRows(table), tableexport::XlsxCellKinds::Text, filewrite::Readers::Owner);
 }

@@ -46,8 +46,10 @@ enum DeptSheetCol { kDeptNo = 0, kDeptTitle, kDeptIssn, kDeptFreq, kDeptPrice, k
 // A name from the database as a piece of a file name: path separators, characters the
 // file system refuses, control characters and runs of dots become "-".
 QString strFileNamePart(const QString &name);
-// "<publisher>_<year batch>_<place name>_<location code>.xlsx", every piece made safe.
+// "<publisher>_<year batch>_<place name>_<location code>.xlsx", every piece made safe; the
+// publisher's and the place's names cut where the whole would not fit a file name.
 QString strDeptSheetFileName(
     const QString &publName, const QString &yearBatch, const QString &placeName, const QString &placeCode);
-// Captions in row 1, the rows below, every cell a text. Empty, or the reason.
+// Captions in row 1, the rows below, every cell a text; the file readable by its owner
+// only. Empty, or the reason.
 QString strWriteDeptSheet(const QString &path, const QList<QStringList> &rows);

@@ -145,6 +145,7 @@ frmCataDepartIn::frmCataDepartIn(QWidget *parent)
     connect(cmdImportAll, &QPushButton::clicked, this, [this] { onImportAll(); });
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
     connect(spdTotal, &SpdGrid::changed, this, [this](int col, int row) { onTotalChanged(col, row); });
+    connect(spdPreview, &SpdGrid::changed, this, [this](int col, int row) { onPreviewChanged(col, row); });
 
     optLoca[0]->setChecked(true);
     subFillPublisher();
@@ -155,6 +156,7 @@ void frmCataDepartIn::subOpening()
 {
     txtFileName->clear();
     spdPreview->setMaxRows(0);
+    m_previewKinds.clear();
     subFillLocaCombo();
     cmbLoca->setEnabled(optLoca[1]->isChecked());
     m_blnChanged = false;
@@ -231,6 +233,7 @@ QString frmCataDepartIn::selectedPlace() const
 void frmCataDepartIn::onBrowse()
 {
     spdPreview->setMaxRows(0);
+    m_previewKinds.clear();
     QFileDialog dialog(this, QStringLiteral("选择文件"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -244,37 +247,69 @@ void frmCataDepartIn::onBrowse()
         return;
     QString error;
     std::unique_ptr<TableReader> reader = TableReader::open(path, &error);
-    QList<QStringList> rows;
-    bool read = false;
+    DeptSheetRead read = DeptSheetRead::Failed;
     if (reader) {
         const QStringList sheets = reader->sheetNames();
-        if (sheets.isEmpty()) {
-            read = false;
-        } else {
+        if (!sheets.isEmpty()) {
             const std::optional<QString> chosen = LIB_ChooseTable(sheets);
             if (!chosen)
                 return;
-            read = blnReadDeptSheet(*reader, int(sheets.indexOf(*chosen)), rows, &error);
+            read = subReadDeptPreview(
+                *reader, int(sheets.indexOf(*chosen)), *spdPreview, m_previewKinds, &error);
         }
     }
     reader.reset();
-    if (!read) {
-        LIB_MsgBox(QStringLiteral("E打开文件出错！"));
+    if (read != DeptSheetRead::Read) {
+        LIB_MsgBox(read == DeptSheetRead::TooManyRows ? QStringLiteral("E") + error
+                                                      : QStringLiteral("E打开文件出错！"));
         subOpening();
         m_strFileName = path;
         return;
     }
-    if (rows.isEmpty()) {
+    if (spdPreview->maxRows() == 0)
         LIB_MsgBox(QStringLiteral("E没有数据！"));
-        return;
+}
+
+DeptSheetRead subReadDeptPreview(TableReader &reader, int sheet, SpdGrid &grid,
+    QList<std::array<tablecells::CellKind, kDeptSheetColumns>> &kinds, QString *error)
+{
+    grid.setMaxRows(0);
+    kinds.clear();
+    qint64 count = 0;
+    const DeptSheetRead started = startDeptSheet(reader, sheet, count, error);
+    if (started != DeptSheetRead::Read)
+        return started;
+    // the rows go into the grid as they are read, each held once
+    grid.setRedraw(false);
+    grid.setMaxRows(int(count));
+    kinds.reserve(count);
+    DeptSheetRow row;
+    int r = 0;
+    while (r < count && blnNextDeptSheetRow(reader, row)) {
+        ++r;
+        for (int c = 0; c < kDeptSheetColumns; ++c)
+            grid.setText(c + 1, r, row.cells[c]);
+        kinds << row.kinds;
     }
-    spdPreview->setRedraw(false);
-    spdPreview->setMaxRows(int(rows.size()));
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows[r].size(); ++c)
-            spdPreview->setText(c + 1, r + 1, rows[r][c]);
-    spdPreview->setLockedBlock(1, 1, 6, int(rows.size()), true);
-    spdPreview->setRedraw(true);
+    const bool whole = reader.error().isEmpty();
+    if (whole)
+        grid.setLockedBlock(1, 1, kDeptSheetColumns - 1, int(count), true);
+    else
+        grid.setMaxRows(0);
+    grid.setRedraw(true);
+    if (whole)
+        return DeptSheetRead::Read;
+    kinds.clear();
+    if (error)
+        *error = reader.error();
+    return DeptSheetRead::Failed;
+}
+
+void frmCataDepartIn::onPreviewChanged(int col, int row)
+{
+    // what the user typed is a text of its own, whatever the file held there
+    if (row >= 1 && row <= m_previewKinds.size() && col >= 1 && col <= kDeptSheetColumns)
+        m_previewKinds[row - 1][size_t(col - 1)] = tablecells::CellKind::Plain;
 }
 
 void frmCataDepartIn::onImport()
@@ -297,12 +332,14 @@ void frmCataDepartIn::onImport()
                        .arg(QFileInfo(m_strFileName).fileName()));
         return;
     }
-    QList<QStringList> rows;
+    QList<DeptSheetRow> rows;
     rows.reserve(spdPreview->maxRows());
     for (int r = 1; r <= spdPreview->maxRows(); ++r) {
-        QStringList row;
-        for (int c = 1; c <= 7; ++c)
-            row << spdPreview->text(c, r);
+        DeptSheetRow row;
+        for (int c = 1; c <= kDeptSheetColumns; ++c)
+            row.cells << spdPreview->text(c, r);
+        if (r <= m_previewKinds.size())
+            row.kinds = m_previewKinds[r - 1];
         rows << row;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -315,9 +352,10 @@ void frmCataDepartIn::onImport()
     if (result.logged > 0)
         LIB_MsgBox(QStringLiteral("E转入中出现了错误！参考 ") + LIB_GetEnv(13).toString()
             + QString::fromLatin1(kOrdDepartmentLog)
-            + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log 日志文件"));
+            + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log 日志文件\n")
+            + strDeptImportCounts(result));
     else
-        LIB_MsgBox(QStringLiteral("I转入完成！"));
+        LIB_MsgBox(QStringLiteral("I转入完成！") + strDeptImportCounts(result));
     (void)LIB_WriteOperLog(QStringLiteral("50012"), QString(), QString(), QString(),
         strGetPublName(strPublCode), strYear, strGetLocaName(place));
 }
@@ -332,13 +370,19 @@ void frmCataDepartIn::subBlackRows()
 void frmCataDepartIn::subShowDeptData(const QString &place)
 {
     takeListBatch();
+    showDeptRows(strPublCode, strYear, place);
+}
+
+void frmCataDepartIn::showDeptRows(const QString &publCode, const QString &year, const QString &place)
+{
     DbResult r;
-    if (intLoadDeptRows(strPublCode, strYear, place, r) != 0) {
+    if (intLoadDeptRows(publCode, year, place, r) != 0) {
         LIB_ShowError();
         return;
     }
-    m_viewPubl = strPublCode;
-    m_viewYear = strYear;
+    m_viewPubl = publCode;
+    m_viewYear = year;
+    m_viewPlace = place;
     spdTotal->setRedraw(false);
     spdTotal->setMaxRows(0);
     spdTotal->setMaxRows(r.rowCount);
@@ -375,6 +419,7 @@ void frmCataDepartIn::onSave()
     // the rows are those of the batch on screen, whatever the lists show now
     bool all = true;
     QString current;
+    QStringList gone;
     for (int r = 1; r <= spdTotal->maxRows(); ++r) {
         if (!spdTotal->text(kTotalNo, r).isEmpty())
             current = spdTotal->text(kTotalNo, r);
@@ -386,9 +431,15 @@ void frmCataDepartIn::onSave()
         }
         if (copies == 0)
             continue;
-        if (intSaveDeptQty(m_viewPubl, m_viewYear, spdTotal->text(kTotalPlaceCode, r), current, copies)
-            != 0) {
+        const int saved
+            = intSaveDeptQty(m_viewPubl, m_viewYear, spdTotal->text(kTotalPlaceCode, r), current, copies);
+        if (saved < 0) {
             LIB_ShowError();
+            all = false;
+        } else if (saved > 0) {
+            gone << QStringLiteral("第 %1 行 征订号 %2（%3）")
+                        .arg(r)
+                        .arg(current, spdTotal->text(kTotalPlace, r));
             all = false;
         }
     }
@@ -396,6 +447,16 @@ void frmCataDepartIn::onSave()
         LIB_MsgBox(QStringLiteral("ICM002"));
     subBlackRows();
     m_blnChanged = false;
+    if (gone.isEmpty())
+        return;
+    constexpr int kNamed = 5;
+    QString rows = gone.mid(0, kNamed).join(QStringLiteral("、"));
+    if (gone.size() > kNamed)
+        rows += QStringLiteral(" 等 %1 行").arg(gone.size());
+    LIB_MsgBox(QStringLiteral(
+        "E以下记录已不存在（可能已被删除或重新转入），今年份数没有保存：%1。汇总数据已重新读出。")
+                   .arg(rows));
+    showDeptRows(m_viewPubl, m_viewYear, m_viewPlace);
 }
 
 void frmCataDepartIn::onPrint()

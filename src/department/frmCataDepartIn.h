@@ -3,6 +3,7 @@
 // under the chosen order batch and the place its file name ends with; the stored rows of one
 // place or of all viewed, their copies corrected and saved, printed and deleted.
 
+#include "department/DepartImportData.h"
 #include "foundation/LibDb.h"
 
 #include <QWidget>
@@ -14,6 +15,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class SpdGrid;
+class TableReader;
 
 class frmCataDepartIn : public QWidget
 {
@@ -46,6 +48,8 @@ private:
     void subOpening();
     void subFillLocaCombo();
     void subShowDeptData(const QString &place);
+    // The stored rows of a batch and place (all places when empty) in the overview.
+    void showDeptRows(const QString &publCode, const QString &year, const QString &place);
     void intDeleteDeptData(const QString &place);
     // The publisher code and batch of the lists, into strPublCode and strYear.
     void takeListBatch();
@@ -61,12 +65,21 @@ private:
     void onDelete();
     void onImportAll();
     void onTotalChanged(int col, int row);
+    void onPreviewChanged(int col, int row);
 
     QString m_strFileName;
     bool m_blnChanged = false;
     // the batch and place the overview shows
-    QString m_viewPubl, m_viewYear;
+    QString m_viewPubl, m_viewYear, m_viewPlace;
+    // by preview row, what the file said its cells hold besides their texts
+    QList<std::array<tablecells::CellKind, kDeptSheetColumns>> m_previewKinds;
 };
+
+// The rows of a sheet read into the preview grid as the import window shows them, one grid
+// row a sheet row, all but the last column locked, with what the file says their cells hold
+// in kinds. Read, or the grid empty and the reason as startDeptSheet gives it.
+[[nodiscard]] DeptSheetRead subReadDeptPreview(TableReader &reader, int sheet, SpdGrid &grid,
+    QList<std::array<tablecells::CellKind, kDeptSheetColumns>> &kinds, QString *error);
 
 // Makes the import window available to the main window.
 void LIB_RegisterDepartInWindow();

@@ -274,13 +274,17 @@ double LIB_GetNumber(const QString &text)
     return roundedNumber(collected);
 }
 
-double LIB_Val(const QString &text)
+namespace {
+
+// Where the number that the text begins with lies, after leading blanks and tabs: false
+// when it begins with none.
+bool leadingNumber(const QString &text, qsizetype &start, qsizetype &end)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n && (text.at(i) == kBlank || text.at(i) == QLatin1Char('\t')))
         ++i;
-    const qsizetype start = i;
+    start = i;
     if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
         ++i;
     qsizetype digits = 0;
@@ -296,8 +300,8 @@ double LIB_Val(const QString &text)
         }
     }
     if (digits == 0)
-        return 0;
-    qsizetype end = i;
+        return false;
+    end = i;
     if (i < n && (text.at(i) == QLatin1Char('e') || text.at(i) == QLatin1Char('E'))) {
         qsizetype j = i + 1;
         if (j < n && (text.at(j) == QLatin1Char('+') || text.at(j) == QLatin1Char('-')))
@@ -308,9 +312,25 @@ double LIB_Val(const QString &text)
         if (j > expStart)
             end = j;
     }
+    return true;
+}
+
+} // namespace
+
+double LIB_Val(const QString &text)
+{
+    qsizetype start = 0, end = 0;
+    if (!leadingNumber(text, start, end))
+        return 0;
     bool ok = false;
     const double value = text.mid(start, end - start).toDouble(&ok);
     return ok ? value : 0;
+}
+
+bool LIB_StartsWithNumber(const QString &text)
+{
+    qsizetype start = 0, end = 0;
+    return leadingNumber(text, start, end);
 }
 
 QString LIB_FormatDate(const QVariant &value, const QString &pattern)

@@ -31,6 +31,9 @@ double LIB_GetNumber(const QString &text);
 // The number that the text begins with, after leading blanks: an optional sign, digits with
 // at most one ".", an optional exponent; 0 for an empty or non-numeric text ("12abc" is 12).
 double LIB_Val(const QString &text);
+// Whether the text begins with a number that LIB_Val reads, "0" included: false for an
+// empty or non-numeric text.
+bool LIB_StartsWithNumber(const QString &text);
 // The whole number nearest to the value, a half going to the even neighbour (2.5 is 2,
 // 3.5 is 4).
 int LIB_RoundHalfEven(double value);

@@ -20,6 +20,10 @@ inline constexpr int kBesideSuffixBytes = 11;
 // alone (Owner), for files that hold a library's order data.
 enum class Readers { Anyone, Owner };
 
+// The longest name, in bytes, that a file written here may have, its part file's name
+// holding what the writer adds below a folder's limit of 255.
+constexpr int kMaxNameBytes = 255 - kBesideSuffixBytes;
+
 // Empty text on success, else the reason; an existing target stays as it was on failure.
 QString writeWhole(const QString &path, QByteArrayView bytes);
 // A finished file flushed to the disk and renamed onto the target; removed on failure.

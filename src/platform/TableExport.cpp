@@ -337,7 +337,8 @@ QString writeXlsx(const QString &path, const QList<QStringList> &titleRows, cons
     XlsxCellKinds kinds, filewrite::Readers readers)
 {
     // written beside the target and renamed over it, so a failure leaves an existing file
-    // alone; every row goes to the file as it is written (the library's constant-memory mode)
+    // alone; every row goes to the file as it is written (the library's constant-memory mode),
+    // which keeps the part's mode
     QString part;
     const QString reserved = filewrite::reservePart(path, &part, readers);
     if (!reserved.isEmpty())

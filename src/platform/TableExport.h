@@ -99,9 +99,9 @@ QList<bool> xlsxNumberColumns(const RowSource &rows);
 // Title rows first (each a list of cells), then the captions, then the rows. The cells of
 // a number column are numbers, every other cell text, so "007" stays "007"; titles and
 // captions are texts. Empty cells are left blank. The sheet is streamed to the file
-// whatever its length. With XlsxCellKinds::Text every cell is a text, numbers too.
+// whatever its length. With XlsxCellKinds::Text every cell is a text, numbers too. With
+// Readers::Owner the file is readable by its owner only.
 enum class XlsxCellKinds { ByColumn, Text };
-// readers: who may read the file written.
 QString writeXlsx(const QString &path, const QList<QStringList> &titleRows, const RowSource &rows,
     XlsxCellKinds cells = XlsxCellKinds::ByColumn, filewrite::Readers readers = filewrite::Readers::Anyone);
 

@@ -18,7 +18,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -53,6 +55,7 @@ bool TableReader::selectSheet(int index, QString *error)
     m_next = 0;
     m_error.clear();
     m_rowProblem.clear();
+    m_rowKinds.clear();
     if (!startSheet(index, error))
         return false;
     QStringList cells;
@@ -81,6 +84,11 @@ bool TableReader::selectSheet(int index, QString *error)
     return true;
 }
 
+qint64 TableReader::quickRowCount(int)
+{
+    return -1;
+}
+
 TableReader::Fetch TableReader::skipRow(qsizetype *cellCount, QString *error)
 {
     QStringList cells;
@@ -94,12 +102,15 @@ bool TableReader::nextRow(QStringList &cells)
     if (m_sheet < 0 || m_next >= m_rowCount) {
         cells.clear();
         m_rowProblem.clear();
+        m_rowKinds.clear();
         return false;
     }
     QString why;
     m_fetchProblem.clear();
+    m_fetchKinds.clear();
     const Fetch fetched = fetchRow(cells, &why);
     m_rowProblem = fetched == Fetch::Row ? m_fetchProblem : QString();
+    m_rowKinds = fetched == Fetch::Row ? m_fetchKinds : QList<CellKind>();
     if (fetched == Fetch::Row) {
         m_last = cells;
         m_lastNumber = m_next++;
@@ -113,6 +124,20 @@ bool TableReader::nextRow(QStringList &cells)
     return false;
 }
 
+TableReader::CellKind TableReader::cellKind(int col) const
+{
+    return col >= 0 && col < m_rowKinds.size() ? m_rowKinds[col] : CellKind::Plain;
+}
+
+void TableReader::setCellKind(int col, CellKind kind)
+{
+    if (col < 0 || (kind == CellKind::Plain && col >= m_fetchKinds.size()))
+        return;
+    if (col >= m_fetchKinds.size())
+        m_fetchKinds.resize(col + 1, CellKind::Plain);
+    m_fetchKinds[col] = kind;
+}
+
 bool TableReader::rewind(QString *error)
 {
     if (m_sheet < 0) {
@@ -120,6 +145,7 @@ bool TableReader::rewind(QString *error)
         return false;
     }
     m_next = 0;
+    m_rowKinds.clear();
     if (startSheet(m_sheet, error))
         return true;
     m_next = m_rowCount;
@@ -420,6 +446,175 @@ private:
     bool m_ended = false;
 };
 
+// Counts the rows of a sheet part as the parse of the reader counts them, from the bytes of
+// its tags alone, far faster than an XML parser: the <row> elements inside <sheetData>
+// (whatever their prefix), each at the number its r attribute gives, or after the row before
+// when it gives none or one behind. Comments, CDATA sections, processing instructions and
+// declarations are passed over. The bytes come in pieces; a tag may span two.
+class RowTagCounter
+{
+public:
+    // false when the part cannot be counted so: a construct past kMaxPending bytes, a row past
+    // kMaxRows
+    bool feed(const char *data, qsizetype size)
+    {
+        if (m_carry.isEmpty())
+            return scan(data, size);
+        m_carry.append(data, size);
+        const QByteArray text = std::exchange(m_carry, QByteArray());
+        return scan(text.constData(), text.size());
+    }
+    qint64 rows() const { return m_rows; }
+
+private:
+    static bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+    static bool nameEnds(char c) { return blank(c) || c == '>' || c == '/' || c == '='; }
+    // the end of what begins at p and ends with the terminator; null when it does not end by end
+    static const char *through(const char *p, const char *end, const char *terminator, qsizetype length)
+    {
+        for (const char *at = p; end - at >= length;) {
+            const void *first = std::memchr(at, terminator[0], size_t(end - at));
+            if (!first)
+                return nullptr;
+            at = static_cast<const char *>(first);
+            if (end - at < length)
+                return nullptr;
+            if (std::memcmp(at, terminator, size_t(length)) == 0)
+                return at + length;
+            ++at;
+        }
+        return nullptr;
+    }
+    // A name's part after its prefix is the literal.
+    template <qsizetype N>
+    static bool localIs(const char *name, const char *nameEnd, const char (&literal)[N])
+    {
+        const char *local = name;
+        for (const char *c = name; c < nameEnd; ++c)
+            if (*c == ':')
+                local = c + 1;
+        return nameEnd - local == N - 1 && std::memcmp(local, literal, N - 1) == 0;
+    }
+
+    bool scan(const char *begin, qsizetype size)
+    {
+        const char *const end = begin + size;
+        for (const char *p = begin;;) {
+            const void *lt = p < end ? std::memchr(p, '<', size_t(end - p)) : nullptr;
+            if (!lt)
+                return true;
+            p = static_cast<const char *>(lt);
+            const char *next = nullptr;
+            bool unfinished = false;
+            if (end - p < 9 && p + 1 < end && p[1] == '!') {
+                unfinished = true; // not yet known whether a comment, a section or a declaration
+            } else if (p + 1 >= end) {
+                unfinished = true;
+            } else if (p[1] == '!' && std::memcmp(p, "<!--", 4) == 0) {
+                next = through(p + 4, end, "-->", 3);
+            } else if (p[1] == '!' && std::memcmp(p, "<![CDATA[", 9) == 0) {
+                next = through(p + 9, end, "]]>", 3);
+            } else if (p[1] == '?') {
+                next = through(p + 2, end, "?>", 2);
+            } else {
+                next = tag(p, end);
+                if (next == end + 1)
+                    return false;
+            }
+            if (!next || unfinished) {
+                if (end - p > kMaxPending)
+                    return false;
+                m_carry = QByteArray(p, end - p);
+                return true;
+            }
+            p = next;
+        }
+    }
+
+    // The end of the tag at p (past its ">"): null when it does not end by end, end + 1 when
+    // the part cannot be counted.
+    const char *tag(const char *p, const char *end)
+    {
+        const void *found = std::memchr(p, '>', size_t(end - p));
+        if (!found)
+            return nullptr;
+        const char *gt = static_cast<const char *>(found);
+        if (std::memchr(p, '"', size_t(gt - p)) || std::memchr(p, '\'', size_t(gt - p))) {
+            // a quoted value may hold ">"
+            char quote = 0;
+            const char *c = p + 1;
+            for (; c < end; ++c) {
+                if (quote) {
+                    if (*c == quote)
+                        quote = 0;
+                } else if (*c == '"' || *c == '\'') {
+                    quote = *c;
+                } else if (*c == '>') {
+                    break;
+                }
+            }
+            if (c >= end)
+                return nullptr;
+            gt = c;
+        }
+        const bool closing = p[1] == '/';
+        if (p[1] == '!')
+            return gt + 1;
+        const char *name = p + (closing ? 2 : 1);
+        const char *nameEnd = name;
+        while (nameEnd < gt && !nameEnds(*nameEnd))
+            ++nameEnd;
+        if (localIs(name, nameEnd, "sheetData")) {
+            m_inData = !closing && gt[-1] != '/';
+            return gt + 1;
+        }
+        if (closing || !m_inData || !localIs(name, nameEnd, "row"))
+            return gt + 1;
+        qint64 number = rowNumber(nameEnd, gt);
+        if (number <= m_rows)
+            number = m_rows + 1;
+        if (number > kMaxRows)
+            return end + 1;
+        m_rows = number;
+        return gt + 1;
+    }
+
+    // The value of the r attribute among a tag's attributes, as the reader takes it; 0 without
+    // one.
+    static qint64 rowNumber(const char *p, const char *end)
+    {
+        while (p < end) {
+            while (p < end && (blank(*p) || *p == '/'))
+                ++p;
+            const char *name = p;
+            while (p < end && !nameEnds(*p))
+                ++p;
+            const char *nameEnd = p;
+            while (p < end && blank(*p))
+                ++p;
+            if (p >= end || *p != '=')
+                return 0;
+            ++p;
+            while (p < end && blank(*p))
+                ++p;
+            if (p >= end || (*p != '"' && *p != '\''))
+                return 0;
+            const char quote = *p++;
+            const char *value = p;
+            while (p < end && *p != quote)
+                ++p;
+            if (localIs(name, nameEnd, "r"))
+                return std::strtoll(QByteArray(value, p - value).constData(), nullptr, 10);
+            ++p;
+        }
+        return 0;
+    }
+
+    QByteArray m_carry; // a construct the piece before left unfinished
+    qint64 m_rows = 0;
+    bool m_inData = false;
+};
+
 // The text of an <si> or <is> element, fed what lies inside it: one <t>, or rich-text runs
 // <r><t>, phonetic runs <rPh> excepted. Null when it holds no <t>.
 class RunText
@@ -706,6 +901,35 @@ public:
 
     QStringList sheetNames() const override { return m_names; }
 
+    qint64 quickRowCount(int index) override
+    {
+        if (index < 0 || index >= m_parts.size())
+            return -1;
+        zip_stat_t st;
+        zip_stat_init(&st);
+        zip_file_t *file = zip_stat(m_zip, m_parts[index].constData(), 0, &st) == 0
+            ? zip_fopen_index(m_zip, st.index, 0)
+            : nullptr;
+        if (!file)
+            return -1;
+        // the bound of the parse
+        const qint64 deflated = (st.valid & ZIP_STAT_COMP_SIZE)
+            ? std::min<qint64>(qint64(st.comp_size), m_fileSize)
+            : m_fileSize;
+        const qint64 bound = kMaxWholePart + kMaxInflation * deflated;
+        RowTagCounter counter;
+        QByteArray piece(256 * 1024, Qt::Uninitialized);
+        qint64 inflated = 0;
+        zip_int64_t got = 0;
+        bool counted = true;
+        while (counted && (got = zip_fread(file, piece.data(), zip_uint64_t(piece.size()))) > 0) {
+            inflated += got;
+            counted = inflated <= bound && counter.feed(piece.constData(), qsizetype(got));
+        }
+        zip_fclose(file);
+        return counted && got == 0 ? counter.rows() : -1;
+    }
+
 protected:
     bool startSheet(int index, QString *error) override
     {
@@ -736,6 +960,8 @@ protected:
             cells = std::move(m_ahead);
             m_ahead.clear();
             m_haveAhead = false;
+            for (qsizetype c = 0; c < m_aheadKinds.size(); ++c)
+                setCellKind(int(c), m_aheadKinds[c]);
         }
         return Fetch::Row;
     }
@@ -798,6 +1024,8 @@ private:
             m_inline.startElement(name);
         } else if (m_inCell && is(name, "v")) {
             m_inValue = true;
+        } else if (m_inCell && is(name, "f")) {
+            m_formula = true;
         } else if (m_inCell && is(name, "is")) {
             m_inInline = true;
             m_inline.clear();
@@ -820,6 +1048,7 @@ private:
                 return part->fail(QStringLiteral("单元格超出第 %1 列").arg(kMaxColumns));
             m_value.clear();
             m_inline.clear();
+            m_formula = false;
             m_inCell = true;
         } else if (m_inData && is(name, "row")) {
             // a row without a number, or out of order, follows the one before
@@ -830,6 +1059,7 @@ private:
             if (m_aheadNumber > kMaxRows)
                 return part->fail(QStringLiteral("行超出第 %1 行").arg(kMaxRows));
             m_ahead.clear();
+            m_aheadKinds.clear();
             m_aheadWidth = 0;
             m_inRow = true;
         } else if (is(name, "sheetData")) {
@@ -853,6 +1083,12 @@ private:
                 while (m_ahead.size() <= m_col)
                     m_ahead.append(QString());
                 m_ahead[m_col] = cellText(m_type, m_value, m_inline.text(), m_style);
+                const CellKind kind = cellKindOf(m_type, m_value, m_style);
+                if (kind != CellKind::Plain) {
+                    if (m_aheadKinds.size() <= m_col)
+                        m_aheadKinds.resize(m_col + 1, CellKind::Plain);
+                    m_aheadKinds[m_col] = kind;
+                }
             }
         } else if (m_inRow && is(name, "row")) {
             m_inRow = false;
@@ -881,11 +1117,30 @@ private:
         }
     }
 
+    bool dateStyle(int style) const { return style >= 0 && style < m_dateStyle.size() && m_dateStyle[style]; }
+
+    // what the cell just read holds besides the text cellText gives it
+    CellKind cellKindOf(QByteArrayView type, const QByteArray &value, int style) const
+    {
+        if (is(type, "e"))
+            return CellKind::Error;
+        if (m_formula && value.isEmpty() && !is(type, "inlineStr"))
+            return CellKind::NoResult;
+        if (is(type, "d"))
+            return value.isEmpty() ? CellKind::Plain : CellKind::Date;
+        if ((type.isEmpty() || is(type, "n")) && !value.isEmpty() && dateStyle(style)) {
+            bool number = false;
+            QString::fromLatin1(value).toDouble(&number);
+            return number ? CellKind::Date : CellKind::Plain;
+        }
+        return CellKind::Plain;
+    }
+
     QString cellText(QByteArrayView type, const QByteArray &value, const QString &inlineText, int style) const
     {
         if (is(type, "inlineStr"))
             return inlineText;
-        const bool date = style >= 0 && style < m_dateStyle.size() && m_dateStyle[style];
+        const bool date = dateStyle(style);
         if (!date && (type.isEmpty() || is(type, "n")) && isShortestNumber(value))
             return QString::fromLatin1(value);
         const QString v = QString::fromUtf8(value);
@@ -918,6 +1173,7 @@ private:
     bool m_inCell = false;
     bool m_inValue = false;
     bool m_inInline = false;
+    bool m_formula = false; // the cell read has a formula
     qint64 m_aheadNumber = 0;
     int m_col = 0;
     QByteArray m_type;
@@ -928,6 +1184,7 @@ private:
     qint64 m_gap = 0;
     bool m_haveAhead = false;
     QStringList m_ahead;
+    QList<CellKind> m_aheadKinds;
     int m_aheadWidth = 0;
     qint64 m_slots = 0; // the cells of the rows read so far, each row to its last
     bool m_texts = true; // false while only counting

@@ -6,7 +6,8 @@
 // Numbers of spreadsheets and Access currency values come back in their shortest exact
 // form ("12", "3.5"), dates of both as "yyyy-MM-dd" (with " HH:mm:ss" when the value
 // has a time of day).
-// A cell without a value is a null QString.
+// A cell without a value is a null QString. What a cell of a spreadsheet holds besides its
+// text (a date, an error value, a formula without its result) comes beside it (cellKind).
 //
 // Access, dBase and text tables give their column names as row 0 and their
 // records from row 1 on, as a spreadsheet with a heading line does.
@@ -16,6 +17,8 @@
 // What a file may make the reader take is bounded whatever the file claims: a workbook
 // whose parts inflate, nest or repeat past what any real one does is refused, the part
 // named, as a damaged file is.
+
+#include "platform/tablereader/CellKind.h"
 
 #include <QList>
 #include <QString>
@@ -57,6 +60,11 @@ public:
     bool selectSheet(int index, QString *error);
 
     qint64 rowCount() const { return m_rowCount; }
+    // The rows selectSheet would count in a well-formed sheet, found far faster where the
+    // format lets a reader count them without reading their cells (the row elements of an
+    // .xlsx sheet), so that a sheet too long to take is told from the rest at once. -1 where
+    // the reader cannot count so, or the sheet passes the bounds of a read.
+    virtual qint64 quickRowCount(int index);
     // the cells of the widest row
     int columnCount() const { return m_columns; }
     // the column whose text in row 0 is name, else -1
@@ -70,6 +78,10 @@ public:
     // Why the row nextRow gave last cannot be taken as it stands (it holds bytes that are no
     // text of the file's encoding, shown as U+FFFD in its cells); empty when it can.
     const QString &rowProblem() const { return m_rowProblem; }
+    using CellKind = tablecells::CellKind;
+    // What cell col of the row nextRow gave last holds besides its text, where the file says
+    // so (.xlsx and .xls sheets); Plain for every other cell and file.
+    CellKind cellKind(int col) const;
     // the number of the row nextRow reads next
     qint64 nextRowNumber() const { return m_next; }
     // Back before row 0; false with the reason in *error.
@@ -95,6 +107,8 @@ protected:
     virtual Fetch skipRow(qsizetype *cellCount, QString *error);
     // for fetchRow: what is wrong with the row it gives (rowProblem)
     void setRowProblem(const QString &problem) { m_fetchProblem = problem; }
+    // for fetchRow: what a cell of the row it gives holds besides its text (cellKind)
+    void setCellKind(int col, CellKind kind);
 
 private:
     int m_sheet = -1;
@@ -107,4 +121,6 @@ private:
     QString m_error;
     QString m_rowProblem;
     QString m_fetchProblem;
+    QList<CellKind> m_rowKinds; // by column, up to the last cell that is not Plain
+    QList<CellKind> m_fetchKinds;
 };

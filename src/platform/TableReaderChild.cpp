@@ -64,6 +64,7 @@ protected:
     bool startSheet(int index, QString *error) override
     {
         m_rows.clear();
+        m_kinds.clear();
         m_widths.clear();
         m_ended = false;
         m_sheetError.clear();
@@ -92,6 +93,10 @@ protected:
         if (!m_rows.empty()) {
             cells = std::move(m_rows.front());
             m_rows.pop_front();
+            const QList<CellKind> kinds = std::move(m_kinds.front());
+            m_kinds.pop_front();
+            for (qsizetype c = 0; c < kinds.size(); ++c)
+                setCellKind(int(c), kinds[c]);
             return Fetch::Row;
         }
         if (!m_widths.empty()) {
@@ -111,6 +116,7 @@ protected:
         if (!m_rows.empty()) {
             *cellCount = m_rows.front().size();
             m_rows.pop_front();
+            m_kinds.pop_front();
             return Fetch::Row;
         }
         if (!m_widths.empty()) {
@@ -174,10 +180,12 @@ private:
     bool takeRow(const Message &answer)
     {
         if (answer.type == Type::Row) {
-            std::optional<QStringList> cells = readerwire::parseRow(answer.body);
+            QList<CellKind> kinds;
+            std::optional<QStringList> cells = readerwire::parseRow(answer.body, &kinds);
             if (!cells)
                 return false;
             m_rows.push_back(std::move(*cells));
+            m_kinds.push_back(std::move(kinds));
             return true;
         }
         const std::optional<quint32> width = readerwire::parseNumber(answer.body);
@@ -239,6 +247,7 @@ private:
     {
         m_broken = reason;
         m_rows.clear();
+        m_kinds.clear();
         m_widths.clear();
         m_process.kill();
         m_process.waitForFinished(tableReaderTimeoutMs());
@@ -261,6 +270,7 @@ private:
     readerwire::MessageReader m_in;
     QStringList m_names;
     std::deque<QStringList> m_rows; // rows the program sent ahead
+    std::deque<QList<CellKind>> m_kinds; // the kinds of their cells, as parseRow gives them
     std::deque<qsizetype> m_widths;
     bool m_ended = false; // the program said the sheet has no more rows
     QString m_sheetError; // the program said the sheet cannot be read on, and why

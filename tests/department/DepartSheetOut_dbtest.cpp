@@ -5,6 +5,7 @@
 #include "catalog/CatalogueWindow.h"
 
 #include "department/DepartImportData.h"
+#include "department/DepartSheetData.h"
 #include "department/frmCataDepartIn.h"
 #include "department/frmCataDepartOut.h"
 #include "platform/TableReader.h"
@@ -19,6 +20,8 @@
 #include <QTimer>
 
 #include <zip.h>
+
+#include <sys/stat.h>
 
 using namespace catalogtest;
 using platform::MessageBoxAnswerer;
@@ -184,6 +187,12 @@ public:
 
 const QString kCaptions = QStringLiteral("征订号|刊名|ISSN|出版频率|年价|往年份数|今年份数");
 
+// What the owner, the group and others may do with a file, and the owner's reading and writing.
+constexpr QFile::Permissions kAnyoneBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+    | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+    | QFile::ExeOther;
+constexpr QFile::Permissions kOwnerBits = QFile::ReadOwner | QFile::WriteOwner;
+
 TEST_F(DeptSheetOut, OpensWithBothBatchesChosenAndNoPlace)
 {
     open();
@@ -247,6 +256,9 @@ TEST_F(DeptSheetOut, CatalogueSheetsForThreePlacesReadBackSortedByCopies)
     EXPECT_EQ(readBack(sheetPath("东区阅览室", "L1")), none);
     EXPECT_EQ(readBack(sheetPath("东-区-阅览室", "L4")), none);
     EXPECT_EQ(w->flxAsord->rows(), 5) << "the grid keeps the last sheet";
+    for (const QString &file : filesWritten())
+        EXPECT_EQ(QFileInfo(data.filePath(file)).permissions() & kAnyoneBits, kOwnerBits)
+            << file.toStdString() << " is for its owner's eyes only";
 }
 
 // The sheets written for three places come back filled: the import window stores each under
@@ -267,13 +279,16 @@ TEST_F(DeptSheetOut, ExportedSheetsComeBackThroughTheImport)
         QString error;
         auto reader = TableReader::open(path, &error);
         ASSERT_TRUE(reader) << error.toStdString();
-        QList<QStringList> rows;
-        ASSERT_TRUE(blnReadDeptSheet(*reader, 0, rows, &error)) << error.toStdString();
+        QList<DeptSheetRow> rows;
+        ASSERT_EQ(readDeptSheet(*reader, 0, rows, &error), DeptSheetRead::Read) << error.toStdString();
         reader.reset();
         ASSERT_EQ(rows.size(), 4);
-        for (int i = 0; i < rows.size(); ++i)
-            rows[i][kDeptNewQty] = i % 2 ? QStringLiteral("0") : QString::number(p + 1);
-        ASSERT_EQ(strWriteDeptSheet(path, rows), QString());
+        QList<QStringList> filled;
+        for (int i = 0; i < rows.size(); ++i) {
+            filled << rows[i].cells;
+            filled.last()[kDeptNewQty] = i % 2 ? QStringLiteral("0") : QString::number(p + 1);
+        }
+        ASSERT_EQ(strWriteDeptSheet(path, filled), QString());
     }
     frmCataDepartIn in;
     in.show();
@@ -292,7 +307,9 @@ TEST_F(DeptSheetOut, ExportedSheetsComeBackThroughTheImport)
         clickWidget(in.cmdBrowse);
         ASSERT_EQ(in.spdPreview->maxRows(), 4) << boxes.texts().join(u' ').toStdString();
         clickWidget(in.cmdImport);
-        EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral("转入完成！") });
+        EXPECT_EQ(boxes.texts(),
+            QStringList {
+                QStringLiteral("转入完成！转入 2 行，跳过 2 行（今年份数小于 1 的 2 行，有错的 0 行）。") });
     }
     DbResult r;
     ASSERT_EQ(
@@ -474,6 +491,67 @@ TEST(DeptSheetFileName, NamesFromTheDatabaseStayOneFileName)
         EXPECT_FALSE(name.contains(u'/'));
         EXPECT_EQ(name.section(u'_', -1).section(u'.', 0, 0), QStringLiteral("L1"));
     }
+}
+
+// A publisher's and a place's names at their columns' full width would make a file name past
+// the 255 bytes a folder allows: the names are cut, never inside a character, the shorter
+// keeping all of its own, so that the whole name and the part file it is written through fit,
+// the place code stays after the last "_" and the sheet is written and read back.
+TEST(DeptSheetFileName, NamesAtTheirColumnsWidthAreCutToFitAFileName)
+{
+    const QString wide = QStringLiteral("𠀀"); // four bytes in a file name
+    const struct
+    {
+        const char *what;
+        QString publ, place, publKept, placeKept;
+    } cases[] = {
+        { "both at full width", QStringLiteral("发").repeated(100), QStringLiteral("室").repeated(60),
+            QStringLiteral("发").repeated(38), QStringLiteral("室").repeated(38) },
+        { "a short place keeps its name", QStringLiteral("发").repeated(100), QStringLiteral("东区阅览室"),
+            QStringLiteral("发").repeated(71), QStringLiteral("东区阅览室") },
+        { "a short publisher keeps its name", QStringLiteral("a").repeated(100),
+            QStringLiteral("室").repeated(60), QStringLiteral("a").repeated(100),
+            QStringLiteral("室").repeated(42) },
+        { "characters of four bytes", wide.repeated(100), QStringLiteral("室").repeated(60),
+            wide.repeated(28), QStringLiteral("室").repeated(38) },
+        { "names that fit stay whole", QStringLiteral("邮局发行"), QStringLiteral("室").repeated(60),
+            QStringLiteral("邮局发行"), QStringLiteral("室").repeated(60) },
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name
+            = strDeptSheetFileName(c.publ, QStringLiteral("202501"), c.place, QStringLiteral("L1"));
+        EXPECT_EQ(name, c.publKept + QStringLiteral("_202501_") + c.placeKept + QStringLiteral("_L1.xlsx"));
+        EXPECT_LE(QFile::encodeName(name).size(), 255 - 11);
+        EXPECT_EQ(strDeptPlaceCode(dir.filePath(name)), QStringLiteral("L1"));
+        const QString path = dir.filePath(name);
+        ASSERT_EQ(
+            strWriteDeptSheet(path, { { "001", "刊", "1000-0001", "月刊", "12", "3", "" } }), QString());
+        QString error;
+        auto reader = TableReader::open(path, &error);
+        ASSERT_TRUE(reader) << error.toStdString();
+        QList<DeptSheetRow> rows;
+        ASSERT_EQ(readDeptSheet(*reader, 0, rows, &error), DeptSheetRead::Read) << error.toStdString();
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows[0].cells.value(0), QStringLiteral("001"));
+    }
+}
+
+// A sheet holds a department's orders: readable by its owner only, whatever the umask, also
+// where it replaces a sheet that others could read.
+TEST(DeptSheetFile, IsReadableByItsOwnerOnly)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("邮局发行_202501_东区阅览室_L1.xlsx"));
+    const mode_t before = ::umask(0);
+    const QString fresh = strWriteDeptSheet(path, {});
+    ::umask(before);
+    ASSERT_EQ(fresh, QString());
+    EXPECT_EQ(QFileInfo(path).permissions() & kAnyoneBits, kOwnerBits);
+    ASSERT_TRUE(QFile::setPermissions(path, kOwnerBits | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_EQ(strWriteDeptSheet(path, { { "001", "刊", "1000-0001", "月刊", "12", "3", "" } }), QString());
+    EXPECT_EQ(QFileInfo(path).permissions() & kAnyoneBits, kOwnerBits);
 }
 
 } // namespace

@@ -335,24 +335,31 @@ TEST(TextHelpers, Val)
     {
         const char *text;
         double value;
+        bool number; // the text begins with one
     } cases[] = {
-        { "12", 12 },
-        { "099", 99 },
-        { "  7", 7 },
-        { "12abc", 12 },
-        { "-3.5x", -3.5 },
-        { "+4", 4 },
-        { ".5", 0.5 },
-        { "1e3", 1000 },
-        { "2E-2", 0.02 },
-        { "1e", 1 },
-        { "abc", 0 },
-        { "", 0 },
-        { "-", 0 },
-        { ".", 0 },
-        { "1.2.3", 1.2 },
-        { "三", 0 },
+        { "12", 12, true },
+        { "099", 99, true },
+        { "  7", 7, true },
+        { "12abc", 12, true },
+        { "-3.5x", -3.5, true },
+        { "+4", 4, true },
+        { ".5", 0.5, true },
+        { "1e3", 1000, true },
+        { "2E-2", 0.02, true },
+        { "1e", 1, true },
+        { "0", 0, true },
+        { "-0.0", 0, true },
+        { "abc", 0, false },
+        { "", 0, false },
+        { "-", 0, false },
+        { ".", 0, false },
+        { "1.2.3", 1.2, true },
+        { "三", 0, false },
+        { "#DIV/0!", 0, false },
+        { "x1", 0, false },
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_DOUBLE_EQ(LIB_Val(QString::fromUtf8(c.text)), c.value) << c.text;
+        EXPECT_EQ(LIB_StartsWithNumber(QString::fromUtf8(c.text)), c.number) << c.text;
+    }
 }

@@ -12,7 +12,9 @@
 // kind that the tests make and the hostile ones: parts that inflate a thousandfold,
 // directories that claim what is not there, nesting, rows and fields without end, headers
 // that count records the file does not hold, and the damaged files that crashed or hung
-// the libraries the reader program uses.
+// the libraries the reader program uses. A department order sheet is read as its import
+// window reads it, into the preview grid: the longest it takes, and a full sheet of a million
+// rows and some 35 MB, which it refuses within the same ten seconds and memory.
 
 #include "import/IsoFileReader.h"
 #include "marc/MarcRecord.h"
@@ -32,9 +34,11 @@
 #include <QtEndian>
 
 #include <shapefil.h>
+#include <xlsxwriter.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <iostream>
 #include <random>
@@ -117,6 +121,7 @@ struct BoundCase
     QStringList arguments;
     const char *error; // part of what the read reports; empty: it reads without one; null: not looked at
     qint64 rows = -1; // the rows the read gives, when it is known
+    qint64 largest = 10'000'000; // the file is smaller than this
 };
 
 void expectWithinBounds(const char *kind, const BoundCase &c, const QString &folder)
@@ -125,7 +130,7 @@ void expectWithinBounds(const char *kind, const BoundCase &c, const QString &fol
     const QString file = c.make(folder);
     const qint64 size = QFileInfo(file).size();
     ASSERT_GT(size, 0);
-    ASSERT_LT(size, 10'000'000);
+    ASSERT_LT(size, c.largest);
     const Figures f = probe(QStringList { QString::fromLatin1(kind), file } + c.arguments, size);
     ASSERT_GE(f.rows, 0);
     if (c.error && *c.error) {
@@ -446,6 +451,97 @@ TEST_F(ReaderBoundsTest, XlsAndAccessFiles)
             [&damaged, name](const QString &) { return damaged.filePath(QString::fromUtf8(name)); }, {},
             nullptr });
     check("table", cases);
+}
+
+// The rows of a department order sheet as the export writes them, every cell a text, with
+// this year's copies filled in; made one at a time as they are written.
+class DepartmentRows final : public tableexport::RowSource
+{
+public:
+    explicit DepartmentRows(qsizetype rows)
+        : m_rows(rows)
+    {
+    }
+    QStringList captions() const override
+    {
+        return { QStringLiteral("征订号"), QStringLiteral("刊名"), QStringLiteral("ISSN"),
+            QStringLiteral("出版频率"), QStringLiteral("年价"), QStringLiteral("往年份数"),
+            QStringLiteral("今年份数") };
+    }
+    qsizetype rowCount() const override { return m_rows; }
+    QStringList row(qsizetype i) const override
+    {
+        return { QStringLiteral("%1-%2").arg(i / 1000 + 1).arg(i % 1000 + 1),
+            QStringLiteral("期刊题名%1").arg(i),
+            QStringLiteral("1000-%1").arg(i % 10000, 4, 10, QLatin1Char('0')), QStringLiteral("月刊"),
+            QString::number(100 + i % 250) + QStringLiteral(".5"), QString::number(i % 7),
+            QString::number(1 + i % 3) };
+    }
+
+private:
+    qsizetype m_rows;
+};
+
+// A sheet of as many rows as a workbook holds, 1,048,575 below its captions, written as the
+// export writes a sheet (every cell a text, constant-memory mode) with the writer's own calls,
+// which take seconds where the export's rows take a minute in the unoptimised build.
+QString fullDepartmentSheet(const QString &folder)
+{
+    const QString file = folder + QStringLiteral("/full_L1.xlsx");
+    const QByteArray name = QFile::encodeName(file);
+    const QByteArray tmp = QFile::encodeName(folder);
+    lxw_workbook_options options {};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = const_cast<char *>(tmp.constData());
+    lxw_workbook *book = workbook_new_opt(name.constData(), &options);
+    EXPECT_NE(book, nullptr);
+    if (!book)
+        return file;
+    lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
+    const DepartmentRows rows(0);
+    const QStringList captions = rows.captions();
+    for (int c = 0; c < captions.size(); ++c)
+        worksheet_write_string(sheet, 0, lxw_col_t(c), captions[c].toUtf8().constData(), nullptr);
+    const QByteArray title = QStringLiteral("期刊题名").toUtf8();
+    const QByteArray monthly = QStringLiteral("月刊").toUtf8();
+    char cell[64];
+    for (lxw_row_t r = 1; r <= 1048575; ++r) {
+        const unsigned i = r - 1;
+        std::snprintf(cell, sizeof cell, "%u-%u", i / 1000 + 1, i % 1000 + 1);
+        worksheet_write_string(sheet, r, 0, cell, nullptr);
+        std::snprintf(cell, sizeof cell, "%s%u", title.constData(), i);
+        worksheet_write_string(sheet, r, 1, cell, nullptr);
+        std::snprintf(cell, sizeof cell, "1000-%04u", i % 10000);
+        worksheet_write_string(sheet, r, 2, cell, nullptr);
+        worksheet_write_string(sheet, r, 3, monthly.constData(), nullptr);
+        std::snprintf(cell, sizeof cell, "%u.5", 100 + i % 250);
+        worksheet_write_string(sheet, r, 4, cell, nullptr);
+        std::snprintf(cell, sizeof cell, "%u", i % 7);
+        worksheet_write_string(sheet, r, 5, cell, nullptr);
+        std::snprintf(cell, sizeof cell, "%u", 1 + i % 3);
+        worksheet_write_string(sheet, r, 6, cell, nullptr);
+    }
+    EXPECT_EQ(workbook_close(book), LXW_NO_ERROR);
+    return file;
+}
+
+TEST_F(ReaderBoundsTest, DepartmentSheets)
+{
+    check("department",
+        {
+            // as many rows as an .xls sheet holds below its captions, as the export writes them
+            { "the longest sheet taken",
+                [](const QString &folder) {
+                    const QString file = folder + QStringLiteral("/longest_L1.xlsx");
+                    EXPECT_EQ(tableexport::writeXlsx(
+                                  file, {}, DepartmentRows(65535), tableexport::XlsxCellKinds::Text),
+                        QString());
+                    return file;
+                },
+                {}, "", 65535 },
+            { "a full sheet", fullDepartmentSheet, {},
+                "工作表有 1048575 行数据，超过了院系征订表最多 65535 行的限度", 0, 40'000'000 },
+        });
 }
 
 TEST_F(ReaderBoundsTest, ThePeakProbeSeesMemoryTaken)

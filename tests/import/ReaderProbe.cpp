@@ -5,6 +5,8 @@
 //   reader_probe delimited FILE COLUMNS   comma-delimited GBK text
 //   reader_probe fixed FILE WIDTH...      fixed-width GBK text
 //   reader_probe iso FILE gbk|utf8|utf16  an ISO 2709 file, record by record
+//   reader_probe department FILE          a department order sheet as its import window reads
+//                                         it into the preview grid, or refuses it
 // Prints one line: build=K rows=N ms=T cpu_ms=C rise_kib=R child_cpu_ms=D child_peak_kib=P
 // error=TEXT, where K says how this program was compiled (optimised, unoptimised, sanitized),
 // T is the time the read took, C the processor time this process took for it (user and
@@ -15,12 +17,18 @@
 // beyond what it has mapped before the read: a reader that reserves what a file claims,
 // resident or not, then fails.
 
+#include "department/DepartImportData.h"
+#include "department/frmCataDepartIn.h"
 #include "import/IsoFileReader.h"
+#include "platform/SpdGrid.h"
 #include "platform/TableReader.h"
 #include "support/PeakResident.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+
+#include <memory>
 
 #include <sys/resource.h>
 
@@ -126,6 +134,27 @@ Read readText(const QString &path, const TextTableSpec &spec)
     return read;
 }
 
+// The sheet's rows into a preview grid as the import window fills it; the refusal of a
+// sheet past the row limit is the read's error.
+Read readDepartmentSheet(const QString &path)
+{
+    Read read;
+    auto reader = TableReader::open(path, &read.error);
+    if (!reader)
+        return read;
+    SpdGrid preview;
+    preview.setMaxCols(kDeptSheetColumns);
+    QList<std::array<tablecells::CellKind, kDeptSheetColumns>> kinds;
+    if (subReadDeptPreview(*reader, 0, preview, kinds, &read.error) != DeptSheetRead::Read)
+        return read;
+    reader.reset();
+    read.rows = preview.maxRows();
+    for (int r = 1; r <= preview.maxRows(); ++r)
+        for (int c = 1; c <= kDeptSheetColumns; ++c)
+            read.characters += preview.text(c, r).size();
+    return read;
+}
+
 Read readIso(const QString &path, IsoFileEncoding encoding)
 {
     Read read;
@@ -146,7 +175,7 @@ Read readIso(const QString &path, IsoFileEncoding encoding)
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s table|delimited|fixed|iso FILE [...]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s table|delimited|fixed|iso|department FILE [...]\n", argv[0]);
         return 2;
     }
     const QByteArray kind = argv[1];
@@ -157,6 +186,12 @@ int main(int argc, char **argv)
     // .xls and Access files are read by the reader program of this build
     if (qEnvironmentVariableIsEmpty("SERIALS_TABLE_READER"))
         qputenv("SERIALS_TABLE_READER", SERIALS_TABLE_READER_BUILT);
+    // the preview grid is a widget
+    std::unique_ptr<QApplication> app;
+    if (kind == "department") {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QApplication>(argc, argv);
+    }
     limitAddressSpace();
     limitProcessorTime();
     const qint64 cpuBefore = processorMs(usageOf(RUSAGE_SELF));
@@ -178,6 +213,8 @@ int main(int argc, char **argv)
                     spec.widths.append(rest[c].toInt());
             }
             read = readText(path, spec);
+        } else if (kind == "department") {
+            read = readDepartmentSheet(path);
         } else if (kind == "iso") {
             const QString encoding = rest.value(0);
             read = readIso(path,

@@ -39,6 +39,27 @@ TEST(ReaderWire, ARowKeepsNullEmptyAndTextCellsAndItsWidth)
     EXPECT_EQ(parseNumber(numberBody(4096)), 4096u);
 }
 
+// A date, an error value and a formula without its result keep their kinds; a trailing
+// cell of such a kind is sent though it has no text.
+TEST(ReaderWire, ARowCarriesTheKindsOfItsCells)
+{
+    using tablecells::CellKind;
+    const QStringList cells { QStringLiteral("1900-01-02"), QStringLiteral("三"), QStringLiteral("#DIV/0!"),
+        QString(), QString() };
+    const QList<CellKind> kinds { CellKind::Date, CellKind::Plain, CellKind::Error, CellKind::Plain,
+        CellKind::NoResult };
+    QList<CellKind> back;
+    const std::optional<QStringList> row = parseRow(rowBody(cells, kinds), &back);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->size(), 5);
+    EXPECT_EQ(row->mid(0, 3), cells.mid(0, 3));
+    EXPECT_TRUE((*row)[3].isNull());
+    EXPECT_EQ(back, kinds);
+    // plain cells only: no kinds at all
+    ASSERT_TRUE(parseRow(rowBody({ QStringLiteral("a"), QString() }), &back));
+    EXPECT_TRUE(back.isEmpty());
+}
+
 TEST(ReaderWire, BodiesThatDoNotParseExactlyAreGarbage)
 {
     const QByteArray row = rowBody({ QStringLiteral("abc"), QStringLiteral("d") });
@@ -52,6 +73,8 @@ TEST(ReaderWire, BodiesThatDoNotParseExactlyAreGarbage)
         { "more cells given than the row is wide", le32(1) + le32(2) + le32(0) + le32(0) },
         { "wider than any sheet", le32(kMaxCells + 1) + le32(0) },
         { "a cell longer than the body", le32(1) + le32(1) + le32(1000) + "abc" },
+        { "a cell of a kind there is not",
+            le32(1) + le32(1) + le32(3 | (quint32(tablecells::kLastCellKind + 1) << 24)) + "abc" },
         { "no width", QByteArray("\x01\x00", 2) },
         { "empty", QByteArray() },
     };

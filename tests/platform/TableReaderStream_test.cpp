@@ -143,6 +143,129 @@ TEST_F(TableStreamTest, CellStylesShowDatesByTheirNumberFormats)
         (QStringList { "45000.5", "45000.5", "2023-03-15", "2023-03-15 12:00:00", "45000", "45000" }));
 }
 
+// Beside its text a cell says when it holds a date, an error value or a formula whose
+// result the file does not hold; the kinds belong to the row they stand in, also after a
+// row missing from the file.
+TEST_F(TableStreamTest, CellsSayWhatTheyHoldBesidesTheirText)
+{
+    using Kind = TableReader::CellKind;
+    const QByteArray styles = R"(<?xml version="1.0" encoding="UTF-8"?>
+<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<cellXfs count="2"><xf numFmtId="0"/><xf numFmtId="14"/></cellXfs></styleSheet>)";
+    const QByteArray rows = R"(<row r="1"><c r="A1"><v>3</v></c><c r="B1" s="1"><v>3</v></c>)"
+                            R"(<c r="C1" s="1"><v>45000</v></c><c r="D1" t="e"><f>1/0</f><v>#DIV/0!</v></c>)"
+                            R"(<c r="E1"><f>A1*2</f></c><c r="F1"><f>A1*2</f><v>6</v></c>)"
+                            R"(<c r="G1" t="str"><f>"x"</f><v></v></c><c r="H1" t="d"><v>2023-03-15</v></c>)"
+                            R"(<c r="I1" s="1" t="inlineStr"><is><t>三</t></is></c><c r="J1" s="1"/></row>)"
+                            R"(<row r="3"><c r="A3" s="1"><v>1</v></c><c r="B3"><v>1</v></c></row>)";
+    std::map<QByteArray, QByteArray> parts = bookParts(rows);
+    parts["xl/styles.xml"] = styles;
+    QString error;
+    auto reader = TableReader::open(writePackage(path("kinds.xlsx"), parts), &error);
+    ASSERT_TRUE(reader) << error.toStdString();
+    ASSERT_TRUE(reader->selectSheet(0, &error)) << error.toStdString();
+    const struct
+    {
+        QStringList cells;
+        QList<Kind> kinds; // by column, the rest Plain
+    } want[] = {
+        { { "3", "1900-01-02", "2023-03-15", "#DIV/0!", "~", "6", "", "2023-03-15", "三", "~" },
+            { Kind::Plain, Kind::Date, Kind::Date, Kind::Error, Kind::NoResult, Kind::Plain, Kind::NoResult,
+                Kind::Date } },
+        { {}, {} },
+        { { "1899-12-31", "1" }, { Kind::Date } },
+    };
+    QStringList cells;
+    for (const auto &row : want) {
+        ASSERT_TRUE(reader->nextRow(cells)) << reader->error().toStdString();
+        for (QString &cell : cells)
+            if (cell.isNull())
+                cell = QStringLiteral("~");
+        EXPECT_EQ(cells, row.cells);
+        for (int c = 0; c < 11; ++c)
+            EXPECT_EQ(reader->cellKind(c), row.kinds.value(c, Kind::Plain))
+                << "column " << c << " of " << cells.join(u'|').toStdString();
+    }
+    EXPECT_FALSE(reader->nextRow(cells));
+    EXPECT_EQ(reader->cellKind(1), Kind::Plain) << "past the end no row has kinds";
+}
+
+// The quick count of a sheet's rows is the count of its parse, whatever the file does with
+// its row elements: numbers that skip or go back, prefixes, empty rows, quotes that hold
+// ">", "<row" inside a comment or a CDATA section, rows outside the sheet's data, tags split
+// between the pieces the part inflates in. A part past the bounds of a read is not counted.
+TEST_F(TableStreamTest, RowsAreCountedQuicklyAsTheParseCountsThem)
+{
+    const QByteArray wide = R"(<row r="%1">)"
+        + QByteArray(R"(<c t="inlineStr"><is><t>期刊题名</t></is></c>)").repeated(40) + "</row>";
+    QByteArray many;
+    for (int r = 1; r <= 3000; ++r)
+        many += QByteArray(wide).replace("%1", QByteArray::number(r * 2))
+            + (r % 7 ? QByteArray() : QByteArray("<!-- <row r=\"900000\"> -->"));
+    const struct
+    {
+        const char *what;
+        QByteArray sheet; // the part's text
+        qint64 rows;
+    } cases[] = {
+        { "numbered rows", sheetXml(R"(<row r="1"><c><v>1</v></c></row><row r="2"/><row r="3"></row>)"), 3 },
+        { "rows without numbers", sheetXml("<row/><row><c><v>1</v></c></row>"), 2 },
+        { "rows missing between", sheetXml(R"(<row r="1"/><row r="5"/>)"), 5 },
+        { "a number behind the row before", sheetXml(R"(<row r="3"/><row r="2"/><row r="0"/>)"), 5 },
+        { "prefixed elements and attributes",
+            R"(<x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:sheetData>)"
+            R"(<x:row x:r="4"/><x:row/></x:sheetData></x:worksheet>)",
+            5 },
+        { "single quotes and a quoted >",
+            sheetXml(R"(<row spans='1:2>3' r='7' /><row x="a>b" r="9">)"
+                     R"(<c><v>1</v></c></row>)"),
+            9 },
+        { "<row inside a comment, a CDATA section and a processing instruction",
+            sheetXml(
+                R"(<row r="2"/><!-- <row r="50"> --><row><c t="inlineStr"><is><t><![CDATA[<row r="60">]]>)"
+                R"(</t></is></c></row><?x <row r="70"?>)"),
+            3 },
+        { "rows outside the sheet's data",
+            R"(<worksheet><row r="80"/><sheetData><row/></sheetData><extLst><row r="90"/></extLst></worksheet>)",
+            1 },
+        { "tags split between pieces", sheetXml(many), 6000 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        auto reader = TableReader::open(
+            writePackage(path("quick.xlsx"),
+                { { "xl/workbook.xml", kWorkbook }, { "xl/_rels/workbook.xml.rels", kWorkbookRels },
+                    { "xl/worksheets/sheet1.xml", c.sheet } }),
+            &error);
+        ASSERT_TRUE(reader) << error.toStdString();
+        EXPECT_EQ(reader->quickRowCount(0), c.rows);
+        ASSERT_TRUE(reader->selectSheet(0, &error)) << error.toStdString();
+        EXPECT_EQ(reader->rowCount(), c.rows) << "the parse's own count";
+        EXPECT_EQ(reader->quickRowCount(1), -1) << "no such sheet";
+    }
+    using namespace crafted;
+    const QByteArray head = "<worksheet xmlns=\"" + kMain + "\"><sheetData>";
+    const struct
+    {
+        const char *what;
+        ZipPart part;
+    } uncounted[] = {
+        { "a sheet inflating to a gibibyte",
+            inflatingPart(kSheetPart, head, " ", qint64(1) << 30, "</sheetData></worksheet>") },
+        { "a row past the last a sheet holds", part(kSheetPart, sheetXml(R"(<row r="1048577"/>)")) },
+        { "a tag that never ends", part(kSheetPart, head + "<row r=\"" + QByteArray(5 << 20, '1')) },
+    };
+    for (const auto &c : uncounted) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        auto reader
+            = TableReader::open(writeFile(path("uncounted.xlsx"), package(workbookWith(c.part))), &error);
+        ASSERT_TRUE(reader) << error.toStdString();
+        EXPECT_EQ(reader->quickRowCount(0), -1);
+    }
+}
+
 // A number comes in the shortest text that gives it back exactly, of fifteen digits at most.
 TEST_F(TableStreamTest, NumbersComeInTheirShortestExactForm)
 {

@@ -52,6 +52,26 @@ TEST(TableReaderXlsFile, SheetsRowsAndTypedCellsOfARealWorkbook)
     }
 }
 
+// The date and date-time cells of a workbook read through the reader program come marked
+// as dates; the number and text cells beside them do not.
+TEST(TableReaderXlsFile, DateCellsAreMarkedAsDates)
+{
+    QString error;
+    const std::unique_ptr<TableReader> book = TableReader::open(testDataPath("xls/catalogue.xls"), &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    ASSERT_TRUE(book->selectSheet(0, &error)) << error.toStdString();
+    QStringList cells;
+    ASSERT_TRUE(book->nextRow(cells));
+    for (int c = 0; c < 6; ++c)
+        EXPECT_EQ(book->cellKind(c), TableReader::CellKind::Plain) << "caption " << c;
+    for (int r = 1; r <= 3; ++r) {
+        ASSERT_TRUE(book->nextRow(cells)) << r;
+        for (int c = 0; c < 6; ++c)
+            EXPECT_EQ(book->cellKind(c), c == 4 ? TableReader::CellKind::Date : TableReader::CellKind::Plain)
+                << "row " << r << " col " << c << ": " << cells.value(c).toStdString();
+    }
+}
+
 // The ending chooses the reader: the same workbook named .XLS reads alike, and an .xls
 // file that holds an .xlsx package is refused rather than misread.
 TEST(TableReaderXlsFile, TheEndingChoosesTheFormat)

@@ -6,6 +6,11 @@ namespace readerwire {
 namespace {
 
     constexpr quint32 kNullCell = 0xFFFFFFFFu;
+    // A cell's length field: its text's bytes (fewer than a message holds) below, its kind in
+    // the top byte.
+    constexpr int kKindShift = 24;
+    constexpr quint32 kLengthMask = (1u << kKindShift) - 1;
+    static_assert(kMaxMessage <= qsizetype(kLengthMask) + 1);
 
     void putNumber(QByteArray &out, quint32 n)
     {
@@ -116,19 +121,25 @@ QByteArray namesBody(const QStringList &names)
     return out;
 }
 
-QByteArray rowBody(const QStringList &cells)
+QByteArray rowBody(const QStringList &cells, const QList<tablecells::CellKind> &kinds)
 {
+    const auto kindOf
+        = [&](qsizetype c) { return c < kinds.size() ? kinds[c] : tablecells::CellKind::Plain; };
     qsizetype given = cells.size();
-    while (given > 0 && cells[given - 1].isNull())
+    while (given > 0 && cells[given - 1].isNull() && kindOf(given - 1) == tablecells::CellKind::Plain)
         --given;
     QByteArray out;
     putNumber(out, quint32(cells.size()));
     putNumber(out, quint32(given));
     for (qsizetype c = 0; c < given; ++c) {
-        if (cells[c].isNull())
+        const tablecells::CellKind kind = kindOf(c);
+        if (cells[c].isNull() && kind == tablecells::CellKind::Plain) {
             putNumber(out, kNullCell);
-        else
-            putText(out, cells[c]);
+            continue;
+        }
+        const QByteArray utf8 = cells[c].toUtf8();
+        putNumber(out, quint32(utf8.size()) | (quint32(kind) << kKindShift));
+        out.append(utf8);
     }
     return out;
 }
@@ -163,7 +174,7 @@ std::optional<QStringList> parseNames(QByteArrayView body)
     return p.atEnd() ? std::optional(names) : std::nullopt;
 }
 
-std::optional<QStringList> parseRow(QByteArrayView body)
+std::optional<QStringList> parseRow(QByteArrayView body, QList<tablecells::CellKind> *kinds)
 {
     BodyParser p(body);
     const std::optional<quint32> width = p.number();
@@ -172,6 +183,7 @@ std::optional<QStringList> parseRow(QByteArrayView body)
         return std::nullopt;
     QStringList cells;
     cells.reserve(*width);
+    QList<tablecells::CellKind> found;
     for (quint32 c = 0; c < *given; ++c) {
         const std::optional<quint32> length = p.number();
         if (!length)
@@ -180,7 +192,14 @@ std::optional<QStringList> parseRow(QByteArrayView body)
             cells.append(QString());
             continue;
         }
-        std::optional<QString> text = p.bytes(*length);
+        const quint32 kind = *length >> kKindShift;
+        if (kind > tablecells::kLastCellKind)
+            return std::nullopt;
+        if (kind != 0) {
+            found.resize(c + 1, tablecells::CellKind::Plain);
+            found[c] = tablecells::CellKind(kind);
+        }
+        std::optional<QString> text = p.bytes(*length & kLengthMask);
         if (!text)
             return std::nullopt;
         cells.append(std::move(*text));
@@ -188,6 +207,8 @@ std::optional<QStringList> parseRow(QByteArrayView body)
     if (!p.atEnd())
         return std::nullopt;
     cells.resize(*width);
+    if (kinds)
+        *kinds = std::move(found);
     return cells;
 }
 

@@ -10,6 +10,8 @@
 //   SkipRows(n)        -> up to n RowWidth messages (the number of cells only), then the same
 // A message longer than kMaxMessage, or one whose body does not parse exactly, is garbage.
 
+#include "platform/tablereader/CellKind.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -67,14 +69,16 @@ private:
 QByteArray numberBody(quint32 n);
 QByteArray textBody(const QString &text);
 QByteArray namesBody(const QStringList &names);
-// A row of `width` cells; a null QString is an empty cell, and empty cells at the end
-// of the row are left out of the body.
-QByteArray rowBody(const QStringList &cells);
+// A row of `width` cells with the kinds of its cells (by column, those past the list
+// Plain); a null QString is an empty cell, and empty plain cells at the end of the row are
+// left out of the body. A cell of another kind than Plain goes as a text.
+QByteArray rowBody(const QStringList &cells, const QList<tablecells::CellKind> &kinds = {});
 
 std::optional<quint32> parseNumber(QByteArrayView body);
 std::optional<QString> parseText(QByteArrayView body);
 std::optional<QStringList> parseNames(QByteArrayView body);
-// the row's cells, padded with null cells to its width
-std::optional<QStringList> parseRow(QByteArrayView body);
+// the row's cells, padded with null cells to its width; with kinds, their kinds by column
+// up to the last that is not Plain
+std::optional<QStringList> parseRow(QByteArrayView body, QList<tablecells::CellKind> *kinds = nullptr);
 
 } // namespace readerwire

@@ -86,10 +86,17 @@ public:
             return Fetch::End;
         cells.clear();
         cells.reserve(m_cols);
+        m_kinds.clear();
         for (unsigned short c = 0; c < m_cols; ++c) {
             FreeXL_CellValue value;
-            cells.append(
-                freexl_get_cell_value(m_handle, m_row, c, &value) == FREEXL_OK ? cellText(value) : QString());
+            const bool read = freexl_get_cell_value(m_handle, m_row, c, &value) == FREEXL_OK;
+            cells.append(read ? cellText(value) : QString());
+            if (read
+                && (value.type == FREEXL_CELL_DATE || value.type == FREEXL_CELL_DATETIME
+                    || value.type == FREEXL_CELL_TIME)) {
+                m_kinds.resize(c + 1, tablecells::CellKind::Plain);
+                m_kinds[c] = tablecells::CellKind::Date;
+            }
         }
         ++m_row;
         return Fetch::Row;

@@ -123,7 +123,7 @@ void sendRows(Wire &wire, SheetSource &source, const QString &sheet, quint32 cou
             bytes += 9;
             continue;
         }
-        const QByteArray body = readerwire::rowBody(cells);
+        const QByteArray body = readerwire::rowBody(cells, source.rowKinds());
         if (cells.size() > readerwire::kMaxCells || body.size() >= readerwire::kMaxMessage)
             return wire.send(
                 Type::Failed, readerwire::textBody(QStringLiteral("表 %1 的一行过大，无法读取").arg(sheet)));
