@@ -157,6 +157,21 @@ OrdItem udtAddRecF(RecArray<OrdItem> &a, const OrdItem &item, const QString &key
     return addKeyed(a, item, key);
 }
 
+void subAddRecsF(RecArray<OrdItem> &a, const QVector<OrdItem> &items)
+{
+    // the free slots are taken in order, as one add after another takes them
+    int slot = 1;
+    for (const OrdItem &item : items) {
+        while (slot <= a.upperBound() && a[slot].InUse)
+            ++slot;
+        if (slot > a.upperBound())
+            a.grow();
+        a[slot] = item;
+        a[slot].InUse = true;
+        ++slot;
+    }
+}
+
 OrdItem udtSetRecF(RecArray<OrdItem> &a, const OrdItem &item, const QString &key)
 {
     const int slot = findKey(a, key);

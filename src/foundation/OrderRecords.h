@@ -148,6 +148,8 @@ int lngFindRecF(const RecArray<OrdItem> &a, const QString &key);
 OrdItem udtGetFirstRecF(const RecArray<OrdItem> &a);
 int lngLastUsedRecF(const RecArray<OrdItem> &a);
 OrdItem udtAddRecF(RecArray<OrdItem> &a, const OrdItem &item, const QString &key);
+// Adds each item under its own Key as udtAddRecF adds one, in one pass over the array.
+void subAddRecsF(RecArray<OrdItem> &a, const QVector<OrdItem> &items);
 OrdItem udtSetRecF(RecArray<OrdItem> &a, const OrdItem &item, const QString &key);
 void subDelRecF(RecArray<OrdItem> &a, const QString &key);
 void subClearRecF(RecArray<OrdItem> &a);

@@ -1,11 +1,15 @@
 #include "foundation/QKBaseData.h"
 
 #include "foundation/CodeTables.h"
+#include "foundation/DailyLog.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/LibEnv.h"
 #include "foundation/SysPara.h"
 #include "marc/MarcField.h"
+#include "marc/MarcIdxPara.h"
 #include "platform/IniFile.h"
+
+#include <QSet>
 
 QString g_strLibName;
 DbResult g_varPublFreq, g_varMoneyType, g_varPeriLevel, g_varPublisher;
@@ -28,6 +32,19 @@ QString lookUp(const DbResult &list, int from, int to, const QString &value)
 QString entryKey(int k)
 {
     return QStringLiteral("%1").arg(k, 3, 10, QLatin1Char('0'));
+}
+
+QString qkIndexPath()
+{
+    return LIB_GetEnv(14).toString() + QStringLiteral("QK/QKINDEX.INI");
+}
+
+// One empty key for each strategy in use and one more.
+void clearDupKeys()
+{
+    g_strDupKey = QStringList();
+    for (int i = 0; i <= g_intDupStrategyCnt; ++i)
+        g_strDupKey << QString();
 }
 
 // Reads keys 001.. of a fixed list; false when a value without a colon stops the file.
@@ -94,15 +111,40 @@ int LIB_ReadQKIndexFile(const QString &path)
     }
     g_udtDupStrategy = strategies;
     g_intDupStrategyCnt = k - 1;
-    g_strDupKey = QStringList();
-    for (int i = 0; i <= g_intDupStrategyCnt; ++i)
-        g_strDupKey << QString();
+    clearDupKeys();
     return 0;
 }
 
 int intReadQKIndexIni()
 {
-    return LIB_ReadQKIndexFile(LIB_GetEnv(14).toString() + QStringLiteral("QK/QKINDEX.INI"));
+    return LIB_ReadQKIndexFile(qkIndexPath());
+}
+
+int intDropUnknownDupStrategies()
+{
+    QSet<QString> groups;
+    for (const int kind : { 0, 1 })
+        for (const IdxGroup &g : g_udtIdxPara0[size_t(kind)])
+            if (!g.Code.isEmpty())
+                groups.insert(g.Code);
+    QVector<SearchPathItem> kept;
+    int dropped = 0;
+    for (int i = 0; i < g_intDupStrategyCnt && i < g_udtDupStrategy.size(); ++i) {
+        const SearchPathItem &s = g_udtDupStrategy[i];
+        if (groups.contains(s.Code)) {
+            kept << s;
+            continue;
+        }
+        ++dropped;
+        // the check would look for keys no record has and never find a duplicate
+        LIB_WriteLogFile(QString(),
+            QStringLiteral("%1 [查重策略] %2=%3:%4：“%4”不是书目索引组的代码，该查重策略不用")
+                .arg(qkIndexPath(), entryKey(i + 1), s.Caption, s.Code));
+    }
+    g_udtDupStrategy = kept;
+    g_intDupStrategyCnt = int(kept.size());
+    clearDupKeys();
+    return dropped;
 }
 
 int intLoadPublisher(const QString &selector)
@@ -145,6 +187,7 @@ int intInitQKBaseData()
             return -1;
     }
     intReadQKIndexIni();
+    (void)intDropUnknownDupStrategies();
     fillPriceTypes();
     return 0;
 }

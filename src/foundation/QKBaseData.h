@@ -34,6 +34,12 @@ bool LIB_SplitSearchPathEntry(const QString &value, SearchPathItem &item);
 int intReadQKIndexIni();
 // The same from a given file.
 int LIB_ReadQKIndexFile(const QString &path);
+// Keeps of the duplicate-check strategies read those whose code is an index group of the
+// bibliographic records (g_udtIdxPara0, CN and US MARC), in their order, and writes a line
+// into the daily log for each one left out, naming it; g_udtDupStrategy then holds exactly
+// the g_intDupStrategyCnt strategies in use and g_strDupKey one empty key more. The number
+// left out.
+int intDropUnknownDupStrategies();
 // "-1" reloads the publisher list; any other selector does nothing.
 int intLoadPublisher(const QString &selector);
 

@@ -9,8 +9,6 @@
 #include "platform/Database.h"
 
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
 
 #include <array>
 
@@ -19,37 +17,13 @@ namespace {
 const QString &chunkSelect(int kind, platform::Engine engine)
 {
     static const auto make = [](platform::Engine e) {
-        const QString in = e == platform::Engine::PostgreSQL
-            ? QStringLiteral("=ANY(CAST(? AS varchar[]))")
-            : QStringLiteral(" IN (SELECT value FROM json_each(?))");
+        const QString in = platform::textListCondition(e);
         return std::array<QString, 3> { marcstore::loadSelect(0, in), marcstore::loadSelect(1, in),
             marcstore::loadSelect(2, in) };
     };
     static const std::array<QString, 3> lite = make(platform::Engine::SQLite);
     static const std::array<QString, 3> pg = make(platform::Engine::PostgreSQL);
     return (engine == platform::Engine::PostgreSQL ? pg : lite)[size_t(kind)];
-}
-
-// The numbers as the one value the engine's query takes: every element quoted, so that no
-// number is read as anything but itself.
-QString listValue(const QStringList &texts, platform::Engine engine)
-{
-    if (engine != platform::Engine::PostgreSQL)
-        return QString::fromUtf8(
-            QJsonDocument(QJsonArray::fromStringList(texts)).toJson(QJsonDocument::Compact));
-    QString out(u'{');
-    for (const QString &t : texts) {
-        if (out.size() > 1)
-            out += u',';
-        out += u'"';
-        for (const QChar c : t) {
-            if (c == u'"' || c == u'\\')
-                out += u'\\';
-            out += c;
-        }
-        out += u'"';
-    }
-    return out + u'}';
 }
 
 } // namespace
@@ -85,7 +59,7 @@ std::vector<MarcRecord> GetMarcRecordsOf(int kind, const QStringList &recNos)
         if (asked.isEmpty())
             continue;
         asking.push_back(from);
-        valueSets.append(QVariantList { listValue(asked, engine) });
+        valueSets.append(QVariantList { platform::textListValue(asked, engine) });
     }
     static const platform::ResultSet kNoRows;
     // The records of the chunk from the rows of its query.

@@ -9,6 +9,7 @@
 #include "foundation/Messages.h"
 #include "foundation/OrderListText.h"
 #include "foundation/QKBaseData.h"
+#include "platform/Database.h"
 
 #include <QHash>
 
@@ -30,75 +31,110 @@ QString checkInText(const QString &code)
     return code;
 }
 
-// Row numbers (from 0) of a result grouped by the text of its column 0.
-QHash<QString, QVector<int>> rowsByFirstColumn(const DbResult &r)
+// The order lines of one catalogue whose subscription numbers are given, as a condition on
+// the columns of `alias` (none: bare) with the values it binds; the numbers go as one value,
+// so that the statement is the same for one number or a year's catalogue.
+struct LinesOf
+{
+    QString where;
+    QVariantList values;
+};
+
+LinesOf linesOf(
+    const QString &alias, const QString &publCode, const QString &yearBatch, const QStringList &asordNos)
+{
+    const platform::Engine engine = g_objOraDB ? g_objOraDB->engine() : platform::Engine::SQLite;
+    const QString a = alias.isEmpty() ? QString() : alias + u'.';
+    return { QStringLiteral("%1publ_code=? and %1peri_ord_year=? and %1asord_no%2")
+                 .arg(a, platform::textListCondition(engine)),
+        { publCode, yearBatch, platform::textListValue(asordNos, engine) } };
+}
+
+// Row numbers (from 0) of a result grouped by the texts of its columns 0 and 1: the rows of
+// one subscriber of one order line.
+QHash<QString, QVector<int>> rowsByLine(const DbResult &r)
 {
     QHash<QString, QVector<int>> rows;
     for (int i = 0; i < r.rowCount; ++i)
-        rows[r.text(0, i)].append(i);
+        rows[r.text(0, i) + u'\x1f' + r.text(1, i)].append(i);
     return rows;
 }
 
-// The subscribers of one order line with their fund lines and distribution places, by
-// location: three statements however many subscribers the line has. withKey gives each
-// line the "Key" property as well. 0, or -1 with the error pending and lines untouched.
-int intReadSubLines(const QString &publCode, const QString &yearBatch, const QString &asordNo, bool withKey,
-    RecArray<SubOrdLine> &lines)
+// The subscribers of a catalogue's order lines with their fund lines and distribution places,
+// by subscription number, those of a line in the order of their locations: three statements
+// however many lines and subscribers there are (one when none has a subscriber). withKey
+// gives each subscriber line the "Key" property as well. 0, or -1 with the error pending and
+// lines untouched.
+int intReadSubLinesOf(const QString &publCode, const QString &yearBatch, const QStringList &asordNos,
+    bool withKey, QHash<QString, RecArray<SubOrdLine>> &lines)
 {
-    const QString where = lineCondition(publCode, yearBatch, asordNo);
+    const LinesOf of = linesOf(QString(), publCode, yearBatch, asordNos);
     DbResult subs, funds, places;
-    g_strSQL = QStringLiteral("select location, chk_stat, sub_peri_qty, peri_region, remark from m_sub_ord_lst "
-                              "where %1 order by location")
-                   .arg(where);
-    if (LIB_DB_Select(g_strSQL, subs) != 0)
+    g_strSQL = QStringLiteral("select asord_no, location, chk_stat, sub_peri_qty, peri_region, remark "
+                              "from m_sub_ord_lst where %1 order by location")
+                   .arg(of.where);
+    if (LIB_DB_Select(g_strSQL, of.values, subs) != 0)
         return -1;
-    RecArray<SubOrdLine> read;
     if (subs.rowCount > 0) {
-        g_strSQL = QStringLiteral("select location, fund_src_code, sub_qty, sub_amt, remark from m_peri_sub_fund_out "
-                                  "where %1 order by location, fund_src_code")
-                       .arg(where);
-        if (LIB_DB_Select(g_strSQL, funds) != 0)
+        g_strSQL = QStringLiteral("select asord_no, location, fund_src_code, sub_qty, sub_amt, remark "
+                                  "from m_peri_sub_fund_out where %1 order by fund_src_code")
+                       .arg(of.where);
+        if (LIB_DB_Select(g_strSQL, of.values, funds) != 0)
             return -1;
-        g_strSQL = QStringLiteral("select location, dist_loca, dist_qty, label from m_peri_ord_dist_lst "
-                                  "where %1 order by location, dist_loca")
-                       .arg(where);
-        if (LIB_DB_Select(g_strSQL, places) != 0)
+        g_strSQL
+            = QStringLiteral("select asord_no, location, dist_loca, dist_qty, label from m_peri_ord_dist_lst "
+                             "where %1 order by dist_loca")
+                  .arg(of.where);
+        if (LIB_DB_Select(g_strSQL, of.values, places) != 0)
             return -1;
     }
-    const QHash<QString, QVector<int>> fundRows = rowsByFirstColumn(funds);
-    const QHash<QString, QVector<int>> placeRows = rowsByFirstColumn(places);
+    const QHash<QString, QVector<int>> fundRows = rowsByLine(funds);
+    const QHash<QString, QVector<int>> placeRows = rowsByLine(places);
+    QHash<QString, RecArray<SubOrdLine>> read;
     for (int r = 0; r < subs.rowCount; ++r) {
-        const QString location = subs.text(0, r);
-        SubOrdLine line;
-        udtAddValueItem(line.Props, strGetLocaName(location), location, QString(), QStringLiteral("Location"));
-        const QString chk = subs.text(1, r);
-        udtAddValueItem(line.Props, checkInText(chk), chk, QString(), QStringLiteral("ChkFlag"));
-        udtAddValueItem(line.Props, subs.text(2, r), subs.text(2, r), QString(), QStringLiteral("Count"));
-        udtAddValueItem(line.Props, subs.text(3, r), subs.text(3, r), QString(), QStringLiteral("Region"));
-        udtAddValueItem(line.Props, subs.text(4, r), subs.text(4, r), QString(), QStringLiteral("OrdRemark"));
+        const QString location = subs.text(1, r);
+        const QString line = subs.text(0, r) + u'\x1f' + location;
+        SubOrdLine sub;
+        udtAddValueItem(sub.Props, strGetLocaName(location), location, QString(), QStringLiteral("Location"));
+        const QString chk = subs.text(2, r);
+        udtAddValueItem(sub.Props, checkInText(chk), chk, QString(), QStringLiteral("ChkFlag"));
+        udtAddValueItem(sub.Props, subs.text(3, r), subs.text(3, r), QString(), QStringLiteral("Count"));
+        udtAddValueItem(sub.Props, subs.text(4, r), subs.text(4, r), QString(), QStringLiteral("Region"));
+        udtAddValueItem(sub.Props, subs.text(5, r), subs.text(5, r), QString(), QStringLiteral("OrdRemark"));
         if (withKey)
-            udtAddValueItem(line.Props, location, location, QString(), QStringLiteral("Key"));
-        for (int f : fundRows.value(location)) {
-            const QString code = funds.text(1, f);
-            udtAddRecC(line.FundLines, strGetFundSrcName(code), code, qint16(funds.value(2, f).toInt()),
-                funds.value(3, f).toDouble(), funds.text(4, f), code);
+            udtAddValueItem(sub.Props, location, location, QString(), QStringLiteral("Key"));
+        for (int f : fundRows.value(line)) {
+            const QString code = funds.text(2, f);
+            udtAddRecC(sub.FundLines, strGetFundSrcName(code), code, qint16(funds.value(3, f).toInt()),
+                funds.value(4, f).toDouble(), funds.text(5, f), code);
         }
-        for (int p : placeRows.value(location)) {
-            const QString code = places.text(1, p);
-            udtAddRecB2(line.DistLines, strGetLocaName(code), code, qint16(places.value(2, p).toInt()),
-                places.text(3, p), code);
+        for (int p : placeRows.value(line)) {
+            const QString code = places.text(2, p);
+            udtAddRecB2(sub.DistLines, strGetLocaName(code), code, qint16(places.value(3, p).toInt()),
+                places.text(4, p), code);
         }
-        udtAddRecB(read, line, location);
+        udtAddRecB(read[subs.text(0, r)], sub, location);
     }
     lines = read;
     return 0;
 }
 
-// The 28 properties of an order item from the first row of the item statement.
-RecArray<ValueItem> itemProps(const DbResult &r)
+// The same for one order line.
+int intReadSubLines(const QString &publCode, const QString &yearBatch, const QString &asordNo, bool withKey,
+    RecArray<SubOrdLine> &lines)
+{
+    QHash<QString, RecArray<SubOrdLine>> read;
+    if (intReadSubLinesOf(publCode, yearBatch, { asordNo }, withKey, read) != 0)
+        return -1;
+    lines = read.value(asordNo);
+    return 0;
+}
+
+// The 28 properties of an order item from a row of the item statement.
+RecArray<ValueItem> itemProps(const DbResult &r, int row)
 {
     RecArray<ValueItem> props;
-    auto v = [&r](int col) { return r.text(col - 1, 0); };
+    auto v = [&r, row](int col) { return r.text(col - 1, row); };
     auto add = [&props](const QString &key, const QString &value, const QString &text) {
         udtAddValueItem(props, text, value, QString(), key);
     };
@@ -170,13 +206,14 @@ void takeHeader(RecArray<ValueItem> &props, const DbResult &r)
     set("Remark", v(13), v(13));
 }
 
-} // namespace
-
-int frmOrdList::intLoadOrdItems(const QString &publCode, const QString &yearBatch, const QString &asordNo,
-    OrdItem &item, const QString &key)
+// The items of a catalogue's order lines whose numbers are given, each with its subscribers,
+// fund lines and places, by subscription number: four statements however many lines there
+// are. A number whose line (or the line's record) is not there has none. ItemState 0, or 3
+// for a line without subscribers. 0, or -1 with the error pending.
+int intReadOrdItemsOf(const QString &publCode, const QString &yearBatch, const QStringList &asordNos,
+    QHash<QString, OrdItem> &items)
 {
-    subInitRecE(item);
-    item.InUse = false;
+    const LinesOf of = linesOf(QStringLiteral("A"), publCode, yearBatch, asordNos);
     g_strSQL = QStringLiteral(
         "select A.new_ord_flag, A.publ_code, A.peri_ord_year, A.asord_no, A.peri_type, A.ord_flag, "
         "B.m_title, B.m_isbn, B.m_publisher, B.m_pub_year, B.country_code, B.lang_code, A.end_ord_flag, "
@@ -184,22 +221,82 @@ int frmOrdList::intLoadOrdItems(const QString &publCode, const QString &yearBatc
         "A.carrier_code, A.publ_freq, A.money_code, A.peri_price, A.peri_total_price, A.fore_price, "
         "A.fore_total_price, A.remark, "
         "A.publ_code || '|' || A.peri_ord_year || '|' || A.asord_no || '|' || B.marc_rec_no "
-        "from m_peri_ord_detl A join marc B on A.marc_rec_no=B.marc_rec_no "
-        "where A.publ_code=%1 and A.peri_ord_year=%2 and A.asord_no=%3 order by A.asord_no")
-                   .arg(LIB_SqlStr(publCode), LIB_SqlStr(yearBatch), LIB_SqlStr(asordNo));
+        "from m_peri_ord_detl A join marc B on A.marc_rec_no=B.marc_rec_no where %1")
+                   .arg(of.where);
     DbResult head;
-    if (LIB_DB_SelectEx(g_strSQL, head) < 0 || head.rowCount < 1) {
+    if (LIB_DB_Select(g_strSQL, of.values, head) != 0)
+        return -1;
+    QHash<QString, RecArray<SubOrdLine>> lines;
+    if (head.rowCount > 0 && intReadSubLinesOf(publCode, yearBatch, asordNos, true, lines) != 0)
+        return -1;
+    QHash<QString, OrdItem> read;
+    read.reserve(head.rowCount);
+    for (int r = 0; r < head.rowCount; ++r) {
+        const QString no = head.text(3, r);
+        OrdItem &item = read[no];
+        item.Props = itemProps(head, r);
+        item.SubLines = lines.value(no);
+        item.ItemState = lngCountRecB(item.SubLines) == 0 ? 3 : 0;
+        item.InUse = true;
+    }
+    items = read;
+    return 0;
+}
+
+} // namespace
+
+int frmOrdList::intLoadOrdItemsOf(const QStringList &keys, QVector<OrdItem> &items)
+{
+    items = QVector<OrdItem>(keys.size());
+    // the numbers of each catalogue, in the order the catalogues first come
+    QStringList catalogues;
+    QHash<QString, QStringList> numbers;
+    for (const QString &key : keys) {
+        const QStringList parts = key.split(u'|');
+        if (parts.size() != 4)
+            continue;
+        const QString catalogue = parts[0] + u'|' + parts[1];
+        if (!numbers.contains(catalogue))
+            catalogues << catalogue;
+        numbers[catalogue] << parts[2];
+    }
+    QHash<QString, QHash<QString, OrdItem>> read;
+    for (const QString &catalogue : std::as_const(catalogues)) {
+        const qsizetype bar = catalogue.indexOf(u'|');
+        if (intReadOrdItemsOf(
+                catalogue.left(bar), catalogue.mid(bar + 1), numbers.value(catalogue), read[catalogue])
+            != 0) {
+            LIB_ShowError();
+            return -1;
+        }
+    }
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const QStringList parts = keys[i].split(u'|');
+        if (parts.size() != 4)
+            continue;
+        OrdItem &item = items[i];
+        item = read.value(parts[0] + u'|' + parts[1]).value(parts[2]);
+        if (item.InUse)
+            item.Key = keys[i];
+    }
+    return 0;
+}
+
+int frmOrdList::intLoadOrdItems(const QString &publCode, const QString &yearBatch, const QString &asordNo,
+    OrdItem &item, const QString &key)
+{
+    subInitRecE(item);
+    item.InUse = false;
+    QHash<QString, OrdItem> read;
+    // a line that is not there leaves no error of its own: the general message says so
+    if (intReadOrdItemsOf(publCode, yearBatch, { asordNo }, read) != 0 || !read.contains(asordNo)) {
         LIB_ShowError();
         return -1;
     }
-    RecArray<SubOrdLine> lines;
-    if (intReadSubLines(publCode, yearBatch, asordNo, true, lines) != 0) {
-        LIB_ShowError();
-        return -1;
-    }
-    item.Props = itemProps(head);
-    item.SubLines = lines;
-    item.ItemState = lngCountRecB(lines) == 0 ? 3 : 0;
+    const OrdItem &stored = read[asordNo];
+    item.Props = stored.Props;
+    item.SubLines = stored.SubLines;
+    item.ItemState = stored.ItemState;
     item.Key = key;
     item.InUse = true;
     return 0;

@@ -7,6 +7,8 @@
 #include "ordering/frmOrdSubInfo.h"
 #include "platform/SpdGrid.h"
 
+#include <QHash>
+
 namespace {
 const QColor kBlack(0, 0, 0), kGrey(200, 200, 200), kRed(255, 0, 0), kLightRed(255, 200, 200);
 
@@ -151,6 +153,50 @@ OrdItem frmOrdList::udtGetRowItem(int row)
     return item;
 }
 
+QVector<OrdItem> frmOrdList::udtGetRowItems(const QVector<int> &rows)
+{
+    const SpdGrid *g = spdBookInfo;
+    QHash<QString, int> pending;
+    for (int i = m_udtOrdItems.upperBound(); i >= 1; --i)
+        if (m_udtOrdItems[i].InUse)
+            pending.insert(m_udtOrdItems[i].Key, i); // the first slot of a key wins, as a look-up finds it
+    QVector<OrdItem> items(rows.size());
+    QStringList stored;
+    QVector<qsizetype> storedAt;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const int row = rows[i];
+        if (row < 1 || row > g->maxRows())
+            continue;
+        const QString key = g->text(g->maxCols(), row);
+        if (key.isEmpty())
+            continue;
+        if (const auto p = pending.constFind(key); p != pending.constEnd()) {
+            items[i] = m_udtOrdItems[*p];
+        } else if (key.count(u'|') == 3) {
+            stored << key;
+            storedAt << i;
+        } else {
+            items[i].Key = key;
+            items[i].InUse = true;
+        }
+    }
+    QVector<OrdItem> read;
+    if (!stored.isEmpty() && intLoadOrdItemsOf(stored, read) == 0)
+        for (qsizetype k = 0; k < storedAt.size(); ++k)
+            items[storedAt[k]] = read[k];
+    items.removeIf([](const OrdItem &it) { return !it.InUse; });
+    return items;
+}
+
+QVector<int> frmOrdList::lngSelectedItemRows() const
+{
+    QVector<int> rows;
+    for (int r = 1; r <= spdBookInfo->maxRows(); ++r)
+        if (blnRowSelected(r) && !blnIsGroupRow(r))
+            rows << r;
+    return rows;
+}
+
 // --- views and lock -------------------------------------------------------------------
 
 void frmOrdList::setMarcStatus(qint32 value)
@@ -197,23 +243,16 @@ void frmOrdList::setMultiModify(bool value)
     const bool own = !isComparison(FormType());
     SpdGrid *g = spdBookInfo;
     m_udtCurItems.clear();
-    QVector<bool> flagged(g->maxRows() + 1, false);
+    QVector<int> flagged;
     DataFormBase::setMultiModify(value);
-    if (value && own)
-        for (int r = 1; r <= g->maxRows(); ++r) {
-            if (!blnRowSelected(r) || blnIsGroupRow(r))
-                continue;
-            flagged[r] = true;
-            const OrdItem it = udtGetRowItem(r);
-            if (it.InUse)
-                udtAddRecF(m_udtCurItems, it, it.Key);
-        }
+    if (value && own) {
+        flagged = lngSelectedItemRows();
+        subAddRecsF(m_udtCurItems, udtGetRowItems(flagged));
+    }
     subShowInPanes(m_udtCurItems);
     subSetGridMode(value ? int(SpdOpMode::Multi) : int(SpdOpMode::Extended));
-    if (value && own)
-        for (int r = 1; r <= g->maxRows(); ++r)
-            if (flagged[r])
-                g->setRowSelected(r, true);
+    for (const int r : std::as_const(flagged))
+        g->setRowSelected(r, true);
 }
 
 void frmOrdList::SelectAll(bool on)
@@ -222,14 +261,10 @@ void frmOrdList::SelectAll(bool on)
     SpdGrid *g = spdBookInfo;
     m_udtCurItems.clear();
     if (on && own) {
-        for (int r = 1; r <= g->maxRows(); ++r) {
+        for (int r = 1; r <= g->maxRows(); ++r)
             g->setRowSelected(r, true);
-            if (MultiModify() && !blnIsGroupRow(r)) {
-                const OrdItem it = udtGetRowItem(r);
-                if (it.InUse)
-                    udtAddRecF(m_udtCurItems, it, it.Key);
-            }
-        }
+        if (MultiModify())
+            subAddRecsF(m_udtCurItems, udtGetRowItems(lngSelectedItemRows()));
     } else {
         g->selectAllRows(on);
     }

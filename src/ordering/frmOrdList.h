@@ -84,6 +84,11 @@ public:
     // The item of a grid row: the pending one, else read from the order tables; not in
     // use for a header row or a failed read.
     OrdItem udtGetRowItem(int row);
+    // The items of the grid rows, in their order, as udtGetRowItem gives each, those read
+    // from the order tables read together; the ones not in use left out.
+    QVector<OrdItem> udtGetRowItems(const QVector<int> &rows);
+    // The selected rows, header rows apart, in row order.
+    QVector<int> lngSelectedItemRows() const;
     // Opens or closes the group of a header row; toggle flips it, else open decides.
     void subToggleGroup(int headerRow, bool toggle, bool open);
     // Removes the group header rows and, when on, groups the rows again.
@@ -143,8 +148,13 @@ public:
     // its subscribers, fund lines and places; key becomes the item's Key. ItemState 0, or
     // 3 for a line without subscribers; MarcChanged, NeedRepeatCheck and FromAsord are
     // kept. 0; -1 after the failure was reported, the item then empty and not in use.
-    [[nodiscard]] int intLoadOrdItems(const QString &publCode, const QString &yearBatch,
-        const QString &asordNo, OrdItem &item, const QString &key);
+    [[nodiscard]] int intLoadOrdItems(const QString &publCode, const QString &yearBatch, const QString &asordNo,
+        OrdItem &item, const QString &key);
+    // The same for many row keys ("supplier|year batch|number|record"): four statements for
+    // each catalogue among them, however many keys. items gets one entry a key, in the order
+    // given, Key set; one whose line is not there, or whose key has another form, not in use.
+    // 0; -1 after the failure was reported.
+    [[nodiscard]] int intLoadOrdItemsOf(const QStringList &keys, QVector<OrdItem> &items);
     // Header values (subscription number, carrier, frequency, currency, class number,
     // prices, remark) and/or the subscribers of an order line (source 0; year = year
     // batch) or the header values of a subscription-catalogue entry (source 1; year =

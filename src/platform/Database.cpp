@@ -5,6 +5,8 @@
 #include "platform/SqliteFunctions.h"
 
 #include <QAtomicInt>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -1235,6 +1237,32 @@ QString Database::mapPostgresError(const QSqlError &error)
         return oraText(3113, QStringLiteral("end-of-file on communication channel"));
     }
     return oraText(600, QStringLiteral("internal error code, arguments: [%1]").arg(msg));
+}
+
+QString textListCondition(Engine engine)
+{
+    return engine == Engine::PostgreSQL ? QStringLiteral("=ANY(CAST(? AS varchar[]))")
+                                        : QStringLiteral(" IN (SELECT value FROM json_each(?))");
+}
+
+QString textListValue(const QStringList &texts, Engine engine)
+{
+    if (engine != Engine::PostgreSQL)
+        return QString::fromUtf8(
+            QJsonDocument(QJsonArray::fromStringList(texts)).toJson(QJsonDocument::Compact));
+    QString out(u'{');
+    for (const QString &t : texts) {
+        if (out.size() > 1)
+            out += u',';
+        out += u'"';
+        for (const QChar c : t) {
+            if (c == u'"' || c == u'\\')
+                out += u'\\';
+            out += c;
+        }
+        out += u'"';
+    }
+    return out + u'}';
 }
 
 } // namespace platform

@@ -24,6 +24,14 @@ namespace platform {
 
 enum class Engine { SQLite, PostgreSQL };
 
+// A list of texts given to a statement as one bound value, so that the statement stays one
+// compiled statement whatever the number of texts: what follows a column to say that it is
+// one of them (its "?" takes the value), and that value, every element quoted so that none
+// is read as anything but itself. An array on PostgreSQL, whose index scan it feeds; a JSON
+// array that SQLite reads as a table.
+QString textListCondition(Engine engine);
+QString textListValue(const QStringList &texts, Engine engine);
+
 // Owner shown before every constraint name in error texts, on both engines.
 inline constexpr const char *kConstraintOwner = "SERIALS";
 

@@ -117,6 +117,19 @@ TEST(OrderRecordArrays, SlotsReuseGrowAndCompactOnATableOfCases)
                 udtSetRecB(a, p, "z");
             },
             { "a", "z" } },
+        { "many added at once take the free slots in order, then new ones",
+            [](auto &a) {
+                for (auto k : { "a", "b", "c", "d" })
+                    udtAddRecF(a, OrdItem(), k);
+                subDelRecF(a, "b");
+                subDelRecF(a, "d");
+                QVector<OrdItem> more(3);
+                for (int i = 0; i < 3; ++i)
+                    more[i].Key = QStringList { "x", "y", "z" }[i];
+                subAddRecsF(a, more);
+                subAddRecsF(a, {});
+            },
+            { "a", "x", "c", "y", "z" }, [](auto &) {}, {} },
         { "set replaces an existing item in place or adds",
             [](auto &a) {
                 udtAddRecF(a, OrdItem(), "a");

@@ -1,6 +1,8 @@
+#include "foundation/DailyLog.h"
 #include "foundation/LibEnv.h"
 #include "foundation/QKBaseData.h"
 #include "foundation/SerialHelpers.h"
+#include "marc/MarcIdxPara.h"
 #include "support/DbFixture.h"
 #include "support/ShippedConfig.h"
 #include "support/TestData.h"
@@ -8,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace {
@@ -158,6 +161,71 @@ TEST_F(QKBaseDataTest, ShippedSearchPathsNameIndexGroupsWithTheIssnSecond)
             const QString code = list.paths[i].Code;
             EXPECT_TRUE(code == u"99" || groupName.contains(code))
                 << list.section << " path " << i << " code " << code.toStdString();
+        }
+    }
+}
+
+// At start-up a duplicate-check strategy is looked up as an index group of the records: one
+// that names none would never find a duplicate, so it is left out, and the daily log says
+// which. What the cataloguing parameters put into the list before is replaced.
+TEST_F(QKBaseDataTest, StartUpLeavesOutTheStrategiesThatNameNoIndexGroup)
+{
+    const auto groups = g_udtIdxPara0;
+    const auto giveBack = qScopeGuard([groups] { g_udtIdxPara0 = groups; });
+    ASSERT_EQ(intInitMarcIdxPara(), 0) << g_strErrDesc.toStdString();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    LIB_FillSysPath(home.path() + u'/');
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("CFG/QK")));
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("LOG")));
+    const QString file = g_strSysPath[3] + QStringLiteral("QK/QKINDEX.INI");
+    const struct
+    {
+        const char *what;
+        const char *strategies; // nullptr: the shipped file
+        QStringList kept; // caption:code
+        QStringList logged; // what each log line names
+    } cases[] = {
+        { "the shipped file", nullptr, { "题名:02", "ISSN:05", "出版者:07" }, {} },
+        { "search-path codes, a list of groups, an empty code",
+            "001=题名:S01\n002=ISSN:05\n003=题名+出版者:02,07\n004=统一刊号:11\n005=空:\n",
+            { "ISSN:05", "统一刊号:11" }, { "001=题名:S01", "003=题名+出版者:02,07", "005=空:" } },
+        { "a group code written otherwise", "001=题名:2\n002=ISSN:005\n", {},
+            { "001=题名:2", "002=ISSN:005" } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(file);
+        if (c.strategies) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("[查重策略]\n") + c.strategies);
+        } else {
+            ASSERT_TRUE(QFile::copy(shippedCfgPath(QStringLiteral("QK/QKINDEX.INI")), file));
+        }
+        for (const QString &log : QDir(g_strSysPath[4]).entryList(QDir::Files))
+            QFile::remove(g_strSysPath[4] + log);
+        // the five strategies of the cataloguing parameters, loaded before
+        g_udtDupStrategy = QVector<SearchPathItem>(5, { QStringLiteral("02"), QStringLiteral("旧"), 0 });
+        g_intDupStrategyCnt = 5;
+        ASSERT_EQ(intInitQKBaseData(), 0) << g_strErrDesc.toStdString();
+        QStringList kept;
+        for (const SearchPathItem &s : g_udtDupStrategy)
+            kept << s.Caption + u':' + s.Code;
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(g_intDupStrategyCnt, c.kept.size());
+        EXPECT_EQ(g_strDupKey, QStringList(c.kept.size() + 1, QString()));
+        QStringList lines;
+        for (const QString &log : QDir(g_strSysPath[4]).entryList(QDir::Files)) {
+            QFile f(g_strSysPath[4] + log);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            lines << QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        }
+        ASSERT_EQ(lines.size(), c.logged.size()) << lines.join(u'\n').toStdString();
+        for (int i = 0; i < lines.size(); ++i) {
+            EXPECT_TRUE(lines[i].contains(file + QStringLiteral(" [查重策略] ") + c.logged[i]))
+                << lines[i].toStdString();
+            EXPECT_TRUE(lines[i].contains(QStringLiteral("不是书目索引组的代码"))) << lines[i].toStdString();
         }
     }
 }

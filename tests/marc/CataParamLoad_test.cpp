@@ -219,7 +219,7 @@ TEST(CataParamFolder, ShippedFilesLoadEveryTable)
     EXPECT_EQ(g_udtSimpleMarc[0][1][0].Spec, "011a");
     EXPECT_EQ(g_udtSimpleMarc[1][1][0].Spec, "022a");
     EXPECT_GT(g_intDupStrategyCnt, 0);
-    EXPECT_EQ(g_udtDupStrategy[0].Code, "S01");
+    EXPECT_EQ(g_udtDupStrategy[0].Code, "02");
     ASSERT_GT(g_udtAutoField[0].size(), 1);
     EXPECT_EQ(g_udtAutoField[0][0].Source, "200f");
     // every worksheet row and rule names a described field of its kind

@@ -5,10 +5,14 @@
 #include "OrderTestData.h"
 
 #include "foundation/Messages.h"
+#include "foundation/OrderListText.h"
 #include "marc/MarcStore.h"
 #include "ordering/OrderData.h"
+#include "ordering/frmOrdInfo.h"
 #include "ordering/frmOrdList.h"
+#include "platform/Database.h"
 #include "platform/MessageBox.h"
+#include "platform/SpdGrid.h"
 #include "support/DbFixture.h"
 
 #include <gtest/gtest.h>
@@ -392,4 +396,110 @@ TEST_F(OrdListLoad, AFailingTakeOverIsReportedAndLeavesTheItemAsItWas)
     EXPECT_EQ(list.subReloadOrdItem(it, publ, batch, QStringLiteral("A'1"), true, 0, false), -1);
     EXPECT_EQ(boxes->texts().size(), 1);
     EXPECT_EQ(dump(it), before);
+}
+
+// "全选" in a batch change: every item of the document read with its subscribers, fund lines
+// and places, a changed one taken as it stands, in the four statements that read one item,
+// whether the catalogue holds three lines or a thousand more; a failing read is reported once.
+TEST_F(OrdListLoad, SelectAllInABatchChangeReadsTheItemsInFourStatementsHoweverMany)
+{
+    frmOrdList list;
+    list.setFormType(2);
+    list.setPublCode(publ);
+    list.setOrdYear(batch);
+    list.resize(1200, 800);
+    list.show();
+    const auto openInBatchChange = [&] {
+        DbResult rows;
+        ASSERT_EQ(intSelectOrdCataItems(publ, batch, rows), 0) << g_strErrDesc.toStdString();
+        subTransStatus(rows);
+        list.InsertData(rows, true, 0);
+        list.setMultiSelected(true);
+        list.setMultiModify(true);
+    };
+    const auto selectAll = [&] {
+        const qint64 before = g_objOraDB->engineCalls();
+        list.SelectAll(true);
+        return g_objOraDB->engineCalls() - before;
+    };
+    const auto gridKeys = [&] {
+        QStringList keys;
+        for (int r = 1; r <= list.spdBookInfo->maxRows(); ++r)
+            keys << list.spdBookInfo->text(list.keyCol(), r);
+        return keys;
+    };
+    const auto chosenKeys = [&] {
+        QStringList keys;
+        for (int i = 1; i <= list.m_udtCurItems.upperBound(); ++i)
+            if (list.m_udtCurItems[i].InUse)
+                keys << list.m_udtCurItems[i].Key;
+        return keys;
+    };
+
+    openInBatchChange();
+    ASSERT_EQ(gridKeys().size(), 3);
+    // A'2 has a remark typed and not saved
+    OrdItem changed = list.udtGetRowItem(gridKeys().indexOf(QStringLiteral("P1|202401|A'2|0000000012")) + 1);
+    ASSERT_TRUE(changed.InUse);
+    udtSetValueItem(
+        changed.Props, QStringLiteral("改过"), QStringLiteral("改过"), QString(), QStringLiteral("Remark"));
+    changed.ItemState = 2;
+    udtSetRecF(list.m_udtOrdItems, changed, changed.Key);
+    EXPECT_EQ(selectAll(), 4);
+    EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join(u'|').toStdString();
+    ASSERT_EQ(chosenKeys(), gridKeys());
+    for (int i = 1; i <= 3; ++i) {
+        const OrdItem &it = list.m_udtCurItems[i];
+        SCOPED_TRACE(it.Key.toStdString());
+        if (it.Key.contains(QStringLiteral("A'1"))) {
+            EXPECT_EQ(dump(it),
+                QStringList { headerOf("A'1", "0000000011", "it's 说明") } + withKeyProps(kSubscribersOfA1));
+            EXPECT_EQ(it.ItemState, 0);
+        } else if (it.Key.contains(QStringLiteral("A'2"))) {
+            EXPECT_EQ(dump(it), dump(changed));
+            EXPECT_EQ(it.ItemState, 2);
+        } else {
+            EXPECT_EQ(dump(it), QStringList { headerOf("B1", "0000000013", "") });
+            EXPECT_EQ(it.ItemState, 3);
+        }
+    }
+    // the panes show the three: the price they share, the remark they do not
+    EXPECT_EQ(list.m_frmInfo->shownItems().upperBound(), 3);
+    const SpdGrid *info = list.m_frmInfo->spdOrderInfo;
+    EXPECT_EQ(info->text(frmOrdInfo::kPrice.col, frmOrdInfo::kPrice.row), QStringLiteral("10.50"));
+    EXPECT_EQ(info->text(frmOrdInfo::kRemark.col, frmOrdInfo::kRemark.row), QString());
+
+    // a thousand lines more, without subscribers: the same statements
+    ordertest::addItems(publ, batch, QStringLiteral("C"), 1200, 100);
+    openInBatchChange();
+    ASSERT_EQ(gridKeys().size(), 1203);
+    EXPECT_EQ(selectAll(), 4);
+    EXPECT_EQ(chosenKeys(), gridKeys());
+    const int c7 = int(gridKeys().indexOf(QStringLiteral("P1|202401|C-7|0000000106"))) + 1;
+    ASSERT_GT(c7, 0);
+    EXPECT_EQ(udtGetValueItem(list.m_udtCurItems[c7].Props, QStringLiteral("Title")).Text,
+        QStringLiteral("期刊C-7"));
+    EXPECT_EQ(udtGetValueItem(list.m_udtCurItems[c7].Props, QStringLiteral("TotalPrice")).Value,
+        QStringLiteral("120"));
+    EXPECT_EQ(list.m_udtCurItems[c7].ItemState, 3);
+    EXPECT_EQ(list.m_frmInfo->shownItems().upperBound(), 1203);
+
+    // everything selected first, then the batch change switched on: read the same way
+    list.setMultiModify(false);
+    list.SelectAll(true);
+    EXPECT_EQ(lngCountRecF(list.m_udtCurItems), 0) << "outside a batch change nothing is read";
+    const qint64 before = g_objOraDB->engineCalls();
+    list.setMultiModify(true);
+    EXPECT_EQ(g_objOraDB->engineCalls() - before, 4);
+    EXPECT_EQ(chosenKeys(), gridKeys());
+    EXPECT_EQ(list.spdBookInfo->selectedRowCount(), 1203) << "the rows stay selected";
+
+    // a read that fails is reported once, and only the pending items are taken
+    openInBatchChange();
+    udtSetRecF(list.m_udtOrdItems, changed, changed.Key);
+    ASSERT_EQ(LIB_DB_Execute(QStringLiteral("drop table m_peri_ord_dist_lst")), 0);
+    boxes->clear();
+    (void)selectAll();
+    EXPECT_EQ(boxes->texts().size(), 1) << boxes->texts().join(u'|').toStdString();
+    EXPECT_EQ(chosenKeys(), QStringList { changed.Key });
 }

@@ -14,6 +14,7 @@
 #include "foundation/OptionVars.h"
 #include "foundation/OrderListText.h"
 #include "foundation/SerialHelpers.h"
+#include "foundation/SysPara.h"
 #include "marc/BriefItems.h"
 #include "marc/MarcRecord.h"
 #include "ordering/OrdItemSave.h"
@@ -25,8 +26,11 @@
 #include "ordering/frmOrdSearch.h"
 #include "ordering/frmOrdSubInfo.h"
 #include "platform/DockFrame.h"
+#include "platform/OneCellBox.h"
 #include "platform/SpdGrid.h"
+#include "support/ShippedConfig.h"
 
+#include <QCheckBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -148,12 +152,12 @@ protected:
         return v.Text + u'=' + v.Value;
     }
     // A worksheet template file of a Chinese serial with one title.
-    QString writeTemplate(const QString &title)
+    QString writeTemplate(const QString &title, const QString &issn = QStringLiteral("1000-0001"))
     {
         const QString path = dataDir.filePath(QStringLiteral("期刊.C11"));
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(strMarcToIso(catalogtest::serialRecord(title, QStringLiteral("1000-0001"))).toUtf8() + "\n");
+        f.write(strMarcToIso(catalogtest::serialRecord(title, issn)).toUtf8() + "\n");
         return path;
     }
     // An order line of the catalogue stored with one subscriber (two copies of 中央经费
@@ -353,6 +357,60 @@ TEST_F(OrdListSave, ANewItemFromTheTemplateIsSavedOrCancelled)
     EXPECT_EQ(prop(list.m_udtCurItems[1], "FAsordNo"),
         QStringLiteral("%1=%1").arg(strFormatYearNo(QStringLiteral("n-7"))));
     EXPECT_EQ(lngFindRecF(list.m_udtOrdItems, QStringLiteral("newitem")), 0);
+}
+
+// With the strategies as shipped and the duplicate-check mode as a new database has it, a new
+// item whose title the catalogue holds brings the check up at its save, that record among its
+// hits; cancelled, the item is saved with a record of its own.
+TEST_F(OrdListSave, ANewItemWhoseTitleTheCatalogueHoldsBringsUpTheCheckAtItsSave)
+{
+    const QString held
+        = addLibrary({ QStringLiteral("读者"), QString(), QStringLiteral("1005-1805"), QStringLiteral("3") });
+    (void)addLibrary({ QStringLiteral("青年文摘"), QString(), QStringLiteral("1006-0001") });
+    LIB_ReadQKIndexFile(shippedCfgPath(QStringLiteral("QK/QKINDEX.INI")));
+    ASSERT_EQ(intDropUnknownDupStrategies(), 0) << "every shipped strategy names an index group";
+    g_strDupMode = LIB_GetSysPara(55).toString();
+    ASSERT_EQ(g_strDupMode, QStringLiteral("1"));
+    g_strTemplFile = writeTemplate(QStringLiteral("读者"), QStringLiteral("1005-1805"));
+    frmOrdList list;
+    openDocument(list);
+    ASSERT_FALSE(list.NewItem());
+    typeOrderNumber(list, QStringLiteral("2-7"));
+    ordertest::giveTwoSubscribersToShown(list);
+
+    struct
+    {
+        bool shown = false;
+        QStringList captions, hits;
+        QString key;
+    } check;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto *d = dynamic_cast<frmOrdFindSameBox *>(modalNamed(QStringLiteral("frmOrdFindSameBox")));
+        if (!d || check.shown)
+            return;
+        check.shown = true;
+        for (QCheckBox *box : d->chkOption)
+            check.captions << box->text() + (box->isChecked() ? QStringLiteral("(√)") : QString());
+        check.key = d->txtContent[0]->text();
+        check.hits = searchtest::treeKeys(d->tvwMarc);
+        clickOn(d->cmdCancel);
+    });
+    user.start(20);
+    boxes.clear();
+    EXPECT_EQ(list.intSaveItem(), 0) << boxes.texts().join(u'\n').toStdString();
+    user.stop();
+    settle();
+    ASSERT_TRUE(check.shown) << "the save ran the check without showing it";
+    EXPECT_EQ(check.captions, (QStringList { "题名(√)", "ISSN", "出版者" }));
+    EXPECT_EQ(check.key, QStringLiteral("读者"));
+    EXPECT_EQ(check.hits, QStringList { QStringLiteral("0:M0") + held });
+    EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral("数据成功保存！") });
+    const QString recNo = one(QStringLiteral("select marc_rec_no from m_peri_ord_detl where asord_no='2-7'"));
+    EXPECT_EQ(recNo.size(), 10);
+    EXPECT_NE(recNo, held) << "cancelled, nothing is taken over";
+    EXPECT_EQ(one(QStringLiteral("select m_title from marc where marc_rec_no='%1'").arg(recNo)),
+        QStringLiteral("读者"));
 }
 
 TEST_F(OrdListSave, SavingAllGoesOnPastAnItemThatFailsToWrite)

@@ -20,10 +20,12 @@
 #include "foundation/OrderListText.h"
 #include "foundation/QKBaseData.h"
 #include "foundation/Startup.h"
+#include "foundation/SysPara.h"
 #include "handover/frmNewTrans.h"
 #include "marc/MarcField.h"
 #include "marc/MarcStore.h"
 #include "marc/worksheet/MarcWorksheet.h"
+#include "ordering/OrdOrderMail.h"
 #include "ordering/OrderColumns.h"
 #include "ordering/OrderData.h"
 #include "ordering/frmCataAsordSearch.h"
@@ -32,14 +34,13 @@
 #include "ordering/frmOrdComp.h"
 #include "ordering/frmOrdFindSameBox.h"
 #include "ordering/frmOrdInfo.h"
-#include "ordering/OrdOrderMail.h"
-#include "ordering/frmOrdLocaPick.h"
-#include "ordering/frmOrdSendMail.h"
 #include "ordering/frmOrdList.h"
+#include "ordering/frmOrdLocaPick.h"
 #include "ordering/frmOrdManager.h"
 #include "ordering/frmOrdMove.h"
 #include "ordering/frmOrdRenew.h"
 #include "ordering/frmOrdSearch.h"
+#include "ordering/frmOrdSendMail.h"
 #include "ordering/frmOrdSubInfo.h"
 #include "ordering/frmOrdToolTip.h"
 #include "ordering/frmOrdTree.h"
@@ -491,8 +492,7 @@ int titleSearchShots(const QDir &out)
     for (int i = 0; i < 3; ++i)
         g_udtOrdSearchPath[i] = paths[i];
     g_intOrdSearchPathCnt = 3;
-    g_udtDupStrategy = { paths[0], paths[1] };
-    g_intDupStrategyCnt = 2;
+    // the duplicate-check strategies are those of the shipped QKINDEX.INI, read at start-up
     int failed = 0;
     frmOrdSearch *search = frmOrdSearch::shared();
     search->show();
@@ -672,16 +672,27 @@ int savingShots(const QDir &out)
     }
     {
         platform::MessageBoxAnswerer boxes;
-        g_strDupMode = QStringLiteral("1");
-        // a title found in the library is left as it is: the duplicate check is cancelled
+        g_strDupMode = LIB_GetSysPara(55).toString();
+        // a title found in the library is left as it is: the duplicate check is cancelled,
+        // the first one it raised taken as it came up
+        bool shot = false;
         QTimer user;
-        QObject::connect(&user, &QTimer::timeout, [] {
-            if (auto *box = dynamic_cast<frmOrdFindSameBox *>(QApplication::activeModalWidget()))
-                box->cmdCancel_Click();
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            auto *box = dynamic_cast<frmOrdFindSameBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            if (!shot) {
+                shot = true;
+                if (!LIB_SaveScreenShot(box, out.filePath(QStringLiteral("frmOrdFindSameBox_save.png"))))
+                    ++failed;
+            }
+            box->cmdCancel_Click();
         });
         user.start(50);
         if (list.intSaveAllItems(true) != 0)
             return fail(qPrintable(QStringLiteral("the items were not saved: ") + boxes.texts().join(u'|')));
+        if (!shot)
+            return fail("no save raised the duplicate check");
     }
     list.MoveFirst();
     QCoreApplication::processEvents();
