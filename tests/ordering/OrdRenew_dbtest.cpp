@@ -15,6 +15,7 @@
 #include "ordering/frmOrdTree.h"
 #include "platform/DockFrame.h"
 #include "platform/SpdGrid.h"
+#include "support/ProcedureCalls.h"
 #include "support/UserInput.h"
 #include "support/WorkerRights.h"
 
@@ -27,6 +28,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -430,6 +432,67 @@ TEST_F(OrdRenew, TheSameNumberFromTwoPastBatchesMeetsTheItemQuestion)
         EXPECT_EQ(one("SELECT count(*) FROM m_peri_ord_detl WHERE peri_ord_year='202507'"),
             c.answer == MsgButton::Cancel ? "0" : "5")
             << c.name;
+    }
+}
+
+TEST_F(OrdRenew, AnAbortRightAfterAnOverwriteKeepsTheTargetOldOrNew)
+{
+    // B-1 also in batch 01, dearer and with a place of its own
+    addItem("P1", "202401", "B-1", 55);
+    addLines("P1", "202401", "B-1", QStringLiteral("乙"));
+    const struct
+    {
+        const char *name;
+        const char *deletion; // the procedure of the overwrite
+        bool catalogue; // a catalogue overwritten, else an item
+        const char *expected; // what the new year holds afterwards
+        const char *closing;
+    } cases[] = {
+        { "catalogue", "delete02_m_peri_ord_lst", true, "P2|202501|0",
+            "续订已中止：已复制订购目录1个，订购明细0条。" },
+        { "item", "delete02_m_peri_ord_detl", false,
+            "P1|202507|A-1;P1|202507|A-2;P1|202507|A-3;P1|202507|B-1",
+            "续订已中止：已复制订购目录1个，订购明细4条。" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        w.reset();
+        dropNewYear();
+        if (c.catalogue) {
+            addCatalogue("P2", "202501");
+            addItem("P2", "202501", "X-9", 5);
+        }
+        open();
+        years();
+        if (c.catalogue) {
+            tick(QStringLiteral("中图公司"));
+            clickBox(dlg->optWay[2]); // 覆盖原有记录
+        } else {
+            oneBatch(QStringLiteral("7"));
+            tick(QStringLiteral("邮局发行"));
+        }
+        // the user clicks the abort button while the overwrite's deletion runs: the click
+        // is taken at the next yield
+        ProcedureCalls calls({ QString::fromLatin1(c.deletion) });
+        ASSERT_EQ(calls.watched(), 1);
+        calls.afterCall(
+            [&](const QString &) { QTimer::singleShot(0, dlg->cmdAbort, [&] { clickOn(dlg->cmdAbort); }); });
+        // No: the new year is not cleared first (catalogue), the copy overwrites the first (item)
+        start({ MsgButton::No });
+        EXPECT_EQ(calls.names(), QStringList { QString::fromLatin1(c.deletion) });
+        EXPECT_TRUE(shown().contains(QString::fromUtf8(c.closing))) << shown().join(u'|').toStdString();
+        if (c.catalogue) {
+            EXPECT_EQ(newCatalogues(), QString::fromUtf8(c.expected));
+            EXPECT_EQ(newItems(), QString()) << "the old items went with the old catalogue";
+        } else {
+            EXPECT_EQ(newItems(), QString::fromUtf8(c.expected));
+            EXPECT_EQ(
+                rowsOf("SELECT d.peri_price, p.label FROM m_peri_ord_detl d JOIN m_peri_ord_dist_lst p ON "
+                       "p.publ_code=d.publ_code AND p.peri_ord_year=d.peri_ord_year AND "
+                       "p.asord_no=d.asord_no WHERE d.peri_ord_year='202507' AND d.asord_no='B-1'"),
+                QStringLiteral("10|甲"))
+                << "the copy that overwrote the first one, whole";
+        }
     }
 }
 
