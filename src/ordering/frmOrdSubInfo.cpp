@@ -100,10 +100,14 @@ frmOrdSubInfo::frmOrdSubInfo(QWidget *parent)
     connect(spdFundSrc, &SpdGrid::buttonClicked, this,
         [this](int col, int row, bool) { onFundButton(col, row); });
     connect(spdFundSrc, &SpdGrid::editChanged, this, &frmOrdSubInfo::onFundTextChanged);
+    connect(spdFundSrc, &SpdGrid::editRefused, this,
+        [this](int col, int row, const QString &typed) { subRefuseCopies(spdFundSrc, col, row, typed); });
     connect(spdDistLoca, &SpdGrid::comboSelChanged, this, &frmOrdSubInfo::onDistPicked);
     connect(spdDistLoca, &SpdGrid::buttonClicked, this,
         [this](int col, int row, bool) { onDistButton(col, row); });
     connect(spdDistLoca, &SpdGrid::editChanged, this, &frmOrdSubInfo::onDistTextChanged);
+    connect(spdDistLoca, &SpdGrid::editRefused, this,
+        [this](int col, int row, const QString &typed) { subRefuseCopies(spdDistLoca, col, row, typed); });
 
     subInitGrids();
     (void)blnPrepareNewLine();
@@ -155,6 +159,14 @@ void frmOrdSubInfo::subInitGrids()
     fund->setEditModePermanent(true);
     fund->setCellType(kFundName, -1, SpdCellType::List);
     fund->setCellType(kFundDel, -1, SpdCellType::Button);
+    // the copies cells take any key and refuse what is no whole number from 0 when the edit ends
+    SpdCellFormat copies;
+    copies.type = SpdCellType::Number;
+    copies.decimals = 0;
+    copies.minimum = 0;
+    copies.maximum = kMaxCopies;
+    copies.keysChecked = false;
+    fund->setCellFormat(kFundQty, -1, copies);
     const char *fundCaptions[] = { "经费项目", "复本数", "金额", "说明", "", "代码" };
     for (int c = 1; c <= kFundCols; ++c)
         fund->setText(c, 0, QString::fromUtf8(fundCaptions[c - 1]));
@@ -169,6 +181,7 @@ void frmOrdSubInfo::subInitGrids()
     dist->setEditModePermanent(true);
     dist->setCellType(kDistName, -1, SpdCellType::List);
     dist->setCellType(kDistDel, -1, SpdCellType::Button);
+    dist->setCellFormat(kDistQty, -1, copies);
     const char *distCaptions[] = { "分配地", "分配数", "排架号", "", "代码" };
     for (int c = 1; c <= kDistCols; ++c)
         dist->setText(c, 0, QString::fromUtf8(distCaptions[c - 1]));
