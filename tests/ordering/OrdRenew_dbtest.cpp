@@ -2,6 +2,7 @@
 // tree's renew command clicked, the renewal dialog filled in with clicks and typing, the
 // run started and its questions answered; the new year's catalogues, items and lines in the
 // database afterwards, the closing messages, the abort and the refused close during a run.
+#include "NewCatalogueClick.h"
 #include "OrdSendTestData.h"
 #include "OrderDbFixture.h"
 #include "OrderLinesTestData.h"
@@ -31,6 +32,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <functional>
 
@@ -494,6 +496,58 @@ TEST_F(OrdRenew, AnAbortRightAfterAnOverwriteKeepsTheTargetOldOrNew)
                 << "the copy that overwrote the first one, whole";
         }
     }
+}
+
+TEST_F(OrdRenew, WhileTheRunYieldsNoOtherWindowTakesASaveAndAStopLosesNothingElse)
+{
+    // B-1 also in batch 01: the run meets the item question there, and is stopped
+    addItem("P1", "202401", "B-1", 55);
+    addLines("P1", "202401", "B-1", QStringLiteral("乙"));
+    open();
+    years();
+    oneBatch(QStringLiteral("7"));
+    tick(QStringLiteral("邮局发行"));
+    // the distributor chosen in the tree, so that "新增订购目录" makes a catalogue of it
+    clickNode(w->orderTree()->trvOrderList(), w->orderTree()->nodeByKey(QStringLiteral("PP1")));
+    ASSERT_NE(newCatalogueTool(*w), nullptr);
+    const auto database = [] {
+        return rowsOf(
+                   "SELECT publ_code, peri_ord_year, peri_ord_flag FROM m_peri_ord_lst ORDER BY publ_code, "
+                   "peri_ord_year")
+            + u'/'
+            + rowsOf("SELECT publ_code, peri_ord_year, asord_no FROM m_peri_ord_detl ORDER BY publ_code, "
+                     "peri_ord_year, asord_no");
+    };
+    const QString before = database();
+    // as the run reaches its first item the user clicks the tree's tool; the click comes in
+    // at the next yield
+    QString modalDuring;
+    bool clicked = false, opened = false;
+    QObject::connect(dlg->pbRenew[1], &QProgressBar::valueChanged, dlg, [&](int v) {
+        if (v == 0 || clicked)
+            return;
+        clicked = true;
+        QTimer::singleShot(0, dlg, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            modalDuring = modal ? modal->objectName() : QStringLiteral("none");
+            opened = clickNewCatalogue(*w, QStringLiteral("2026-07"));
+        });
+    });
+    start({ MsgButton::Cancel }); // stop at the item question
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(modalDuring, QStringLiteral("frmOrdRenew"));
+    EXPECT_TRUE(shown().contains(
+        QStringLiteral("存在发行商[邮局发行]，年度批次[202507]，征订号[B-1]的订购明细，是否保留原有？")));
+    EXPECT_FALSE(shown().contains(kDone));
+    EXPECT_FALSE(opened) << "the click was taken while the run went on";
+    EXPECT_EQ(database(), before) << "the stop took back the run and nothing else";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(dlg->windowModality(), Qt::NonModal) << "a tool window again";
+
+    // idle again, the same click is taken and its save stands
+    EXPECT_TRUE(clickNewCatalogue(*w, QStringLiteral("2026-07")));
+    EXPECT_EQ(one("SELECT count(*) FROM m_peri_ord_lst WHERE publ_code='P1' AND peri_ord_year='202607'"),
+        QStringLiteral("1"));
 }
 
 TEST_F(OrdRenew, AStopAfterTheClearingLeavesTheClearedCataloguesInPlace)

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,20 @@ inline void retype(const QString &text)
 inline void clickOn(QWidget *control)
 {
     QTest::mouseClick(control, Qt::LeftButton);
+    QCoreApplication::processEvents();
+}
+
+// A click as the window system delivers it, through the control's window: a window that a
+// modal one blocks does not get it (clickOn hands the click to the control itself).
+inline void clickThroughWindow(QWidget *control)
+{
+    QWidget *top = control->window();
+    QWindow *w = top->windowHandle();
+    if (!w) {
+        ADD_FAILURE() << "the window of " << control->objectName().toStdString() << " is not shown";
+        return;
+    }
+    QTest::mouseClick(w, Qt::LeftButton, {}, control->mapTo(top, control->rect().center()));
     QCoreApplication::processEvents();
 }
 
