@@ -159,13 +159,15 @@ void frmOrdSubInfo::subInitGrids()
     fund->setEditModePermanent(true);
     fund->setCellType(kFundName, -1, SpdCellType::List);
     fund->setCellType(kFundDel, -1, SpdCellType::Button);
-    // the copies cells take any key and refuse what is no whole number from 0 when the edit ends
+    // the copies cells take any key and refuse what is no whole number from 0 (an empty text
+    // too) when the edit ends
     SpdCellFormat copies;
     copies.type = SpdCellType::Number;
     copies.decimals = 0;
     copies.minimum = 0;
     copies.maximum = kMaxCopies;
     copies.keysChecked = false;
+    copies.emptyTaken = false;
     fund->setCellFormat(kFundQty, -1, copies);
     const char *fundCaptions[] = { "经费项目", "复本数", "金额", "说明", "", "代码" };
     for (int c = 1; c <= kFundCols; ++c)

@@ -281,9 +281,8 @@ void SpdDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const
         const int col = index.column() + 1, row = index.row() + 1;
         const SpdCellFormat f = m->format(col, row);
         // A number out of range, half typed or no number at all leaves the cell as it was:
-        // the text the cell took while it was typed is taken back. A cell that takes any
-        // key refuses an empty text too.
-        if (f.type == SpdCellType::Number && (!t.isEmpty() || !f.keysChecked) && !blnFitsNumberFormat(f, t)) {
+        // the text the cell took while it was typed is taken back.
+        if (f.type == SpdCellType::Number && !(t.isEmpty() && f.emptyTaken) && !blnFitsNumberFormat(f, t)) {
             m->revertLiveEdit();
             model->setData(index, m->rawText(col, row).toString(), Qt::EditRole);
             emit const_cast<SpdDelegate *>(this)->editRefused(col, row, t);

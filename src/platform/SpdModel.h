@@ -31,10 +31,11 @@ struct SpdCellFormat
     double minimum = -99999999999.99;
     double maximum = 99999999999.99;
     // Number cells: a keystroke that cannot make a number of the format is dropped. Off, any
-    // text may be typed, and a text that is no number of the format (an empty one too) is
-    // refused when the edit ends: the cell keeps what it had and the grid says so through
-    // editRefused.
+    // text may be typed, and a text that is no number of the format is refused when the
+    // edit ends: the cell keeps what it had and the grid says so through editRefused.
     bool keysChecked = true;
+    // Number cells: an edit that ends empty empties the cell; off, it is refused as no number.
+    bool emptyTaken = true;
     bool multiLine = false; // text and static cells: wrapped, CR LF breaks lines
 };
 

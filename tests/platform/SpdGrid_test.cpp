@@ -810,9 +810,11 @@ TEST_F(ShownGrid, ANumberCellThatTakesAnyKeyRefusesANonNumberWhenTheEditEnds)
     copies.minimum = 0;
     copies.maximum = 32767;
     copies.keysChecked = false;
+    copies.emptyTaken = false;
     grid.setCellFormat(2, -1, copies);
     SpdCellFormat filtered = copies;
     filtered.keysChecked = true;
+    filtered.emptyTaken = true;
     grid.setCellFormat(3, -1, filtered);
     for (int r = 1; r <= grid.maxRows(); ++r)
         for (int c : { 2, 3 })
@@ -850,7 +852,7 @@ TEST_F(ShownGrid, ANumberCellThatTakesAnyKeyRefusesANonNumberWhenTheEditEnds)
         EXPECT_EQ(grid.textBeforeEdit(c.col, c.row), grid.text(c.col, c.row)) << "no edit runs";
     }
     EXPECT_EQ(changed, (QStringList { "7", "1" })) << "a refused edit changes nothing";
-    // a cell emptied: refused where any key is taken, emptied where the keys are filtered
+    // a cell emptied: refused where an empty text is not taken, emptied where it is
     refused.clear();
     for (int col : { 2, 3 }) {
         click(col, 6);
