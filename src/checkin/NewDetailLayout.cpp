@@ -145,6 +145,12 @@ void frmNewDetail::buildFields()
 
     connect(txtChkNewQty, &QLineEdit::textChanged, this, [this] { txtChkNewQty_Change(); });
     connect(txtUnChkNewQty, &QLineEdit::textChanged, this, [this] { txtUnChkNewQty_Change(); });
+    txtChkNewQty->installEventFilter(this);
+    txtUnChkNewQty->installEventFilter(this);
+    connect(txtChkNewQty, &QLineEdit::editingFinished, this,
+        [this] { checkTotalTyped(txtChkNewQty, QStringLiteral("现签收数")); });
+    connect(txtUnChkNewQty, &QLineEdit::editingFinished, this,
+        [this] { checkTotalTyped(txtUnChkNewQty, QStringLiteral("现退签数")); });
     connect(udChkNewQty, &QSpinBox::valueChanged, this, [this](int v) {
         if (!m_blnSpreading)
             txtChkNewQty->setText(QString::number(v));
@@ -191,6 +197,8 @@ void frmNewDetail::buildGrid()
             number.decimals = 0;
             number.minimum = 0;
             number.maximum = kCellMax;
+            // a count typed is checked when the edit ends, and a refused one is answered
+            number.keysChecked = false;
             for (int c = kCpQuota; c <= kCpUndo; ++c)
                 spdItemInfo->setCellFormat(c, -1, number);
             spdItemInfo->setColHidden(kCpPlace, true);
@@ -214,6 +222,8 @@ void frmNewDetail::buildGrid()
     spdItemInfo->setActiveSheet(kCopiesSheet);
     connect(spdItemInfo, &SpdGrid::sheetChanged, this,
         [this](int oldSheet, int newSheet) { spdItemInfo_SheetChanged(oldSheet, newSheet); });
+    connect(spdItemInfo, &SpdGrid::editRefused, this,
+        [this](int col, int row, const QString &typed) { refuseCellCount(col, row, typed); });
 
     wbCcc = new QFrame(spdItemInfo);
     wbCcc->setObjectName(QStringLiteral("wbCcc"));
@@ -257,6 +267,9 @@ bool frmNewDetail::eventFilter(QObject *o, QEvent *e)
 {
     if (o == spdItemInfo && (e->type() == QEvent::Resize || e->type() == QEvent::Show))
         placeContentsPanel();
+    // the total a box holds as the worker starts on it is what a refused one goes back to
+    if (e->type() == QEvent::FocusIn && (o == txtChkNewQty || o == txtUnChkNewQty))
+        m_strTotalBefore[o == txtChkNewQty ? 0 : 1] = static_cast<QLineEdit *>(o)->text();
     return QDialog::eventFilter(o, e);
 }
 

@@ -4,10 +4,12 @@
 #include "checkin/frmNewDetail.h"
 #include "checkin/frmNewModifyDate.h"
 
+#include "foundation/CodeTables.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/LibEnv.h"
 #include "foundation/LoginState.h"
 #include "foundation/OptionVars.h"
+#include "foundation/TextHelpers.h"
 #include "platform/MessageBox.h"
 #include "platform/SpdGrid.h"
 #include "shell/WebPages.h"
@@ -21,6 +23,15 @@
 namespace {
 
 const QString kCaption = QStringLiteral("签收信息");
+
+// A count of copies typed into a total box: digits only; an empty box counts as none.
+bool blnCountTyped(const QString &text)
+{
+    for (const QChar c : text.trimmed())
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
 
 int numberIn(const QString &text)
 {
@@ -50,7 +61,8 @@ void frmNewDetail::txtUnChkNewQty_Change()
 
 void frmNewDetail::spreadTotal(QLineEdit *box, QSpinBox *ud, int col)
 {
-    if (m_blnSpreading)
+    // a text that is no count is not spread: the end of the edit refuses it
+    if (m_blnSpreading || !blnCountTyped(box->text()))
         return;
     m_blnSpreading = true;
     if (numberIn(box->text()) > ud->maximum())
@@ -70,6 +82,29 @@ void frmNewDetail::spreadTotal(QLineEdit *box, QSpinBox *ud, int col)
     }
     ud->setValue(std::min(n, ud->maximum()));
     m_blnSpreading = false;
+}
+
+void frmNewDetail::checkTotalTyped(QLineEdit *box, const QString &caption)
+{
+    const QString typed = box->text();
+    if (blnCountTyped(typed))
+        return;
+    // the box first (spread again as it was), so that an end of the edit the box raises
+    // meanwhile finds a count
+    box->setText(m_strTotalBefore[box == txtChkNewQty ? 0 : 1]);
+    warn(LIB_CopiesRefusedText(
+        QStringLiteral("订户【%1】的%2").arg(strGetLocaName(m_strLocaCode), caption), typed, 0, -1));
+}
+
+void frmNewDetail::refuseCellCount(int col, int row, const QString &typed)
+{
+    spdItemInfo->setSheet(kCopiesSheet);
+    if (col != kCpCheckIn && col != kCpUndo)
+        return;
+    const QString whose
+        = QStringLiteral("订户【%1】在分配地【%2】的%3")
+              .arg(strGetLocaName(m_strLocaCode), spdItemInfo->text(kCpName, row), spdItemInfo->text(col, 0));
+    warn(LIB_CopiesRefusedText(whose, typed, 0, int(spdItemInfo->cellFormat(col, row).maximum)));
 }
 
 // --- check-in date ---------------------------------------------------------------------

@@ -165,6 +165,7 @@ void frmNewDetail::fillCopiesSheet()
     number.type = SpdCellType::Number;
     number.decimals = 0;
     number.minimum = 0;
+    number.keysChecked = false;
     for (int i = 0; i < m_sheet.Rows.size(); ++i) {
         const CopyPlaceRow &p = m_sheet.Rows[i];
         const int r = i + 1;

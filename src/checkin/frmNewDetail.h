@@ -110,6 +110,11 @@ private:
     void showIssueRow();
     void showCounts();
     void spreadTotal(QLineEdit *box, QSpinBox *ud, int col);
+    // When a total box's edit ends: a text that is no count of copies is refused, the box
+    // showing again the total it had when the worker came to it, and the worker is told why.
+    void checkTotalTyped(QLineEdit *box, const QString &caption);
+    // A count refused by its cell of the copies sheet, answered.
+    void refuseCellCount(int col, int row, const QString &typed);
     // The fields and the copies sheet as the save takes them.
     IssueSave udtSaveInput();
     void markIssueInCheckIn();
@@ -131,4 +136,5 @@ private:
     QList<IssueReader> m_varReaderInfo;
     QUrl m_urlPage;
     bool m_blnSpreading = false;
+    QString m_strTotalBefore[2]; // each box's total as the worker came to it: to check in, to take back
 };

@@ -4,6 +4,7 @@
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/QKBaseData.h"
+#include "foundation/TextHelpers.h"
 #include "platform/MessageBox.h"
 #include "platform/SpdGrid.h"
 
@@ -33,6 +34,16 @@ SpdCellFormat numberFormat(int decimals, double minimum, double maximum)
     f.decimals = decimals;
     f.minimum = minimum;
     f.maximum = maximum;
+    return f;
+}
+
+// A copies cell: any key is taken, and what is no whole number of the range is refused,
+// with a word, when the edit ends.
+constexpr int kMinCopies = 1, kMaxCopies = 99;
+SpdCellFormat copiesFormat()
+{
+    SpdCellFormat f = numberFormat(0, kMinCopies, kMaxCopies);
+    f.keysChecked = false;
     return f;
 }
 
@@ -130,6 +141,16 @@ frmNewSubInfo::frmNewSubInfo(QWidget *parent)
         spdDistLoca, &SpdGrid::comboSelChanged, this, [this](int col, int row) { onPlacePicked(col, row); });
     connect(spdDistLoca, &SpdGrid::buttonClicked, this,
         [this](int col, int row, bool) { onPlaceButton(col, row); });
+    connect(spdFund, &SpdGrid::editRefused, this, [this](int col, int, const QString &typed) {
+        if (col == kFundQty)
+            refuseCopies(QStringLiteral("订户【%1】的复本数").arg(cmbLoca->currentText()), typed);
+    });
+    connect(spdDistLoca, &SpdGrid::editRefused, this, [this](int col, int row, const QString &typed) {
+        if (col == kDistQty)
+            refuseCopies(QStringLiteral("订户【%1】在分配地【%2】的分配数")
+                             .arg(cmbLoca->currentText(), spdDistLoca->text(kDistLoca, row)),
+                typed);
+    });
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -138,7 +159,7 @@ void frmNewSubInfo::setFundRows(int rows)
 {
     spdFund->setMaxRows(rows);
     spdFund->setCellType(kFundSrc, -1, SpdCellType::List);
-    spdFund->setCellFormat(kFundQty, -1, numberFormat(0, 1, 99));
+    spdFund->setCellFormat(kFundQty, -1, copiesFormat());
     spdFund->setCellFormat(kFundAmt, -1, numberFormat(2, 0, 999999999.99));
     spdFund->setCellFormat(kFundRemark, -1, textFormat(255));
     for (int r = 1; r <= rows; ++r)
@@ -150,7 +171,7 @@ void frmNewSubInfo::setPlaceRows(int rows)
 {
     spdDistLoca->setMaxRows(rows);
     spdDistLoca->setCellType(kDistLoca, -1, SpdCellType::List);
-    spdDistLoca->setCellFormat(kDistQty, -1, numberFormat(0, 1, 99));
+    spdDistLoca->setCellFormat(kDistQty, -1, copiesFormat());
     spdDistLoca->setCellFormat(kDistLabel, -1, textFormat(50));
     for (int r = 1; r <= rows; ++r)
         spdDistLoca->setListItems(kDistLoca, r, m_strLocaList);
@@ -312,6 +333,11 @@ void frmNewSubInfo::onPlaceButton(int col, int row)
         }
     }
     spdDistLoca->setRowHidden(row, true);
+}
+
+void frmNewSubInfo::refuseCopies(const QString &whose, const QString &typed)
+{
+    message(LIB_CopiesRefusedText(whose, typed, kMinCopies, kMaxCopies));
 }
 
 void frmNewSubInfo::message(const QString &text)

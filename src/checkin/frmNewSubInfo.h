@@ -63,6 +63,9 @@ private:
     // The received copies at the stored place of row `row`; -1 after a reported failure.
     int intReceivedAtRow(int row);
     void message(const QString &text);
+    // A copies count refused by its cell: the worker is told whose count, what was typed and
+    // what the cell takes.
+    void refuseCopies(const QString &whose, const QString &typed);
     QString chosenLocation() const;
 
     QString m_strFundList;

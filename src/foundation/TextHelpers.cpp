@@ -389,3 +389,12 @@ int LIB_RoundHalfEven(double value)
 {
     return int(std::nearbyint(value)); // the default rounding mode rounds a half to even
 }
+
+QString LIB_CopiesRefusedText(const QString &whose, const QString &typed, int minimum, int maximum)
+{
+    if (maximum == minimum)
+        return QStringLiteral("%1不能是“%2”，只能是%3。").arg(whose, typed).arg(minimum);
+    const QString range = maximum < 0 ? QStringLiteral("%1以上").arg(minimum)
+                                      : QStringLiteral("%1到%2之间").arg(minimum).arg(maximum);
+    return QStringLiteral("%1不能是“%2”，只能是%3的整数。").arg(whose, typed, range);
+}

@@ -42,3 +42,8 @@ int LIB_RoundHalfEven(double value);
 QString LIB_FormatDate(const QVariant &value, const QString &pattern);
 // The server's date and time "yyyy-mm-ddhh:mm:ss"; empty after reporting a failure.
 QString LIB_GetServerDate();
+
+// The answer to a copies count that is refused: whose count it is, what was typed and what
+// is taken, "订户【总馆】的复本数不能是“-1”，只能是0到32767之间的整数。"; without an upper
+// bound (maximum below 0) "只能是0以上的整数", with one number only "只能是0".
+QString LIB_CopiesRefusedText(const QString &whose, const QString &typed, int minimum, int maximum);

@@ -377,3 +377,68 @@ void LIB_GridColAdjust(SpdGrid *grid, int firstCol, int lastCol)
     }
     grid->setRedraw(true);
 }
+
+ModalRun::ModalRun(QWidget *runWindow)
+    : m_active(QApplication::activeWindow())
+    , m_focus(QApplication::focusWidget())
+{
+    QWidget *w = runWindow ? runWindow->window() : nullptr;
+    if (!w) {
+        qApp->installEventFilter(this);
+        return;
+    }
+    m_window = w;
+    m_modality = w->windowModality();
+    m_wasVisible = w->isVisible();
+    if (m_modality == Qt::ApplicationModal && m_wasVisible)
+        return;
+    // a window's modality counts from its showing
+    m_changed = true;
+    w->hide();
+    w->setWindowModality(Qt::ApplicationModal);
+    w->show();
+}
+
+ModalRun::~ModalRun()
+{
+    if (!m_changed)
+        return;
+    if (m_window) {
+        m_window->hide();
+        m_window->setWindowModality(m_modality);
+        if (m_wasVisible)
+            m_window->show();
+    }
+    if (m_active && m_active->isVisible()) {
+        m_active->activateWindow();
+        if (m_focus && m_focus->isVisible())
+            m_focus->setFocus();
+    }
+}
+
+bool ModalRun::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Shortcut: // an action's key
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ContextMenu:
+    case QEvent::Drop:
+    case QEvent::TouchBegin:
+    case QEvent::Close:
+        // what the user does; the program's own events of these kinds go through
+        if (!event->spontaneous())
+            return false;
+        break;
+    default:
+        return false;
+    }
+    QWidget *modal = QApplication::activeModalWidget();
+    auto *target = qobject_cast<QWidget *>(watched);
+    return !(modal && target && (target == modal || modal->isAncestorOf(target)));
+}

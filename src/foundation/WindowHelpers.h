@@ -63,6 +63,28 @@ QString LIB_CjkFontFamily();
 // Makes the CJK font the program's default font, keeping its size; the first window calls it.
 void LIB_UseCjkFont();
 
+// For the length of a long run that lets other events run: only the run's window takes
+// input (its abort button above all), shown application-modal, so that no other window's
+// command or save lands in the run and its transaction. A run without a window of its own
+// holds all input of the program instead (a message box it shows still takes its answer).
+// At the end the window gets its modality back and the window that was active before is
+// active again.
+class ModalRun : private QObject
+{
+public:
+    explicit ModalRun(QWidget *runWindow = nullptr);
+    ~ModalRun() override;
+    ModalRun(const ModalRun &) = delete;
+    ModalRun &operator=(const ModalRun &) = delete;
+
+private:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    QPointer<QWidget> m_window, m_active, m_focus;
+    Qt::WindowModality m_modality = Qt::NonModal;
+    bool m_changed = false, m_wasVisible = false;
+};
+
 // A label used as a link: drawn in the link colour, emits clicked on a left click.
 class LinkLabel : public QLabel
 {

@@ -226,6 +226,22 @@ int intReadKeptColumns(const LineKey &k, QStringList &kept)
     return 0;
 }
 
+// Whether the stored line of the kept columns (ord_flag first) has left the unsent state:
+// its check-in settings and expected issues are filed under its number.
+bool blnSentOrdFlag(const QStringList &kept)
+{
+    const QString flag = kept.value(0).trimmed();
+    return !flag.isEmpty() && flag != u"0";
+}
+
+QString strSentRenumberText(const OrdItem &item, const QString &newNo)
+{
+    const QString title = propText(item.Props, QStringLiteral("Title")).trimmed();
+    const QString no = item.Key.split(u'|').value(2);
+    return QStringLiteral("征订号为%1%2的订购记录已经发订，征订号不能改为%3！")
+        .arg(no, title.isEmpty() ? QString() : QStringLiteral("《%1》").arg(title), newNo);
+}
+
 int intWriteKeptColumns(const LineKey &k, const QStringList &kept)
 {
     if (kept.isEmpty())
@@ -351,11 +367,19 @@ int intWriteOrdItem(OrdItem &item, bool insert, const std::function<int()> &befo
         item = before;
         return -1;
     };
-    if (beforeWrite && beforeWrite() != 0)
-        return failed(false);
+    // the stored line is read, and locked, before anything is written
     QStringList kept;
     if (!asNew && intReadKeptColumns(stored, kept) != 0)
         return failed(true);
+    if (renumbered && blnSentOrdFlag(kept)) {
+        LIB_DB_Rollback();
+        platform::showMessageBox(platform::MsgIcon::Information, strSentRenumberText(before, newNo),
+            kMsgTitle, platform::MsgButtons::Ok);
+        item = before;
+        return -1;
+    }
+    if (beforeWrite && beforeWrite() != 0)
+        return failed(false);
     if (!asNew && !renumbered && intDeleteOrdLine(stored) != 0)
         return failed(true);
     intSumOrdCopies(item);

@@ -30,9 +30,11 @@ int intSumOrdCopies(OrdItem &item);
 // Writes the item as a new order line (insert set, or the item was never stored) or in
 // place of its stored line. The subscription number is checked first, before anything is
 // written ("该征订号已存在，请重新输入征订号！" when another line holds it). Then, in one
-// transaction: beforeWrite (the record store, which reports its own failure; may be
-// empty), the stored line's state and check-in columns read, the line and everything
-// below it written, the workload and the operation-log row, the commit. An update that
+// transaction: the stored line's state and check-in columns read under its lock (a new
+// number for a line that is no longer unsent is refused there with a message naming the
+// item, as its check-in settings and expected issues stay filed under the old number),
+// beforeWrite (the record store, which reports its own failure; may be empty), the line
+// and everything below it written, the workload and the operation-log row, the commit. An update that
 // keeps the number deletes the stored rows first; one that changes it deletes the rows
 // under the old number last. 0 stored: the item gets the copies total in SumCount and
 // loses the places of subscribers who do not check in. -1 not stored, the failure

@@ -6,6 +6,7 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/ErrorState.h"
 #include "foundation/Messages.h"
+#include "ordering/OrdItemSave.h"
 #include "ordering/OrdRowOps.h"
 #include "ordering/OrdRowSelection.h"
 #include "ordering/frmOrdList.h"
@@ -33,6 +34,27 @@ QString presentList(const QStringList &numbers)
     for (const QString &n : numbers)
         text += u'\r' + n;
     return text;
+}
+
+// The numbers whose lines are not stored (an item never saved, or deleted by another
+// workstation), one per line after the head: they stay where they are.
+QString missingList(const QStringList &numbers, const QString &operation)
+{
+    QString text = QStringLiteral("下列征订号的订购记录尚未保存或已被删除，没有") + operation + u'：';
+    for (const QString &n : numbers)
+        text += u'\r' + n;
+    return text;
+}
+
+// The lists of what was not carried, in one text; empty when everything was.
+QString notCarriedText(const QStringList &present, const QStringList &missing, const QString &operation)
+{
+    QStringList parts;
+    if (!present.isEmpty())
+        parts << presentList(present);
+    if (!missing.isEmpty())
+        parts << missingList(missing, operation);
+    return parts.join(QStringLiteral("\r\r"));
 }
 
 QString sentRowText(int row)
@@ -163,7 +185,7 @@ void frmOrdManager::subDetlPaste()
     subUngreyDocument(doc);
     const QString publ = doc->PublCode(), year = doc->OrdYear();
     const bool cut = m_clipMode == ClipMode::Cut;
-    QStringList present, carried;
+    QStringList present, carried, missing;
     bool ended = false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     for (int i = 1; i <= m_clipboard.upperBound() && !ended; ++i) {
@@ -184,6 +206,9 @@ void frmOrdManager::subDetlPaste()
             break;
         case OrdCarry::Present:
             present << e.RefAsordNo;
+            break;
+        case OrdCarry::Missing:
+            missing << e.RefAsordNo;
             break;
         case OrdCarry::Sent:
             QApplication::restoreOverrideCursor();
@@ -210,8 +235,9 @@ void frmOrdManager::subDetlPaste()
     if (!ended) {
         if (doc->ItemCount() > 0)
             doc->MoveLast();
-        if (!present.isEmpty())
-            info(presentList(present));
+        const QString notPasted = notCarriedText(present, missing, QStringLiteral("粘贴"));
+        if (!notPasted.isEmpty())
+            info(notPasted);
     }
     subRefreshCommand(m_udtActive, false);
 }
@@ -223,7 +249,9 @@ void frmOrdManager::subDetlMoveTo(const QString &publCode, const QString &yearBa
         return;
     const QStringList keys = doc->GetSelectItems();
     auto *list = dynamic_cast<frmOrdList *>(doc);
-    QStringList present;
+    if (list && !blnDropUnsavedEdits(*list, keys))
+        return;
+    QStringList present, missing;
     bool ended = false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     for (int i = 1; i < keys.size() && !ended; ++i) {
@@ -234,6 +262,10 @@ void frmOrdManager::subDetlMoveTo(const QString &publCode, const QString &yearBa
             break;
         case OrdCarry::Present:
             present << ref.RefAsordNo;
+            break;
+        case OrdCarry::Missing:
+            // the row and its pending item stay for the worker to save
+            missing << ref.RefAsordNo;
             break;
         case OrdCarry::Sent:
             QApplication::restoreOverrideCursor();
@@ -249,9 +281,29 @@ void frmOrdManager::subDetlMoveTo(const QString &publCode, const QString &yearBa
         }
     }
     QApplication::restoreOverrideCursor();
-    if (!ended)
-        info(present.isEmpty() ? QStringLiteral("成功将纪录移动到指定目录中！") : presentList(present));
+    if (!ended) {
+        const QString notMoved = notCarriedText(present, missing, QStringLiteral("移动"));
+        info(notMoved.isEmpty() ? QStringLiteral("成功将纪录移动到指定目录中！") : notMoved);
+    }
     subRefreshCommand(m_udtActive, false);
+}
+
+bool frmOrdManager::blnDropUnsavedEdits(frmOrdList &list, const QStringList &keys)
+{
+    QStringList rows;
+    for (int i = 1; i < keys.size(); ++i) {
+        // a stored line with a pending item: the move carries what is stored
+        if (!blnIsStoredOrdKey(keys[i]) || lngFindRecF(list.m_udtOrdItems, keys[i]) == 0)
+            continue;
+        rows << QStringLiteral("第%1行").arg(list.lngFindKeyRow(keys[i]));
+    }
+    if (rows.isEmpty())
+        return true;
+    return platform::showMessageBox(platform::MsgIcon::Question,
+               rows.join(u'、')
+                   + QStringLiteral("的订购记录有未保存的修改，移动后这些修改将丢失。是否继续移动？"),
+               QStringLiteral("提示"), platform::MsgButtons::YesNo, platform::MsgButton::No)
+        == platform::MsgButton::Yes;
 }
 
 void frmOrdManager::subDetlDelete(bool withMarc)

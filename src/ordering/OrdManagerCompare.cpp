@@ -7,6 +7,7 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/LibEnv.h"
 #include "foundation/OrderListText.h"
+#include "foundation/WindowHelpers.h"
 #include "ordering/OrdCompareData.h"
 #include "ordering/OrdManagerBusy.h"
 #include "ordering/OrdRowOps.h"
@@ -91,7 +92,12 @@ bool frmOrdManager::blnRunComparison(int kind, const OrdCompSide &first, const O
     doc->setGroupByKey(QString::fromLatin1(d.group));
     doc->setGroupMode(true);
     doc->setReDraw(false);
-    const int filled = intFillComparison(*doc, kind, first, second, byNo);
+    int filled = 0;
+    {
+        // the fill lets other events run: no other window takes input meanwhile
+        const ModalRun modal;
+        filled = intFillComparison(*doc, kind, first, second, byNo);
+    }
     if (filled == 0 && doc->ItemCount() >= 1)
         doc->MoveFirst();
     doc->setReDraw(true);

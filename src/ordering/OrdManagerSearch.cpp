@@ -9,6 +9,7 @@
 #include "foundation/Messages.h"
 #include "foundation/OrderListText.h"
 #include "foundation/SearchPatterns.h"
+#include "foundation/WindowHelpers.h"
 #include "ordering/OrdManagerBusy.h"
 #include "ordering/OrdSearchData.h"
 #include "ordering/OrderData.h"
@@ -110,6 +111,8 @@ int frmOrdManager::subOrderSearch(const QString &publCode, const QString &year, 
     bool failed = false;
     {
         BusyScope running(this);
+        // nor does any other window: the wait message is the one window that takes input
+        const ModalRun modal;
         g_strSQL = LIB_OrdSearchSql(publCode, year, strOrdSearchGroup(path), key);
         failed = LIB_DB_SelectEx(g_strSQL, rows) != 0;
         // lets waiting events run between rows; the workspace takes no command meanwhile

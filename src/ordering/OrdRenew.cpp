@@ -155,44 +155,42 @@ private:
         return Step::Go;
     }
 
-    // The new catalogue, tried at a yield point: Go inserted, Skip kept (its items are not
-    // copied), Abort, Stop, Fail.
+    // The new catalogue, after a yield point: Go inserted, Skip kept (its items are not
+    // copied), Abort, Stop, Fail. An existing one overwritten is deleted and inserted again
+    // in one step, so that an abort at the next yield point keeps the old or the new one.
     Step newCatalogue(const QString &code, const QString &batch)
     {
-        for (int attempt = 0;; ++attempt) {
-            if (!h.blnYield())
-                return Step::Abort;
-            DbResult existing;
-            if (select(QStringLiteral("SELECT %1 FROM m_peri_ord_lst WHERE publ_code=%2 AND peri_ord_year=%3")
-                           .arg(kProtectedColumn, LIB_SqlStr(code), LIB_SqlStr(batch)),
-                    existing)
-                != 0)
-                return Step::Fail;
-            if (existing.rowCount > 0) {
-                if (existing.value(0, 0).toInt() != 0 || attempt > 0) {
-                    keep(code, batch);
-                    return Step::Skip;
-                }
-                const int action
-                    = h.intExistAction(QStringLiteral("存在发行商[%1]，年度批次[%2]的订单，是否保留原有？")
-                                           .arg(strGetPublName(code), batch));
-                if (action == 3)
-                    return Step::Stop;
-                if (action != 2)
-                    return Step::Skip;
-                if (callProc(QStringLiteral("delete02_m_peri_ord_lst"), { code, batch }) != 0)
-                    return Step::Fail;
-                continue; // the insert after the next yield point
+        if (!h.blnYield())
+            return Step::Abort;
+        DbResult existing;
+        if (select(QStringLiteral("SELECT %1 FROM m_peri_ord_lst WHERE publ_code=%2 AND peri_ord_year=%3")
+                       .arg(kProtectedColumn, LIB_SqlStr(code), LIB_SqlStr(batch)),
+                existing)
+            != 0)
+            return Step::Fail;
+        if (existing.rowCount > 0) {
+            if (existing.value(0, 0).toInt() != 0) {
+                keep(code, batch);
+                return Step::Skip;
             }
-            if (execute(QStringLiteral("INSERT INTO m_peri_ord_lst (publ_code, peri_ord_year, peri_ord_date, "
-                                       "resp_wkr, peri_ord_flag) VALUES (%1, %2, %3, %4, '0')")
-                            .arg(LIB_SqlStr(code), LIB_SqlStr(batch), m_date, m_worker))
-                != 0)
+            const int action
+                = h.intExistAction(QStringLiteral("存在发行商[%1]，年度批次[%2]的订单，是否保留原有？")
+                                       .arg(strGetPublName(code), batch));
+            if (action == 3)
+                return Step::Stop;
+            if (action != 2)
+                return Step::Skip;
+            if (callProc(QStringLiteral("delete02_m_peri_ord_lst"), { code, batch }) != 0)
                 return Step::Fail;
-            ++r.Catalogues;
-            m_copied.clear();
-            return Step::Go;
         }
+        if (execute(QStringLiteral("INSERT INTO m_peri_ord_lst (publ_code, peri_ord_year, peri_ord_date, "
+                                   "resp_wkr, peri_ord_flag) VALUES (%1, %2, %3, %4, '0')")
+                        .arg(LIB_SqlStr(code), LIB_SqlStr(batch), m_date, m_worker))
+            != 0)
+            return Step::Fail;
+        ++r.Catalogues;
+        m_copied.clear();
+        return Step::Go;
     }
 
     // The numbers of the distributor's entries in the new year's subscription catalogue.
@@ -233,41 +231,38 @@ private:
     }
 
     // One item into the new catalogue, which this run created (so only the run's own
-    // copies can be in it).
+    // copies can be in it). An earlier copy overwritten is deleted and copied again in one
+    // step, with no yield point between.
     Step copyItem(const QString &code, const QString &oldBatch, const QString &newBatch, const QString &asord)
     {
-        for (bool overwritten = false;;) {
-            if (!h.blnYield())
-                return Step::Abort;
-            if (h.blnCheckExist() && !m_entries.contains(asord))
+        if (!h.blnYield())
+            return Step::Abort;
+        if (h.blnCheckExist() && !m_entries.contains(asord))
+            return Step::Skip;
+        bool sent = false;
+        if (sourceSent(code, oldBatch, sent) != 0)
+            return Step::Fail;
+        if (m_copied.contains(asord)) {
+            const int action = h.intExistAction(
+                QStringLiteral("存在发行商[%1]，年度批次[%2]，征订号[%3]的订购明细，是否保留原有？")
+                    .arg(strGetPublName(code), newBatch, asord));
+            if (action == 3)
+                return Step::Stop;
+            if (action != 2)
                 return Step::Skip;
-            bool sent = false;
-            if (sourceSent(code, oldBatch, sent) != 0)
+            if (callProc(QStringLiteral("delete02_m_peri_ord_detl"), { code, newBatch, asord }) != 0)
                 return Step::Fail;
-            if (m_copied.contains(asord) && !overwritten) {
-                const int action = h.intExistAction(
-                    QStringLiteral("存在发行商[%1]，年度批次[%2]，征订号[%3]的订购明细，是否保留原有？")
-                        .arg(strGetPublName(code), newBatch, asord));
-                if (action == 3)
-                    return Step::Stop;
-                if (action != 2)
-                    return Step::Skip;
-                if (callProc(QStringLiteral("delete02_m_peri_ord_detl"), { code, newBatch, asord }) != 0)
-                    return Step::Fail;
-                --r.Items;
-                overwritten = true;
-                continue;
-            }
-            OrdRowRef source;
-            source.RefPubl = code;
-            source.RefYear = oldBatch;
-            source.RefAsordNo = asord;
-            if (intCopyOrdItemRows(code, newBatch, source, sent, h.blnCopyLines()) != 0)
-                return Step::Fail;
-            m_copied.insert(asord);
-            ++r.Items;
-            return Step::Go;
+            --r.Items;
         }
+        OrdRowRef source;
+        source.RefPubl = code;
+        source.RefYear = oldBatch;
+        source.RefAsordNo = asord;
+        if (intCopyOrdItemRows(code, newBatch, source, sent, h.blnCopyLines()) != 0)
+            return Step::Fail;
+        m_copied.insert(asord);
+        ++r.Items;
+        return Step::Go;
     }
 
     // The items of a catalogue's selection into the new catalogue, with the inner bar.

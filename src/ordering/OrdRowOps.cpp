@@ -38,8 +38,10 @@ int failed()
     return -1;
 }
 
-// The stored order state of an item, read under its lock; "" when there is no such item.
-int lockedOrdFlag(const QString &publCode, const QString &yearBatch, const QString &asordNo, QString &flag)
+// The stored order state of an item, read under its lock; found false (and "") when there
+// is no such item.
+int lockedOrdFlag(
+    const QString &publCode, const QString &yearBatch, const QString &asordNo, QString &flag, bool &found)
 {
     DbResult row;
     if (select(QStringLiteral("select ord_flag from m_peri_ord_detl")
@@ -47,7 +49,8 @@ int lockedOrdFlag(const QString &publCode, const QString &yearBatch, const QStri
             row)
         != 0)
         return -1;
-    flag = row.rowCount > 0 ? row.text(0, 0).trimmed() : QString();
+    found = row.rowCount > 0;
+    flag = found ? row.text(0, 0).trimmed() : QString();
     return 0;
 }
 
@@ -222,7 +225,8 @@ OrdDetlDelete subDeleteOrdDetl(const QString &publCode, const QString &yearBatch
         return OrdDetlDelete::Failed;
     }
     QString flag;
-    if (lockedOrdFlag(publCode, yearBatch, asordNo, flag) != 0) {
+    bool found = false;
+    if (lockedOrdFlag(publCode, yearBatch, asordNo, flag, found) != 0) {
         failed();
         return OrdDetlDelete::Failed;
     }
@@ -273,14 +277,19 @@ OrdCarry intCarryOrdRow(
         LIB_DB_Rollback();
         return OrdCarry::Present;
     }
-    if (removeSource) {
-        QString flag;
-        if (lockedOrdFlag(source.RefPubl, source.RefYear, source.RefAsordNo, flag) != 0)
-            return fail();
-        if (!flag.isEmpty() && flag != u"0") {
-            LIB_DB_Rollback();
-            return OrdCarry::Sent;
-        }
+    // the source held until the commit too: a line that is not stored (an item never saved,
+    // or deleted by another workstation) has nothing to carry
+    QString flag;
+    bool found = false;
+    if (lockedOrdFlag(source.RefPubl, source.RefYear, source.RefAsordNo, flag, found) != 0)
+        return fail();
+    if (!found) {
+        LIB_DB_Rollback();
+        return OrdCarry::Missing;
+    }
+    if (removeSource && !flag.isEmpty() && flag != u"0") {
+        LIB_DB_Rollback();
+        return OrdCarry::Sent;
     }
     if (intCopyOrdItemRows(targetPubl, targetYear, source, sent) != 0)
         return fail();

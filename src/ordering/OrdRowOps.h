@@ -53,13 +53,14 @@ enum class OrdCarry {
     Carried,
     Present, // the target catalogue already holds the number: nothing written
     Sent, // the source must go but is no longer unsent: nothing written, nothing shown
+    Missing, // the source line is not stored (never saved, or deleted meanwhile): nothing written
     Failed, // rolled back and reported
 };
 
 // The source row's item into the target catalogue in one transaction: the number tested in
 // the target under the target catalogue's lock (so two workstations carrying the same
-// number into one catalogue make one item), the copy, and with removeSource the deletion of
-// the source item, its record kept.
+// number into one catalogue make one item), the source line read under its lock, the copy,
+// and with removeSource the deletion of the source item, its record kept.
 [[nodiscard]] OrdCarry intCarryOrdRow(
     const QString &targetPubl, const QString &targetYear, const OrdRowRef &source, bool removeSource);
 

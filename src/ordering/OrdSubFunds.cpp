@@ -100,7 +100,7 @@ void frmOrdSubInfo::onFundPicked(int col, int row)
     m_iFundSel[row - 1] = index;
     OrdFundLine fund;
     fund.FundName = g->text(kFundName, row);
-    fund.Qty = qint16(LIB_RoundHalfEven(LIB_Val(g->text(kFundQty, row))));
+    fund.Qty = qint16(LIB_Val(strTypedCopies(g, kFundQty, row)));
     fund.Amount = LIB_Val(g->text(kFundAmount, row));
     fund.Remark = LIB_TrimBlanks(g->text(kFundRemark, row)).toString();
     fund.FundCode = m_strFundCodes.value(index);
@@ -178,7 +178,7 @@ void frmOrdSubInfo::onFundTextChanged(int col, int row)
     const QString text = g->text(col, row);
     std::function<void(OrdFundLine &)> change;
     if (col == kFundQty) {
-        const qint16 qty = qint16(LIB_RoundHalfEven(LIB_Val(text)));
+        const qint16 qty = qint16(LIB_Val(strTypedCopies(g, col, row)));
         const double amount = qty * (m_lngItemCount == 0 || !m_frmInfo ? 0 : m_frmInfo->m_dTotalPrice);
         g->setText(kFundAmount, row, strPriceText(amount));
         change = [=](OrdFundLine &f) {
@@ -202,11 +202,33 @@ void frmOrdSubInfo::onFundTextChanged(int col, int row)
     emit Changed();
 }
 
+QString frmOrdSubInfo::strTypedCopies(const SpdGrid *g, int col, int row)
+{
+    return g->numberFits(col, row) ? g->text(col, row) : g->textBeforeEdit(col, row);
+}
+
+void frmOrdSubInfo::subRefuseCopies(SpdGrid *g, int col, int row, const QString &typed)
+{
+    const int slot = lngCurSlot();
+    if (slot == 0)
+        return;
+    // the cell shows its old number again: the line and the totals follow it
+    if (g == spdFundSrc)
+        onFundTextChanged(col, row);
+    else
+        onDistTextChanged(col, row);
+    const QString subscriber = udtGetValueItem(m_udtSubLines[slot].Props, QStringLiteral("Location")).Text;
+    const QString whose = g == spdFundSrc
+        ? QStringLiteral("订户【%1】的复本数").arg(subscriber)
+        : QStringLiteral("订户【%1】在分配地【%2】的分配数").arg(subscriber, g->text(kDistName, row));
+    refuse(LIB_CopiesRefusedText(whose, typed, 0, kMaxCopies));
+}
+
 int frmOrdSubInfo::intSumFundCopies()
 {
     int sum = 0;
     for (int r = 1; r <= spdFundSrc->maxRows(); ++r)
-        sum = intAddCopies(sum, spdFundSrc->text(kFundQty, r));
+        sum = intAddCopies(sum, strTypedCopies(spdFundSrc, kFundQty, r));
     const QString text = QString::number(sum);
     subEditCurrent([&](SubOrdLine &l) { subSetLineProp(l, QStringLiteral("Count"), text, text); });
     spdSubInfo->setText(kValueCol, kRowCount, text);

@@ -80,7 +80,7 @@ void frmOrdSubInfo::onDistPicked(int col, int row)
     const QString oldCode = g->text(kDistCode, row);
     m_iDistSel[row - 1] = index;
     const QString name = g->text(kDistName, row);
-    const qint16 qty = qint16(LIB_RoundHalfEven(LIB_Val(g->text(kDistQty, row))));
+    const qint16 qty = qint16(LIB_Val(strTypedCopies(g, kDistQty, row)));
     const QString label = LIB_TrimBlanks(g->text(kDistLabel, row)).toString();
     const QString code = strDistCode(index);
     g->setText(kDistCode, row, code);
@@ -141,7 +141,7 @@ void frmOrdSubInfo::onDistTextChanged(int col, int row)
     const QString text = g->text(col, row);
     std::function<void(OrdDistLine &)> change;
     if (col == kDistQty) {
-        const qint16 qty = qint16(LIB_RoundHalfEven(LIB_Val(text)));
+        const qint16 qty = qint16(LIB_Val(strTypedCopies(g, col, row)));
         change = [=](OrdDistLine &p) { p.Qty = qty; };
     } else if (col == kDistLabel) {
         const QString label = LIB_TrimBlanks(text).toString();

@@ -172,6 +172,18 @@ void frmOrdInfo::subSetCellsEditable(bool editable)
     for (const ValueCell &c : kEditable)
         spdOrderInfo->setLocked(c.cell.col, c.cell.row, !editable);
     spdOrderInfo->setLocked(kSumCount.col, kSumCount.row, true);
+    if (editable && !blnNumberEditable())
+        spdOrderInfo->setLocked(kAsordNo.col, kAsordNo.row, true);
+}
+
+bool frmOrdInfo::blnNumberEditable() const
+{
+    if (m_blnLocked || m_lngCount != 1 || m_lngFirst < 1)
+        return false;
+    // a line sent or in check-in keeps its check-in settings and expected issues under its number
+    const QString flag
+        = udtGetValueItem(m_udtItems[m_lngFirst].Props, QStringLiteral("Status")).Value.trimmed();
+    return flag.isEmpty() || flag == u"0";
 }
 
 void frmOrdInfo::subClearValues()
@@ -223,6 +235,7 @@ void frmOrdInfo::ShowItems(const RecArray<OrdItem> &items)
     for (int i = 1; i <= items.upperBound(); ++i)
         if (items[i].InUse && ++m_lngCount == 1)
             m_lngFirst = i;
+    m_udtItems = items;
     if (m_lngCount > 0) {
         if (!m_blnLocked)
             subSetCellsEditable(true);
@@ -230,15 +243,16 @@ void frmOrdInfo::ShowItems(const RecArray<OrdItem> &items)
         subClearValues();
         subSetCellsEditable(false);
     }
-    m_udtItems = items;
     if (m_lngCount == 0)
         return;
     const bool was = g->redraw();
     g->setRedraw(false);
     if (m_lngCount == 1) {
         if (!m_blnLocked) {
-            g->setLocked(kAsordNo.col, kAsordNo.row, false);
-            g->setBackColor(kAsordNo.col, kAsordNo.row, kWhite);
+            const bool editable = blnNumberEditable();
+            g->setLocked(kAsordNo.col, kAsordNo.row, !editable);
+            g->setBackColor(
+                kAsordNo.col, kAsordNo.row, editable ? kWhite : palette().color(QPalette::Button));
         }
         m_strOldAsordNo = udtGetValueItem(m_udtItems[m_lngFirst].Props, QStringLiteral("AsordNo")).Text.toUpper();
         g->setText(kAsordNo.col, kAsordNo.row, m_strOldAsordNo);

@@ -62,6 +62,8 @@ private:
     void subInitGrid();
     void subLayOut();
     void subSetCellsEditable(bool editable);
+    // The number cell takes typing for one shown item that is not locked and still unsent.
+    bool blnNumberEditable() const;
     void subClearValues();
     // The shared Text of a property of the shown items; found is false when they differ
     // or the first lacks it.

@@ -68,12 +68,15 @@ public:
     void subDetlCopy();
     // The clipboard into the active order catalogue's document: order rows carried in the
     // database (after a cut with their source deleted in the same transaction), catalogue
-    // entries taken in as unsaved items; numbers the catalogue already holds are listed.
-    // The clipboard is empty afterwards.
+    // entries taken in as unsaved items; numbers the catalogue already holds are listed, and
+    // so are rows whose line is not stored (never saved, or deleted meanwhile), which are not
+    // carried. The clipboard is empty afterwards.
     void subDetlPaste();
     // The selected order rows carried into the catalogue chosen in the move dialog.
     void subDetlMove();
-    // The same into a given catalogue (distributor, year batch).
+    // The same into a given catalogue (distributor, year batch). Rows with unsaved edits
+    // move only after the worker agrees to lose them; a row whose line is not stored stays
+    // in the document with its pending item and is named.
     void subDetlMoveTo(const QString &publCode, const QString &yearBatch);
     // Deletes the selected rows of an order catalogue's document, each in a transaction of
     // its own, withMarc with its record when nothing else uses it; refused whole when the
@@ -206,6 +209,9 @@ private:
     void subRowCommand(const QString &key);
     // The rows of the latest cut that the document shows, un-greyed.
     void subUngreyDocument(IDataForm *doc);
+    // Whether the selected rows (keys from 1) may be moved: a stored line whose item has
+    // unsaved edits is moved only when the worker agrees to lose them.
+    bool blnDropUnsavedEdits(frmOrdList &list, const QStringList &keys);
 
     RecArray<DataFormInfo> m_udtForms;
     DataFormInfo m_udtActive;

@@ -5,6 +5,7 @@
 #include "foundation/LibDb.h"
 #include "foundation/OperLog.h"
 #include "foundation/QKBaseData.h"
+#include "foundation/WindowHelpers.h"
 #include "ordering/frmOrdManager.h"
 #include "platform/MessageBox.h"
 #include "platform/SpdGrid.h"
@@ -318,7 +319,13 @@ void frmOrdRenew::onOk()
     fraProgress->show();
     lblProg[1]->clear();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const OrdRenewResult result = udtRenewOrders(args, *this);
+    OrdRenewResult result;
+    {
+        // while the run lets other events run, only this window takes input: no other
+        // window's save goes into the run's transaction
+        const ModalRun modal(this);
+        result = udtRenewOrders(args, *this);
+    }
     QApplication::restoreOverrideCursor();
     if (result.End == OrdRenewEnd::Finished || result.End == OrdRenewEnd::Aborted) {
         m_manager->subRefreshOrderTree();

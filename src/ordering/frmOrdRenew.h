@@ -3,7 +3,8 @@
 // renew, one new year batch or each catalogue's own batch number, the title statuses, the
 // subscription-catalogue check, whether the lines go along and what happens to an existing
 // target; a run with its abort button and two progress bars. A tool window of the order
-// workspace, shown modeless; it cannot be closed while a run is in progress.
+// workspace, shown modeless; while a run is in progress it is application-modal and cannot
+// be closed.
 
 #include "ordering/OrdRenew.h"
 

@@ -100,10 +100,14 @@ frmOrdSubInfo::frmOrdSubInfo(QWidget *parent)
     connect(spdFundSrc, &SpdGrid::buttonClicked, this,
         [this](int col, int row, bool) { onFundButton(col, row); });
     connect(spdFundSrc, &SpdGrid::editChanged, this, &frmOrdSubInfo::onFundTextChanged);
+    connect(spdFundSrc, &SpdGrid::editRefused, this,
+        [this](int col, int row, const QString &typed) { subRefuseCopies(spdFundSrc, col, row, typed); });
     connect(spdDistLoca, &SpdGrid::comboSelChanged, this, &frmOrdSubInfo::onDistPicked);
     connect(spdDistLoca, &SpdGrid::buttonClicked, this,
         [this](int col, int row, bool) { onDistButton(col, row); });
     connect(spdDistLoca, &SpdGrid::editChanged, this, &frmOrdSubInfo::onDistTextChanged);
+    connect(spdDistLoca, &SpdGrid::editRefused, this,
+        [this](int col, int row, const QString &typed) { subRefuseCopies(spdDistLoca, col, row, typed); });
 
     subInitGrids();
     (void)blnPrepareNewLine();
@@ -157,6 +161,16 @@ void frmOrdSubInfo::subInitGrids()
     fund->setCellType(kFundDel, -1, SpdCellType::Button);
     text.maxLength = 255;
     fund->setCellFormat(kFundRemark, -1, text);
+    // the copies cells take any key and refuse what is no whole number from 0 (an empty text
+    // too) when the edit ends
+    SpdCellFormat copies;
+    copies.type = SpdCellType::Number;
+    copies.decimals = 0;
+    copies.minimum = 0;
+    copies.maximum = kMaxCopies;
+    copies.keysChecked = false;
+    copies.emptyTaken = false;
+    fund->setCellFormat(kFundQty, -1, copies);
     const char *fundCaptions[] = { "经费项目", "复本数", "金额", "说明", "", "代码" };
     for (int c = 1; c <= kFundCols; ++c)
         fund->setText(c, 0, QString::fromUtf8(fundCaptions[c - 1]));
@@ -173,6 +187,7 @@ void frmOrdSubInfo::subInitGrids()
     dist->setCellType(kDistDel, -1, SpdCellType::Button);
     text.maxLength = 60;
     dist->setCellFormat(kDistLabel, -1, text);
+    dist->setCellFormat(kDistQty, -1, copies);
     const char *distCaptions[] = { "分配地", "分配数", "排架号", "", "代码" };
     for (int c = 1; c <= kDistCols; ++c)
         dist->setText(c, 0, QString::fromUtf8(distCaptions[c - 1]));

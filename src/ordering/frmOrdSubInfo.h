@@ -30,6 +30,8 @@ public:
                          kFundCode = 6;
     // The place grid's columns.
     static constexpr int kDistName = 1, kDistQty = 2, kDistLabel = 3, kDistDel = 4, kDistCode = 5;
+    // The most copies a fund line or a place takes (the order tables count them in 16 bits).
+    static constexpr int kMaxCopies = 32767;
     // The list grid: the fold picture, the "SubInfo" columns, then the line's key.
     static constexpr int kListPicCol = 1;
     // The two views.
@@ -134,6 +136,12 @@ private:
     void subDeleteFundRow(int row);
     void onFundTextChanged(int col, int row);
     int intSumFundCopies();
+    // The copies of a fund or place row as its line takes them while the cell is typed: the
+    // typed number when the cell takes it, else what the cell had before the edit.
+    static QString strTypedCopies(const SpdGrid *grid, int col, int row);
+    // A copies cell's edit refused when it ended: the cell has its old number back, the line
+    // takes it again, and the worker is told why, with the subscriber's name.
+    void subRefuseCopies(SpdGrid *grid, int col, int row, const QString &typed);
     void subSetFundRows(int rows);
     // A delete button in every row but the last, which is the empty row for adding; the
     // code column read-only.

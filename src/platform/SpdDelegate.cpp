@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QTableView>
 
+#include <memory>
+
 void SpdComboEditor::showPopup()
 {
     picked = false;
@@ -24,6 +26,14 @@ void SpdComboEditor::hidePopup()
 }
 
 namespace {
+
+QDoubleValidator *numberValidator(const SpdCellFormat &f, QObject *parent)
+{
+    auto *v = new QDoubleValidator(f.minimum, f.maximum, f.decimals, parent);
+    v->setNotation(QDoubleValidator::StandardNotation);
+    v->setLocale(QLocale::c());
+    return v;
+}
 
 const SpdModel *sheetOf(const QModelIndex &index)
 {
@@ -227,10 +237,8 @@ QWidget *SpdDelegate::createEditor(
     auto *edit = new QLineEdit(parent);
     edit->setFrame(false);
     if (f.type == SpdCellType::Number) {
-        auto *v = new QDoubleValidator(f.minimum, f.maximum, f.decimals, edit);
-        v->setNotation(QDoubleValidator::StandardNotation);
-        v->setLocale(QLocale::c());
-        edit->setValidator(v);
+        if (f.keysChecked)
+            edit->setValidator(numberValidator(f, edit));
         edit->setAlignment(Qt::AlignRight);
     } else if (f.maxLength > 0) {
         edit->setMaxLength(f.maxLength);
@@ -271,15 +279,16 @@ void SpdDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const
         return;
     }
     if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
-        QString t = edit->text();
-        int pos = 0;
-        // A number out of range or half typed leaves the cell as it was: the text the cell
-        // took while it was typed is taken back.
-        if (edit->validator() && !t.isEmpty()
-            && edit->validator()->validate(t, pos) != QValidator::Acceptable) {
-            SpdModel *m = const_cast<SpdModel *>(sheetOf(index));
+        const QString t = edit->text();
+        SpdModel *m = const_cast<SpdModel *>(sheetOf(index));
+        const int col = index.column() + 1, row = index.row() + 1;
+        const SpdCellFormat f = m->format(col, row);
+        // A number out of range, half typed or no number at all leaves the cell as it was:
+        // the text the cell took while it was typed is taken back.
+        if (f.type == SpdCellType::Number && !(t.isEmpty() && f.emptyTaken) && !blnFitsNumberFormat(f, t)) {
             m->revertLiveEdit();
-            model->setData(index, m->rawText(index.column() + 1, index.row() + 1).toString(), Qt::EditRole);
+            model->setData(index, m->rawText(col, row).toString(), Qt::EditRole);
+            emit const_cast<SpdDelegate *>(this)->editRefused(col, row, t);
             return;
         }
         model->setData(index, t, Qt::EditRole);
@@ -316,4 +325,12 @@ bool SpdDelegate::eventFilter(QObject *editor, QEvent *event)
         }
     }
     return QStyledItemDelegate::eventFilter(editor, event);
+}
+
+bool blnFitsNumberFormat(const SpdCellFormat &format, const QString &text)
+{
+    const std::unique_ptr<QDoubleValidator> check(numberValidator(format, nullptr));
+    QString t = text;
+    int pos = 0;
+    return !t.isEmpty() && check->validate(t, pos) == QValidator::Acceptable;
 }

@@ -6,6 +6,10 @@
 #include <QStyledItemDelegate>
 
 class SpdModel;
+struct SpdCellFormat;
+
+// Whether the text is a number that a number cell of the format takes (an empty text is not).
+bool blnFitsNumberFormat(const SpdCellFormat &format, const QString &text);
 
 // A list cell's editor; tells when its list opens and closes.
 class SpdComboEditor : public QComboBox
@@ -60,6 +64,9 @@ signals:
     void comboClosed(int col, int row, bool picked);
     void editorKeyDown(int &key, Qt::KeyboardModifiers mods);
     void editorKeyPress(int &ch);
+    // A number cell's edit ended with a text that is no number of its format; the cell was
+    // given back the text it had.
+    void editRefused(int col, int row, const QString &text);
 
 protected:
     bool eventFilter(QObject *editor, QEvent *event) override;

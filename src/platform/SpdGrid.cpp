@@ -72,6 +72,8 @@ SpdGrid::SpdGrid(QWidget *parent)
     connect(m_delegate, &SpdDelegate::editorKeyDown, this,
         [this](int &key, Qt::KeyboardModifiers mods) { emit keyDown(key, mods); });
     connect(m_delegate, &SpdDelegate::editorKeyPress, this, [this](int &ch) { emit keyPress(ch); });
+    connect(m_delegate, &SpdDelegate::editRefused, this,
+        [this](int col, int row, const QString &typed) { emit editRefused(col, row, typed); });
 
     const int charPx = fontMetrics().horizontalAdvance(QLatin1Char('0'));
     shown()->setDefaultColWidthPx(charPx * 9);
@@ -132,6 +134,16 @@ void SpdGrid::setMaxCols(int cols)
 QString SpdGrid::text(int col, int row) const
 {
     return cur()->text(col, row);
+}
+
+QString SpdGrid::textBeforeEdit(int col, int row) const
+{
+    return cur()->textBeforeEdit(col, row);
+}
+
+bool SpdGrid::numberFits(int col, int row) const
+{
+    return blnFitsNumberFormat(cur()->format(col, row), cur()->rawText(col, row).toString());
 }
 
 void SpdGrid::setText(int col, int row, const QString &text)

@@ -43,6 +43,10 @@ public:
     void setText(int col, int row, const QString &text);
     QVariant value(int col, int row) const;
     void setValue(int col, int row, const QVariant &value);
+    // The text the cell had when the edit under way in it began; its text when none runs.
+    QString textBeforeEdit(int col, int row) const;
+    // Whether the cell's text, as typed, is a number that the cell's number format takes.
+    bool numberFits(int col, int row) const;
 
     // col or row -1 means every column or every row; the call made last wins.
     void setCellType(int col, int row, SpdCellType type);
@@ -189,6 +193,9 @@ signals:
     void keyUp(int key, Qt::KeyboardModifiers mods);
     void changed(int col, int row); // the user changed a cell
     void editChanged(int col, int row); // every keystroke in a cell's editor
+    // A number cell's edit ended with a text that is no number of its format: the cell
+    // keeps the text it had before the edit.
+    void editRefused(int col, int row, const QString &typed);
     void leaveCell(int col, int row, int newCol, int newRow, bool &cancel);
     void comboSelChanged(int col, int row);
     void comboCloseUp(int col, int row, bool selChanged);

@@ -439,6 +439,13 @@ void SpdModel::setTextWhileEditing(int col, int row, const QString &text)
     storeText(col, row, text, false);
 }
 
+QString SpdModel::textBeforeEdit(int col, int row) const
+{
+    if (m_editBefore && m_editBefore->col == col && m_editBefore->row == row)
+        return m_editBefore->text;
+    return rawText(col, row).toString();
+}
+
 void SpdModel::revertLiveEdit()
 {
     if (!m_editBefore)

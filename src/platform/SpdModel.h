@@ -30,6 +30,12 @@ struct SpdCellFormat
     int decimals = 2; // number cells
     double minimum = -99999999999.99;
     double maximum = 99999999999.99;
+    // Number cells: a keystroke that cannot make a number of the format is dropped. Off, any
+    // text may be typed, and a text that is no number of the format is refused when the
+    // edit ends: the cell keeps what it had and the grid says so through editRefused.
+    bool keysChecked = true;
+    // Number cells: an edit that ends empty empties the cell; off, it is refused as no number.
+    bool emptyTaken = true;
     bool multiLine = false; // text and static cells: wrapped, CR LF breaks lines
 };
 
@@ -152,6 +158,8 @@ public:
     // Writes the text without telling the view (the cell's editor is showing it); the
     // text the cell had before the edit is kept until the edit ends or is taken back.
     void setTextWhileEditing(int col, int row, const QString &text);
+    // The text the cell had when its live edit began; its present text while none runs.
+    QString textBeforeEdit(int col, int row) const;
     void revertLiveEdit();
     void endLiveEdit() { m_editBefore.reset(); }
 

@@ -300,6 +300,71 @@ TEST_F(IssueWindow, ATotalIsSpreadOverThePlacesWithinTheirLimits)
     EXPECT_EQ(sheetColumn(kCopiesSheet, kCpUndo), QStringList({ "0", "1", "" }));
 }
 
+TEST_F(IssueWindow, ACountThatIsNoCountOfCopiesIsRefusedWithAWordAndNothingOfItIsSaved)
+{
+    addTitle(2, 3, 1);
+    addCopies(1, "D2", 1, 1);
+    openDetail(periIdOf(1));
+    // a total taken: 2 copies to check in at D1, 1 to take back at D2
+    typeInto(d->txtChkNewQty, QStringLiteral("2"));
+    typeInto(d->txtUnChkNewQty, QStringLiteral("1"));
+    ASSERT_EQ(sheetColumn(kCopiesSheet, kCpCheckIn), QStringList({ "2", "" }));
+    ASSERT_EQ(sheetColumn(kCopiesSheet, kCpUndo), QStringList({ "0", "1" }));
+    const struct
+    {
+        QLineEdit *box;
+        QString whose, kept;
+    } totals[] = {
+        { d->txtChkNewQty, QStringLiteral("订户【总馆】的现签收数"), QStringLiteral("2") },
+        { d->txtUnChkNewQty, QStringLiteral("订户【总馆】的现退签数"), QStringLiteral("1") },
+    };
+    for (const auto &t : totals) {
+        // "0.5": the 0 typed first is spread at once, the refusal puts the total back
+        for (const char *typed : { "-1", "abc", "0.5" }) {
+            SCOPED_TRACE((t.whose + QLatin1String(typed)).toStdString());
+            boxes.clear();
+            typeInto(t.box, QString::fromLatin1(typed));
+            EXPECT_TRUE(boxes.texts().isEmpty()) << "nothing said while the worker types";
+            pressKey(Qt::Key_Tab); // on to the next box: the edit ends
+            EXPECT_EQ(boxes.texts(),
+                QStringList {
+                    t.whose + QStringLiteral("不能是“%1”，只能是0以上的整数。").arg(QLatin1String(typed)) });
+            EXPECT_EQ(t.box->text(), t.kept);
+            EXPECT_EQ(sheetColumn(kCopiesSheet, kCpCheckIn), QStringList({ "2", "" }));
+            EXPECT_EQ(sheetColumn(kCopiesSheet, kCpUndo), QStringList({ "0", "1" }));
+        }
+    }
+    // a place's own cell: what it cannot take is refused with the place's limit
+    const struct
+    {
+        int col;
+        const char *typed, *whose;
+        QString kept;
+        int limit;
+    } cells[] = {
+        { kCpCheckIn, "-1", "订户【总馆】在分配地【期刊库】的现分配数", "2", 2 },
+        { kCpCheckIn, "abc", "订户【总馆】在分配地【期刊库】的现分配数", "2", 2 },
+        { kCpCheckIn, "32768", "订户【总馆】在分配地【期刊库】的现分配数", "2", 2 },
+        { kCpUndo, "2", "订户【总馆】在分配地【期刊库】的现退签数", "0", 0 },
+    };
+    for (const auto &c : cells) {
+        SCOPED_TRACE(c.typed);
+        boxes.clear();
+        typeCell(c.col, 1, QString::fromLatin1(c.typed));
+        const QString range = c.limit == 0 ? QStringLiteral("只能是0。")
+                                           : QStringLiteral("只能是0到%1之间的整数。").arg(c.limit);
+        EXPECT_EQ(boxes.texts(),
+            QStringList { QString::fromUtf8(c.whose)
+                + QStringLiteral("不能是“%1”，").arg(QLatin1String(c.typed)) + range });
+        EXPECT_EQ(cell(kCopiesSheet, c.col, 1), c.kept);
+    }
+    // saved: the counts taken go in, nothing of what was refused
+    boxes.clear();
+    clickOk();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
+    EXPECT_EQ(copiesOf(1), QStringList({ "D1:1:0", "D1:2:0" }));
+}
+
 TEST_F(IssueWindow, ThePlacesCheckInDateChangesToTheNewDayAndKeepsItsTime)
 {
     addTitle(2, 3, 1);

@@ -283,6 +283,39 @@ TEST_F(SubscriberEditor, AFundSourceChosenTwiceIsRefusedByItsKeyAndNothingChange
     EXPECT_EQ(dlg->spdFund->maxRows(), 3);
 }
 
+TEST_F(SubscriberEditor, ACopiesCountThatIsNoWholeNumberOfItsRangeIsRefusedWithAWord)
+{
+    MessageBoxAnswerer boxes;
+    open(2, QStringLiteral("L1"));
+    const QString before = snapshot();
+    const struct
+    {
+        SpdGrid *grid;
+        int col;
+        QString whose;
+    } cells[] = {
+        { dlg->spdFund, frmNewSubInfo::kFundQty, QStringLiteral("订户【总馆】的复本数") },
+        { dlg->spdDistLoca, frmNewSubInfo::kDistQty,
+            QStringLiteral("订户【总馆】在分配地【期刊库】的分配数") },
+    };
+    for (const auto &c : cells) {
+        for (const char *typed : { "-1", "abc", "32768", "0", "2.5" }) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.col).arg(QLatin1String(typed)).toStdString());
+            boxes.clear();
+            typeCell(c.grid, c.col, 1, QString::fromLatin1(typed));
+            EXPECT_EQ(boxes.texts(),
+                QStringList { c.whose
+                    + QStringLiteral("不能是“%1”，只能是1到99之间的整数。").arg(QLatin1String(typed)) });
+            EXPECT_EQ(c.grid->text(c.col, 1), QStringLiteral("3")) << "the cell keeps what it had";
+        }
+    }
+    // what was refused is not saved: the stored line saves as it was
+    boxes.clear();
+    ok();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
+    EXPECT_EQ(snapshot(), before);
+}
+
 TEST_F(SubscriberEditor, LoweredCopiesCorrectTheTotalByTheStoredCopiesEvenAfterAnotherWorkstation)
 {
     MessageBoxAnswerer boxes;

@@ -248,6 +248,31 @@ TEST_F(OrdInfo, NothingShownTakesNoEdit)
     EXPECT_TRUE(pane->spdOrderInfo->isLocked(frmOrdInfo::kRemark.col, frmOrdInfo::kRemark.row));
 }
 
+TEST_F(OrdInfo, OnlyAnUnsentItemTakesANewNumber)
+{
+    const struct
+    {
+        const char *state;
+        bool editable;
+    } cases[] = { { "0", true }, { "", true }, { "1", false }, { "2", false }, { "3", false } };
+    SpdGrid *g = pane->spdOrderInfo;
+    const auto locked = [&] { return g->isLocked(frmOrdInfo::kAsordNo.col, frmOrdInfo::kAsordNo.row); };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.state);
+        OrdItem it = make("GH78", "K7");
+        udtSetValueItem(it.Props, QString(), QString::fromLatin1(c.state), QString(), "Status");
+        show({ it });
+        EXPECT_EQ(locked(), !c.editable);
+        typeInto(frmOrdInfo::kAsordNo, "zz");
+        EXPECT_EQ(prop(1, "AsordNo"), c.editable ? QStringLiteral("zz") : QStringLiteral("GH78"));
+        // unlocking the pane again does not open the number of a sent item
+        pane->LockInfo(true);
+        pane->LockInfo(false);
+        EXPECT_EQ(locked(), !c.editable);
+        EXPECT_FALSE(g->isLocked(frmOrdInfo::kRemark.col, frmOrdInfo::kRemark.row));
+    }
+}
+
 TEST_F(OrdInfo, TheValueColumnsShareTheWidthLeftByCaptionsAndSpacers)
 {
     EXPECT_EQ(lngInfoValueColWidth(9000), 1280);

@@ -429,21 +429,55 @@ TEST_F(OrdItemSave, ASentItemKeepsItsStateAndCheckInColumns)
     ASSERT_TRUE(run("update m_peri_ord_detl set " + kept + " where asord_no='S-1'"));
     const QString sent = one("select " + columns + " from m_peri_ord_detl");
     ASSERT_EQ(sent, "2|16K|30|2024-02-01|6|10|3|2024-01-15|2024-01-20|12|附光盘|0|20|30|A");
+    // the line in check-in: settings of both subscribers and two expected issues under its number
+    for (const char *sql :
+        { "insert into m_peri_chk_cfg (publ_code, peri_ord_year, asord_no, location) values "
+          "('P1', '202401', 'S-1', 'L1'), ('P1', '202401', 'S-1', 'L2')",
+            "insert into m_peri_chk_vol (peri_id, publ_code, peri_ord_year, asord_no, peri_no) values "
+            "('0000000901', 'P1', '202401', 'S-1', 1), ('0000000902', 'P1', '202401', 'S-1', 2)" })
+        ASSERT_TRUE(run(QString::fromUtf8(sql)));
+    const auto checkInRows = [](const char *no) {
+        return one(
+            QStringLiteral("select (select count(*) from m_peri_chk_cfg where asord_no='%1') || '/' || "
+                           "(select count(*) from m_peri_chk_vol where asord_no='%1')")
+                .arg(QLatin1String(no)));
+    };
     struct Case
     {
         const char *what;
         const char *newNo;
+        bool ok;
     };
-    for (const Case &c : { Case { "the remark changed", "S-1" }, Case { "renumbered", "S-2" } }) {
+    const QString refused = QStringLiteral("征订号为S-1的订购记录已经发订，征订号不能改为S-2！");
+    for (const Case &c :
+        { Case { "the remark changed", "S-1", true }, Case { "renumbered", "S-2", false } }) {
         SCOPED_TRACE(c.what);
+        const QString before = snapshot();
         setProp(item.Props, "Remark", QString::fromLatin1(c.what));
         setProp(item.Props, "AsordNo", QString::fromLatin1(c.newNo));
-        ASSERT_EQ(intUpdateOrdItem(item), 0) << g_strErrDesc.toStdString();
+        platform::MessageBoxAnswerer boxes;
+        ProcedureCalls calls(kOrderProcedures);
+        EXPECT_EQ(intUpdateOrdItem(item), c.ok ? 0 : -1) << g_strErrDesc.toStdString();
         EXPECT_EQ(one("select " + columns + " from m_peri_ord_detl"), sent);
-        EXPECT_EQ(one("select asord_no, remark from m_peri_ord_detl"),
-            QString::fromLatin1(c.newNo) + u'|' + c.what);
-        item.Key = strOrdKey(item);
+        EXPECT_EQ(checkInRows("S-1"), "2/2") << "the check-in rows stay with their line";
+        EXPECT_EQ(checkInRows("S-2"), "0/0");
+        if (c.ok) {
+            EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+            EXPECT_EQ(one("select asord_no, remark from m_peri_ord_detl"), "S-1|the remark changed");
+            item.Key = strOrdKey(item);
+            continue;
+        }
+        EXPECT_EQ(boxes.texts(), QStringList { refused });
+        EXPECT_TRUE(calls.names().isEmpty()) << "refused before anything is written";
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(udtGetValueItem(item.Props, "AsordNo").Value, "S-2") << "the worker's input stays";
     }
+    // an unsent line takes a new number, as before
+    ASSERT_TRUE(run("update m_peri_ord_detl set ord_flag='0' where asord_no='S-1'"));
+    ASSERT_EQ(intUpdateOrdItem(item), 0) << g_strErrDesc.toStdString();
+    EXPECT_EQ(one("select asord_no from m_peri_ord_detl"), "S-2");
+    EXPECT_EQ(one("select " + columns + " from m_peri_ord_detl"), "0" + sent.mid(1))
+        << "the set-up columns go along to the new number";
     // a line whose optional columns were never set keeps them empty, not 0
     OrdItem plain = stored(twoSubscriberItem("S-3"));
     ASSERT_EQ(intUpdateOrdItem(plain), 0);

@@ -809,3 +809,64 @@ TEST_F(OrdListSave, AStoredItemIsLinkedToTheRecordTheTitleSearchFound)
     EXPECT_EQ(list.m_udtCurItems[1].Marc.RecNo, found);
     EXPECT_EQ(list.vsfBM->m_udtMarc.RecNo, found) << "the worksheet shows the record linked";
 }
+
+TEST_F(OrdListSave, ALineInCheckInKeepsItsNumberInTheHeaderPaneAndInTheSave)
+{
+    frmOrdList list;
+    openDocument(list);
+    const QString rec
+        = addLibrary({ QStringLiteral("签收刊"), QString(), QStringLiteral("1"), QStringLiteral("2") });
+    for (const char *no : { "K1", "K2" })
+        (void)storedItem(QString::fromLatin1(no), rec);
+    // K1 is in check-in: sent, its settings saved and its issues expected
+    for (const char *sql : { "update m_peri_ord_detl set ord_flag='2' where asord_no='K1'",
+             "insert into m_peri_chk_cfg (publ_code, peri_ord_year, asord_no, location) values ('P1', "
+             "'202501', 'K1', 'L1')",
+             "insert into m_peri_chk_vol (peri_id, publ_code, peri_ord_year, asord_no, peri_no) values "
+             "('0000000901', 'P1', '202501', 'K1', 1), ('0000000902', 'P1', '202501', 'K1', 2)" })
+        exec(QString::fromUtf8(sql));
+    loadCatalogue(list);
+    ASSERT_EQ(list.ItemCount(), 2);
+    const auto database = [] {
+        return rows(
+                   QStringLiteral("select asord_no, ord_flag, remark from m_peri_ord_detl order by asord_no"))
+            + rows(QStringLiteral("select asord_no, location from m_peri_chk_cfg"))
+            + rows(QStringLiteral("select peri_id, asord_no from m_peri_chk_vol order by peri_id"))
+            + rows(QStringLiteral("select asord_no, location from m_sub_ord_lst order by asord_no"));
+    };
+    const QStringList before = database();
+    SpdGrid *header = list.m_frmInfo->spdOrderInfo;
+    const auto show = [&](const char *no) {
+        const int col = list.lngFieldCol(QStringLiteral("Title"));
+        for (int row = 1; row <= list.spdBookInfo->maxRows(); ++row)
+            if (cell(list, "AsordNo", row) == QLatin1String(no))
+                clickCell(list.spdBookInfo, col, row);
+        settle();
+        ASSERT_EQ(header->text(frmOrdInfo::kAsordNo.col, frmOrdInfo::kAsordNo.row), QString::fromLatin1(no));
+    };
+
+    // the line in check-in: its number cell takes no typing
+    show("K1");
+    EXPECT_TRUE(header->isLocked(frmOrdInfo::kAsordNo.col, frmOrdInfo::kAsordNo.row));
+    typeOrderNumber(list, QStringLiteral("K9"));
+    EXPECT_EQ(header->text(frmOrdInfo::kAsordNo.col, frmOrdInfo::kAsordNo.row), QStringLiteral("K1"));
+    EXPECT_EQ(lngCountRecF(list.m_udtOrdItems), 0) << "nothing typed, nothing pending";
+    EXPECT_EQ(database(), before);
+
+    // K2 is sent by another workstation after the list was read: the pane still lets the
+    // number be typed, the save refuses it and keeps what was typed
+    show("K2");
+    EXPECT_FALSE(header->isLocked(frmOrdInfo::kAsordNo.col, frmOrdInfo::kAsordNo.row));
+    exec(QStringLiteral("update m_peri_ord_detl set ord_flag='1' where asord_no='K2'"));
+    const QStringList sentMeanwhile = database();
+    typeOrderNumber(list, QStringLiteral("K8"));
+    boxes.clear();
+    EXPECT_EQ(list.intSaveItem(), -1);
+    EXPECT_EQ(boxes.texts(),
+        QStringList { QStringLiteral("征订号为K2《签收刊》的订购记录已经发订，征订号不能改为K8！") });
+    EXPECT_EQ(database(), sentMeanwhile);
+    const OrdItem pending = udtGetRecF(list.m_udtOrdItems, QStringLiteral("P1|202501|K2|") + rec);
+    ASSERT_TRUE(pending.InUse);
+    EXPECT_EQ(udtGetValueItem(pending.Props, QStringLiteral("AsordNo")).Value, QStringLiteral("K8"))
+        << "the typed number stays for the worker to change back";
+}

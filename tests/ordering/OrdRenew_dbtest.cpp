@@ -2,6 +2,7 @@
 // tree's renew command clicked, the renewal dialog filled in with clicks and typing, the
 // run started and its questions answered; the new year's catalogues, items and lines in the
 // database afterwards, the closing messages, the abort and the refused close during a run.
+#include "NewCatalogueClick.h"
 #include "OrdSendTestData.h"
 #include "OrderDbFixture.h"
 #include "OrderLinesTestData.h"
@@ -15,6 +16,7 @@
 #include "ordering/frmOrdTree.h"
 #include "platform/DockFrame.h"
 #include "platform/SpdGrid.h"
+#include "support/ProcedureCalls.h"
 #include "support/UserInput.h"
 #include "support/WorkerRights.h"
 
@@ -27,8 +29,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <functional>
 
@@ -431,6 +435,119 @@ TEST_F(OrdRenew, TheSameNumberFromTwoPastBatchesMeetsTheItemQuestion)
             c.answer == MsgButton::Cancel ? "0" : "5")
             << c.name;
     }
+}
+
+TEST_F(OrdRenew, AnAbortRightAfterAnOverwriteKeepsTheTargetOldOrNew)
+{
+    // B-1 also in batch 01, dearer and with a place of its own
+    addItem("P1", "202401", "B-1", 55);
+    addLines("P1", "202401", "B-1", QStringLiteral("乙"));
+    const struct
+    {
+        const char *name;
+        const char *deletion; // the procedure of the overwrite
+        bool catalogue; // a catalogue overwritten, else an item
+        const char *expected; // what the new year holds afterwards
+        const char *closing;
+    } cases[] = {
+        { "catalogue", "delete02_m_peri_ord_lst", true, "P2|202501|0",
+            "续订已中止：已复制订购目录1个，订购明细0条。" },
+        { "item", "delete02_m_peri_ord_detl", false,
+            "P1|202507|A-1;P1|202507|A-2;P1|202507|A-3;P1|202507|B-1",
+            "续订已中止：已复制订购目录1个，订购明细4条。" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        w.reset();
+        dropNewYear();
+        if (c.catalogue) {
+            addCatalogue("P2", "202501");
+            addItem("P2", "202501", "X-9", 5);
+        }
+        open();
+        years();
+        if (c.catalogue) {
+            tick(QStringLiteral("中图公司"));
+            clickBox(dlg->optWay[2]); // 覆盖原有记录
+        } else {
+            oneBatch(QStringLiteral("7"));
+            tick(QStringLiteral("邮局发行"));
+        }
+        // the user clicks the abort button while the overwrite's deletion runs: the click
+        // is taken at the next yield
+        ProcedureCalls calls({ QString::fromLatin1(c.deletion) });
+        ASSERT_EQ(calls.watched(), 1);
+        calls.afterCall(
+            [&](const QString &) { QTimer::singleShot(0, dlg->cmdAbort, [&] { clickOn(dlg->cmdAbort); }); });
+        // No: the new year is not cleared first (catalogue), the copy overwrites the first (item)
+        start({ MsgButton::No });
+        EXPECT_EQ(calls.names(), QStringList { QString::fromLatin1(c.deletion) });
+        EXPECT_TRUE(shown().contains(QString::fromUtf8(c.closing))) << shown().join(u'|').toStdString();
+        if (c.catalogue) {
+            EXPECT_EQ(newCatalogues(), QString::fromUtf8(c.expected));
+            EXPECT_EQ(newItems(), QString()) << "the old items went with the old catalogue";
+        } else {
+            EXPECT_EQ(newItems(), QString::fromUtf8(c.expected));
+            EXPECT_EQ(
+                rowsOf("SELECT d.peri_price, p.label FROM m_peri_ord_detl d JOIN m_peri_ord_dist_lst p ON "
+                       "p.publ_code=d.publ_code AND p.peri_ord_year=d.peri_ord_year AND "
+                       "p.asord_no=d.asord_no WHERE d.peri_ord_year='202507' AND d.asord_no='B-1'"),
+                QStringLiteral("10|甲"))
+                << "the copy that overwrote the first one, whole";
+        }
+    }
+}
+
+TEST_F(OrdRenew, WhileTheRunYieldsNoOtherWindowTakesASaveAndAStopLosesNothingElse)
+{
+    // B-1 also in batch 01: the run meets the item question there, and is stopped
+    addItem("P1", "202401", "B-1", 55);
+    addLines("P1", "202401", "B-1", QStringLiteral("乙"));
+    open();
+    years();
+    oneBatch(QStringLiteral("7"));
+    tick(QStringLiteral("邮局发行"));
+    // the distributor chosen in the tree, so that "新增订购目录" makes a catalogue of it
+    clickNode(w->orderTree()->trvOrderList(), w->orderTree()->nodeByKey(QStringLiteral("PP1")));
+    ASSERT_NE(newCatalogueTool(*w), nullptr);
+    const auto database = [] {
+        return rowsOf(
+                   "SELECT publ_code, peri_ord_year, peri_ord_flag FROM m_peri_ord_lst ORDER BY publ_code, "
+                   "peri_ord_year")
+            + u'/'
+            + rowsOf("SELECT publ_code, peri_ord_year, asord_no FROM m_peri_ord_detl ORDER BY publ_code, "
+                     "peri_ord_year, asord_no");
+    };
+    const QString before = database();
+    // as the run reaches its first item the user clicks the tree's tool; the click comes in
+    // at the next yield
+    QString modalDuring;
+    bool clicked = false, opened = false;
+    QObject::connect(dlg->pbRenew[1], &QProgressBar::valueChanged, dlg, [&](int v) {
+        if (v == 0 || clicked)
+            return;
+        clicked = true;
+        QTimer::singleShot(0, dlg, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            modalDuring = modal ? modal->objectName() : QStringLiteral("none");
+            opened = clickNewCatalogue(*w, QStringLiteral("2026-07"));
+        });
+    });
+    start({ MsgButton::Cancel }); // stop at the item question
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(modalDuring, QStringLiteral("frmOrdRenew"));
+    EXPECT_TRUE(shown().contains(
+        QStringLiteral("存在发行商[邮局发行]，年度批次[202507]，征订号[B-1]的订购明细，是否保留原有？")));
+    EXPECT_FALSE(shown().contains(kDone));
+    EXPECT_FALSE(opened) << "the click was taken while the run went on";
+    EXPECT_EQ(database(), before) << "the stop took back the run and nothing else";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(dlg->windowModality(), Qt::NonModal) << "a tool window again";
+
+    // idle again, the same click is taken and its save stands
+    EXPECT_TRUE(clickNewCatalogue(*w, QStringLiteral("2026-07")));
+    EXPECT_EQ(one("SELECT count(*) FROM m_peri_ord_lst WHERE publ_code='P1' AND peri_ord_year='202607'"),
+        QStringLiteral("1"));
 }
 
 TEST_F(OrdRenew, AStopAfterTheClearingLeavesTheClearedCataloguesInPlace)

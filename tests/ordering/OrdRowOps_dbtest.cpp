@@ -257,7 +257,7 @@ TEST_F(OrdRowOpsTest, ACarriedItemIsInOneCatalogueNeverInTwoOrNone)
         OrdCarry result;
         const char *source, *target;
     };
-    // 1-2 is already in the target; 1-3 is sent
+    // 1-2 is already in the target; 1-3 is sent; 1-9 is in neither
     addItems("P2", "202501", "1", 2, 500);
     run("delete from m_peri_ord_detl where publ_code='P2' and asord_no='1-1'");
     run("update m_peri_ord_detl set ord_flag='1' where publ_code='P1' and asord_no='1-3'");
@@ -266,6 +266,8 @@ TEST_F(OrdRowOpsTest, ACarriedItemIsInOneCatalogueNeverInTwoOrNone)
         { "present in the target", "1-2", true, OrdCarry::Present, "1/2/4/2", "1/0/0/0" },
         { "present, copy only", "1-2", false, OrdCarry::Present, "1/2/4/2", "1/0/0/0" },
         { "a sent source stays", "1-3", true, OrdCarry::Sent, "1/0/0/0", "0/0/0/0" },
+        { "a source never stored, moved", "1-9", true, OrdCarry::Missing, "0/0/0/0", "0/0/0/0" },
+        { "a source never stored, copied", "1-9", false, OrdCarry::Missing, "0/0/0/0", "0/0/0/0" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

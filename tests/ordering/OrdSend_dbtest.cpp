@@ -368,6 +368,76 @@ TEST_F(OrdSend, UnsendingOneOfTwoKeepsTheCatalogueSentAndTheLastUnsendsIt)
         lineSettings(kPubl, kYear, "S-2"), "L1|2024-01-01|2024-12-31|0|13|1|157|0|2|1|0|2|红|精装|0|1|1");
 }
 
+TEST_F(OrdSend, AFailureWhileUnsendingLeavesEveryLineTheGridAndTheTreeAsTheyWere)
+{
+    openCatalogue();
+    markRows({ 1, 2, 4 });
+    tool("cmdSend", MsgButton::Yes);
+    expectThreeSent();
+    const QString settingsBefore = rows("SELECT asord_no, location, begin_date FROM m_peri_chk_cfg WHERE "
+                                        "peri_ord_year='202401' ORDER BY asord_no, location");
+    // a statement the server refuses: a row's settings late in the run, or the header at its end
+    const struct
+    {
+        const char *what;
+        QList<int> marked; // empty: row 4 alone in single selection, its item held by the panes
+        const char *table, *event, *condition;
+    } cases[] = {
+        { "the settings of the third marked row", { 1, 2, 4 }, "m_peri_chk_cfg", "delete",
+            "old.asord_no = 'S-4'" },
+        { "the catalogue's header", { 1, 2, 4 }, "m_peri_ord_lst", "update", "new.peri_ord_flag = '0'" },
+        { "the settings of the one row", {}, "m_peri_chk_cfg", "delete", "old.asord_no = 'S-4'" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.marked.isEmpty()) {
+            list->setMultiSelected(false);
+            clickRow(4);
+        } else {
+            markRows(c.marked);
+        }
+        const QString table = QString::fromLatin1(c.table), event = QString::fromLatin1(c.event);
+        const QString condition = QString::fromLatin1(c.condition);
+        if (onPostgres()) {
+            ordertest::run(QStringLiteral("create function t_refuse() returns trigger language plpgsql as $$ "
+                                          "begin if %1 then raise exception 'refused'; end if; "
+                                          "if tg_op = 'DELETE' then return old; end if; return new; end $$")
+                               .arg(condition));
+            ordertest::run(QStringLiteral("create trigger t_refuse before %1 on %2 for each row execute "
+                                          "function t_refuse()")
+                               .arg(event, table));
+        } else {
+            ordertest::run(QStringLiteral("create trigger t_refuse before %1 on %2 when %3 begin select "
+                                          "raise(abort, 'refused'); end")
+                               .arg(event, table, condition));
+        }
+        boxes->clear();
+        tool("cmdUnSend", MsgButton::Yes);
+        ASSERT_EQ(boxes->texts().size(), 2) << boxes->texts().join(u'|').toStdString();
+        EXPECT_EQ(boxes->texts()[0], kAskUnsend);
+        EXPECT_EQ(boxes->texts()[1], "数据库操作出错，请与系统管理员联系！") << "reported once";
+        // the rows unsent earlier in the run are sent again, with their settings
+        expectThreeSent();
+        EXPECT_EQ(
+            rows("SELECT asord_no, location, begin_date FROM m_peri_chk_cfg WHERE peri_ord_year='202401' "
+                 "ORDER BY asord_no, location"),
+            settingsBefore);
+        if (!c.marked.isEmpty()) {
+            EXPECT_EQ(list->spdBookInfo->selectedRows(), c.marked) << "the marks stay";
+        }
+        if (onPostgres())
+            ordertest::run(QStringLiteral("drop function t_refuse() cascade"));
+        else
+            ordertest::run(QStringLiteral("drop trigger t_refuse"));
+    }
+    // without the refusal the same run goes through
+    markRows({ 1, 2, 4 });
+    tool("cmdUnSend", MsgButton::Yes);
+    EXPECT_EQ(flags(), "0,0,0,0,0,0");
+    EXPECT_EQ(catalogueFlag(), "0");
+    EXPECT_EQ(pictures(), "UnSendCata/UnSendSelected");
+}
+
 TEST_F(OrdSend, TheDatabaseDecidesWhatIsSentAndUnsent)
 {
     openCatalogue();

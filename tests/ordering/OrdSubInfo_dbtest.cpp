@@ -925,3 +925,66 @@ TEST_F(OrdSubInfoSave, WhatThePaneLetsThroughTheSaveCheckLetsThrough)
         EXPECT_EQ(boxes.shown().size(), paneLetsItThrough ? 0 : 1);
     }
 }
+
+TEST_F(OrdSubInfoSave, ACopiesCellTakesOnlyWholeNumbersFromNoneUpAndSaysWhyItRefusesTheRest)
+{
+    RecArray<OrdItem> shown = items({ headerItem() });
+    load(shown);
+    click("cmdSubAdd"); // 总馆, 教育经费 1 copy at 120
+    ASSERT_TRUE(pick(pane->spdDistLoca, Pane::kDistName, 1, "总馆"));
+    ASSERT_TRUE(boxes.shown().isEmpty()) << lastBox().toStdString();
+    const struct
+    {
+        SpdGrid *grid;
+        int col;
+        QString whose;
+    } cells[] = {
+        { pane->spdFundSrc, Pane::kFundQty, QStringLiteral("订户【总馆】的复本数") },
+        { pane->spdDistLoca, Pane::kDistQty, QStringLiteral("订户【总馆】在分配地【总馆】的分配数") },
+    };
+    const auto lineNow = [&] {
+        return fundsOf(working()) + placesOf(working()) + QStringList { prop(working(), "Count") }
+        + fundsOf(held(1, 1)) + placesOf(held(1, 1));
+    };
+    const QStringList asItWas = lineNow();
+    ASSERT_EQ(asItWas, (QStringList { "F1:1:120", "L1:1:", "1", "F1:1:120", "L1:1:" }));
+    for (const auto &c : cells) {
+        for (const char *typed : { "-1", "abc", "32768", "2.5", "" }) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.col).arg(QLatin1String(typed)).toStdString());
+            boxes.clear();
+            typeInto(c.grid, c.col, 1, QString::fromLatin1(typed));
+            EXPECT_EQ(boxes.texts(),
+                QStringList { c.whose
+                    + QStringLiteral("不能是“%1”，只能是0到32767之间的整数。").arg(QLatin1String(typed)) });
+            EXPECT_EQ(cell(c.grid, c.col, 1), QStringLiteral("1")) << "the cell keeps what it had";
+            EXPECT_EQ(cell(pane->spdFundSrc, Pane::kFundAmount, 1), QStringLiteral("120"));
+            EXPECT_EQ(cell(pane->spdSubInfo, Pane::kValueCol, Pane::kRowCount), QStringLiteral("1"));
+            EXPECT_EQ(lineNow(), asItWas);
+        }
+    }
+    // a refused text still in its cell when the lines are taken is not taken either
+    boxes.clear();
+    clickCell(pane->spdFundSrc, Pane::kFundQty, 1);
+    retype(QStringLiteral("-5"));
+    EXPECT_EQ(lineNow(), asItWas);
+    RecArray<OrdItem> doc = shown;
+    pane->subCopySubLinesTo(doc);
+    EXPECT_EQ(storedLines(doc[1]), QStringList { "L1|1|1|2024||fund F1 1 120 |place L1 1 " });
+    pressKey(Qt::Key_Escape);
+    // whole numbers go in, 0 among them
+    typeInto(pane->spdFundSrc, Pane::kFundQty, 1, QStringLiteral("0"));
+    typeInto(pane->spdDistLoca, Pane::kDistQty, 1, QStringLiteral("32767"));
+    typeInto(pane->spdFundSrc, Pane::kFundQty, 1, QStringLiteral("3"));
+    EXPECT_TRUE(boxes.shown().isEmpty()) << lastBox().toStdString();
+    doc = shown;
+    pane->subCopySubLinesTo(doc);
+    EXPECT_EQ(storedLines(doc[1]), QStringList { "L1|1|3|2024||fund F1 3 360 |place L1 32767 " });
+    // the stored item holds what was taken, nothing of what was refused
+    ordertest::setProp(doc[1].Props, "AsordNo", "S-9");
+    OrdItem item = doc[1];
+    ASSERT_EQ(intInsertOrdItem(item), 0) << g_strErrDesc.toStdString();
+    frmOrdList list;
+    OrdItem loaded;
+    ASSERT_EQ(list.intLoadOrdItems("P1", "202401", "S-9", loaded, "P1|202401|S-9|0000900001"), 0);
+    EXPECT_EQ(storedLines(loaded), QStringList { "L1|1|3|2024||fund F1 3 360 |place L1 32767 " });
+}

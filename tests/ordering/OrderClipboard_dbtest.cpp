@@ -16,6 +16,7 @@
 #include "ordering/frmOrdAsordList.h"
 #include "ordering/frmOrdAsordTree.h"
 #include "ordering/frmOrdCataSel.h"
+#include "ordering/frmOrdInfo.h"
 #include "ordering/frmOrdList.h"
 #include "ordering/frmOrdManager.h"
 #include "ordering/frmOrdMove.h"
@@ -481,6 +482,102 @@ TEST_F(OrderClipboard, CatalogueEntriesDroppedOrPastedBecomeUnsavedItems)
     tool("cmdDetlPaste");
     EXPECT_EQ(boxes->texts(), QStringList { QStringLiteral("下列征订号在该目录中已经存在：\r202401-2") });
     EXPECT_EQ(list->ItemCount(), 3);
+}
+
+TEST_F(OrderClipboard, ALineThatIsNotStoredIsNeitherMovedNorPastedAndStaysInItsDocument)
+{
+    openOrderCata("P1", "202401");
+    // an entry of the subscription catalogue taken in and never saved
+    ASSERT_TRUE(list->InsertAsordData("P1", "202401", "202401-1"));
+    const int takenIn = rowOf("202401-1");
+    ASSERT_GT(takenIn, 0);
+    const QString takenKey = list->spdBookInfo->text(list->keyCol(), takenIn);
+    ASSERT_GT(lngFindRecF(list->m_udtOrdItems, takenKey), 0);
+    list->setMultiSelected(true);
+    clickCell(list->spdBookInfo, kShownCol, rowOf("1-1"));
+    ctrlClickRows(list->spdBookInfo, { rowOf("1-2"), takenIn });
+    // another workstation deletes 1-2 just before the move
+    const std::unique_ptr<platform::Database> other = openOtherSession();
+    ASSERT_NE(other, nullptr);
+    for (const char *t : { "m_peri_ord_dist_lst", "m_peri_sub_fund_out", "m_sub_ord_lst", "m_peri_ord_detl" })
+        ASSERT_TRUE(other->execute(
+            QStringLiteral("delete from %1 where publ_code='P1' and asord_no='1-2'").arg(QLatin1String(t))));
+    w->subDetlMoveTo("P2", "202501");
+    EXPECT_EQ(boxes->texts(),
+        QStringList { QStringLiteral("下列征订号的订购记录尚未保存或已被删除，没有移动：\r1-2\r202401-1") })
+        << "no success is claimed: " << boxes->texts().join(u'|').toStdString();
+    EXPECT_EQ(rows("P2", "202501", "1-1"), "1/2/4/2") << "the stored line moved";
+    EXPECT_EQ(rowOf("1-1"), 0);
+    for (const char *no : { "1-2", "202401-1" }) {
+        SCOPED_TRACE(no);
+        EXPECT_GT(rowOf(no), 0) << "the row stays in its document";
+        EXPECT_EQ(rows("P2", "202501", no), "0/0/0/0");
+    }
+    EXPECT_GT(lngFindRecF(list->m_udtOrdItems, takenKey), 0) << "the taken-in item is still there to save";
+    EXPECT_EQ(one("select count(*) from m_peri_ord_detl where publ_code='P2'"), "1");
+
+    // cut and pasted into another catalogue: not counted as pasted either
+    clickCell(list->spdBookInfo, kShownCol, rowOf("1-2"));
+    ctrlClickRows(list->spdBookInfo, { rowOf("202401-1") });
+    tool("cmdDetlCut");
+    ASSERT_EQ(w->rowClipboard().upperBound(), 2);
+    boxes->clear(); // the click on 1-2, whose line is gone, reported its failed read
+    boxes->answerWith(platform::MsgButton::No); // the taken-in item is not kept in a file
+    openOrderCata("P2", "202501");
+    ASSERT_EQ(list->PublCode(), QStringLiteral("P2"));
+    ASSERT_EQ(list->ItemCount(), 1);
+    boxes->clear();
+    tool("cmdDetlPaste");
+    EXPECT_EQ(boxes->texts(),
+        QStringList { QStringLiteral("下列征订号的订购记录尚未保存或已被删除，没有粘贴：\r1-2\r202401-1") });
+    EXPECT_EQ(list->ItemCount(), 1);
+    EXPECT_EQ(one("select count(*) from m_peri_ord_detl where publ_code='P2'"), "1");
+    EXPECT_EQ(w->rowClipboard().upperBound(), 0);
+}
+
+TEST_F(OrderClipboard, AnItemWithUnsavedEditsMovesOnlyWhenTheWorkerAgreesToLoseThem)
+{
+    const QString storedRemark
+        = one("select remark || '.' from m_peri_ord_detl where publ_code='P1' and asord_no='1-3'");
+    openOrderCata("P1", "202401");
+    // the remark of 1-3 typed in the header pane, not saved
+    clickCell(list->spdBookInfo, kShownCol, rowOf("1-3"));
+    SpdGrid *header = list->m_frmInfo->spdOrderInfo;
+    clickCell(header, frmOrdInfo::kRemark.col, frmOrdInfo::kRemark.row);
+    typeText(QStringLiteral("待续"));
+    const QString key = list->spdBookInfo->text(list->keyCol(), rowOf("1-3"));
+    ASSERT_GT(lngFindRecF(list->m_udtOrdItems, key), 0) << "typed: pending";
+    list->setMultiSelected(true);
+    clickCell(list->spdBookInfo, kShownCol, rowOf("1-1"));
+    ctrlClickRows(list->spdBookInfo, { rowOf("1-3") });
+    const QString question
+        = QStringLiteral("第3行的订购记录有未保存的修改，移动后这些修改将丢失。是否继续移动？");
+
+    boxes->clear();
+    boxes->answerWith(platform::MsgButton::No);
+    w->subDetlMoveTo("P2", "202501");
+    EXPECT_EQ(boxes->texts(), QStringList { question });
+    EXPECT_EQ(boxes->shown().value(0).defaultButton, platform::MsgButton::No);
+    for (const char *no : { "1-1", "1-3" }) {
+        SCOPED_TRACE(no);
+        EXPECT_EQ(rows("P1", "202401", no), "1/2/4/2") << "nothing moved";
+        EXPECT_GT(rowOf(no), 0);
+    }
+    EXPECT_GT(lngFindRecF(list->m_udtOrdItems, key), 0) << "the edits are kept";
+
+    boxes->clear();
+    boxes->answerWith(platform::MsgButton::Yes);
+    w->subDetlMoveTo("P2", "202501");
+    EXPECT_EQ(boxes->texts(), (QStringList { question, QStringLiteral("成功将纪录移动到指定目录中！") }));
+    for (const char *no : { "1-1", "1-3" }) {
+        SCOPED_TRACE(no);
+        EXPECT_EQ(rows("P2", "202501", no), "1/2/4/2");
+        EXPECT_EQ(rowOf(no), 0);
+    }
+    EXPECT_EQ(one("select remark || '.' from m_peri_ord_detl where publ_code='P2' and asord_no='1-3'"),
+        storedRemark)
+        << "the stored line moved, without the edits";
+    EXPECT_EQ(lngFindRecF(list->m_udtOrdItems, key), 0);
 }
 
 TEST_F(OrderClipboard, DeletionIsRefusedByTheStoredStateAndKeepsASharedRecord)

@@ -3,6 +3,7 @@
 // compare tool clicked, the kinds, lists and buttons of the comparison window picked and
 // clicked, rows of the result documents marked, the tools clicked, the boxes answered, the
 // order tables checked afterwards.
+#include "NewCatalogueClick.h"
 #include "OrderDbFixture.h"
 #include "OrderLinesTestData.h"
 
@@ -486,6 +487,43 @@ TEST_F(OrderCompare, AResultDocumentCannotCloseWhileItsComparisonRuns)
     EXPECT_EQ(refused, 1);
     EXPECT_FALSE(w->busy());
     EXPECT_EQ(add->QueryClose(), 0) << "closable once the run has ended";
+}
+
+TEST_F(OrderCompare, WhileTheComparisonLetsEventsRunNoWindowTakesInput)
+{
+    clickNode(w->orderTree()->trvOrderList(), w->orderTree()->nodeByKey(QStringLiteral("PP1")));
+    ASSERT_NE(newCatalogueTool(*w), nullptr);
+    // a window of the program apart from the workspace
+    QPushButton other(QStringLiteral("另一窗口"));
+    other.setObjectName(QStringLiteral("other"));
+    int otherClicks = 0;
+    QObject::connect(&other, &QPushButton::clicked, [&] { ++otherClicks; });
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    w->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w->window()));
+    bool opened = false;
+    int probed = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (!w->busy() || probed)
+            return;
+        ++probed;
+        opened = clickNewCatalogue(*w, QStringLiteral("2026-07"));
+        clickThroughWindow(&other);
+    });
+    probe.start(0);
+    compare({ 2, true, "邮局发行", "2025-01", nullptr, nullptr, "2025-01", nullptr });
+    probe.stop();
+    ASSERT_EQ(probed, 1) << "the run let other events run";
+    EXPECT_FALSE(opened) << "the tree took a click during the comparison";
+    EXPECT_EQ(otherClicks, 0) << "another window took a click during the comparison";
+    ASSERT_NE(doc("DiffCompAdd"), nullptr) << "the comparison went through";
+    clickThroughWindow(&other);
+    EXPECT_EQ(otherClicks, 1);
+    EXPECT_TRUE(clickNewCatalogue(*w, QStringLiteral("2026-07")));
+    EXPECT_EQ(one("select count(*) from m_peri_ord_lst where publ_code='P1' and peri_ord_year='202607'"),
+        QStringLiteral("1"));
 }
 
 TEST_F(OrderCompare, AReviewFileChosenInTheDataFolderReopensItsEntriesAsUnsavedItems)

@@ -2,6 +2,7 @@
 // chosen in "查询选项", the text typed into the tool bar's box and Enter pressed (or the
 // search command clicked); the order items land in "订购检索结果" grouped by distributor,
 // the subscription-catalogue entries in "征订检索结果", and the texts in the box's history.
+#include "NewCatalogueClick.h"
 #include "OrderDbFixture.h"
 
 #include "catalog/CatalogueTestData.h"
@@ -23,6 +24,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -472,6 +474,41 @@ TEST_F(OrdSearchWorkspace, ASearchTextWithANulIsRefusedNamingItsBoxAndNothingEls
                 pressKey(Qt::Key_Escape);
         }
     }
+}
+
+TEST_F(OrdSearchWorkspace, WhileTheOrderSearchLetsEventsRunNoWindowTakesInput)
+{
+    open();
+    frmOrdTree *tree = w->orderTree();
+    clickNode(tree->trvOrderList(), tree->nodeByKey(QStringLiteral("PP1")));
+    ASSERT_NE(newCatalogueTool(*w), nullptr);
+    // a window of the program apart from the workspace
+    QPushButton other(QStringLiteral("另一窗口"));
+    other.setObjectName(QStringLiteral("other"));
+    int otherClicks = 0;
+    QObject::connect(&other, &QPushButton::clicked, [&] { ++otherClicks; });
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    bool ran = false, opened = false;
+    searchFor(
+        QString::fromUtf8(kAnyYear), QString::fromUtf8(kAnyYear), 0, QStringLiteral("china"), true, [&] {
+            ran = true;
+            opened = clickNewCatalogue(*w, QStringLiteral("2026-07"));
+            clickThroughWindow(&other);
+        });
+    ASSERT_TRUE(ran) << "the search let no events run";
+    EXPECT_FALSE(opened) << "the tree took a click during the search";
+    EXPECT_EQ(otherClicks, 0) << "another window took a click during the search";
+    EXPECT_EQ(QApplication::activeWindow(), w.get()) << "the workspace stays the active window";
+    EXPECT_EQ(shown(QStringLiteral("OrderSearch")).size(), 6) << "the search went through";
+    // after the search the clicks are taken
+    clickThroughWindow(&other);
+    EXPECT_EQ(otherClicks, 1);
+    EXPECT_TRUE(clickNewCatalogue(*w, QStringLiteral("2026-07")));
+    EXPECT_EQ(one("select count(*) from m_peri_ord_lst where publ_code='P1' and peri_ord_year='202607'"),
+        QStringLiteral("1"));
 }
 
 TEST_F(OrdSearchWorkspace, AFailingSearchIsReportedOnceAndLeavesItsDocumentEmptyAndDrawn)

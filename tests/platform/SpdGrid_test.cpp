@@ -866,6 +866,81 @@ TEST_F(ShownGrid, TypingIntoCells)
     EXPECT_FALSE(grid.isEditing()) << "the row-selection modes do not edit";
 }
 
+TEST_F(ShownGrid, ANumberCellThatTakesAnyKeyRefusesANonNumberWhenTheEditEnds)
+{
+    grid.setOperationMode(SpdOpMode::Normal);
+    SpdCellFormat copies;
+    copies.type = SpdCellType::Number;
+    copies.decimals = 0;
+    copies.minimum = 0;
+    copies.maximum = 32767;
+    copies.keysChecked = false;
+    copies.emptyTaken = false;
+    grid.setCellFormat(2, -1, copies);
+    SpdCellFormat filtered = copies;
+    filtered.keysChecked = true;
+    filtered.emptyTaken = true;
+    grid.setCellFormat(3, -1, filtered);
+    for (int r = 1; r <= grid.maxRows(); ++r)
+        for (int c : { 2, 3 })
+            grid.setText(c, r, QStringLiteral("3"));
+    QStringList refused, before, changed;
+    QObject::connect(&grid, &SpdGrid::editRefused, &grid, [&](int c, int r, const QString &typed) {
+        refused << QStringLiteral("%1,%2:%3").arg(c).arg(r).arg(typed);
+    });
+    QObject::connect(
+        &grid, &SpdGrid::editChanged, &grid, [&](int c, int r) { before << grid.textBeforeEdit(c, r); });
+    QObject::connect(&grid, &SpdGrid::changed, &grid, [&](int c, int r) { changed << grid.text(c, r); });
+    const struct
+    {
+        int col, row;
+        const char *typed, *shown, *refused;
+    } cases[] = {
+        { 2, 1, "-1", "3", "2,1:-1" }, { 2, 2, "abc", "3", "2,2:abc" }, { 2, 3, "32768", "3", "2,3:32768" },
+        { 2, 4, "2.5", "3", "2,4:2.5" }, { 2, 5, "7", "7", nullptr },
+        { 3, 1, "-1", "1", nullptr }, // the sign is dropped as it is typed
+        { 3, 2, "32768", "3", "3,2:32768" }, // five digits are typed, the number is refused
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        refused.clear();
+        before.clear();
+        click(c.col, c.row);
+        type(QString::fromLatin1(c.typed));
+        EXPECT_FALSE(before.isEmpty());
+        for (const QString &b : before)
+            EXPECT_EQ(b, QStringLiteral("3")) << "the text before the edit, all through it";
+        key(Qt::Key_Return);
+        EXPECT_FALSE(grid.isEditing());
+        EXPECT_EQ(grid.text(c.col, c.row), QString::fromLatin1(c.shown));
+        EXPECT_EQ(refused, c.refused ? QStringList { QString::fromLatin1(c.refused) } : QStringList {});
+        EXPECT_EQ(grid.textBeforeEdit(c.col, c.row), grid.text(c.col, c.row)) << "no edit runs";
+    }
+    EXPECT_EQ(changed, (QStringList { "7", "1" })) << "a refused edit changes nothing";
+    // a cell emptied: refused where an empty text is not taken, emptied where it is
+    refused.clear();
+    for (int col : { 2, 3 }) {
+        click(col, 6);
+        key(Qt::Key_F2);
+        key(Qt::Key_A, Qt::ControlModifier);
+        key(Qt::Key_Backspace);
+        key(Qt::Key_Return);
+    }
+    EXPECT_EQ(refused, QStringList { "2,6:" });
+    EXPECT_EQ(grid.text(2, 6), QStringLiteral("3"));
+    EXPECT_EQ(grid.text(3, 6), QString());
+    const struct
+    {
+        const char *text;
+        bool fits;
+    } numbers[] = { { "0", true }, { "32767", true }, { "32768", false }, { "-1", false }, { "abc", false },
+        { "", false }, { "2.5", false } };
+    for (const auto &n : numbers) {
+        grid.setText(2, 1, QString::fromLatin1(n.text));
+        EXPECT_EQ(grid.numberFits(2, 1), n.fits) << n.text;
+    }
+}
+
 TEST_F(ShownGrid, FormLikeGridsStayInEditMode)
 {
     grid.setOperationMode(SpdOpMode::Normal);

@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 class ProcedureCalls
 {
 public:
@@ -32,7 +34,10 @@ public:
                     m_names << original.name;
                     if (m_failAt > 0 && int(m_names.size()) == m_failAt)
                         return call.fail(20999, QStringLiteral("forced failure of call %1").arg(m_failAt));
-                    return original.fn(call);
+                    const auto result = original.fn(call);
+                    if (m_afterCall)
+                        m_afterCall(original.name);
+                    return result;
                 },
                 original.oneStatement);
         }
@@ -47,6 +52,9 @@ public:
 
     // Fails the n-th call counted from the last reset (0: none fails).
     void failCall(int n) { m_failAt = n; }
+    // Runs after every call that got through, with the procedure's name: what the user does
+    // while the statement runs (a click that the next yield takes in).
+    void afterCall(std::function<void(const QString &)> then) { m_afterCall = std::move(then); }
     void reset()
     {
         m_names.clear();
@@ -60,4 +68,5 @@ private:
     QVector<server::Procedure> m_saved;
     QStringList m_names;
     int m_failAt = 0;
+    std::function<void(const QString &)> m_afterCall;
 };

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,20 @@ inline void pasteOver(const QString &text)
 inline void clickOn(QWidget *control)
 {
     QTest::mouseClick(control, Qt::LeftButton);
+    QCoreApplication::processEvents();
+}
+
+// A click as the window system delivers it, through the control's window: a window that a
+// modal one blocks does not get it (clickOn hands the click to the control itself).
+inline void clickThroughWindow(QWidget *control)
+{
+    QWidget *top = control->window();
+    QWindow *w = top->windowHandle();
+    if (!w) {
+        ADD_FAILURE() << "the window of " << control->objectName().toStdString() << " is not shown";
+        return;
+    }
+    QTest::mouseClick(w, Qt::LeftButton, {}, control->mapTo(top, control->rect().center()));
     QCoreApplication::processEvents();
 }
 
