@@ -73,7 +73,7 @@ namespace {
             .text(QStringLiteral("rece_date"), 10)
             .notNull()
             .number(QStringLiteral("rece_amt"), 14, 2)
-            .text(QStringLiteral("remark"), 200)
+            .text(QStringLiteral("remark"), 255)
             .text(QStringLiteral("resp_wkr"), 20)
             .primaryKey(QStringLiteral("PK_LOCA_ACCT_IN"), { kLocation, kFund, QStringLiteral("rece_date") })
             .foreignKey(QStringLiteral("LOCA_ACCT_IN_REF_SUB_ACCT"), { kLocation, kFund }, kAccounts)
