@@ -11,6 +11,7 @@
 #include "codetables/frmOptCode.h"
 
 #include "foundation/Startup.h"
+#include "funds/frmOptLocaAcctIn.h"
 #include "import/frmCataMarcTransFormat.h"
 #include "ordering/frmNewMarcSame.h"
 #include "ordering/frmOrdManager.h"
@@ -76,6 +77,7 @@ int main(int argc, char **argv)
     LIB_RegisterFirstReadWindow();
     LIB_RegisterClaimsWindow();
     LIB_RegisterHandoverWindow();
+    LIB_RegisterFundReceiptsWindow();
     LIB_RegisterImportWindows();
     LIB_InstallAboutViewers();
     LIB_StartUp(command.login);
