@@ -56,6 +56,7 @@ enum AcctInField { kTxtLoca = 0, kTxtAmount = 1, kTxtRemark = 2 };
 
 class frmOptLocaAcctIn : public QWidget
 {
+    Q_OBJECT
 public:
     explicit frmOptLocaAcctIn(QWidget *parent = nullptr);
 

@@ -288,4 +288,56 @@ TEST_F(AcctInReceipts, AReceiptOfASubAccountOutOfUseKeepsItsAmount)
     EXPECT_TRUE(w->txtLocaAcctIn[kTxtAmount]->isEnabled());
 }
 
+// Two fund sources of one name: each receipt, new or changed, goes to the sub-account of the
+// entry or the row it came from.
+TEST_F(AcctInReceipts, TwoFundSourcesOfOneNameEachKeepTheirOwnReceipts)
+{
+    open();
+    chooseSubscriber(QStringLiteral("东区分馆"));
+    clickOn(w->cmdNew);
+    // the second 科研经费 of the list, F3, picked with the keys in the open list
+    int second = -1;
+    for (int i = 0; i < w->cboFundSrc->count(); ++i)
+        if (w->cboFundSrc->itemData(i).toString() == QLatin1String("F3"))
+            second = i;
+    ASSERT_GE(second, 0);
+    QTest::mouseClick(w->cboFundSrc, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    pressKey(Qt::Key_Home);
+    for (int i = 0; i < second; ++i)
+        pressKey(Qt::Key_Down);
+    pressKey(Qt::Key_Return);
+    ASSERT_EQ(w->cboFundSrc->currentIndex(), second);
+    typeInto(w->txtLocaAcctIn[kTxtAmount], QStringLiteral("40"));
+    typeDate(w->dtpArriDate, QStringLiteral("2025-04-01"));
+    clickOn(w->cmdSave);
+    EXPECT_EQ(shown(), QStringList());
+    EXPECT_EQ(receipts(QStringLiteral("L1"), QStringLiteral("F3")),
+        QStringList { QStringLiteral("2025-04-01 40.00 - W007") });
+    EXPECT_EQ(receipts(QStringLiteral("L1"), QStringLiteral("F2")), QStringList());
+    EXPECT_EQ(account(QStringLiteral("L1"), QStringLiteral("F3")), QStringLiteral("40.00|W007"));
+    EXPECT_EQ(account(QStringLiteral("L1"), QStringLiteral("F2")), QStringLiteral("0.00|W001"));
+
+    // a receipt of F2 on the same day, then the F3 one changed from its row
+    enterReceipt(QStringLiteral("科研经费"), QStringLiteral("15"), QStringLiteral("2025-04-01"));
+    ASSERT_EQ(receipts(QStringLiteral("L1"), QStringLiteral("F2")).size(), 1);
+    int f3Row = -1;
+    for (int r = 0; r < w->m_varAcctIn.rowCount; ++r)
+        if (w->m_varAcctIn.text(kAiFundSrc, r) == QLatin1String("F3"))
+            f3Row = r + 1;
+    ASSERT_GE(f3Row, 1);
+    clickCell(w->spdLocaAcctIn, kGiAmount, f3Row);
+    EXPECT_EQ(w->cboFundSrc->currentIndex(), second);
+    typeInto(w->txtLocaAcctIn[kTxtAmount], QStringLiteral("45"));
+    clickOn(w->cmdSave);
+    EXPECT_EQ(shown(), QStringList());
+    EXPECT_EQ(receipts(QStringLiteral("L1"), QStringLiteral("F3")),
+        QStringList { QStringLiteral("2025-04-01 45.00 [ ] W007") })
+        << "a change stores an empty remark as one blank";
+    EXPECT_EQ(receipts(QStringLiteral("L1"), QStringLiteral("F2")),
+        QStringList { QStringLiteral("2025-04-01 15.00 - W007") });
+    EXPECT_EQ(account(QStringLiteral("L1"), QStringLiteral("F3")), QStringLiteral("45.00|W007"));
+    EXPECT_EQ(account(QStringLiteral("L1"), QStringLiteral("F2")), QStringLiteral("15.00|W007"));
+}
+
 } // namespace
