@@ -3,14 +3,80 @@
 #include "foundation/CodeTables.h"
 #include "foundation/Money.h"
 
+#include <algorithm>
+#include <limits>
+#include <numeric>
+#include <tuple>
+#include <vector>
+
 namespace {
 
-// The serials subscribers in their list order; the location code keeps the rows of two
-// subscribers of one position apart.
-QString subscriberOrder(const QString &locationColumn)
+// Each row's text of the column as the place of that text among the column's distinct texts
+// in text order: rows compare by it as by their texts, at the cost of a number.
+std::vector<int> textPlaces(const DbResult &rows, int col)
 {
-    return LIB_DigitTextOrder(QStringLiteral("location_sort.sequence")) + QStringLiteral(", ")
-        + locationColumn;
+    const int n = rows.rowCount;
+    QHash<QString, int> ids;
+    QStringList distinct;
+    std::vector<int> place(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r) {
+        const QString text = rows.text(col, r);
+        auto it = ids.constFind(text);
+        if (it == ids.constEnd()) {
+            it = ids.insert(text, int(distinct.size()));
+            distinct << text;
+        }
+        place[size_t(r)] = *it;
+    }
+    std::vector<int> byText(static_cast<size_t>(distinct.size()));
+    std::iota(byText.begin(), byText.end(), 0);
+    std::sort(byText.begin(), byText.end(), [&distinct](int a, int b) { return distinct[a] < distinct[b]; });
+    std::vector<int> placeOf(byText.size());
+    for (size_t i = 0; i < byText.size(); ++i)
+        placeOf[size_t(byText[i])] = int(i);
+    for (int &p : place)
+        p = placeOf[size_t(p)];
+    return place;
+}
+
+// The rows of a result brought into the subscribers' list order, then by fund source and
+// date. The client orders them: the server's sort of 20,000 rows by their texts, in its
+// collation, costs it more than the whole query.
+void orderBySubscriber(
+    DbResult &rows, int locationCol, int fundCol, int dateCol, const SubscriberRanks &ranks)
+{
+    const int n = rows.rowCount;
+    const std::vector<int> location = textPlaces(rows, locationCol);
+    const std::vector<int> fund = textPlaces(rows, fundCol);
+    const std::vector<int> date = textPlaces(rows, dateCol);
+    std::vector<int> rank(static_cast<size_t>(n));
+    QHash<int, int> rankOfPlace;
+    for (int r = 0; r < n; ++r) {
+        auto it = rankOfPlace.constFind(location[size_t(r)]);
+        if (it == rankOfPlace.constEnd())
+            it = rankOfPlace.insert(
+                location[size_t(r)], ranks.value(rows.text(locationCol, r), std::numeric_limits<int>::max()));
+        rank[size_t(r)] = *it;
+    }
+    std::vector<int> order(static_cast<size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        const auto key = [&](int r) {
+            const size_t i = size_t(r);
+            return std::make_tuple(rank[i], location[i], fund[i], date[i], r);
+        };
+        return key(a) < key(b);
+    });
+    for (QVector<QVariant> &column : rows.data) {
+        if (column.size() < n + 2)
+            continue;
+        QVector<QVariant> sorted(column.size());
+        sorted[0] = column[0];
+        sorted[1] = column[1];
+        for (int r = 0; r < n; ++r)
+            sorted[r + 2] = std::move(column[order[size_t(r)] + 2]);
+        column = std::move(sorted);
+    }
 }
 
 // Rolls the transaction back; the failed step's error stays pending.
@@ -27,7 +93,20 @@ int call(const QString &name, QVector<QVariant> args)
 
 } // namespace
 
-int intLoadAcctIn(const AcctInFilter &filter, DbResult &rows)
+int intLoadSubscriberRanks(SubscriberRanks &ranks)
+{
+    DbResult rows;
+    g_strSQL = QStringLiteral("SELECT location FROM location_sort WHERE oper_type='4' ORDER BY ")
+        + LIB_DigitTextOrder(QStringLiteral("sequence")) + QStringLiteral(", location");
+    if (LIB_DB_Select(g_strSQL, rows) != 0)
+        return -1;
+    ranks.clear();
+    for (int r = 0; r < rows.rowCount; ++r)
+        ranks.insert(rows.text(0, r), r);
+    return 0;
+}
+
+int intLoadAcctIn(const AcctInFilter &filter, const SubscriberRanks &ranks, DbResult &rows)
 {
     QString sql = QStringLiteral(
         "SELECT location_lst.location_name, fund_src_code.fund_src_name, loca_acct_in.rece_amt, "
@@ -45,13 +124,14 @@ int intLoadAcctIn(const AcctInFilter &filter, DbResult &rows)
         sql += QStringLiteral(" AND loca_acct_in.rece_date BETWEEN ? AND ?");
         values << filter.From << filter.To;
     }
-    sql += QStringLiteral(" ORDER BY ") + subscriberOrder(QStringLiteral("loca_acct_in.location"))
-        + QStringLiteral(", loca_acct_in.fund_src_code, loca_acct_in.rece_date");
     g_strSQL = sql;
-    return LIB_DB_Select(sql, values, rows);
+    if (LIB_DB_Select(sql, values, rows) != 0)
+        return -1;
+    orderBySubscriber(rows, kAiLocation, kAiFundSrc, kAiDate, ranks);
+    return 0;
 }
 
-int intLoadRecentAcct(const QString &location, DbResult &rows)
+int intLoadRecentAcct(const QString &location, const SubscriberRanks &ranks, DbResult &rows)
 {
     QString sql = QStringLiteral(
         "SELECT location_lst.location_name, fund_src_code.fund_src_name, location_fund_bala.prior_balance, "
@@ -70,10 +150,11 @@ int intLoadRecentAcct(const QString &location, DbResult &rows)
         sql += QStringLiteral(" AND location_fund_bala.location=?");
         values << location;
     }
-    sql += QStringLiteral(" ORDER BY ") + subscriberOrder(QStringLiteral("location_fund_bala.location"))
-        + QStringLiteral(", location_fund_bala.fund_src_code, location_fund_bala.bala_date");
     g_strSQL = sql;
-    return LIB_DB_Select(sql, values, rows);
+    if (LIB_DB_Select(sql, values, rows) != 0)
+        return -1;
+    orderBySubscriber(rows, kRaLocation, kRaFundSrc, kRaDate, ranks);
+    return 0;
 }
 
 QVector<int> LIB_LatestSettlementRows(const DbResult &rows)

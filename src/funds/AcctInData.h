@@ -7,6 +7,7 @@
 #include "foundation/LibDb.h"
 #include "foundation/Money.h"
 
+#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -41,6 +42,12 @@ enum AcctFundCol { kAfCode = 0, kAfName, kAfUseFlag };
 
 // --- views ---------------------------------------------------------------------------
 
+// The serials subscribers by location code, each with its place in their list.
+using SubscriberRanks = QHash<QString, int>;
+// The places of the serials subscribers in their list order (position, then code), by which
+// the two lists below come in that order. 0, or -1 with the error pending.
+[[nodiscard]] int intLoadSubscriberRanks(SubscriberRanks &ranks);
+
 // Which receipts are listed.
 struct AcctInFilter
 {
@@ -52,11 +59,11 @@ struct AcctInFilter
 // The receipts of the serials subscribers within the filter, by the subscribers' order,
 // fund source and date; receipts of a sub-account deleted since are listed too. 0, or -1
 // with the error pending.
-[[nodiscard]] int intLoadAcctIn(const AcctInFilter &filter, DbResult &rows);
+[[nodiscard]] int intLoadAcctIn(const AcctInFilter &filter, const SubscriberRanks &ranks, DbResult &rows);
 // The serials settlements of the existing sub-accounts of the serials subscribers (of one
 // subscriber when location is not empty), by the subscribers' order, fund source and date.
 // 0, or -1 with the error pending.
-[[nodiscard]] int intLoadRecentAcct(const QString &location, DbResult &rows);
+[[nodiscard]] int intLoadRecentAcct(const QString &location, const SubscriberRanks &ranks, DbResult &rows);
 // The rows of a settlements result that the view shows: of each sub-account (by location
 // and fund-source code) the last one, its latest settlement.
 QVector<int> LIB_LatestSettlementRows(const DbResult &rows);

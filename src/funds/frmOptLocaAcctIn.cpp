@@ -356,12 +356,13 @@ int frmOptLocaAcctIn::intShowSpread()
     filter.AllDates = chkAllTime->isChecked();
     filter.From = dtpFromTime->date().toString(kDateFormat);
     filter.To = dtpToTime->date().toString(kDateFormat);
-    if (intLoadAcctIn(filter, m_varAcctIn) != 0) {
+    SubscriberRanks ranks;
+    if (intLoadSubscriberRanks(ranks) != 0 || intLoadAcctIn(filter, ranks, m_varAcctIn) != 0) {
         LIB_ShowError();
         return -1;
     }
     fillReceipts();
-    if (intLoadRecentAcct(filter.Location, m_varRecentAcct) != 0) {
+    if (intLoadRecentAcct(filter.Location, ranks, m_varRecentAcct) != 0) {
         LIB_ShowError();
         return -1;
     }

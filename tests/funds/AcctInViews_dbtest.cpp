@@ -231,4 +231,39 @@ TEST_F(AcctInViews, EitherListPrintsWithItsRowCount)
     EXPECT_EQ(shown(), QStringList());
 }
 
+// Both lists come in the order of the subscriber list (its positions by their number, not by
+// the codes), then by fund source and date, whatever order the rows were written in.
+TEST_F(AcctInViews, BothListsFollowTheSubscriberListThenFundSourceAndDate)
+{
+    exec(QStringLiteral("UPDATE location_sort SET sequence='10' WHERE location='L1'"));
+    exec(QStringLiteral("UPDATE location_sort SET sequence='9' WHERE location='L2'"));
+    addReceipt(QStringLiteral("L1"), QStringLiteral("F2"), QStringLiteral("2025-01-01"), QStringLiteral("1"));
+    addReceipt(QStringLiteral("L1"), QStringLiteral("F1"), QStringLiteral("2025-02-01"), QStringLiteral("2"));
+    addReceipt(QStringLiteral("L1"), QStringLiteral("F1"), QStringLiteral("2025-01-15"), QStringLiteral("3"));
+    addReceipt(QStringLiteral("L2"), QStringLiteral("F1"), QStringLiteral("2025-03-01"), QStringLiteral("4"));
+    addSettlement(QStringLiteral("L1"), QStringLiteral("F2"), QStringLiteral("2025-01-31"), "1",
+        QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("1"));
+    addSettlement(QStringLiteral("L1"), QStringLiteral("F1"), QStringLiteral("2025-01-31"), "1",
+        QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("3"));
+    addSettlement(QStringLiteral("L2"), QStringLiteral("F1"), QStringLiteral("2025-03-31"), "1",
+        QStringLiteral("0"), QStringLiteral("4"), QStringLiteral("0"), QStringLiteral("4"));
+    open();
+    QStringList listed;
+    for (int r = 1; r <= w->spdLocaAcctIn->maxRows(); ++r)
+        listed << w->spdLocaAcctIn->text(kGiLocaName, r) + u' ' + w->spdLocaAcctIn->text(kGiFundSrcName, r)
+                + u' ' + w->spdLocaAcctIn->text(kGiDate, r);
+    EXPECT_EQ(listed,
+        (QStringList { "西区分馆 教学经费 2025-03-01", "东区分馆 教学经费 2025-01-15",
+            "东区分馆 教学经费 2025-02-01", "东区分馆 科研经费 2025-01-01" }));
+    QStringList settled;
+    for (int r = 1; r <= w->spdRecentAcct->maxRows(); ++r)
+        settled << w->spdRecentAcct->text(kGrLocaName, r) + u' ' + w->spdRecentAcct->text(kGrBalance, r);
+    EXPECT_EQ(settled, (QStringList { "西区分馆 4.00", "东区分馆 3.00", "东区分馆 1.00" }));
+    // the list of subscribers offered is in the same order
+    QStringList offered;
+    for (int i = 0; i < w->cboLoca->count(); ++i)
+        offered << w->cboLoca->itemText(i);
+    EXPECT_EQ(offered, (QStringList { "期刊部", "西区分馆", "东区分馆", "南区分馆" }));
+}
+
 } // namespace
