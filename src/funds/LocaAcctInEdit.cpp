@@ -77,6 +77,7 @@ bool frmOptLocaAcctIn::blnLoadReceipt(int row)
 {
     const int r = row - 1;
     spdLocaAcctIn->setActiveCell(1, row);
+    spdLocaAcctIn->clearSelection();
     spdLocaAcctIn->setRowSelected(row, true);
     txtLocaAcctIn[kTxtLoca]->setText(spdLocaAcctIn->text(kGiLocaName, row));
     const QString location = m_varAcctIn.text(kAiLocation, r);

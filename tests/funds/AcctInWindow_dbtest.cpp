@@ -230,6 +230,7 @@ TEST_F(AcctInReceipts, AMoveInTheListLoadsTheWholeRow)
     const QString second = QStringLiteral("东区分馆|科研经费|20.00|2025-01-20|");
     const QString third = QStringLiteral("东区分馆|科研经费|30.00|2025-01-30|三");
     ASSERT_EQ(editArea(), first);
+    EXPECT_EQ(w->spdLocaAcctIn->selectedRows(), QList<int> { 1 }) << "the row loaded is the one marked";
     const auto typedOver = [this] {
         typeInto(w->txtLocaAcctIn[kTxtAmount], QStringLiteral("99"));
         typeInto(w->txtLocaAcctIn[kTxtRemark], QStringLiteral("未保存"));
@@ -237,6 +238,7 @@ TEST_F(AcctInReceipts, AMoveInTheListLoadsTheWholeRow)
     typedOver();
     clickCell(w->spdLocaAcctIn, kGiDate, 3);
     EXPECT_EQ(editArea(), third);
+    EXPECT_EQ(w->spdLocaAcctIn->selectedRows(), QList<int> { 3 });
     EXPECT_EQ(w->cboFundSrc->currentIndex(), 2) << "科研经费 of F3, not the first of that name";
     EXPECT_FALSE(w->cmdSave->isEnabled());
     typedOver();
@@ -252,6 +254,11 @@ TEST_F(AcctInReceipts, AMoveInTheListLoadsTheWholeRow)
     EXPECT_FALSE(w->cmdSave->isEnabled());
     pressKey(Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(editArea(), first);
+    // the view command loads the first row again, and marks it alone
+    clickCell(w->spdLocaAcctIn, kGiDate, 3);
+    clickOn(w->cmdView);
+    EXPECT_EQ(editArea(), first);
+    EXPECT_EQ(w->spdLocaAcctIn->selectedRows(), QList<int> { 1 });
     // the header row
     typedOver();
     QTest::mouseClick(w->spdLocaAcctIn->horizontalHeader()->viewport(), Qt::LeftButton, {},

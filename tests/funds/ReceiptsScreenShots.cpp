@@ -11,10 +11,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 using namespace screenshots;
@@ -91,8 +93,10 @@ int main(int argc, char **argv)
     w->resize(960, 640);
     w->show();
     int failed = 0;
-    w->spdLocaAcctIn->setActiveCell(1, 2);
-    w->spdLocaAcctIn_Click(1, 2);
+    // the second receipt clicked
+    SpdGrid *g = w->spdLocaAcctIn;
+    QTest::mouseClick(
+        g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, kGiDate - 1)).center());
     if (!LIB_SaveScreenShot(w, out.filePath(QStringLiteral("frmOptLocaAcctIn_receipts.png"))))
         ++failed;
 
@@ -113,6 +117,7 @@ int main(int argc, char **argv)
                    out.filePath(QStringLiteral("frmOptLocaAcctIn_print")) })
             != 0)
         ++failed;
+    QFile::remove(pdf);
 
     // a new receipt of one subscriber being typed
     w->chkAllLoca->click();
