@@ -347,4 +347,31 @@ TEST_F(AcctInReceipts, TwoFundSourcesOfOneNameEachKeepTheirOwnReceipts)
     EXPECT_EQ(account(QStringLiteral("L1"), QStringLiteral("F2")), QStringLiteral("15.00|W007"));
 }
 
+// Nothing guards a receipt against settlements: one dated inside a settled period is entered,
+// changed and deleted like any other, and the balance moves all the same.
+TEST_F(AcctInReceipts, AReceiptInsideASettledPeriodIsEnteredChangedAndDeleted)
+{
+    addSettlement(QStringLiteral("L1"), QStringLiteral("F1"), QStringLiteral("2025-03-31"), "1",
+        QStringLiteral("0"), QStringLiteral("200"), QStringLiteral("0"), QStringLiteral("200"));
+    open();
+    // nothing listed yet: an empty edit area, New, Save and Delete off
+    EXPECT_EQ(w->spdLocaAcctIn->maxRows(), 0);
+    EXPECT_EQ(editArea(), QStringLiteral("|||2025-06-30|"));
+    for (QPushButton *b : { w->cmdNew, w->cmdSave, w->cmdDelete })
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+
+    chooseSubscriber(QStringLiteral("东区分馆"));
+    enterReceipt(QStringLiteral("教学经费"), QStringLiteral("25"), QStringLiteral("2025-03-15"));
+    EXPECT_EQ(shown(), QStringList());
+    EXPECT_EQ(account(QStringLiteral("L1"), QStringLiteral("F1")), QStringLiteral("225.00|W007"));
+    typeInto(w->txtLocaAcctIn[kTxtAmount], QStringLiteral("35"));
+    clickOn(w->cmdSave);
+    EXPECT_EQ(account(QStringLiteral("L1"), QStringLiteral("F1")), QStringLiteral("235.00|W007"));
+    boxes.answerWith(platform::MsgButton::Ok);
+    clickOn(w->cmdDelete);
+    EXPECT_EQ(shown(), QStringList { LIB_MsgShownText(QStringLiteral("QCM003")) });
+    EXPECT_EQ(account(QStringLiteral("L1"), QStringLiteral("F1")), QStringLiteral("200.00|W007"));
+    EXPECT_EQ(receipts(QStringLiteral("L1"), QStringLiteral("F1")), QStringList());
+}
+
 } // namespace
