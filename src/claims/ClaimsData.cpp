@@ -1,6 +1,5 @@
 #include "claims/ClaimsData.h"
 
-#include "catalog/CatalogueData.h"
 #include "checkin/ClaimRule.h"
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorState.h"
@@ -10,6 +9,7 @@
 #include "foundation/QKBaseData.h"
 #include "foundation/SearchPatterns.h"
 #include "foundation/TextHelpers.h"
+#include "marc/SearchKeys.h"
 #include "platform/Database.h"
 #include "printing/PrintTable.h"
 
