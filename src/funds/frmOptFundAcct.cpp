@@ -212,6 +212,7 @@ void frmOptFundAcct::subGetFundSrc(const QString &strCode)
     for (int r = 0; r < n; ++r) {
         spdFund->setText(kFundAcctName, r + 1, rows.text(kSubAcctFundName, r));
         spdFund->setText(kFundAcctBalance, r + 1, strBalanceText(rows.value(kSubAcctBalance, r).toDouble()));
+        spdFund->setCellAlignment(kFundAcctBalance, r + 1, Qt::AlignRight | Qt::AlignVCenter);
         spdFund->setValue(kFundAcctInUse, r + 1, rows.text(kSubAcctUseFlag, r) == kSubAcctInUse ? 1 : 0);
         spdFund->setText(kFundAcctWorker, r + 1, rows.text(kSubAcctWorker, r));
     }

@@ -6,6 +6,7 @@
 #include "../support/ScreenShotRun.h"
 #include "foundation/AcqCodes.h"
 #include "foundation/LoginState.h"
+#include "foundation/WindowHelpers.h"
 #include "funds/frmOptFundAcct.h"
 #include "platform/SpdGrid.h"
 #include "printing/frmNewPrint.h"
@@ -55,7 +56,7 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
     int failed = 0;
     // the second sub-account shown, as a click on its row shows it
-    w->spdFund->setActiveCell(1, 2);
+    LIB_PickGridRow(w->spdFund, 2);
     emit w->spdFund->clicked(1, 2);
     if (!LIB_SaveScreenShot(w, out.filePath(QStringLiteral("frmOptFundAcct.png"))))
         ++failed;
