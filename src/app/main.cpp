@@ -8,10 +8,10 @@
 #include "firstread/frmFirstReadList.h"
 #include "claims/frmNewAskLack.h"
 #include "handover/frmNewTrans.h"
+#include "funds/FundWindows.h"
 #include "codetables/frmOptCode.h"
 
 #include "foundation/Startup.h"
-#include "funds/frmOptLocaAcctIn.h"
 #include "import/frmCataMarcTransFormat.h"
 #include "ordering/frmNewMarcSame.h"
 #include "ordering/frmOrdManager.h"
@@ -77,7 +77,7 @@ int main(int argc, char **argv)
     LIB_RegisterFirstReadWindow();
     LIB_RegisterClaimsWindow();
     LIB_RegisterHandoverWindow();
-    LIB_RegisterFundReceiptsWindow();
+    LIB_RegisterFundWindows();
     LIB_RegisterImportWindows();
     LIB_InstallAboutViewers();
     LIB_StartUp(command.login);

@@ -6,7 +6,7 @@
 #include "foundation/Money.h"
 #include "foundation/WindowHelpers.h"
 #include "platform/SpdGrid.h"
-#include "printing/frmNewPrint.h"
+#include "printing/SimpleListPrint.h"
 #include "shell/CommandTable.h"
 
 #include <QApplication>
@@ -30,6 +30,8 @@ const QColor kSelection(127, 159, 255);
 const QColor kBoxOff(192, 192, 192);
 const QColor kBoxOn(255, 255, 255);
 constexpr int kRemarkWidth = 255;
+// the footer of a printed list: its title, this and the row count
+const QString kTotal = QStringLiteral("合计： ");
 
 const char *const kReceiptHeads[kGiColCount]
     = { "订户", "经费来源", "到款金额", "到款日期", "说明", "经手人" };
@@ -87,18 +89,6 @@ public:
     BusyCursor(const BusyCursor &) = delete;
     BusyCursor &operator=(const BusyCursor &) = delete;
 };
-
-void printGrid(SpdGrid &grid, const QString &title)
-{
-    if (grid.maxRows() < 1)
-        return;
-    // the preview deletes itself when it closes
-    auto *preview = new frmNewPrint(grid.window());
-    preview->Spd702Flex(grid, 1);
-    preview->lblFooter()->setText(
-        title + QStringLiteral("合计： ") + QString::number(grid.maxRows()) + QStringLiteral(" 个"));
-    preview->PrintAll(u'|' + title, QStringLiteral("||第 %d 页"), QString(), QString());
-}
 
 } // namespace
 
@@ -424,12 +414,7 @@ void frmOptLocaAcctIn::fillSettlements()
 void frmOptLocaAcctIn::cmdPrint_Click()
 {
     if (blnReceiptsView())
-        printGrid(*spdLocaAcctIn, QStringLiteral("订户经费到款"));
+        LIB_PrintSimpleList(*spdLocaAcctIn, QStringLiteral("订户经费到款"), kTotal);
     else
-        printGrid(*spdRecentAcct, QStringLiteral("订户经费结算"));
-}
-
-void LIB_RegisterFundReceiptsWindow()
-{
-    LIB_RegisterLoadingWindow<frmOptLocaAcctIn>(QStringLiteral("frmOptLocaAcctIn"));
+        LIB_PrintSimpleList(*spdRecentAcct, QStringLiteral("订户经费结算"), kTotal);
 }

@@ -138,6 +138,3 @@ private:
     ReceiptKey m_udtLoaded; // the receipt loaded into the edit area
     Cents m_lngLoadedCents = 0;
 };
-
-// Makes the window available to the command dispatcher.
-void LIB_RegisterFundReceiptsWindow();

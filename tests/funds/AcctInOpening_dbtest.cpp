@@ -4,6 +4,7 @@
 
 #include "AcctInWindow.h"
 
+#include "funds/FundWindows.h"
 #include "shell/CommandTable.h"
 #include "shell/frmMain.h"
 #include "support/LoginWindows.h"
@@ -27,7 +28,8 @@ protected:
         }
         closeLoginWindows();
         g_varRight = DbResult();
-        LIB_RegisterFeatureWindow(QStringLiteral("frmOptLocaAcctIn"), nullptr);
+        for (const char *window : { "frmOptFundAcct", "frmOptLocaAcctIn" })
+            LIB_RegisterFeatureWindow(QString::fromLatin1(window), nullptr);
         AcctInWindowTest::TearDown();
     }
 };
@@ -35,7 +37,7 @@ protected:
 TEST_F(AcctInOpening, TheMainWindowOpensOneWindowBehindItsRight)
 {
     addReceipt(QStringLiteral("L1"), QStringLiteral("F1"), QStringLiteral("2025-01-05"), QStringLiteral("1"));
-    LIB_RegisterFundReceiptsWindow();
+    LIB_RegisterFundWindows();
     g_varRight = rightsTable({ "5006" });
     frmMain *m = frmMain::instance();
     m->show();

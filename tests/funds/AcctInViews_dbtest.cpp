@@ -4,12 +4,10 @@
 
 #include "AcctInWindow.h"
 
-#include "printing/frmNewPrint.h"
 #include "support/PdfText.h"
+#include "support/PreviewToPdf.h"
 
-#include <QLabel>
 #include <QTemporaryDir>
-#include <QTimer>
 
 namespace {
 
@@ -33,27 +31,6 @@ protected:
         for (int r = 1; r <= w->spdLocaAcctIn->maxRows(); ++r)
             dates << w->spdLocaAcctIn->text(kGiDate, r);
         return dates;
-    }
-
-    struct Printed
-    {
-        QString footer;
-        bool ok = false;
-    };
-    // Clicks Print; the preview that opens prints its document to the file and closes.
-    Printed printToPdf(const QString &pdf)
-    {
-        Printed p;
-        QTimer::singleShot(0, [&] {
-            auto *preview = qobject_cast<frmNewPrint *>(QApplication::activeModalWidget());
-            if (!preview)
-                return;
-            p.footer = preview->lblFooter()->text();
-            p.ok = preview->vsp().printToPdf(pdf);
-            preview->close();
-        });
-        clickOn(w->cmdPrint);
-        return p;
     }
 };
 
@@ -200,7 +177,7 @@ TEST_F(AcctInViews, EitherListPrintsWithItsRowCount)
     ASSERT_EQ(w->spdLocaAcctIn->maxRows(), 12);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("receipts.pdf"));
-    const Printed receipts = printToPdf(pdf);
+    const PreviewPrinted receipts = printThroughPreview(w->cmdPrint, pdf);
     EXPECT_EQ(receipts.footer, QStringLiteral("订户经费到款合计： 12 个"));
     ASSERT_TRUE(receipts.ok);
     const QString text = pdfText(pdf);
@@ -216,7 +193,7 @@ TEST_F(AcctInViews, EitherListPrintsWithItsRowCount)
 
     chooseView(QStringLiteral("订户经费结算明细"));
     const QString pdf2 = dir.filePath(QStringLiteral("settlements.pdf"));
-    const Printed settlements = printToPdf(pdf2);
+    const PreviewPrinted settlements = printThroughPreview(w->cmdPrint, pdf2);
     EXPECT_EQ(settlements.footer, QStringLiteral("订户经费结算合计： 1 个"));
     ASSERT_TRUE(settlements.ok);
     EXPECT_TRUE(pdfText(pdf2).contains(QStringLiteral("订户经费结算"))) << pdfText(pdf2).toStdString();
@@ -225,9 +202,8 @@ TEST_F(AcctInViews, EitherListPrintsWithItsRowCount)
     clickOn(w->chkAllLoca);
     ASSERT_TRUE(pickComboEntry(w->cboLoca, QStringLiteral("南区分馆")));
     ASSERT_EQ(w->spdRecentAcct->maxRows(), 0);
-    const Printed none = printToPdf(dir.filePath(QStringLiteral("none.pdf")));
-    EXPECT_FALSE(none.ok);
-    EXPECT_TRUE(none.footer.isEmpty());
+    const PreviewPrinted none = printThroughPreview(w->cmdPrint, dir.filePath(QStringLiteral("none.pdf")));
+    EXPECT_FALSE(none.opened);
     EXPECT_EQ(shown(), QStringList());
 }
 

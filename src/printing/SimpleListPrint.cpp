@@ -1,4 +1,4 @@
-#include "codetables/CodeTableEdit.h"
+#include "printing/SimpleListPrint.h"
 
 #include "platform/SpdGrid.h"
 #include "printing/frmNewPrint.h"
@@ -8,13 +8,17 @@
 
 void LIB_PrintCodeGrid(SpdGrid &grid, const QString &title)
 {
+    LIB_PrintSimpleList(grid, title, QStringLiteral("总计： "));
+}
+
+void LIB_PrintSimpleList(SpdGrid &grid, const QString &title, const QString &total)
+{
     if (grid.maxRows() < 1)
         return;
     static QPointer<frmNewPrint> preview;
     if (!preview)
         preview = new frmNewPrint;
     preview->Spd702Flex(grid, 1);
-    preview->lblFooter()->setText(
-        title + QStringLiteral("总计： ") + QString::number(grid.maxRows()) + QStringLiteral(" 个"));
+    preview->lblFooter()->setText(title + total + QString::number(grid.maxRows()) + QStringLiteral(" 个"));
     preview->PrintAll(u'|' + title, QStringLiteral("||第 %d 页"), QString(), QString());
 }
