@@ -38,6 +38,7 @@
 #include "foundation/SysPara.h"
 #include "foundation/frmPubSel.h"
 #include "foundation/frmQKLogo.h"
+#include "funds/frmOptLocaAcctIn.h"
 #include "handover/frmNewTrans.h"
 #include "import/frmCataMarcAutoInImple.h"
 #include "import/frmCataMarcMarcTrans.h"
@@ -156,11 +157,13 @@ std::vector<Maker> makers()
     plain("frmNewSearch", [] { return new frmNewSearch; });
     plain("frmNewSubInfo", [] { return new frmNewSubInfo; });
     plain("frmNewAskLack", [] { return new frmNewAskLack; });
-    plain("frmNewAslackMail", [] { return new frmNewAslackMail({}, QStringLiteral("出版社"), QStringLiteral("P1")); });
+    plain("frmNewAslackMail",
+        [] { return new frmNewAslackMail({}, QStringLiteral("出版社"), QStringLiteral("P1")); });
     plain("frmOptBindPrice", [] { return new frmOptBindPrice; });
     for (const char *w : kCodeEditors)
         plain(w, [w] { return new frmOptCode(LIB_CodeEditorSpec(QString::fromLatin1(w))); });
     plain("frmOptFundSrc", [] { return new frmOptFundSrc; });
+    plain("frmOptLocaAcctIn", [] { return new frmOptLocaAcctIn; });
     plain("frmOptLevelMan", [] { return new frmOptLevelMan; });
     plain("frmOptPriordMan", [] { return new frmOptLevelMan(LIB_ReaderTitlesSpec()); });
     for (const char *w : { "frmOptLocaSort", "frmOptPublSort" })
@@ -370,6 +373,9 @@ const std::vector<BoxPlace> &boxPlaces()
             { "frmOptFundSrc", "txtFundSrcCode", Goes::Column, "fund_src_code.fund_src_code" },
             { "frmOptFundSrc", "txtFundSrcName", Goes::Column, "fund_src_code.fund_src_name" },
             { "frmOptFundSrc", "txtRemark", Goes::Column, "fund_src_code.remark" },
+            { "frmOptLocaAcctIn", "txtLocaAcctIn_0", Goes::Elsewhere }, // the subscriber, shown only
+            { "frmOptLocaAcctIn", "txtLocaAcctIn_1", Goes::Form }, // the amount, read to the cent
+            { "frmOptLocaAcctIn", "txtLocaAcctIn_2", Goes::Column, "loca_acct_in.remark" },
             { "frmOptLevelMan", "txtNoValue", Goes::Search },
             { "frmOptPriordMan", "txtNoValue", Goes::Search },
             { "frmCataDepartIn", "txtFileName", Goes::Elsewhere },
