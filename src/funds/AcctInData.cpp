@@ -203,11 +203,39 @@ int intBookReceipt(const ReceiptKey &key, Cents cents, const QString &remark, co
     return 0;
 }
 
+namespace {
+
+// With the sub-account locked, in the order every receipt command takes its locks: 0 when
+// the receipt still holds the cents the window loaded, kReceiptChanged when another
+// workstation changed or deleted it since, -1 on a failure with the error pending.
+int intHoldLoadedReceipt(const ReceiptKey &key, Cents loaded)
+{
+    DbResult r;
+    g_strSQL = QStringLiteral("SELECT bala_amt FROM sub_acct WHERE fund_src_code=? AND location=? FOR UPDATE");
+    if (LIB_DB_Select(g_strSQL, { key.FundSrc, key.Location }, r) != 0)
+        return -1;
+    g_strSQL = QStringLiteral(
+        "SELECT rece_amt FROM loca_acct_in WHERE location=? AND fund_src_code=? AND rece_date=?");
+    if (LIB_DB_Select(g_strSQL, { key.Location, key.FundSrc, key.Date }, r) != 0)
+        return -1;
+    return r.rowCount == 1 && LIB_ToCents(r.value(0, 0)) == loaded ? 0 : kReceiptChanged;
+}
+
+int unchanged(int held)
+{
+    LIB_DB_Rollback();
+    return held;
+}
+
+} // namespace
+
 int intChangeReceipt(
     const ReceiptKey &key, Cents oldCents, Cents newCents, const QString &remark, const QString &worker)
 {
     if (LIB_DB_BeginTrans() != 0)
         return -1;
+    if (const int held = intHoldLoadedReceipt(key, oldCents); held != 0)
+        return held < 0 ? failed() : unchanged(held);
     const QString stored = remark.isEmpty() ? QStringLiteral(" ") : remark;
     if (call(QStringLiteral("update01_loca_acct_in"),
             { key.FundSrc, key.Location, key.Date, LIB_CentsNumber(newCents), stored, worker })
@@ -224,6 +252,8 @@ int intDeleteReceipt(const ReceiptKey &key, Cents cents)
 {
     if (LIB_DB_BeginTrans() != 0)
         return -1;
+    if (const int held = intHoldLoadedReceipt(key, cents); held != 0)
+        return held < 0 ? failed() : unchanged(held);
     if (call(QStringLiteral("delete01_loca_acct_in"), { key.FundSrc, key.Location, key.Date }) != 0
         || call(QStringLiteral("update02_sub_acct"), { key.FundSrc, key.Location, LIB_CentsNumber(-cents) })
             != 0

@@ -86,11 +86,15 @@ struct ReceiptKey
 // transaction; 0, or -1 after a rollback with the error pending.
 [[nodiscard]] int intBookReceipt(
     const ReceiptKey &key, Cents cents, const QString &remark, const QString &worker);
+// What change and delete return, nothing changed, when the receipt no longer holds the
+// amount the window loaded: another workstation changed or deleted it since.
+inline constexpr int kReceiptChanged = 2;
+
 // The receipt's amount, remark and worker replaced, the balance moved by the difference on
-// the server; an empty remark is stored as one blank. One transaction; 0, or -1 after a
-// rollback with the error pending.
+// the server; an empty remark is stored as one blank. One transaction; 0, kReceiptChanged,
+// or -1 after a rollback with the error pending.
 [[nodiscard]] int intChangeReceipt(
     const ReceiptKey &key, Cents oldCents, Cents newCents, const QString &remark, const QString &worker);
-// The receipt removed and its cents taken from the balance. One transaction; 0, or -1
-// after a rollback with the error pending.
+// The receipt removed and its cents taken from the balance. One transaction; 0,
+// kReceiptChanged, or -1 after a rollback with the error pending.
 [[nodiscard]] int intDeleteReceipt(const ReceiptKey &key, Cents cents);

@@ -129,6 +129,10 @@ void frmOptLocaAcctIn::cmdSave_Click()
         status = intChangeReceipt(m_udtLoaded, m_lngLoadedCents, cents, remark, worker);
     else
         return;
+    if (status == kReceiptChanged) {
+        subReceiptChanged();
+        return;
+    }
     if (status != 0) {
         LIB_ShowError();
         return;
@@ -137,13 +141,27 @@ void frmOptLocaAcctIn::cmdSave_Click()
     cmdSave->setEnabled(false);
 }
 
+// The shown receipt is not what is stored any more: say so and list what is.
+void frmOptLocaAcctIn::subReceiptChanged()
+{
+    platform::showMessageBox(platform::MsgIcon::Warning,
+        QStringLiteral("该到款记录已被其他工作站修改或删除，本次操作未保存，请查看刷新后的列表再重新操作！"),
+        windowTitle());
+    cmdView_Click();
+}
+
 void frmOptLocaAcctIn::cmdDelete_Click()
 {
     if (m_intEditMode != kEditLoaded)
         return;
     if (LIB_MsgBox(QStringLiteral("QCM003")) != 1)
         return;
-    if (intDeleteReceipt(m_udtLoaded, m_lngLoadedCents) != 0) {
+    const int status = intDeleteReceipt(m_udtLoaded, m_lngLoadedCents);
+    if (status == kReceiptChanged) {
+        subReceiptChanged();
+        return;
+    }
+    if (status != 0) {
         LIB_ShowError();
         return;
     }

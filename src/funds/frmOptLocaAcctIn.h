@@ -107,6 +107,7 @@ public:
     void cmdNew_Click();
     void cmdSave_Click();
     void cmdDelete_Click();
+    void subReceiptChanged();
     // Loads the receipt of grid row `row` into the edit area; the header row loads nothing.
     void spdLocaAcctIn_Click(int col, int row);
 

@@ -85,6 +85,57 @@ TEST_F(AcctInReceipts, AChangeAndADeleteMoveTheBalanceByTheDifference)
     EXPECT_FALSE(w->cmdDelete->isEnabled());
 }
 
+// Another workstation changed or deleted the shown receipt after the window loaded it: the
+// change or delete is refused, nothing of it is stored and the list shows what is stored.
+TEST_F(AcctInReceipts, AReceiptChangedElsewhereSinceItWasLoadedIsNeitherChangedNorDeleted)
+{
+    const QString changed = QStringLiteral("该到款记录已被其他工作站修改或删除，本次操作未保存，请查看刷新后的列表再重新操作！");
+    const struct
+    {
+        const char *name;
+        const char *elsewhere; // what the other workstation did
+        bool deleteIt; // else 80 is typed and saved
+        QStringList receiptsAfter;
+        const char *balanceAfter; // as the other workstation left it
+    } cases[] = {
+        { "changed, then changed here", "UPDATE loca_acct_in SET rece_amt=90, resp_wkr='W002'", false,
+            { QStringLiteral("2025-02-01 90.00 [拨款] W002") }, "290.00|W002" },
+        { "changed, then deleted here", "UPDATE loca_acct_in SET rece_amt=90, resp_wkr='W002'", true,
+            { QStringLiteral("2025-02-01 90.00 [拨款] W002") }, "290.00|W002" },
+        { "deleted, then changed here", "DELETE FROM loca_acct_in", false, {}, "200.00|W002" },
+        { "deleted, then deleted here", "DELETE FROM loca_acct_in", true, {}, "200.00|W002" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM loca_acct_in"));
+        addReceipt(QStringLiteral("L1"), QStringLiteral("F1"), QStringLiteral("2025-02-01"),
+            QStringLiteral("100"), QStringLiteral("拨款"));
+        setBalance(QStringLiteral("L1"), QStringLiteral("F1"), QStringLiteral("300"));
+        open();
+        ASSERT_EQ(editArea(), QStringLiteral("东区分馆|教学经费|100.00|2025-02-01|拨款"));
+        // the other workstation's save, its balance moved with it
+        exec(QString::fromUtf8(c.elsewhere));
+        exec(QStringLiteral("UPDATE sub_acct SET bala_amt=%1, resp_wkr='W002' WHERE location='L1' AND "
+                            "fund_src_code='F1'")
+                 .arg(QString::fromUtf8(c.balanceAfter).section(u'|', 0, 0)));
+        ProcedureCalls calls(kReceiptCalls);
+        if (c.deleteIt) {
+            boxes.answerWith(MsgButton::Ok);
+            clickOn(w->cmdDelete);
+            EXPECT_EQ(shown(), (QStringList { LIB_MsgShownText(QStringLiteral("QCM003")), changed }));
+        } else {
+            typeInto(w->txtLocaAcctIn[kTxtAmount], QStringLiteral("80"));
+            clickOn(w->cmdSave);
+            EXPECT_EQ(shown(), QStringList { changed });
+        }
+        EXPECT_EQ(calls.names(), QStringList()) << "nothing is sent once the receipt is seen to differ";
+        EXPECT_EQ(receipts(QStringLiteral("L1"), QStringLiteral("F1")), c.receiptsAfter);
+        EXPECT_EQ(account(QStringLiteral("L1"), QStringLiteral("F1")), QString::fromUtf8(c.balanceAfter));
+        EXPECT_EQ(w->spdLocaAcctIn->maxRows(), c.receiptsAfter.size()) << "the list shows what is stored";
+        delete w.data();
+    }
+}
+
 TEST_F(AcctInReceipts, OnlyAnAmountToTheCentIsTaken)
 {
     open();
