@@ -267,7 +267,7 @@ TEST_F(CheckParamsSaveTest, RomanNumeralsNumberTheIssuesAndTheOptionHoldsOnceCom
 TEST_F(CheckParamsSaveTest, AFailureAnywhereLeavesTheDatabaseAndTheRomanOptionAsTheyWere)
 {
     const auto failingLog = [] {
-        server::Catalog::instance().procedure(QStringLiteral("xt_log_detl"), 10,
+        server::Catalog::instance().procedure(QStringLiteral("xt_log_detl_rows"), 5,
             [](server::ProcContext &call) { return call.fail(20999, QStringLiteral("log refused")); });
     };
     const struct
@@ -297,7 +297,7 @@ TEST_F(CheckParamsSaveTest, AFailureAnywhereLeavesTheDatabaseAndTheRomanOptionAs
             } },
     };
     const server::Procedure logProc
-        = *server::Catalog::instance().findProcedure(QStringLiteral("xt_log_detl"));
+        = *server::Catalog::instance().findProcedure(QStringLiteral("xt_log_detl_rows"));
     for (const auto &c : cases) {
         exec(QStringLiteral("delete from m_peri_chk_vol"));
         c.arrange();
