@@ -7,7 +7,9 @@
 // window the handover of 1,000 of the 10,000 waiting rows from the click on "交接" until the
 // grid has lost them (limit 2 s, the copies taken back untimed after each run), as the median
 // and slowest of the runs, with the statements the handover sent as the database layer counts
-// them, on SQLite (a file in /tmp) and on each PostgreSQL server that BenchEngines.h finds.
+// them; then the same rows handed over by the data function alone (limit 300 ms), taken back
+// untimed after each run; on SQLite (a file in /tmp) and on each PostgreSQL server that
+// BenchEngines.h finds.
 
 #include "BenchEngines.h"
 #include "BenchSession.h"
@@ -184,6 +186,40 @@ void run(const char *engine, const platform::ConnectSettings &s)
     std::printf("%-10s statements of the handover: %lld\n", engine, statements);
     std::fflush(stdout);
     delete w;
+
+    // the same 1,000 rows handed over by the data function alone, without the window's grid
+    QVector<TransRow> rows;
+    for (int r = 0; r < copies; ++r) {
+        const QStringList g = LIB_TransGridRow(waiting, r);
+        TransRow row;
+        row.PeriId = g[kTransPeriId];
+        row.Location = g[kTransLoca];
+        row.DisLocation = g[kTransDisLoca];
+        row.Copies = g[kTransCopies].toInt();
+        row.Cover = g[kTransCover];
+        row.MarcNo = g[kTransMarcNo];
+        row.AsordNo = g[kTransAsordNo];
+        row.PublCode = g[kTransPublCode];
+        row.OrdYear = g[kTransOrdYear];
+        rows << row;
+    }
+    Spread alone;
+    for (int r = 0; r < kRuns; ++r) {
+        TransOutcome out;
+        const qint64 before = g_objOraDB->engineCalls();
+        QElapsedTimer one;
+        one.start();
+        must(intMoveTransCopies(rows, false, out) == 0, "handover");
+        alone.add(msSince(one));
+        statements = g_objOraDB->engineCalls() - before;
+        if (out.Moved != copies)
+            qFatal("%d copies handed over, %d expected", out.Moved, copies);
+        TransOutcome back;
+        must(intMoveTransCopies(rows, true, back) == 0 && back.Moved == copies, "take-back");
+    }
+    report(engine, "the same rows handed over without the window", alone, 300);
+    std::printf("%-10s statements of the handover alone: %lld\n", engine, statements);
+    std::fflush(stdout);
     benchsession::close();
 }
 
