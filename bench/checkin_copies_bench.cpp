@@ -5,9 +5,9 @@
 // 12 picked cards are checked in at all 3 places (36 copies, 36 log rows, the workload row,
 // one transaction) and the issue list drawn again, as the median and slowest of 20 runs
 // (limit 200 ms), with the statements the command sent as the database layer counts them
-// (the issue list read again included); each run's copies are taken out again, untimed, before the next. On SQLite
-// (a file in /tmp) and on each PostgreSQL server that BenchEngines.h finds; each engine's
-// database is filled before the timing starts.
+// (the issue list read again included); each run's copies are taken out again, untimed, before the next. On
+// SQLite (a file in /tmp) and on each PostgreSQL server that BenchEngines.h finds; each engine's database is
+// filled before the timing starts.
 
 #include "BenchEngines.h"
 #include "BenchSession.h"
@@ -108,7 +108,8 @@ void run(const char *engine, const platform::ConnectSettings &s)
             qFatal("run %d: the copies were not taken out again", r);
     }
     benchsession::report(engine, "check in 12 picked issues at 3 places, refresh included", spread, kLimitMs);
-    std::printf("%-10s statements of the check-in, the list drawn again included: %lld\n", engine, statements);
+    std::printf(
+        "%-10s statements of the check-in, the list drawn again included: %lld\n", engine, statements);
     std::fflush(stdout);
     delete w;
     benchsession::close();

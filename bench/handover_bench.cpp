@@ -20,11 +20,11 @@
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
+#include "foundation/LibEnv.h"
 #include "foundation/LoginState.h"
+#include "foundation/OptionVars.h"
 #include "foundation/QKBaseData.h"
 #include "foundation/SysPara.h"
-#include "foundation/LibEnv.h"
-#include "foundation/OptionVars.h"
 #include "handover/HandoverData.h"
 #include "handover/frmNewTrans.h"
 #include "marc/MarcIdxPara.h"
@@ -34,9 +34,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QPushButton>
-#include <QElapsedTimer>
 #include <QStringList>
 
 #include <cstdio>
@@ -180,8 +180,10 @@ void run(const char *engine, const platform::ConnectSettings &s)
                 == 0,
             "take-back");
     }
-    const QByteArray what
-        = QStringLiteral("the window hands %1 of %2 rows over, grid updated").arg(copies).arg(waitingRows).toUtf8();
+    const QByteArray what = QStringLiteral("the window hands %1 of %2 rows over, grid updated")
+                                .arg(copies)
+                                .arg(waitingRows)
+                                .toUtf8();
     report(engine, what.constData(), handover, 2000);
     std::printf("%-10s statements of the handover: %lld\n", engine, statements);
     std::fflush(stdout);

@@ -60,11 +60,11 @@ void addLines(const QString &publ, const QString &ordYear, const QString &prefix
                  { publ, ordYear, no, QStringLiteral("%1").arg(i, 10, 10, QChar(u'0')) })
                 == 0,
             "order item");
-        must(LIB_DB_Execute(
-                 QStringLiteral("INSERT INTO m_peri_chk_cfg (publ_code, peri_ord_year, asord_no, "
-                                "location, begin_date, end_date, finish_flag) VALUES (?, ?, ?, "
-                                "'L1', ?, ?, '0')"),
-                 { publ, ordYear, no, ordYear.left(4) + QStringLiteral("-01-01"), ordYear.left(4) + QStringLiteral("-12-31") })
+        must(LIB_DB_Execute(QStringLiteral("INSERT INTO m_peri_chk_cfg (publ_code, peri_ord_year, asord_no, "
+                                           "location, begin_date, end_date, finish_flag) VALUES (?, ?, ?, "
+                                           "'L1', ?, ?, '0')"),
+                 { publ, ordYear, no, ordYear.left(4) + QStringLiteral("-01-01"),
+                     ordYear.left(4) + QStringLiteral("-12-31") })
                 == 0,
             "settings row");
     }
@@ -129,21 +129,23 @@ void run(const char *engine, const platform::ConnectSettings &s)
     benchFillUnsynced(s, open, [] {
         addLines(QStringLiteral("P1"), QStringLiteral("202301"), QStringLiteral("N"), g_lines);
         for (int i = 0; i < g_lines; ++i)
-            generate(ChkLineKey { QStringLiteral("P1"), QStringLiteral("202301"), QStringLiteral("N%1").arg(i) },
+            generate(
+                ChkLineKey { QStringLiteral("P1"), QStringLiteral("202301"), QStringLiteral("N%1").arg(i) },
                 freqOfLine(i), 2023);
         addLines(QStringLiteral("P1"), QStringLiteral("202401"), QStringLiteral("N"), g_lines);
         addLines(QStringLiteral("P2"), QStringLiteral("202401"), QStringLiteral("D"), kDailyRuns);
     });
     must(LIB_DB_Execute(QStringLiteral("ANALYZE")) == 0, "statistics");
-    std::printf("%-10s the year before (%d subscriptions) filled in %.1f s\n", engine, g_lines, msSince(f) / 1000);
+    std::printf(
+        "%-10s the year before (%d subscriptions) filled in %.1f s\n", engine, g_lines, msSince(f) / 1000);
     const qint64 before = g_objOraDB->engineCalls();
     QElapsedTimer t;
     t.start();
     const qint64 issues = generateYear(QStringLiteral("P1"), QStringLiteral("202401"), 2024);
     const double ms = msSince(t);
     const qint64 statements = g_objOraDB->engineCalls() - before;
-    std::printf("%-10s %d subscriptions, %lld issues: %.0f ms (limit 5 s), %lld statements\n", engine, g_lines,
-        issues, ms, statements);
+    std::printf("%-10s %d subscriptions, %lld issues: %.0f ms (limit 5 s), %lld statements\n", engine,
+        g_lines, issues, ms, statements);
     Spread daily;
     for (int r = 0; r < kDailyRuns; ++r) {
         QElapsedTimer d;

@@ -40,7 +40,8 @@ QString issuesAndPlaces(const ChkCopyRun &run, QVariantList &values)
         issues << issue.PeriId;
     values << run.Location << platform::textListValue(issues, engine)
            << platform::textListValue(run.Places, engine);
-    return QStringLiteral("location=? AND peri_id%1 AND dis_location%1").arg(platform::textListCondition(engine));
+    return QStringLiteral("location=? AND peri_id%1 AND dis_location%1")
+        .arg(platform::textListCondition(engine));
 }
 
 // Every picked issue filled up to each place's quota (the places as they stand under the
@@ -53,10 +54,11 @@ int checkInAll(const ChkCopyRun &run, const DbResult &places)
     QVariantList values;
     const QString where = issuesAndPlaces(run, values);
     DbResult held;
-    const int read = LIB_DB_Select(QStringLiteral("SELECT peri_id, dis_location, count(*), coalesce(max(item_no), 0) "
-                                                  "FROM m_peri_item WHERE ")
-            + where + QStringLiteral(" GROUP BY peri_id, dis_location"),
-        values, held);
+    const int read
+        = LIB_DB_Select(QStringLiteral("SELECT peri_id, dis_location, count(*), coalesce(max(item_no), 0) "
+                                       "FROM m_peri_item WHERE ")
+                + where + QStringLiteral(" GROUP BY peri_id, dis_location"),
+            values, held);
     if (read != 0)
         return read;
     QHash<QString, std::pair<int, int>> heldAt;
@@ -83,7 +85,8 @@ int undoAll(const ChkCopyRun &run)
     QVariantList values;
     const QString where = issuesAndPlaces(run, values);
     values << kCopyOnShelf;
-    return LIB_DB_Execute(QStringLiteral("DELETE FROM m_peri_item WHERE ") + where + QStringLiteral(" AND item_stat=?"),
+    return LIB_DB_Execute(
+        QStringLiteral("DELETE FROM m_peri_item WHERE ") + where + QStringLiteral(" AND item_stat=?"),
         values);
 }
 
@@ -108,7 +111,8 @@ int intCheckAllItems(const ChkCopyRun &run, int mode)
         for (qsizetype p = 0; p < run.Places.size(); ++p)
             logRows.append({ run.MarcRecNo, QString(), QString(), data1, data2,
                 strChkLogIssue(issue.CoverVol, issue.CoverIssue) });
-    if (LIB_WriteOperLogRows(mode == kCheckInCopies ? QStringLiteral("50023") : QStringLiteral("50024"), logRows)
+    if (LIB_WriteOperLogRows(
+            mode == kCheckInCopies ? QStringLiteral("50023") : QStringLiteral("50024"), logRows)
         != 0)
         return failed();
     if (LIB_AddWorkQty(kCheckInJob, 1, 1, 0) != 0)

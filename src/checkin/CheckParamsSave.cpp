@@ -182,8 +182,8 @@ int updateOrderItems(const QList<RunLine> &lines)
         const StoredCounts &n = lines.at(i).Counts;
         rows.append({ in.Line.PublCode, in.Line.OrdYear, in.Line.AsordNo, QString::number(f.ArrivalDays),
             f.QtyOfYear, dateText(in.ChkBgnDate), f.DaysOfItems, in.Attachment.trimmed(), f.QtyOfVol,
-            flag(in.AslackYsno), f.DaysOfAslack, n.AslackSecond, n.AslackThird, n.BindItemQty, in.BookSizeCode,
-            kParamsSetOrder, flag(in.Roman) });
+            flag(in.AslackYsno), f.DaysOfAslack, n.AslackSecond, n.AslackThird, n.BindItemQty,
+            in.BookSizeCode, kParamsSetOrder, flag(in.Roman) });
     }
     return executeByBlocks(
         [](qsizetype n) { return updateFromList("m_peri_ord_detl", columns, 3, n); }, rows);
@@ -210,9 +210,9 @@ int saveSettingsRows(const QList<RunLine> &lines)
         const StoredCounts &n = lines.at(i).Counts;
         QVariantList values { in.Line.PublCode, in.Line.OrdYear, in.Line.AsordNo, in.Location,
             dateText(in.BeginDate), dateText(in.EndDate), flag(in.AutoUpdateLoca), in.BegVol.trimmed(),
-            in.BegIssue.trimmed(), in.BegTotalIssue.trimmed(), flag(in.BindYsno), n.BindCopyQty, n.PresCopyQty,
-            n.ExchCopyQty, n.IssueKeepQty, in.Color.trimmed(), in.Frame.trimmed(), kSettingsFinished,
-            flag(in.IssueContinue) };
+            in.BegIssue.trimmed(), in.BegTotalIssue.trimmed(), flag(in.BindYsno), n.BindCopyQty,
+            n.PresCopyQty, n.ExchCopyQty, n.IssueKeepQty, in.Color.trimmed(), in.Frame.trimmed(),
+            kSettingsFinished, flag(in.IssueContinue) };
         if (!in.CfgExists) {
             inserts.append(values << in.VolBegIssue);
         } else if (last.value(lineKey(in.Line) + QChar(0) + in.Location) == i) {
@@ -225,10 +225,12 @@ int saveSettingsRows(const QList<RunLine> &lines)
         return updated;
     return executeByBlocks(
         [](qsizetype n) {
-            QString sql = QStringLiteral(
-                "INSERT INTO m_peri_chk_cfg (publ_code, peri_ord_year, asord_no, location, begin_date, end_date, "
-                "auto_update_loca, beg_vol, beg_issue, beg_total_issue, bind_ysno, bind_copy_qty, pres_copy_qty, "
-                "exch_copy_qty, issue_keep_qty, color, frame, finish_flag, issue_continue, vol_beg_issue) VALUES ");
+            QString sql = QStringLiteral("INSERT INTO m_peri_chk_cfg (publ_code, peri_ord_year, asord_no, "
+                                         "location, begin_date, end_date, "
+                                         "auto_update_loca, beg_vol, beg_issue, beg_total_issue, bind_ysno, "
+                                         "bind_copy_qty, pres_copy_qty, "
+                                         "exch_copy_qty, issue_keep_qty, color, frame, finish_flag, "
+                                         "issue_continue, vol_beg_issue) VALUES ");
             for (qsizetype r = 0; r < n; ++r)
                 sql += (r > 0 ? QStringLiteral(",") : QString())
                     + QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -247,8 +249,9 @@ int lineIssueCounts(const QList<RunLine> &lines, QHash<QString, int> &counts)
             keys << lineKey(l.In->Line);
     for (qsizetype from = 0; from < keys.size(); from += kLinesPerStatement) {
         const qsizetype to = std::min(keys.size(), from + kLinesPerStatement);
-        QString sql = QStringLiteral("SELECT publ_code, peri_ord_year, asord_no, count(*) FROM m_peri_chk_vol "
-                                     "WHERE (publ_code, peri_ord_year, asord_no) IN (VALUES ");
+        QString sql
+            = QStringLiteral("SELECT publ_code, peri_ord_year, asord_no, count(*) FROM m_peri_chk_vol "
+                             "WHERE (publ_code, peri_ord_year, asord_no) IN (VALUES ");
         QVariantList values;
         for (qsizetype k = from; k < to; ++k) {
             sql += k == from ? QStringLiteral("(?, ?, ?)") : QStringLiteral(", (?, ?, ?)");
@@ -256,7 +259,8 @@ int lineIssueCounts(const QList<RunLine> &lines, QHash<QString, int> &counts)
                 values << part;
         }
         DbResult r;
-        if (LIB_DB_Select(sql + QStringLiteral(") GROUP BY publ_code, peri_ord_year, asord_no"), values, r) != 0)
+        if (LIB_DB_Select(sql + QStringLiteral(") GROUP BY publ_code, peri_ord_year, asord_no"), values, r)
+            != 0)
             return -1;
         for (int i = 0; i < r.rowCount; ++i)
             counts.insert(lineKey({ r.text(0, i), r.text(1, i), r.text(2, i) }), r.value(3, i).toInt());
@@ -322,8 +326,8 @@ bool saveRun(const QList<RunLine> &lines, QList<CheckParamsSaved> &saved)
     if (intInsertExpectedIssueRuns(generated) != 0)
         return false;
     for (qsizetype i : refreshed)
-        if (intRefreshExpectedIssues(lines.at(i).In->Line, lines.at(i).In->Attachment.trimmed(),
-                lines.at(i).Figures.DaysOfAslack)
+        if (intRefreshExpectedIssues(
+                lines.at(i).In->Line, lines.at(i).In->Attachment.trimmed(), lines.at(i).Figures.DaysOfAslack)
             != 0)
             return false;
     return LIB_WriteOperLogRows(kSavedLogCode, logRows) == 0;

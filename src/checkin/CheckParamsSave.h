@@ -109,4 +109,5 @@ struct CheckParamsSaved
 // (and per 64 new issues), not by a statement a line; entries of existing issues are
 // refreshed an issue a statement. saved gets an entry per line, in order; g_blnRomanNo takes
 // the last line's option. All or nothing, reported as blnSaveCheckParams reports.
-[[nodiscard]] bool blnSaveCheckParamsRun(const QList<CheckParamsInput> &lines, QList<CheckParamsSaved> &saved);
+[[nodiscard]] bool blnSaveCheckParamsRun(
+    const QList<CheckParamsInput> &lines, QList<CheckParamsSaved> &saved);

@@ -40,8 +40,9 @@ int intLockCopyPlaces(const QList<CopyPlace> &places)
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     for (qsizetype from = 0; from < keys.size(); from += kPlacesPerStatement) {
         const qsizetype to = std::min(keys.size(), from + kPlacesPerStatement);
-        QString sql = QStringLiteral("SELECT dist_qty FROM m_peri_ord_dist_lst WHERE (publ_code, peri_ord_year, "
-                                     "asord_no, location, dist_loca) IN (VALUES ");
+        QString sql
+            = QStringLiteral("SELECT dist_qty FROM m_peri_ord_dist_lst WHERE (publ_code, peri_ord_year, "
+                             "asord_no, location, dist_loca) IN (VALUES ");
         QVariantList values;
         values.reserve((to - from) * 5);
         for (qsizetype k = from; k < to; ++k) {
@@ -50,8 +51,9 @@ int intLockCopyPlaces(const QList<CopyPlace> &places)
                 values << part;
         }
         DbResult rows;
-        const int status = LIB_DB_Select(
-            sql + QStringLiteral(") ORDER BY publ_code, peri_ord_year, asord_no, location, dist_loca FOR UPDATE"),
+        const int status = LIB_DB_Select(sql
+                + QStringLiteral(
+                    ") ORDER BY publ_code, peri_ord_year, asord_no, location, dist_loca FOR UPDATE"),
             values, rows);
         if (status != 0)
             return status;
@@ -81,8 +83,8 @@ int intAddCopiesUpTo(const CopyPlace &place, int target, const CopyStamp &stamp,
     const int highest = rows.value(1, 0).toInt();
     QList<QVariantList> copies;
     for (int k = 1; k <= target - held; ++k)
-        copies.append({ place.PeriId, place.Location, place.DistLoca, highest + k, kCopyOnShelf, stamp.ChkDate,
-            stamp.WkrNo });
+        copies.append({ place.PeriId, place.Location, place.DistLoca, highest + k, kCopyOnShelf,
+            stamp.ChkDate, stamp.WkrNo });
     const int status = intInsertCopyRows(copies);
     if (status != 0)
         return status;
@@ -93,15 +95,16 @@ int intAddCopiesUpTo(const CopyPlace &place, int target, const CopyStamp &stamp,
 int intInsertCopyRows(const QList<QVariantList> &rows)
 {
     constexpr qsizetype kRowsPerInsert = 64;
-    static const QString head = QStringLiteral(
-        "INSERT INTO m_peri_item (peri_id, location, dis_location, item_no, item_stat, chk_date, wkr_no) VALUES ");
+    static const QString head = QStringLiteral("INSERT INTO m_peri_item (peri_id, location, dis_location, "
+                                               "item_no, item_stat, chk_date, wkr_no) VALUES ");
     for (qsizetype from = 0; from < rows.size(); from += kRowsPerInsert) {
         const qsizetype to = std::min(rows.size(), from + kRowsPerInsert);
         QString sql = head;
         QVariantList values;
         values.reserve((to - from) * 7);
         for (qsizetype r = from; r < to; ++r) {
-            sql += r == from ? QStringLiteral("(?, ?, ?, ?, ?, ?, ?)") : QStringLiteral(", (?, ?, ?, ?, ?, ?, ?)");
+            sql += r == from ? QStringLiteral("(?, ?, ?, ?, ?, ?, ?)")
+                             : QStringLiteral(", (?, ?, ?, ?, ?, ?, ?)");
             values += rows.at(r);
         }
         const int status = LIB_DB_Execute(sql, values);

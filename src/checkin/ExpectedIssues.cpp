@@ -53,9 +53,9 @@ int intInsertExpectedIssueRuns(const QList<ChkLineIssues> &lines)
             if (inBlock > 0)
                 sql += QLatin1Char(',');
             sql += oneRow;
-            values << strPeriId(number++) << l.Line.PublCode << l.Line.OrdYear << l.Line.AsordNo << e.Numbers.Vol
-                   << e.Numbers.Issue << e.Numbers.Total << l.CarrierCode << e.Dates.Expect << e.Dates.Claim
-                   << e.Dates.Year << l.Attachment << e.PeriNo << kClaimsOn << l.PeriType;
+            values << strPeriId(number++) << l.Line.PublCode << l.Line.OrdYear << l.Line.AsordNo
+                   << e.Numbers.Vol << e.Numbers.Issue << e.Numbers.Total << l.CarrierCode << e.Dates.Expect
+                   << e.Dates.Claim << e.Dates.Year << l.Attachment << e.PeriNo << kClaimsOn << l.PeriType;
             if (++inBlock == kRowsPerInsert) {
                 const int status = send();
                 if (status != 0)

@@ -273,8 +273,8 @@ QString placeKey(const QString &periId, const QString &location, const QString &
 // out of the reading or waited for; those picked are then moved by number. A statement of
 // each kind for every kRowsPerStatement places or copies. moved gets the copies moved by
 // place key. 0, or -1 with the error pending.
-int moveCopies(const QStringList &keys, const QHash<QString, int> &wanted, bool takeBack, const QString &today,
-    QHash<QString, int> &moved)
+int moveCopies(const QStringList &keys, const QHash<QString, int> &wanted, bool takeBack,
+    const QString &today, QHash<QString, int> &moved)
 {
     const QString state = sourceState(takeBack);
     QVariantList picked; // peri_id, location, dis_location, item_no of each copy to move
@@ -317,7 +317,8 @@ int moveCopies(const QStringList &keys, const QHash<QString, int> &wanted, bool 
             values << today;
         values << state;
         for (qsizetype k = from; k < to; k += 4)
-            sql += k == from ? QStringLiteral("(?, ?, ?, CAST(? AS INTEGER))") : QStringLiteral(", (?, ?, ?, ?)");
+            sql += k == from ? QStringLiteral("(?, ?, ?, CAST(? AS INTEGER))")
+                             : QStringLiteral(", (?, ?, ?, ?)");
         values += picked.mid(from, to - from);
         g_strSQL = sql + u')';
         g_intRet = LIB_DB_Execute(g_strSQL, values);
@@ -342,7 +343,8 @@ int intMoveTransCopies(const QVector<TransRow> &rows, bool takeBack, TransOutcom
         if (!wanted.contains(key))
             keys << key;
         wanted[key] += row.Copies;
-        places.append({ { row.PublCode, row.OrdYear, row.AsordNo }, row.PeriId, row.Location, row.DisLocation });
+        places.append(
+            { { row.PublCode, row.OrdYear, row.AsordNo }, row.PeriId, row.Location, row.DisLocation });
     }
     if (LIB_DB_BeginTrans() != 0)
         return -1;

@@ -288,7 +288,8 @@ TEST_F(CheckAllItemsCost, OneIssueAndTwentyIssuesCostTheSameStatements)
             ASSERT_EQ(intCheckAllItems(runOf(picked[k]), mode), 0) << g_strErrDesc.toStdString();
             cost[k][mode == kUndoCopies] = g_objOraDB->engineCalls() - before;
             // 2 copies at D1 and 1 at D2 an issue, all taken out again by the undo
-            EXPECT_EQ(copiesIn(), mode == kCheckInCopies ? 3 * picked[k] : 0) << picked[k] << " issues, mode " << mode;
+            EXPECT_EQ(copiesIn(), mode == kCheckInCopies ? 3 * picked[k] : 0)
+                << picked[k] << " issues, mode " << mode;
         }
     EXPECT_EQ(cost[1][0], cost[0][0]) << "checking in 20 issues against 1";
     EXPECT_EQ(cost[1][1], cost[0][1]) << "undoing 20 issues against 1";
@@ -300,8 +301,9 @@ TEST_F(CheckAllItemsCost, ARefusedLogAfterTheCopiesWentInLeavesTheCopiesAsTheyWe
 {
     addJournal(4);
     // issue 1 is half in already: one copy at D1
-    exec(QStringLiteral("INSERT INTO m_peri_item (peri_id, location, dis_location, item_no, item_stat, chk_date, "
-                        "wkr_no) VALUES ('%1', 'L1', 'D1', 1, '0', '2024-03-01 10:00:00', 'W01')")
+    exec(QStringLiteral(
+        "INSERT INTO m_peri_item (peri_id, location, dis_location, item_no, item_stat, chk_date, "
+        "wkr_no) VALUES ('%1', 'L1', 'D1', 1, '0', '2024-03-01 10:00:00', 'W01')")
              .arg(periId(1)));
     const server::Procedure original
         = *server::Catalog::instance().findProcedure(QStringLiteral("xt_log_detl_rows"));

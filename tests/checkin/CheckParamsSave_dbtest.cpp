@@ -598,8 +598,9 @@ protected:
         QList<CheckParamsInput> lines;
         for (int i = from; i < from + count; ++i) {
             const QString no = QStringLiteral("R%1").arg(i);
-            exec(QStringLiteral("insert into m_peri_ord_detl (publ_code, peri_ord_year, asord_no, carrier_code, "
-                                "marc_rec_no, ord_flag) values ('%1', '%2', '%3', '001', '%4', '0')")
+            exec(QStringLiteral(
+                "insert into m_peri_ord_detl (publ_code, peri_ord_year, asord_no, carrier_code, "
+                "marc_rec_no, ord_flag) values ('%1', '%2', '%3', '001', '%4', '0')")
                      .arg(monthly.publ, monthly.year, no, recNo));
             exec(QStringLiteral("insert into m_peri_chk_cfg (publ_code, peri_ord_year, asord_no, location, "
                                 "finish_flag) values ('%1', '%2', '%3', 'L1', '0')")
@@ -630,14 +631,19 @@ protected:
             rowsOf(QStringLiteral("select asord_no, location, begin_date, end_date, beg_vol, bind_copy_qty, "
                                   "finish_flag from m_peri_chk_cfg order by asord_no, location"))
                 .join(u'\n'),
-            rowsOf(QStringLiteral("select peri_id, asord_no, cover_vol, cover_issue, expect_date, aslack_date, "
-                                  "attachment, peri_no from m_peri_chk_vol order by peri_id"))
+            rowsOf(
+                QStringLiteral("select peri_id, asord_no, cover_vol, cover_issue, expect_date, aslack_date, "
+                               "attachment, peri_no from m_peri_chk_vol order by peri_id"))
                 .join(u'\n'),
             rowsOf(QStringLiteral("select LOG_TYPE, MARC_REC_NO, DATA1, DATA2 from LOG_DETL order by DATA2"))
-                .join(u'\n') }
+                .join(u'\n')
+        }
             .join(QStringLiteral("\n--\n"));
     }
-    static qint64 lastIssueNumber() { return cell(QStringLiteral("select last_no from peri_id_counter")).toLongLong(); }
+    static qint64 lastIssueNumber()
+    {
+        return cell(QStringLiteral("select last_no from peri_id_counter")).toLongLong();
+    }
 
     QList<CheckParamsSaved> runSaved;
 };
@@ -669,10 +675,13 @@ TEST_F(CheckParamsRunTest, ARunOfAHundredLinesCostsWhatOneOfTenDoesBesidesItsBlo
     }
     EXPECT_EQ(cost[1], cost[0]) << "statements besides the issue blocks: 100 lines against 10";
     EXPECT_EQ(cell(QStringLiteral("select count(*) from m_peri_chk_vol")), QStringLiteral("1320"));
-    EXPECT_EQ(cell(QStringLiteral("select count(*) from LOG_DETL where LOG_TYPE='50022'")), QStringLiteral("110"));
-    EXPECT_EQ(cell(QStringLiteral("select count(*) from m_peri_ord_detl where ord_flag='2' and qty_of_vol=12")),
+    EXPECT_EQ(
+        cell(QStringLiteral("select count(*) from LOG_DETL where LOG_TYPE='50022'")), QStringLiteral("110"));
+    EXPECT_EQ(
+        cell(QStringLiteral("select count(*) from m_peri_ord_detl where ord_flag='2' and qty_of_vol=12")),
         QStringLiteral("110"));
-    EXPECT_EQ(cell(QStringLiteral("select beg_vol from m_peri_chk_cfg where asord_no='R57'")), QStringLiteral("57"));
+    EXPECT_EQ(cell(QStringLiteral("select beg_vol from m_peri_chk_cfg where asord_no='R57'")),
+        QStringLiteral("57"));
 }
 
 TEST_F(CheckParamsRunTest, ALineNamedTwiceGetsItsIssuesOnceAndTheLaterSubscriberRefreshesThem)
@@ -686,7 +695,8 @@ TEST_F(CheckParamsRunTest, ALineNamedTwiceGetsItsIssuesOnceAndTheLaterSubscriber
     EXPECT_EQ(runSaved[1].IssuesInserted, 0);
     EXPECT_EQ(runSaved[1].IssuesRefreshed, 12);
     EXPECT_EQ(issues().size(), 12);
-    EXPECT_EQ(cell(QStringLiteral("select count(*) from m_peri_chk_vol where attachment='磁带'")), QStringLiteral("12"));
+    EXPECT_EQ(cell(QStringLiteral("select count(*) from m_peri_chk_vol where attachment='磁带'")),
+        QStringLiteral("12"));
     // the order item holds the later values, as two saves one after the other leave it
     EXPECT_EQ(cell(QStringLiteral("select qty_of_vol from m_peri_ord_detl")), QStringLiteral("6"));
     EXPECT_EQ(logRows().size(), 2);
@@ -703,15 +713,18 @@ TEST_F(CheckParamsRunTest, AFailureHalfWayThroughARunLeavesEveryLineAsItWas)
     } cases[] = {
         { "the 130th issue's number is taken, in the third block of issues",
             [] {
-                exec(QStringLiteral("insert into m_peri_chk_vol (peri_id, publ_code, peri_ord_year, asord_no, "
-                                    "peri_no) values ('%1', 'X', '2023', 'X', 1)")
-                         .arg(QString::number(lastIssueNumber() + 130).rightJustified(10, u'0')));
+                exec(
+                    QStringLiteral("insert into m_peri_chk_vol (peri_id, publ_code, peri_ord_year, asord_no, "
+                                   "peri_no) values ('%1', 'X', '2023', 'X', 1)")
+                        .arg(QString::number(lastIssueNumber() + 130).rightJustified(10, u'0')));
             },
             [](QList<CheckParamsInput> &) {} },
         { "the log rows refused",
             [] {
-                server::Catalog::instance().procedure(QStringLiteral("xt_log_detl_rows"), 5,
-                    [](server::ProcContext &call) { return call.fail(20999, QStringLiteral("log refused")); });
+                server::Catalog::instance().procedure(
+                    QStringLiteral("xt_log_detl_rows"), 5, [](server::ProcContext &call) {
+                        return call.fail(20999, QStringLiteral("log refused"));
+                    });
             },
             [](QList<CheckParamsInput> &) {} },
         { "the 15th line's settings row inserted again", [] {},
@@ -734,7 +747,8 @@ TEST_F(CheckParamsRunTest, AFailureHalfWayThroughARunLeavesEveryLineAsItWas)
         c.change(run);
         boxes.clear();
         EXPECT_FALSE(saveRun(run)) << c.what;
-        server::Catalog::instance().procedure(logProc.name, logProc.argCount, logProc.fn, logProc.oneStatement);
+        server::Catalog::instance().procedure(
+            logProc.name, logProc.argCount, logProc.fn, logProc.oneStatement);
         EXPECT_EQ(boxes.texts().size(), 1) << c.what;
         EXPECT_EQ(everything(), before) << c.what;
         EXPECT_FALSE(g_blnRomanNo) << c.what;

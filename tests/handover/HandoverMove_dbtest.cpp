@@ -21,7 +21,8 @@ protected:
         line.title = QStringLiteral("现刊甲");
         line.issn = QStringLiteral("1111-1111");
         line.subscribers = { { QStringLiteral("L1"), 2,
-            { { QStringLiteral("D1"), QStringLiteral("K-7"), 1 }, { QStringLiteral("D2"), QStringLiteral("K-8"), 1 } } } };
+            { { QStringLiteral("D1"), QStringLiteral("K-7"), 1 },
+                { QStringLiteral("D2"), QStringLiteral("K-8"), 1 } } } };
         recNo = addSentTitle(line);
     }
 
@@ -53,11 +54,12 @@ protected:
     static QString tables()
     {
         QString out;
-        for (const char *sql : { "select peri_id, location, dis_location, item_no, item_stat, conn_date from "
-                                 "m_peri_item order by 1, 2, 3, 4",
-                 "select LOG_TYPE, MARC_REC_NO, DATA1, DATA2, DATA3 from LOG_DETL where LOG_TYPE like '5003%' "
-                 "order by 1, 5, 4",
-                 "select job_type, kind, volume from wkr_job_qty order by 1" }) {
+        for (const char *sql :
+            { "select peri_id, location, dis_location, item_no, item_stat, conn_date from "
+              "m_peri_item order by 1, 2, 3, 4",
+                "select LOG_TYPE, MARC_REC_NO, DATA1, DATA2, DATA3 from LOG_DETL where LOG_TYPE like '5003%' "
+                "order by 1, 5, 4",
+                "select job_type, kind, volume from wkr_job_qty order by 1" }) {
             DbResult r;
             EXPECT_EQ(LIB_DB_Select(QString::fromLatin1(sql), r), 0) << g_strErrDesc.toStdString();
             for (int i = 0; i < r.rowCount; ++i) {
@@ -133,7 +135,8 @@ TEST_F(HandoverMove, AFailureAfterTheCopiesMovedLeavesEveryTableAsItWas)
         const QString before = tables();
         TransOutcome out;
         out.Moved = -7;
-        EXPECT_NE(intMoveTransCopies(c.takeBack ? QVector<TransRow> { back } : rows, c.takeBack, out), 0) << c.what;
+        EXPECT_NE(intMoveTransCopies(c.takeBack ? QVector<TransRow> { back } : rows, c.takeBack, out), 0)
+            << c.what;
         EXPECT_EQ(tables(), before) << c.what;
         EXPECT_EQ(out.Moved, -7) << c.what << ": the outcome is left alone";
         EXPECT_FALSE(g_objOraDB->inTransaction()) << c.what;

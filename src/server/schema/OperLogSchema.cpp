@@ -98,7 +98,8 @@ namespace {
                     values += fixed;
                     for (int k = 0; k < kPerRow; ++k)
                         values << cutToColumn(*logTable().findColumn(columns.at(2 + kFixed + k)),
-                            texts.at(r * kPerRow + k).isEmpty() ? QVariant() : QVariant(texts.at(r * kPerRow + k)));
+                            texts.at(r * kPerRow + k).isEmpty() ? QVariant()
+                                                                : QVariant(texts.at(r * kPerRow + k)));
                 }
                 if (!call.exec(sql + QStringLiteral(") v"), values))
                     return false;
