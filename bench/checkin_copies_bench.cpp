@@ -4,9 +4,10 @@
 // still outstanding. In the check-in window opened under the offscreen platform on that line,
 // 12 picked cards are checked in at all 3 places (36 copies, 36 log rows, the workload row,
 // one transaction) and the issue list drawn again, as the median and slowest of 20 runs
-// (limit 200 ms); each run's copies are taken out again, untimed, before the next. On SQLite
-// (a file in /tmp) and on each PostgreSQL server that BenchEngines.h finds; each engine's
-// database is filled before the timing starts.
+// (limit 200 ms), with the statements the command sent as the database layer counts them
+// (the issue list read again included); each run's copies are taken out again, untimed, before the next. On
+// SQLite (a file in /tmp) and on each PostgreSQL server that BenchEngines.h finds; each engine's database is
+// filled before the timing starts.
 
 #include "BenchEngines.h"
 #include "BenchSession.h"
@@ -84,18 +85,21 @@ void run(const char *engine, const platform::ConnectSettings &s)
         qFatal("the window shows %d issues of %s", w->m_varChkInfo.rowCount, qPrintable(w->m_strCurLocaCode));
     SpdGrid *g = w->spdChkInfo;
     Spread spread;
+    qint64 statements = 0;
     for (int r = 0; r < kRuns; ++r) {
         g->setSheet(kCardSheet);
         const int cols = std::max(1, g->maxCols());
         g->clearSelection();
         for (int i = 0; i < kPicked; ++i)
             g->addSelBlock(i % cols + 1, i / cols + 1, i % cols + 1, i / cols + 1);
+        const qint64 before = g_objOraDB->engineCalls();
         QElapsedTimer one;
         one.start();
         w->subCheckAllItems(kCheckInCopies);
         g->repaint();
         QCoreApplication::processEvents();
         spread.add(msSince(one));
+        statements = g_objOraDB->engineCalls() - before;
         const int in = copiesOnLine(target);
         if (in != kPicked * g_volume.PlacesPerSubscriber * g_volume.Quota)
             qFatal("run %d: %d copies in", r, in);
@@ -104,6 +108,9 @@ void run(const char *engine, const platform::ConnectSettings &s)
             qFatal("run %d: the copies were not taken out again", r);
     }
     benchsession::report(engine, "check in 12 picked issues at 3 places, refresh included", spread, kLimitMs);
+    std::printf(
+        "%-10s statements of the check-in, the list drawn again included: %lld\n", engine, statements);
+    std::fflush(stdout);
     delete w;
     benchsession::close();
 }

@@ -4,6 +4,9 @@
 #include "checkin/CopyStore.h"
 #include "foundation/LibDb.h"
 #include "foundation/OperLog.h"
+#include "platform/Database.h"
+
+#include <QHash>
 
 namespace {
 
@@ -26,25 +29,92 @@ QStringList lstPlacesOf(const DbResult &subInfo, const QString &location)
     return places;
 }
 
+namespace {
+
+// "peri_id IN (the issues) AND dis_location IN (the places)" of the subscriber, with its values.
+QString issuesAndPlaces(const ChkCopyRun &run, QVariantList &values)
+{
+    const platform::Engine engine = g_objOraDB->engine();
+    QStringList issues;
+    for (const ChkIssueRef &issue : run.Issues)
+        issues << issue.PeriId;
+    values << run.Location << platform::textListValue(issues, engine)
+           << platform::textListValue(run.Places, engine);
+    return QStringLiteral("location=? AND peri_id%1 AND dis_location%1")
+        .arg(platform::textListCondition(engine));
+}
+
+// Every picked issue filled up to each place's quota (the places as they stand under the
+// lock): the copies held read for all of them at once, the missing ones written by blocks.
+int checkInAll(const ChkCopyRun &run, const DbResult &places)
+{
+    QHash<QString, int> quota;
+    for (int r = 0; r < places.rowCount; ++r)
+        quota.insert(places.text(0, r), places.value(1, r).toInt());
+    QVariantList values;
+    const QString where = issuesAndPlaces(run, values);
+    DbResult held;
+    const int read
+        = LIB_DB_Select(QStringLiteral("SELECT peri_id, dis_location, count(*), coalesce(max(item_no), 0) "
+                                       "FROM m_peri_item WHERE ")
+                + where + QStringLiteral(" GROUP BY peri_id, dis_location"),
+            values, held);
+    if (read != 0)
+        return read;
+    QHash<QString, std::pair<int, int>> heldAt;
+    for (int r = 0; r < held.rowCount; ++r)
+        heldAt.insert(held.text(0, r) + QChar(0) + held.text(1, r),
+            { held.value(2, r).toInt(), held.value(3, r).toInt() });
+    const CopyStamp stamp = udtCopyStampNow();
+    QList<QVariantList> rows;
+    for (const ChkIssueRef &issue : run.Issues)
+        for (const QString &place : run.Places) {
+            if (!quota.contains(place))
+                continue;
+            const auto [count, highest] = heldAt.value(issue.PeriId + QChar(0) + place);
+            for (int k = 1; k <= quota.value(place) - count; ++k)
+                rows.append({ issue.PeriId, run.Location, place, highest + k, kCopyOnShelf, stamp.ChkDate,
+                    stamp.WkrNo });
+        }
+    return intInsertCopyRows(rows);
+}
+
+// Every copy of the picked issues still on the shelf of the subscriber's places deleted.
+int undoAll(const ChkCopyRun &run)
+{
+    QVariantList values;
+    const QString where = issuesAndPlaces(run, values);
+    values << kCopyOnShelf;
+    return LIB_DB_Execute(
+        QStringLiteral("DELETE FROM m_peri_item WHERE ") + where + QStringLiteral(" AND item_stat=?"),
+        values);
+}
+
+} // namespace
+
 int intCheckAllItems(const ChkCopyRun &run, int mode)
 {
     if (LIB_DB_BeginTrans() != 0)
         return -1;
-    const CopyStamp stamp = udtCopyStampNow();
+    if (!run.Issues.isEmpty() && !run.Places.isEmpty()) {
+        // the subscriber's places locked, in place order, before their copies are counted
+        DbResult places;
+        if (intLockSubscriberPlaces(run.Line, run.Location, places) != 0)
+            return failed();
+        if ((mode == kCheckInCopies ? checkInAll(run, places) : undoAll(run)) != 0)
+            return failed();
+    }
     const QString data1 = strChkLogLine(run.Line);
     const QString data2 = strChkLogSubscriber(run.Line, run.Location);
+    QList<QStringList> logRows;
     for (const ChkIssueRef &issue : run.Issues)
-        for (const QString &place : run.Places) {
-            const CopyPlace at { run.Line, issue.PeriId, run.Location, place };
-            int changed = 0;
-            const int status
-                = mode == kCheckInCopies ? intCheckInPlace(at, stamp, changed) : intUndoPlace(at, changed);
-            if (status != 0)
-                return failed();
-            (void)LIB_WriteOperLog(mode == kCheckInCopies ? QStringLiteral("50023") : QStringLiteral("50024"),
-                run.MarcRecNo, QString(), QString(), data1, data2,
-                strChkLogIssue(issue.CoverVol, issue.CoverIssue));
-        }
+        for (qsizetype p = 0; p < run.Places.size(); ++p)
+            logRows.append({ run.MarcRecNo, QString(), QString(), data1, data2,
+                strChkLogIssue(issue.CoverVol, issue.CoverIssue) });
+    if (LIB_WriteOperLogRows(
+            mode == kCheckInCopies ? QStringLiteral("50023") : QStringLiteral("50024"), logRows)
+        != 0)
+        return failed();
     if (LIB_AddWorkQty(kCheckInJob, 1, 1, 0) != 0)
         return failed();
     if (LIB_DB_Commit() != 0)

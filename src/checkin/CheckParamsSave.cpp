@@ -9,7 +9,11 @@
 #include "foundation/QKBaseData.h"
 #include "foundation/TextHelpers.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 bool g_blnRomanNo = false;
@@ -91,57 +95,181 @@ bool rolledBack()
     return false;
 }
 
-int updateOrderItem(const CheckParamsInput &in, const CheckParamsFigures &f, const StoredCounts &n)
-{
-    static const QString sql = QStringLiteral(
-        "UPDATE m_peri_ord_detl SET fst_rece_date=?, qty_of_year=?, chk_bgn_date=?, days_of_items=?, "
-        "attachment=?, qty_of_vol=?, aslack_ysno=?, days_of_aslack=?, aslack_second=?, aslack_third=?, "
-        "bind_item_qty=?, book_size_code=?, ord_flag=?, code1=? WHERE publ_code=? AND peri_ord_year=? AND "
-        "asord_no=?");
-    return LIB_DB_Execute(sql,
-        { QString::number(f.ArrivalDays), f.QtyOfYear, dateText(in.ChkBgnDate), f.DaysOfItems,
-            in.Attachment.trimmed(), f.QtyOfVol, flag(in.AslackYsno), f.DaysOfAslack, n.AslackSecond,
-            n.AslackThird, n.BindItemQty, in.BookSizeCode, kParamsSetOrder, flag(in.Roman), in.Line.PublCode,
-            in.Line.OrdYear, in.Line.AsordNo });
-}
+// Lines, settings rows or issue counts a statement names at most.
+constexpr qsizetype kLinesPerStatement = 500;
 
-int saveSettingsRow(const CheckParamsInput &in, const StoredCounts &n)
+// A column a run writes from a list of values, with its type in the table, so that the list's
+// first row can name it and PostgreSQL types every row as the table does.
+struct ListColumn
 {
-    const QVariantList values { dateText(in.BeginDate), dateText(in.EndDate), flag(in.AutoUpdateLoca),
-        in.BegVol.trimmed(), in.BegIssue.trimmed(), in.BegTotalIssue.trimmed(), flag(in.BindYsno),
-        n.BindCopyQty, n.PresCopyQty, n.ExchCopyQty, n.IssueKeepQty, in.Color.trimmed(), in.Frame.trimmed(),
-        kSettingsFinished, flag(in.IssueContinue) };
-    const QVariantList key { in.Line.PublCode, in.Line.OrdYear, in.Line.AsordNo, in.Location };
-    if (in.CfgExists) {
-        static const QString update = QStringLiteral(
-            "UPDATE m_peri_chk_cfg SET begin_date=?, end_date=?, auto_update_loca=?, beg_vol=?, beg_issue=?, "
-            "beg_total_issue=?, bind_ysno=?, bind_copy_qty=?, pres_copy_qty=?, exch_copy_qty=?, "
-            "issue_keep_qty=?, color=?, frame=?, finish_flag=?, issue_continue=?, vol_beg_issue=? WHERE "
-            "publ_code=? AND peri_ord_year=? AND asord_no=? AND location=?");
-        return LIB_DB_Execute(update, values + QVariantList { in.VolBegIssue.trimmed() } + key);
+    const char *Name;
+    const char *Type;
+};
+
+// "WITH v (columns) AS (VALUES ...) UPDATE table SET column=v.column, ... FROM v WHERE" the
+// key columns (the first keyCount columns) match: rows rows of values, in column order.
+QString updateFromList(const char *table, const QList<ListColumn> &columns, int keyCount, qsizetype rows)
+{
+    QStringList names, firstRow, sets, keys;
+    for (int c = 0; c < columns.size(); ++c) {
+        const QString name = QLatin1String(columns.at(c).Name);
+        names << name;
+        firstRow << QStringLiteral("CAST(? AS %1)").arg(QLatin1String(columns.at(c).Type));
+        if (c < keyCount)
+            keys << QStringLiteral("%1.%2=v.%2").arg(QLatin1String(table), name);
+        else
+            sets << QStringLiteral("%1=v.%1").arg(name);
     }
-    static const QString insert = QStringLiteral(
-        "INSERT INTO m_peri_chk_cfg (publ_code, peri_ord_year, asord_no, location, begin_date, end_date, "
-        "auto_update_loca, beg_vol, beg_issue, beg_total_issue, bind_ysno, bind_copy_qty, pres_copy_qty, "
-        "exch_copy_qty, issue_keep_qty, color, frame, finish_flag, issue_continue, vol_beg_issue) VALUES "
-        "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    return LIB_DB_Execute(insert, key + values + QVariantList { in.VolBegIssue });
+    QStringList marks;
+    marks.fill(QStringLiteral("?"), columns.size());
+    QString sql = QStringLiteral("WITH v (%1) AS (VALUES (%2)").arg(names.join(u','), firstRow.join(u','));
+    const QString other = QStringLiteral(",(") + marks.join(u',') + u')';
+    for (qsizetype r = 1; r < rows; ++r)
+        sql += other;
+    return sql
+        + QStringLiteral(") UPDATE %1 SET %2 FROM v WHERE %3")
+              .arg(QLatin1String(table), sets.join(u','), keys.join(QStringLiteral(" AND ")));
 }
 
-// How many expected issues the line has; -1 with the error pending.
-int lineIssueCount(const ChkLineKey &line)
+// The statement for every kLinesPerStatement rows of values, each row the values of one line.
+int executeByBlocks(const std::function<QString(qsizetype rows)> &sqlFor, const QList<QVariantList> &rows)
 {
-    DbResult r;
-    if (LIB_DB_Select(QStringLiteral("SELECT count(*) FROM m_peri_chk_vol WHERE publ_code=? AND "
-                                     "peri_ord_year=? AND asord_no=?"),
-            { line.PublCode, line.OrdYear, line.AsordNo }, r)
-        != 0)
-        return -1;
-    return r.rowCount > 0 ? r.value(0, 0).toInt() : 0;
+    for (qsizetype from = 0; from < rows.size(); from += kLinesPerStatement) {
+        const qsizetype to = std::min(rows.size(), from + kLinesPerStatement);
+        QVariantList values;
+        for (qsizetype r = from; r < to; ++r)
+            values += rows.at(r);
+        const int status = LIB_DB_Execute(sqlFor(to - from), values);
+        if (status != 0)
+            return status;
+    }
+    return 0;
 }
 
-// The line's issues for the period, generated and written; false with the failure pending.
-bool generateIssues(const CheckParamsInput &in, const CheckParamsFigures &f, CheckParamsSaved &saved)
+// The key of a line, as a text to look it up by.
+QString lineKey(const ChkLineKey &line)
+{
+    return line.PublCode + QChar(0) + line.OrdYear + QChar(0) + line.AsordNo;
+}
+
+// One line of a run with what its save works with.
+struct RunLine
+{
+    const CheckParamsInput *In = nullptr;
+    CheckParamsFigures Figures;
+    StoredCounts Counts;
+};
+
+// The order items' check-in columns, one row of values a line; a line named twice takes the
+// later values, as saving them one after the other would leave it.
+int updateOrderItems(const QList<RunLine> &lines)
+{
+    static const QList<ListColumn> columns { { "publ_code", "VARCHAR" }, { "peri_ord_year", "VARCHAR" },
+        { "asord_no", "VARCHAR" }, { "fst_rece_date", "VARCHAR" }, { "qty_of_year", "INTEGER" },
+        { "chk_bgn_date", "VARCHAR" }, { "days_of_items", "INTEGER" }, { "attachment", "VARCHAR" },
+        { "qty_of_vol", "INTEGER" }, { "aslack_ysno", "VARCHAR" }, { "days_of_aslack", "INTEGER" },
+        { "aslack_second", "INTEGER" }, { "aslack_third", "INTEGER" }, { "bind_item_qty", "INTEGER" },
+        { "book_size_code", "VARCHAR" }, { "ord_flag", "VARCHAR" }, { "code1", "VARCHAR" } };
+    QHash<QString, qsizetype> last;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        last.insert(lineKey(lines.at(i).In->Line), i);
+    QList<QVariantList> rows;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const CheckParamsInput &in = *lines.at(i).In;
+        if (last.value(lineKey(in.Line)) != i)
+            continue;
+        const CheckParamsFigures &f = lines.at(i).Figures;
+        const StoredCounts &n = lines.at(i).Counts;
+        rows.append({ in.Line.PublCode, in.Line.OrdYear, in.Line.AsordNo, QString::number(f.ArrivalDays),
+            f.QtyOfYear, dateText(in.ChkBgnDate), f.DaysOfItems, in.Attachment.trimmed(), f.QtyOfVol,
+            flag(in.AslackYsno), f.DaysOfAslack, n.AslackSecond, n.AslackThird, n.BindItemQty,
+            in.BookSizeCode, kParamsSetOrder, flag(in.Roman) });
+    }
+    return executeByBlocks(
+        [](qsizetype n) { return updateFromList("m_peri_ord_detl", columns, 3, n); }, rows);
+}
+
+// The subscribers' settings rows: updated where they exist (the later values of a row named
+// twice), inserted where they do not.
+int saveSettingsRows(const QList<RunLine> &lines)
+{
+    static const QList<ListColumn> columns { { "publ_code", "VARCHAR" }, { "peri_ord_year", "VARCHAR" },
+        { "asord_no", "VARCHAR" }, { "location", "VARCHAR" }, { "begin_date", "VARCHAR" },
+        { "end_date", "VARCHAR" }, { "auto_update_loca", "VARCHAR" }, { "beg_vol", "VARCHAR" },
+        { "beg_issue", "VARCHAR" }, { "beg_total_issue", "VARCHAR" }, { "bind_ysno", "VARCHAR" },
+        { "bind_copy_qty", "INTEGER" }, { "pres_copy_qty", "INTEGER" }, { "exch_copy_qty", "INTEGER" },
+        { "issue_keep_qty", "INTEGER" }, { "color", "VARCHAR" }, { "frame", "VARCHAR" },
+        { "finish_flag", "VARCHAR" }, { "issue_continue", "VARCHAR" }, { "vol_beg_issue", "VARCHAR" } };
+    QHash<QString, qsizetype> last;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (lines.at(i).In->CfgExists)
+            last.insert(lineKey(lines.at(i).In->Line) + QChar(0) + lines.at(i).In->Location, i);
+    QList<QVariantList> updates, inserts;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const CheckParamsInput &in = *lines.at(i).In;
+        const StoredCounts &n = lines.at(i).Counts;
+        QVariantList values { in.Line.PublCode, in.Line.OrdYear, in.Line.AsordNo, in.Location,
+            dateText(in.BeginDate), dateText(in.EndDate), flag(in.AutoUpdateLoca), in.BegVol.trimmed(),
+            in.BegIssue.trimmed(), in.BegTotalIssue.trimmed(), flag(in.BindYsno), n.BindCopyQty,
+            n.PresCopyQty, n.ExchCopyQty, n.IssueKeepQty, in.Color.trimmed(), in.Frame.trimmed(),
+            kSettingsFinished, flag(in.IssueContinue) };
+        if (!in.CfgExists) {
+            inserts.append(values << in.VolBegIssue);
+        } else if (last.value(lineKey(in.Line) + QChar(0) + in.Location) == i) {
+            updates.append(values << in.VolBegIssue.trimmed());
+        }
+    }
+    const int updated = executeByBlocks(
+        [](qsizetype n) { return updateFromList("m_peri_chk_cfg", columns, 4, n); }, updates);
+    if (updated != 0)
+        return updated;
+    return executeByBlocks(
+        [](qsizetype n) {
+            QString sql = QStringLiteral("INSERT INTO m_peri_chk_cfg (publ_code, peri_ord_year, asord_no, "
+                                         "location, begin_date, end_date, "
+                                         "auto_update_loca, beg_vol, beg_issue, beg_total_issue, bind_ysno, "
+                                         "bind_copy_qty, pres_copy_qty, "
+                                         "exch_copy_qty, issue_keep_qty, color, frame, finish_flag, "
+                                         "issue_continue, vol_beg_issue) VALUES ");
+            for (qsizetype r = 0; r < n; ++r)
+                sql += (r > 0 ? QStringLiteral(",") : QString())
+                    + QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            return sql;
+        },
+        inserts);
+}
+
+// How many expected issues each line of the run has, by lineKey (lines without any are
+// absent); -1 with the error pending.
+int lineIssueCounts(const QList<RunLine> &lines, QHash<QString, int> &counts)
+{
+    QStringList keys;
+    for (const RunLine &l : lines)
+        if (!keys.contains(lineKey(l.In->Line)))
+            keys << lineKey(l.In->Line);
+    for (qsizetype from = 0; from < keys.size(); from += kLinesPerStatement) {
+        const qsizetype to = std::min(keys.size(), from + kLinesPerStatement);
+        QString sql
+            = QStringLiteral("SELECT publ_code, peri_ord_year, asord_no, count(*) FROM m_peri_chk_vol "
+                             "WHERE (publ_code, peri_ord_year, asord_no) IN (VALUES ");
+        QVariantList values;
+        for (qsizetype k = from; k < to; ++k) {
+            sql += k == from ? QStringLiteral("(?, ?, ?)") : QStringLiteral(", (?, ?, ?)");
+            for (const QString &part : keys.at(k).split(QChar(0)))
+                values << part;
+        }
+        DbResult r;
+        if (LIB_DB_Select(sql + QStringLiteral(") GROUP BY publ_code, peri_ord_year, asord_no"), values, r)
+            != 0)
+            return -1;
+        for (int i = 0; i < r.rowCount; ++i)
+            counts.insert(lineKey({ r.text(0, i), r.text(1, i), r.text(2, i) }), r.value(3, i).toInt());
+    }
+    return 0;
+}
+
+// The line's issues for the period; false with the failure pending.
+bool generateIssues(const CheckParamsInput &in, const CheckParamsFigures &f, ChkLineIssues &out)
 {
     const std::optional<int> count = intIssueCount(in.PublFreq, in.BeginDate, in.EndDate, f.QtyOfYear);
     if (!count) {
@@ -156,17 +284,53 @@ bool generateIssues(const CheckParamsInput &in, const CheckParamsFigures &f, Che
         LIB_SetRunError(kRunErrOverflow, QStringLiteral("无法计算卷期号或预到日期。"));
         return false;
     }
-    if (intInsertExpectedIssues(in.Line, in.CarrierCode, in.Attachment.trimmed(), *issues) != 0)
-        return false;
-    saved.IssuesInserted = int(issues->size());
+    out = ChkLineIssues { in.Line, in.CarrierCode, in.Attachment.trimmed(), *issues };
     return true;
 }
 
-int writeLog(const CheckParamsInput &in)
+QStringList logRow(const CheckParamsInput &in)
 {
-    return LIB_WriteOperLog(kSavedLogCode, in.MarcRecNo, QString(), QString(),
-        strGetPublName(in.Line.PublCode) + u':' + in.Line.OrdYear,
-        in.Line.AsordNo + u':' + strGetLocaName(in.Location), QString());
+    return { in.MarcRecNo, QString(), QString(), strGetPublName(in.Line.PublCode) + u':' + in.Line.OrdYear,
+        in.Line.AsordNo + u':' + strGetLocaName(in.Location), QString() };
+}
+
+// Everything of the run after the transaction has begun; false with the failure pending.
+bool saveRun(const QList<RunLine> &lines, QList<CheckParamsSaved> &saved)
+{
+    if (updateOrderItems(lines) != 0 || saveSettingsRows(lines) != 0)
+        return false;
+    QHash<QString, int> existing;
+    if (lineIssueCounts(lines, existing) != 0)
+        return false;
+    QList<ChkLineIssues> generated;
+    QList<qsizetype> refreshed; // lines that had issues, or got them from an earlier entry of the run
+    QList<QStringList> logRows;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const CheckParamsInput &in = *lines.at(i).In;
+        CheckParamsSaved &out = saved[i];
+        out.SettingsInserted = !in.CfgExists;
+        const QString key = lineKey(in.Line);
+        if (existing.value(key) == 0) {
+            ChkLineIssues issues;
+            if (!generateIssues(in, lines.at(i).Figures, issues))
+                return false;
+            out.IssuesInserted = int(issues.Issues.size());
+            existing.insert(key, out.IssuesInserted);
+            generated << issues;
+        } else {
+            out.IssuesRefreshed = existing.value(key);
+            refreshed << i;
+        }
+        logRows << logRow(in);
+    }
+    if (intInsertExpectedIssueRuns(generated) != 0)
+        return false;
+    for (qsizetype i : refreshed)
+        if (intRefreshExpectedIssues(
+                lines.at(i).In->Line, lines.at(i).In->Attachment.trimmed(), lines.at(i).Figures.DaysOfAslack)
+            != 0)
+            return false;
+    return LIB_WriteOperLogRows(kSavedLogCode, logRows) == 0;
 }
 
 } // namespace
@@ -231,30 +395,30 @@ QString strCheckParamsRefusal(const CheckParamsInput &in)
 
 bool blnSaveCheckParams(const CheckParamsInput &in, CheckParamsSaved &saved)
 {
-    CheckParamsFigures f;
-    StoredCounts n;
-    if (!blnCheckParamsFigures(in, f) || !storedCounts(in, n))
-        return reported();
-    CheckParamsSaved out;
-    out.SettingsInserted = !in.CfgExists;
+    QList<CheckParamsSaved> out;
+    if (!blnSaveCheckParamsRun({ in }, out))
+        return false;
+    saved = out.value(0);
+    return true;
+}
+
+bool blnSaveCheckParamsRun(const QList<CheckParamsInput> &lines, QList<CheckParamsSaved> &saved)
+{
+    QList<RunLine> run;
+    run.reserve(lines.size());
+    for (const CheckParamsInput &in : lines) {
+        RunLine l { &in, {}, {} };
+        if (!blnCheckParamsFigures(in, l.Figures) || !storedCounts(in, l.Counts))
+            return reported();
+        run << l;
+    }
+    QList<CheckParamsSaved> out(lines.size());
     if (LIB_DB_BeginTrans() != 0)
         return reported();
-    if (updateOrderItem(in, f, n) != 0 || saveSettingsRow(in, n) != 0)
+    if (!saveRun(run, out) || LIB_DB_Commit() != 0)
         return rolledBack();
-    const int existing = lineIssueCount(in.Line);
-    if (existing < 0)
-        return rolledBack();
-    if (existing == 0) {
-        if (!generateIssues(in, f, out))
-            return rolledBack();
-    } else {
-        if (intRefreshExpectedIssues(in.Line, in.Attachment.trimmed(), f.DaysOfAslack) != 0)
-            return rolledBack();
-        out.IssuesRefreshed = existing;
-    }
-    if (writeLog(in) != 0 || LIB_DB_Commit() != 0)
-        return rolledBack();
-    g_blnRomanNo = in.Roman;
+    if (!lines.isEmpty())
+        g_blnRomanNo = lines.last().Roman;
     saved = out;
     return true;
 }

@@ -10,6 +10,7 @@
 #include "checkin/IssuePrediction.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 
 // Volume and issue numbers in Roman numerals: the option of the last saved parameters,
@@ -99,3 +100,14 @@ struct CheckParamsSaved
 // the database and g_blnRomanNo stay as they were, the failure is reported through
 // LIB_ShowError and the result is false.
 [[nodiscard]] bool blnSaveCheckParams(const CheckParamsInput &in, CheckParamsSaved &saved);
+
+// The same for the parameters of many lines and subscribers at once (a year generated for
+// every line), in one transaction: the order items and settings rows written, the lines'
+// issues counted, every new issue's number drawn as one block and the issues of all lines
+// written together, a log row a line; an entry whose line already had issues, or got them
+// from an earlier entry, refreshes them instead. Its statements grow by one per 500 lines
+// (and per 64 new issues), not by a statement a line; entries of existing issues are
+// refreshed an issue a statement. saved gets an entry per line, in order; g_blnRomanNo takes
+// the last line's option. All or nothing, reported as blnSaveCheckParams reports.
+[[nodiscard]] bool blnSaveCheckParamsRun(
+    const QList<CheckParamsInput> &lines, QList<CheckParamsSaved> &saved);

@@ -4,6 +4,8 @@
 #include "foundation/LibEnv.h"
 #include "foundation/LoginState.h"
 
+#include <algorithm>
+
 const QString kCopyOnShelf = QStringLiteral("0");
 
 CopyStamp udtCopyStampNow()
@@ -28,6 +30,37 @@ int intLockCopyPlace(const CopyPlace &place, int &quota)
     return 0;
 }
 
+int intLockCopyPlaces(const QList<CopyPlace> &places)
+{
+    constexpr qsizetype kPlacesPerStatement = 500;
+    QList<QStringList> keys;
+    for (const CopyPlace &p : places)
+        keys << QStringList { p.Line.PublCode, p.Line.OrdYear, p.Line.AsordNo, p.Location, p.DistLoca };
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    for (qsizetype from = 0; from < keys.size(); from += kPlacesPerStatement) {
+        const qsizetype to = std::min(keys.size(), from + kPlacesPerStatement);
+        QString sql
+            = QStringLiteral("SELECT dist_qty FROM m_peri_ord_dist_lst WHERE (publ_code, peri_ord_year, "
+                             "asord_no, location, dist_loca) IN (VALUES ");
+        QVariantList values;
+        values.reserve((to - from) * 5);
+        for (qsizetype k = from; k < to; ++k) {
+            sql += k == from ? QStringLiteral("(?, ?, ?, ?, ?)") : QStringLiteral(", (?, ?, ?, ?, ?)");
+            for (const QString &part : keys.at(k))
+                values << part;
+        }
+        DbResult rows;
+        const int status = LIB_DB_Select(sql
+                + QStringLiteral(
+                    ") ORDER BY publ_code, peri_ord_year, asord_no, location, dist_loca FOR UPDATE"),
+            values, rows);
+        if (status != 0)
+            return status;
+    }
+    return 0;
+}
+
 int intLockSubscriberPlaces(const ChkLineKey &line, const QString &location, DbResult &places)
 {
     return LIB_DB_Select(
@@ -48,16 +81,35 @@ int intAddCopiesUpTo(const CopyPlace &place, int target, const CopyStamp &stamp,
         return read;
     const int held = rows.value(0, 0).toInt();
     const int highest = rows.value(1, 0).toInt();
-    static const QString insert = QStringLiteral(
-        "INSERT INTO m_peri_item (peri_id, location, dis_location, item_no, item_stat, chk_date, wkr_no) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?)");
-    for (int k = 1; k <= target - held; ++k) {
-        const int status = LIB_DB_Execute(insert,
-            { place.PeriId, place.Location, place.DistLoca, highest + k, kCopyOnShelf, stamp.ChkDate,
-                stamp.WkrNo });
+    QList<QVariantList> copies;
+    for (int k = 1; k <= target - held; ++k)
+        copies.append({ place.PeriId, place.Location, place.DistLoca, highest + k, kCopyOnShelf,
+            stamp.ChkDate, stamp.WkrNo });
+    const int status = intInsertCopyRows(copies);
+    if (status != 0)
+        return status;
+    added = int(copies.size());
+    return 0;
+}
+
+int intInsertCopyRows(const QList<QVariantList> &rows)
+{
+    constexpr qsizetype kRowsPerInsert = 64;
+    static const QString head = QStringLiteral("INSERT INTO m_peri_item (peri_id, location, dis_location, "
+                                               "item_no, item_stat, chk_date, wkr_no) VALUES ");
+    for (qsizetype from = 0; from < rows.size(); from += kRowsPerInsert) {
+        const qsizetype to = std::min(rows.size(), from + kRowsPerInsert);
+        QString sql = head;
+        QVariantList values;
+        values.reserve((to - from) * 7);
+        for (qsizetype r = from; r < to; ++r) {
+            sql += r == from ? QStringLiteral("(?, ?, ?, ?, ?, ?, ?)")
+                             : QStringLiteral(", (?, ?, ?, ?, ?, ?, ?)");
+            values += rows.at(r);
+        }
+        const int status = LIB_DB_Execute(sql, values);
         if (status != 0)
             return status;
-        ++added;
     }
     return 0;
 }

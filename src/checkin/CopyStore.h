@@ -10,7 +10,9 @@
 
 #include "checkin/CheckInData.h"
 
+#include <QList>
 #include <QString>
+#include <QVariantList>
 
 // One distribution place of a subscriber, for one issue of the order line.
 struct CopyPlace
@@ -37,6 +39,11 @@ extern const QString kCopyOnShelf;
 // (then nothing is locked). 0, or the failing status with the database error pending.
 [[nodiscard]] int intLockCopyPlace(const CopyPlace &place, int &quota);
 
+// Locks the rows of all the places (a place named twice is locked once) in key order, as two
+// workstations locking overlapping sets never wait for each other in a circle: one statement
+// for every 500 places. 0, or the failing status with the database error pending.
+[[nodiscard]] int intLockCopyPlaces(const QList<CopyPlace> &places);
+
 // Locks every distribution place of the subscriber in place order, as intLockCopyPlace
 // does one: places gets dist_loca, dist_qty by place, as they stand under the lock.
 [[nodiscard]] int intLockSubscriberPlaces(const ChkLineKey &line, const QString &location, DbResult &places);
@@ -46,6 +53,11 @@ extern const QString kCopyOnShelf;
 // gap left by an undo is never reused for a second copy of the same number). added gets
 // the number of rows written; nothing is written when the place holds target or more.
 [[nodiscard]] int intAddCopiesUpTo(const CopyPlace &place, int target, const CopyStamp &stamp, int &added);
+
+// Writes copy rows (peri_id, location, dis_location, item_no, item_stat, chk_date, wkr_no,
+// seven values a row) by blocks of 64 rows, a statement a block. The caller holds the
+// places' locks and has numbered the copies.
+[[nodiscard]] int intInsertCopyRows(const QList<QVariantList> &rows);
 
 // Under the place's lock: deletes the place's copies of the issue in state '0', the highest
 // numbered first, `count` of them or all when count is negative; copies in any other state

@@ -16,10 +16,18 @@ const QString kClaimsOn = QStringLiteral("0");
 int intInsertExpectedIssues(const ChkLineKey &line, const QString &carrierCode, const QString &attachment,
     const QList<ChkExpectedIssue> &issues, const QString &periType)
 {
-    if (issues.isEmpty())
+    return intInsertExpectedIssueRuns({ ChkLineIssues { line, carrierCode, attachment, issues, periType } });
+}
+
+int intInsertExpectedIssueRuns(const QList<ChkLineIssues> &lines)
+{
+    qsizetype total = 0;
+    for (const ChkLineIssues &l : lines)
+        total += l.Issues.size();
+    if (total == 0)
         return 0;
     qint64 first = 0;
-    if (!blnDrawIssueNumbers(int(issues.size()), first))
+    if (!blnDrawIssueNumbers(int(total), first))
         return -1;
     // A run goes in by blocks of rows, one statement a block, so that a year of a daily
     // paper costs a handful of round trips to the server instead of one an issue.
@@ -29,25 +37,32 @@ int intInsertExpectedIssues(const ChkLineKey &line, const QString &carrierCode, 
         "cover_issue_total, carrier_code, expect_date, aslack_date, publ_year, attachment, peri_no, "
         "finish_flag, peri_type) VALUES ");
     static const QString oneRow = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    for (qsizetype from = 0; from < issues.size(); from += kRowsPerInsert) {
-        const qsizetype to = std::min(issues.size(), from + kRowsPerInsert);
-        QString sql = head;
-        QVariantList values;
-        values.reserve((to - from) * 15);
-        for (qsizetype i = from; i < to; ++i) {
-            const ChkExpectedIssue &e = issues.at(i);
-            if (i > from)
+    QString sql = head;
+    QVariantList values;
+    qsizetype inBlock = 0;
+    qint64 number = first;
+    const auto send = [&] {
+        const int status = LIB_DB_Execute(sql, values);
+        sql = head;
+        values.clear();
+        inBlock = 0;
+        return status;
+    };
+    for (const ChkLineIssues &l : lines)
+        for (const ChkExpectedIssue &e : l.Issues) {
+            if (inBlock > 0)
                 sql += QLatin1Char(',');
             sql += oneRow;
-            values << strPeriId(first + i) << line.PublCode << line.OrdYear << line.AsordNo << e.Numbers.Vol
-                   << e.Numbers.Issue << e.Numbers.Total << carrierCode << e.Dates.Expect << e.Dates.Claim
-                   << e.Dates.Year << attachment << e.PeriNo << kClaimsOn << periType;
+            values << strPeriId(number++) << l.Line.PublCode << l.Line.OrdYear << l.Line.AsordNo
+                   << e.Numbers.Vol << e.Numbers.Issue << e.Numbers.Total << l.CarrierCode << e.Dates.Expect
+                   << e.Dates.Claim << e.Dates.Year << l.Attachment << e.PeriNo << kClaimsOn << l.PeriType;
+            if (++inBlock == kRowsPerInsert) {
+                const int status = send();
+                if (status != 0)
+                    return status;
+            }
         }
-        const int status = LIB_DB_Execute(sql, values);
-        if (status != 0)
-            return status;
-    }
-    return 0;
+    return inBlock > 0 ? send() : 0;
 }
 
 int intRefreshExpectedIssues(const ChkLineKey &line, const QString &attachment, int claimDays)

@@ -15,6 +15,20 @@
     const QString &attachment, const QList<ChkExpectedIssue> &issues,
     const QString &periType = QStringLiteral("0"));
 
+// The issues of one line as a run of several lines writes them.
+struct ChkLineIssues
+{
+    ChkLineKey Line;
+    QString CarrierCode;
+    QString Attachment;
+    QList<ChkExpectedIssue> Issues;
+    QString PeriType = QStringLiteral("0");
+};
+
+// The same for the issues of every line at once: one block of issue numbers drawn for all of
+// them, the rows of all lines written by blocks of 64 whatever line they belong to.
+[[nodiscard]] int intInsertExpectedIssueRuns(const QList<ChkLineIssues> &lines);
+
 // Every issue of the line gets the attachment and, as its claim date, its expected date
 // plus claimDays; nothing else changes. Fails (-1, run-time error set) at the first
 // issue without a usable expected date; the caller rolls back.

@@ -42,6 +42,19 @@ int LIB_WriteOperLog(const QString &logCode, const QString &data1, const QString
     return LIB_DB_CallProc(g_strSQL, 0);
 }
 
+int LIB_WriteOperLogRows(const QString &logCode, const QList<QStringList> &rows)
+{
+    if (rows.isEmpty())
+        return 0;
+    QStringList texts;
+    texts.reserve(rows.size() * 6);
+    for (const QStringList &row : rows)
+        for (int k = 0; k < 6; ++k)
+            texts << row.value(k);
+    QVector<QVariant> args { logCode, g_strUserNo, g_strStation, strGetLocaName(g_strLocation), texts };
+    return LIB_DB_CallProcValues(QStringLiteral("xt_log_detl_rows"), args);
+}
+
 QString LIB_WorkQtyCall(const QString &jobCode, const QString &userNo, int titles, int copies, double amount)
 {
     return QStringLiteral("XT_wkr_job_qty %1,%2,%3,%4,%5")

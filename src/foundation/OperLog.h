@@ -1,12 +1,20 @@
 #pragma once
 // Operation log, workload and rights checks.
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 // One operation-log row (procedure xt_log_detl) for the logged-in worker; 0 or -1.
 [[nodiscard]] int LIB_WriteOperLog(const QString &logCode, const QString &data1 = QString(),
     const QString &data2 = QString(), const QString &data3 = QString(), const QString &data4 = QString(),
     const QString &data5 = QString(), const QString &data6 = QString());
+
+// Operation-log rows of one code for the logged-in worker, each row the six texts that
+// LIB_WriteOperLog takes as data1 to data6, in one call (procedure xt_log_detl_rows) that
+// reads the server's clock once for all of them, whatever their number; 0 or -1. No rows:
+// nothing is sent.
+[[nodiscard]] int LIB_WriteOperLogRows(const QString &logCode, const QList<QStringList> &rows);
 
 // The procedure-call text of an operation-log row.
 QString LIB_OperLogCall(const QString &logCode, const QString &userNo, const QString &station,

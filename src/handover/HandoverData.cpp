@@ -12,6 +12,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
 
 const QString kSubNumberCode = QStringLiteral("99");
@@ -255,40 +257,74 @@ QStringList LIB_TransLogValues(const TransRow &row)
 
 namespace {
 
-// One copy of the row moved out of the source state: the highest-numbered waiting copy
-// handed over, or the lowest-numbered handed-over copy taken back. The outer condition
-// repeats the source state, so a copy another workstation moved meanwhile is left alone:
-// moved is false then. 0, or -1 with the error pending.
-int moveOneCopy(const TransRow &row, bool takeBack, bool &moved)
+// Rows of a statement that names many grid rows: few enough that a statement's bound values
+// stay far below what either engine takes.
+constexpr qsizetype kRowsPerStatement = 500;
+
+QString placeKey(const QString &periId, const QString &location, const QString &disLocation)
 {
-    moved = false;
-    QVariantList values;
-    QString set;
-    if (takeBack) {
-        set = QStringLiteral("item_stat='0', conn_date=NULL");
-    } else {
-        const QString today = LIB_GetEnv(1).toString();
-        if (today.size() != 10) {
-            LIB_SetRunError(5, QStringLiteral("取不到服务器日期，不能交接。"));
-            return -1;
-        }
-        set = QStringLiteral("item_stat='1', conn_date=?");
-        values << today;
-    }
+    return periId + QChar(0) + location + QChar(0) + disLocation;
+}
+
+// Moves up to `wanted` copies of each place (peri_id, location, dis_location) of the keys
+// out of the source state, the highest-numbered waiting copies (the lowest-numbered
+// handed-over ones when taking back) first. The copies still in the source state are read
+// with their rows locked, so that a copy another workstation moves meanwhile is either left
+// out of the reading or waited for; those picked are then moved by number. A statement of
+// each kind for every kRowsPerStatement places or copies. moved gets the copies moved by
+// place key. 0, or -1 with the error pending.
+int moveCopies(const QStringList &keys, const QHash<QString, int> &wanted, bool takeBack,
+    const QString &today, QHash<QString, int> &moved)
+{
     const QString state = sourceState(takeBack);
-    const QString sql
-        = QStringLiteral("UPDATE m_peri_item SET %1 WHERE peri_id=? AND location=? AND dis_location=? "
-                         "AND item_stat=? AND item_no=(SELECT %2(item_no) FROM m_peri_item WHERE "
-                         "peri_id=? AND location=? AND dis_location=? AND item_stat=?) RETURNING item_no")
-              .arg(set, takeBack ? QStringLiteral("min") : QStringLiteral("max"));
-    values << row.PeriId << row.Location << row.DisLocation << state << row.PeriId << row.Location
-           << row.DisLocation << state;
-    g_strSQL = sql;
-    QVariant changed;
-    g_intRet = LIB_DB_ExecuteReturning(sql, values, changed);
-    if (g_intRet != 0)
-        return -1;
-    moved = changed.isValid() && !changed.isNull();
+    QVariantList picked; // peri_id, location, dis_location, item_no of each copy to move
+    for (qsizetype from = 0; from < keys.size(); from += kRowsPerStatement) {
+        const qsizetype to = std::min(keys.size(), from + kRowsPerStatement);
+        QString sql = QStringLiteral("SELECT peri_id, location, dis_location, item_no FROM m_peri_item WHERE "
+                                     "item_stat=? AND (peri_id, location, dis_location) IN (VALUES ");
+        QVariantList values { state };
+        values.reserve((to - from) * 3 + 1);
+        for (qsizetype k = from; k < to; ++k) {
+            sql += k == from ? QStringLiteral("(?, ?, ?)") : QStringLiteral(", (?, ?, ?)");
+            for (const QString &part : keys.at(k).split(QChar(0)))
+                values << part;
+        }
+        g_strSQL = sql
+            + QStringLiteral(") ORDER BY peri_id, location, dis_location, item_no %1 FOR UPDATE")
+                  .arg(takeBack ? QStringLiteral("ASC") : QStringLiteral("DESC"));
+        DbResult found;
+        g_intRet = LIB_DB_Select(g_strSQL, values, found);
+        if (g_intRet != 0)
+            return -1;
+        for (int r = 0; r < found.rowCount; ++r) {
+            const QString key = placeKey(found.text(0, r), found.text(1, r), found.text(2, r));
+            int &n = moved[key];
+            if (n >= wanted.value(key))
+                continue;
+            ++n;
+            picked << found.value(0, r) << found.value(1, r) << found.value(2, r) << found.value(3, r);
+        }
+    }
+    const QString set = takeBack ? QStringLiteral("item_stat='0', conn_date=NULL")
+                                 : QStringLiteral("item_stat='1', conn_date=?");
+    for (qsizetype from = 0; from < picked.size(); from += 4 * kRowsPerStatement) {
+        const qsizetype to = std::min(picked.size(), from + 4 * kRowsPerStatement);
+        QString sql = QStringLiteral("UPDATE m_peri_item SET %1 WHERE item_stat=? AND (peri_id, location, "
+                                     "dis_location, item_no) IN (VALUES ")
+                          .arg(set);
+        QVariantList values;
+        if (!takeBack)
+            values << today;
+        values << state;
+        for (qsizetype k = from; k < to; k += 4)
+            sql += k == from ? QStringLiteral("(?, ?, ?, CAST(? AS INTEGER))")
+                             : QStringLiteral(", (?, ?, ?, ?)");
+        values += picked.mid(from, to - from);
+        g_strSQL = sql + u')';
+        g_intRet = LIB_DB_Execute(g_strSQL, values);
+        if (g_intRet != 0)
+            return -1;
+    }
     return 0;
 }
 
@@ -296,38 +332,51 @@ int moveOneCopy(const TransRow &row, bool takeBack, bool &moved)
 
 int intMoveTransCopies(const QVector<TransRow> &rows, bool takeBack, TransOutcome &out)
 {
-    TransOutcome run;
+    // a grid row is a place's copies of one check-in time: rows of one place move together
+    QStringList keys;
+    QHash<QString, int> wanted;
+    QList<CopyPlace> places;
+    for (const TransRow &row : rows) {
+        if (row.Copies <= 0)
+            continue;
+        const QString key = placeKey(row.PeriId, row.Location, row.DisLocation);
+        if (!wanted.contains(key))
+            keys << key;
+        wanted[key] += row.Copies;
+        places.append(
+            { { row.PublCode, row.OrdYear, row.AsordNo }, row.PeriId, row.Location, row.DisLocation });
+    }
     if (LIB_DB_BeginTrans() != 0)
         return -1;
-    for (const TransRow &row : rows) {
-        // the place's copies are counted and moved under its lock, as check-in adds and removes them
-        int quota = 0;
-        if (row.Copies > 0
-            && intLockCopyPlace(
-                   { { row.PublCode, row.OrdYear, row.AsordNo }, row.PeriId, row.Location, row.DisLocation },
-                   quota)
-                != 0)
+    QString today;
+    if (!takeBack && !keys.isEmpty()) {
+        today = LIB_GetEnv(1).toString();
+        if (today.size() != 10) {
+            LIB_SetRunError(5, QStringLiteral("取不到服务器日期，不能交接。"));
             return rolledBack();
-        int moved = 0;
-        for (int c = 0; c < row.Copies; ++c) {
-            bool one = false;
-            if (moveOneCopy(row, takeBack, one) != 0)
-                return rolledBack();
-            if (one)
-                ++moved;
-            else
-                ++run.NotMoved;
         }
-        if (moved == 0)
-            continue;
-        run.Moved += moved;
-        ++run.Rows;
-        const QStringList v = LIB_TransLogValues(row);
-        if (LIB_WriteOperLog(takeBack ? QStringLiteral("50031") : QStringLiteral("50030"), v[0], v[1], v[2],
-                v[3], v[4], v[5])
-            != 0)
-            return rolledBack();
     }
+    // the places' copies are moved under their locks, as check-in adds and removes them
+    QHash<QString, int> moved;
+    if (intLockCopyPlaces(places) != 0 || moveCopies(keys, wanted, takeBack, today, moved) != 0)
+        return rolledBack();
+    TransOutcome run;
+    QList<QStringList> logRows;
+    for (const TransRow &row : rows) {
+        if (row.Copies <= 0)
+            continue;
+        int &left = moved[placeKey(row.PeriId, row.Location, row.DisLocation)];
+        const int mine = std::min(left, row.Copies);
+        left -= mine;
+        run.NotMoved += row.Copies - mine;
+        if (mine == 0)
+            continue;
+        run.Moved += mine;
+        ++run.Rows;
+        logRows << LIB_TransLogValues(row);
+    }
+    if (LIB_WriteOperLogRows(takeBack ? QStringLiteral("50031") : QStringLiteral("50030"), logRows) != 0)
+        return rolledBack();
     if (!takeBack && run.Moved > 0 && LIB_AddWorkQty(QStringLiteral("507"), run.Rows, run.Moved, 0) != 0)
         return rolledBack();
     if (LIB_DB_Commit() != 0)

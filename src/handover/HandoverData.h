@@ -148,11 +148,13 @@ struct TransOutcome
 };
 
 // Hands the copies of the rows over ('0' to '1', the handover date today) or takes them
-// back ('1' to '0', no handover date): per row as many statements as its copies, each
-// moving the highest-numbered waiting copy (the lowest-numbered handed-over one when
-// taking back) that is still in the source state. One transaction with a log row per row
-// in which copies moved ("50030" / "50031") and, for a handover, the workload row "507"
-// of the rows and copies moved. 0, or -1 after a rollback with the error pending.
+// back ('1' to '0', no handover date): the places of the rows locked, then at each place as
+// many copies as its rows name moved that are still in the source state, the highest-numbered
+// waiting copies first (the lowest-numbered handed-over ones when taking back); rows of one
+// place take the moved copies in their order. One transaction with a log row per row in which
+// copies moved ("50030" / "50031") and, for a handover, the workload row "507" of the rows and
+// copies moved. A fixed number of statements, and one more for every 500 places. 0, or -1
+// after a rollback with the error pending.
 [[nodiscard]] int intMoveTransCopies(const QVector<TransRow> &rows, bool takeBack, TransOutcome &out);
 // The closing message of a run.
 QString strTransDoneMessage(bool takeBack, const TransOutcome &out);

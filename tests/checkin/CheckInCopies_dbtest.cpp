@@ -258,3 +258,69 @@ TEST_F(CheckInCopies, AFailureHalfWayLeavesEveryCopyAsItWasAndThePickAsItWas)
 }
 
 } // namespace
+
+namespace {
+
+class CheckAllItemsCost : public CheckInCopies
+{
+protected:
+    ChkCopyRun runOf(int issues)
+    {
+        ChkCopyRun run;
+        run.Line = ChkLineKey { journal.publ, journal.year, journal.no };
+        run.Location = QStringLiteral("L1");
+        run.Places = { QStringLiteral("D1"), QStringLiteral("D2") };
+        for (int i = 1; i <= issues; ++i)
+            run.Issues << ChkIssueRef { periId(i), QStringLiteral("5"), QString::number(i) };
+        return run;
+    }
+    int copiesIn() { return count(QStringLiteral("SELECT count(*) FROM m_peri_item")); }
+};
+
+TEST_F(CheckAllItemsCost, OneIssueAndTwentyIssuesCostTheSameStatements)
+{
+    addJournal(20);
+    qint64 cost[2][2] = {};
+    const int picked[2] = { 1, 20 };
+    for (int k = 0; k < 2; ++k)
+        for (int mode : { kCheckInCopies, kUndoCopies }) {
+            const qint64 before = g_objOraDB->engineCalls();
+            ASSERT_EQ(intCheckAllItems(runOf(picked[k]), mode), 0) << g_strErrDesc.toStdString();
+            cost[k][mode == kUndoCopies] = g_objOraDB->engineCalls() - before;
+            // 2 copies at D1 and 1 at D2 an issue, all taken out again by the undo
+            EXPECT_EQ(copiesIn(), mode == kCheckInCopies ? 3 * picked[k] : 0)
+                << picked[k] << " issues, mode " << mode;
+        }
+    EXPECT_EQ(cost[1][0], cost[0][0]) << "checking in 20 issues against 1";
+    EXPECT_EQ(cost[1][1], cost[0][1]) << "undoing 20 issues against 1";
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM LOG_DETL WHERE LOG_TYPE='50023'")), 42);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM LOG_DETL WHERE LOG_TYPE='50024'")), 42);
+}
+
+TEST_F(CheckAllItemsCost, ARefusedLogAfterTheCopiesWentInLeavesTheCopiesAsTheyWere)
+{
+    addJournal(4);
+    // issue 1 is half in already: one copy at D1
+    exec(QStringLiteral(
+        "INSERT INTO m_peri_item (peri_id, location, dis_location, item_no, item_stat, chk_date, "
+        "wkr_no) VALUES ('%1', 'L1', 'D1', 1, '0', '2024-03-01 10:00:00', 'W01')")
+             .arg(periId(1)));
+    const server::Procedure original
+        = *server::Catalog::instance().findProcedure(QStringLiteral("xt_log_detl_rows"));
+    struct Restore
+    {
+        server::Procedure p;
+        ~Restore() { server::Catalog::instance().procedure(p.name, p.argCount, p.fn, p.oneStatement); }
+    } restore { original };
+    server::Catalog::instance().procedure(original.name, original.argCount,
+        [](server::ProcContext &call) { return call.fail(20999, QStringLiteral("log refused")); });
+    for (int mode : { kCheckInCopies, kUndoCopies }) {
+        EXPECT_NE(intCheckAllItems(runOf(4), mode), 0) << "mode " << mode;
+        EXPECT_EQ(copies(1, "D1"), QStringList { "1:0" }) << "mode " << mode;
+        EXPECT_EQ(copiesIn(), 1) << "mode " << mode;
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM wkr_job_qty")), 0) << "mode " << mode;
+        EXPECT_FALSE(g_objOraDB->inTransaction()) << "mode " << mode;
+    }
+}
+
+} // namespace

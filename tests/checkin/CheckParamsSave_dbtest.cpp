@@ -267,7 +267,7 @@ TEST_F(CheckParamsSaveTest, RomanNumeralsNumberTheIssuesAndTheOptionHoldsOnceCom
 TEST_F(CheckParamsSaveTest, AFailureAnywhereLeavesTheDatabaseAndTheRomanOptionAsTheyWere)
 {
     const auto failingLog = [] {
-        server::Catalog::instance().procedure(QStringLiteral("xt_log_detl"), 10,
+        server::Catalog::instance().procedure(QStringLiteral("xt_log_detl_rows"), 5,
             [](server::ProcContext &call) { return call.fail(20999, QStringLiteral("log refused")); });
     };
     const struct
@@ -297,7 +297,7 @@ TEST_F(CheckParamsSaveTest, AFailureAnywhereLeavesTheDatabaseAndTheRomanOptionAs
             } },
     };
     const server::Procedure logProc
-        = *server::Catalog::instance().findProcedure(QStringLiteral("xt_log_detl"));
+        = *server::Catalog::instance().findProcedure(QStringLiteral("xt_log_detl_rows"));
     for (const auto &c : cases) {
         exec(QStringLiteral("delete from m_peri_chk_vol"));
         c.arrange();
@@ -580,6 +580,181 @@ TEST_F(CheckParamsLoadTest, AStoredDateThatIsNoDateStopsTheLoadingWithWhatCameBe
     EXPECT_EQ(loaded.Values.BegVol, "") << "the settings row did not load";
     LIB_ClearErrState();
     LIB_ClearRunError();
+}
+
+} // namespace
+
+namespace {
+
+// The parameters of many lines saved as one run, as the year's generation for every line
+// saves them.
+class CheckParamsRunTest : public CheckParamsSaveTest
+{
+protected:
+    // count order lines R1, R2, ... of the monthly's catalogue, each with its order item and the
+    // settings row of L1, as sending leaves them.
+    QList<CheckParamsInput> addRunLines(int count, int from = 1)
+    {
+        QList<CheckParamsInput> lines;
+        for (int i = from; i < from + count; ++i) {
+            const QString no = QStringLiteral("R%1").arg(i);
+            exec(QStringLiteral(
+                "insert into m_peri_ord_detl (publ_code, peri_ord_year, asord_no, carrier_code, "
+                "marc_rec_no, ord_flag) values ('%1', '%2', '%3', '001', '%4', '0')")
+                     .arg(monthly.publ, monthly.year, no, recNo));
+            exec(QStringLiteral("insert into m_peri_chk_cfg (publ_code, peri_ord_year, asord_no, location, "
+                                "finish_flag) values ('%1', '%2', '%3', 'L1', '0')")
+                     .arg(monthly.publ, monthly.year, no));
+            CheckParamsInput in = yearOfMonthly();
+            in.Line.AsordNo = no;
+            in.SubPeriQty = 1;
+            in.BindCopyQty = QStringLiteral("1");
+            in.BegVol = QString::number(i);
+            lines << in;
+        }
+        return lines;
+    }
+    bool saveRun(const QList<CheckParamsInput> &lines)
+    {
+        runSaved.clear();
+        return blnSaveCheckParamsRun(lines, runSaved);
+    }
+    // Every order item, settings row, issue and log row, as text.
+    static QString everything()
+    {
+        return QStringList {
+            rowsOf(QStringLiteral("select asord_no, fst_rece_date, qty_of_year, chk_bgn_date, days_of_items, "
+                                  "attachment, qty_of_vol, aslack_ysno, days_of_aslack, aslack_second, "
+                                  "aslack_third, bind_item_qty, book_size_code, ord_flag, code1 from "
+                                  "m_peri_ord_detl order by asord_no"))
+                .join(u'\n'),
+            rowsOf(QStringLiteral("select asord_no, location, begin_date, end_date, beg_vol, bind_copy_qty, "
+                                  "finish_flag from m_peri_chk_cfg order by asord_no, location"))
+                .join(u'\n'),
+            rowsOf(
+                QStringLiteral("select peri_id, asord_no, cover_vol, cover_issue, expect_date, aslack_date, "
+                               "attachment, peri_no from m_peri_chk_vol order by peri_id"))
+                .join(u'\n'),
+            rowsOf(QStringLiteral("select LOG_TYPE, MARC_REC_NO, DATA1, DATA2 from LOG_DETL order by DATA2"))
+                .join(u'\n')
+        }
+            .join(QStringLiteral("\n--\n"));
+    }
+    static qint64 lastIssueNumber()
+    {
+        return cell(QStringLiteral("select last_no from peri_id_counter")).toLongLong();
+    }
+
+    QList<CheckParamsSaved> runSaved;
+};
+
+TEST_F(CheckParamsRunTest, ARunOfAHundredLinesCostsWhatOneOfTenDoesBesidesItsBlocksOfIssues)
+{
+    const auto blocksOf = [](qint64 issues) { return (issues + 63) / 64; };
+    qint64 cost[2] = {};
+    const int counts[2] = { 10, 100 };
+    int from = 1;
+    for (int k = 0; k < 2; ++k) {
+        const QList<CheckParamsInput> lines = addRunLines(counts[k], from);
+        from += counts[k];
+        const qint64 first = lastIssueNumber() + 1;
+        const qint64 before = g_objOraDB->engineCalls();
+        ASSERT_TRUE(saveRun(lines)) << boxes.texts().join(u'\n').toStdString();
+        cost[k] = g_objOraDB->engineCalls() - before - blocksOf(12 * counts[k]);
+        ASSERT_EQ(runSaved.size(), counts[k]);
+        for (const CheckParamsSaved &one : runSaved)
+            EXPECT_EQ(one.IssuesInserted, 12);
+        // one block of numbers for the whole run, in the order of the lines
+        EXPECT_EQ(lastIssueNumber(), first + 12 * counts[k] - 1);
+        EXPECT_EQ(cell(QStringLiteral("select asord_no from m_peri_chk_vol where peri_id='%1'")
+                           .arg(QString::number(first).rightJustified(10, u'0'))),
+            lines.first().Line.AsordNo);
+        EXPECT_EQ(cell(QStringLiteral("select asord_no from m_peri_chk_vol where peri_id='%1'")
+                           .arg(QString::number(first + 12 * counts[k] - 1).rightJustified(10, u'0'))),
+            lines.last().Line.AsordNo);
+    }
+    EXPECT_EQ(cost[1], cost[0]) << "statements besides the issue blocks: 100 lines against 10";
+    EXPECT_EQ(cell(QStringLiteral("select count(*) from m_peri_chk_vol")), QStringLiteral("1320"));
+    EXPECT_EQ(
+        cell(QStringLiteral("select count(*) from LOG_DETL where LOG_TYPE='50022'")), QStringLiteral("110"));
+    EXPECT_EQ(
+        cell(QStringLiteral("select count(*) from m_peri_ord_detl where ord_flag='2' and qty_of_vol=12")),
+        QStringLiteral("110"));
+    EXPECT_EQ(cell(QStringLiteral("select beg_vol from m_peri_chk_cfg where asord_no='R57'")),
+        QStringLiteral("57"));
+}
+
+TEST_F(CheckParamsRunTest, ALineNamedTwiceGetsItsIssuesOnceAndTheLaterSubscriberRefreshesThem)
+{
+    CheckParamsInput second = yearOfMonthly(QStringLiteral("L2"));
+    second.Attachment = QStringLiteral("磁带");
+    second.QtyOfVol = QStringLiteral("6");
+    ASSERT_TRUE(saveRun({ yearOfMonthly(), second })) << boxes.texts().join(u'\n').toStdString();
+    ASSERT_EQ(runSaved.size(), 2);
+    EXPECT_EQ(runSaved[0].IssuesInserted, 12);
+    EXPECT_EQ(runSaved[1].IssuesInserted, 0);
+    EXPECT_EQ(runSaved[1].IssuesRefreshed, 12);
+    EXPECT_EQ(issues().size(), 12);
+    EXPECT_EQ(cell(QStringLiteral("select count(*) from m_peri_chk_vol where attachment='磁带'")),
+        QStringLiteral("12"));
+    // the order item holds the later values, as two saves one after the other leave it
+    EXPECT_EQ(cell(QStringLiteral("select qty_of_vol from m_peri_ord_detl")), QStringLiteral("6"));
+    EXPECT_EQ(logRows().size(), 2);
+}
+
+TEST_F(CheckParamsRunTest, AFailureHalfWayThroughARunLeavesEveryLineAsItWas)
+{
+    const QList<CheckParamsInput> lines = addRunLines(20);
+    const struct
+    {
+        const char *what;
+        std::function<void()> arrange;
+        std::function<void(QList<CheckParamsInput> &)> change;
+    } cases[] = {
+        { "the 130th issue's number is taken, in the third block of issues",
+            [] {
+                exec(
+                    QStringLiteral("insert into m_peri_chk_vol (peri_id, publ_code, peri_ord_year, asord_no, "
+                                   "peri_no) values ('%1', 'X', '2023', 'X', 1)")
+                        .arg(QString::number(lastIssueNumber() + 130).rightJustified(10, u'0')));
+            },
+            [](QList<CheckParamsInput> &) {} },
+        { "the log rows refused",
+            [] {
+                server::Catalog::instance().procedure(
+                    QStringLiteral("xt_log_detl_rows"), 5, [](server::ProcContext &call) {
+                        return call.fail(20999, QStringLiteral("log refused"));
+                    });
+            },
+            [](QList<CheckParamsInput> &) {} },
+        { "the 15th line's settings row inserted again", [] {},
+            [](QList<CheckParamsInput> &l) { l[14].CfgExists = false; } },
+        { "the 11th line's issues cannot be dated", [] {},
+            [](QList<CheckParamsInput> &l) {
+                l[10].PublFreq = "a";
+                l[10].BeginDate = QDate(1900, 1, 1);
+            } },
+    };
+    const server::Procedure logProc
+        = *server::Catalog::instance().findProcedure(QStringLiteral("xt_log_detl_rows"));
+    for (const auto &c : cases) {
+        exec(QStringLiteral("delete from m_peri_chk_vol"));
+        c.arrange();
+        const QString before = everything();
+        QList<CheckParamsInput> run = lines;
+        for (CheckParamsInput &in : run)
+            in.Roman = true;
+        c.change(run);
+        boxes.clear();
+        EXPECT_FALSE(saveRun(run)) << c.what;
+        server::Catalog::instance().procedure(
+            logProc.name, logProc.argCount, logProc.fn, logProc.oneStatement);
+        EXPECT_EQ(boxes.texts().size(), 1) << c.what;
+        EXPECT_EQ(everything(), before) << c.what;
+        EXPECT_FALSE(g_blnRomanNo) << c.what;
+        EXPECT_TRUE(runSaved.isEmpty()) << c.what;
+        EXPECT_FALSE(g_objOraDB->inTransaction()) << c.what;
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "server/Catalog.h"
 #include "server/ServerClock.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace server {
@@ -59,6 +60,55 @@ namespace {
             values);
     }
 
+    // xt_log_detl_rows(log code, worker, station, location name, rows): a row of LOG_DETL
+    // for every six texts of rows (a list: record number, property number, certificate
+    // number, data 1, data 2, data 3, then the next row's), all stamped with one reading of
+    // the server's clock taken by the statement that writes them. A long list goes in by
+    // blocks, together or not at all.
+    bool writeOperLogRows(ProcContext &call)
+    {
+        constexpr int kFixed = 4, kPerRow = 6;
+        constexpr qsizetype kRowsPerInsert = 500;
+        const QStringList texts = call.args.value(kFixed).toStringList();
+        if (texts.size() % kPerRow != 0)
+            return call.fail(20002, QStringLiteral("log rows come six texts a row"));
+        const qsizetype rows = texts.size() / kPerRow;
+        if (rows == 0)
+            return true;
+        QStringList columns { QStringLiteral("LOG_DATE"), QStringLiteral("LOG_TIME") };
+        for (const char *c : kLogColumns)
+            columns << QLatin1String(c);
+        QVariantList fixed;
+        for (int i = 0; i < kFixed; ++i)
+            fixed << cutToColumn(*logTable().findColumn(columns.at(2 + i)), call.args.value(i));
+        const QString now = serverNowExpression(call.db.engine());
+        const QString head = QStringLiteral("INSERT INTO LOG_DETL (%1) SELECT substr(c.now, 1, 10), "
+                                            "substr(c.now, 11, 8), v.* FROM (SELECT %2 AS now) c CROSS JOIN "
+                                            "(VALUES ")
+                                 .arg(columns.join(u','), now);
+        const auto insertAll = [&] {
+            for (qsizetype first = 0; first < rows; first += kRowsPerInsert) {
+                const qsizetype end = std::min(rows, first + kRowsPerInsert);
+                QString sql = head;
+                QVariantList values;
+                values.reserve((end - first) * (kFixed + kPerRow));
+                for (qsizetype r = first; r < end; ++r) {
+                    sql += r > first ? QStringLiteral(",(?,?,?,?,?,?,?,?,?,?)")
+                                     : QStringLiteral("(?,?,?,?,?,?,?,?,?,?)");
+                    values += fixed;
+                    for (int k = 0; k < kPerRow; ++k)
+                        values << cutToColumn(*logTable().findColumn(columns.at(2 + kFixed + k)),
+                            texts.at(r * kPerRow + k).isEmpty() ? QVariant()
+                                                                : QVariant(texts.at(r * kPerRow + k)));
+                }
+                if (!call.exec(sql + QStringLiteral(") v"), values))
+                    return false;
+            }
+            return true;
+        };
+        return rows <= kRowsPerInsert ? insertAll() : call.db.atomically(insertAll);
+    }
+
     // XT_wkr_job_qty(job code, worker, titles, copies, amount): adds to the day's row of
     // the worker and job, or starts it. One statement, so two stations adding at once
     // both count.
@@ -103,6 +153,7 @@ void addOperLogSchema(Catalog &c)
                 .primaryKey(QStringLiteral("PK_WKR_JOB_QTY"),
                     { QStringLiteral("wkr_no_f"), QStringLiteral("job_type"), QStringLiteral("oper_date") }));
     c.procedure(QStringLiteral("xt_log_detl"), 10, writeOperLog);
+    c.procedure(QStringLiteral("xt_log_detl_rows"), 5, writeOperLogRows, true);
     c.procedure(QStringLiteral("XT_wkr_job_qty"), 5, addWorkQty);
 }
 
