@@ -1,8 +1,8 @@
 // The department order sheets round trip: sheets of a 2,000-title subscription catalogue
 // exported for 20 places, filled in, imported into the department rows and converted into
 // orders for two subscribers of ten places each, as the windows run them. Prints the seconds
-// of each step on each engine (targets: export under 20 s, import under 10 s, conversion
-// under 60 s).
+// of each step on each engine, with the statements of the conversion (targets: export under
+// 20 s, import under 10 s, conversion under 60 s).
 //   department_bench [titles] [places]
 
 #include "BenchEngines.h"
@@ -140,6 +140,7 @@ void run(const char *engine, const platform::ConnectSettings &s, int titles, int
     const double imported = t.nsecsElapsed() / 1e9;
 
     t.restart();
+    const qint64 callsBefore = g_objOraDB->engineCalls();
     DeptConversion conversion(kPubl, kBatch);
     must(conversion.createTitles() == DeptStep::Done, "new titles");
     for (int half = 0; half < 2; ++half) {
@@ -151,6 +152,7 @@ void run(const char *engine, const platform::ConnectSettings &s, int titles, int
         must(conversion.orderSubscriber(sub) == DeptStep::Done, "subscriber");
     }
     const double converted = t.nsecsElapsed() / 1e9;
+    const qint64 calls = g_objOraDB->engineCalls() - callsBefore;
     must(!conversion.errorFlag(), "nothing logged");
     DbResult check;
     must(LIB_DB_Select(QStringLiteral("select (select count(*) from m_peri_ord_detl), (select count(*) from "
@@ -160,9 +162,10 @@ void run(const char *engine, const platform::ConnectSettings &s, int titles, int
         "counts");
     std::printf(
         "%-10s %d places x %d titles: export %.2f s (target 20), import %.2f s of %d rows (target 10), "
-        "conversion %.2f s (target 60): %d new titles, %d order items, %d subscriber lines, %d "
-        "distribution lines\n",
-        engine, places, titles, exported, imported, stored, converted, conversion.newTitles(),
+        "conversion %.2f s (target 60) in %lld statements: %d new titles, %d order items, %d subscriber "
+        "lines, %d distribution lines\n",
+        engine, places, titles, exported, imported, stored, converted, static_cast<long long>(calls),
+        conversion.newTitles(),
         check.value(0, 0).toInt(), check.value(1, 0).toInt(), check.value(2, 0).toInt());
     std::fflush(stdout);
     LIB_DB_Close();

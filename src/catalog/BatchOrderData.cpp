@@ -86,7 +86,7 @@ bool blnCompareHeadingRow(const QString &publCode, const QString &yearBatch, con
 }
 
 MarcRecord strNewMarcRec(const QString &asordNo, const QString &title, const QString &issn,
-    const QString &langCode, const QString &countryCode, const QString &serverDate)
+    const QString &langCode, const QString &countryCode, const QString &serverDate, const QString &recNo)
 {
     MarcRecord rec;
     QVector<SubfieldPair> pairs;
@@ -107,7 +107,7 @@ MarcRecord strNewMarcRec(const QString &asordNo, const QString &title, const QSt
     rec.UseFlag = "2";
     rec.LangCode = langCode;
     rec.CountryCode = countryCode;
-    const QString no = strGetNewMarcNo(0);
+    const QString no = recNo.isEmpty() ? strGetNewMarcNo(0) : recNo;
     if (!no.isEmpty())
         rec.RecNo = no.rightJustified(10, u'0');
     return rec;

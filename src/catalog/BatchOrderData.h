@@ -61,12 +61,13 @@ QString strNewYearBatch(const QString &typed);
 // A heading row of a catalogue comparison: no distributor, no batch, "前者" in the number.
 bool blnCompareHeadingRow(const QString &publCode, const QString &yearBatch, const QString &asordNo);
 
-// The minimal catalogue record of a received item, numbered with a number drawn in the
-// transaction the caller has open: 092 $b the upper-cased document number, 200 $a, 011 $a,
-// 101 $a and 102 $a, each left out when empty; use flag "2". After a reported failure the
-// record comes back without a number and must not be saved.
+// The minimal catalogue record of a received item, numbered recNo, or without one with a
+// number drawn in the transaction the caller has open: 092 $b the upper-cased document
+// number, 200 $a, 011 $a, 101 $a and 102 $a, each left out when empty; use flag "2". After a
+// reported failure the record comes back without a number and must not be saved.
 MarcRecord strNewMarcRec(const QString &asordNo, const QString &title, const QString &issn,
-    const QString &langCode, const QString &countryCode, const QString &serverDate = QString());
+    const QString &langCode, const QString &countryCode, const QString &serverDate = QString(),
+    const QString &recNo = QString());
 
 enum class BatchStep {
     Ordered, // committed

@@ -8,9 +8,50 @@
 #include "foundation/QKBaseData.h"
 #include "foundation/RunLog.h"
 #include "foundation/SerialHelpers.h"
+#include "foundation/ServerDate.h"
 #include "marc/MarcStore.h"
+#include "platform/Database.h"
+
+#include <QDate>
+
+#include <algorithm>
 
 namespace {
+
+// Titles written together: a block's rows go in by a few statements and, on a server, in
+// one round trip.
+constexpr qsizetype kTitlesPerBlock = 500;
+
+const QStringList &orderItemColumns()
+{
+    static const QStringList columns { "publ_code", "peri_ord_year", "asord_no", "carrier_code", "get_mode_code",
+        "marc_rec_no", "book_size_code", "money_code", "days_of_items", "peri_price", "peri_total_price",
+        "fore_price", "fore_total_price", "peri_ord_qty", "pay_date", "resp_wkr", "ord_flag", "new_ord_flag",
+        "remark", "publ_freq", "kind_no", "qty_of_vol", "days_of_aslack", "bind_item_qty", "chk_bgn_date",
+        "fst_rece_date", "peri_type", "fmt_asord_no", "end_ord_flag" };
+    return columns;
+}
+
+const QStringList &subscriberColumns()
+{
+    static const QStringList columns { "publ_code", "peri_ord_year", "asord_no", "location", "peri_region",
+        "sub_peri_qty", "chk_stat", "remark" };
+    return columns;
+}
+
+const QStringList &fundColumns()
+{
+    static const QStringList columns { "publ_code", "peri_ord_year", "asord_no", "location", "fund_src_code",
+        "sub_qty", "sub_amt", "remark", "bala_flag" };
+    return columns;
+}
+
+const QStringList &placeColumns()
+{
+    static const QStringList columns { "publ_code", "peri_ord_year", "location", "asord_no", "dist_loca",
+        "dist_qty", "label" };
+    return columns;
+}
 
 QString num(double v)
 {
@@ -119,19 +160,6 @@ DeptStep DeptConversion::removeLines()
     return DeptStep::Done;
 }
 
-bool DeptConversion::blnExistOrdItem(const QString &asordNo, int &status)
-{
-    DbResult r;
-    status = selectInto(QStringLiteral(" SELECT count(*) from m_peri_ord_detl ") + batchWhere()
-            + QStringLiteral(" AND asord_no=") + q(asordNo),
-        r);
-    if (status != 0) {
-        status = -1;
-        return false;
-    }
-    return r.value(0, 0).toInt() > 0;
-}
-
 QString DeptConversion::strGetFreqCodeByName(const QString &name)
 {
     // the code table of frequencies is loaded with the base data
@@ -141,8 +169,49 @@ QString DeptConversion::strGetFreqCodeByName(const QString &name)
     return QString();
 }
 
+const QString &DeptConversion::serverDate()
+{
+    if (m_serverDate.isEmpty())
+        m_serverDate = LIB_GetEnv(1).toString();
+    return m_serverDate;
+}
+
+double DeptConversion::issuesOf(const QString &freqName)
+{
+    auto it = m_issues.constFind(freqName);
+    if (it != m_issues.constEnd())
+        return *it;
+    bool ok = false;
+    const int year = serverDate().left(4).toInt(&ok);
+    const double n = LIB_IssuesPerYear(freqName, ok ? year : QDate::currentDate().year());
+    m_issues.insert(freqName, n);
+    return n;
+}
+
+QVariantList DeptConversion::orderItemRow(const QString &no, const QString &recNo, const QString &freqName,
+    double yearPrice)
+{
+    const double n = issuesOf(freqName);
+    const double price = n == 0 ? yearPrice : yearPrice / n;
+    const QVariant none;
+    return { m_publ, m_year, no, QStringLiteral("001"), QStringLiteral("01"), recNo, QStringLiteral("001"),
+        QStringLiteral("0001"), none, price, yearPrice, 0.0, 0.0, 0, none, m_worker, QStringLiteral("0"),
+        QStringLiteral("0"), freqName, strGetFreqCodeByName(freqName), none, none, none, none, none, none,
+        QStringLiteral("0"), strFormatYearNo(no), QStringLiteral("0") };
+}
+
+void DeptConversion::logNewTitle(const QString &no, const QString &title)
+{
+    ++m_newTitles;
+    if (LIB_WriteRunLog(QString::fromLatin1(kOrdDepartmentLog), QStringLiteral("【新刊】：") + no
+                + QStringLiteral("：") + title)
+        != 0)
+        m_logLost = true;
+}
+
 DeptStep DeptConversion::createTitles()
 {
+    const ServerDateOnce oneClock; // every record is stamped with the same reading
     DbResult titles;
     g_strSQL = QStringLiteral(" SELECT distinct asord_no,new_qty,peri_year_price,m_title,m_isbn,publ_freq "
                               " FROM m_peri_asord_dept ")
@@ -150,51 +219,90 @@ DeptStep DeptConversion::createTitles()
     g_intRet = LIB_DB_SelectEx(g_strSQL, titles);
     if (g_intRet != 0)
         return DeptStep::Ended;
-    const QString serverDate = LIB_GetEnv(1).toString();
+    DbResult have;
+    if (selectInto(QStringLiteral("select asord_no from m_peri_ord_detl") + batchWhere(), have) != 0)
+        return DeptStep::Ended;
+    QSet<QString> ordered;
+    for (int i = 0; i < have.rowCount; ++i)
+        ordered.insert(have.text(0, i));
+    // a title with copies that differ per place has a row for each: the first goes in the
+    // block, the others are tried one by one should it be refused
+    QVector<QVector<int>> rowsOfTitle;
     for (int i = 0; i < titles.rowCount; ++i) {
         const QString no = titles.text(0, i);
-        int status = 0;
-        const bool exists = blnExistOrdItem(no, status);
-        if (status != 0)
-            return DeptStep::Ended;
-        if (exists)
+        if (ordered.contains(no))
             continue;
-        const QString title = titles.text(3, i);
-        const QString freqName = titles.text(5, i);
-        const double yearPrice = titles.value(2, i).toDouble();
-        if (LIB_DB_BeginTrans() != 0)
-            return DeptStep::Ended;
-        MarcRecord rec = strNewMarcRec(no, title, titles.text(4, i), QString(), QString(), serverDate);
-        if (rec.RecNo.isEmpty() || intSaveMarc(rec, 1, 0, QString()) != 0) {
-            LIB_DB_Rollback();
-            log(QStringLiteral("【新订刊征订号】：   ") + no + QStringLiteral(" 不能转入！"));
-            m_failedTitles.insert(no);
+        if (rowsOfTitle.isEmpty() || titles.text(0, rowsOfTitle.last().first()) != no)
+            rowsOfTitle.append(QVector<int>());
+        rowsOfTitle.last() << i;
+    }
+    if (rowsOfTitle.isEmpty())
+        return DeptStep::Done;
+    const QStringList numbers = strGetNewMarcNos(0, int(rowsOfTitle.size()));
+    if (numbers.size() != rowsOfTitle.size())
+        return DeptStep::Ended;
+    const QString &date = serverDate();
+    for (qsizetype from = 0; from < rowsOfTitle.size(); from += kTitlesPerBlock) {
+        const qsizetype to = std::min<qsizetype>(rowsOfTitle.size(), from + kTitlesPerBlock);
+        // the block's records and order items stand or fall together; a block refused goes
+        // again a title at a time, so that only the refused titles are left out
+        const bool stored = g_objOraDB->atomicallyHeld([&] {
+            QList<QVariantList> items;
+            for (qsizetype t = from; t < to; ++t) {
+                const int i = rowsOfTitle[t].first();
+                const QString no = titles.text(0, i);
+                MarcRecord rec = strNewMarcRec(no, titles.text(3, i), titles.text(4, i), QString(), QString(),
+                    date, numbers[t]);
+                if (rec.RecNo.isEmpty() || intSaveMarc(rec, 1, 0, QString()) != 0)
+                    return false;
+                items << orderItemRow(no, rec.RecNo, titles.text(5, i), titles.value(2, i).toDouble());
+            }
+            return LIB_DB_InsertRows(QStringLiteral("m_peri_ord_detl"), orderItemColumns(), items) == 0;
+        });
+        if (stored) {
+            for (qsizetype t = from; t < to; ++t) {
+                const int i = rowsOfTitle[t].first();
+                logNewTitle(titles.text(0, i), titles.text(3, i));
+            }
             continue;
         }
-        m_failedTitles.remove(no);
-        const double n = dblGetIssueCount(freqName);
-        const double price = n == 0 ? yearPrice : yearPrice / n;
-        const QString empty = q(QString());
-        g_strSQL = LIB_BatchCallText(QStringLiteral("insert_m_peri_ord_detl"),
-            { q(m_publ), q(m_year), q(no), q(QStringLiteral("001")), q(QStringLiteral("01")), q(rec.RecNo),
-                q(QStringLiteral("001")), q(QStringLiteral("0001")), empty, num(price), num(yearPrice),
-                num(0), num(0), num(0), empty, q(m_worker), num(0), num(0), q(freqName),
-                q(strGetFreqCodeByName(freqName)), empty, empty, empty, empty, empty, empty, num(0),
-                q(strFormatYearNo(no)), num(0) });
-        if (LIB_DB_CallProc(g_strSQL, 0) != 0 || LIB_DB_Commit() != 0) {
-            // the record goes with its refused order item
-            LIB_DB_Rollback();
-            return DeptStep::Ended;
-        }
-        ++m_newTitles;
-        if (LIB_WriteRunLog(QString::fromLatin1(kOrdDepartmentLog),
-                QStringLiteral("【新刊】：") + no + QStringLiteral("：") + title)
-            != 0)
-            m_logLost = true;
+        for (qsizetype t = from; t < to; ++t)
+            for (const int i : rowsOfTitle[t]) {
+                const DeptStep step = createTitleAlone(titles, i, numbers[t]);
+                if (step == DeptStep::Ended)
+                    return step;
+                if (!m_failedTitles.contains(titles.text(0, i)))
+                    break;
+            }
     }
     return DeptStep::Done;
 }
 
+DeptStep DeptConversion::createTitleAlone(const DbResult &titles, int i, const QString &recNo)
+{
+    const QString no = titles.text(0, i);
+    const QString title = titles.text(3, i);
+    if (LIB_DB_BeginTrans() != 0)
+        return DeptStep::Ended;
+    MarcRecord rec = strNewMarcRec(no, title, titles.text(4, i), QString(), QString(), serverDate(), recNo);
+    if (rec.RecNo.isEmpty() || intSaveMarc(rec, 1, 0, QString()) != 0) {
+        LIB_DB_Rollback();
+        log(QStringLiteral("【新订刊征订号】：   ") + no + QStringLiteral(" 不能转入！"));
+        m_failedTitles.insert(no);
+        return DeptStep::Done;
+    }
+    m_failedTitles.remove(no);
+    if (LIB_DB_InsertRows(QStringLiteral("m_peri_ord_detl"), orderItemColumns(),
+            { orderItemRow(no, rec.RecNo, titles.text(5, i), titles.value(2, i).toDouble()) })
+            != 0
+        || LIB_DB_Commit() != 0) {
+        // the record goes with its refused order item
+        LIB_DB_Rollback();
+        return DeptStep::Ended;
+    }
+    logNewTitle(no, title);
+    return DeptStep::Done;
+}
 bool DeptConversion::insertOrAdd(const QString &insertCall, const QString &insertLine, const QString &update,
     const QString &existsQuery, const QString &updateLine)
 {
@@ -225,103 +333,218 @@ DeptStep DeptConversion::orderSubscriber(const DeptSubscriber &s, const std::fun
     if (selectInto(pieces.join(QStringLiteral("  UNION ")) + QStringLiteral("   ORDER BY asord_no "), list)
         != 0)
         return DeptStep::Ended;
+    if (list.rowCount == 0)
+        return DeptStep::Done;
+    // what the lines of every title need, read once for the subscriber: the copies and
+    // amount of its places, the item's frequency, and the lines it already holds
+    DbResult sums, items, subscribed, funded;
+    const QString loc = q(s.location);
+    if (selectInto(QStringLiteral(" select asord_no,sum(new_qty),sum(new_qty*peri_year_price) from "
+                                  "m_peri_asord_dept ")
+                + batchWhere() + QStringLiteral(" AND (") + placeConds.join(QStringLiteral("  OR "))
+                + QStringLiteral(") group by asord_no"),
+            sums)
+            != 0
+        || selectInto(QStringLiteral(" select asord_no,publ_freq from m_peri_ord_detl ") + batchWhere(), items)
+            != 0
+        || selectInto(QStringLiteral("select asord_no from m_sub_ord_lst") + batchWhere()
+                    + QStringLiteral(" AND location=") + loc,
+               subscribed)
+            != 0
+        || selectInto(QStringLiteral("select asord_no from m_peri_sub_fund_out") + batchWhere()
+                    + QStringLiteral(" AND location=") + loc + QStringLiteral(" AND fund_src_code=")
+                    + q(s.fundSrc),
+               funded)
+            != 0)
+        return DeptStep::Ended;
+    QHash<QString, std::pair<double, double>> copiesOf;
+    for (int i = 0; i < sums.rowCount; ++i)
+        copiesOf.insert(sums.text(0, i), { sums.value(1, i).toDouble(), sums.value(2, i).toDouble() });
+    QHash<QString, QString> freqOf;
+    for (int i = 0; i < items.rowCount; ++i)
+        freqOf.insert(items.text(0, i), items.text(1, i));
+    QSet<QString> withLines;
+    for (const DbResult *r : { &subscribed, &funded })
+        for (int i = 0; i < r->rowCount; ++i)
+            withLines.insert(r->text(0, i));
+
+    struct Title
+    {
+        int first, end; // its rows in the list
+    };
+    QVector<Title> titles;
+    for (int r = 0; r < list.rowCount;) {
+        int end = r;
+        while (end < list.rowCount && list.text(0, end) == list.text(0, r))
+            ++end;
+        if (!m_failedTitles.contains(list.text(0, r)))
+            titles.append({ r, end });
+        r = end;
+    }
+    for (qsizetype from = 0; from < titles.size(); from += kTitlesPerBlock) {
+        const qsizetype to = std::min<qsizetype>(titles.size(), from + kTitlesPerBlock);
+        // titles that hold none of the subscriber's lines yet are written together; those
+        // that do add to them one by one, as does a block the server refuses
+        QVector<Title> fresh, alone;
+        for (qsizetype i = from; i < to; ++i)
+            (withLines.contains(list.text(0, titles[i].first)) ? alone : fresh) << titles[i];
+        if (!fresh.isEmpty()
+            && !g_objOraDB->atomicallyHeld([&] {
+                   QList<QVariantList> subs, funds, dists;
+                   QStringList nos;
+                   QVariantList priced;
+                   for (const Title &t : fresh) {
+                       const QString no = list.text(0, t.first);
+                       const auto [copies, amount] = copiesOf.value(no);
+                       subs << QVariantList { m_publ, m_year, no, s.location, m_year.left(4), qRound64(copies),
+                           QStringLiteral("1"), QVariant() };
+                       funds << QVariantList { m_publ, m_year, no, s.location, s.fundSrc, qRound64(copies), amount,
+                           QVariant(), QVariant() };
+                       for (int i = t.first; i < t.end; ++i)
+                           dists << QVariantList { m_publ, m_year, s.location, no, list.text(1, i),
+                               qRound64(list.value(2, i).toDouble()), QVariant() };
+                       nos << no;
+                       const double yearPrice = list.value(3, t.first).toDouble();
+                       const auto freq = freqOf.constFind(no);
+                       double perIssue = 0;
+                       if (freq != freqOf.constEnd()) {
+                           const double n = issuesOf(strGetFreqName(*freq));
+                           perIssue = n == 0 ? yearPrice : yearPrice / n;
+                       }
+                       priced << no << perIssue << yearPrice;
+                   }
+                   return LIB_DB_InsertRows(QStringLiteral("m_sub_ord_lst"), subscriberColumns(), subs) == 0
+                       && LIB_DB_InsertRows(QStringLiteral("m_peri_sub_fund_out"), fundColumns(), funds) == 0
+                       && LIB_DB_InsertRows(QStringLiteral("m_peri_ord_dist_lst"), placeColumns(), dists) == 0
+                       && setItemPrices(nos, priced);
+               }))
+            alone = titles.mid(from, to - from);
+        for (const Title &t : alone)
+            if (orderTitleAlone(s, list, t.first, t.end) != DeptStep::Done)
+                return DeptStep::Ended;
+        if (progress && list.rowCount > 1)
+            progress(int(double(titles[to - 1].end) / list.rowCount * 100));
+    }
+    return DeptStep::Done;
+}
+
+bool DeptConversion::setItemPrices(const QStringList &nos, const QVariantList &priced)
+{
+    // the ordered copies count every subscriber line of the title
+    for (qsizetype from = 0; from < nos.size(); from += kInsertRowsPerStatement) {
+        const qsizetype to = std::min<qsizetype>(nos.size(), from + kInsertRowsPerStatement);
+        QString price = QStringLiteral("CASE asord_no"), total = price, in;
+        QVariantList prices, totals, keys;
+        for (qsizetype i = from; i < to; ++i) {
+            price += QStringLiteral(" WHEN ? THEN CAST(? AS numeric)");
+            total += QStringLiteral(" WHEN ? THEN CAST(? AS numeric)");
+            in += i > from ? QStringLiteral(",?") : QStringLiteral("?");
+            prices << priced[3 * i] << priced[3 * i + 1];
+            totals << priced[3 * i] << priced[3 * i + 2];
+            keys << nos[i];
+        }
+        const QString sql = QStringLiteral("UPDATE m_peri_ord_detl SET peri_price=") + price
+            + QStringLiteral(" END, peri_total_price=") + total
+            + QStringLiteral(" END, peri_ord_qty=(select sum(s.sub_peri_qty) from m_sub_ord_lst s where "
+                             "s.publ_code=m_peri_ord_detl.publ_code and "
+                             "s.peri_ord_year=m_peri_ord_detl.peri_ord_year and "
+                             "s.asord_no=m_peri_ord_detl.asord_no) WHERE publ_code=? AND peri_ord_year=? AND "
+                             "asord_no IN (")
+            + in + u')';
+        if (LIB_DB_Execute(sql, prices + totals + QVariantList { m_publ, m_year } + keys) != 0)
+            return false;
+    }
+    return true;
+}
+
+DeptStep DeptConversion::orderTitleAlone(const DeptSubscriber &s, const DbResult &list, int r, int end)
+{
+    QStringList placeConds;
+    for (const QString &place : s.places)
+        placeConds << QStringLiteral("location=") + q(place);
     const QString locName = strGetLocaName(s.location);
     const QString head = m_publName + m_year + QStringLiteral(" 征订号 ");
     const QString loc = q(s.location);
-    int r = 0;
-    while (r < list.rowCount) {
-        const QString t = list.text(0, r);
-        int end = r;
-        while (end < list.rowCount && list.text(0, end) == t)
-            ++end;
-        if (m_failedTitles.contains(t)) {
-            r = end;
-            continue;
+    const QString t = list.text(0, r);
+    DbResult sum;
+    if (selectInto(
+            QStringLiteral(" select sum(new_qty),sum(new_qty*peri_year_price) from m_peri_asord_dept ")
+                + batchWhere() + QStringLiteral(" AND (") + placeConds.join(QStringLiteral("  OR "))
+                + QStringLiteral(") AND asord_no=") + q(t) + QStringLiteral(" group by asord_no"),
+            sum)
+        != 0)
+        return DeptStep::Ended;
+    const double copies = sum.value(0, 0).toDouble();
+    const double amount = sum.value(1, 0).toDouble();
+    const QString key
+        = batchWhere() + QStringLiteral(" AND asord_no=") + q(t) + QStringLiteral(" AND location=") + loc;
+    if (LIB_DB_BeginTrans() != 0)
+        return DeptStep::Ended;
+    bool whole = insertOrAdd(LIB_BatchCallText(QStringLiteral("insert_m_sub_ord_lst"),
+                                 { q(m_publ), q(m_year), q(t), loc, q(m_year.left(4)), num(copies),
+                                     QStringLiteral("1"), q(QString()) }),
+        QStringLiteral("【写入订户表出错】 ：") + head + t + QStringLiteral(" 订户 ") + locName
+            + QStringLiteral("不能插入！"),
+        QStringLiteral(" UPDATE m_sub_ord_lst SET  sub_peri_qty=sub_peri_qty+") + num(copies) + key,
+        QStringLiteral("select count(*) from m_sub_ord_lst") + key,
+        QStringLiteral("【写入订户表出错】 ：") + head + t + QStringLiteral(" 订户 ") + locName
+            + QStringLiteral("修改订户复本数错误！"));
+    if (whole) {
+        DbResult item;
+        double perIssue = 0;
+        const double yearPrice = list.value(3, r).toDouble();
+        if (selectInto(QStringLiteral(" select publ_freq ,peri_ord_qty from m_peri_ord_detl ")
+                    + batchWhere() + QStringLiteral(" AND asord_no=") + q(t),
+                item)
+                == 0
+            && item.rowCount > 0) {
+            const double n = issuesOf(strGetFreqName(item.text(0, 0)));
+            perIssue = n == 0 ? yearPrice : yearPrice / n;
         }
-        DbResult sum;
-        if (selectInto(
-                QStringLiteral(" select sum(new_qty),sum(new_qty*peri_year_price) from m_peri_asord_dept ")
-                    + batchWhere() + QStringLiteral(" AND (") + placeConds.join(QStringLiteral("  OR "))
-                    + QStringLiteral(") AND asord_no=") + q(t) + QStringLiteral(" group by asord_no"),
-                sum)
-            != 0)
-            return DeptStep::Ended;
-        const double copies = sum.value(0, 0).toDouble();
-        const double amount = sum.value(1, 0).toDouble();
-        const QString key
-            = batchWhere() + QStringLiteral(" AND asord_no=") + q(t) + QStringLiteral(" AND location=") + loc;
-        if (LIB_DB_BeginTrans() != 0)
-            return DeptStep::Ended;
-        bool whole = insertOrAdd(LIB_BatchCallText(QStringLiteral("insert_m_sub_ord_lst"),
-                                     { q(m_publ), q(m_year), q(t), loc, q(m_year.left(4)), num(copies),
-                                         QStringLiteral("1"), q(QString()) }),
-            QStringLiteral("【写入订户表出错】 ：") + head + t + QStringLiteral(" 订户 ") + locName
-                + QStringLiteral("不能插入！"),
-            QStringLiteral(" UPDATE m_sub_ord_lst SET  sub_peri_qty=sub_peri_qty+") + num(copies) + key,
-            QStringLiteral("select count(*) from m_sub_ord_lst") + key,
-            QStringLiteral("【写入订户表出错】 ：") + head + t + QStringLiteral(" 订户 ") + locName
-                + QStringLiteral("修改订户复本数错误！"));
-        if (whole) {
-            DbResult item;
-            double perIssue = 0;
-            const double yearPrice = list.value(3, r).toDouble();
-            if (selectInto(QStringLiteral(" select publ_freq ,peri_ord_qty from m_peri_ord_detl ")
-                        + batchWhere() + QStringLiteral(" AND asord_no=") + q(t),
-                    item)
-                    == 0
-                && item.rowCount > 0) {
-                const double n = dblGetIssueCount(strGetFreqName(item.text(0, 0)));
-                perIssue = n == 0 ? yearPrice : yearPrice / n;
-            }
-            g_strSQL = QStringLiteral(" UPDATE m_peri_ord_detl SET peri_price=") + num(perIssue)
-                + QStringLiteral(",peri_total_price=") + num(yearPrice) + batchWhere()
-                + QStringLiteral(" AND asord_no=") + q(t);
-            if (LIB_DB_Execute(g_strSQL, 0) != 0)
-                log(QStringLiteral("【更新订购细目出错】：") + head + t + QStringLiteral("不能更新！"));
-            const QString fundKey = key + QStringLiteral(" AND fund_src_code=") + q(s.fundSrc);
-            whole = insertOrAdd(LIB_BatchCallText(QStringLiteral("insert_m_peri_sub_fund_out"),
-                                    { q(m_publ), q(m_year), q(t), loc, q(s.fundSrc), num(copies), num(amount),
-                                        q(QString()), q(QString()) }),
-                QStringLiteral("【写入经费表出错】 ：") + head + t + QStringLiteral(" 订户 ") + locName
-                    + QStringLiteral(" 经费代码 ") + s.fundSrc + QStringLiteral(" 不能插入！"),
-                QStringLiteral(" UPDATE m_peri_sub_fund_out SET  sub_qty=sub_qty+") + num(copies) + fundKey,
-                QStringLiteral("select count(*) from m_peri_sub_fund_out") + fundKey,
-                QStringLiteral("【写入订户表出错】 ：") + head + t + QStringLiteral(" 订户 ") + locName
-                    + QStringLiteral("修改经费复本错误！"));
-        }
-        if (!whole) {
-            // no distribution line stands without its subscriber and fund lines
-            LIB_DB_Rollback();
-            r = end;
-            continue;
-        }
-        for (int i = r; i < end; ++i) {
-            const QString place = list.text(1, i);
-            g_strSQL = LIB_BatchCallText(QStringLiteral("insert_m_peri_ord_dist_lst"),
-                { q(m_publ), q(m_year), loc, q(t), q(place), num(list.value(2, i).toDouble()),
-                    q(QString()) });
-            if (LIB_DB_CallProc(g_strSQL, 0) != 0)
-                log(QStringLiteral("【写入分配地出错】 ：") + head + t + QStringLiteral(" 订户 ") + locName
-                    + QStringLiteral(" 分配地 ") + strGetLocaName(place) + QStringLiteral(" 不能插入！"));
-        }
-        if (LIB_DB_Commit() != 0) {
-            LIB_DB_Rollback();
-            return DeptStep::Ended;
-        }
-        // the ordered copies count every subscriber line of the title
-        g_strSQL
-            = QStringLiteral(" UPDATE m_peri_ord_detl set peri_ord_qty=  ( select sum(sub_peri_qty) from "
-                             "m_sub_ord_lst where publ_code=")
-            + q(m_publ) + QStringLiteral("   and peri_ord_year=") + q(m_year)
-            + QStringLiteral("   and asord_no=") + q(t) + QStringLiteral("   group by asord_no ) ")
-            + batchWhere() + QStringLiteral(" AND asord_no=") + q(t);
-        if (LIB_DB_BeginTrans() != 0 || LIB_DB_Execute(g_strSQL, 0) != 0 || LIB_DB_Commit() != 0) {
-            LIB_DB_Rollback();
+        g_strSQL = QStringLiteral(" UPDATE m_peri_ord_detl SET peri_price=") + num(perIssue)
+            + QStringLiteral(",peri_total_price=") + num(yearPrice) + batchWhere()
+            + QStringLiteral(" AND asord_no=") + q(t);
+        if (LIB_DB_Execute(g_strSQL, 0) != 0)
             log(QStringLiteral("【更新订购细目出错】：") + head + t + QStringLiteral("不能更新！"));
-        }
-        r = end;
-        if (progress && list.rowCount > 1)
-            progress(int(double(r) / list.rowCount * 100));
+        const QString fundKey = key + QStringLiteral(" AND fund_src_code=") + q(s.fundSrc);
+        whole = insertOrAdd(LIB_BatchCallText(QStringLiteral("insert_m_peri_sub_fund_out"),
+                                { q(m_publ), q(m_year), q(t), loc, q(s.fundSrc), num(copies), num(amount),
+                                    q(QString()), q(QString()) }),
+            QStringLiteral("【写入经费表出错】 ：") + head + t + QStringLiteral(" 订户 ") + locName
+                + QStringLiteral(" 经费代码 ") + s.fundSrc + QStringLiteral(" 不能插入！"),
+            QStringLiteral(" UPDATE m_peri_sub_fund_out SET  sub_qty=sub_qty+") + num(copies) + fundKey,
+            QStringLiteral("select count(*) from m_peri_sub_fund_out") + fundKey,
+            QStringLiteral("【写入订户表出错】 ：") + head + t + QStringLiteral(" 订户 ") + locName
+                + QStringLiteral("修改经费复本错误！"));
+    }
+    if (!whole) {
+        // no distribution line stands without its subscriber and fund lines
+        LIB_DB_Rollback();
+        return DeptStep::Done;
+    }
+    for (int i = r; i < end; ++i) {
+        const QString place = list.text(1, i);
+        g_strSQL = LIB_BatchCallText(QStringLiteral("insert_m_peri_ord_dist_lst"),
+            { q(m_publ), q(m_year), loc, q(t), q(place), num(list.value(2, i).toDouble()),
+                q(QString()) });
+        if (LIB_DB_CallProc(g_strSQL, 0) != 0)
+            log(QStringLiteral("【写入分配地出错】 ：") + head + t + QStringLiteral(" 订户 ") + locName
+                + QStringLiteral(" 分配地 ") + strGetLocaName(place) + QStringLiteral(" 不能插入！"));
+    }
+    if (LIB_DB_Commit() != 0) {
+        LIB_DB_Rollback();
+        return DeptStep::Ended;
+    }
+    // the ordered copies count every subscriber line of the title
+    g_strSQL
+        = QStringLiteral(" UPDATE m_peri_ord_detl set peri_ord_qty=  ( select sum(sub_peri_qty) from "
+                         "m_sub_ord_lst where publ_code=")
+        + q(m_publ) + QStringLiteral("   and peri_ord_year=") + q(m_year)
+        + QStringLiteral("   and asord_no=") + q(t) + QStringLiteral("   group by asord_no ) ")
+        + batchWhere() + QStringLiteral(" AND asord_no=") + q(t);
+    if (LIB_DB_BeginTrans() != 0 || LIB_DB_Execute(g_strSQL, 0) != 0 || LIB_DB_Commit() != 0) {
+        LIB_DB_Rollback();
+        log(QStringLiteral("【更新订购细目出错】：") + head + t + QStringLiteral("不能更新！"));
     }
     return DeptStep::Done;
 }

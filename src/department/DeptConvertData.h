@@ -1,12 +1,18 @@
 #pragma once
 // The department rows of an order batch turned into orders: new titles with a minimal
 // record and an order item, then per subscriber of the assignment and title a subscriber
-// line, a fund line and a distribution line per place, each title of a subscriber in a
-// transaction of its own. Refusals go to the day's department run log and the run goes on.
+// line, a fund line and a distribution line per place. Titles are written by blocks, each
+// block in one transaction; a block the server refuses goes again a title at a time, each
+// in a transaction of its own, so that a refused title leaves the others stored. Refusals go
+// to the day's department run log and the run goes on.
 
+#include "foundation/LibDb.h"
+
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QVector>
 
 #include <functional>
@@ -55,9 +61,21 @@ private:
     void log(const QString &line);
     QString q(const QString &v) const;
     QString batchWhere() const;
-    // Whether the subscription number has an order item in the batch; status 0, or -1 with
-    // the error pending (and false).
-    bool blnExistOrdItem(const QString &asordNo, int &status);
+    // The server's date and time, read once a run.
+    const QString &serverDate();
+    // The issues a year of the frequency of that name, once a run for each.
+    double issuesOf(const QString &freqName);
+    // The values of a new title's order item, in the order of its columns.
+    QVariantList orderItemRow(const QString &no, const QString &recNo, const QString &freqName, double yearPrice);
+    void logNewTitle(const QString &no, const QString &title);
+    // Title row i with its record numbered recNo, in a transaction of its own.
+    DeptStep createTitleAlone(const DbResult &titles, int i, const QString &recNo);
+    // The lines of the title of list rows r..end-1, in a transaction of their own, each
+    // refusal logged.
+    DeptStep orderTitleAlone(const DeptSubscriber &s, const DbResult &list, int r, int end);
+    // Each item's prices (priced: number, price, year price for each) and its copies
+    // ordered, the sum of its subscriber lines; false when refused.
+    bool setItemPrices(const QStringList &nos, const QVariantList &priced);
     // The code of the frequency of that name, compared exactly; empty when none has it.
     QString strGetFreqCodeByName(const QString &name);
     // Inserts a line; when refused, logs insertLine and adds the copies to the existing
@@ -69,6 +87,8 @@ private:
     QString m_publName;
     QString m_worker;
     QSet<QString> m_failedTitles; // their record could not be saved: no lines
+    QString m_serverDate;
+    QHash<QString, double> m_issues;
     int m_newTitles = 0;
     bool m_error = false;
     bool m_logLost = false;

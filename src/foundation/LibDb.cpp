@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <memory>
 
 QString g_strSQL;
@@ -148,6 +149,29 @@ int LIB_DB_ExecuteReturning(const QString &sql, const QVariantList &values, QVar
     returned = QVariant();
     if (!g_objOraDB || !g_objOraDB->execute(sql, values, &returned))
         return failOfSession(errStatement, QStringLiteral("LIB_DB_Execute"), sql);
+    return 0;
+}
+
+int LIB_DB_InsertRows(const QString &table, const QStringList &columns, const QList<QVariantList> &rows)
+{
+    const QString head
+        = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(u',') + QStringLiteral(") VALUES ");
+    const QString oneRow = u'(' + QStringList(columns.size(), QStringLiteral("?")).join(u',') + u')';
+    for (qsizetype from = 0; from < rows.size(); from += kInsertRowsPerStatement) {
+        const qsizetype to = std::min<qsizetype>(rows.size(), from + kInsertRowsPerStatement);
+        QString sql = head;
+        QVariantList values;
+        values.reserve((to - from) * columns.size());
+        for (qsizetype i = from; i < to; ++i) {
+            if (i > from)
+                sql += u',';
+            sql += oneRow;
+            values += rows.at(i);
+        }
+        const int status = LIB_DB_Execute(sql, values);
+        if (status != 0)
+            return status;
+    }
     return 0;
 }
 

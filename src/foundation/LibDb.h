@@ -73,6 +73,12 @@ int LIB_DB_Rollback();
 // The same for a statement whose RETURNING clause gives a value: returned is the first
 // column of its first row, invalid when it changed no row.
 [[nodiscard]] int LIB_DB_ExecuteReturning(const QString &sql, const QVariantList &values, QVariant &returned);
+// Rows into table, a multi-row INSERT for each block of kInsertRowsPerStatement rows, each
+// row's values in the order of columns (a null or empty text goes as NULL): a statement a
+// block instead of one a row. 0, or the status of the statement that failed.
+inline constexpr int kInsertRowsPerStatement = 64;
+[[nodiscard]] int LIB_DB_InsertRows(
+    const QString &table, const QStringList &columns, const QList<QVariantList> &rows);
 [[nodiscard]] int LIB_DB_CallProc(const QString &callText, int flag = 0);
 // The procedure with its argument values as they are, nothing quoted (a null or empty
 // text goes as NULL); output arguments come back in args.

@@ -428,6 +428,28 @@ QString strGetNewMarcNo(int kind)
     return drawMarcNo(kind, nullptr);
 }
 
+QStringList strGetNewMarcNos(int kind, int count)
+{
+    if (count <= 0)
+        return {};
+    QVector<QVariant> args { kind, count, QVariant() };
+    g_strSQL = QStringLiteral("SP_reg_marc_numbers");
+    g_intRet = LIB_DB_CallProcValues(g_strSQL, args);
+    bool ok = false;
+    const qint64 last = args.value(2).toString().toLongLong(&ok);
+    if (g_intRet < 0 || !ok) {
+        if (g_intRet >= 0)
+            LIB_SetRunError(5, QStringLiteral("the server gave no record number"));
+        LIB_ShowError();
+        return {};
+    }
+    QStringList out;
+    out.reserve(count);
+    for (qint64 n = last - count + 1; n <= last; ++n)
+        out << QString::number(n).rightJustified(10, u'0');
+    return out;
+}
+
 int intUpdateMarcBrief(const MarcRecord &rec, int flag, const QString &yearText)
 {
     if (!g_blnMarcBrief)

@@ -43,6 +43,10 @@ std::vector<MarcRecord> GetAuMarcRecords(const QStringList &recNos);
 // The next number of the family (0-2) as digits; empty after a reported failure.
 // Inside a transaction the caller began, the number is drawn in that transaction.
 QString strGetNewMarcNo(int kind);
+// count numbers of the family drawn together by one statement, as ten digits each, in
+// order; empty after a reported failure. On a server the counter is raised on a session of
+// its own, so that no lock on it outlives the drawing whatever transaction is open here.
+QStringList strGetNewMarcNos(int kind, int count);
 
 // 0 done, -1 failed (reported). A catalogue record's bare year (pub_year) becomes yearText;
 // with no yearText and flag 0 the year of its brief item 8, NULL when that gives none; with

@@ -4,9 +4,11 @@
 
 #include "catalog/CatalogueWindow.h"
 
+#include "department/DeptConvertData.h"
 #include "department/frmCataDepartIn.h"
 #include "department/frmCataDepartInSetting.h"
 #include "foundation/RunLog.h"
+#include "platform/Database.h"
 #include "support/WorkerRights.h"
 
 #include <QDate>
@@ -318,6 +320,83 @@ TEST_F(DeptConvert, RefusedFundLineLeavesItsRowUnwrittenAndLogged)
     EXPECT_EQ(logLines().mid(3),
         (QStringList { "【写入经费表出错】 ：邮局发行202501 征订号 T2 订户 东区阅览室 经费代码 01 不能插入！",
             "【写入订户表出错】 ：邮局发行202501 征订号 T2 订户 东区阅览室修改经费复本错误！" }));
+}
+
+// A record refused half way through the new titles (T2's, by a trigger on its title) leaves
+// exactly that title out: T1 and T4 are stored with their records, T2 has neither record nor
+// order item nor lines, and the refusal is logged for each of its two rows (its copies
+// differ per place), each tried.
+TEST_F(DeptConvert, RefusedRecordLeavesExactlyItsTitleOut)
+{
+    if (onPostgres()) {
+        exec(QStringLiteral(
+            "create function t_refuse() returns trigger language plpgsql as $$ begin "
+            "if new.m_title = '刊T2' then raise exception 'refused'; end if; return new; end $$"));
+        exec(QStringLiteral(
+            "create trigger t_refuse before insert or update on marc for each row execute function t_refuse()"));
+    } else {
+        for (const char *event : { "insert", "update" })
+            exec(QStringLiteral("create trigger t_refuse_%1 before %1 on marc when new.m_title = '刊T2' "
+                                "begin select raise(abort, 'refused'); end")
+                     .arg(QString::fromLatin1(event)));
+    }
+    addSubscriber("东区阅览室", "普通经费");
+    assign(0, "东区阅览室");
+    assign(0, "过刊库");
+    const QStringList boxes = runImport();
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes.front(), QStringLiteral("该 发行商 批次 下已经有订户信息，是否删除？"));
+    EXPECT_EQ(boxes.back(), QStringLiteral("转入完成， 新刊 2条。 但是过程中出现了错误！"));
+    EXPECT_EQ(orders().split(u'\n'),
+        (QStringList { "T0|10|120|0|f| T1|10|120|2|f|月刊 T4|10|120|0|f|月刊", "T1|L1|2|1", "T1|L1|01|2|240",
+            "T1|L1|L1|2", "3" }));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from marc where m_title = '刊T2'")), 0);
+    EXPECT_EQ(logLines(),
+        (QStringList { "【新刊】：T1：刊T1", "【新订刊征订号】：   T2 不能转入！", "【新订刊征订号】：   T2 不能转入！",
+            "【新刊】：T4：刊T4" }));
+}
+
+// The statements of a conversion of titles new titles at two places, each with its record,
+// order item, subscriber, fund and two distribution lines, in an order batch of its own:
+// those of the new titles, then those of the subscriber's lines.
+std::pair<qint64, qint64> conversionCalls(const QString &batch, int titles)
+{
+    exec(QStringLiteral("insert into m_peri_ord_lst (publ_code, peri_ord_year, peri_ord_flag) values ('P1', '%1', "
+                        "'0')")
+             .arg(batch));
+    QStringList rows;
+    for (int i = 0; i < titles; ++i)
+        for (const char *place : { "L1", "L2" })
+            rows << QStringLiteral("('P1', '%1', '%2', 'N%3', '新刊%3', '1000-0001', '月刊', 120, 0, %4)")
+                        .arg(batch, QString::fromLatin1(place))
+                        .arg(i)
+                        .arg(1 + i % 3);
+    exec(QStringLiteral("insert into m_peri_asord_dept (publ_code, peri_ord_year, location, asord_no, m_title, "
+                        "m_isbn, publ_freq, peri_year_price, old_qty, new_qty) values ")
+        + rows.join(u','));
+    DeptConversion run(QStringLiteral("P1"), batch);
+    const qint64 before = g_objOraDB->engineCalls();
+    EXPECT_EQ(run.createTitles(), DeptStep::Done);
+    const qint64 created = g_objOraDB->engineCalls();
+    EXPECT_EQ(run.orderSubscriber({ QStringLiteral("L1"), QStringLiteral("01"), { "L1", "L2" } }), DeptStep::Done);
+    const qint64 ordered = g_objOraDB->engineCalls();
+    EXPECT_FALSE(run.errorFlag());
+    EXPECT_EQ(run.newTitles(), titles);
+    const QString where = QStringLiteral(" where peri_ord_year='%1'").arg(batch);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from m_peri_ord_dist_lst") + where), 2 * titles);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from m_peri_sub_fund_out") + where), titles);
+    EXPECT_EQ(count(QStringLiteral("select sum(peri_ord_qty) from m_peri_ord_detl") + where),
+        count(QStringLiteral("select sum(new_qty) from m_peri_asord_dept") + where));
+    return { created - before, ordered - created };
+}
+
+// Ten times the titles cost the same statements for the subscriber's lines (within one
+// block of rows).
+TEST_F(DeptConvert, StatementsOfTheLinesDoNotGrowWithTheTitles)
+{
+    const auto few = conversionCalls(QStringLiteral("202502"), 3);
+    const auto many = conversionCalls(QStringLiteral("202503"), 30);
+    EXPECT_EQ(many.second, few.second) << "a subscriber's lines";
 }
 
 } // namespace
