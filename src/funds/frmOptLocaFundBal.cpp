@@ -118,7 +118,7 @@ void frmOptLocaFundBal::buildControls()
     dtpTime->setCalendarPopup(true);
     lblTitle = named(new QLabel(QStringLiteral("选定日期以前")), "lblTitle");
     auto *date = new QVBoxLayout(fraDate);
-    date->addWidget(chkAllTime);
+    date->addWidget(chkAllTime, 0, Qt::AlignLeft);
     date->addWidget(dtpTime);
     date->addWidget(lblTitle);
     date->addStretch(1);

@@ -11,6 +11,7 @@
 #include "foundation/Money.h"
 #include "foundation/SysPara.h"
 #include "support/DbFixture.h"
+#include "support/QStringPrinter.h"
 
 #include <QStringList>
 
@@ -147,6 +148,15 @@ protected:
                  .arg(l.Copies)
                  .arg(l.Mark.isEmpty() ? QStringLiteral("NULL") : LIB_SqlStr(l.Mark)));
         return no;
+    }
+
+    // Every sub-account, receipt, settlement and order row gone, for the next case.
+    void clearFundRows()
+    {
+        for (const char *t : { "m_peri_sub_fund_out", "m_sub_ord_lst", "m_peri_ord_detl", "m_peri_ord_lst",
+                 "loca_acct_in", "location_fund_bala", "sub_acct" })
+            exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+        m_catalogues = 0;
     }
 
     static Cents balanceOf(const QString &location, const QString &fund)
