@@ -3,7 +3,6 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/WindowHelpers.h"
 #include "platform/SpdGrid.h"
-#include "shell/CommandTable.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -231,9 +230,4 @@ void frmOptLocaFundBal::updateFundSrcControls()
     for (QWidget *w : { static_cast<QWidget *>(lstFundSrc), static_cast<QWidget *>(cmdFundSrcAll),
              static_cast<QWidget *>(cmdFundSrcUnAll) })
         w->setEnabled(open);
-}
-
-void LIB_RegisterLocaFundBalWindow()
-{
-    LIB_RegisterLoadingWindow<frmOptLocaFundBal>(QStringLiteral("frmOptLocaFundBal"));
 }

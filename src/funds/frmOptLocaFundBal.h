@@ -148,6 +148,3 @@ private:
     bool m_loaded = false;
     bool m_reviewing = false;
 };
-
-// Makes the window available to the command dispatcher.
-void LIB_RegisterLocaFundBalWindow();

@@ -14,6 +14,7 @@
 #include "SettlementTestData.h"
 
 #include "foundation/Messages.h"
+#include "funds/FundWindows.h"
 #include "funds/frmOptLocaFundBal.h"
 #include "platform/MessageBox.h"
 #include "platform/SpdGrid.h"
@@ -36,7 +37,7 @@ protected:
     void SetUp() override
     {
         SettlementDb::SetUp();
-        LIB_RegisterLocaFundBalWindow();
+        LIB_RegisterFundWindows();
     }
     void TearDown() override
     {
