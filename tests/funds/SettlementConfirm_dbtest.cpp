@@ -78,7 +78,6 @@ TEST_F(SettlementConfirm, PreProcessedFiguresAreReviewedWithTheChoicesLockedAndN
 {
     open();
     preDeal();
-    EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral("是否确认进行预处理？") });
     EXPECT_EQ(detail(),
         QStringList({ "总馆|中央经费|0.00|80.00|28.30|51.70|L1|F1",
             "总馆|地方经费|0.00|25.00|20.00|5.00|L1|F2", "分馆|中央经费|0.00|12.34|0.90|11.44|L2|F1" }));

@@ -81,17 +81,7 @@ protected:
         clickCell(w->spdRecentAcct, kRecentLocaName, row, mods);
     }
     // "取消结算(&R)" with "WCF006" answered OK; the boxes shown after that question.
-    QStringList rollBack()
-    {
-        boxes.clear();
-        boxes.answerWith(platform::MsgButton::Ok);
-        clickOn(w->cmdRollBack);
-        QStringList shown = boxes.texts();
-        EXPECT_EQ(shown.value(0), LIB_MsgShownText(kWantRollback));
-        if (!shown.isEmpty())
-            shown.removeFirst();
-        return shown;
-    }
+    QStringList rollBack() { return clickAnsweredOk(w->cmdRollBack, boxes, kWantRollback); }
 };
 
 TEST_F(SettlementRollback, ASubAccountsOnlySettlementIsUndoneExactlyAndTheReceiptsBookedSinceStay)

@@ -31,6 +31,41 @@ namespace settlementtest {
 
 inline const QString kDate = QStringLiteral("2026-03-31");
 
+// The date typed into the window's picker, unlocked first: "所有日期" clicked, Tab to the
+// picker and the digits.
+inline void typeSettlementDate(frmOptLocaFundBal &w, const QString &date)
+{
+    if (w.chkAllTime->isChecked())
+        clickOn(w.chkAllTime);
+    ASSERT_TRUE(w.dtpTime->isEnabled());
+    w.chkAllTime->setFocus();
+    pressKey(Qt::Key_Tab);
+    ASSERT_EQ(focused(), w.dtpTime);
+    typeText(QString(date).remove(u'-'));
+    ASSERT_EQ(w.dtpTime->date().toString(Qt::ISODate), date);
+}
+
+// A click on a command that asks first, the question answered OK: the boxes shown after it.
+inline QStringList clickAnsweredOk(
+    QPushButton *command, platform::MessageBoxAnswerer &boxes, const QString &question)
+{
+    boxes.clear();
+    boxes.answerWith(platform::MsgButton::Ok);
+    clickOn(command);
+    QStringList shown = boxes.texts();
+    EXPECT_EQ(shown.value(0), LIB_MsgShownText(question));
+    if (!shown.isEmpty())
+        shown.removeFirst();
+    return shown;
+}
+
+// Pre-processing up to the date typed.
+inline void clickPreDeal(frmOptLocaFundBal &w, platform::MessageBoxAnswerer &boxes, const QString &date)
+{
+    typeSettlementDate(w, date);
+    EXPECT_TRUE(clickAnsweredOk(w.cmdPreDeal, boxes, QStringLiteral("是否确认进行预处理？")).isEmpty());
+}
+
 class SettlementWindowDb : public SettlementDb
 {
 protected:
@@ -87,37 +122,9 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // The date typed into the picker, unlocked first: "所有日期" clicked, Tab to the picker
-    // and the digits.
-    void typeDate(const QString &date)
-    {
-        if (w->chkAllTime->isChecked())
-            clickOn(w->chkAllTime);
-        ASSERT_TRUE(w->dtpTime->isEnabled());
-        w->chkAllTime->setFocus();
-        pressKey(Qt::Key_Tab);
-        ASSERT_EQ(focused(), w->dtpTime);
-        typeText(QString(date).remove(u'-'));
-        ASSERT_EQ(w->dtpTime->date().toString(Qt::ISODate), date);
-    }
-    void preDeal(const QString &date = kDate)
-    {
-        typeDate(date);
-        boxes.answerWith(platform::MsgButton::Ok);
-        clickOn(w->cmdPreDeal);
-    }
+    void preDeal(const QString &date = kDate) { clickPreDeal(*w, boxes, date); }
     // "确认处理(&O)" with "QCF002" answered OK; the boxes shown after that question.
-    QStringList confirm()
-    {
-        boxes.clear();
-        boxes.answerWith(platform::MsgButton::Ok);
-        clickOn(w->cmdOk);
-        QStringList shown = boxes.texts();
-        EXPECT_EQ(shown.value(0), LIB_MsgShownText(QStringLiteral("QCF002")));
-        if (!shown.isEmpty())
-            shown.removeFirst();
-        return shown;
-    }
+    QStringList confirm() { return clickAnsweredOk(w->cmdOk, boxes, QStringLiteral("QCF002")); }
     void clickSubscriber(const QString &name)
     {
         ASSERT_TRUE(clickListItem(w->lstComp, name)) << name.toStdString();
