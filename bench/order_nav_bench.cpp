@@ -1,5 +1,5 @@
 // Moving to the next item of an order document of a year's catalogue of 20,000 order
-// lines: the item read from the order tables, both panes filled and, in the worksheet view,
+// lines by the tool "下一个记录", timed until the workspace is drawn: the item read from the order tables, both panes filled and, in the worksheet view,
 // its catalogue record read and shown. On SQLite (a file in /tmp) and, when SERIALS_PG_HOST
 // and SERIALS_PG_PORT are set, on PostgreSQL. The items moved through near the start and
 // near the end of the list carry a full serial record each.
@@ -135,6 +135,8 @@ void run(const char *engine, const platform::ConnectSettings &s)
     auto *list = dynamic_cast<frmOrdList *>(doc.DocForm.get());
     must(list && list->ItemCount() == kItems, "20,000 items");
 
+    DockCommand *next = w->command(QStringLiteral("cmdNext"));
+    must(next != nullptr, "the next-item tool");
     for (const int view : { 1, 0 }) {
         Spread moves;
         QString last;
@@ -145,8 +147,7 @@ void run(const char *engine, const platform::ConnectSettings &s)
             QElapsedTimer t;
             for (int i = 0; i < kMoves; ++i) {
                 t.start();
-                list->MoveNext();
-                w->subRefreshCommand(doc, false);
+                next->trigger(); // the tool "下一个记录", as a click on it
                 QCoreApplication::processEvents();
                 moves.add(t.nsecsElapsed() / 1e6);
             }

@@ -105,7 +105,7 @@ public:
     bool blnIsPublChecked(const QString &) const override { return true; }
     bool blnCheckExist() const override { return false; }
     bool blnCopyLines() const override { return true; }
-    int intExistAction(const QString &) override { return 3; }
+    int intAskExistAction(const QString &) override { return 3; }
     void subProgress(int, int, int) override { }
     void subShowPubl(const QString &) override { }
 };

@@ -28,4 +28,15 @@ trap '"$top/scripts/pg-test-server.sh" stop "$pgdir"' EXIT
 
 export SERIALS_PG_HOST=127.0.0.1 SERIALS_PG_PORT=$port SERIALS_PG_USER=postgres SERIALS_PG_DATABASE=postgres
 export SERIALS_PG_BINDIR=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
-ctest --test-dir "$top/build/$kind" --output-on-failure -j "${SERIALS_JOBS:-$(nproc)}" "$@"
+jobs=${SERIALS_JOBS:-$(nproc)}
+status=0
+ctest --test-dir "$top/build/$kind" --output-on-failure -j "$jobs" "$@" || status=$?
+# A server process that dies (killed for memory, a full disk) makes the postmaster drop
+# every connection, failing whatever tests were connected at that moment. Those are run
+# once more on the restarted server, after the cause is printed; a fault of ours fails again.
+if "$top/scripts/pg-test-server.sh" crashes "$pgdir" && [ "$status" -ne 0 ]; then
+    echo "$0: a PostgreSQL server process died during the run; the failed tests run once more" >&2
+    status=0
+    ctest --test-dir "$top/build/$kind" --output-on-failure --rerun-failed -j "$jobs" "$@" || status=$?
+fi
+exit "$status"

@@ -7,12 +7,9 @@
 #include "foundation/OperLog.h"
 #include "foundation/QKBaseData.h"
 #include "foundation/SearchPatterns.h"
-#include "foundation/SerialHelpers.h"
 #include "foundation/TextHelpers.h"
-#include "marc/MarcIdxPara.h"
 #include "marc/MarcStore.h"
 #include "marc/SearchKeys.h"
-#include "marc/WideText.h"
 
 #include <QDate>
 
@@ -383,22 +380,6 @@ int intDeleteCatalogue(const QString &publCode, const QString &yearBatch)
             { quoted(publCode + yearBatch), quoted(QStringLiteral("2")) })))
         return -1;
     return logAndCommit(QStringLiteral("50007"), publCode, yearBatch);
-}
-
-QString strCataSearchKey(const QString &text, int pos, const QString &group)
-{
-    QString v = pos == 1 ? LIB_IssnSearchText(text) : text;
-    if (blnIdxGrpStopword(group))
-        v = strRemoveStopword(v);
-    if (v.trimmed().isEmpty())
-        return QString();
-    if (pos >= 0 && pos <= 3)
-        return LIB_LevelSearchKey(v, g_intIdxKeyWidth);
-    QString key = strFoldDiacritics(v.toUpper());
-    const int fit = intCharPosByWidth(key, g_intIdxKeyWidth);
-    if (fit <= key.size())
-        key.truncate(fit);
-    return key;
 }
 
 QString LIB_CataSearchSql(

@@ -102,10 +102,6 @@ int intDeleteCatalogue(const QString &publCode, const QString &yearBatch);
 
 // --- title search -------------------------------------------------------------------------
 
-// The index key of a search text for the search path at position pos: barcode to ISSN at
-// position 1, stopwords removed when the group uses them, upper case, blanks normalised for
-// positions 0 to 3, diacritics folded, cut to the key width. Empty when nothing remains.
-QString strCataSearchKey(const QString &text, int pos, const QString &group);
 // The statement of a title search: distributor code or "<不定>", year or "<不定>", path code
 // ("99" exact subscription number), the key ("" for none).
 QString LIB_CataSearchSql(

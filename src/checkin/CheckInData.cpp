@@ -1,11 +1,11 @@
 #include "checkin/CheckInData.h"
 
-#include "catalog/CatalogueData.h"
 #include "foundation/LoginState.h"
 #include "foundation/QKBaseData.h"
 #include "foundation/SearchPatterns.h"
 #include "foundation/SerialHelpers.h"
 #include "foundation/TextHelpers.h"
+#include "marc/SearchKeys.h"
 
 const QString kChkAny = QStringLiteral("<不定>");
 
@@ -43,13 +43,6 @@ bool isYear(const QString &text)
 bool blnIsShelfLabelWay(int option)
 {
     return option == g_intChkSearchPathCnt;
-}
-
-QString strChkWayCode(int option)
-{
-    if (option < 0 || option >= g_intChkSearchPathCnt || option >= 11)
-        return QString();
-    return g_udtChkSearchPath[option].Code;
 }
 
 ChkSearchText udtChkSearchText(int option, const QString &content)

@@ -32,9 +32,6 @@ struct ChkSearchArgs
 
 // The last search way is the shelf label, whatever number of configured ways precedes it.
 bool blnIsShelfLabelWay(int option);
-// The configured way's index group code ("99" the subscription number); empty for the
-// shelf-label way and a position outside the configured ways.
-QString strChkWayCode(int option);
 
 // The search text as the query takes it and the issue number scanned with it: on way 1
 // (the ISSN) a serial barcode becomes the ISSN as records' keys hold it and its add-on the

@@ -32,8 +32,8 @@ const char *const kTitleHeads[] = { "发行商", "年度批次", "征订号", "�
 const char *const kSubHeads[] = { "订户", "复本数", "分配地", "分配数", "排架号" };
 const char *const kListHeads[] = { "签收状态", "卷", "期", "总期", "载体类型", "复本数", "已签收数", "未签收数", "预到日期",
     "催缺日期", "出版年度", "说明", "附件", "期名", "停止催缺", "期刊类型" };
-const char *const kHoldHeads[] = { "索书号", "财产号", "条码号", "馆藏地", "年卷期", "书刊状态", "价格", "载体类型",
-    "入藏日期", "修改日期", "附件", "责任者", "备注" };
+const char *const kHoldHeads[] = { "索书号", "财产号", "条码号", "馆藏地", "年-卷-期", "书刊状态", "价格",
+    "载体类型", "入藏日期", "记录变更日期", "附件", "工号", "说明" };
 const char *const kOrdLabels[8][2] = { { "发 行 商", "年度批次" }, { "征 订 号", "获得方式" }, { "载体类型", "出版频率" },
     { "币    种", "分 类 号" }, { "订购状态", "订 购 数" }, { "单    价", "年    价" }, { "外汇单价", "外汇年价" },
     { "说    明", "新续订刊" } };
@@ -335,7 +335,7 @@ void frmNewCheck::subShowTitleRecord(const QString &recNo)
     m_intMarcEditMode = vsfBM->m_MarcMode;
 }
 
-void frmNewCheck::subSimpleMarcCommand()
+void frmNewCheck::subSameMarcCommand()
 {
     const bool simple = m_blnSimple;
     if (simple)

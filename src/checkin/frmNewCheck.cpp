@@ -348,7 +348,7 @@ void frmNewCheck::onMainCommand(DockCommand *c)
         subSaveMarcOrder();
     } else if (key == QLatin1String("cmdSameMarc")) {
         if (blnWorksheetActs())
-            subSimpleMarcCommand();
+            subSameMarcCommand();
     } else if (key == QLatin1String("cmdDeleteAll")) {
         if (LIB_CheckRight(QStringLiteral("5041"), 0) && blnLocaRightOrRefuse())
             subDeleteAllVol();

@@ -159,7 +159,7 @@ private:
     void subShowTitleRecord(const QString &recNo);
     void cmdSimpMarc_Click();
     // The duplicate search for the worksheet's record; a record taken there becomes the title's.
-    void subSimpleMarcCommand();
+    void subSameMarcCommand();
     bool blnWorksheetActs() const;
     void message(const QString &text) const;
     void notBuiltYet() const;

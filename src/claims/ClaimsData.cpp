@@ -1,6 +1,5 @@
 #include "claims/ClaimsData.h"
 
-#include "catalog/CatalogueData.h"
 #include "checkin/ClaimRule.h"
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorState.h"
@@ -10,12 +9,15 @@
 #include "foundation/QKBaseData.h"
 #include "foundation/SearchPatterns.h"
 #include "foundation/TextHelpers.h"
+#include "marc/SearchKeys.h"
 #include "platform/Database.h"
 #include "printing/PrintTable.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
+
+#include <utility>
 
 namespace {
 
@@ -166,6 +168,27 @@ bool dueToday(const LackRow &row, const QDate &today)
 double leadingNumber(const QString &text)
 {
     return LIB_Val(text);
+}
+
+using tableexport::XlsxColumn;
+
+// The columns of the claim letter's workbook: the claims and copies are numbers a supplier
+// can total, the subscription number, ISSN, year and issue texts as the grid has them.
+const QList<std::pair<QString, XlsxColumn>> &claimSheetColumns()
+{
+    static const QList<std::pair<QString, XlsxColumn>> columns {
+        { QStringLiteral("征订号"), XlsxColumn::Text },
+        { QStringLiteral("刊名"), XlsxColumn::Text },
+        { QStringLiteral("ISSN"), XlsxColumn::Text },
+        { QStringLiteral("出版年度"), XlsxColumn::Text },
+        { QStringLiteral("卷期信息"), XlsxColumn::Text },
+        { QStringLiteral("应到日期"), XlsxColumn::Text },
+        { QStringLiteral("催缺次数"), XlsxColumn::Number },
+        { QStringLiteral("应到复本"), XlsxColumn::Number },
+        { QStringLiteral("实到复本"), XlsxColumn::Number },
+        { QStringLiteral("未到复本"), XlsxColumn::Number },
+    };
+    return columns;
 }
 
 } // namespace
@@ -397,10 +420,10 @@ QStringList LIB_LackListInfo(
 
 QStringList LIB_ClaimSheetCaptions()
 {
-    return { QStringLiteral("征订号"), QStringLiteral("刊名"), QStringLiteral("ISSN"),
-        QStringLiteral("出版年度"), QStringLiteral("卷期信息"), QStringLiteral("应到日期"),
-        QStringLiteral("催缺次数"), QStringLiteral("应到复本"), QStringLiteral("实到复本"),
-        QStringLiteral("未到复本") };
+    QStringList captions;
+    for (const auto &column : claimSheetColumns())
+        captions << column.first;
+    return captions;
 }
 
 QList<QStringList> LIB_ClaimSheetRows(const QList<QStringList> &rows, const QString &supplierCode)
@@ -438,8 +461,10 @@ int intQueueClaimLetter(
     const ClaimLetter &letter, const tableexport::RowSource &sheet, const QString &path, QString *id)
 {
     const QString proc = QStringLiteral("intQueueClaimLetter");
-    const QString written = tableexport::writeXlsx(
-        path, {}, sheet, tableexport::XlsxCellKinds::Text, filewrite::Readers::Owner);
+    QList<XlsxColumn> kinds;
+    for (const auto &column : claimSheetColumns())
+        kinds << column.second;
+    const QString written = tableexport::writeXlsx(path, {}, sheet, kinds, filewrite::Readers::Owner);
     if (!written.isEmpty()) {
         LIB_SetErrState(errFileWrite, 0, written, proc);
         return -1;

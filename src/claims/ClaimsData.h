@@ -145,7 +145,8 @@ QString strClaimWorkbookPath(const QString &tempFolder, const QString &supplier)
 QString strClaimSubject(const QString &library);
 QString strClaimBody(const QString &library, const QString &today);
 
-// Writes the sheet as a workbook of texts to the path, readable by its owner only, reads its
+// Writes the sheet as a workbook to the path, readable by its owner only: the claims and
+// copies numbers (where the sheet's text reads as one), every other cell a text. Reads its
 // bytes back and queues the letter with them as one row of the mail queue, in one
 // transaction. 0 with *id the key, or -1 with the reason in g_strErrDesc (error state set)
 // and no row written.

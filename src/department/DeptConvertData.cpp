@@ -119,18 +119,20 @@ DeptStep DeptConversion::removeLines()
     return DeptStep::Done;
 }
 
-int DeptConversion::intExistOrdItem(const QString &asordNo)
+bool DeptConversion::blnExistOrdItem(const QString &asordNo, int &status)
 {
     DbResult r;
-    if (selectInto(QStringLiteral(" SELECT count(*) from m_peri_ord_detl ") + batchWhere()
-                + QStringLiteral(" AND asord_no=") + q(asordNo),
-            r)
-        != 0)
-        return -1;
-    return r.value(0, 0).toInt() > 0 ? 1 : 0;
+    status = selectInto(QStringLiteral(" SELECT count(*) from m_peri_ord_detl ") + batchWhere()
+            + QStringLiteral(" AND asord_no=") + q(asordNo),
+        r);
+    if (status != 0) {
+        status = -1;
+        return false;
+    }
+    return r.value(0, 0).toInt() > 0;
 }
 
-QString DeptConversion::freqCodeByName(const QString &name)
+QString DeptConversion::strGetFreqCodeByName(const QString &name)
 {
     // the code table of frequencies is loaded with the base data
     for (int i = 0; i < g_varPublFreq.rowCount; ++i)
@@ -151,10 +153,11 @@ DeptStep DeptConversion::createTitles()
     const QString serverDate = LIB_GetEnv(1).toString();
     for (int i = 0; i < titles.rowCount; ++i) {
         const QString no = titles.text(0, i);
-        const int exists = intExistOrdItem(no);
-        if (exists < 0)
+        int status = 0;
+        const bool exists = blnExistOrdItem(no, status);
+        if (status != 0)
             return DeptStep::Ended;
-        if (exists > 0)
+        if (exists)
             continue;
         const QString title = titles.text(3, i);
         const QString freqName = titles.text(5, i);
@@ -176,7 +179,7 @@ DeptStep DeptConversion::createTitles()
             { q(m_publ), q(m_year), q(no), q(QStringLiteral("001")), q(QStringLiteral("01")), q(rec.RecNo),
                 q(QStringLiteral("001")), q(QStringLiteral("0001")), empty, num(price), num(yearPrice),
                 num(0), num(0), num(0), empty, q(m_worker), num(0), num(0), q(freqName),
-                q(freqCodeByName(freqName)), empty, empty, empty, empty, empty, empty, num(0),
+                q(strGetFreqCodeByName(freqName)), empty, empty, empty, empty, empty, empty, num(0),
                 q(strFormatYearNo(no)), num(0) });
         if (LIB_DB_CallProc(g_strSQL, 0) != 0 || LIB_DB_Commit() != 0) {
             // the record goes with its refused order item

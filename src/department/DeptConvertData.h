@@ -55,9 +55,11 @@ private:
     void log(const QString &line);
     QString q(const QString &v) const;
     QString batchWhere() const;
-    // 0, 1 when it has an order item, -1 with the error pending.
-    int intExistOrdItem(const QString &asordNo);
-    QString freqCodeByName(const QString &name);
+    // Whether the subscription number has an order item in the batch; status 0, or -1 with
+    // the error pending (and false).
+    bool blnExistOrdItem(const QString &asordNo, int &status);
+    // The code of the frequency of that name, compared exactly; empty when none has it.
+    QString strGetFreqCodeByName(const QString &name);
     // Inserts a line; when refused, logs insertLine and adds the copies to the existing
     // line. False when neither stands (logged with updateLine).
     bool insertOrAdd(const QString &insertCall, const QString &insertLine, const QString &update,

@@ -1,10 +1,10 @@
 #include "firstread/FirstReadData.h"
 
-#include "catalog/CatalogueData.h"
 #include "checkin/CheckInData.h"
 #include "foundation/OptionVars.h"
 #include "foundation/QKBaseData.h"
 #include "foundation/SearchPatterns.h"
+#include "marc/SearchKeys.h"
 
 #include <QHash>
 #include <QUrlQuery>

@@ -1,7 +1,5 @@
 #include "handover/HandoverData.h"
 
-#include "catalog/CatalogueData.h"
-#include "checkin/CheckInData.h"
 #include "checkin/CopyStore.h"
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorState.h"
@@ -9,6 +7,7 @@
 #include "foundation/OperLog.h"
 #include "foundation/QKBaseData.h"
 #include "foundation/SearchPatterns.h"
+#include "marc/SearchKeys.h"
 #include "printing/PrintTable.h"
 
 #include <QHash>

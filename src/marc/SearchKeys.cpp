@@ -1,8 +1,13 @@
 #include "marc/SearchKeys.h"
 
+#include "foundation/LibDb.h"
+#include "foundation/QKBaseData.h"
+#include "foundation/SearchPatterns.h"
+#include "foundation/SerialHelpers.h"
 #include "foundation/TextHelpers.h"
 #include "marc/MarcIdxPara.h"
 #include "marc/MarcRecord.h"
+#include "marc/WideText.h"
 #include "platform/Codec.h"
 
 #include <QStringList>
@@ -207,4 +212,27 @@ QString strRemoveStopword(const QString &text)
     const StopwordTables &t = stopwordTables();
     key.removeIf([&t](QChar c) { return t.deleted.contains(c); });
     return removePhrases(dropStopwords(t, LIB_TrimBlanks(key)), t);
+}
+
+QString strCataSearchKey(const QString &text, int pos, const QString &group)
+{
+    QString v = pos == 1 ? LIB_IssnSearchText(text) : text;
+    if (blnIdxGrpStopword(group))
+        v = strRemoveStopword(v);
+    if (v.trimmed().isEmpty())
+        return QString();
+    if (pos >= 0 && pos <= 3)
+        return LIB_LevelSearchKey(v, g_intIdxKeyWidth);
+    QString key = strFoldDiacritics(v.toUpper());
+    const int fit = intCharPosByWidth(key, g_intIdxKeyWidth);
+    if (fit <= key.size())
+        key.truncate(fit);
+    return key;
+}
+
+QString strChkWayCode(int option)
+{
+    if (option < 0 || option >= g_intChkSearchPathCnt || option >= 11)
+        return QString();
+    return g_udtChkSearchPath[option].Code;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Search-key services shared by index building, record storage and the search
-// windows: cutting a text at a display width and clearing a key of stopwords.
+// windows: cutting a text at a display width, clearing a key of stopwords, and the key
+// that a title search by a configured search path sends.
 
 #include <QString>
 #include <QStringView>
@@ -19,3 +20,11 @@ QString strRemoveStopword(const QString &text);
 // The text in capitals as QString::toUpper gives them, without a pass over the case
 // tables for a text that has no small letters (digits, Chinese, capitals).
 QString strKeyCapitals(const QString &text);
+
+// The index key of a search text for the search path at position pos: barcode to ISSN at
+// position 1, stopwords removed when the group uses them, upper case, blanks normalised for
+// positions 0 to 3, diacritics folded, cut to the key width. Empty when nothing remains.
+QString strCataSearchKey(const QString &text, int pos, const QString &group);
+// The configured way's index group code ("99" the subscription number); empty for the
+// shelf-label way and a position outside the configured ways.
+QString strChkWayCode(int option);

@@ -15,10 +15,38 @@
 #include <QDir>
 #include <QFile>
 
+#include <utility>
+
 namespace {
 
 constexpr int kMailCols = 16;
 constexpr int kFirstItemRow = 2;
+
+using tableexport::XlsxColumn;
+
+// The attachment's columns 1 to 15: copies and prices are numbers a supplier can total,
+// subscription numbers, ISSN and codes texts that keep their leading zeros.
+const QList<std::pair<QString, XlsxColumn>> &mailColumns()
+{
+    static const QList<std::pair<QString, XlsxColumn>> columns {
+        { QStringLiteral("征订号"), XlsxColumn::Text },
+        { QStringLiteral("刊名"), XlsxColumn::Text },
+        { QStringLiteral("ISSN"), XlsxColumn::Text },
+        { QStringLiteral("分类号"), XlsxColumn::Text },
+        { QStringLiteral("订购总数"), XlsxColumn::Number },
+        { QStringLiteral("订购状态"), XlsxColumn::Text },
+        { QStringLiteral("获得方式"), XlsxColumn::Text },
+        { QStringLiteral("出版频率"), XlsxColumn::Text },
+        { QStringLiteral("载体类型"), XlsxColumn::Text },
+        { QStringLiteral("币种"), XlsxColumn::Text },
+        { QStringLiteral("单价"), XlsxColumn::Number },
+        { QStringLiteral("年价"), XlsxColumn::Number },
+        { QStringLiteral("外汇单价"), XlsxColumn::Number },
+        { QStringLiteral("外汇年价"), XlsxColumn::Number },
+        { QStringLiteral("备注"), XlsxColumn::Text },
+    };
+    return columns;
+}
 
 QString mailTitle(const QString &libName, const QString &yearBatch)
 {
@@ -66,11 +94,12 @@ int intReadMailPreset(const QString &publCode, const QString &yearBatch, OrdMail
 
 const QStringList &mailGridCaptions()
 {
-    static const QStringList captions { QStringLiteral("征订号"), QStringLiteral("刊名"), QStringLiteral("ISSN"),
-        QStringLiteral("分类号"), QStringLiteral("订购总数"), QStringLiteral("订购状态"),
-        QStringLiteral("获得方式"), QStringLiteral("出版频率"), QStringLiteral("载体类型"),
-        QStringLiteral("币种"), QStringLiteral("单价"), QStringLiteral("年价"), QStringLiteral("外汇单价"),
-        QStringLiteral("外汇年价"), QStringLiteral("备注") };
+    static const QStringList captions = [] {
+        QStringList out;
+        for (const auto &column : mailColumns())
+            out << column.first;
+        return out;
+    }();
     return captions;
 }
 
@@ -140,8 +169,10 @@ QString strWriteMailAttachment(const FlexGrid &grid, const QString &path)
             cells << grid.textMatrix(r, c);
         table.rows << cells;
     }
-    return tableexport::writeXlsx(
-        path, {}, tableexport::TableRows(table), tableexport::XlsxCellKinds::Text, filewrite::Readers::Owner);
+    QList<XlsxColumn> kinds;
+    for (const auto &column : mailColumns())
+        kinds << column.second;
+    return tableexport::writeXlsx(path, {}, tableexport::TableRows(table), kinds, filewrite::Readers::Owner);
 }
 
 int intQueueOrderMail(

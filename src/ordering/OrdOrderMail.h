@@ -40,8 +40,9 @@ void subFillMailGrid(FlexGrid &grid, const DbResult &items);
 // as one file name in the folder, then ".xlsx"; the supplier's name shortened where the
 // whole would not fit a file name.
 QString strMailAttachName(const QString &publName, const QString &yearBatch);
-// The grid's caption row and item rows written as an .xlsx workbook, every cell a text,
-// readable by its owner only; empty text, or the reason.
+// The grid's caption row and item rows written as an .xlsx workbook, readable by its owner
+// only: the copies and prices numbers (where the grid's text reads as one), every other cell
+// a text; empty text, or the reason.
 QString strWriteMailAttachment(const FlexGrid &grid, const QString &path);
 
 // The typed texts of a mail and its catalogue.

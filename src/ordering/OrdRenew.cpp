@@ -87,9 +87,9 @@ public:
             r.End = OrdRenewEnd::Failed;
             return r;
         }
-        Step s = a.ClearNewYear ? clearNewYear() : Step::Go;
+        Step s = a.ClearNewYear && intDeleteNewYearCata() != 0 ? Step::Fail : Step::Go;
         if (s == Step::Go)
-            s = a.NewBatch.isEmpty() ? byYear() : byCatalogue();
+            s = a.NewBatch.isEmpty() ? subRenewByYear() : subRenewByCata();
         return finish(s);
     }
 
@@ -132,11 +132,13 @@ private:
             r.Kept << name;
     }
 
-    Step clearNewYear()
+    // Deletes the ticked distributors' new-year catalogues, keeping those that went out (sent
+    // or in check-in): 0, or -1 with the error pending.
+    int intDeleteNewYearCata()
     {
         const QStringList codes = tickedCodes();
         if (codes.isEmpty())
-            return Step::Go;
+            return 0;
         DbResult rows;
         if (select(QStringLiteral(
                        "SELECT publ_code, peri_ord_year, %1 FROM m_peri_ord_lst WHERE peri_ord_year LIKE "
@@ -144,15 +146,15 @@ private:
                        .arg(kProtectedColumn, LIB_SqlStr(a.NewYear + u'%'), codeList(codes)),
                 rows)
             != 0)
-            return Step::Fail;
+            return -1;
         for (int i = 0; i < rows.rowCount; ++i) {
             if (rows.value(2, i).toInt() != 0)
                 keep(rows.text(0, i), rows.text(1, i));
             else if (callProc(QStringLiteral("delete02_m_peri_ord_lst"), { rows.text(0, i), rows.text(1, i) })
                 != 0)
-                return Step::Fail;
+                return -1;
         }
-        return Step::Go;
+        return 0;
     }
 
     // The new catalogue, after a yield point: Go inserted, Skip kept (its items are not
@@ -174,8 +176,8 @@ private:
                 return Step::Skip;
             }
             const int action
-                = h.intExistAction(QStringLiteral("存在发行商[%1]，年度批次[%2]的订单，是否保留原有？")
-                                       .arg(strGetPublName(code), batch));
+                = h.intAskExistAction(QStringLiteral("存在发行商[%1]，年度批次[%2]的订单，是否保留原有？")
+                                          .arg(strGetPublName(code), batch));
             if (action == 3)
                 return Step::Stop;
             if (action != 2)
@@ -243,7 +245,7 @@ private:
         if (sourceSent(code, oldBatch, sent) != 0)
             return Step::Fail;
         if (m_copied.contains(asord)) {
-            const int action = h.intExistAction(
+            const int action = h.intAskExistAction(
                 QStringLiteral("存在发行商[%1]，年度批次[%2]，征订号[%3]的订购明细，是否保留原有？")
                     .arg(strGetPublName(code), newBatch, asord));
             if (action == 3)
@@ -279,7 +281,8 @@ private:
         return Step::Go;
     }
 
-    Step byCatalogue()
+    // Every ticked distributor's past-year items into the one new year batch.
+    Step subRenewByCata()
     {
         const QString filter = QStringLiteral(" AND ( ") + a.TypeFilter + u')';
         const int total = int(tickedCodes().size());
@@ -320,7 +323,8 @@ private:
         return Step::Go;
     }
 
-    Step byYear()
+    // Each past-year catalogue of a ticked distributor under its own batch number in the new year.
+    Step subRenewByYear()
     {
         const QString filter = QStringLiteral(" AND ( ") + a.TypeFilter + u')';
         DbResult catalogues;

@@ -26,7 +26,7 @@ public:
     virtual bool blnCheckExist() const = 0;
     virtual bool blnCopyLines() const = 0;
     // For an existing target: 1 keep, 2 overwrite, 3 stop (the user asked when so chosen).
-    virtual int intExistAction(const QString &question) = 0;
+    virtual int intAskExistAction(const QString &question) = 0;
     // bar 0 the whole run, 1 the current catalogue.
     virtual void subProgress(int bar, int value, int maximum) = 0;
     virtual void subShowPubl(const QString &name) = 0;

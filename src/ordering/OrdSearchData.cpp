@@ -1,10 +1,10 @@
 #include "ordering/OrdSearchData.h"
 
-#include "catalog/CatalogueData.h"
 #include "foundation/LibDb.h"
 #include "foundation/Messages.h"
 #include "foundation/QKBaseData.h"
 #include "foundation/SearchPatterns.h"
+#include "marc/SearchKeys.h"
 #include "ordering/OrderData.h"
 
 #include <iterator>

@@ -204,9 +204,34 @@ void frmOrdComp::cmbYear_Click(int index)
         subFillCata(code, index, false, cmbYear[index]->currentIndex());
 }
 
+bool frmOrdComp::blnRunKind(int kind, int match)
+{
+    return m_manager->blnRunComparison(kind, udtSide(0), udtSide(1), match == 1);
+}
+
+bool frmOrdComp::blnDiffComp(int match)
+{
+    return blnRunKind(kOrdCompDiff, match);
+}
+
+bool frmOrdComp::blnPriceComp(int match)
+{
+    return blnRunKind(kOrdCompPrice, match);
+}
+
+bool frmOrdComp::blnDiffCompAdd(int match)
+{
+    return blnRunKind(kOrdCompDiffAdd, match);
+}
+
+bool frmOrdComp::blnFreqComp(int match)
+{
+    return blnRunKind(kOrdCompFreq, match);
+}
+
 void frmOrdComp::cmdOk_Click()
 {
-    const bool byNo = optValue[1]->isChecked();
+    const int match = optValue[1]->isChecked() ? 1 : 0;
     const int kind = intChosenKind();
     const OrdCompSide first = udtSide(0), second = udtSide(1);
     if (kind == kOrdCompDiff) {
@@ -226,6 +251,21 @@ void frmOrdComp::cmdOk_Click()
         return;
     }
     hide();
-    if (m_manager->blnRunComparison(kind, first, second, byNo))
+    bool again = false;
+    switch (kind) {
+    case kOrdCompPrice:
+        again = blnPriceComp(match);
+        break;
+    case kOrdCompDiffAdd:
+        again = blnDiffCompAdd(match);
+        break;
+    case kOrdCompFreq:
+        again = blnFreqComp(match);
+        break;
+    default:
+        again = blnDiffComp(match);
+        break;
+    }
+    if (again)
         show();
 }

@@ -40,6 +40,13 @@ private:
     void cmbYear_Click(int index);
     void cmdOk_Click();
     QString strPublCodeAt(int side) const;
+    // The four comparisons of the sides as chosen, matched by subscription number (match 1)
+    // or by title (0): true when the run was not completed and the dialog comes back.
+    bool blnDiffComp(int match);
+    bool blnPriceComp(int match);
+    bool blnDiffCompAdd(int match);
+    bool blnFreqComp(int match);
+    bool blnRunKind(int kind, int match);
 
     frmOrdManager *m_manager;
 };

@@ -85,6 +85,8 @@ frmOrdList::frmOrdList(QWidget *parent)
     vsfBM->m_charTyped = [this] { subMarkTypedItem(); };
     connect(dsMain, &DockFrame::commandClick, this,
         [this](DockCommand *c) { onCommandClick(c->key(), c->group()); });
+    if (DockCommand *copy = dsMain->command(QStringLiteral("cmdCopy")))
+        copy->setToolTip(QStringLiteral("复制当前文本"));
     if (QMenu *right = dsMain->menu(QStringLiteral("pmRight")))
         if (QMenu *groups = dsMain->menu(QString::fromLatin1(kGroupViewMenu)))
             right->addMenu(groups);

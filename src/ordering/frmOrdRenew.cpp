@@ -280,9 +280,13 @@ bool frmOrdRenew::blnCheckInputs(OrdRenewArgs &args)
         tell(QStringLiteral("请选择发行商！"));
         return false;
     }
-    args.TypeFilter
-        = strRenewTypeFilter(chkType[1]->isChecked(), chkType[2]->isChecked(), chkType[3]->isChecked());
+    args.TypeFilter = strGetTypeFilter();
     return true;
+}
+
+QString frmOrdRenew::strGetTypeFilter() const
+{
+    return strRenewTypeFilter(chkType[1]->isChecked(), chkType[2]->isChecked(), chkType[3]->isChecked());
 }
 
 int frmOrdRenew::intCheckNewYearCata(const QString &newYear, bool &clear)
@@ -383,7 +387,7 @@ bool frmOrdRenew::blnCopyLines() const
     return chkData->isChecked();
 }
 
-int frmOrdRenew::intExistAction(const QString &question)
+int frmOrdRenew::intAskExistAction(const QString &question)
 {
     if (m_intExistMode != 0)
         return m_intExistMode;

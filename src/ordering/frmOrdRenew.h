@@ -64,6 +64,8 @@ private:
     // 0 go on (clear set when the user wants the new year cleared), -1 stop.
     int intCheckNewYearCata(const QString &newYear, bool &clear);
     QStringList strTickedCodes() const;
+    // The condition on peri_type of the title statuses ticked.
+    QString strGetTypeFilter() const;
 
     // what the run reads and shows
     bool blnYield() override;
@@ -71,7 +73,7 @@ private:
     bool blnIsPublChecked(const QString &publCode) const override;
     bool blnCheckExist() const override;
     bool blnCopyLines() const override;
-    int intExistAction(const QString &question) override;
+    int intAskExistAction(const QString &question) override;
     void subProgress(int bar, int value, int maximum) override;
     void subShowPubl(const QString &name) override;
 

@@ -331,57 +331,74 @@ namespace {
         std::map<int, lxw_format *> m_formats;
     };
 
+    // numbers: per column, whether its cells are numbers where they read as one
+    QString writeBook(const QString &path, const QList<QStringList> &titleRows, const RowSource &rows,
+        const QList<bool> &numbers, filewrite::Readers readers)
+    {
+        // written beside the target and renamed over it, so a failure leaves an existing file
+        // alone; every row goes to the file as it is written (the library's constant-memory mode),
+        // which keeps the part's mode
+        QString part;
+        const QString reserved = filewrite::reservePart(path, &part, readers);
+        if (!reserved.isEmpty())
+            return QStringLiteral("导出到Excel错误！%1").arg(reserved);
+        const QByteArray partName = QFile::encodeName(part);
+        lxw_workbook_options options {};
+        options.constant_memory = LXW_TRUE;
+        const QByteArray tmpDir = QFile::encodeName(QFileInfo(path).absolutePath());
+        options.tmpdir = const_cast<char *>(tmpDir.constData());
+        errno = 0;
+        lxw_workbook *book = workbook_new_opt(partName.constData(), &options);
+        if (!book) {
+            const int systemError = errno;
+            QFile::remove(part);
+            return filewrite::knownCause(systemError)
+                ? QStringLiteral("导出到Excel错误！%1").arg(filewrite::failureText(path, systemError))
+                : QStringLiteral("导出到Excel错误！无法建立文件 %1").arg(path);
+        }
+        lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
+        XlsxCells cells(book, sheet);
+        lxw_error error = LXW_NO_ERROR;
+        lxw_row_t row = 0;
+        for (const QStringList &titles : titleRows)
+            if (error == LXW_NO_ERROR)
+                error = cells.writeRow(row++, titles, {});
+        if (error == LXW_NO_ERROR)
+            error = cells.writeRow(row++, rows.captions(), {});
+        for (qsizetype r = 0; r < rows.rowCount() && error == LXW_NO_ERROR; ++r)
+            error = cells.writeRow(row++, rows.row(r), numbers);
+        errno = 0;
+        const lxw_error closed = workbook_close(book);
+        const int systemError = errno;
+        if (error == LXW_NO_ERROR)
+            error = closed;
+        if (error != LXW_NO_ERROR) {
+            QFile::remove(part);
+            return xlsxError(error, systemError, path);
+        }
+        const QString committed = filewrite::commitFile(part, path);
+        if (!committed.isEmpty())
+            return QStringLiteral("导出到Excel错误！%1").arg(committed);
+        return {};
+    }
+
 } // namespace
 
 QString writeXlsx(const QString &path, const QList<QStringList> &titleRows, const RowSource &rows,
     XlsxCellKinds kinds, filewrite::Readers readers)
 {
-    // written beside the target and renamed over it, so a failure leaves an existing file
-    // alone; every row goes to the file as it is written (the library's constant-memory mode),
-    // which keeps the part's mode
-    QString part;
-    const QString reserved = filewrite::reservePart(path, &part, readers);
-    if (!reserved.isEmpty())
-        return QStringLiteral("导出到Excel错误！%1").arg(reserved);
-    const QList<bool> numbers = kinds == XlsxCellKinds::Text ? QList<bool>() : xlsxNumberColumns(rows);
-    const QByteArray partName = QFile::encodeName(part);
-    lxw_workbook_options options {};
-    options.constant_memory = LXW_TRUE;
-    const QByteArray tmpDir = QFile::encodeName(QFileInfo(path).absolutePath());
-    options.tmpdir = const_cast<char *>(tmpDir.constData());
-    errno = 0;
-    lxw_workbook *book = workbook_new_opt(partName.constData(), &options);
-    if (!book) {
-        const int systemError = errno;
-        QFile::remove(part);
-        return filewrite::knownCause(systemError)
-            ? QStringLiteral("导出到Excel错误！%1").arg(filewrite::failureText(path, systemError))
-            : QStringLiteral("导出到Excel错误！无法建立文件 %1").arg(path);
-    }
-    lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
-    XlsxCells cells(book, sheet);
-    lxw_error error = LXW_NO_ERROR;
-    lxw_row_t row = 0;
-    for (const QStringList &titles : titleRows)
-        if (error == LXW_NO_ERROR)
-            error = cells.writeRow(row++, titles, {});
-    if (error == LXW_NO_ERROR)
-        error = cells.writeRow(row++, rows.captions(), {});
-    for (qsizetype r = 0; r < rows.rowCount() && error == LXW_NO_ERROR; ++r)
-        error = cells.writeRow(row++, rows.row(r), numbers);
-    errno = 0;
-    const lxw_error closed = workbook_close(book);
-    const int systemError = errno;
-    if (error == LXW_NO_ERROR)
-        error = closed;
-    if (error != LXW_NO_ERROR) {
-        QFile::remove(part);
-        return xlsxError(error, systemError, path);
-    }
-    const QString committed = filewrite::commitFile(part, path);
-    if (!committed.isEmpty())
-        return QStringLiteral("导出到Excel错误！%1").arg(committed);
-    return {};
+    return writeBook(path, titleRows, rows,
+        kinds == XlsxCellKinds::Text ? QList<bool>() : xlsxNumberColumns(rows), readers);
+}
+
+QString writeXlsx(const QString &path, const QList<QStringList> &titleRows, const RowSource &rows,
+    const QList<XlsxColumn> &columns, filewrite::Readers readers)
+{
+    QList<bool> numbers;
+    numbers.reserve(columns.size());
+    for (const XlsxColumn kind : columns)
+        numbers.append(kind == XlsxColumn::Number);
+    return writeBook(path, titleRows, rows, numbers, readers);
 }
 
 QString fieldName(const QString &caption)

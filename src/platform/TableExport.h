@@ -104,6 +104,14 @@ QList<bool> xlsxNumberColumns(const RowSource &rows);
 enum class XlsxCellKinds { ByColumn, Text };
 QString writeXlsx(const QString &path, const QList<QStringList> &titleRows, const RowSource &rows,
     XlsxCellKinds cells = XlsxCellKinds::ByColumn, filewrite::Readers readers = filewrite::Readers::Anyone);
+// The kind of a column its writer knows: copies and prices are numbers, codes and
+// subscription numbers texts even when every one of them is made of digits.
+enum class XlsxColumn { Text, Number };
+// As above, each column of the rows of the kind given, a column past the list a text. A cell
+// of a number column that is not such a number stays what it is: an empty one blank, a word
+// or "007" a text.
+QString writeXlsx(const QString &path, const QList<QStringList> &titleRows, const RowSource &rows,
+    const QList<XlsxColumn> &columns, filewrite::Readers readers = filewrite::Readers::Anyone);
 
 // A caption as a field name: "/" becomes "_", blanks are removed.
 QString fieldName(const QString &caption);

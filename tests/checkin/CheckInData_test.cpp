@@ -183,10 +183,8 @@ TEST_F(SearchWays, TheShelfLabelIsTheWayAfterTheConfiguredOnesWhateverTheirCount
 {
     EXPECT_TRUE(blnIsShelfLabelWay(3));
     EXPECT_FALSE(blnIsShelfLabelWay(2));
-    EXPECT_EQ(strChkWayCode(3), "");
     g_intChkSearchPathCnt = 11;
     EXPECT_TRUE(blnIsShelfLabelWay(11));
-    EXPECT_EQ(strChkWayCode(11), "") << "no path slot is read past the eleven";
     EXPECT_FALSE(blnIsShelfLabelWay(3));
 }
 

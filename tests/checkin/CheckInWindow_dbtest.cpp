@@ -418,6 +418,12 @@ TEST_F(CheckInWindow, TheHoldingsSheetListsTheTitlesCopiesOnce)
     clickSheetTab(kHoldingsSheet);
     ASSERT_EQ(g->activeSheet(), kHoldingsSheet);
     g->setSheet(kHoldingsSheet);
+    QStringList heads;
+    for (int c = 1; c <= g->maxCols(); ++c)
+        heads << g->text(c, 0);
+    EXPECT_EQ(heads,
+        QStringList({ "索书号", "财产号", "条码号", "馆藏地", "年-卷-期", "书刊状态", "价格", "载体类型",
+            "入藏日期", "记录变更日期", "附件", "工号", "说明" }));
     EXPECT_EQ(column(g, 2), QStringList({ "P003", "P002", "P001" })) << "by year and volume";
     EXPECT_EQ(column(g, 5), QStringList({ "2023-1", "2023-2", "2023-3" }));
     // picking the other title shows its own copies

@@ -11,6 +11,7 @@
 #include "printing/frmFlexPrint.h"
 #include "shell/CommandTable.h"
 #include "support/NulSearchText.h"
+#include "support/OpenpyxlSheet.h"
 #include "support/PdfText.h"
 
 #include <QDir>
@@ -532,6 +533,80 @@ TEST_F(ClaimsWindow, ClaimLetterQueuedWithTheSuppliersRowsOnly)
     numbers.sort();
     EXPECT_EQ(numbers, (QStringList { QStringLiteral("M1"), QStringLiteral("M2") }));
     EXPECT_EQ(reader->cell(1, 9), QStringLiteral("1"));
+}
+
+// The supplier can total the claims and copies of the queued workbook: they are numbers, and
+// the subscription numbers and ISSN stay texts, a leading zero and subscription numbers of
+// digits alone included, as a second reader sees them.
+TEST_F(ClaimsWindow, TheLettersWorkbookHoldsClaimsAndCopiesAsNumbers)
+{
+    if (!openpyxlInstalled())
+        GTEST_SKIP() << "python3-openpyxl is not installed (scripts/deps.sh installs it)";
+    Title partlyIn = titleOf(QStringLiteral("15"), QStringLiteral("P1"), 3);
+    partlyIn.issn = QStringLiteral("0252-3116");
+    Issue partly { QStringLiteral("1") };
+    partly.aslackDate = day(-3);
+    partly.received = 1;
+    addTitle(partlyIn, { partly });
+    Issue none { QStringLiteral("1") };
+    none.aslackDate = day(-3);
+    addTitle(titleOf(QStringLiteral("27"), QStringLiteral("P1")), { none });
+    boxes.clear();
+    openLack();
+    chooseIn(lack->cmbYear, QStringLiteral("2024"));
+    clickSupplier(2); // 邮局发行, P1
+    clickSearch();
+    ASSERT_EQ(listed().size(), 2);
+    clickOn(lack->cmdSelectAll);
+    QTimer::singleShot(0, [] {
+        auto *d = qobject_cast<frmNewAslackMail *>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        d->txtFrom->setFocus();
+        retype(QStringLiteral("期刊部"));
+        clickOn(d->cmdOk);
+    });
+    clickOn(lack->cmdSendMail);
+    searchtest::settle();
+    ASSERT_EQ(boxes.texts(), QStringList { QStringLiteral(" 发送邮件成功！") });
+    QByteArray stored;
+    {
+        auto rs = g_objOraDB->openResultSet(QStringLiteral("select attachment_file_bytes1 from mail_data"));
+        ASSERT_TRUE(rs);
+        ASSERT_EQ(rs->rowCount(), 1);
+        stored = rs->value(0, 0).toByteArray();
+    }
+    const OpenpyxlSheet sheet = OpenpyxlSheet::ofBytes(stored);
+    ASSERT_TRUE(sheet.isRead()) << sheet.error().toStdString();
+    const QStringList captions = LIB_ClaimSheetCaptions();
+    for (int c = 1; c <= captions.size(); ++c)
+        EXPECT_EQ(sheet.typedValue(1, c), QStringLiteral("s str '%1'").arg(captions[c - 1]));
+    // the rows in the grid's order, found by their subscription numbers
+    const int partlyRow = sheet.typedValue(2, 1) == QStringLiteral("s str '15'") ? 2 : 3;
+    const int noneRow = 5 - partlyRow;
+    struct Case
+    {
+        int row, col;
+        const char *cell;
+    };
+    const Case cases[] = {
+        { partlyRow, 1, "s str '15'" },
+        { partlyRow, 3, "s str '0252-3116'" },
+        { partlyRow, 7, "n int 0" }, // 催缺次数
+        { partlyRow, 8, "n int 3" }, // 应到复本
+        { partlyRow, 9, "n int 1" }, // 实到复本
+        { partlyRow, 10, "n int 2" }, // 未到复本
+        { noneRow, 1, "s str '27'" },
+        { noneRow, 3, "s str '1000-0027'" },
+        { noneRow, 8, "n int 1" },
+        { noneRow, 9, "n int 0" },
+        { noneRow, 10, "n int 1" },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(sheet.typedValue(c.row, c.col), QString::fromUtf8(c.cell)) << c.row << "," << c.col;
+    for (int r : { 2, 3 })
+        for (int c : { 2, 5, 6 })
+            EXPECT_EQ(sheet.type(r, c), QStringLiteral("s")) << r << "," << c;
 }
 
 // Two suppliers of one name, P1 and P3 "邮局发行": each entry of the list searches its own

@@ -1,9 +1,13 @@
+#include "foundation/LibDb.h"
+#include "foundation/QKBaseData.h"
 #include "marc/MarcIdxPara.h"
 #include "marc/MarcRecord.h"
 #include "marc/SearchKeys.h"
 #include "platform/Codec.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -202,6 +206,91 @@ TEST(KeyCapitals, AsQStringGivesThem)
     };
     for (const QString &t : texts)
         EXPECT_EQ(strKeyCapitals(t), t.toUpper()) << t.toStdString();
+}
+
+// The title searches' paths: 刊名 (a group with stopwords), ISSN, 征订号; the shelf label after them.
+class TitleSearchKeys : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::copy(std::begin(g_udtChkSearchPath), std::end(g_udtChkSearchPath), std::begin(m_paths));
+        m_pathCount = g_intChkSearchPathCnt;
+        m_width = g_intIdxKeyWidth;
+        m_stopwords = g_strStopword;
+        m_groups = g_udtIdxPara0[0];
+        g_udtChkSearchPath[0] = { QStringLiteral("02"), QStringLiteral("刊名"), 0 };
+        g_udtChkSearchPath[1] = { QStringLiteral("05"), QStringLiteral("ISSN"), 0 };
+        g_udtChkSearchPath[2] = { QStringLiteral("99"), QStringLiteral("征订号"), 0 };
+        g_intChkSearchPathCnt = 3;
+        g_strStopword = { QStringLiteral("THE,OF"), {}, {}, {} };
+        g_udtIdxPara0[0] = { { QStringLiteral("02"), QStringLiteral("200a"), QStringLiteral("题名"), 1 },
+            { QStringLiteral("05"), QStringLiteral("011a"), QStringLiteral("ISSN"), 0 } };
+    }
+    void TearDown() override
+    {
+        std::copy(std::begin(m_paths), std::end(m_paths), std::begin(g_udtChkSearchPath));
+        g_intChkSearchPathCnt = m_pathCount;
+        g_intIdxKeyWidth = m_width;
+        g_strStopword = m_stopwords;
+        g_udtIdxPara0[0] = m_groups;
+    }
+
+private:
+    SearchPathItem m_paths[11];
+    int m_pathCount = 0;
+    int m_width = 0;
+    std::array<QString, 4> m_stopwords;
+    QVector<IdxGroup> m_groups;
+};
+
+TEST_F(TitleSearchKeys, TheKeyOfATextFollowsItsPathAndGroup)
+{
+    const struct
+    {
+        int pos;
+        const char *group;
+        const char *text;
+        int width;
+        const char *key;
+        const char *what;
+    } cases[] = {
+        { 1, "05", "9771005180008", 60, "1005-1805", "a scanned barcode on the ISSN path" },
+        { 1, "05", "977100518000805", 60, "1005-1805", "its add-on is no part of the key" },
+        { 0, "02", "9771005180008", 60, "9771005180008", "no barcode is read on another path" },
+        { 0, "02", "The history of  art", 60, "HISTORY ART", "stopwords of a group that uses them" },
+        { 4, "02", "the art", 60, "ART", "stopwords on a later path" },
+        { 0, "05", "The history", 60, "THE HISTORY", "a group without stopwords keeps them" },
+        { 0, "02", "The of", 60, "", "nothing left but stopwords" },
+        { 2, "05", "   ", 60, "", "blanks only" },
+        { 0, "05", "  中国  期刊  ", 60, "中国期刊",
+            "blanks squeezed, and dropped beside Chinese, on paths 0 to 3" },
+        { 3, "05", "a  b ", 60, "A B", "path 3 is the last to normalise" },
+        { 4, "05", "a  b ", 60, "A  B ", "later paths keep their blanks" },
+        { 3, "05", "中文期刊abc", 6, "中文期", "cut at the key width, a Chinese character counting two" },
+        { 5, "05", "abcdefgh", 6, "ABCDEF", "later paths are cut too" },
+    };
+    for (const auto &c : cases) {
+        g_intIdxKeyWidth = c.width;
+        EXPECT_EQ(strCataSearchKey(QString::fromUtf8(c.text), c.pos, QString::fromLatin1(c.group)),
+            QString::fromUtf8(c.key))
+            << c.what;
+    }
+}
+
+TEST_F(TitleSearchKeys, AWaysCodeIsItsConfiguredGroupAndNoneForTheShelfLabel)
+{
+    const struct
+    {
+        int way;
+        const char *code;
+    } cases[] = { { -1, "" }, { 0, "02" }, { 1, "05" }, { 2, "99" }, { 3, "" } };
+    for (const auto &c : cases)
+        EXPECT_EQ(strChkWayCode(c.way), QString::fromLatin1(c.code)) << c.way;
+    g_udtChkSearchPath[10] = { QStringLiteral("03"), QStringLiteral("责任者"), 0 };
+    g_intChkSearchPathCnt = 11;
+    EXPECT_EQ(strChkWayCode(10), "03");
+    EXPECT_EQ(strChkWayCode(11), "") << "no path slot is read past the eleven";
 }
 
 } // namespace

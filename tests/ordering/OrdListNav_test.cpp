@@ -457,6 +457,7 @@ TEST_F(OrdListNav, TheRightButtonMenuActsOnTheCellClicked)
             "列表显示", "分组显示" }));
     EXPECT_TRUE(list->dsMain->command("cmdListShow")->isChecked()) << "the plain list is ticked";
     QAction *copy = list->dsMain->command("cmdCopy");
+    EXPECT_EQ(copy->toolTip(), QStringLiteral("复制当前文本"));
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(copy).center());
     QCoreApplication::processEvents();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("1-2"));

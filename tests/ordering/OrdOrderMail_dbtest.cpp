@@ -9,6 +9,7 @@
 #include "platform/Database.h"
 #include "platform/FlexGrid.h"
 #include "platform/TableReader.h"
+#include "support/OpenpyxlSheet.h"
 #include "support/RefusedCommit.h"
 
 #include <QDir>
@@ -181,6 +182,63 @@ TEST_F(OrdOrderMail, TheMailIsPresetQueuedWithItsWorkbookAndReadBack)
                 + prices("M-1") + QStringList { "" },
             QStringList { "M-3", "期刊M-3", "1000-1002", "", "1", "正常刊", "ZZ", "月刊", "印刷型", "人民币" }
                 + prices("M-3") + QStringList { "" } }));
+}
+
+// The supplier can total the copies and prices of the queued attachment: they are numbers,
+// and subscription numbers, ISSN and codes stay texts, leading zeros and codes of digits
+// alone included, as a second reader sees them.
+TEST_F(OrdOrderMail, TheAttachmentHoldsCopiesAndPricesAsNumbersAndCodesAsText)
+{
+    if (!openpyxlInstalled())
+        GTEST_SKIP() << "python3-openpyxl is not installed (scripts/deps.sh installs it)";
+    ordertest::run("UPDATE m_peri_ord_detl SET peri_ord_qty=3, peri_price=12.5, peri_total_price=150, "
+                   "fore_price=1.05, fore_total_price=12.6 WHERE asord_no='0012'");
+    // a column of codes made of digits alone, which a guess by the cells would take for numbers
+    ordertest::run("UPDATE m_peri_ord_detl SET kind_no='730' WHERE asord_no='0012'");
+    ordertest::run("UPDATE m_peri_ord_detl SET kind_no='100' WHERE asord_no='M-1'");
+    ordertest::run("UPDATE m_peri_ord_detl SET kind_no='200' WHERE asord_no='M-3'");
+    openCatalogue(3);
+    whenMail([](frmOrdSendMail &m) {
+        typeInto(m.txtFrom, QStringLiteral("期刊部"));
+        clickOn(m.cmdOk);
+    });
+    clickTool("cmdEmail");
+    const QList<QueuedRow> rows = queued();
+    ASSERT_EQ(rows.size(), 1);
+    const OpenpyxlSheet sheet = OpenpyxlSheet::ofBytes(rows[0].bytes);
+    ASSERT_TRUE(sheet.isRead()) << sheet.error().toStdString();
+    for (int c = 1; c <= 15; ++c)
+        EXPECT_EQ(sheet.typedValue(1, c), QStringLiteral("s str '%1'").arg(mailGridCaptions()[c - 1]));
+    struct Case
+    {
+        int row, col; // row 2 the item 0012, row 3 M-1
+        const char *cell;
+    };
+    const Case cases[] = {
+        { 2, 1, "s str '0012'" },
+        { 2, 3, "s str '1000-1001'" },
+        { 2, 4, "s str '730'" },
+        { 2, 5, "n int 3" },
+        { 2, 6, "s str '正常刊'" },
+        { 2, 10, "s str '人民币'" },
+        { 2, 11, "n float 12.5" },
+        { 2, 12, "n int 150" },
+        { 2, 13, "n float 1.05" },
+        { 2, 14, "n float 12.6" },
+        { 2, 15, "s str '007号'" },
+        { 3, 1, "s str 'M-1'" },
+        { 3, 4, "s str '100'" },
+        { 3, 5, "n int 1" },
+        { 3, 11, "n int 10" },
+        { 3, 12, "n int 120" },
+        { 3, 13, "n int 0" },
+        { 3, 14, "n int 0" },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(sheet.typedValue(c.row, c.col), QString::fromUtf8(c.cell)) << c.row << "," << c.col;
+    for (int c : { 5, 11, 12, 13, 14 })
+        EXPECT_EQ(sheet.type(4, c), QStringLiteral("n")) << "M-3, column " << c;
+    EXPECT_EQ(sheet.typedValue(4, 4), QStringLiteral("s str '200'"));
 }
 
 // Each refusal keeps the dialog open with what was typed; blanks alone count as nothing.

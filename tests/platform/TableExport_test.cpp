@@ -2,6 +2,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/TableExport.h"
 #include "platform/TableReader.h"
+#include "support/OpenpyxlSheet.h"
 #include "support/SqliteFileRows.h"
 
 #include <QDir>
@@ -147,6 +148,48 @@ TEST(TableExportNumbers, PlainDecimalsAreNumbersAndEverythingElseText)
     const ExportTable table { { "序号", "单价", "订户号", "空", "备注" },
         { { "1", "12.50", "007", "", "1" }, { "2", "", "12", "", "见附件" }, { "3", "8", "5", "", "" } } };
     EXPECT_EQ(xlsxNumberColumns(table), (QList<bool> { true, true, false, false, false }));
+}
+
+// Columns whose kind the writer names: a column of codes made of digits stays text, and a
+// number column makes a number only of a cell that reads as one, as openpyxl sees them.
+TEST(TableExportNumbers, NamedNumberColumnsHoldNumbersAndEveryOtherColumnText)
+{
+    if (!openpyxlInstalled())
+        GTEST_SKIP() << "python3-openpyxl is not installed (scripts/deps.sh installs it)";
+    const ExportTable table { { "订户号", "ISSN", "复本", "单价", "备注", "未列" },
+        { { "15", "0252-3116", "3", "12.50", "12", "5" }, { "0012", "1000-0001", "0", "", "", "" },
+            { "7", "", "007", "见附件", "", "" }, { "8", "", "1e3", "-3.125", "", "" } } };
+    QTemporaryDir dir;
+    const QString file = dir.filePath("named.xlsx");
+    ASSERT_EQ(writeXlsx(file, { { "催缺清单" } }, TableRows(table),
+                  { XlsxColumn::Text, XlsxColumn::Text, XlsxColumn::Number, XlsxColumn::Number, XlsxColumn::Text }),
+        QString());
+    const OpenpyxlSheet sheet = OpenpyxlSheet::ofFile(file);
+    ASSERT_TRUE(sheet.isRead()) << sheet.error().toStdString();
+    struct Case
+    {
+        int row, col; // from 1: the title row, the captions, then the rows
+        const char *cell;
+    };
+    const Case cases[] = {
+        { 1, 1, "s str '催缺清单' General" },
+        { 2, 3, "s str '复本' General" }, // captions are texts over number columns too
+        { 3, 1, "s str '15' General" }, // a subscription number of digits alone
+        { 4, 1, "s str '0012' General" },
+        { 3, 2, "s str '0252-3116' General" },
+        { 3, 3, "n int 3 0" },
+        { 4, 3, "n int 0 0" },
+        { 5, 3, "s str '007' General" }, // a leading zero keeps a number column's cell text
+        { 6, 3, "s str '1e3' General" },
+        { 3, 4, "n float 12.5 0.00" },
+        { 4, 4, "<empty>" }, // an empty cell of a number column stays blank
+        { 5, 4, "s str '见附件' General" },
+        { 6, 4, "n float -3.125 0.000" },
+        { 3, 5, "s str '12' General" },
+        { 3, 6, "s str '5' General" }, // a column past the kinds given is text
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(sheet.cell(c.row, c.col), QString::fromUtf8(c.cell)) << c.row << "," << c.col;
 }
 
 TEST_F(TableExportTest, XlsxReadsBackAsText)

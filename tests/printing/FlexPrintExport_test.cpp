@@ -4,6 +4,7 @@
 #include "platform/TableReader.h"
 #include "printing/FlexPrintExport.h"
 #include "printing/frmExp2Table.h"
+#include "support/OpenpyxlSheet.h"
 #include "support/PeakResident.h"
 #include "support/SqliteFileRows.h"
 
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -66,28 +66,6 @@ TEST(FlexPrintExport, ExcelKeepsColumnPlacesUnderTwoTitleRows)
     EXPECT_EQ(grid.rows(), 4);
 }
 
-namespace {
-
-    // the cells of the first sheet as a second reader, openpyxl, sees them: "row,col type value
-    // format" per cell, or an empty list when Debian's python3-openpyxl is not installed
-    QStringList openpyxlCells(const QString &path)
-    {
-        const QString script = QStringLiteral("import sys, openpyxl\n"
-                                              "sheet = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-                                              "for row in sheet.iter_rows():\n"
-                                              "    for c in row:\n"
-                                              "        if c.value is not None:\n"
-                                              "            print(f'{c.row},{c.column} "
-                                              "{type(c.value).__name__} {c.value!r} {c.number_format}')\n");
-        QProcess python;
-        python.start(QStringLiteral("/usr/bin/python3"), { QStringLiteral("-c"), script, path });
-        if (!python.waitForFinished(30000) || python.exitCode() != 0)
-            return {};
-        return QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    }
-
-} // namespace
-
 TEST(FlexPrintExport, WorkbookHoldsPricesAsNumbersAndSubscriptionNumbersAsText)
 {
     FlexGrid grid;
@@ -101,34 +79,28 @@ TEST(FlexPrintExport, WorkbookHoldsPricesAsNumbersAndSubscriptionNumbersAsText)
         for (int r = 0; r < 3; ++r)
             grid.setTextMatrix(r + 2, c, rows[r][c]);
     }
+    if (!openpyxlInstalled())
+        GTEST_SKIP() << "python3-openpyxl is not installed (scripts/deps.sh installs it)";
     QTemporaryDir dir;
     const QString path = dir.filePath("list.xlsx");
     ASSERT_EQ(flexprintexport::exportExcel(grid, "2026年订购清单", "供应商 007", path), QString());
-    const QStringList cells = openpyxlCells(path);
-    if (cells.isEmpty())
-        GTEST_SKIP() << "python3-openpyxl is not installed (scripts/deps.sh installs it)";
-    auto cell = [&cells](int row, int col) {
-        const QString at = QStringLiteral("%1,%2 ").arg(row).arg(col);
-        for (const QString &c : cells)
-            if (c.startsWith(at))
-                return c.mid(at.size());
-        return QStringLiteral("<empty>");
-    };
+    const OpenpyxlSheet sheet = OpenpyxlSheet::ofFile(path);
+    ASSERT_TRUE(sheet.isRead()) << sheet.error().toStdString();
     // title rows 1 and 2, captions on row 3, the data from row 4; columns from 1
-    EXPECT_EQ(cell(1, 2), "str '2026年订购清单 ' General");
-    EXPECT_EQ(cell(2, 2), "str '供应商 007 ' General");
-    EXPECT_EQ(cell(3, 4), "str '单价' General");
-    EXPECT_EQ(cell(4, 1), "int 1 0");
-    EXPECT_EQ(cell(4, 2), "str '007' General");
-    EXPECT_EQ(cell(5, 2), "str '0012' General");
-    EXPECT_EQ(cell(6, 2), "str '15' General"); // a column of texts keeps its numbers as text too
-    EXPECT_EQ(cell(4, 3), "str 'Österreich 한국' General");
-    EXPECT_EQ(cell(4, 4), "float 12.5 0.00");
-    EXPECT_EQ(cell(5, 4), "int 8 0");
-    EXPECT_EQ(cell(6, 4), "<empty>");
-    EXPECT_EQ(cell(4, 5), "int 300 0");
-    EXPECT_EQ(cell(5, 5), "int 96 0.00"); // the number 96, shown as written
-    EXPECT_EQ(cell(6, 5), "float 0.5 0.0");
+    EXPECT_EQ(sheet.cell(1, 2), "s str '2026年订购清单 ' General");
+    EXPECT_EQ(sheet.cell(2, 2), "s str '供应商 007 ' General");
+    EXPECT_EQ(sheet.cell(3, 4), "s str '单价' General");
+    EXPECT_EQ(sheet.cell(4, 1), "n int 1 0");
+    EXPECT_EQ(sheet.cell(4, 2), "s str '007' General");
+    EXPECT_EQ(sheet.cell(5, 2), "s str '0012' General");
+    EXPECT_EQ(sheet.cell(6, 2), "s str '15' General"); // a column of texts keeps its numbers as text too
+    EXPECT_EQ(sheet.cell(4, 3), "s str 'Österreich 한국' General");
+    EXPECT_EQ(sheet.cell(4, 4), "n float 12.5 0.00");
+    EXPECT_EQ(sheet.cell(5, 4), "n int 8 0");
+    EXPECT_EQ(sheet.cell(6, 4), "<empty>");
+    EXPECT_EQ(sheet.cell(4, 5), "n int 300 0");
+    EXPECT_EQ(sheet.cell(5, 5), "n int 96 0.00"); // the number 96, shown as written
+    EXPECT_EQ(sheet.cell(6, 5), "n float 0.5 0.0");
 }
 
 TEST(FlexPrintExport, GbkLossesNameEveryPlaceAndWhatItLoses)
