@@ -179,6 +179,7 @@ void frmOptLocaFundBal::connectControls()
     // After every mark of the user's, by click, Shift or keys.
     connect(spdRecentAcct, &SpdGrid::clicked, this, [this] { spdRecentAcct_SelChange(); });
     connect(spdRecentAcct, &SpdGrid::activeRowChanged, this, [this] { spdRecentAcct_SelChange(); });
+    connect(spdRecentAcct, &SpdGrid::keyUp, this, [this] { spdRecentAcct_SelChange(); });
     spdRecentAcct->viewport()->installEventFilter(this);
 }
 

@@ -95,7 +95,7 @@ public:
     // The figures of every marked sub-account up to the picker's date, for review.
     int intPreDeal();
     // The settlement of every reviewed row, each sub-account on its own.
-    void intDoBalanceAll();
+    void subDoBalanceAll();
     // The rollback of every selected history row, each on its own; then the history.
     int intRollBack();
 

@@ -100,11 +100,11 @@ void frmOptLocaFundBal::cmdOk_Click()
 {
     if (LIB_MsgBox(QStringLiteral("QCF002")) != 1)
         return;
-    intDoBalanceAll();
+    subDoBalanceAll();
     (void)intShowSubAcct();
 }
 
-void frmOptLocaFundBal::intDoBalanceAll()
+void frmOptLocaFundBal::subDoBalanceAll()
 {
     WaitPointerScope busy;
     const QString worker = workerNo();
