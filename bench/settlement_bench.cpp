@@ -10,12 +10,17 @@
 
 #include "BenchSession.h"
 
+#include "foundation/AcqCodes.h"
+#include "foundation/CodeTables.h"
 #include "foundation/FundLineMarks.h"
 #include "funds/frmOptLocaFundBal.h"
 #include "platform/SpdGrid.h"
 
+#include <QDate>
+#include <QDateEdit>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -216,8 +221,13 @@ void run(const char *engine, const platform::ConnectSettings &s)
             || balances() != balancesBefore)
             qFatal("the rollback left something behind");
     }
-    benchsession::report(engine, "confirming 600 sub-accounts", confirm, 10000);
-    benchsession::report(engine, "rolling back 600 chosen settlements", rollback, 10000);
+    const auto both = [engine](const char *what, const Spread &runs, double limitMs) {
+        std::printf("%-10s %-52s %7.1f / %7.1f ms (limit %.0f ms) %s\n", engine, what, runs.ms[0], runs.ms[1],
+            limitMs, std::max(runs.ms[0], runs.ms[1]) < limitMs ? "ok" : "OVER");
+        std::fflush(stdout);
+    };
+    both("confirming 600 sub-accounts, first / second run", confirm, 10000);
+    both("rolling back 600 chosen settlements, first / second run", rollback, 10000);
     w->close();
     delete w;
     benchsession::close();

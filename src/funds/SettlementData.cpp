@@ -22,8 +22,12 @@ const QString kChargesFrom = QStringLiteral(
 // The fund lines no settlement has charged, of catalogues dated up to the date.
 const QString kUnsettledCharges
     = kChargesFrom + LIB_FundLineUnsettled(QStringLiteral("f.")) + QStringLiteral(" AND c.peri_ord_date<=?");
-// The fund lines a settlement marked.
-const QString kMarkedCharges = kChargesFrom + QStringLiteral("f.bala_flag=?");
+// The fund lines a settlement marked: the marking took only lines of a subscriber line and a
+// catalogue dated up to the date, so their items give their prices.
+const QString kMarkedCharges = QStringLiteral(
+    "SELECT sum(round(d.peri_total_price * f.sub_qty * 100)) FROM m_peri_sub_fund_out f "
+    "JOIN m_peri_ord_detl d ON d.publ_code=f.publ_code AND d.peri_ord_year=f.peri_ord_year AND "
+    "d.asord_no=f.asord_no WHERE f.location=? AND f.fund_src_code=? AND f.bala_flag=?");
 
 const QString kReceipts = QStringLiteral("SELECT sum(round(rece_amt * 100)) FROM loca_acct_in WHERE "
                                          "location=? AND fund_src_code=? AND rece_date>? AND rece_date<=?");
