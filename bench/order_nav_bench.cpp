@@ -143,6 +143,7 @@ void run(const char *engine, const platform::ConnectSettings &s)
         for (const int start : { 1, kItems - kMoves - 1 }) {
             list->setShowStatus(view);
             list->setCurIndex(start);
+            w->subRefreshCommand(doc, false);
             QCoreApplication::processEvents();
             QElapsedTimer t;
             for (int i = 0; i < kMoves; ++i) {

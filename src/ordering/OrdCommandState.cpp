@@ -4,6 +4,7 @@
 #include "platform/DockFrame.h"
 #include "shell/CommandTable.h"
 
+#include <QHash>
 #include <QMenu>
 
 OrdDocConditions ordReadConditions(IDataForm *doc)
@@ -179,34 +180,66 @@ void ordEnableAllCommands(DockFrame *frame, bool on)
         ordDisableUnbuilt(frame);
 }
 
-void ordApplyCommandSettings(DockFrame *frame, const QVector<OrdCommandSetting> &settings)
+namespace {
+
+bool blnStaysDisabled(const DockCommand *c)
 {
+    return c->group() != QLatin1String("GroupView") && c->group() != QLatin1String("NewTemple")
+        && !blnOrdCommandBuilt(c->key());
+}
+
+// Gives each command its final state in one change: a tool whose state did not move is not
+// touched, so only the tools that changed are drawn again.
+void subSetCommands(DockFrame *frame, const QVector<OrdCommandSetting> &settings, bool enableRest)
+{
+    QHash<DockCommand *, bool> on;
+    for (DockCommand *c : frame->commands())
+        on.insert(c, enableRest && c->group() != QLatin1String("search") ? true : c->isEnabled());
+    for (const OrdCommandSetting &s : settings)
+        if (DockCommand *c = frame->command(s.key); c && s.enabled)
+            on[c] = *s.enabled;
+    for (DockCommand *c : frame->commands()) {
+        const bool off = blnStaysDisabled(c);
+        c->setEnabled(on.value(c) && !off);
+        if (off)
+            c->setToolTip(kFeatureNotBuilt);
+    }
     for (const OrdCommandSetting &s : settings) {
         DockCommand *c = frame->command(s.key);
         if (!c)
             continue;
-        if (s.enabled)
-            c->setEnabled(*s.enabled);
         if (s.shown)
             c->setVisible(*s.shown);
         if (s.ticked)
             c->setCheckedValue(*s.ticked);
         if (s.text) {
             if (c->kind() == DockTool::Edit || c->kind() == DockTool::Combo
-                || c->kind() == DockTool::EditCombo)
-                c->setToolText(*s.text);
-            else
+                || c->kind() == DockTool::EditCombo) {
+                if (c->toolText() != *s.text)
+                    c->setToolText(*s.text);
+            } else {
                 c->setText(*s.text);
+            }
         }
     }
-    ordDisableUnbuilt(frame);
+}
+
+} // namespace
+
+void ordApplyCommandSettings(DockFrame *frame, const QVector<OrdCommandSetting> &settings)
+{
+    subSetCommands(frame, settings, false);
+}
+
+void ordRefreshCommands(DockFrame *frame, const QVector<OrdCommandSetting> &settings)
+{
+    subSetCommands(frame, settings, true);
 }
 
 void ordDisableUnbuilt(DockFrame *frame)
 {
     for (DockCommand *c : frame->commands()) {
-        if (c->group() == QLatin1String("GroupView") || c->group() == QLatin1String("NewTemple")
-            || blnOrdCommandBuilt(c->key()))
+        if (!blnStaysDisabled(c))
             continue;
         c->setEnabled(false);
         c->setToolTip(kFeatureNotBuilt);

@@ -52,4 +52,7 @@ void ordEnableAllCommands(DockFrame *frame, bool enabled);
 // Sets the states on the frame's commands; a key the frame lacks is passed over. Commands
 // not built stay disabled with the tool tip that says so.
 void ordApplyCommandSettings(DockFrame *frame, const QVector<OrdCommandSetting> &settings);
+// As ordEnableAllCommands(frame, true) followed by ordApplyCommandSettings, with each command
+// changed at most once.
+void ordRefreshCommands(DockFrame *frame, const QVector<OrdCommandSetting> &settings);
 void ordDisableUnbuilt(DockFrame *frame);

@@ -168,11 +168,10 @@ void frmOrdManager::subRefreshCommand(const DataFormInfo &record, bool disableAl
         ordEnableAllCommands(this, false);
         return;
     }
-    ordEnableAllCommands(this, true);
     IDataForm *doc = m_udtActive.DocForm.get();
-    const OrdDocConditions c = ordReadConditions(doc);
-    DockRedrawGuard noDraw(this);
-    ordApplyCommandSettings(this, ordCommandSettings(c));
+    // Qt draws after the command returns, and only the tools whose state moved: switching
+    // the frame's drawing off here would have it draw everything again when it came back on.
+    ordRefreshCommands(this, ordCommandSettings(ordReadConditions(doc)));
     if (DockDocument *tab = findDocument(m_udtActive.Key); tab && doc)
         setDocumentCaption(tab, strDocCaption(tab->windowTitle(), doc->State()));
 }
@@ -183,7 +182,6 @@ void frmOrdManager::subShowRecordNo(const DataFormInfo &record)
         m_udtActive = record;
     else if (!m_udtActive.InUse)
         return;
-    DockRedrawGuard noDraw(this);
     ordApplyCommandSettings(this, ordRecordNoSettings(ordReadConditions(m_udtActive.DocForm.get())));
 }
 

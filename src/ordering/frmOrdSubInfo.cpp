@@ -276,9 +276,10 @@ void frmOrdSubInfo::onCommand(const QString &key)
     subRefreshCommands();
 }
 
+// Each tool is changed only when its state moves, and the pane's drawing is left on, so that
+// only the tools that changed are drawn again.
 void frmOrdSubInfo::subRefreshCommands()
 {
-    const DockRedrawGuard off(dsMain);
     const int count = lngInUseCount();
     const struct
     {
@@ -293,8 +294,11 @@ void frmOrdSubInfo::subRefreshCommands()
             c->setEnabled(s.enabled);
     if (DockCommand *c = dsMain->command(QStringLiteral("cmdSwitch")))
         c->setCheckedValue(m_lngViewMode == kViewEdit ? 1 : 0);
-    if (DockCommand *c = dsMain->command(QStringLiteral("edtDataSet")))
-        c->setToolText(count > 0 ? QStringLiteral("%1/%2").arg(m_iCurSub).arg(count) : QString());
+    if (DockCommand *c = dsMain->command(QStringLiteral("edtDataSet"))) {
+        const QString position = count > 0 ? QStringLiteral("%1/%2").arg(m_iCurSub).arg(count) : QString();
+        if (c->toolText() != position)
+            c->setToolText(position);
+    }
 }
 
 // --- what the document calls -------------------------------------------------------------

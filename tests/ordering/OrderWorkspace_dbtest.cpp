@@ -13,6 +13,7 @@
 #include "ordering/frmOrdAsordTree.h"
 #include "ordering/frmOrdList.h"
 #include "ordering/frmOrdManager.h"
+#include "ordering/frmOrdSubInfo.h"
 #include "ordering/frmOrdTree.h"
 #include "platform/MessageBox.h"
 #include "platform/SpdGrid.h"
@@ -23,6 +24,7 @@
 #include "support/UserInput.h"
 #include "support/WorkerRights.h"
 
+#include <QHash>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QSettings>
@@ -392,4 +394,83 @@ TEST_F(OrderWorkspace, CommandsWaitWhileACatalogueIsFilled)
     EXPECT_EQ(list->State(), 1);
     EXPECT_EQ(w->findDocument(QStringLiteral("OrderMain"))->windowTitle(), QStringLiteral("订购明细"));
     EXPECT_FALSE(w->busy());
+}
+
+namespace {
+
+// Counts the paint events the widgets it watches receive.
+class PaintCounter : public QObject
+{
+public:
+    void watch(QWidget *w)
+    {
+        ASSERT_NE(w, nullptr);
+        w->installEventFilter(this);
+        counts.insert(w, 0);
+    }
+    void reset()
+    {
+        for (auto it = counts.begin(); it != counts.end(); ++it)
+            it.value() = 0;
+    }
+    QHash<QObject *, int> counts;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && counts.contains(watched))
+            ++counts[watched];
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(OrderWorkspace, AMoveOrACommandDrawsWhatChangedAndLeavesTheRestOfTheWorkspace)
+{
+    frmOrdManager *w = openWorkspace();
+    ASSERT_NE(w, nullptr);
+    clickCatalogue(w, QStringLiteral("P1"), QStringLiteral("202402"));
+    frmOrdList *list = orderList(w);
+    ASSERT_EQ(list->ItemCount(), 40);
+    clickTool(w, QStringLiteral("tbMain"), QStringLiteral("cmdNext"));
+    ASSERT_EQ(list->CurIndex(), 2);
+    QToolBar *bar = w->toolBar(QStringLiteral("tbMain"));
+    const auto button
+        = [&](const char *key) { return bar->widgetForAction(w->command(QString::fromLatin1(key))); };
+    QWidget *orderTree = w->orderTree()->trvOrderList()->viewport();
+    QWidget *asordTree = w->asordTree()->trvAsordCata()->viewport();
+    QWidget *firstTool = button("cmdFirst"); // enabled before and after each command below
+    DockFrame *subPane = list->m_frmSubInfo->dsMain;
+    QWidget *subSwitch = subPane->toolBar(QStringLiteral("tbSubInfo"))
+                             ->widgetForAction(subPane->command(QStringLiteral("cmdSwitch")));
+    PaintCounter paints;
+    for (QWidget *unchanged : { orderTree, asordTree, firstTool, subSwitch })
+        paints.watch(unchanged);
+    paints.watch(w->command(QStringLiteral("edtDataSet"))->lineEdit());
+    paints.watch(button("cmdLocked"));
+    const struct
+    {
+        const char *tool;
+        QWidget *changed;
+    } cases[] = {
+        { "cmdNext", w->command(QStringLiteral("edtDataSet"))->lineEdit() }, // the record box's "3/40"
+        { "cmdLocked", button("cmdLocked") }, // its tick
+        { "cmdLocked", button("cmdLocked") },
+    };
+    for (const auto &c : cases) {
+        QCoreApplication::processEvents();
+        paints.reset();
+        // the tool's command as its click gives it, without the pointer's own hover drawing
+        w->command(QString::fromLatin1(c.tool))->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_GT(paints.counts.value(c.changed), 0) << c.tool << ": what changed is drawn";
+        EXPECT_EQ(paints.counts.value(orderTree), 0) << c.tool;
+        EXPECT_EQ(paints.counts.value(asordTree), 0) << c.tool;
+        EXPECT_EQ(paints.counts.value(firstTool), 0) << c.tool;
+        EXPECT_EQ(paints.counts.value(subSwitch), 0) << c.tool << ": the subscriber pane's own tools";
+    }
+    EXPECT_EQ(list->CurIndex(), 3);
+    EXPECT_EQ(boxText(w), QStringLiteral("3/40"));
+    EXPECT_TRUE(w->updatesEnabled());
 }
