@@ -449,3 +449,15 @@ bool ModalRun::eventFilter(QObject *watched, QEvent *event)
     auto *target = qobject_cast<QWidget *>(watched);
     return !(modal && target && (target == modal || modal->isAncestorOf(target)));
 }
+
+WaitPointerScope::WaitPointerScope()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitPointerScope::~WaitPointerScope()
+{
+    // LIB_ShowError may have put the normal pointer back already
+    if (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}

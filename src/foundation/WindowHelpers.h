@@ -87,6 +87,16 @@ private:
     bool m_changed = false, m_wasVisible = false;
 };
 
+// The wait pointer for its lifetime, back to the one before at every way out.
+class WaitPointerScope
+{
+public:
+    WaitPointerScope();
+    ~WaitPointerScope();
+    WaitPointerScope(const WaitPointerScope &) = delete;
+    WaitPointerScope &operator=(const WaitPointerScope &) = delete;
+};
+
 // A label used as a link: drawn in the link colour, emits clicked on a left click.
 class LinkLabel : public QLabel
 {

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QListWidget>
 #include <QCoreApplication>
 #include <QTest>
 #include <QWindow>
@@ -79,13 +80,26 @@ inline void clickThroughWindow(QWidget *control)
     QCoreApplication::processEvents();
 }
 
-// A click on a cell of a grid, counted from 1 as the grid counts.
-inline void clickCell(SpdGrid *grid, int col, int row)
+// A click on a cell of a grid, counted from 1 as the grid counts; Shift or Control held
+// when given.
+inline void clickCell(SpdGrid *grid, int col, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     grid->scrollTo(grid->model()->index(row - 1, col - 1));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers,
         grid->visualRect(grid->model()->index(row - 1, col - 1)).center());
     QCoreApplication::processEvents();
+}
+
+// A click on the item of a list that shows the text; false when the list has none.
+inline bool clickListItem(QListWidget *list, const QString &text)
+{
+    const QList<QListWidgetItem *> found = list->findItems(text, Qt::MatchExactly);
+    if (found.isEmpty())
+        return false;
+    list->scrollToItem(found.first());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+    QCoreApplication::processEvents();
+    return true;
 }
 
 // In the focused list (a combo box, or the editor of a grid's list cell), the arrow keys

@@ -1,0 +1,337 @@
+#include "funds/SettlementData.h"
+
+#include "foundation/AcqCodes.h"
+#include "foundation/CodeTables.h"
+#include "foundation/FundLineMarks.h"
+
+#include <cmath>
+
+namespace {
+
+// A fund line charges its item's price for one copy times its copies, rounded to the cent;
+// the sum is taken in cents.
+const QString kChargesFrom = QStringLiteral(
+    "SELECT sum(round(d.peri_total_price * f.sub_qty * 100)) FROM m_peri_sub_fund_out f "
+    "JOIN m_sub_ord_lst s ON s.publ_code=f.publ_code AND s.peri_ord_year=f.peri_ord_year AND "
+    "s.asord_no=f.asord_no AND s.location=f.location "
+    "JOIN m_peri_ord_detl d ON d.publ_code=s.publ_code AND d.peri_ord_year=s.peri_ord_year AND "
+    "d.asord_no=s.asord_no "
+    "JOIN m_peri_ord_lst c ON c.publ_code=d.publ_code AND c.peri_ord_year=d.peri_ord_year "
+    "WHERE f.location=? AND f.fund_src_code=? AND ");
+
+// The fund lines no settlement has charged, of catalogues dated up to the date.
+const QString kUnsettledCharges
+    = kChargesFrom + LIB_FundLineUnsettled(QStringLiteral("f.")) + QStringLiteral(" AND c.peri_ord_date<=?");
+// The fund lines a settlement marked: the marking took only lines of a subscriber line and a
+// catalogue dated up to the date, so their items give their prices.
+const QString kMarkedCharges = QStringLiteral(
+    "SELECT sum(round(d.peri_total_price * f.sub_qty * 100)) FROM m_peri_sub_fund_out f "
+    "JOIN m_peri_ord_detl d ON d.publ_code=f.publ_code AND d.peri_ord_year=f.peri_ord_year AND "
+    "d.asord_no=f.asord_no WHERE f.location=? AND f.fund_src_code=? AND f.bala_flag=?");
+
+const QString kReceipts = QStringLiteral("SELECT sum(round(rece_amt * 100)) FROM loca_acct_in WHERE "
+                                         "location=? AND fund_src_code=? AND rece_date>? AND rece_date<=?");
+const QString kBooksOut
+    = QStringLiteral("SELECT sum(round(now_out_amt * 100)) FROM location_fund_bala WHERE location=? AND "
+                     "fund_src_code=? AND peri_book_flag='0' AND bala_date>? AND bala_date<=?");
+const QString kBooksLater = QStringLiteral("SELECT count(*) FROM location_fund_bala WHERE location=? AND "
+                                           "fund_src_code=? AND peri_book_flag='0' AND bala_date>?");
+
+// A settlement's columns, as settlementAt reads them, of the table that alias names.
+QString settlementColumns(const QString &alias)
+{
+    QStringList columns;
+    for (const char *c : { "bala_date", "prior_balance", "now_in_amt", "now_out_amt", "now_balance",
+             "resp_wkr", "bala_chg_amt" })
+        columns << alias + u'.' + QLatin1String(c);
+    return columns.join(QStringLiteral(", "));
+}
+
+const QString kLatestOne = QStringLiteral("SELECT ") + settlementColumns(QStringLiteral("b"))
+    + QStringLiteral(" FROM location_fund_bala b WHERE b.location=? AND b.fund_src_code=? AND "
+                     "b.peri_book_flag='1' ORDER BY b.bala_date DESC LIMIT 1");
+
+const QString kLockSubAcct
+    = QStringLiteral("SELECT bala_amt FROM sub_acct WHERE location=? AND fund_src_code=? FOR UPDATE");
+
+// Columns from `first` on: the settlement as settlementColumns lists it.
+SerialsSettlement settlementAt(const DbResult &rows, int r, int first)
+{
+    SerialsSettlement s;
+    s.BalaDate = rows.text(first, r);
+    s.Prior = LIB_ToCents(rows.value(first + 1, r));
+    s.MoneyIn = LIB_ToCents(rows.value(first + 2, r));
+    s.Charges = LIB_ToCents(rows.value(first + 3, r));
+    s.Balance = LIB_ToCents(rows.value(first + 4, r));
+    s.RespWkr = rows.text(first + 5, r);
+    // a NULL number reads as the integer 0, a stored one as a double
+    const QVariant change = rows.value(first + 6, r);
+    s.HasChange = change.typeId() == QMetaType::Double;
+    s.Change = LIB_ToCents(change);
+    return s;
+}
+
+// A sum of whole cents that one query takes; no row (NULL) is 0.
+int sumOf(const QString &sql, const QVariantList &values, Cents &sum)
+{
+    DbResult r;
+    g_strSQL = sql;
+    if (LIB_DB_Select(g_strSQL, values, r) != 0)
+        return -1;
+    sum = r.rowCount > 0 ? Cents(std::llround(r.value(0, 0).toDouble())) : 0;
+    return 0;
+}
+
+// The period's receipts and books charges after `after` up to `date`.
+int periodSums(const SubAcct &a, const QString &after, const QString &date, SettleFigures &f)
+{
+    const QVariantList window { a.Location, a.FundSrc, after, date };
+    if (sumOf(kReceipts, window, f.Receipts) != 0 || sumOf(kBooksOut, window, f.BooksOut) != 0)
+        return -1;
+    return 0;
+}
+
+QString accountNames(const SubAcct &a)
+{
+    return QStringLiteral("订户:") + strGetLocaName(a.Location) + QStringLiteral(" 经费来源:")
+        + strGetFundSrcName(a.FundSrc);
+}
+
+// Ends the sub-account's transaction with the outcome; a refused commit is a failure.
+template <typename Outcome> Outcome ended(Outcome outcome, Outcome done, Outcome failed)
+{
+    if (outcome != done) {
+        LIB_DB_Rollback();
+        return outcome;
+    }
+    if (LIB_DB_Commit() != 0) {
+        LIB_DB_Rollback();
+        return failed;
+    }
+    return done;
+}
+
+int callProc(const char *name, QVector<QVariant> args)
+{
+    g_strSQL = QString::fromLatin1(name);
+    return LIB_DB_CallProcValues(g_strSQL, args);
+}
+
+// Locks the sub-account's row and reads its balance; found false when it is gone.
+int lockSubAcct(const SubAcct &a, bool &found, Cents *balance = nullptr)
+{
+    DbResult r;
+    g_strSQL = kLockSubAcct;
+    if (LIB_DB_Select(g_strSQL, { a.Location, a.FundSrc }, r) != 0)
+        return -1;
+    found = r.rowCount > 0;
+    if (balance)
+        *balance = found ? LIB_ToCents(r.value(0, 0)) : 0;
+    return 0;
+}
+
+SettleOutcome settleLocked(
+    const SettleFigures &want, const QString &date, const QString &worker, QString &latestDate)
+{
+    const SubAcct &a = want.Acct;
+    bool exists = false;
+    if (lockSubAcct(a, exists) != 0)
+        return SettleOutcome::Failed;
+    if (!exists)
+        return SettleOutcome::Changed;
+    SerialsSettlement latest;
+    bool settled = false;
+    if (intReadLatestSettlement(a, latest, settled) != 0)
+        return SettleOutcome::Failed;
+    const QString lastDate = settled ? latest.BalaDate : kNeverSettled;
+    if (lastDate != want.LastDate || (settled ? latest.Balance : 0) != want.Prior)
+        return SettleOutcome::Changed;
+    if (date < lastDate) {
+        latestDate = lastDate;
+        return SettleOutcome::BeforeLatest;
+    }
+    SettleFigures now = want;
+    if (periodSums(a, lastDate, date, now) != 0)
+        return SettleOutcome::Failed;
+    if (now.Receipts != want.Receipts || now.BooksOut != want.BooksOut)
+        return SettleOutcome::Changed;
+    // The row first: a second settlement of the date is refused by its key before any line
+    // takes the date's mark. The row keeps the change it makes to the balance read under the
+    // lock, which a rollback takes away again.
+    const Cents newBalance = want.newBalance();
+    if (callProc("insert_location_fund_bala",
+            { a.Location, a.FundSrc, date, LIB_CentsNumber(newBalance), LIB_CentsNumber(want.Prior),
+                LIB_CentsNumber(want.Charges), LIB_CentsNumber(want.moneyIn()), QStringLiteral("1"), worker })
+        != 0)
+        return SettleOutcome::Failed;
+    const QString mark = LIB_CompactDate(date);
+    if (callProc("update02_peri_sub_fund_out", { a.Location, a.FundSrc, mark, date }) != 0)
+        return SettleOutcome::Failed;
+    Cents marked = 0;
+    if (sumOf(kMarkedCharges, { a.Location, a.FundSrc, mark }, marked) != 0)
+        return SettleOutcome::Failed;
+    if (marked != want.Charges)
+        return SettleOutcome::Changed;
+    if (callProc(
+            "update01_sub_acct", { a.FundSrc, a.Location, LIB_CentsNumber(newBalance), QVariant(), worker })
+        != 0)
+        return SettleOutcome::Failed;
+    return SettleOutcome::Settled;
+}
+
+RollbackOutcome rollBackLocked(const SubAcct &a, const SerialsSettlement &shown, const QString &worker)
+{
+    Cents balance = 0;
+    bool exists = false;
+    if (lockSubAcct(a, exists, &balance) != 0)
+        return RollbackOutcome::Failed;
+    if (!exists)
+        return RollbackOutcome::Changed;
+    SerialsSettlement latest;
+    bool settled = false;
+    if (intReadLatestSettlement(a, latest, settled) != 0)
+        return RollbackOutcome::Failed;
+    if (!settled || !latest.sameFigures(shown))
+        return RollbackOutcome::Changed;
+    DbResult later;
+    g_strSQL = kBooksLater;
+    if (LIB_DB_Select(g_strSQL, { a.Location, a.FundSrc, latest.BalaDate }, later) != 0)
+        return RollbackOutcome::Failed;
+    if (later.value(0, 0).toInt() > 0)
+        return RollbackOutcome::BooksLater;
+    if (callProc("delete01_location_fund_bala", { a.Location, a.FundSrc, latest.BalaDate }) != 0
+        || callProc("update03_peri_sub_fund_out", { a.Location, a.FundSrc, LIB_CompactDate(latest.BalaDate) })
+            != 0)
+        return RollbackOutcome::Failed;
+    // A settlement stored without its change is undone as it was once undone: back to its
+    // prior balance.
+    const Cents restored = latest.HasChange ? balance - latest.Change : latest.Prior;
+    if (callProc(
+            "update01_sub_acct", { a.FundSrc, a.Location, LIB_CentsNumber(restored), QVariant(), worker })
+        != 0)
+        return RollbackOutcome::Failed;
+    return RollbackOutcome::RolledBack;
+}
+
+} // namespace
+
+size_t qHash(const SubAcct &acct, size_t seed)
+{
+    return qHashMulti(seed, acct.Location, acct.FundSrc);
+}
+
+int intLoadSettleSubAccts(DbResult &rows)
+{
+    g_strSQL = QStringLiteral("SELECT location_sort.location, sub_acct.fund_src_code FROM location_sort JOIN "
+                              "sub_acct ON sub_acct.location=location_sort.location WHERE "
+                              "location_sort.oper_type=%1 ORDER BY location_sort.sequence, "
+                              "sub_acct.fund_src_code")
+                   .arg(LIB_SqlStr(QStringLiteral("4")));
+    return LIB_DB_Select(g_strSQL, rows);
+}
+
+int intLoadSettleSubscribers(DbResult &rows)
+{
+    g_strSQL = QStringLiteral("SELECT location_sort.location, location_lst.location_name FROM location_sort "
+                              "JOIN location_lst ON location_lst.location=location_sort.location WHERE "
+                              "location_sort.oper_type=%1 ORDER BY location_sort.sequence")
+                   .arg(LIB_SqlStr(QStringLiteral("4")));
+    return LIB_DB_Select(g_strSQL, rows);
+}
+
+int intLoadSubAcctFundSrcs(const QString &location, DbResult &rows)
+{
+    g_strSQL
+        = QStringLiteral("SELECT fund_src_code.fund_src_code, fund_src_code.fund_src_name FROM "
+                         "fund_src_code JOIN sub_acct ON sub_acct.fund_src_code=fund_src_code.fund_src_code "
+                         "WHERE sub_acct.location=? ORDER BY fund_src_code.fund_src_code");
+    return LIB_DB_Select(g_strSQL, { location }, rows);
+}
+
+int intLoadLatestSettlements(QHash<SubAcct, SerialsSettlement> &latest)
+{
+    latest.clear();
+    g_strSQL = QStringLiteral("SELECT b.location, b.fund_src_code, l.location_name, s.fund_src_name, ")
+        + settlementColumns(QStringLiteral("b"))
+        + QStringLiteral(" FROM location_fund_bala b LEFT JOIN location_lst l ON l.location=b.location LEFT "
+                         "JOIN fund_src_code s ON s.fund_src_code=b.fund_src_code WHERE b.peri_book_flag='1' "
+                         "AND b.bala_date=(SELECT max(x.bala_date) FROM location_fund_bala x WHERE "
+                         "x.location=b.location AND x.fund_src_code=b.fund_src_code AND "
+                         "x.peri_book_flag='1')");
+    DbResult rows;
+    if (LIB_DB_Select(g_strSQL, rows) != 0)
+        return -1;
+    for (int r = 0; r < rows.rowCount; ++r) {
+        SerialsSettlement s = settlementAt(rows, r, 4);
+        s.LocaName = rows.text(2, r);
+        s.FundSrcName = rows.text(3, r);
+        latest.insert({ rows.text(0, r), rows.text(1, r) }, s);
+    }
+    return 0;
+}
+
+int intReadLatestSettlement(const SubAcct &acct, SerialsSettlement &latest, bool &found)
+{
+    g_strSQL = kLatestOne;
+    DbResult rows;
+    if (LIB_DB_Select(g_strSQL, { acct.Location, acct.FundSrc }, rows) != 0)
+        return -1;
+    found = rows.rowCount > 0;
+    latest = found ? settlementAt(rows, 0, 0) : SerialsSettlement();
+    return 0;
+}
+
+int intReadSettleFigures(const SubAcct &acct, const QString &date, SettleFigures &figures)
+{
+    figures = SettleFigures();
+    figures.Acct = acct;
+    SerialsSettlement latest;
+    bool settled = false;
+    if (intReadLatestSettlement(acct, latest, settled) != 0)
+        return -1;
+    if (settled) {
+        figures.LastDate = latest.BalaDate;
+        figures.Prior = latest.Balance;
+    }
+    g_strSQL = kUnsettledCharges;
+    if (sumOf(g_strSQL, { acct.Location, acct.FundSrc, date }, figures.Charges) != 0)
+        return -1;
+    return periodSums(acct, figures.LastDate, date, figures);
+}
+
+SettleOutcome enmSettleSubAcct(
+    const SettleFigures &reviewed, const QString &date, const QString &worker, QString &latestDate)
+{
+    if (LIB_DB_BeginTrans() != 0)
+        return SettleOutcome::Failed;
+    return ended(
+        settleLocked(reviewed, date, worker, latestDate), SettleOutcome::Settled, SettleOutcome::Failed);
+}
+
+RollbackOutcome enmRollBackSettlement(
+    const SubAcct &acct, const SerialsSettlement &shown, const QString &worker)
+{
+    if (LIB_DB_BeginTrans() != 0)
+        return RollbackOutcome::Failed;
+    return ended(rollBackLocked(acct, shown, worker), RollbackOutcome::RolledBack, RollbackOutcome::Failed);
+}
+
+QString strSettleChangedText(const SubAcct &acct)
+{
+    return accountNames(acct) + QStringLiteral("，预处理之后数据已改变，请重新预处理！");
+}
+
+QString strSettleBeforeLatestText(const SubAcct &acct, const QString &latestDate)
+{
+    return accountNames(acct) + QStringLiteral("，已在%1结算，结算日期不能早于%1！").arg(latestDate);
+}
+
+QString strRollbackChangedText(const SubAcct &acct)
+{
+    return accountNames(acct) + QStringLiteral("，结算记录已改变，请重新选择！");
+}
+
+QString strRollbackBooksLaterText(const SubAcct &acct, const QString &balaDate)
+{
+    return accountNames(acct) + QStringLiteral("\r\n已在%1之后被图书结算,必须先取消图书结算!").arg(balaDate);
+}
