@@ -1,6 +1,7 @@
 #pragma once
 // What the timed benchmarks of the order workspace share: a fatal stop on a failed step, a
-// statement that must run, milliseconds since a start, and the median and slowest of runs.
+// statement that must run, milliseconds since a start, the CPU time of the thread, the
+// machine's load, and the median and slowest of runs.
 
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
@@ -10,6 +11,9 @@
 
 #include <algorithm>
 #include <vector>
+
+#include <cstdlib>
+#include <time.h>
 
 namespace benchtiming {
 
@@ -27,6 +31,22 @@ inline void exec(const QString &sql, const char *what)
 inline double msSince(const QElapsedTimer &t)
 {
     return t.nsecsElapsed() / 1e6;
+}
+
+// CPU seconds of this thread, the kernel's work for it included: a figure that the other
+// work of a busy machine moves less than the wall clock.
+inline double threadCpuSeconds()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + ts.tv_nsec / 1e9;
+}
+
+// The machine's load average of the last minute, -1 when it cannot be read.
+inline double loadAverage()
+{
+    double load[1] = { -1 };
+    return getloadavg(load, 1) == 1 ? load[0] : -1;
 }
 
 struct Spread

@@ -11,6 +11,7 @@
 
 #include "BenchEngines.h"
 #include "BenchSampleRecords.h"
+#include "BenchTiming.h"
 #include <QSqlError> // before the database header, which needs it complete
 
 #include "foundation/ErrorState.h"
@@ -69,15 +70,6 @@ std::vector<MarcRecord> collectionRecords(const QVector<MarcRecord> &base, int f
         out.push_back(std::move(rec));
     }
     return out;
-}
-
-// CPU seconds of this thread, the kernel's work for it included: a figure that the other
-// work of a busy machine moves less than the wall clock.
-double threadCpuSeconds()
-{
-    timespec ts {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + ts.tv_nsec / 1e9;
 }
 
 int countOf(const QString &sql)
@@ -361,12 +353,12 @@ void run(const char *engine, const platform::ConnectSettings &s, const QVector<M
     qint64 calls = g_objOraDB->engineCalls();
     QElapsedTimer t;
     t.start();
-    double threadCpu = threadCpuSeconds();
+    double threadCpu = benchtiming::threadCpuSeconds();
     for (MarcRecord &rec : saved)
         if (intSaveMarc(rec, 0) < 0)
             qFatal("save: %s", qPrintable(g_strErrDesc));
     const double saveSec = t.nsecsElapsed() / 1e9;
-    const double saveCpu = threadCpuSeconds() - threadCpu;
+    const double saveCpu = benchtiming::threadCpuSeconds() - threadCpu;
     const double saveCalls = double(g_objOraDB->engineCalls() - calls) / kRecords;
     if (lite) {
         const std::vector<StoredRecord> rows = storedRows(s.database, lastPreloaded);
@@ -395,10 +387,10 @@ void run(const char *engine, const platform::ConnectSettings &s, const QVector<M
     // An import: as many records again, records of their own, kImportBatch saves per transaction.
     std::vector<MarcRecord> imported = collectionRecords(base, kPreload + kRecords, kRecords);
     t.restart();
-    threadCpu = threadCpuSeconds();
+    threadCpu = benchtiming::threadCpuSeconds();
     importRecords(imported);
     const double importSec = t.nsecsElapsed() / 1e9;
-    const double importCpu = threadCpuSeconds() - threadCpu;
+    const double importCpu = benchtiming::threadCpuSeconds() - threadCpu;
     const double importCalls = double(g_objOraDB->engineCalls() - calls) / kRecords;
     calls = g_objOraDB->engineCalls();
     t.restart();

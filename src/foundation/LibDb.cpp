@@ -205,10 +205,29 @@ static QString rightTrimmed(const QString &s)
     return n == s.size() ? s : s.left(n);
 }
 
-static int selectInto(const QString &sql, DbResult &result, const QVariantList &values = {})
+// A number of a result as a double: one the driver gave as a whole number or a double as it
+// is, any other value by its text.
+static double numberOf(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return v.toDouble();
+    default:
+        return v.toString().toDouble();
+    }
+}
+
+static int selectInto(
+    const QString &sql, DbResult &result, const QVariantList &values = {}, bool plannedFor = false)
 {
     const QString proc = QStringLiteral("LIB_DB_Select");
-    auto rs = g_objOraDB ? g_objOraDB->openResultSet(sql, values) : nullptr;
+    auto rs = !g_objOraDB ? nullptr
+        : plannedFor      ? g_objOraDB->openResultSetPlannedFor(sql, values)
+                          : g_objOraDB->openResultSet(sql, values);
     if (!rs)
         return failOfSession(errQuery, proc, sql);
     const int rows = rs->rowCount();
@@ -217,39 +236,43 @@ static int selectInto(const QString &sql, DbResult &result, const QVariantList &
     r.rowCount = rows;
     r.colCount = cols;
     r.data.resize(cols + 1);
-    for (int c = 0; c <= cols; ++c)
-        r.data[c].resize(rows + 3);
+    r.data[cols].resize(rows + 3);
     for (int c = 0; c < cols; ++c) {
         const platform::FieldInfo &f = rs->field(c);
-        QVector<QVariant> &column = r.data[c];
+        // The values are taken over and made what the result holds where they lie: a text
+        // that needs no trimming stays as it is, the name and the type go in front.
+        QVector<QVariant> column = rs->takeColumn(c);
+        column.resize(rows);
+        column.insert(0, 2, QVariant());
+        column.resize(rows + 3);
         column[0] = f.name;
         column[1] = f.type;
-        // The values are moved over; a text that needs no trimming keeps its variant.
-        QVector<QVariant> values = rs->takeColumn(c);
         switch (f.type) {
         case dbText:
-            for (int row = 0; row < rows; ++row) {
-                QVariant &v = values[row];
+            for (int row = 2; row < rows + 2; ++row) {
+                QVariant &v = column[row];
                 if (v.isNull())
-                    column[row + 2] = QStringLiteral("");
-                else if (v.typeId() == QMetaType::QString
-                    && !static_cast<const QString *>(v.constData())->endsWith(u' '))
-                    column[row + 2] = std::move(v);
-                else
-                    column[row + 2] = rightTrimmed(v.toString());
+                    v = QStringLiteral("");
+                else if (v.typeId() != QMetaType::QString
+                    || static_cast<const QString *>(v.constData())->endsWith(u' '))
+                    v = rightTrimmed(v.toString());
             }
             break;
         case dbInteger:
         case dbLong:
         case dbDouble:
-            for (int row = 0; row < rows; ++row) {
-                const QVariant &v = values[row];
-                column[row + 2] = v.isNull() ? QVariant(int(0)) : QVariant(v.toString().toDouble());
+            for (int row = 2; row < rows + 2; ++row) {
+                QVariant &v = column[row];
+                v = v.isNull() ? QVariant(int(0)) : QVariant(numberOf(v));
             }
             break;
         default:
+            // what the result holds of a column of any other type: nothing
+            for (int row = 2; row < rows + 2; ++row)
+                column[row] = QVariant();
             break;
         }
+        r.data[c] = std::move(column);
     }
     result = std::move(r);
     return 0;
@@ -263,6 +286,11 @@ int LIB_DB_Select(const QString &sql, DbResult &result)
 int LIB_DB_Select(const QString &sql, const QVariantList &values, DbResult &result)
 {
     return selectInto(sql, result, values);
+}
+
+int LIB_DB_SelectPlanned(const QString &sql, const QVariantList &values, DbResult &result)
+{
+    return selectInto(sql, result, values, true);
 }
 
 // Both engines hand Unicode text over as it is: wide columns need no dump transport,

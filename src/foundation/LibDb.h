@@ -37,7 +37,14 @@ struct DbResult
             return {};
         return data[c][r + 2];
     }
-    QString text(int c, int r) const { return value(c, r).toString(); }
+    QString text(int c, int r) const
+    {
+        if (c < 0 || c >= data.size() || r + 2 < 0 || r + 2 >= data[c].size())
+            return {};
+        // a text, which most cells hold, without a conversion
+        const QVariant &v = data[c][r + 2];
+        return v.typeId() == QMetaType::QString ? *static_cast<const QString *>(v.constData()) : v.toString();
+    }
     // Column index by name (case-insensitive), -1 when absent.
     int column(const QString &name) const;
 };
@@ -87,6 +94,9 @@ inline constexpr int kInsertRowsPerStatement = 64;
 // A query with "?" placeholders and their values, compiled once per connection: for
 // queries run again and again with other values.
 [[nodiscard]] int LIB_DB_Select(const QString &sql, const QVariantList &values, DbResult &result);
+// The same, planned for its values each time (platform::Database::openResultSetPlannedFor): for
+// a query whose best plan depends on them, one taking a list of any length.
+[[nodiscard]] int LIB_DB_SelectPlanned(const QString &sql, const QVariantList &values, DbResult &result);
 [[nodiscard]] int LIB_DB_SelectDump(const QString &sql, DbResult &result);
 [[nodiscard]] int LIB_DB_SelectEx(QString &sql, DbResult &result);
 long LIB_DB_GetOraErrNo();

@@ -24,8 +24,9 @@ template <class T> T copyAt(const RecArray<T> &a, int slot)
 
 template <class T> int freeSlot(RecArray<T> &a)
 {
-    for (int i = 1; i <= a.upperBound(); ++i)
-        if (!a[i].InUse)
+    const RecArray<T> &held = a;
+    for (int i = 1; i <= held.upperBound(); ++i)
+        if (!held[i].InUse)
             return i;
     a.grow();
     return a.upperBound();
@@ -34,11 +35,21 @@ template <class T> int freeSlot(RecArray<T> &a)
 // Writes the record into the first free slot, then its key, then marks it in use.
 template <class T> T addKeyed(RecArray<T> &a, const T &record, const QString &key)
 {
-    const int slot = freeSlot(a);
-    a[slot] = record;
-    a[slot].Key = key;
-    a[slot].InUse = true;
-    return a[slot];
+    T &slot = a[freeSlot(a)];
+    slot = record;
+    slot.Key = key;
+    slot.InUse = true;
+    return slot;
+}
+
+// The same for a record made for it, which moves in.
+template <class T> T addKeyed(RecArray<T> &a, T &&record, const QString &key)
+{
+    T &slot = a[freeSlot(a)];
+    slot = std::move(record);
+    slot.Key = key;
+    slot.InUse = true;
+    return slot;
 }
 
 template <class T> int countInUse(const RecArray<T> &a)

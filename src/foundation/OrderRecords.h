@@ -17,15 +17,22 @@ template <class T> class RecArray
 {
 public:
     RecArray()
-        : m_slots(1)
+        : m_slots(slotZero())
     {
     }
     int upperBound() const { return int(m_slots.size()) - 1; }
     T &operator[](int slot) { return m_slots[slot]; }
     const T &operator[](int slot) const { return m_slots[slot]; }
     // Re-dimensions to slot 0 alone.
-    void clear() { m_slots = QVector<T>(1); }
+    void clear() { m_slots = slotZero(); }
     void grow() { m_slots.append(T()); }
+    // An array whose slots 1.. hold the records given, in their order.
+    static RecArray of(QVector<T> records)
+    {
+        RecArray a;
+        a.m_slots.append(std::move(records));
+        return a;
+    }
     // Slot i+1 moves to i for every later slot, then the last slot goes.
     void removeSlot(int slot)
     {
@@ -35,6 +42,13 @@ public:
     }
 
 private:
+    // Slot 0 alone, shared by every array made or cleared until it is written to: a year's
+    // order items make and drop hundreds of thousands of arrays.
+    static const QVector<T> &slotZero()
+    {
+        static const QVector<T> zero(1);
+        return zero;
+    }
     QVector<T> m_slots;
 };
 

@@ -13,6 +13,9 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 QString lineCondition(const QString &publCode, const QString &yearBatch, const QString &asordNo)
@@ -31,89 +34,154 @@ QString checkInText(const QString &code)
     return code;
 }
 
-// The order lines of one catalogue whose subscription numbers are given, as a condition on
-// the columns of `alias` (none: bare) with the values it binds; the numbers go as one value,
-// so that the statement is the same for one number or a year's catalogue.
+// The names of the codes an item shows, each looked up once for a whole read: a year's
+// catalogue names the same few codes thousands of times, and every look-up walks its list.
+class CodeNames
+{
+public:
+    using Lookup = QString (*)(const QString &);
+    QString of(Lookup lookup, const QString &code)
+    {
+        auto list = std::find_if(
+            m_lists.begin(), m_lists.end(), [lookup](const auto &l) { return l.first == lookup; });
+        if (list == m_lists.end())
+            list = m_lists.insert(m_lists.end(), { lookup, {} });
+        auto name = list->second.constFind(code);
+        if (name == list->second.constEnd())
+            name = list->second.insert(code, lookup(code));
+        return *name;
+    }
+
+private:
+    std::vector<std::pair<Lookup, QHash<QString, QString>>> m_lists;
+};
+
+QString freqName(const QString &code)
+{
+    return strGetFreqName(code);
+}
+
+QString moneyName(const QString &code)
+{
+    return strGetMoneyName(code);
+}
+
+// The order lines of one catalogue whose subscription numbers are given; the numbers go to
+// the statements as one value, made once for all the statements of a read, so that each
+// statement is the same for one number or a year's catalogue.
+struct LineSet
+{
+    QString publCode, yearBatch, numbers;
+};
+
+LineSet lineSetOf(const QString &publCode, const QString &yearBatch, const QStringList &asordNos)
+{
+    const platform::Engine engine = g_objOraDB ? g_objOraDB->engine() : platform::Engine::SQLite;
+    return { publCode, yearBatch, platform::textListValue(asordNos, engine) };
+}
+
+// Those lines as a condition on the columns of `alias` (none: bare), with the values it binds.
 struct LinesOf
 {
     QString where;
     QVariantList values;
 };
 
-LinesOf linesOf(
-    const QString &alias, const QString &publCode, const QString &yearBatch, const QStringList &asordNos)
+LinesOf linesOf(const QString &alias, const LineSet &set)
 {
     const platform::Engine engine = g_objOraDB ? g_objOraDB->engine() : platform::Engine::SQLite;
     const QString a = alias.isEmpty() ? QString() : alias + u'.';
     return { QStringLiteral("%1publ_code=? and %1peri_ord_year=? and %1asord_no%2")
                  .arg(a, platform::textListCondition(engine)),
-        { publCode, yearBatch, platform::textListValue(asordNos, engine) } };
+        { set.publCode, set.yearBatch, set.numbers } };
 }
 
-// Row numbers (from 0) of a result grouped by the texts of its columns 0 and 1: the rows of
-// one subscriber of one order line.
-QHash<QString, QVector<int>> rowsByLine(const DbResult &r)
-{
-    QHash<QString, QVector<int>> rows;
-    for (int i = 0; i < r.rowCount; ++i)
-        rows[r.text(0, i) + u'\x1f' + r.text(1, i)].append(i);
-    return rows;
-}
+// A subscriber of an order line: its subscription number and location.
+using LineKey = std::pair<QString, QString>;
 
 // The subscribers of a catalogue's order lines with their fund lines and distribution places,
 // by subscription number, those of a line in the order of their locations: three statements
 // however many lines and subscribers there are (one when none has a subscriber). withKey
 // gives each subscriber line the "Key" property as well. 0, or -1 with the error pending and
 // lines untouched.
-int intReadSubLinesOf(const QString &publCode, const QString &yearBatch, const QStringList &asordNos,
-    bool withKey, QHash<QString, RecArray<SubOrdLine>> &lines)
+int intReadSubLinesOf(
+    const LineSet &set, bool withKey, QHash<QString, RecArray<SubOrdLine>> &lines, CodeNames &names)
 {
-    const LinesOf of = linesOf(QString(), publCode, yearBatch, asordNos);
+    const LinesOf of = linesOf(QString(), set);
     DbResult subs, funds, places;
     g_strSQL = QStringLiteral("select asord_no, location, chk_stat, sub_peri_qty, peri_region, remark "
-                              "from m_sub_ord_lst where %1 order by location")
+                              "from m_sub_ord_lst where %1 order by asord_no, location")
                    .arg(of.where);
-    if (LIB_DB_Select(g_strSQL, of.values, subs) != 0)
+    if (LIB_DB_SelectPlanned(g_strSQL, of.values, subs) != 0)
         return -1;
     if (subs.rowCount > 0) {
-        g_strSQL = QStringLiteral("select asord_no, location, fund_src_code, sub_qty, sub_amt, remark "
-                                  "from m_peri_sub_fund_out where %1 order by fund_src_code")
-                       .arg(of.where);
-        if (LIB_DB_Select(g_strSQL, of.values, funds) != 0)
+        g_strSQL
+            = QStringLiteral("select asord_no, location, fund_src_code, sub_qty, sub_amt, remark "
+                             "from m_peri_sub_fund_out where %1 order by asord_no, location, fund_src_code")
+                  .arg(of.where);
+        if (LIB_DB_SelectPlanned(g_strSQL, of.values, funds) != 0)
             return -1;
         g_strSQL
             = QStringLiteral("select asord_no, location, dist_loca, dist_qty, label from m_peri_ord_dist_lst "
-                             "where %1 order by dist_loca")
+                             "where %1 order by asord_no, location, dist_loca")
                   .arg(of.where);
-        if (LIB_DB_Select(g_strSQL, of.values, places) != 0)
+        if (LIB_DB_SelectPlanned(g_strSQL, of.values, places) != 0)
             return -1;
     }
-    const QHash<QString, QVector<int>> fundRows = rowsByLine(funds);
-    const QHash<QString, QVector<int>> placeRows = rowsByLine(places);
-    QHash<QString, RecArray<SubOrdLine>> read;
+    // each subscriber line made first, then its fund lines and places put under it
+    std::vector<SubOrdLine> made(size_t(subs.rowCount));
+    QHash<LineKey, int> lineOf;
+    lineOf.reserve(subs.rowCount);
     for (int r = 0; r < subs.rowCount; ++r) {
         const QString location = subs.text(1, r);
-        const QString line = subs.text(0, r) + u'\x1f' + location;
-        SubOrdLine sub;
-        udtAddValueItem(sub.Props, strGetLocaName(location), location, QString(), QStringLiteral("Location"));
-        const QString chk = subs.text(2, r);
-        udtAddValueItem(sub.Props, checkInText(chk), chk, QString(), QStringLiteral("ChkFlag"));
-        udtAddValueItem(sub.Props, subs.text(3, r), subs.text(3, r), QString(), QStringLiteral("Count"));
-        udtAddValueItem(sub.Props, subs.text(4, r), subs.text(4, r), QString(), QStringLiteral("Region"));
-        udtAddValueItem(sub.Props, subs.text(5, r), subs.text(5, r), QString(), QStringLiteral("OrdRemark"));
+        lineOf.insert(LineKey(subs.text(0, r), location), r);
+        const QString chk = subs.text(2, r), count = subs.text(3, r), region = subs.text(4, r),
+                      remark = subs.text(5, r);
+        QVector<ValueItem> props {
+            { QStringLiteral("Location"), location, QString(), names.of(strGetLocaName, location), true },
+            { QStringLiteral("ChkFlag"), chk, QString(), checkInText(chk), true },
+            { QStringLiteral("Count"), count, QString(), count, true },
+            { QStringLiteral("Region"), region, QString(), region, true },
+            { QStringLiteral("OrdRemark"), remark, QString(), remark, true },
+        };
         if (withKey)
-            udtAddValueItem(sub.Props, location, location, QString(), QStringLiteral("Key"));
-        for (int f : fundRows.value(line)) {
-            const QString code = funds.text(2, f);
-            udtAddRecC(sub.FundLines, strGetFundSrcName(code), code, qint16(funds.value(3, f).toInt()),
-                funds.value(4, f).toDouble(), funds.text(5, f), code);
+            props.append({ QStringLiteral("Key"), location, QString(), location, true });
+        made[size_t(r)].Props = RecArray<ValueItem>::of(std::move(props));
+    }
+    for (int f = 0; f < funds.rowCount; ++f) {
+        const auto at = lineOf.constFind(LineKey(funds.text(0, f), funds.text(1, f)));
+        if (at == lineOf.constEnd())
+            continue;
+        const QString code = funds.text(2, f);
+        udtAddRecC(made[size_t(*at)].FundLines, names.of(strGetFundSrcName, code), code,
+            qint16(funds.value(3, f).toInt()), funds.value(4, f).toDouble(), funds.text(5, f), code);
+    }
+    for (int p = 0; p < places.rowCount; ++p) {
+        const auto at = lineOf.constFind(LineKey(places.text(0, p), places.text(1, p)));
+        if (at == lineOf.constEnd())
+            continue;
+        const QString code = places.text(2, p);
+        udtAddRecB2(made[size_t(*at)].DistLines, names.of(strGetLocaName, code), code,
+            qint16(places.value(3, p).toInt()), places.text(4, p), code);
+    }
+    // the lines of an order line come together, in the order of their locations
+    QHash<QString, RecArray<SubOrdLine>> read;
+    read.reserve(subs.rowCount);
+    for (int r = 0; r < subs.rowCount;) {
+        const QString no = subs.text(0, r);
+        QVector<SubOrdLine> own;
+        for (; r < subs.rowCount && subs.text(0, r) == no; ++r) {
+            SubOrdLine &line = made[size_t(r)];
+            line.Key = subs.text(1, r);
+            line.InUse = true;
+            own.append(std::move(line));
         }
-        for (int p : placeRows.value(line)) {
-            const QString code = places.text(2, p);
-            udtAddRecB2(sub.DistLines, strGetLocaName(code), code, qint16(places.value(3, p).toInt()),
-                places.text(4, p), code);
-        }
-        udtAddRecB(read[subs.text(0, r)], sub, location);
+        RecArray<SubOrdLine> &held = read[no];
+        if (held.upperBound() == 0)
+            held = RecArray<SubOrdLine>::of(std::move(own));
+        else
+            for (const SubOrdLine &line : std::as_const(own))
+                udtAddRecB(held, line, line.Key);
     }
     lines = read;
     return 0;
@@ -124,52 +192,59 @@ int intReadSubLines(const QString &publCode, const QString &yearBatch, const QSt
     RecArray<SubOrdLine> &lines)
 {
     QHash<QString, RecArray<SubOrdLine>> read;
-    if (intReadSubLinesOf(publCode, yearBatch, { asordNo }, withKey, read) != 0)
+    CodeNames names;
+    if (intReadSubLinesOf(lineSetOf(publCode, yearBatch, { asordNo }), withKey, read, names) != 0)
         return -1;
     lines = read.value(asordNo);
     return 0;
 }
 
 // The 28 properties of an order item from a row of the item statement.
-RecArray<ValueItem> itemProps(const DbResult &r, int row)
+RecArray<ValueItem> itemProps(const DbResult &r, int row, CodeNames &names)
 {
-    RecArray<ValueItem> props;
-    auto v = [&r, row](int col) { return r.text(col - 1, row); };
+    // made in one go, as adding them one by one to an empty list makes them
+    QVector<ValueItem> props;
+    props.reserve(28);
+    // each column's text once: a number's text is made anew at every reading
+    QString cells[29];
+    for (int c = 1; c <= 28 && c <= r.colCount; ++c)
+        cells[c] = r.text(c - 1, row);
+    auto v = [&cells](int col) -> const QString & { return cells[col]; };
     auto add = [&props](const QString &key, const QString &value, const QString &text) {
-        udtAddValueItem(props, text, value, QString(), key);
+        props.append(ValueItem { key, value, QString(), text, true });
     };
-    auto same = [&](const char *key, int col) { add(QString::fromLatin1(key), v(col), v(col)); };
-    add(QStringLiteral("NewPic"), v(1), strNewFlagText(v(1)));
-    add(QStringLiteral("Pub"), v(2), strGetPublName(v(2)));
-    same("OrdYear", 3);
-    same("AsordNo", 4);
-    add(QStringLiteral("PeriType"), v(5), strPeriTypeText(v(5)));
-    add(QStringLiteral("Status"), v(6), strOrdFlagText(v(6)));
-    same("Title", 7);
-    same("ISSN", 8);
-    same("Publish", 9);
-    same("PubYear", 10);
-    add(QStringLiteral("Country"), v(11), strGetCountryName(v(11)));
-    add(QStringLiteral("Language"), v(12), strGetLangName(v(12)));
+    auto same = [&](const QString &key, int col) { add(key, v(col), v(col)); };
+    add(QStringLiteral("NewPic"), v(1), names.of(strNewFlagText, v(1)));
+    add(QStringLiteral("Pub"), v(2), names.of(strGetPublName, v(2)));
+    same(QStringLiteral("OrdYear"), 3);
+    same(QStringLiteral("AsordNo"), 4);
+    add(QStringLiteral("PeriType"), v(5), names.of(strPeriTypeText, v(5)));
+    add(QStringLiteral("Status"), v(6), names.of(strOrdFlagText, v(6)));
+    same(QStringLiteral("Title"), 7);
+    same(QStringLiteral("ISSN"), 8);
+    same(QStringLiteral("Publish"), 9);
+    same(QStringLiteral("PubYear"), 10);
+    add(QStringLiteral("Country"), v(11), names.of(strGetCountryName, v(11)));
+    add(QStringLiteral("Language"), v(12), names.of(strGetLangName, v(12)));
     const bool ended = v(13).trimmed() == u"1";
     add(QStringLiteral("EndFlag"), ended ? QStringLiteral("1") : QStringLiteral("0"),
         ended ? QStringLiteral("F") : QString());
-    same("MarcNo", 14);
-    add(QStringLiteral("NewFlag"), v(15), strNewFlagText(v(15)));
-    same("FAsordNo", 16);
-    same("Key", 28);
-    same("KindNo", 17);
-    same("SumCount", 18);
-    add(QStringLiteral("GetMode"), v(19), strGetGetModeName(v(19)));
-    add(QStringLiteral("Carrier"), v(20), strGetCarrierName(v(20)));
-    add(QStringLiteral("PublFreq"), v(21), strGetFreqName(v(21)));
-    add(QStringLiteral("MoneyType"), v(22), strGetMoneyName(v(22)));
-    same("Price", 23);
-    same("TotalPrice", 24);
-    same("ForePrice", 25);
-    same("ForeTotalPrice", 26);
-    same("Remark", 27);
-    return props;
+    same(QStringLiteral("MarcNo"), 14);
+    add(QStringLiteral("NewFlag"), v(15), names.of(strNewFlagText, v(15)));
+    same(QStringLiteral("FAsordNo"), 16);
+    same(QStringLiteral("Key"), 28);
+    same(QStringLiteral("KindNo"), 17);
+    same(QStringLiteral("SumCount"), 18);
+    add(QStringLiteral("GetMode"), v(19), names.of(strGetGetModeName, v(19)));
+    add(QStringLiteral("Carrier"), v(20), names.of(strGetCarrierName, v(20)));
+    add(QStringLiteral("PublFreq"), v(21), names.of(freqName, v(21)));
+    add(QStringLiteral("MoneyType"), v(22), names.of(moneyName, v(22)));
+    same(QStringLiteral("Price"), 23);
+    same(QStringLiteral("TotalPrice"), 24);
+    same(QStringLiteral("ForePrice"), 25);
+    same(QStringLiteral("ForeTotalPrice"), 26);
+    same(QStringLiteral("Remark"), 27);
+    return RecArray<ValueItem>::of(std::move(props));
 }
 
 // The header statement of a take-over: an order line (source 0) or a subscription-catalogue
@@ -213,7 +288,8 @@ void takeHeader(RecArray<ValueItem> &props, const DbResult &r)
 int intReadOrdItemsOf(const QString &publCode, const QString &yearBatch, const QStringList &asordNos,
     QHash<QString, OrdItem> &items)
 {
-    const LinesOf of = linesOf(QStringLiteral("A"), publCode, yearBatch, asordNos);
+    const LineSet set = lineSetOf(publCode, yearBatch, asordNos);
+    const LinesOf of = linesOf(QStringLiteral("A"), set);
     g_strSQL = QStringLiteral(
         "select A.new_ord_flag, A.publ_code, A.peri_ord_year, A.asord_no, A.peri_type, A.ord_flag, "
         "B.m_title, B.m_isbn, B.m_publisher, B.m_pub_year, B.country_code, B.lang_code, A.end_ord_flag, "
@@ -224,17 +300,18 @@ int intReadOrdItemsOf(const QString &publCode, const QString &yearBatch, const Q
         "from m_peri_ord_detl A join marc B on A.marc_rec_no=B.marc_rec_no where %1")
                    .arg(of.where);
     DbResult head;
-    if (LIB_DB_Select(g_strSQL, of.values, head) != 0)
+    if (LIB_DB_SelectPlanned(g_strSQL, of.values, head) != 0)
         return -1;
+    CodeNames names;
     QHash<QString, RecArray<SubOrdLine>> lines;
-    if (head.rowCount > 0 && intReadSubLinesOf(publCode, yearBatch, asordNos, true, lines) != 0)
+    if (head.rowCount > 0 && intReadSubLinesOf(set, true, lines, names) != 0)
         return -1;
     QHash<QString, OrdItem> read;
     read.reserve(head.rowCount);
     for (int r = 0; r < head.rowCount; ++r) {
         const QString no = head.text(3, r);
         OrdItem &item = read[no];
-        item.Props = itemProps(head, r);
+        item.Props = itemProps(head, r, names);
         item.SubLines = lines.value(no);
         item.ItemState = lngCountRecB(item.SubLines) == 0 ? 3 : 0;
         item.InUse = true;
@@ -249,35 +326,44 @@ int frmOrdList::intLoadOrdItemsOf(const QStringList &keys, QVector<OrdItem> &ite
 {
     items = QVector<OrdItem>(keys.size());
     // the numbers of each catalogue, in the order the catalogues first come
-    QStringList catalogues;
-    QHash<QString, QStringList> numbers;
-    for (const QString &key : keys) {
-        const QStringList parts = key.split(u'|');
+    struct Catalogue
+    {
+        QString publ, year;
+        QStringList numbers;
+        QHash<QString, OrdItem> read;
+    };
+    std::vector<Catalogue> catalogues;
+    QHash<QString, int> catalogueOf;
+    std::vector<std::pair<int, QString>> wanted(size_t(keys.size()), { -1, QString() });
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const QStringList parts = keys[i].split(u'|');
         if (parts.size() != 4)
             continue;
-        const QString catalogue = parts[0] + u'|' + parts[1];
-        if (!numbers.contains(catalogue))
-            catalogues << catalogue;
-        numbers[catalogue] << parts[2];
+        const QString name = parts[0] + u'|' + parts[1];
+        auto at = catalogueOf.constFind(name);
+        if (at == catalogueOf.constEnd()) {
+            at = catalogueOf.insert(name, int(catalogues.size()));
+            catalogues.push_back({ parts[0], parts[1], {}, {} });
+        }
+        catalogues[size_t(*at)].numbers << parts[2];
+        wanted[size_t(i)] = { *at, parts[2] };
     }
-    QHash<QString, QHash<QString, OrdItem>> read;
-    for (const QString &catalogue : std::as_const(catalogues)) {
-        const qsizetype bar = catalogue.indexOf(u'|');
-        if (intReadOrdItemsOf(
-                catalogue.left(bar), catalogue.mid(bar + 1), numbers.value(catalogue), read[catalogue])
-            != 0) {
+    for (Catalogue &c : catalogues) {
+        if (intReadOrdItemsOf(c.publ, c.year, c.numbers, c.read) != 0) {
             LIB_ShowError();
             return -1;
         }
     }
     for (qsizetype i = 0; i < keys.size(); ++i) {
-        const QStringList parts = keys[i].split(u'|');
-        if (parts.size() != 4)
+        const auto &[catalogue, number] = wanted[size_t(i)];
+        if (catalogue < 0)
             continue;
-        OrdItem &item = items[i];
-        item = read.value(parts[0] + u'|' + parts[1]).value(parts[2]);
-        if (item.InUse)
-            item.Key = keys[i];
+        const QHash<QString, OrdItem> &read = catalogues[size_t(catalogue)].read;
+        const auto it = read.constFind(number);
+        if (it == read.constEnd())
+            continue;
+        items[i] = *it;
+        items[i].Key = keys[i];
     }
     return 0;
 }

@@ -261,8 +261,7 @@ void frmOrdList::SelectAll(bool on)
     SpdGrid *g = spdBookInfo;
     m_udtCurItems.clear();
     if (on && own) {
-        for (int r = 1; r <= g->maxRows(); ++r)
-            g->setRowSelected(r, true);
+        g->selectAllRows(true);
         if (MultiModify())
             subAddRecsF(m_udtCurItems, udtGetRowItems(lngSelectedItemRows()));
     } else {

@@ -213,17 +213,60 @@ void frmOrdInfo::SetFieldDefs(const RecArray<FieldDef> &fields)
 
 QString frmOrdInfo::strSharedText(const QString &k, const QString &defaultText, bool *found) const
 {
+    const std::optional<QString> shared = sharedTexts({ k }).first();
     if (found)
-        *found = false;
-    if (m_lngFirst < 1 || !blnExistValueItem(m_udtItems[m_lngFirst].Props, k))
-        return defaultText;
-    const QString first = udtGetValueItem(m_udtItems[m_lngFirst].Props, k).Text;
-    for (int i = m_lngFirst + 1; i <= m_udtItems.upperBound(); ++i)
-        if (m_udtItems[i].InUse && udtGetValueItem(m_udtItems[i].Props, k).Text != first)
-            return defaultText;
-    if (found)
-        *found = true;
-    return first;
+        *found = shared.has_value();
+    return shared.value_or(defaultText);
+}
+
+QVector<std::optional<QString>> frmOrdInfo::sharedTexts(const QStringList &keys) const
+{
+    QVector<std::optional<QString>> shared(keys.size());
+    if (m_lngFirst < 1)
+        return shared;
+    // The first item's text of each key, and for each of its slots the key it holds there:
+    // the items of one read hold their properties in the same slots, so a slot's key is
+    // looked up among the keys only where it differs. A batch change shows a year's items,
+    // and each is walked once for all the keys.
+    const RecArray<ValueItem> &head = m_udtItems[m_lngFirst].Props;
+    QVector<const QString *> first(keys.size(), nullptr);
+    qsizetype open = 0;
+    for (qsizetype j = 0; j < keys.size(); ++j) {
+        const int slot = lngFindValueItem(head, keys[j]);
+        if (slot > 0) {
+            first[j] = &head[slot].Text;
+            ++open;
+        }
+    }
+    QVector<qsizetype> keyAt(head.upperBound() + 1);
+    for (int s = 1; s <= head.upperBound(); ++s)
+        keyAt[s] = keys.indexOf(head[s].Key);
+    const QString none;
+    QVector<const QString *> seen(keys.size());
+    for (int i = m_lngFirst + 1; open > 0 && i <= m_udtItems.upperBound(); ++i) {
+        if (!m_udtItems[i].InUse)
+            continue;
+        const RecArray<ValueItem> &props = m_udtItems[i].Props;
+        seen.fill(nullptr);
+        for (int s = 1; s <= props.upperBound(); ++s) {
+            const ValueItem &p = props[s];
+            if (!p.InUse)
+                continue;
+            const qsizetype j
+                = s <= head.upperBound() && p.Key == head[s].Key ? keyAt[s] : keys.indexOf(p.Key);
+            if (j >= 0 && !seen[j])
+                seen[j] = &p.Text; // the first slot of a key, as a look-up finds it
+        }
+        for (qsizetype j = 0; j < keys.size(); ++j)
+            if (first[j] && (seen[j] ? *seen[j] : none) != *first[j]) {
+                first[j] = nullptr;
+                --open;
+            }
+    }
+    for (qsizetype j = 0; j < keys.size(); ++j)
+        if (first[j])
+            shared[j] = *first[j];
+    return shared;
 }
 
 void frmOrdInfo::ShowItems(const RecArray<OrdItem> &items)
@@ -265,19 +308,28 @@ void frmOrdInfo::ShowItems(const RecArray<OrdItem> &items)
     const QString zero = QStringLiteral("0.00");
     const ValueCell shown[] = { { kSumCount, "SumCount" }, { kPrice, "Price" }, { kForePrice, "ForePrice" },
         { kForeTotalPrice, "ForeTotalPrice" }, { kKindNo, "KindNo" }, { kRemark, "Remark" } };
+    // the shared texts of every cell at once, the yearly price's last
+    QStringList keys;
+    for (const ValueCell &c : shown)
+        keys << key(c.key);
+    for (const ValueCell &c : kChoices)
+        keys << key(c.key);
+    keys << QStringLiteral("TotalPrice");
+    const QVector<std::optional<QString>> shared = sharedTexts(keys);
+    qsizetype at = 0;
     for (const ValueCell &c : shown) {
-        const QString k = key(c.key);
+        const QString &k = keys[at];
         const QString def = k == QLatin1String("SumCount") ? QStringLiteral("0")
             : k.contains(QLatin1String("Price"))           ? zero
                                                            : QString();
-        g->setText(c.cell.col, c.cell.row, strSharedText(k, def));
+        g->setText(c.cell.col, c.cell.row, shared[at++].value_or(def));
     }
     for (const ValueCell &c : kChoices) {
-        const QString t = strSharedText(key(c.key), QString());
+        const QString t = shared[at++].value_or(QString());
         g->setListIndex(c.cell.col, c.cell.row, int(g->listItems(c.cell.col, c.cell.row).indexOf(t)));
         g->setText(c.cell.col, c.cell.row, t);
     }
-    m_dTotalPrice = dblLeadingNumber(strSharedText(QStringLiteral("TotalPrice"), zero));
+    m_dTotalPrice = dblLeadingNumber(shared[at].value_or(zero));
     g->setText(kTotalPrice.col, kTotalPrice.row, strPriceText(m_dTotalPrice));
     g->setRedraw(was);
 }

@@ -5,7 +5,11 @@
 
 #include "foundation/OrderRecords.h"
 
+#include <QStringList>
+#include <QVector>
 #include <QWidget>
+
+#include <optional>
 
 class IDataForm;
 class SpdGrid;
@@ -68,6 +72,9 @@ private:
     // The shared Text of a property of the shown items; found is false when they differ
     // or the first lacks it.
     QString strSharedText(const QString &key, const QString &defaultText, bool *found = nullptr) const;
+    // The same for each of keys (distinct) in one pass over the items, nullopt where the
+    // items differ or the first lacks it.
+    QVector<std::optional<QString>> sharedTexts(const QStringList &keys) const;
     void subWriteProp(const QString &key, const QString &text, const QString &value);
     double dblIssueCount() const;
     void onEditChanged(int col, int row);

@@ -726,7 +726,12 @@ std::unique_ptr<ResultSet> Database::openResultSet(const QString &text, const QV
     return runQuery(text, values);
 }
 
-std::unique_ptr<ResultSet> Database::runQuery(const QString &text, const QVariantList &values)
+std::unique_ptr<ResultSet> Database::openResultSetPlannedFor(const QString &text, const QVariantList &values)
+{
+    return runQuery(text, values, false);
+}
+
+std::unique_ptr<ResultSet> Database::runQuery(const QString &text, const QVariantList &values, bool keep)
 {
     if (m_blockDepth == 0)
         setLastSent(text.trimmed());
@@ -761,7 +766,7 @@ std::unique_ptr<ResultSet> Database::runQuery(const QString &text, const QVarian
     PgSavepoint sp;
     QSqlError e;
     bool timedOut = false;
-    if (!pgRun(sql, values, rs.get(), &e, &timedOut, savepoint ? &sp : nullptr)) {
+    if (!pgRun(sql, values, rs.get(), &e, &timedOut, savepoint ? &sp : nullptr, keep)) {
         if (timedOut)
             failTimedOut();
         else if (sp.failedBefore)

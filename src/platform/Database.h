@@ -156,6 +156,11 @@ public:
     // A query with "?" placeholders and their values, in order, compiled once per
     // connection (loaders run the same query for record after record).
     [[nodiscard]] std::unique_ptr<ResultSet> openResultSet(const QString &sql, const QVariantList &values);
+    // The same, planned for its values each time it runs, as a query whose best plan depends
+    // on them needs (a list of texts of any length among them): on PostgreSQL a statement
+    // kept compiled is, after a few runs, planned once for whatever values come.
+    [[nodiscard]] std::unique_ptr<ResultSet> openResultSetPlannedFor(
+        const QString &sql, const QVariantList &values);
     // The query once for each list of values, each result handed to each in turn (each
     // returns false to stop). On PostgreSQL outside a transaction the next query is on its
     // way while each handles a result, so the server works while the caller does. false
@@ -318,7 +323,7 @@ private:
     // set (kTooLongError). Every statement handed to an engine passes here after textsWhole.
     bool textsFit(const QString &sql, const QVariantList &values, std::span<const QStringView> texts = {});
     bool runStatement(const QString &sql, const QVariantList &values = {}, QVariantList *returned = nullptr);
-    std::unique_ptr<ResultSet> runQuery(const QString &sql, const QVariantList &values);
+    std::unique_ptr<ResultSet> runQuery(const QString &sql, const QVariantList &values, bool keep = true);
     // An internal statement (transaction control); its error is kept in m_rawError.
     bool rawExec(const QString &sql);
     // Transaction control: at once on SQLite, with the next statement on PostgreSQL.
@@ -358,8 +363,9 @@ private:
     {
         bool failedBefore = false;
     };
+    // keep: a statement with values is kept compiled on the server.
     bool pgRun(const QString &sql, const QVariantList &values, ResultSet *rs, QSqlError *error,
-        bool *timedOut, PgSavepoint *savepoint = nullptr);
+        bool *timedOut, PgSavepoint *savepoint = nullptr, bool keep = true);
     void *pgHandle() const;
     // The queries of valueSets from index 1 on, each sent before the one ahead of it is
     // handed over; first is the result of the query of index 0.

@@ -3,9 +3,14 @@
 
 #include <QMetaType>
 #include <QSqlError>
+#include <QString>
 #include <QVariant>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <memory>
+#include <string>
 
 namespace platform {
 
@@ -19,6 +24,32 @@ int fieldTypeCode(const QMetaType &t);
 // long as the returned object lives; nullptr for a database in memory.
 void configureSqliteLibrary();
 std::shared_ptr<void> startSqliteCheckpoints(void *connection, const QByteArray &path);
+
+// The last texts of a column: a list names the same few codes row after row, and a text
+// met again is taken as the string made for it before, shared, rather than converted and
+// stored once more.
+class RecentTexts
+{
+public:
+    QString take(const char *bytes, int size)
+    {
+        for (int i = 0; i < m_used; ++i)
+            if (m_bytes[i].size() == size_t(size) && std::memcmp(m_bytes[i].data(), bytes, size_t(size)) == 0)
+                return m_texts[i];
+        const int slot = m_next;
+        m_next = (m_next + 1) % kKept;
+        m_used = std::min(m_used + 1, kKept);
+        m_bytes[slot].assign(bytes, size_t(size));
+        m_texts[slot] = QString::fromUtf8(bytes, size);
+        return m_texts[slot];
+    }
+
+private:
+    static constexpr int kKept = 4;
+    std::array<std::string, kKept> m_bytes;
+    std::array<QString, kKept> m_texts;
+    int m_next = 0, m_used = 0;
+};
 
 // The error of a text handed over as a query that is no query.
 inline QSqlError notAQueryError()

@@ -81,7 +81,9 @@ namespace {
         }
     }
 
-    QVariant pgValue(const PGresult *res, int row, int col, const QMetaType &type)
+    // The value of a cell; a text through the column's recent texts when they are given.
+    QVariant pgValue(
+        const PGresult *res, int row, int col, const QMetaType &type, RecentTexts *texts = nullptr)
     {
         if (PQgetisnull(res, row, col))
             return QVariant(type);
@@ -111,7 +113,7 @@ namespace {
             return QVariant(out);
         }
         default:
-            return QVariant(QString::fromUtf8(v, len));
+            return QVariant(texts ? texts->take(v, len) : QString::fromUtf8(v, len));
         }
     }
 
@@ -193,7 +195,7 @@ namespace {
 } // namespace
 
 bool Database::pgRun(const QString &sql, const QVariantList &values, ResultSet *rs, QSqlError *error,
-    bool *timedOut, PgSavepoint *savepoint)
+    bool *timedOut, PgSavepoint *savepoint, bool keep)
 {
     *timedOut = false;
     // After a held statement failed nothing goes out until its block has ended.
@@ -215,10 +217,11 @@ bool Database::pgRun(const QString &sql, const QVariantList &values, ResultSet *
     // The extended protocol runs exactly one statement, so a text cannot smuggle in a second.
     // In a savepoint, the savepoint, the statement and its release go out together and
     // are answered together: one round trip instead of three. A statement with bound
-    // values is kept compiled on the server under a name of its own, from its first run.
+    // values is kept compiled on the server under a name of its own, from its first run,
+    // unless it is to be planned for its values each time.
     QByteArray name;
     bool prepareNow = false;
-    if (!values.isEmpty()) {
+    if (!values.isEmpty() && keep) {
         if (auto it = m_pgPrepared.constFind(sql); it != m_pgPrepared.constEnd()) {
             name = *it;
         } else if (size_t(m_pgPrepared.size()) < kPreparedLimit) {
@@ -383,7 +386,7 @@ bool Database::pgRun(const QString &sql, const QVariantList &values, ResultSet *
                 m_pgDeferred.append(PgPending { "RELEASE SAVEPOINT oo_stmt", {}, {} });
             }
             m_pgDeferred.append(PgPending { "DEALLOCATE " + name, {}, {} });
-            return pgRun(sql, values, rs, error, timedOut, savepoint);
+            return pgRun(sql, values, rs, error, timedOut, savepoint, keep);
         }
         return false;
     }
@@ -399,20 +402,24 @@ void Database::pgRows(const void *result, ResultSet &rs)
     const int count = res ? PQntuples(res) : 0;
     rs.m_fields.resize(n);
     rs.m_columns.resize(n);
+    QVector<QMetaType> meta(n);
     for (int c = 0; c < n; ++c) {
         const Oid type = PQftype(res, c);
-        const QMetaType meta = pgMetaType(type);
+        meta[c] = pgMetaType(type);
         FieldInfo &f = rs.m_fields[c];
         f.name = QString::fromUtf8(PQfname(res, c));
-        f.type = fieldTypeCode(meta);
+        f.type = fieldTypeCode(meta[c]);
         const int mod = PQfmod(res, c);
         f.size = (type == oidVarchar || type == oidBpchar) && mod >= 4 ? mod - 4 : 0;
-        QVector<QVariant> &column = rs.m_columns[c];
-        column.clear();
-        column.reserve(count);
-        for (int r = 0; r < count; ++r)
-            column.append(pgValue(res, r, c, meta));
+        rs.m_columns[c].clear();
+        rs.m_columns[c].reserve(count);
     }
+    // row after row, as the result holds its cells
+    std::vector<RecentTexts> texts(static_cast<size_t>(n));
+    QVector<QVariant> *columns = rs.m_columns.data();
+    for (int r = 0; r < count; ++r)
+        for (int c = 0; c < n; ++c)
+            columns[c].append(pgValue(res, r, c, meta[c], &texts[size_t(c)]));
     rs.m_rows = count;
     rs.m_pos = 0;
 }

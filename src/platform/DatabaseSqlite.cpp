@@ -18,9 +18,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace platform {
@@ -70,9 +72,10 @@ namespace {
         }
     }
 
-    QVariant sqliteValue(sqlite3_stmt *stmt, int c)
+    // The value of column c of the row, of the engine's type `type` of it.
+    QVariant sqliteValue(sqlite3_stmt *stmt, int c, int type)
     {
-        switch (sqlite3_column_type(stmt, c)) {
+        switch (type) {
         case SQLITE_INTEGER:
             return QVariant(qlonglong(sqlite3_column_int64(stmt, c)));
         case SQLITE_FLOAT:
@@ -614,7 +617,7 @@ bool Database::sqliteBoundExec(const QString &sql, const QVariantList &values,
     int rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW && returned)
         for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-            returned->append(sqliteValue(stmt, c));
+            returned->append(sqliteValue(stmt, c, sqlite3_column_type(stmt, c)));
     while (rc == SQLITE_ROW)
         rc = sqlite3_step(stmt);
     if (rc != SQLITE_DONE) {
@@ -680,11 +683,16 @@ bool Database::sqliteRows(void *handle, const QString &sql, ResultSet &rs, QSqlE
     rs.m_columns.resize(n);
     int rows = 0;
     QVector<int> firstType(n, SQLITE_NULL);
+    std::vector<RecentTexts> recent(static_cast<size_t>(n));
     for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
         for (int c = 0; c < n; ++c) {
-            QVariant v = sqliteValue(stmt, c);
+            const int type = sqlite3_column_type(stmt, c);
+            QVariant v = type == SQLITE_TEXT ? QVariant(recent[size_t(c)].take(
+                             reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
+                             sqlite3_column_bytes(stmt, c)))
+                                             : sqliteValue(stmt, c, type);
             if (firstType[c] == SQLITE_NULL)
-                firstType[c] = sqlite3_column_type(stmt, c);
+                firstType[c] = type;
             rs.m_columns[c].append(std::move(v));
         }
         ++rows;

@@ -188,6 +188,31 @@ TEST(OrderRecordArrays, CopiesAreWholeAndIndependent)
     EXPECT_FALSE(line.InUse);
 }
 
+// New and cleared arrays start alike and stay apart: what one of them takes, in any slot,
+// slot 0 included, no other array holds.
+TEST(OrderRecordArrays, NewAndClearedArraysShareNothingTheyTake)
+{
+    RecArray<ValueItem> a, b;
+    a[0].Key = "zero";
+    EXPECT_TRUE(b[0].Key.isEmpty());
+    EXPECT_TRUE(RecArray<ValueItem>()[0].Key.isEmpty());
+    udtAddValueItem(b, "x", "x", {}, "K");
+    EXPECT_EQ(a.upperBound(), 0);
+    EXPECT_EQ(RecArray<ValueItem>().upperBound(), 0);
+    b.clear();
+    EXPECT_EQ(b.upperBound(), 0);
+    b[0].Key = "again";
+    a.clear();
+    EXPECT_TRUE(a[0].Key.isEmpty());
+    EXPECT_EQ(b[0].Key, "again");
+    // inside records made whole: a line's arrays are its own
+    SubOrdLine one, two;
+    udtAddRecC(one.FundLines, "中央经费", "F1", 1, 120, {}, "F1");
+    EXPECT_EQ(two.FundLines.upperBound(), 0);
+    EXPECT_EQ(SubOrdLine().FundLines.upperBound(), 0);
+    EXPECT_EQ(one.FundLines.upperBound(), 1);
+}
+
 TEST(OrderRecordArrays, FirstUsedItem)
 {
     RecArray<OrdItem> items;

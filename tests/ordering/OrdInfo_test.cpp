@@ -214,6 +214,68 @@ TEST_F(OrdInfo, SeveralItemsShowTheirSharedValuesAndKeepTheirOwnYearlyPrices)
     EXPECT_EQ(list->spdBookInfo->pictureKey(frmOrdList::kColEditFlag, 3), QStringLiteral("EditFlag"));
 }
 
+// A value is shared when every item in use holds the first item's text under its key, a
+// missing key counting as an empty text, however the items hold their properties: in other
+// slots, behind an unused slot, twice (the first counts), or not at all.
+TEST_F(OrdInfo, SharedValuesAreFoundWhereverAnItemHoldsThem)
+{
+    // the item's properties the other way round, behind an unused remark of its own
+    const auto reordered = [](OrdItem it, const char *unusedRemark = "不用") {
+        RecArray<ValueItem> props;
+        (void)udtAddValueItem(props, unusedRemark, unusedRemark, QString(), "Remark");
+        props[1].InUse = false;
+        for (int i = it.Props.upperBound(); i >= 1; --i)
+            (void)udtAddValueItem(
+                props, it.Props[i].Text, it.Props[i].Value, it.Props[i].Tag, it.Props[i].Key);
+        it.Props = props;
+        return it;
+    };
+    const auto with = [](OrdItem it, const char *key, const char *text) {
+        (void)udtSetValueItem(it.Props, text, text, QString(), key);
+        return it;
+    };
+    const auto without = [](OrdItem it, const char *key) {
+        const int slot = lngFindValueItem(it.Props, key);
+        if (slot > 0)
+            it.Props.removeSlot(slot);
+        return it;
+    };
+    const auto unused = [](OrdItem it) {
+        it.InUse = false;
+        return it;
+    };
+    const OrdItem a = with(make("A1", "K1", "12"), "Remark", "全年"),
+                  b = with(make("B1", "K2", "12"), "Remark", "全年");
+    const OrdItem c = with(make("C1", "K3", "12"), "Remark", "全年");
+    OrdItem twice = reordered(b);
+    (void)udtAddValueItem(twice.Props, "半年", "半年", QString(), "Remark");
+    const struct
+    {
+        const char *name;
+        QList<OrdItem> items;
+        QString remark, price;
+    } cases[] = {
+        { "the same everywhere", { a, b, c }, "全年", "12.00" },
+        { "in other slots", { a, reordered(b), reordered(c) }, "全年", "12.00" },
+        { "the first laid out otherwise", { reordered(a), b, c }, "全年", "12.00" },
+        { "one differs in another slot", { a, reordered(b), reordered(with(c, "Remark", "半年")) }, "",
+            "12.00" },
+        { "the last differs", { a, b, with(c, "Price", "13") }, "全年", "0.00" },
+        { "an item out of use differs", { a, unused(with(b, "Remark", "半年")), c }, "全年", "12.00" },
+        { "held twice, the first counts", { a, twice, c }, "全年", "12.00" },
+        { "the second lacks it", { a, without(b, "Price"), c }, "全年", "0.00" },
+        { "the first lacks it", { without(a, "Price"), b, c }, "全年", "0.00" },
+        { "empty where the other lacks it", { with(a, "Price", ""), without(reordered(b), "Price") }, "全年",
+            "" },
+    };
+    for (const auto &tc : cases) {
+        SCOPED_TRACE(tc.name);
+        show(tc.items);
+        EXPECT_EQ(cell(frmOrdInfo::kRemark), tc.remark);
+        EXPECT_EQ(cell(frmOrdInfo::kPrice), tc.price);
+    }
+}
+
 TEST_F(OrdInfo, ClassNumbersAreAddedAsChoices)
 {
     show({ make("A1", "K1") });

@@ -210,21 +210,33 @@ TEST_F(DatabaseTest, BoundQueriesGiveTheirRowsAndFollowATableMadeAnew)
         { { "" }, {} }, // an empty text is NULL, which equals nothing
         { { QVariant() }, {} },
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.values.value(0).toString().toStdString());
-        auto rs = db.openResultSet(byCode, c.values);
-        ASSERT_TRUE(rs) << db.lastError().toStdString();
-        ASSERT_EQ(rs->fieldCount(), 2);
-        EXPECT_EQ(rs->field(1).size, 300);
-        QStringList titles;
-        for (int r = 0; r < rs->rowCount(); ++r)
-            titles << rs->value(1, r).toString();
-        EXPECT_EQ(titles, c.titles);
-    }
-    // Refused before it runs, however often it is asked for.
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(db.openResultSet("delete from t_item where code = ?", { "A" }), nullptr);
-        EXPECT_EQ(db.openResultSet(byCode, { "A", "B" }), nullptr) << "a value too many";
+    // kept compiled, or planned for its values each time
+    using Open
+        = std::unique_ptr<platform::ResultSet> (platform::Database::*)(const QString &, const QVariantList &);
+    const std::pair<const char *, Open> ways[] = { { "kept", &platform::Database::openResultSet },
+        { "planned", &platform::Database::openResultSetPlannedFor } };
+    for (const auto &[way, open] : ways) {
+        SCOPED_TRACE(way);
+        // more runs than a server plans anew before it plans once for all values
+        for (int run = 0; run < 3; ++run)
+            for (const auto &c : cases) {
+                SCOPED_TRACE(c.values.value(0).toString().toStdString());
+                auto rs = (db.*open)(byCode, c.values);
+                ASSERT_TRUE(rs) << db.lastError().toStdString();
+                ASSERT_EQ(rs->fieldCount(), 2);
+                EXPECT_EQ(rs->field(1).size, 300);
+                QStringList titles;
+                for (int r = 0; r < rs->rowCount(); ++r)
+                    titles << rs->value(1, r).toString();
+                EXPECT_EQ(titles, c.titles);
+            }
+        // Refused before it runs, however often it is asked for.
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ((db.*open)("delete from t_item where code = ?", { "A" }), nullptr);
+            EXPECT_EQ((db.*open)(byCode, { "A", "B" }), nullptr) << "a value too many";
+        }
+        EXPECT_EQ((db.*open)("select code from t_none where code = ?", { "A" }), nullptr);
+        EXPECT_FALSE(db.lastError().isEmpty());
     }
     auto all = db.openResultSet("select count(*) from t_item");
     ASSERT_TRUE(all) << db.lastError().toStdString();
@@ -246,6 +258,110 @@ TEST_F(DatabaseTest, BoundQueriesGiveTheirRowsAndFollowATableMadeAnew)
     EXPECT_EQ(after->field(2).size, 30);
     EXPECT_EQ(after->value(2, 0).toString(), "a note");
     ASSERT_TRUE(db.execute("drop table t_again"));
+}
+
+// A query planned for its values leaves nothing compiled on the server, however often it
+// runs; one kept compiled stays there once.
+TEST_F(DatabaseTest, AQueryPlannedForItsValuesIsKeptNowhere)
+{
+    if (!onPostgres())
+        GTEST_SKIP() << "the embedded engine plans every statement in the session";
+    platform::Database &db = *g_objOraDB;
+    const auto compiled = [&db] {
+        auto rs = db.openResultSet(QStringLiteral("select count(*) from pg_prepared_statements"));
+        return rs ? rs->value(0, 0).toInt() : -1;
+    };
+    const int before = compiled();
+    ASSERT_GE(before, 0) << db.lastError().toStdString();
+    const QString sql = QStringLiteral("select title from t_item where code = ?");
+    for (int i = 0; i < 7; ++i) {
+        auto rs = db.openResultSetPlannedFor(sql, { i % 2 ? "A" : "B" });
+        ASSERT_TRUE(rs) << db.lastError().toStdString();
+        EXPECT_EQ(rs->value(0, 0).toString(), i % 2 ? "first" : "second");
+    }
+    EXPECT_EQ(compiled(), before);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(db.openResultSet(sql, { "A" })) << db.lastError().toStdString();
+    EXPECT_EQ(compiled(), before + 1);
+}
+
+// A column's texts as they were stored, whatever repeats: a text met again a row or a few rows
+// later, alternating with another, after more others than are kept, as the start of a longer
+// one, and beside NULLs; by a plain and by a bound query.
+TEST_F(DatabaseTest, RepeatedTextsOfAColumnReadBackAsStored)
+{
+    platform::Database &db = *g_objOraDB;
+    ASSERT_TRUE(db.execute("create table t_texts (n integer, code varchar(20), note varchar(20))"));
+    const QStringList codes { "L1", "L1", "L2", "L1", "L2", "A", "B", "C", "D", "E", "L1", "L10", "L1", "L",
+        QString(), "L1", "中文", "中文", "中", "L1 x", "L1", QString(), QString(), "E", "D" };
+    for (int i = 0; i < codes.size(); ++i)
+        ASSERT_TRUE(db.execute(QStringLiteral("insert into t_texts values (%1, %2, %3)")
+                                   .arg(i)
+                                   .arg(codes[i].isNull() ? QStringLiteral("NULL") : LIB_SqlStr(codes[i]),
+                                       LIB_SqlStr(QStringLiteral("n%1").arg(i % 3)))))
+            << db.lastError().toStdString();
+    const std::pair<QString, QVariantList> queries[] = {
+        { QStringLiteral("select code, note from t_texts order by n"), {} },
+        { QStringLiteral("select code, note from t_texts where n >= ? order by n"), { 0 } },
+    };
+    for (const auto &[sql, values] : queries) {
+        SCOPED_TRACE(sql.toStdString());
+        auto rs = values.isEmpty() ? db.openResultSet(sql) : db.openResultSet(sql, values);
+        ASSERT_TRUE(rs) << db.lastError().toStdString();
+        ASSERT_EQ(rs->rowCount(), codes.size());
+        QStringList read, notes, expectedNotes;
+        for (int r = 0; r < rs->rowCount(); ++r) {
+            read << (rs->value(0, r).isNull() ? QString() : rs->value(0, r).toString());
+            notes << rs->value(1, r).toString();
+            expectedNotes << QStringLiteral("n%1").arg(r % 3);
+        }
+        EXPECT_EQ(read, codes);
+        for (int r = 0; r < codes.size(); ++r) {
+            EXPECT_EQ(read[r].isNull(), codes[r].isNull()) << r;
+        }
+        EXPECT_EQ(notes, expectedNotes);
+    }
+    ASSERT_TRUE(db.execute("drop table t_texts"));
+}
+
+// A list of texts bound as one value: each element is one of the texts exactly, whatever it
+// holds, and a text the list does not hold, or holds only in part, is none of them.
+TEST_F(DatabaseTest, ATextListBoundAsOneValueHoldsEachTextAsItIs)
+{
+    platform::Database &db = *g_objOraDB;
+    // beside A and B of every test
+    const QStringList stored { "x\"y", "a\\b", "{c,d}", "e f", "01", "1", "中文", "it's", "NULL", "a,b" };
+    for (int i = 0; i < stored.size(); ++i)
+        ASSERT_TRUE(
+            db.execute(QStringLiteral("insert into t_item values (%1, %2)")
+                           .arg(LIB_SqlStr(stored[i].left(10)), LIB_SqlStr(QStringLiteral("t%1").arg(i)))))
+            << db.lastError().toStdString();
+    const struct
+    {
+        QStringList list;
+        QStringList found;
+    } cases[] = {
+        { { "x\"y", "a\\b", "{c,d}", "it's" }, { "a\\b", "it's", "x\"y", "{c,d}" } },
+        { { "01", "e f", "中文", "NULL" }, { "01", "NULL", "e f", "中文" } },
+        { { "a", "b", "x", "y", "c", "d", "0" }, {} },
+        { { "a,b" }, { "a,b" } },
+        { { "A", "A", "Z" }, { "A" } },
+        { {}, {} },
+    };
+    const QString sql = QStringLiteral("select code from t_item where code")
+        + platform::textListCondition(db.engine()) + QStringLiteral(" order by title");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.list.join(u' ').toStdString());
+        auto rs = db.openResultSet(sql, { platform::textListValue(c.list, db.engine()) });
+        ASSERT_TRUE(rs) << db.lastError().toStdString();
+        QStringList found;
+        for (int r = 0; r < rs->rowCount(); ++r)
+            found << rs->value(0, r).toString();
+        found.sort();
+        QStringList expected = c.found;
+        expected.sort();
+        EXPECT_EQ(found, expected);
+    }
 }
 
 // A query repeated for lists of values, outside and inside a transaction (on PostgreSQL
