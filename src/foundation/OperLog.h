@@ -2,6 +2,7 @@
 // Operation log, workload and rights checks.
 
 #include <QString>
+#include <QStringList>
 
 // One operation-log row (procedure xt_log_detl) for the logged-in worker; 0 or -1.
 [[nodiscard]] int LIB_WriteOperLog(const QString &logCode, const QString &data1 = QString(),
@@ -22,3 +23,8 @@ QString LIB_WorkQtyCall(const QString &jobCode, const QString &userNo, int title
 // 4 grants, 5 grants by the special-right flag; a refusal shows "ECM504" with the code when
 // showMessage is set.
 bool LIB_CheckRight(const QString &rightCode, int mode = 0, bool showMessage = true);
+
+// The right codes this module checks, in code order: "5000" to use it at all, "5001" to
+// "5045" for its windows and commands, "9736" for renewal. The suite's management module
+// grants only these to the module's workers.
+const QStringList &LIB_ModuleRights();
