@@ -6,7 +6,7 @@
 # special-character picker and pinyin chooser, of the catalogue window with its frequency, find and
 # batch-ordering dialogs and the first page of its printed list, of the order workspace with its
 # search pop-up and docked in the main window under a second document, and of the import format
-# editor and the ISO 2709 import window.
+# editor and the ISO 2709 import window, and of the sub-accounts window with its printed list.
 #   scripts/screenshot.sh [output folder]   (default: build/screenshots)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,6 +37,7 @@ rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$t
 rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/firstread/firstread_screenshots" "$out"
 rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/claims/claims_screenshots" "$out"
 rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/handover/handover_screenshots" "$out"
+rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/funds/funds_screenshots" "$out"
 rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/import/import_screenshots" "$out" \
     "$top/tests/data/marc/cnmarc-serials-gbk.iso"
 ls -l "$out"/*.png

@@ -8,6 +8,7 @@
 #include "firstread/frmFirstReadList.h"
 #include "claims/frmNewAskLack.h"
 #include "handover/frmNewTrans.h"
+#include "funds/FundWindows.h"
 #include "codetables/frmOptCode.h"
 
 #include "foundation/Startup.h"
@@ -76,6 +77,7 @@ int main(int argc, char **argv)
     LIB_RegisterFirstReadWindow();
     LIB_RegisterClaimsWindow();
     LIB_RegisterHandoverWindow();
+    LIB_RegisterFundWindows();
     LIB_RegisterImportWindows();
     LIB_InstallAboutViewers();
     LIB_StartUp(command.login);

@@ -3,10 +3,10 @@
 // text of a procedure, the test whether a code is referred to, and one write in a
 // transaction of its own.
 
+#include "printing/SimpleListPrint.h"
+
 #include <QString>
 #include <QStringList>
-
-class SpdGrid;
 
 // "proc 'a','b'": the procedure name, a blank and the arguments as quoted literals.
 QString LIB_CodeCallText(const QString &procedure, const QStringList &args);
@@ -16,6 +16,3 @@ int LIB_CodeReferenced(const QString &table, const QString &column, const QStrin
 // The call in a transaction of its own: 0 after the commit, -1 after the rollback with the
 // error reported.
 int LIB_CodeWrite(const QString &callText, int emptyFlag);
-// The grid into the simple print preview, numbered, under the header "|<title>" with the
-// footer label "<title>总计： <rows> 个"; nothing happens for a grid without rows.
-void LIB_PrintCodeGrid(SpdGrid &grid, const QString &title);

@@ -63,10 +63,3 @@ EditorFrame LIB_EditorFrame(
     layout->addLayout(buttons);
     return f;
 }
-
-void LIB_PickGridRow(SpdGrid *grid, int row)
-{
-    grid->setActiveCell(1, row);
-    grid->clearSelection();
-    grid->setRowSelected(row, true);
-}

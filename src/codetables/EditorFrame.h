@@ -2,6 +2,8 @@
 // What every code-table editor window has alike: the row of its five buttons and a grid
 // whose rows are picked by a click or a key.
 
+#include "foundation/WindowHelpers.h"
+
 #include <QString>
 
 #include <functional>
@@ -40,5 +42,3 @@ EditorButtons LIB_EditorButtons(QWidget *window, QBoxLayout *row);
 // showing the grid's current row.
 void LIB_WireEditor(
     QWidget *window, const EditorButtons &buttons, SpdGrid *grid, const EditorActions &actions);
-// Makes the row the grid's active and only selected row.
-void LIB_PickGridRow(SpdGrid *grid, int row);

@@ -364,6 +364,13 @@ void LIB_SetLengthTip(QLineEdit *box, int maxLength)
         box->setToolTip(QStringLiteral("最多 %1 个字符").arg(maxLength));
 }
 
+void LIB_PickGridRow(SpdGrid *grid, int row)
+{
+    grid->setActiveCell(1, row);
+    grid->clearSelection();
+    grid->setRowSelected(row, true);
+}
+
 void LIB_GridColAdjust(SpdGrid *grid, int firstCol, int lastCol)
 {
     if (!grid)

@@ -54,6 +54,8 @@ int LIB_DateKeyPress(QLineEdit *box, int keyAscii, const QString &mask);
 // Fits columns first..last of a spreadsheet grid (column 0 the row headers, 1.. the data
 // columns; last 0 means every column) to their widest text, with the grid's drawing off.
 void LIB_GridColAdjust(SpdGrid *grid, int firstCol, int lastCol);
+// Makes the row the grid's active and only selected row.
+void LIB_PickGridRow(SpdGrid *grid, int row);
 // A box that takes only a few characters says how many in its tool tip ("最多 3 个字符"),
 // so that a code cut short by the box is no surprise; a longer limit says nothing.
 void LIB_SetLengthTip(QLineEdit *box, int maxLength);

@@ -3,12 +3,15 @@
 #include "foundation/DailyLog.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/ErrorState.h"
+#include "foundation/FundLineMarks.h"
 #include "foundation/LibDb.h"
 #include "foundation/LibEnv.h"
 #include "foundation/OperLog.h"
 #include "foundation/QKBaseData.h"
 #include "foundation/TextHelpers.h"
 #include "platform/MessageBox.h"
+
+#include <QHash>
 
 #include <cmath>
 #include <iterator>
@@ -279,9 +282,33 @@ QString orderLineCall(const OrdItem &item, const LineKey &k)
             textArg(v("FAsordNo")), textArg(QStringLiteral("1")) });
 }
 
+using FundMarks = QHash<QString, QString>;
+
+QString fundMarkKey(const QString &location, const QString &fund)
+{
+    return location + u'|' + fund;
+}
+
+// The marks of the stored line's fund lines, by location and fund source (a NULL mark as
+// an empty text). 0, or -1 with the error pending.
+int intReadFundMarks(const LineKey &k, FundMarks &marks)
+{
+    DbResult stored;
+    g_strSQL = QStringLiteral("select location, fund_src_code, bala_flag from m_peri_sub_fund_out")
+        + kKeyCondition;
+    if (LIB_DB_Select(g_strSQL, keyValues(k), stored) != 0)
+        return -1;
+    marks.clear();
+    for (int r = 0; r < stored.rowCount; ++r)
+        marks.insert(fundMarkKey(stored.text(0, r), stored.text(1, r)), stored.text(2, r));
+    return 0;
+}
+
 // Every subscriber in order, each with its fund lines and, when it checks in, its places;
-// a subscriber who does not check in loses its places. 0, or -1 with the error pending.
-int intWriteOrdLines(OrdItem &item, const LineKey &k)
+// a subscriber who does not check in loses its places. A fund line written again keeps its
+// stored mark, so that what a settlement charged stays charged once; a new one is marked
+// as the order window's. 0, or -1 with the error pending.
+int intWriteOrdLines(OrdItem &item, const LineKey &k, const FundMarks &marks)
 {
     const QString publ = textArg(k.publ), year = textArg(k.year), no = textArg(k.asordNo);
     for (int s = 1; s <= item.SubLines.upperBound(); ++s) {
@@ -295,10 +322,12 @@ int intWriteOrdLines(OrdItem &item, const LineKey &k)
             return -1;
         for (int f = 1; f <= line.FundLines.upperBound(); ++f) {
             const OrdFundLine &fund = line.FundLines[f];
+            const QString code = fund.FundCode.isEmpty() ? fund.Key : fund.FundCode;
+            const auto stored = marks.constFind(fundMarkKey(v("Location"), code));
             if (intCallProc(callText(QStringLiteral("insert_m_peri_sub_fund_out"),
-                    { publ, year, no, location, textArg(fund.FundCode.isEmpty() ? fund.Key : fund.FundCode),
-                        numberArg(fund.Qty), numberArg(fund.Amount), textArg(fund.Remark),
-                        textArg(QStringLiteral("1")) }))
+                    { publ, year, no, location, textArg(code), numberArg(fund.Qty), numberArg(fund.Amount),
+                        textArg(fund.Remark),
+                        textArg(stored == marks.constEnd() ? kFundLineOrderMark : *stored) }))
                 != 0)
                 return -1;
         }
@@ -369,7 +398,8 @@ int intWriteOrdItem(OrdItem &item, bool insert, const std::function<int()> &befo
     };
     // the stored line is read, and locked, before anything is written
     QStringList kept;
-    if (!asNew && intReadKeptColumns(stored, kept) != 0)
+    FundMarks marks;
+    if (!asNew && (intReadKeptColumns(stored, kept) != 0 || intReadFundMarks(stored, marks) != 0))
         return failed(true);
     if (renumbered && blnSentOrdFlag(kept)) {
         LIB_DB_Rollback();
@@ -384,7 +414,7 @@ int intWriteOrdItem(OrdItem &item, bool insert, const std::function<int()> &befo
         return failed(true);
     intSumOrdCopies(item);
     if (intCallProc(orderLineCall(item, target)) != 0 || intWriteKeptColumns(target, kept) != 0
-        || intWriteOrdLines(item, target) != 0)
+        || intWriteOrdLines(item, target, marks) != 0)
         return failed(true);
     if (renumbered && intDeleteOrdLine(stored) != 0)
         return failed(true);

@@ -92,12 +92,15 @@ int intCopyOrdItemRows(const QString &targetPubl, const QString &targetYear, con
             + from)
         != 0)
         return -1;
+    // A settlement charged the source's lines in their own year; in another year they are
+    // orders no settlement has charged.
+    const QString mark = targetYear == s.RefYear ? QStringLiteral("bala_flag") : QStringLiteral("NULL");
     if (execute(
             QStringLiteral("insert into m_peri_sub_fund_out (publ_code, peri_ord_year, asord_no, location, "
                            "fund_src_code, sub_qty, sub_amt, remark, bala_flag) select %1, %2, %3, "
-                           "location, fund_src_code, sub_qty, sub_amt, remark, bala_flag "
+                           "location, fund_src_code, sub_qty, sub_amt, remark, %4 "
                            "from m_peri_sub_fund_out")
-                .arg(t, y, no)
+                .arg(t, y, no, mark)
             + from)
         != 0)
         return -1;

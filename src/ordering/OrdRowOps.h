@@ -20,7 +20,8 @@
 
 // The statements of that copy inside the caller's transaction, new_ord_flag "1" when the
 // source catalogue is sent; with newAsordNo the copy takes that number, with newMarcNo that
-// record. Only the item row is written when withLines is false. 0, or -1 with the error pending.
+// record. Only the item row is written when withLines is false. Fund lines copied into another
+// year batch carry no settlement's mark. 0, or -1 with the error pending.
 [[nodiscard]] int intCopyOrdItemRows(const QString &targetPubl, const QString &targetYear, const OrdRowRef &source,
     bool sourceSent, bool withLines = true, const QString &newAsordNo = QString(),
     const QString &newMarcNo = QString());

@@ -4,6 +4,7 @@
 #include "platform/SpdGrid.h"
 #include "printing/frmNewPrint.h"
 #include "shell/CommandTable.h"
+#include "support/PreviewToPdf.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -48,26 +49,12 @@ inline void type(QLineEdit *box, const QString &text)
     }
 }
 
-struct Printed
-{
-    QString footer; // of the preview that opened
-    bool ok = false; // its document went to the file
-};
+using Printed = PreviewPrinted;
 
 // Clicks Print, and in the preview that opens prints the document to the PDF file and closes.
 inline Printed printToPdf(QWidget *printButton, const QString &pdf)
 {
-    Printed p;
-    QTimer::singleShot(0, [&] {
-        auto *preview = qobject_cast<frmNewPrint *>(QApplication::activeModalWidget());
-        if (!preview)
-            return;
-        p.footer = preview->lblFooter()->text();
-        p.ok = preview->vsp().printToPdf(pdf);
-        preview->close();
-    });
-    click(printButton);
-    return p;
+    return printThroughPreview(printButton, pdf);
 }
 
 // Takes back what LIB_RegisterCodeTableWindows made available.

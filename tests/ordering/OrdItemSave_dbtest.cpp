@@ -330,6 +330,36 @@ TEST_F(OrdItemSave, TheUpdatePathRewritesTheLineUnderItsNumber)
     }
 }
 
+// A settlement's mark on a fund line says its copies were charged: saving the item again,
+// under its number or a new one, must not make them chargeable a second time.
+TEST_F(OrdItemSave, AFundLineWrittenAgainKeepsItsMarkAndANewOneTakesTheOrderWindowsMark)
+{
+    for (const char *newNo : { "U-1", "U-9" }) {
+        SCOPED_TRACE(newNo);
+        for (const char *table :
+            { "m_peri_ord_detl", "m_sub_ord_lst", "m_peri_sub_fund_out", "m_peri_ord_dist_lst" })
+            ASSERT_EQ(LIB_DB_Execute(QStringLiteral("delete from %1").arg(QLatin1String(table))), 0);
+        OrdItem item = stored(twoSubscriberItem("U-1"));
+        ASSERT_EQ(LIB_DB_Execute("update m_peri_sub_fund_out set bala_flag='20240131' where location='L1' "
+                                 "and fund_src_code='F1'"),
+            0);
+        // as batch ordering and the department sheets write it
+        ASSERT_EQ(LIB_DB_Execute("update m_peri_sub_fund_out set bala_flag=NULL where location='L2' "
+                                 "and fund_src_code='F2'"),
+            0);
+        udtAddRecC(item.SubLines[3].FundLines, QString(), QStringLiteral("F2"), 1, 10, QString(),
+            QStringLiteral("F2"));
+        item.SubLines[1].FundLines[1].Qty = 3; // a change of the settled line's copies
+        setProp(item.Props, "AsordNo", QString::fromLatin1(newNo));
+        ASSERT_EQ(intUpdateOrdItem(item), 0) << g_strErrDesc.toStdString();
+        EXPECT_EQ(rowsOf("select location, fund_src_code, sub_qty, coalesce(bala_flag, 'null') from "
+                         "m_peri_sub_fund_out where asord_no="
+                      + LIB_SqlStr(QString::fromLatin1(newNo)) + " order by location, fund_src_code"),
+            (QStringList {
+                "L1|F1|3|20240131", "L1|F2|1|1", "L2|F1|2|1", "L2|F2|1|null", "L3|F1|0|1", "L3|F2|1|1" }));
+    }
+}
+
 TEST_F(OrdItemSave, AFailedFinalDeleteTakesBackTheNewRowsToo)
 {
     OrdItem item = stored(twoSubscriberItem("U-1"));

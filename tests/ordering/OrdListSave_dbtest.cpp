@@ -870,3 +870,26 @@ TEST_F(OrdListSave, ALineInCheckInKeepsItsNumberInTheHeaderPaneAndInTheSave)
     EXPECT_EQ(udtGetValueItem(pending.Props, QStringLiteral("AsordNo")).Value, QStringLiteral("K8"))
         << "the typed number stays for the worker to change back";
 }
+
+// A settlement marked the item's fund line as charged: the worker renumbers the item and
+// saves it, and the line keeps the settlement's mark, so no later settlement charges it
+// again.
+TEST_F(OrdListSave, ASettledFundLineKeepsItsMarkWhenTheWorkerSavesItsItemAgain)
+{
+    frmOrdList list;
+    openDocument(list);
+    const QString rec
+        = addLibrary({ QStringLiteral("结算刊"), QString(), QStringLiteral("1"), QStringLiteral("2") });
+    (void)storedItem(QStringLiteral("S1"), rec);
+    exec(QStringLiteral("update m_peri_sub_fund_out set bala_flag='20250131' where asord_no='S1'"));
+    loadCatalogue(list);
+    ASSERT_EQ(list.ItemCount(), 1);
+    clickCell(list.spdBookInfo, list.lngFieldCol(QStringLiteral("Title")), 1);
+    settle();
+    typeOrderNumber(list, QStringLiteral("S9"));
+    boxes.clear();
+    EXPECT_EQ(list.intSaveItem(), 0) << boxes.texts().join(u'\n').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("select asord_no, location, fund_src_code, sub_qty, bala_flag from "
+                                  "m_peri_sub_fund_out")),
+        QStringList { QStringLiteral("S9|L1|F1|2|20250131") });
+}

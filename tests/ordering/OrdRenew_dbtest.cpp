@@ -272,10 +272,10 @@ TEST_F(OrdRenew, ByYearWithLinesCopiesTheNormalTitlesOfEveryTickedCatalogue)
         QStringLiteral("2025"));
     for (const char *table : { "m_sub_ord_lst", "m_peri_sub_fund_out", "m_peri_ord_dist_lst" })
         EXPECT_EQ(countIn(table), "6") << table;
-    EXPECT_EQ(
-        rowsOf("SELECT sub_qty, sub_amt, bala_flag FROM m_peri_sub_fund_out WHERE peri_ord_year='202501' "
-               "AND asord_no='A-2'"),
-        QStringLiteral("3|360|0"));
+    // the fund lines of the new year are orders no settlement has charged
+    EXPECT_EQ(rowsOf("SELECT sub_qty, sub_amt, coalesce(bala_flag, 'null') FROM m_peri_sub_fund_out WHERE "
+                     "peri_ord_year='202501' AND asord_no='A-2'"),
+        QStringLiteral("3|360|null"));
     EXPECT_EQ(one("SELECT DATA1 || '/' || DATA2 FROM LOG_DETL WHERE LOG_TYPE='50020'"),
         QStringLiteral("2024/2025"));
     EXPECT_EQ(one("SELECT LOG_NAME FROM LOG_TYPE WHERE LOG_TYPE='50020'"), QStringLiteral("往年批量续订"));

@@ -126,12 +126,48 @@ TEST_F(OrdRowOpsTest, ACopyTakesTheLinesTheTargetYearAndARenewalFlagFromASentCat
     const QString fundLine
         = "from m_peri_sub_fund_out where publ_code='P2' and asord_no='1-2' and location='L2' "
           "and fund_src_code='F1'";
-    EXPECT_EQ(one("select sub_qty || '/' || remark || '/' || bala_flag " + fundLine), "2/经费2/1");
+    EXPECT_EQ(one("select sub_qty || '/' || remark || '/' || coalesce(bala_flag, 'null') " + fundLine),
+        "2/经费2/null");
     EXPECT_EQ(one("select sub_amt " + fundLine).toDouble(), 20);
     EXPECT_EQ(one("select dist_loca || '/' || dist_qty || '/' || label from m_peri_ord_dist_lst where "
                   "publ_code='P2' and asord_no='1-1' and location='L1'"),
         "D1/1/架1");
     EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join(u'|').toStdString();
+}
+
+// A settlement charged the source's lines in their own year batch: a copy there (the
+// workspace's paste into another distributor's catalogue) keeps the marks, a copy into
+// another year batch is an order no settlement has charged.
+TEST_F(OrdRowOpsTest, ACopyIntoAnotherYearIsUnsettledAndOneWithinItsYearKeepsTheMarks)
+{
+    addCatalogue("P2", "202401");
+    run("update m_peri_sub_fund_out set bala_flag='20240131' where publ_code='P1' and peri_ord_year='202401' "
+        "and asord_no='1-1' and location='L1'");
+    struct Case
+    {
+        const char *year;
+        const char *marks;
+    };
+    const Case cases[] = {
+        { "202501", "L1/F1=null;L1/F2=null;L2/F1=null;L2/F2=null" },
+        { "202401", "L1/F1=20240131;L1/F2=20240131;L2/F1=1;L2/F2=0" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.year);
+        ASSERT_EQ(subCopyOrdDetl("P2", c.year, ref("P1", "202401", "1-1")), 1);
+        DbResult r;
+        ASSERT_EQ(LIB_DB_Select(QStringLiteral("select location || '/' || fund_src_code || '=' || "
+                                               "coalesce(bala_flag, 'null') from m_peri_sub_fund_out where "
+                                               "publ_code='P2' and peri_ord_year='%1' and asord_no='1-1' "
+                                               "order by location, fund_src_code")
+                                    .arg(QLatin1String(c.year)),
+                      r),
+            0);
+        QStringList marks;
+        for (int i = 0; i < r.rowCount; ++i)
+            marks << r.text(0, i);
+        EXPECT_EQ(marks.join(u';'), QString::fromLatin1(c.marks));
+    }
 }
 
 TEST_F(OrdRowOpsTest, AFailingCopyWritesNothingOfTheItemAndIsReported)

@@ -40,7 +40,7 @@ void addFundSrcSchema(Catalog &c)
                    .integer(QStringLiteral("sub_qty"))
                    .number(QStringLiteral("sub_amt"), 12, 2)
                    .text(QStringLiteral("remark"), 255)
-                   .text(QStringLiteral("bala_flag"), 1)
+                   .text(QStringLiteral("bala_flag"), 8)
                    .primaryKey(QStringLiteral("PK_M_PERI_SUB_FUND_OUT"),
                        { QStringLiteral("publ_code"), QStringLiteral("peri_ord_year"),
                            QStringLiteral("asord_no"), location, fund })

@@ -1,4 +1,4 @@
-#include "codetables/CodeTableEdit.h"
+#include "printing/SimpleListPrint.h"
 
 #include "platform/SpdGrid.h"
 #include "printing/frmNewPrint.h"
