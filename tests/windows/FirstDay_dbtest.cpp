@@ -6,6 +6,8 @@
 // ISO 2709 file, an order with two subscribers and their places, sending it, the check-in
 // parameters that make the year's issues, a check-in by hand and by a scanned barcode; then a
 // worker made by serials-admin, serving one of the two locations only, is refused the other's.
+// With SERIALS_SCREENSHOTS naming a folder, the main window is saved there after the first
+// check-in (scripts/screenshot.sh).
 #include "catalog/frmCataLog.h"
 #include "checkin/frmNewCheck.h"
 #include "checkin/frmNewConfig.h"
@@ -50,6 +52,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -172,6 +175,23 @@ protected:
             return QString();
         const QString text = QString::fromUtf8(f.readAll());
         return text.section(u'\n', 1, 1).section(QStringLiteral("初始口令："), 1);
+    }
+
+    // Runs fn on the modal dialog of type T once it is up, active and holds the keyboard focus,
+    // so that what fn types reaches it (a window manager activates a new window when it will).
+    template <typename T> static void whenDialogUp(std::function<void(T &)> fn)
+    {
+        QTimer::singleShot(10, [fn] {
+            auto *d = dynamic_cast<T *>(QApplication::activeModalWidget());
+            if (d && QApplication::activeWindow() == d
+                && (d->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == d)) {
+                fn(*d);
+                return;
+            }
+            if (d)
+                d->activateWindow();
+            whenDialogUp<T>(fn);
+        });
     }
 
     // --- serials-admin ----------------------------------------------------------------------
@@ -319,28 +339,24 @@ protected:
         auto *w = shownWindow<frmCataMarcMarcTrans>("frmCataMarcMarcTrans");
         ASSERT_NE(w, nullptr);
         const QString file = testDataPath(QStringLiteral("marc/cnmarc-serials-gbk.iso"));
-        QTimer::singleShot(0, [file] {
-            auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            if (!d || !QTest::qWaitForWindowActive(d))
-                return;
+        whenDialogUp<QFileDialog>([file](QFileDialog &d) {
+            if (auto *name = d.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                clickOn(name);
             typeText(file);
             pressKey(Qt::Key_Return);
         });
         clickOn(w->cmdSearch());
         ASSERT_EQ(w->txtFileName()->text(), file);
         bool asked = false;
-        QTimer::singleShot(0, [&asked] {
-            auto *d = qobject_cast<frmCataMarcAutoInImple *>(QApplication::activeModalWidget());
-            if (!d || !QTest::qWaitForWindowActive(d))
-                return;
+        whenDialogUp<frmCataMarcAutoInImple>([&asked](frmCataMarcAutoInImple &d) {
             asked = true;
-            clickOn(d->txtAsordCataNo());
+            clickOn(d.txtAsordCataNo());
             typeText(QStringLiteral("2026-01"));
             pressKey(Qt::Key_Tab);
             typeText(QStringLiteral("2025-11-30"));
-            clickOn(d->cmdOk());
-            if (d->isVisible())
-                clickOn(d->cmdCancel());
+            clickOn(d.cmdOk());
+            if (d.isVisible())
+                clickOn(d.cmdCancel());
         });
         clickOn(w->cmdConvert());
         ASSERT_TRUE(asked);
@@ -360,12 +376,9 @@ protected:
         QTreeWidget *orders = w->orderTree()->trvOrderList();
         clickNode(orders, w->orderTree()->nodeByKey(QStringLiteral("P101")));
         bool opened = false;
-        QTimer::singleShot(0, [&opened] {
-            auto *sel = dynamic_cast<frmOrdCataSel *>(QApplication::activeModalWidget());
-            if (!sel || !QTest::qWaitForWindowActive(sel))
-                return;
+        whenDialogUp<frmOrdCataSel>([&opened](frmOrdCataSel &sel) {
             opened = true;
-            clickOn(sel->txtCataNo);
+            clickOn(sel.txtCataNo);
             retype(QStringLiteral("2026-01"));
             pressKey(Qt::Key_Return);
         });
@@ -490,8 +503,7 @@ protected:
     {
         clickCell(w->spdSubInfo, 3, subscriberRow(w, subscriber));
         bool ran = false;
-        whenModalShown(QStringLiteral("frmNewConfig"), [&](QWidget &modal) {
-            auto &d = static_cast<frmNewConfig &>(modal);
+        whenDialogUp<frmNewConfig>([&](frmNewConfig &d) {
             ran = true;
             for (const auto &[box, text] : { std::pair<QWidget *, const char *> { d.txtFstReceDate, "5" },
                      { d.txtBegVol, "1" }, { d.txtBegIssue, "1" }, { d.txtQtyOfVol, "6" },
@@ -612,10 +624,9 @@ TEST_F(FirstDay, FromANewDatabaseToTheFirstIssueCheckedInAndAWorkerRefusedAnothe
     // W001 logs in again with the password serials-admin showed, chooses a new one, and checks
     // in for the library's own location only.
     bool relogged = false;
-    QTimer::singleShot(0, [&] {
-        frmQKLogo *dlg = frmQKLogo::instance();
-        typeLogin(dlg, QStringLiteral("W001"), workerPassword);
-        changePassword(dlg, QStringLiteral("Zhang2026"));
+    whenDialogUp<frmQKLogo>([&](frmQKLogo &dlg) {
+        typeLogin(&dlg, QStringLiteral("W001"), workerPassword);
+        changePassword(&dlg, QStringLiteral("Zhang2026"));
         relogged = true;
     });
     chooseMenu(m, { "mnuOpt" }, QStringLiteral("mnuLogin"));
