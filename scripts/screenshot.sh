@@ -43,4 +43,8 @@ rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$t
 rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/funds/settlement_screenshots" "$out"
 rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/import/import_screenshots" "$out" \
     "$top/tests/data/marc/cnmarc-serials-gbk.iso"
+# The check-in window after the first check-in of a library's first day: the first-day test run
+# on a new embedded database, with its picture saved.
+SERIALS_SCREENSHOTS="$out" SERIALS_TEST_KIND=db xvfb-run -a -s "-screen 0 1280x800x24" \
+    bash -c 'openbox & sleep 1; exec "$0" --gtest_filter="FirstDay.*"' "$top/build/test/tests/windows/windows_tests"
 ls -l "$out"/*.png

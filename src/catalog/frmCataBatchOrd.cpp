@@ -31,6 +31,13 @@ namespace {
 constexpr int kCataPublCol = 1, kCataBatchCol = 2, kCataNoCol = 3;
 constexpr int kMaxCopies = 32767;
 
+// What an empty list lacks, and where it is set up.
+const QString kNoPublisherTip
+    = QStringLiteral("发行商列表中没有发行商：请先在“发行商管理”中增加发行商，再在“发行商列表”中选用。");
+const QString kNoSubscriberTip = QStringLiteral("订户列表中没有订户：请先在“订户列表”中选用订户。");
+const QString kNoFundTip
+    = QStringLiteral("订户“%1”没有可用的经费账户：请先在“经费使用管理”中为它设立经费账户。");
+
 template <typename W> W *named(W *w, const char *name)
 {
     w->setObjectName(QString::fromLatin1(name));
@@ -141,6 +148,7 @@ int frmCataBatchOrd::subFillPublisher()
     for (int i = 0; i < g_varPublisher.rowCount; ++i)
         cmbPubl->addItem(g_varPublisher.text(1, i));
     cmbPubl->setCurrentIndex(-1);
+    cmbPubl->setToolTip(cmbPubl->count() == 0 ? kNoPublisherTip : QString());
     if (cmbPubl->count() > 0) {
         cmbPubl->setCurrentIndex(0);
         onPublChosen();
@@ -160,6 +168,7 @@ int frmCataBatchOrd::subFillLocaList()
         m_strPlaceList += g_varLocations.text(1, i) + u'\t';
     }
     cmbSubscriber->setCurrentIndex(-1);
+    cmbSubscriber->setToolTip(cmbSubscriber->count() == 0 ? kNoSubscriberTip : QString());
     if (cmbSubscriber->count() > 0) {
         cmbSubscriber->setCurrentIndex(0);
         onSubscriberChosen();
@@ -196,6 +205,8 @@ void frmCataBatchOrd::onSubscriberChosen()
         cmbFundSrc->clear();
         for (int i = 0; i < m_varFundSrc.rowCount; ++i)
             cmbFundSrc->addItem(m_varFundSrc.text(1, i));
+        cmbFundSrc->setToolTip(
+            cmbFundSrc->count() == 0 ? kNoFundTip.arg(cmbSubscriber->currentText()) : QString());
     }
     if (cmbFundSrc->count() > 0)
         cmbFundSrc->setCurrentIndex(0);
@@ -298,9 +309,19 @@ bool frmCataBatchOrd::blnCheckValues()
         return false;
     }
     const bool checkIn = chkCheck->isChecked();
-    if (cmbPubl->currentIndex() < 0 || cmbSubscriber->currentIndex() < 0 || cmbFundSrc->currentIndex() < 0
-        || (!checkIn && txtCounts->text().trimmed().isEmpty())) {
+    // The message names no field: the focus goes to the first one left empty.
+    QWidget *empty = nullptr;
+    if (cmbPubl->currentIndex() < 0)
+        empty = cmbPubl;
+    else if (cmbSubscriber->currentIndex() < 0)
+        empty = cmbSubscriber;
+    else if (cmbFundSrc->currentIndex() < 0)
+        empty = cmbFundSrc;
+    else if (!checkIn && txtCounts->text().trimmed().isEmpty())
+        empty = txtCounts;
+    if (empty) {
         LIB_MsgBox(QStringLiteral("E请输入完整的订购信息！"));
+        empty->setFocus(Qt::OtherFocusReason);
         return false;
     }
     if (!checkIn)

@@ -3,6 +3,7 @@
 #include "checkin/frmNewDetail.h"
 
 #include "checkin/frmNewCheck.h"
+#include "platform/DateBox.h"
 #include "platform/SpdGrid.h"
 
 #include <QCheckBox>
@@ -20,7 +21,6 @@
 namespace {
 
 const QString kCaption = QStringLiteral("签收信息");
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 constexpr int kCellMax = 99;
 
 } // namespace
@@ -107,14 +107,10 @@ void frmNewDetail::buildFields()
     place(withUpDown(txtChkNewQty, udChkNewQty), 1, 2, QStringLiteral("现签收数："));
     place(withUpDown(txtUnChkNewQty, udUnChkNewQty), 1, 3, QStringLiteral("现退签数："));
 
-    dtpExpectDate = new QDateEdit(fraBack);
+    dtpExpectDate = new platform::DateBox(fraBack);
     dtpExpectDate->setObjectName(QStringLiteral("dtpExpectDate"));
-    dtpAslackDate = new QDateEdit(fraBack);
+    dtpAslackDate = new platform::DateBox(fraBack);
     dtpAslackDate->setObjectName(QStringLiteral("dtpAslackDate"));
-    for (QDateEdit *d : { dtpExpectDate, dtpAslackDate }) {
-        d->setDisplayFormat(kDateFormat);
-        d->setCalendarPopup(true);
-    }
     txtPublYear = line("txtPublYear", 10);
     txtRemark = line("txtRemark", 200);
     place(dtpExpectDate, 2, 0, QStringLiteral("预到日期："));

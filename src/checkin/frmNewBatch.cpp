@@ -6,6 +6,7 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/LibEnv.h"
 #include "foundation/TextHelpers.h"
+#include "platform/DateBox.h"
 #include "platform/MessageBox.h"
 #include "platform/SpdGrid.h"
 
@@ -47,10 +48,8 @@ frmNewBatch::frmNewBatch(frmNewCheck *owner, QWidget *parent)
     setObjectName(QStringLiteral("frmNewBatch"));
     setWindowTitle(kCaption);
     txtQtyOfYear = numberBox("txtQtyOfYear");
-    dtpChkBgnDate = new QDateEdit;
+    dtpChkBgnDate = new platform::DateBox;
     dtpChkBgnDate->setObjectName(QStringLiteral("dtpChkBgnDate"));
-    dtpChkBgnDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dtpChkBgnDate->setCalendarPopup(true);
     txtDaysOfItems = numberBox("txtDaysOfItems");
     txtBegVol = numberBox("txtBegVol");
     txtBegIssue = numberBox("txtBegIssue");

@@ -2,6 +2,7 @@
 
 #include "checkin/frmNewCheck.h"
 #include "foundation/ErrorReport.h"
+#include "platform/DateBox.h"
 #include "platform/MessageBox.h"
 #include "platform/SpdGrid.h"
 
@@ -21,7 +22,6 @@
 namespace {
 
 const QString kCaption = QStringLiteral("签收参数");
-const QString kDateDisplay = QStringLiteral("yyyy-MM-dd");
 // column of sub_peri_qty in the window's subscriber rows
 constexpr int kSubCopiesCol = 1;
 // column of the order item's frequency code in the window's order rows
@@ -36,10 +36,8 @@ QLineEdit *lineEdit(QWidget *parent, const char *name)
 
 QDateEdit *dateEdit(QWidget *parent, const char *name)
 {
-    auto *d = new QDateEdit(parent);
+    auto *d = new platform::DateBox(parent);
     d->setObjectName(QString::fromLatin1(name));
-    d->setDisplayFormat(kDateDisplay);
-    d->setCalendarPopup(true);
     return d;
 }
 

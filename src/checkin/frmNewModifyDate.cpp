@@ -1,6 +1,7 @@
 #include "checkin/frmNewModifyDate.h"
 
 #include "checkin/IssueDetailData.h"
+#include "platform/DateBox.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -21,10 +22,8 @@ frmNewModifyDate::frmNewModifyDate(QString &newDate, QWidget *parent)
     lblOldDate->setObjectName(QStringLiteral("lblOldDate"));
     grid->addWidget(lblOldDate, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("新签收日期："), this), 1, 0);
-    dtpNewDate = new QDateEdit(this);
+    dtpNewDate = new platform::DateBox(this);
     dtpNewDate->setObjectName(QStringLiteral("dtpNewDate"));
-    dtpNewDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dtpNewDate->setCalendarPopup(true);
     grid->addWidget(dtpNewDate, 1, 1);
     auto *row = new QHBoxLayout;
     row->addStretch(1);

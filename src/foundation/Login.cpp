@@ -63,9 +63,7 @@ void logRefusedLogin(const QString &userNo, const QString &station, const QStrin
 
 QByteArray firstLoginText(const server::FirstWorkerNotice &notice)
 {
-    return (QStringLiteral("工作人员：") + notice.workerNo + QStringLiteral("\n初始口令：") + notice.password
-        + QStringLiteral("\n首次登录时须修改口令。\n"))
-        .toUtf8();
+    return LIB_OneTimePasswordText(notice.workerNo, notice.password).toUtf8();
 }
 
 int failShown()
@@ -413,6 +411,12 @@ QStringList LIB_GetCmdArgs(int maxWords)
     if (!args.isEmpty())
         args.removeFirst();
     return LIB_GetCmdArgsOf(args.join(u' '), maxWords);
+}
+
+QString LIB_OneTimePasswordText(const QString &workerNo, const QString &password)
+{
+    return QStringLiteral("工作人员：") + workerNo + QStringLiteral("\n初始口令：") + password
+        + QStringLiteral("\n首次登录时须修改口令。\n");
 }
 
 QString LIB_FirstLoginFolder()

@@ -75,6 +75,10 @@ QStringList LIB_GetCmdArgsOf(const QString &commandLine, int maxWords = 10);
 // shown).
 [[nodiscard]] int LIB_ReportFirstWorker();
 
+// How a one-time password is shown to whoever hands it to the worker: the worker, the
+// password and that it has to be changed at the first login, one line each.
+QString LIB_OneTimePasswordText(const QString &workerNo, const QString &password);
+
 // Makes a database that a connect creates keep its first worker's password in
 // "first_login.txt" of the log folder, written before the worker's row commits and
 // removed again when the row does not commit; a file that cannot be written leaves the

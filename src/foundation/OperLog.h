@@ -30,3 +30,8 @@ QString LIB_WorkQtyCall(const QString &jobCode, const QString &userNo, int title
 // 4 grants, 5 grants by the special-right flag; a refusal shows "ECM504" with the code when
 // showMessage is set.
 bool LIB_CheckRight(const QString &rightCode, int mode = 0, bool showMessage = true);
+
+// The right codes this module checks, in code order: "5000" to use it at all, "5001" to
+// "5045" for its windows and commands, "9736" for renewal. The suite's management module
+// grants only these to the module's workers.
+const QStringList &LIB_ModuleRights();

@@ -28,3 +28,15 @@ bool LIB_CheckRight(const QString &rightCode, int mode, bool showMessage)
         LIB_MsgBox(QStringLiteral("ECM504") + rightCode);
     return false;
 }
+
+const QStringList &LIB_ModuleRights()
+{
+    static const QStringList rights = [] {
+        QStringList codes;
+        for (int code = 5000; code <= 5045; ++code)
+            codes << QString::number(code);
+        codes << QStringLiteral("9736");
+        return codes;
+    }();
+    return rights;
+}

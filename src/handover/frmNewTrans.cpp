@@ -8,6 +8,7 @@
 #include "foundation/OptionVars.h"
 #include "foundation/QKBaseData.h"
 #include "foundation/WindowHelpers.h"
+#include "platform/DateBox.h"
 #include "platform/OneCellBox.h"
 #include "platform/SpdGrid.h"
 #include "shell/CommandTable.h"
@@ -48,10 +49,7 @@ QPushButton *button(const char *name, const char *caption)
 
 QDateEdit *dateEdit(const char *name)
 {
-    auto *d = named(new QDateEdit(QDate::currentDate()), QString::fromLatin1(name));
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-    return d;
+    return named(new platform::DateBox(QDate::currentDate()), QString::fromLatin1(name));
 }
 
 struct GridColumn

@@ -33,6 +33,16 @@ void setFirstWorkerRecorder(FirstWorkerRecorder record, FirstWorkerDiscard disca
 // Hands over the notice of the first worker created by this process, and forgets it.
 FirstWorkerNotice takeFirstWorkerNotice();
 
+// A one-time password for a new worker and the value the worker's row keeps of it: long
+// enough for the database's password rule (parameter 73), kept as its digest or as it is
+// as parameter 74 says. The first worker's password is made so.
+struct OneTimePassword
+{
+    QString password;
+    QString stored;
+};
+[[nodiscard]] bool makeOneTimePassword(platform::Database &db, OneTimePassword *out);
+
 // A password of `length` characters (at least 4) holding upper- and lower-case letters,
 // digits and symbols, from the system's random source.
 QString generatePassword(int length);

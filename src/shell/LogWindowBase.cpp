@@ -4,6 +4,7 @@
 #include "foundation/LibEnv.h"
 #include "foundation/LoginState.h"
 #include "foundation/WindowHelpers.h"
+#include "platform/DateBox.h"
 #include "platform/SpdGrid.h"
 #include "printing/PrintTable.h"
 #include "printing/frmFlexPrint.h"
@@ -32,10 +33,8 @@ LogWindowBase::LogWindowBase(const QString &caption, QWidget *parent)
     m_conditions = new QGridLayout(Frame1);
     const char *dateCaptions[] = { "起始日期", "截止日期" };
     for (int i = 0; i < 2; ++i) {
-        DTPicker1[i] = new QDateEdit(QDate::currentDate(), Frame1);
+        DTPicker1[i] = new platform::DateBox(QDate::currentDate(), Frame1);
         DTPicker1[i]->setObjectName(QStringLiteral("DTPicker1_%1").arg(i));
-        DTPicker1[i]->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        DTPicker1[i]->setCalendarPopup(true);
         m_conditions->addWidget(new QLabel(QString::fromUtf8(dateCaptions[i]), Frame1), i, 0);
         m_conditions->addWidget(DTPicker1[i], i, 1);
     }

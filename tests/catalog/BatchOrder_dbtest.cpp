@@ -239,6 +239,7 @@ TEST_F(BatchOrderDialog, OkChecksTheValuesInOrder)
         std::function<void(Fixture &)> steps;
         const char *message; // the box OK shows first
         const char *counts; // txtCounts afterwards
+        const char *focus = nullptr; // the field that has the focus after a message naming none
     };
     const Case cases[] = {
         { "no unsent catalogue", [](Fixture &) {}, "没有订购目录，请新建一个！", "" },
@@ -250,14 +251,15 @@ TEST_F(BatchOrderDialog, OkChecksTheValuesInOrder)
                 f.chooseTarget();
                 f.pick(f.dlg->cmbSubscriber, "过刊库");
             },
-            "请输入完整的订购信息！", "" },
+            "请输入完整的订购信息！", "", "cmbFundSrc" },
         { "copies left empty without check-in",
             [](Fixture &f) {
                 f.chooseTarget();
                 tick(f.dlg->chkCheck);
                 f.typeInto(f.dlg->txtCounts, QString());
+                f.dlg->cmdOk->setFocus(); // the focus is elsewhere when OK is pressed
             },
-            "请输入完整的订购信息！", "" },
+            "请输入完整的订购信息！", "", "txtCounts" },
         { "only the open row", [](Fixture &f) { f.chooseTarget(); }, "选择分配地！", "" },
         { "a place twice",
             [](Fixture &f) {
@@ -296,6 +298,10 @@ TEST_F(BatchOrderDialog, OkChecksTheValuesInOrder)
         EXPECT_EQ(dlg->txtCounts->text(), QString::fromUtf8(c.counts));
         const bool passed = *c.counts != 0;
         EXPECT_EQ(dlg->isVisible(), !passed);
+        if (c.focus) {
+            EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
+                QString::fromLatin1(c.focus));
+        }
         if (QByteArray(c.name) == "a new batch of six digits") {
             EXPECT_EQ(boxes.shown().first().icon, platform::MsgIcon::Warning);
             EXPECT_EQ(boxes.shown().first().title, QStringLiteral("征订数据批量订购"));
@@ -306,6 +312,60 @@ TEST_F(BatchOrderDialog, OkChecksTheValuesInOrder)
         dlg.reset();
         settle();
     }
+}
+
+// A list that is empty because its code table holds nothing for it says where that is set up;
+// OK then puts the focus on the first field left empty. A list with entries has no such tip.
+TEST_F(BatchOrderDialog, AnEmptyListSaysWhatItLacksAndOkGoesToTheFirstEmptyField)
+{
+    const QString noFund
+        = QStringLiteral("订户“过刊库”没有可用的经费账户：请先在“经费使用管理”中为它设立经费账户。");
+    {
+        MessageBoxAnswerer boxes;
+        openDialog();
+        EXPECT_TRUE(dlg->cmbPubl->toolTip().isEmpty());
+        EXPECT_TRUE(dlg->cmbSubscriber->toolTip().isEmpty());
+        pick(dlg->cmbSubscriber, "东区阅览室");
+        EXPECT_TRUE(dlg->cmbFundSrc->toolTip().isEmpty()) << "东区阅览室 has fund sources";
+        pick(dlg->cmbSubscriber, "过刊库");
+        EXPECT_EQ(dlg->cmbFundSrc->toolTip(), noFund);
+        pick(dlg->cmbSubscriber, "西区阅览室");
+        EXPECT_TRUE(dlg->cmbFundSrc->toolTip().isEmpty());
+        dlg.reset();
+    }
+    const QString noPublisher
+        = QStringLiteral("发行商列表中没有发行商：请先在“发行商管理”中增加发行商，再在“发行商列表”中选用。");
+    const QString noSubscriber = QStringLiteral("订户列表中没有订户：请先在“订户列表”中选用订户。");
+    // Each case takes more away: the subscribers first, then the distributors too.
+    struct Case
+    {
+        const char *name;
+        const char *emptied; // the code table rows taken away
+        QString publisherTip, subscriberTip;
+        const char *focus;
+    };
+    const Case cases[] = {
+        { "no subscriber chosen", "delete from location_sort", QString(), noSubscriber, "cmbSubscriber" },
+        { "no distributor chosen either", "delete from publish_sort", noPublisher, noSubscriber, "cmbPubl" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QString::fromUtf8(c.emptied));
+        MessageBoxAnswerer boxes;
+        openDialog();
+        EXPECT_EQ(dlg->cmbPubl->toolTip(), c.publisherTip);
+        EXPECT_EQ(dlg->cmbSubscriber->toolTip(), c.subscriberTip);
+        EXPECT_TRUE(dlg->cmbFundSrc->toolTip().isEmpty()) << "no subscriber, so no fund account is missing";
+        newBatch(QStringLiteral("2025-03"));
+        ok();
+        ASSERT_EQ(boxes.texts(), QStringList { QStringLiteral("请输入完整的订购信息！") });
+        EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
+            QString::fromLatin1(c.focus));
+        EXPECT_TRUE(dlg->isVisible());
+        dlg.reset();
+        settle();
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from m_peri_ord_lst")), 2) << "nothing ordered";
 }
 
 // Three entries into a new batch typed as "2025/03", checked in at two places.

@@ -261,6 +261,42 @@ TEST_F(BatchWindow, TheChecksKeepTheDialogOpenWithWhatWasTyped)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM LOG_DETL WHERE LOG_TYPE='50025'")), 0);
 }
 
+// An impossible first date typed into the box keeps the date it had and says why, and an
+// incomplete one refused by Enter adds nothing; a date that exists is taken as typed.
+TEST_F(BatchWindow, AnImpossibleFirstDateIsRefusedAndARealOneTakenAsTyped)
+{
+    addJournal(2);
+    openOnJournal();
+    ASSERT_TRUE(inBatchDialog([&](frmNewBatch &d) {
+        typeInto(d.txtQtyOfYear, QStringLiteral("2"));
+        typeInto(d.txtBegVol, QStringLiteral("7"));
+        typeInto(d.txtBegIssue, QStringLiteral("1"));
+        const QDate before = d.dtpChkBgnDate->date();
+        boxes.clear();
+        d.dtpChkBgnDate->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        typeText(QStringLiteral("20250230"));
+        EXPECT_EQ(
+            boxes.texts(), QStringList { QStringLiteral("日期“2025-02-30”不存在：2025年2月只有28天。") });
+        EXPECT_EQ(boxes.shown().value(0).title, QStringLiteral("批量新增卷期"));
+        EXPECT_EQ(d.dtpChkBgnDate->date(), before);
+        // a date left incomplete is refused by the Enter that would press OK
+        boxes.clear();
+        pressKey(Qt::Key_A, Qt::ControlModifier);
+        typeText(QStringLiteral("2025-3"));
+        pressKey(Qt::Key_Return);
+        EXPECT_EQ(boxes.texts(),
+            QStringList { QStringLiteral("日期“2025-3”不完整：请按“年-月-日”输入，如 2026-02-28。") });
+        EXPECT_EQ(d.dtpChkBgnDate->date(), before);
+        EXPECT_TRUE(d.isVisible()) << "Enter on the refused date pressed OK";
+        boxes.clear();
+        typeDate(d.dtpChkBgnDate, QStringLiteral("2025-02-28"));
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+        closeWith(d, d.cmdCancel);
+    }));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM m_peri_chk_vol")), 2);
+}
+
 TEST_F(BatchWindow, AFailedRenumberingLeavesTheIssuesAsTheyWereAndTheDialogOpen)
 {
     addJournal(3);

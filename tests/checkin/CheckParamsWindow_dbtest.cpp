@@ -208,6 +208,41 @@ TEST_F(CheckParamsWindow, TheFrequencyCodeEnablesItsDatingFieldsAndTheBoxesInter
     });
 }
 
+// A date typed into the period's boxes is the date typed: an impossible one keeps the box's
+// date and says why, an incomplete one is refused by Enter without saving, a real one is taken.
+TEST_F(CheckParamsWindow, AnImpossibleTypedDateKeepsTheBoxsDateAndSaysWhy)
+{
+    openOnJournal();
+    const QString before = snapshot();
+    withDialog(1, [&](frmNewConfig &d) {
+        fillYear(d);
+        const QDate end = d.dtpEndDate->date();
+        boxes.clear();
+        // the box reached with Tab, its year selected, the date typed part by part
+        d.dtpEndDate->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        typeText(QStringLiteral("20240230"));
+        EXPECT_EQ(d.dtpEndDate->date(), end);
+        EXPECT_EQ(
+            boxes.texts(), QStringList { QStringLiteral("日期“2024-02-30”不存在：2024年2月只有29天。") });
+        EXPECT_EQ(boxes.shown().value(0).title, QStringLiteral("签收参数"));
+        boxes.clear();
+        pressKey(Qt::Key_A, Qt::ControlModifier);
+        typeText(QStringLiteral("2024-11"));
+        pressKey(Qt::Key_Return);
+        EXPECT_EQ(boxes.texts(),
+            QStringList { QStringLiteral("日期“2024-11-”不完整：请按“年-月-日”输入，如 2026-02-28。") });
+        EXPECT_EQ(d.dtpEndDate->date(), end);
+        EXPECT_TRUE(d.isVisible()) << "Enter on the refused date is no OK";
+        boxes.clear();
+        pressKey(Qt::Key_A, Qt::ControlModifier);
+        typeText(QStringLiteral("2024-02-29"));
+        EXPECT_EQ(d.dtpEndDate->date(), QDate(2024, 2, 29));
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    });
+    EXPECT_EQ(snapshot(), before) << "nothing saved";
+}
+
 TEST_F(CheckParamsWindow, EachRefusalShowsItsMessageAndKeepsTheInput)
 {
     openOnJournal();

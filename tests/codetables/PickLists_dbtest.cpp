@@ -50,8 +50,8 @@ protected:
     {
         DbTest::SetUp();
         ASSERT_EQ(LIB_InitBaseData(), 0);
-        // without the locations a new database starts with
-        exec({ "delete from location_sort", "delete from location_lst",
+        // without the locations a new database starts with (and the first worker serves)
+        exec({ "delete from location_sort", "delete from user_location", "delete from location_lst",
             "insert into location_lst (location, location_name) values ('L1', 'C馆')",
             "insert into location_lst (location, location_name) values ('L2', 'B馆')",
             "insert into location_lst (location, location_name) values ('L3', 'A馆')",

@@ -562,6 +562,16 @@ TEST_F(LoginTest, FirstWorkerOfANewDatabase)
     ASSERT_EQ(login(g_strSuperUser, password), 0) << m_boxes.texts().join(u'|').toStdString();
     EXPECT_TRUE(m_state.mustChangePwd);
     EXPECT_TRUE(LIB_PwdChangeDue(password, m_state));
+    // It serves the library's own location and holds the module's rights, so that it checks
+    // issues in for that location's subscribers from its first login.
+    QStringList served, rights;
+    for (int r = 0; r < m_state.userLoca.rowCount; ++r)
+        served << m_state.userLoca.text(0, r);
+    for (int r = 0; r < m_state.right.rowCount; ++r)
+        rights << m_state.right.text(0, r);
+    rights.sort();
+    EXPECT_EQ(served, QStringList { QStringLiteral("00001") });
+    EXPECT_EQ(rights, LIB_ModuleRights());
 
     // Handed over once only.
     EXPECT_EQ(LIB_ReportFirstWorker(), 0);

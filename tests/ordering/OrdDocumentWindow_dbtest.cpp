@@ -933,6 +933,7 @@ TEST_F(OrdDocumentWindow, AnOpenDocumentOffersTheSubscribersTheModuleListHasNow)
 {
     const auto run = [](const QString &sql) { ASSERT_EQ(LIB_DB_Execute(sql), 0) << sql.toStdString(); };
     run("delete from location_sort");
+    run("delete from user_location");
     run("delete from location_lst");
     run(QStringLiteral("insert into location_lst (location, location_name) values ('L1', '总馆'), "
                        "('L2', '分馆'), ('L3', '阅览室')"));

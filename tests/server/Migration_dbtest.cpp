@@ -92,6 +92,19 @@ TEST_F(MigrationTest, FreshDatabaseHasEveryCatalogStep)
     EXPECT_EQ(server::appliedSteps(*g_objOraDB), expected);
 }
 
+// A database made before the first worker served a location and held the module's rights
+// keeps its worker as it was: opening it with this program grants nothing.
+TEST_F(MigrationTest, AnExistingDatabaseKeepsItsFirstWorkerAsItWas)
+{
+    platform::Database &db = *g_objOraDB;
+    EXPECT_EQ(count(db, "SELECT count(*) FROM user_location WHERE wkr_no = 'SUPR'"), 1) << "a new database";
+    ASSERT_TRUE(db.execute("DELETE FROM user_location WHERE wkr_no = 'SUPR'"));
+    ASSERT_TRUE(db.execute("DELETE FROM user_auth_lst WHERE wkr_no = 'SUPR'"));
+    ASSERT_TRUE(server::prepareDatabase(db)) << db.lastError().toStdString();
+    EXPECT_EQ(count(db, "SELECT count(*) FROM user_location WHERE wkr_no = 'SUPR'"), 0);
+    EXPECT_EQ(count(db, "SELECT count(*) FROM user_auth_lst WHERE wkr_no = 'SUPR'"), 0);
+}
+
 // The version a database declares follows the program on upgrade, and only upwards.
 TEST_F(MigrationTest, UpgradeRaisesAnOlderDeclaredVersionToTheProgramsOwn)
 {

@@ -118,29 +118,7 @@ protected:
         return m;
     }
 
-    // Opens the menus of the path with the mouse, as a user does, and clicks the entry.
-    static void choose(frmMain *m, const QStringList &menus, const QString &key)
-    {
-        QMenu *open = m->menu(menus.first());
-        ASSERT_NE(open, nullptr) << menus.first().toStdString();
-        QTest::mouseClick(
-            m->menuBar(), Qt::LeftButton, {}, m->menuBar()->actionGeometry(open->menuAction()).center());
-        ASSERT_TRUE(QTest::qWaitFor([open] { return open->isVisible(); }));
-        for (int i = 1; i < menus.size(); ++i) {
-            QMenu *sub = m->menu(menus[i]);
-            ASSERT_NE(sub, nullptr) << menus[i].toStdString();
-            QTest::mouseClick(open, Qt::LeftButton, {}, open->actionGeometry(sub->menuAction()).center());
-            ASSERT_TRUE(QTest::qWaitFor([sub] { return sub->isVisible(); })) << menus[i].toStdString();
-            open = sub;
-        }
-        QAction *entry = m->command(key);
-        ASSERT_TRUE(open->actions().contains(entry)) << key.toStdString();
-        QTest::mouseClick(open, Qt::LeftButton, {}, open->actionGeometry(entry).center());
-        QCoreApplication::processEvents();
-        // A click on a disabled entry leaves the menus open.
-        for (QMenu *menu : m->findChildren<QMenu *>())
-            menu->hide();
-    }
+    static void choose(frmMain *m, const QStringList &menus, const QString &key) { chooseMenu(m, menus, key); }
 
     static void clickTool(frmMain *m, const QString &key)
     {

@@ -1,7 +1,7 @@
-# Installs the build into a fresh folder and checks that the program, its desktop entry,
-# its icon, its configuration files and the agreement text are there, that the entry names
-# the installed program and icon, and that installing again keeps an edited configuration file
-# and an edited agreement text.
+# Installs the build into a fresh folder and checks that the program with serials-admin beside
+# it, its desktop entry, its icon, its configuration files and the agreement text are there,
+# that the entry names the installed program and icon, and that installing again keeps an
+# edited configuration file and an edited agreement text.
 #   cmake -DBUILD_DIR=<build> -DPREFIX=<folder> -P InstallCheck.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${PREFIX}")
@@ -12,7 +12,7 @@ if(NOT rc EQUAL 0)
 endif()
 
 set(entry "${PREFIX}/share/applications/serials.desktop")
-foreach(f bin/serials share/applications/serials.desktop
+foreach(f bin/serials bin/serials-admin share/applications/serials.desktop
         share/icons/hicolor/16x16/apps/serials.png share/icons/hicolor/48x48/apps/serials.png
         share/icons/hicolor/256x256/apps/serials.png bin/license.txt
         bin/CFG/QK/QKINDEX.INI bin/CFG/BM/BaseParam/BM_CN_FieldInfo.ini bin/CFG/BM/BaseParam/BM_US_008_FixField.ini)

@@ -3,6 +3,7 @@
 // the first worker.
 
 #include "foundation/LoginState.h"
+#include "foundation/OperLog.h"
 #include "foundation/PasswordRule.h"
 #include "server/Catalog.h"
 #include "server/FirstWorker.h"
@@ -71,23 +72,29 @@ namespace {
         return true;
     }
 
+    // The first worker serves the library's own location and holds every right of the
+    // module, so that the first login can order and check in at once.
     bool createFirstWorker(platform::Database &db)
     {
         g_notice = {};
-        QString ruleText;
-        bool digestMode = true;
-        if (!readPwdParameters(db, &ruleText, &digestMode))
+        OneTimePassword made;
+        if (!makeOneTimePassword(db, &made))
             return false;
-        const PwdRule rule = LIB_ParsePwdRule(ruleText);
-        const QString password = generatePassword(std::max(12, rule.minLength));
-        const QString stored = LIB_PwdStoredForm(password, !rule.none, digestMode);
+        const QString wkrNo = QStringLiteral("wkr_no");
+        QList<QStringList> rights;
+        for (const QString &code : LIB_ModuleRights())
+            rights.append({ g_strSuperUser, code });
         if (!insertRows(db, QStringLiteral("lib_worker"),
-                { QStringLiteral("wkr_no"), QStringLiteral("wkr_name"), QStringLiteral("password"),
-                    QStringLiteral("wkr_flag"), QStringLiteral("must_change_pwd") },
-                { { g_strSuperUser, QStringLiteral("系统管理员"), stored, QStringLiteral("1"),
-                    QStringLiteral("1") } }))
+                { wkrNo, QStringLiteral("wkr_name"), QStringLiteral("password"), QStringLiteral("wkr_flag"),
+                    QStringLiteral("must_change_pwd") },
+                { { g_strSuperUser, QStringLiteral("系统管理员"), made.stored, QStringLiteral("1"),
+                    QStringLiteral("1") } })
+            || !insertRows(db, QStringLiteral("user_location"), { wkrNo, QStringLiteral("location") },
+                { { g_strSuperUser, QStringLiteral("00001") } })
+            || !insertRows(
+                db, QStringLiteral("user_auth_lst"), { wkrNo, QStringLiteral("modu_code") }, rights))
             return false;
-        FirstWorkerNotice notice { g_strSuperUser, password, {} };
+        FirstWorkerNotice notice { g_strSuperUser, made.password, {} };
         if (g_record) {
             QString error;
             notice.file = g_record(notice, db, &error);
@@ -122,6 +129,18 @@ FirstWorkerNotice takeFirstWorkerNotice()
     FirstWorkerNotice notice = g_notice;
     g_notice = {};
     return notice;
+}
+
+bool makeOneTimePassword(platform::Database &db, OneTimePassword *out)
+{
+    QString ruleText;
+    bool digestMode = true;
+    if (!readPwdParameters(db, &ruleText, &digestMode))
+        return false;
+    const PwdRule rule = LIB_ParsePwdRule(ruleText);
+    out->password = generatePassword(std::max(12, rule.minLength));
+    out->stored = LIB_PwdStoredForm(out->password, !rule.none, digestMode);
+    return true;
 }
 
 QString generatePassword(int length)
