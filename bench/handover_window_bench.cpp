@@ -5,9 +5,9 @@
 // rows. In the window opened under the offscreen platform, 1,000 of those rows, every tenth,
 // are ticked and "交接" is clicked; timed from the click until the message that the copies
 // went over, the handed rows gone from the grid and its rows painted (limit 150 ms), as the
-// median and slowest of the runs. Each run's copies are taken back and the list searched
-// again, untimed, before the next. On SQLite (a file in /tmp) and on each PostgreSQL server
-// that BenchEngines.h finds.
+// median and slowest of the runs, beside the same copies moved by the data function alone.
+// Each run's copies are taken back and the list searched again, untimed, before the next.
+// On SQLite (a file in /tmp) and on each PostgreSQL server that BenchEngines.h finds.
 
 #include "BenchEngines.h"
 #include "BenchSession.h"
@@ -98,7 +98,7 @@ void run(const char *engine, const platform::ConnectSettings &s)
     w->show();
     QCoreApplication::processEvents();
     const int listed = g_volume.Lines * (g_volume.IssuesPerLine - kHandedIssues);
-    Spread spread;
+    Spread spread, statements;
     for (int r = 0; r < kRuns; ++r) {
         if (const int rows = searchWaiting(*w); rows != listed)
             qFatal("run %d: %d rows listed, %d expected", r, rows, listed);
@@ -140,12 +140,19 @@ void run(const char *engine, const platform::ConnectSettings &s)
 
         TransOutcome back;
         must(intMoveTransCopies(ticked, true, back) == 0 && back.Moved == int(ticked.size()), "take-back");
+        // the same copies moved by the data function alone: what of the click is the window's
+        TransOutcome alone;
+        one.start();
+        must(intMoveTransCopies(ticked, false, alone) == 0 && alone.Moved == int(ticked.size()), "handover");
+        statements.add(msSince(one));
+        must(intMoveTransCopies(ticked, true, back) == 0 && back.Moved == int(ticked.size()), "take-back");
     }
     const QByteArray what = QStringLiteral("hand over %1 ticked of %2 rows, grid updated")
                                 .arg(listed / kTickEvery)
                                 .arg(listed)
                                 .toUtf8();
     benchsession::report(engine, what.constData(), spread, kLimitMs, 48);
+    benchsession::report(engine, "the same copies moved by intMoveTransCopies alone", statements, kLimitMs, 48);
     delete w;
     benchsession::close();
 }
