@@ -660,9 +660,10 @@ void FlexGrid::autoSize(int col1, int col2)
     if (col1 > col2)
         return;
     if (m_autoSizeMode == FlexAutoSizeColWidth) {
+        const std::vector<int> widest = widestTextsPx(col1, col2);
         for (int c = col1; c <= col2; ++c)
-            if (const int widest = widestTextPx(c); widest > 0)
-                setColWidth(c, pixelsToTwips(widest));
+            if (widest[size_t(c - col1)] > 0)
+                setColWidth(c, pixelsToTwips(widest[size_t(c - col1)]));
         return;
     }
     planRowFit(col1, col2);
@@ -676,7 +677,7 @@ constexpr size_t kMeasuredTexts = 16;
 
 } // namespace
 
-int FlexGrid::widestTextPx(int col) const
+std::vector<int> FlexGrid::widestTextsPx(int col1, int col2) const
 {
     // cells of another font, or with a check box, are ranked apart
     struct Group
@@ -685,43 +686,55 @@ int FlexGrid::widestTextPx(int col) const
         int font; // 0 the grid's, else 1 + its place in fonts
         WidestTexts texts;
     };
+    struct Column
+    {
+        bool listed;
+        std::vector<Group> groups;
+    };
     std::vector<std::unique_ptr<FontTextMetrics>> fonts;
-    std::vector<Group> groups;
-    const bool listed = m_model->colAt(col).combo.hasData;
+    std::vector<Column> columns;
+    for (int c = col1; c <= col2; ++c)
+        columns.push_back({ m_model->colAt(c).combo.hasData, {} });
     FontTextMetrics &gridFont = m_delegate->gridTextMetrics();
+    // row after row, each row's texts and formats read together
     for (int r = 0; r < rows(); ++r) {
-        const FlexCellFormat *f = m_model->format(r, col);
-        const bool check = f && f->checked != FlexNoCheckbox;
-        const QStringView text = m_model->textView(r, col);
-        if (text.isEmpty() && !check)
-            continue;
-        int font = 0;
-        if (f && (f->font || f->bold)) {
-            const QFont own = cellFont(r, col);
-            const auto known
-                = std::find_if(fonts.begin(), fonts.end(), [&](const auto &m) { return m->font() == own; });
-            font = int(known - fonts.begin()) + 1;
-            if (known == fonts.end())
-                fonts.push_back(std::make_unique<FontTextMetrics>(own));
+        const FlexRow &row = m_model->rowAt(r);
+        for (int c = col1; c <= col2; ++c) {
+            const FlexCellFormat *f = row.format(c);
+            const bool check = f && f->checked != FlexNoCheckbox;
+            const QStringView text = row.text(c);
+            if (text.isEmpty() && !check)
+                continue;
+            int font = 0;
+            if (f && (f->font || f->bold)) {
+                const QFont own = cellFont(r, c);
+                const auto known
+                    = std::find_if(fonts.begin(), fonts.end(), [&](const auto &m) { return m->font() == own; });
+                font = int(known - fonts.begin()) + 1;
+                if (known == fonts.end())
+                    fonts.push_back(std::make_unique<FontTextMetrics>(own));
+            }
+            Column &column = columns[size_t(c - col1)];
+            auto group = std::find_if(column.groups.begin(), column.groups.end(),
+                [&](const Group &g) { return g.check == check && g.font == font; });
+            if (group == column.groups.end()) {
+                column.groups.push_back({ check, font, WidestTexts(kMeasuredTexts) });
+                group = column.groups.end() - 1;
+            }
+            FontTextMetrics &metrics = font == 0 ? gridFont : *fonts[size_t(font - 1)];
+            qreal width;
+            if (column.listed && !m_model->isFixed(r, c))
+                width = metrics.displayWidth(m_model->displayText(r, c));
+            else
+                width = metrics.displayWidth(text);
+            group->texts.offer(width, r, [&](int other) { return m_model->textView(other, c) == text; });
         }
-        auto group = std::find_if(
-            groups.begin(), groups.end(), [&](const Group &g) { return g.check == check && g.font == font; });
-        if (group == groups.end()) {
-            groups.push_back({ check, font, WidestTexts(kMeasuredTexts) });
-            group = groups.end() - 1;
-        }
-        FontTextMetrics &metrics = font == 0 ? gridFont : *fonts[size_t(font - 1)];
-        qreal width;
-        if (listed && !m_model->isFixed(r, col))
-            width = metrics.displayWidth(m_model->displayText(r, col));
-        else
-            width = metrics.displayWidth(text);
-        group->texts.offer(width, r, [&](int other) { return m_model->textView(other, col) == text; });
     }
-    int widest = 0;
-    for (const Group &g : groups)
-        for (int r : g.texts.rows())
-            widest = std::max(widest, m_delegate->textSize(r, col).width());
+    std::vector<int> widest(columns.size(), 0);
+    for (size_t i = 0; i < columns.size(); ++i)
+        for (const Group &g : columns[i].groups)
+            for (int r : g.texts.rows())
+                widest[i] = std::max(widest[i], m_delegate->textSize(r, col1 + int(i)).width());
     return widest;
 }
 

@@ -275,8 +275,8 @@ private:
     void updateFrozenViews();
     int fixedRowsHeight() const;
     int fixedColsWidth() const;
-    // the pixels the widest text of the column needs
-    int widestTextPx(int col) const;
+    // by column from col1: the pixels its widest text needs
+    std::vector<int> widestTextsPx(int col1, int col2) const;
     // row heights still to be fitted: the widths of the columns they fit to
     void planRowFit(int col1, int col2);
     int fittedRowPx(int row) const;
