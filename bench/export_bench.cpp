@@ -1,9 +1,11 @@
 // The print workbench's export commands on a list of 100,000 rows by 10 columns, as the user
-// runs them: the list opened in the workbench, the menu item chosen, the file name typed into
-// the save dialog; timed from the Return in that dialog to the message that the file is
-// written. For each, the peak of the resident memory during the command against what the
-// filled grid holds. The workbook is then read back cell by cell, by the program's own table
-// reader and by a second one (openpyxl), each cell compared with the list.
+// runs them: the list opened in the workbench (timed from the print command until the
+// workbench is on screen), the menu item chosen, the file name typed into the save dialog;
+// each command timed from the menu item to the message that the file is written, and beside
+// it from the Return in that dialog. For each, the peak of the resident memory during the
+// command against what the filled grid holds. The workbook is then read back cell by cell,
+// by the program's own table reader and by a second one (openpyxl), each cell compared with
+// the list.
 //
 //   export_bench [rows [command]]   command: xlsx, txt, html, xml or db for that one alone,
 //                                   each in a process of its own for its memory figures
@@ -127,7 +129,8 @@ double cpuSeconds()
 
 struct Outcome
 {
-    double seconds = 0;
+    double fromMenu = 0; // the menu item chosen until the message
+    double seconds = 0; // the Return in the save dialog until the message
     double cpu = 0; // processor seconds, which a loaded machine stretches less than the clock
     qint64 startKiB = 0; // resident at the start of the command's work
     qint64 peakKiB = 0;
@@ -143,18 +146,24 @@ Outcome runCommand(frmFlexPrint &w, const QString &item, const QString &path)
         return out;
     }
     platform::MessageBoxAnswerer answers;
-    QElapsedTimer timer;
+    QElapsedTimer menu, timer;
+    qint64 settling = 0; // the benchmark's own memory probe, taken out of the time from the menu
     double cpuStart = 0;
     answers.onShown([&](const platform::MessageBoxShown &box) {
         out.seconds = timer.nsecsElapsed() / 1e9;
+        out.fromMenu = (menu.nsecsElapsed() - settling) / 1e9;
         out.cpu = cpuSeconds() - cpuStart;
         out.message = box.text;
     });
     answerDialogs(path, [&] {
+        QElapsedTimer probe;
+        probe.start();
         out.startKiB = settledKiB();
+        settling = probe.nsecsElapsed();
         cpuStart = cpuSeconds();
         timer.start();
     });
+    menu.start();
     action->trigger();
     out.peakKiB = benchStatusKb("VmHWM:");
     return out;
@@ -254,13 +263,14 @@ int main(int argc, char **argv)
         std::printf("the workbench did not open\n");
         return 1;
     }
+    w->repaint();
     const double openSeconds = opening.nsecsElapsed() / 1e9;
     const qint64 filled = settledKiB();
     const qint64 grid = filled - before;
     std::printf("%d rows x %d columns; workbench open in %.2f s; grid %lld KiB (resident %lld KiB)\n", rows, kCols,
         openSeconds, grid, filled);
-    std::printf("%-8s %8s %8s %12s %12s %10s  %s\n", "command", "seconds", "cpu s", "bytes", "rise KiB", "peak/grid",
-        "message");
+    std::printf("%-8s %10s %12s %10s %8s %12s %12s %10s  %s\n", "command", "from menu", "from command",
+        "from Return", "cpu s", "bytes", "rise KiB", "peak/grid", "message");
 
     struct Command
     {
@@ -277,8 +287,11 @@ int main(int argc, char **argv)
         const Outcome out = runCommand(*w, QString::fromUtf8(c.item), path);
         // the peak over the resident size before the workbench opened, against the grid's
         const double ratio = grid > 0 ? double(out.peakKiB - before) / double(grid) : 0;
-        std::printf("%-8s %8.2f %8.2f %12lld %12lld %10.2f  %s\n", QFileInfo(path).suffix().toUtf8().constData(),
-            out.seconds, out.cpu, QFileInfo(path).size(), out.peakKiB - out.startKiB, ratio, qPrintable(out.message));
+        // from the print command: the workbench opened, then this command from its menu
+        std::printf("%-8s %10.2f %12.2f %10.2f %8.2f %12lld %12lld %10.2f  %s\n",
+            QFileInfo(path).suffix().toUtf8().constData(), out.fromMenu, openSeconds + out.fromMenu,
+            out.seconds, out.cpu, QFileInfo(path).size(), out.peakKiB - out.startKiB, ratio,
+            qPrintable(out.message));
     }
 
     if (!only.isEmpty() && only != QLatin1String("xlsx")) {

@@ -249,15 +249,30 @@ std::vector<StoredRecord> storedRows(const QString &path, const QString &after)
     return out;
 }
 
+// The settings of the program's connection that decide what a save costs the engine: the
+// durability of a commit, the page cache and the memory-mapped reads, as PRAGMA statements.
+std::string programEngineSettings()
+{
+    std::string out;
+    for (const char *name : { "synchronous", "cache_size", "mmap_size", "temp_store" }) {
+        DbResult r;
+        if (LIB_DB_Select(QStringLiteral("PRAGMA %1").arg(QLatin1String(name)), r) < 0 || r.rowCount != 1)
+            qFatal("PRAGMA %s: %s", name, qPrintable(g_strErrDesc));
+        out += "PRAGMA " + std::string(name) + "=" + r.text(0, 0).toStdString() + "; ";
+    }
+    return out;
+}
+
 // The same rows stored again into a copy of the database as it was before the saves (the
-// collection already in it) through the bare engine, with
-// the program's statements, perTransaction records a transaction: what the engine alone costs
-// of a save. Checkpoints (every 1,000 records, on this connection) are left out of the time.
-double engineOnlySavesPerSecond(
-    const QString &copy, const std::vector<StoredRecord> &records, size_t perTransaction)
+// collection already in it) through the bare engine, with the program's statements and
+// engine settings, perTransaction records a transaction: what the engine alone costs of a
+// save. Checkpoints (every 1,000 records, on this connection) are left out of the time.
+double engineOnlySavesPerSecond(const QString &copy, const std::vector<StoredRecord> &records,
+    size_t perTransaction, const std::string &settings)
 {
     RawDb db(copy);
-    db.exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0");
+    db.exec("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0");
+    db.exec(settings.c_str());
     sqlite3_stmt *counter = db.prepare("UPDATE marc_no_counter SET last_no=last_no+1 WHERE marc_family=0 "
                                        "RETURNING last_no, datetime('now', 'localtime')");
     sqlite3_stmt *header = db.prepare("INSERT INTO marc (marc_rec_no,doc_type_code,marc_use_flag,marc_type,"
@@ -362,10 +377,13 @@ void run(const char *engine, const platform::ConnectSettings &s, const QVector<M
     const double saveCalls = double(g_objOraDB->engineCalls() - calls) / kRecords;
     if (lite) {
         const std::vector<StoredRecord> rows = storedRows(s.database, lastPreloaded);
+        const std::string settings = programEngineSettings();
+        printf("%-10s the program's engine settings: %s\n", engine, settings.c_str());
         double alone[2];
         for (const size_t batch : { size_t(1), kImportBatch }) {
             QFile::copy(before, before + QStringLiteral("-run"));
-            alone[batch == 1 ? 0 : 1] = engineOnlySavesPerSecond(before + QStringLiteral("-run"), rows, batch);
+            alone[batch == 1 ? 0 : 1]
+                = engineOnlySavesPerSecond(before + QStringLiteral("-run"), rows, batch, settings);
             for (const char *end : { "-run", "-run-wal", "-run-shm" })
                 QFile::remove(before + QLatin1String(end));
         }

@@ -1,7 +1,8 @@
 // The print workbench on lists of 12 columns as the user meets it: the window opened on the
-// list (intake and page layout), the preview command run from the design view until its
-// first page is on screen, paging from there to the last page, and the document written to
-// a PDF file. Each reports the pages and the resident memory: the process's after the step,
+// list (intake and page layout) until its design view is painted, the preview command run
+// from the design view until its first page is on screen, the same from the print command
+// (the workbench opened first), paging from there to the last page, and the document
+// written to a PDF file. Each reports the pages and the resident memory: the process's after the step,
 // what the step added and the peak it reached.
 
 #include "BenchMemory.h"
@@ -59,7 +60,8 @@ double mib(long kib)
     return double(kib) / 1024.0;
 }
 
-// the workbench open on the list in its design view, as a list's print command leaves it
+// the workbench open on the list in its design view, painted, as a list's print command
+// leaves it
 frmFlexPrint *openWorkbench()
 {
     auto *w = new frmFlexPrint;
@@ -68,6 +70,7 @@ frmFlexPrint *openWorkbench()
     w->lblInfo(0)->setText(QStringLiteral("征订目录清单"));
     w->show();
     QCoreApplication::processEvents();
+    w->repaint();
     return w;
 }
 
@@ -103,7 +106,7 @@ void BM_OpenWorkbench(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OpenWorkbench)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenWorkbench)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // the preview command from the design view until its first page is painted
 void BM_PreviewFirstPage(benchmark::State &state)
@@ -128,6 +131,25 @@ void BM_PreviewFirstPage(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PreviewFirstPage)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// from the print command: the workbench opened on the list, then its preview command until
+// the first page is painted
+void BM_PrintCommandToFirstPage(benchmark::State &state)
+{
+    fillTable(int(state.range(0)));
+    for (auto _ : state) {
+        frmFlexPrint *w = openWorkbench();
+        w->togglePreview();
+        showNow(w->preview());
+        state.PauseTiming();
+        state.counters["pages"] = w->vpOrder().pageCount();
+        if (w->preview()->pagesDrawn() == 0)
+            state.SkipWithError("the preview painted no page");
+        closeWorkbench(w);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PrintCommandToFirstPage)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // in the preview on its first page: to the last page until it is painted
 void BM_PreviewToLastPage(benchmark::State &state)

@@ -192,10 +192,7 @@ void frmNewTrans::moveCopies(bool takeBack)
     }
     // the rows leave the grid once their copies are committed
     spdDetail->setRedraw(false);
-    for (auto it = ticked.crbegin(); it != ticked.crend(); ++it) {
-        spdDetail->deleteRows(*it);
-        spdDetail->setMaxRows(spdDetail->maxRows() - 1);
-    }
+    spdDetail->removeRowSet(ticked);
     setRowCountCell();
     spdDetail->setRedraw(true);
     LIB_MsgBox(strTransDoneMessage(takeBack, out));

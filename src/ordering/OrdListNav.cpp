@@ -346,17 +346,14 @@ void frmOrdList::subApplyGroupView(bool on)
     const bool was = g->redraw();
     g->setRedraw(false);
     if (GroupMode()) {
-        int deleted = 0;
-        for (int r = 1; r <= g->maxRows() - deleted;) {
-            if (blnIsGroupRow(r)) {
-                g->deleteRows(r, 1);
-                ++deleted;
-            } else {
+        QList<int> groupRows;
+        for (int r = 1; r <= g->maxRows(); ++r) {
+            if (blnIsGroupRow(r))
+                groupRows << r;
+            else
                 g->setRowHidden(r, false); // rows of a closed group come back into view
-                ++r;
-            }
         }
-        g->setMaxRows(g->maxRows() - deleted);
+        g->removeRowSet(groupRows);
     }
     if (on) {
         for (int r = 1; r <= g->maxRows();) {

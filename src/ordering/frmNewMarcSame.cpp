@@ -253,13 +253,12 @@ void frmNewMarcSame::cmdCombine_Click()
     }
     {
         SpdRedrawGuard noDraw(*spdMarcInfo);
+        QList<int> merged;
         for (const MergeRecord &r : selected) {
             if (r.recNo == m_strMainMarcNo)
                 continue;
-            if (const int row = rowOf(r.recNo)) {
-                spdMarcInfo->deleteRows(row);
-                spdMarcInfo->setMaxRows(spdMarcInfo->maxRows() - 1);
-            }
+            if (const int row = rowOf(r.recNo))
+                merged << row;
             for (int i = 0; i < m_varMarcList.rowCount; ++i)
                 if (m_varMarcList.text(kSameRecNo, i) == r.recNo) {
                     for (QVector<QVariant> &column : m_varMarcList.data)
@@ -269,6 +268,7 @@ void frmNewMarcSame::cmdCombine_Click()
                     break;
                 }
         }
+        spdMarcInfo->removeRowSet(merged);
     }
     if (const int mainRow = rowOf(m_strMainMarcNo)) {
         spdMarcInfo->clearSelection();

@@ -200,7 +200,14 @@ bool Database::openSqlite(const ConnectSettings &s)
     // changes whole, and a record's save changes a page in many trees.
     rawExec(QStringLiteral("PRAGMA page_size=2048"));
     rawExec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    rawExec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    // A commit is on the disk before it is reported: in WAL mode NORMAL lets a power cut take
+    // back the last commits, and with them saves the user was told succeeded.
+    rawExec(QStringLiteral("PRAGMA synchronous=FULL"));
+    // Pages kept between transactions: the index pages a year's saves run through stay in
+    // memory (up to 192 MiB, taken as read), and pages not yet read come memory-mapped rather
+    // than copied by a read call each.
+    rawExec(QStringLiteral("PRAGMA cache_size=-196608"));
+    rawExec(QStringLiteral("PRAGMA mmap_size=268435456"));
     // Pages written again and again between checkpoints (index pages) are copied into
     // the database once per checkpoint: fewer checkpoints, less writing. They run
     // beside the session's commits, not inside them.

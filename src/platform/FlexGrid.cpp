@@ -1,5 +1,6 @@
 #include "platform/FlexGrid.h"
 
+#include "platform/CellTextFit.h"
 #include "platform/DelimiterMark.h"
 #include "platform/FlexGridDelegate.h"
 
@@ -10,6 +11,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
+
+#include <algorithm>
 
 FlexGrid::FlexGrid(QWidget *parent)
     : QTableView(parent)
@@ -77,8 +80,24 @@ void FlexGrid::setRows(int n)
 void FlexGrid::setCols(int n)
 {
     m_model->setCols(n);
+    if (!m_rowFitWidths.empty())
+        m_rowFitWidths.resize(size_t(cols()), -1);
     normalizeCursor();
     syncColumns();
+}
+
+void FlexGrid::moveCol(int from, int to)
+{
+    // rows still to be fitted keep each column's width as it was
+    const int n = int(m_rowFitWidths.size());
+    if (from >= 0 && from < n && to >= 0 && to < n && from != to) {
+        auto w = m_rowFitWidths.begin();
+        if (from < to)
+            std::rotate(w + from, w + from + 1, w + to + 1);
+        else
+            std::rotate(w + to, w + from, w + from + 1);
+    }
+    m_model->moveCol(from, to);
 }
 
 void FlexGrid::setFixedRows(int n)
@@ -196,6 +215,8 @@ int FlexGrid::rowHeight(int row) const
 {
     if (row < 0 || row >= rows())
         return 0;
+    if (m_model->rowAt(row).heightPending)
+        fitPendingRow(row);
     const int twips = m_model->rowAt(row).heightTwips;
     return twips >= 0 ? twips : pixelsToTwips(verticalHeader()->defaultSectionSize());
 }
@@ -205,6 +226,7 @@ void FlexGrid::setRowHeight(int row, int twips)
     if (row < 0 || row >= rows())
         return;
     m_model->rowAt(row).heightTwips = twips;
+    m_model->rowAt(row).heightPending = false;
     const int px = twips >= 0 ? twipsToPixels(twips) : verticalHeader()->defaultSectionSize();
     QTableView::setRowHeight(row, px);
     m_frozenCols->setRowHeight(row, px);
@@ -638,23 +660,161 @@ void FlexGrid::autoSize(int col1, int col2)
     if (col1 > col2)
         return;
     if (m_autoSizeMode == FlexAutoSizeColWidth) {
-        for (int c = col1; c <= col2; ++c) {
-            int widest = 0;
-            for (int r = 0; r < rows(); ++r)
-                if (!m_model->textView(r, c).isEmpty() || checked(r, c) != FlexNoCheckbox)
-                    widest = std::max(widest, m_delegate->textSize(r, c).width());
-            if (widest > 0)
-                setColWidth(c, pixelsToTwips(widest));
-        }
+        const std::vector<int> widest = widestTextsPx(col1, col2);
+        for (int c = col1; c <= col2; ++c)
+            if (widest[size_t(c - col1)] > 0)
+                setColWidth(c, pixelsToTwips(widest[size_t(c - col1)]));
         return;
     }
+    planRowFit(col1, col2);
+}
+
+namespace {
+
+// texts of each font measured for a column's width: kerning and shaping, which only a layout
+// takes in, move a text's width by far less than sets sixteen texts apart
+constexpr size_t kMeasuredTexts = 16;
+
+} // namespace
+
+std::vector<int> FlexGrid::widestTextsPx(int col1, int col2) const
+{
+    // cells of another font, or with a check box, are ranked apart
+    struct Group
+    {
+        bool check;
+        int font; // 0 the grid's, else 1 + its place in fonts
+        WidestTexts texts;
+    };
+    struct Column
+    {
+        bool listed;
+        std::vector<Group> groups;
+    };
+    std::vector<std::unique_ptr<FontTextMetrics>> fonts;
+    std::vector<Column> columns;
+    for (int c = col1; c <= col2; ++c)
+        columns.push_back({ m_model->colAt(c).combo.hasData, {} });
+    FontTextMetrics &gridFont = m_delegate->gridTextMetrics();
+    // row after row, each row's texts and formats read together
     for (int r = 0; r < rows(); ++r) {
-        int tallest = verticalHeader()->defaultSectionSize();
-        for (int c = col1; c <= col2; ++c)
-            if (!colHidden(c) && !m_model->textView(r, c).isEmpty())
-                tallest = std::max(tallest, m_delegate->textSize(r, c, columnWidth(c)).height());
-        setRowHeight(r, pixelsToTwips(tallest));
+        const FlexRow &row = m_model->rowAt(r);
+        for (int c = col1; c <= col2; ++c) {
+            const FlexCellFormat *f = row.format(c);
+            const bool check = f && f->checked != FlexNoCheckbox;
+            const QStringView text = row.text(c);
+            if (text.isEmpty() && !check)
+                continue;
+            int font = 0;
+            if (f && (f->font || f->bold)) {
+                const QFont own = cellFont(r, c);
+                const auto known
+                    = std::find_if(fonts.begin(), fonts.end(), [&](const auto &m) { return m->font() == own; });
+                font = int(known - fonts.begin()) + 1;
+                if (known == fonts.end())
+                    fonts.push_back(std::make_unique<FontTextMetrics>(own));
+            }
+            Column &column = columns[size_t(c - col1)];
+            auto group = std::find_if(column.groups.begin(), column.groups.end(),
+                [&](const Group &g) { return g.check == check && g.font == font; });
+            if (group == column.groups.end()) {
+                column.groups.push_back({ check, font, WidestTexts(kMeasuredTexts) });
+                group = column.groups.end() - 1;
+            }
+            FontTextMetrics &metrics = font == 0 ? gridFont : *fonts[size_t(font - 1)];
+            qreal width;
+            if (column.listed && !m_model->isFixed(r, c))
+                width = metrics.displayWidth(m_model->displayText(r, c));
+            else
+                width = metrics.displayWidth(text);
+            group->texts.offer(width, r, [&](int other) { return m_model->textView(other, c) == text; });
+        }
     }
+    std::vector<int> widest(columns.size(), 0);
+    for (size_t i = 0; i < columns.size(); ++i)
+        for (const Group &g : columns[i].groups)
+            for (int r : g.texts.rows())
+                widest[i] = std::max(widest[i], m_delegate->textSize(r, col1 + int(i)).width());
+    return widest;
+}
+
+void FlexGrid::planRowFit(int col1, int col2)
+{
+    m_rowFitWidths.assign(size_t(cols()), -1);
+    for (int c = col1; c <= col2; ++c)
+        if (!colHidden(c))
+            m_rowFitWidths[size_t(c)] = columnWidth(c);
+    const int defaultPx = verticalHeader()->defaultSectionSize();
+    for (int r = 0; r < rows(); ++r) {
+        if (r < fixedRows()) {
+            setRowHeight(r, pixelsToTwips(fittedRowPx(r)));
+            continue;
+        }
+        FlexRow &row = m_model->rowAt(r);
+        const bool sized = row.heightTwips >= 0;
+        row.heightTwips = -1;
+        row.heightPending = true;
+        if (sized) {
+            QTableView::setRowHeight(r, defaultPx);
+            m_frozenCols->setRowHeight(r, defaultPx);
+        }
+    }
+    viewport()->update();
+}
+
+int FlexGrid::fittedRowPx(int row) const
+{
+    int tallest = verticalHeader()->defaultSectionSize();
+    const int n = std::min(int(m_rowFitWidths.size()), cols());
+    for (int c = 0; c < n; ++c)
+        if (m_rowFitWidths[size_t(c)] >= 0 && !m_model->textView(row, c).isEmpty())
+            tallest = std::max(tallest, m_delegate->textHeight(row, c, m_rowFitWidths[size_t(c)]));
+    return tallest;
+}
+
+void FlexGrid::fitPendingRow(int row) const
+{
+    // the height is the model's; the view takes it when the row is drawn (fitShownRows)
+    FlexRow &r = m_model->rowAt(row);
+    r.heightPending = false;
+    r.heightTwips = pixelsToTwips(fittedRowPx(row));
+}
+
+void FlexGrid::fitPendingRows() const
+{
+    for (int r = 0; r < rows(); ++r)
+        if (m_model->rowAt(r).heightPending)
+            fitPendingRow(r);
+}
+
+void FlexGrid::fitShownRows()
+{
+    if (m_rowFitWidths.empty())
+        return;
+    int r = rowAt(0);
+    if (r < 0)
+        return;
+    const int defaultPx = verticalHeader()->defaultSectionSize();
+    const int bottom = viewport()->height();
+    for (int y = rowViewportPosition(r); r < rows() && y < bottom; ++r) {
+        if (isRowHidden(r))
+            continue;
+        const FlexRow &row = m_model->rowAt(r);
+        if (row.heightPending)
+            fitPendingRow(r);
+        const int px = row.heightTwips >= 0 ? twipsToPixels(row.heightTwips) : defaultPx;
+        if (QTableView::rowHeight(r) != px) {
+            QTableView::setRowHeight(r, px);
+            m_frozenCols->setRowHeight(r, px);
+        }
+        y += px;
+    }
+}
+
+void FlexGrid::paintEvent(QPaintEvent *event)
+{
+    fitShownRows();
+    QTableView::paintEvent(event);
 }
 
 FlexSort FlexGrid::colSort(int col) const
@@ -984,6 +1144,9 @@ void FlexGrid::copyFrom(const FlexGrid &other)
         return;
     setFont(other.font());
     setDefaultColWidth(other.m_defaultColTwips);
+    // rows copied with the heights the other grid fits them to
+    other.fitPendingRows();
+    m_rowFitWidths.clear();
     m_model->copyFrom(*other.m_model);
     setExtendLastCol(other.extendLastCol());
     setWordWrap(other.wordWrap());

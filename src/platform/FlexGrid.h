@@ -133,7 +133,11 @@ public:
 
     int autoSizeMode() const { return m_autoSizeMode; }
     void setAutoSizeMode(int mode) { m_autoSizeMode = mode; }
-    // fits widths (or row heights, by the mode) to the texts of columns col1..col2
+    // Fits widths (or row heights, by the mode) to the texts of columns col1..col2. A column
+    // becomes as wide as its widest text; of a long column only the texts of the greatest
+    // display widths are measured. A row becomes as high as its tallest text wrapped in the
+    // columns as wide as they are now; the fixed rows at once, every other row when it is
+    // first drawn or its height is asked for (rowHeight, printing).
     void autoSize(int col1, int col2 = -1);
 
     FlexSort colSort(int col) const;
@@ -160,7 +164,7 @@ public:
     bool isSubtotal(int row) const;
 
     void moveRow(int from, int to) { m_model->moveRow(from, to); }
-    void moveCol(int from, int to) { m_model->moveCol(from, to); }
+    void moveCol(int from, int to);
     // a row of tab-separated texts from column 0, at the end or before row at
     void addItem(const QString &tabText, int at = -1) { m_model->insertRowAt(at, tabText); }
     void removeItem(int row) { m_model->removeRowAt(row); }
@@ -245,6 +249,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void updateGeometries() override;
     bool eventFilter(QObject *object, QEvent *event) override;
 
@@ -270,6 +275,15 @@ private:
     void updateFrozenViews();
     int fixedRowsHeight() const;
     int fixedColsWidth() const;
+    // by column from col1: the pixels its widest text needs
+    std::vector<int> widestTextsPx(int col1, int col2) const;
+    // row heights still to be fitted: the widths of the columns they fit to
+    void planRowFit(int col1, int col2);
+    int fittedRowPx(int row) const;
+    // a row's height fitted and kept in the model; the view follows when it is drawn
+    void fitPendingRow(int row) const;
+    void fitPendingRows() const;
+    void fitShownRows();
 
     FlexGridModel *m_model;
     FlexGridDelegate *m_delegate;
@@ -288,6 +302,8 @@ private:
     bool m_mergePending = false;
     bool m_pressedOnCursor = false;
     int m_autoSizeMode = FlexAutoSizeColWidth;
+    // by column: the pixels its texts wrap at when rows are fitted, -1 when it is not fitted to
+    std::vector<int> m_rowFitWidths;
     int m_editMaxLength = 0;
     int m_defaultColTwips = 960;
     QString m_fileError;

@@ -142,6 +142,29 @@ QSize FlexGridDelegate::textSize(int row, int col, int wrapWidth) const
     return QSize(w, std::max(r.height(), fm.height()) + 2 * kCellMargin);
 }
 
+FontTextMetrics &FlexGridDelegate::gridTextMetrics() const
+{
+    const QFont font = m_grid->font();
+    if (!m_metrics || m_metrics->font() != font)
+        m_metrics = std::make_unique<FontTextMetrics>(font);
+    return *m_metrics;
+}
+
+int FlexGridDelegate::textHeight(int row, int col, int wrapWidth) const
+{
+    const FlexGridModel *model = m_grid->flexModel();
+    const FlexCellFormat *f = model->format(row, col);
+    const bool ownFont = f && (f->font || f->bold);
+    const bool listed = !model->isFixed(row, col) && model->colAt(col).combo.hasData;
+    if (!ownFont && !listed && wrapWidth > 2 * kCellMargin) {
+        FontTextMetrics &metrics = gridTextMetrics();
+        const int line = metrics.lineHeight(model->textView(row, col), wrapWidth - 2 * kCellMargin);
+        if (line >= 0)
+            return std::max(line, metrics.fontHeight()) + 2 * kCellMargin;
+    }
+    return textSize(row, col, wrapWidth).height();
+}
+
 void FlexGridDelegate::paint(
     QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {

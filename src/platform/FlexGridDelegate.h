@@ -3,9 +3,12 @@
 // check boxes, borders, grid lines) and makes its editors: a line edit with the
 // column's edit mask, a list for a column combo list, or a line edit with a "..." button.
 
+#include "platform/CellTextFit.h"
 #include "platform/FlexGridModel.h"
 
 #include <QStyledItemDelegate>
+
+#include <memory>
 
 class FlexGrid;
 class QKeyEvent;
@@ -41,6 +44,11 @@ public:
     static QRect checkRect(const QRect &cell);
     // width and height in pixels that the text of (row, col) needs, wrapped to width when given
     QSize textSize(int row, int col, int wrapWidth = -1) const;
+    // textSize(row, col, wrapWidth).height(), without laying out a text of the grid's font
+    // that fits on one line
+    int textHeight(int row, int col, int wrapWidth) const;
+    // the measures of the grid's font, kept while the font stays
+    FontTextMetrics &gridTextMetrics() const;
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override;
@@ -50,4 +58,5 @@ private:
 
     FlexGrid *m_grid;
     bool m_replaying = false;
+    mutable std::unique_ptr<FontTextMetrics> m_metrics; // of the grid's font, made when first needed
 };

@@ -339,6 +339,7 @@ QString kindName(FlexSaveKind kind)
 bool FlexGrid::saveGrid(const QString &path, FlexSaveKind kind) const
 {
     auto *self = const_cast<FlexGrid *>(this);
+    fitPendingRows();
     QJsonObject doc;
     doc[QStringLiteral("format")] = kFormatTag;
     doc[QStringLiteral("version")] = kVersion;

@@ -31,6 +31,7 @@ FlexRow FlexRow::clone() const
     r.ends = ends;
     r.data = data;
     r.heightTwips = heightTwips;
+    r.heightPending = heightPending;
     r.hidden = hidden;
     r.merge = merge;
     r.subtotal = subtotal;

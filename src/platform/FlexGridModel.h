@@ -78,6 +78,7 @@ struct FlexRow
     std::vector<int> ends; // end offset of each cell's text in buf
     QVariant data;
     int heightTwips = -1; // -1: the grid's default
+    bool heightPending = false; // to be fitted to its texts when first drawn or asked for
     bool hidden = false;
     bool merge = false;
     int subtotal = 0; // 0 a data row, else 1 + the group column of a subtotal row

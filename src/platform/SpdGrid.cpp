@@ -365,6 +365,13 @@ void SpdGrid::deleteRows(int row, int n)
     cur()->deleteRows(row, n);
 }
 
+void SpdGrid::removeRowSet(const QList<int> &rows)
+{
+    cur()->removeRowSet(rows);
+    if (addressesShown() && m_redraw)
+        syncCurrentIndex();
+}
+
 void SpdGrid::moveRow(int from, int to)
 {
     cur()->moveRow(from, to);

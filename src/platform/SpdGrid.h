@@ -89,6 +89,10 @@ public:
 
     void insertRows(int row, int n = 1);
     void deleteRows(int row, int n = 1);
+    // Takes the rows out at once and shrinks the grid by their number (SpdModel::removeRowSet):
+    // the way to remove many rows, where deleteRows a row at a time passes over every row
+    // each time.
+    void removeRowSet(const QList<int> &rows);
     // The content of row from moves into row to, and row from is left empty.
     void moveRow(int from, int to);
 

@@ -724,6 +724,38 @@ void SpdModel::deleteRows(int row, int n)
     emit structureChanged();
 }
 
+void SpdModel::removeRowSet(const QList<int> &rows)
+{
+    std::vector<char> gone(size_t(m_rows) + 1, 0);
+    int count = 0;
+    for (int r : rows)
+        if (r >= 1 && r <= m_rows && !gone[size_t(r)]) {
+            gone[size_t(r)] = 1;
+            ++count;
+        }
+    if (count == 0)
+        return;
+    std::vector<int> newRow(size_t(m_rows) + 1);
+    int before = 0;
+    for (int x = 0; x <= m_rows; ++x) {
+        if (gone[size_t(x)]) {
+            newRow[size_t(x)] = -1;
+            ++before;
+        } else {
+            newRow[size_t(x)] = x - before;
+        }
+    }
+    m_rows -= count;
+    remapRows(newRow);
+    if (m_activeRow > m_rows)
+        m_activeRow = std::max(1, m_rows);
+    if (m_notify) {
+        publishCounts();
+        refreshAll();
+        emit structureChanged();
+    }
+}
+
 void SpdModel::moveRow(int from, int to)
 {
     if (from < 1 || from > m_rows || to < 1 || to > m_rows || from == to)

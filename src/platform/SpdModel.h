@@ -213,6 +213,10 @@ public:
     // deleting leaves empty rows at the end.
     void insertRows(int row, int n);
     void deleteRows(int row, int n);
+    // Takes the rows out in one pass (any order; repeats and rows outside 1..maxRows are
+    // ignored) and shrinks the sheet by their number: the rows after each move up with all
+    // their columns and attributes.
+    void removeRowSet(const QList<int> &rows);
     void moveRow(int from, int to);
     // Stable; rows firstRow..lastRow move with all their columns and attributes.
     void sortRows(const QList<QPair<int, bool>> &keys, int firstRow, int lastRow);

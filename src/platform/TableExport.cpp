@@ -7,8 +7,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QLocale>
-#include <QRegularExpression>
 #include <QSet>
 #include <QXmlStreamWriter>
 
@@ -16,6 +14,7 @@
 #include <xlsxwriter.h>
 
 #include <cerrno>
+#include <charconv>
 #include <map>
 #include <vector>
 
@@ -229,24 +228,41 @@ QString xlsxFileName(const QString &typed)
 
 bool xlsxNumber(const QString &text, double *value, int *decimals)
 {
-    // a plain decimal that reads back as it was written, with at most 15 digits
-    static const QRegularExpression plain(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]+)?$"));
-    if (text.isEmpty() || !plain.match(text).hasMatch())
+    // a plain decimal that reads back as it was written, with at most 15 digits (an optional
+    // minus, a whole part without leading zeros, a point with digits after it), read by one scan:
+    // the question is asked of every cell of a long list
+    const qsizetype n = text.size();
+    const auto digit = [&](qsizetype i) { return i < n && text[i] >= u'0' && text[i] <= u'9'; };
+    qsizetype i = text.startsWith(u'-') ? 1 : 0;
+    const qsizetype whole = i;
+    while (digit(i))
+        ++i;
+    if (i == whole || (i - whole > 1 && text[whole] == u'0'))
         return false;
-    const qsizetype point = text.indexOf(QLatin1Char('.'));
-    qsizetype digits = 0;
-    for (const QChar ch : text)
-        digits += ch.isDigit() ? 1 : 0;
-    if (digits > 15)
+    qsizetype digits = i - whole;
+    qsizetype point = -1;
+    if (i < n && text[i] == u'.') {
+        point = i++;
+        const qsizetype fraction = i;
+        while (digit(i))
+            ++i;
+        if (i == fraction)
+            return false;
+        digits += i - fraction;
+    }
+    if (i != n || digits > 15)
         return false;
-    bool ok = false;
-    const double v = QLocale::c().toDouble(text, &ok);
-    if (!ok || (v == 0 && text.startsWith(QLatin1Char('-'))))
+    char ascii[20];
+    for (qsizetype k = 0; k < n; ++k)
+        ascii[k] = char(text[k].unicode());
+    double v = 0;
+    const auto [end, error] = std::from_chars(ascii, ascii + n, v);
+    if (error != std::errc() || end != ascii + n || (v == 0 && whole == 1))
         return false;
     if (value)
         *value = v;
     if (decimals)
-        *decimals = point < 0 ? 0 : int(text.size() - point - 1);
+        *decimals = point < 0 ? 0 : int(n - point - 1);
     return true;
 }
 

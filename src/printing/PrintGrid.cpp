@@ -34,8 +34,8 @@ void finishLoad(FlexGrid &grid, int addOrder)
         const QString title = grid.textMatrix(kKeyRow, c);
         grid.setTextMatrix(0, c, title);
         grid.setCellAlignment(0, c, 0, c, FlexAlign::CenterCenter);
-        grid.setCellAlignment(kKeyRow, c, grid.rows() - 1, c,
-            rightAlignedTitle(title, c) ? FlexAlign::RightCenter : FlexAlign::LeftCenter);
+        // the rows below the title by their column: no format of its own in every cell
+        grid.setColAlignment(c, rightAlignedTitle(title, c) ? FlexAlign::RightCenter : FlexAlign::LeftCenter);
     }
     numberSerialColumn(grid, addOrder);
     grid.setRowHidden(kKeyRow, true);

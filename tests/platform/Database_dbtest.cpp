@@ -67,8 +67,8 @@ TEST_F(DatabaseTest, ANameHoldingANulIsRefusedNotCut)
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
 
-// Commits rest on the engine's own file layer and log, synced at least as far as keeps the
-// database whole after a power cut.
+// Commits rest on the engine's own file layer and log, each synced before it is reported: a
+// save the user was told succeeded survives a power cut.
 TEST_F(DatabaseTest, TheEmbeddedDatabaseWritesThroughTheEnginesOwnLog)
 {
     if (onPostgres())
@@ -82,7 +82,7 @@ TEST_F(DatabaseTest, TheEmbeddedDatabaseWritesThroughTheEnginesOwnLog)
         return rs && rs->rowCount() == 1 ? rs->value(0, 0).toString() : QStringLiteral("<none>");
     };
     EXPECT_EQ(pragma("SELECT * FROM pragma_journal_mode()"), "wal");
-    EXPECT_GE(pragma("SELECT * FROM pragma_synchronous()").toInt(), 1) << "NORMAL or FULL";
+    EXPECT_EQ(pragma("SELECT * FROM pragma_synchronous()"), "2") << "FULL";
 }
 
 TEST_F(DatabaseTest, UnistrAndDumpAgreeOnBothEngines)

@@ -2,6 +2,11 @@
 #include "platform/FlexGridDelegate.h"
 
 #include <QCoreApplication>
+#include <QHeaderView>
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -564,6 +569,176 @@ TEST(FlexGrid, AutoSizeFitsWidthsOrRowHeights)
     grid.autoSize(1, 2);
     EXPECT_GT(grid.rowHeight(3), 2 * single); // the long text wraps onto several lines
     EXPECT_EQ(grid.rowHeight(1), single);
+}
+
+namespace {
+
+const FlexGridDelegate &delegateOf(const FlexGrid &grid)
+{
+    return *static_cast<const FlexGridDelegate *>(grid.itemDelegate());
+}
+
+// What fitting column col to its texts gave when every cell was measured, twips.
+int widthMeasuringEveryCell(const FlexGrid &grid, int col)
+{
+    int widest = 0;
+    for (int r = 0; r < grid.rows(); ++r)
+        if (!grid.textMatrix(r, col).isEmpty() || grid.checked(r, col) != FlexNoCheckbox)
+            widest = std::max(widest, delegateOf(grid).textSize(r, col).width());
+    return grid.pixelsToTwips(widest);
+}
+
+// What fitting row to the texts of columns 1.. gave when every cell was measured, twips.
+int heightMeasuringEveryCell(const FlexGrid &grid, int row)
+{
+    int tallest = grid.verticalHeader()->defaultSectionSize();
+    for (int c = 1; c < grid.cols(); ++c)
+        if (!grid.colHidden(c) && !grid.textMatrix(row, c).isEmpty())
+            tallest = std::max(tallest, delegateOf(grid).textSize(row, c, grid.columnWidth(c)).height());
+    return grid.pixelsToTwips(tallest);
+}
+
+QStringList numbered(const QString &pattern, int n)
+{
+    QStringList out;
+    for (int i = 1; i <= n; ++i)
+        out << pattern.arg(i, 2, 10, QLatin1Char('0'));
+    return out;
+}
+
+} // namespace
+
+// A long column is as wide as its widest text, as when every cell was measured, though only
+// the texts that can be the widest are laid out.
+TEST(FlexGrid, FittedWidthIsThatOfTheWidestTextOfALongColumn)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList texts; // column 1 from row 1 on
+        std::function<void(FlexGrid &)> extra = {};
+    };
+    // narrow letters of as many display columns as the wide text after them, and more of
+    // them than are measured
+    QStringList narrowFirst = numbered(QStringLiteral("ilil.ilil%1"), 40);
+    narrowFirst << QStringLiteral("WMWMWMWMWM");
+    QStringList repeated = numbered(QStringLiteral("第%1期"), 30);
+    for (int i = 0; i < 30; ++i)
+        repeated << QStringLiteral("中国图书馆学报（季刊）");
+    QStringList mixed;
+    for (int i = 1; i <= 60; ++i)
+        mixed << QStringLiteral("Journal %1 中国期刊 Vol.%2，第%3期")
+                     .arg(QString(i % 7, QLatin1Char('x')))
+                     .arg(i)
+                     .arg(i % 12);
+    mixed << QStringLiteral("第一行\n第二行是这一格中最长的一行，比别的行都长");
+    const Case cases[] = {
+        { "a short text wider than the longer ones",
+            [] {
+                QStringList t = numbered(QStringLiteral("library-%1-x"), 40);
+                t << QStringLiteral("中华图书馆学刊");
+                return t;
+            }() },
+        { "the wide letters after more narrow texts of the same length than are measured", narrowFirst },
+        { "Chinese and Latin mixed, the widest line of a text of two lines", mixed },
+        { "the widest text repeated", repeated },
+        { "a few rows", { QStringLiteral("abc"), QStringLiteral("中文") } },
+        { "check boxes widen their cells", numbered(QStringLiteral("abcdefgh%1"), 30),
+            [](FlexGrid &g) { g.setCellChecked(3, 1, 6, 1, FlexChecked); } },
+        { "a cell of a larger font of its own", numbered(QStringLiteral("abcdefghijklm%1"), 30),
+            [](FlexGrid &g) {
+                QFont big = g.font();
+                big.setPointSizeF(big.pointSizeF() * 2);
+                g.setCellFont(20, 1, 20, 1, big);
+            } },
+    };
+    for (const Case &c : cases) {
+        FlexGrid grid;
+        grid.setCols(3);
+        grid.setRows(int(c.texts.size()) + 1);
+        grid.setFixedRows(1);
+        grid.setTextMatrix(0, 1, QStringLiteral("刊名"));
+        for (int i = 0; i < c.texts.size(); ++i) {
+            grid.setTextMatrix(i + 1, 1, c.texts[i]);
+            grid.setTextMatrix(i + 1, 2, QStringLiteral("x"));
+        }
+        if (c.extra)
+            c.extra(grid);
+        const int expected = widthMeasuringEveryCell(grid, 1);
+        grid.autoSize(1);
+        EXPECT_EQ(grid.colWidth(1), expected) << c.name;
+    }
+}
+
+// Rows fitted to their texts are as high as when every cell was measured at once: the ones
+// on one line without a layout of their own, the wrapped ones laid out; each takes its
+// height when it is drawn or asked for.
+TEST(FlexGrid, RowsFitWhenDrawnOrAskedAsIfEveryCellWereMeasured)
+{
+    const QStringList texts {
+        QStringLiteral("Library Journal"),
+        QStringLiteral("中国图书馆学报"),
+        QStringLiteral("abc，def"), // a full-width comma drawn from another face
+        QStringLiteral("ISSN 1001-8867 期刊"),
+        QStringLiteral("中国图书馆学报 中国图书馆学会 国家图书馆 主办 双月刊 北京"),
+        QStringLiteral("The Journal of Academic Librarianship and the Serials Librarian"),
+        QStringLiteral("一行\n两行\n三行"),
+        QStringLiteral("$a题名\x1f"
+                       "b副题名"),
+        QStringLiteral("𠀀𠀁 扩展汉字"),
+        QString(),
+        QStringLiteral("1"),
+    };
+    FlexGrid grid;
+    grid.setWordWrap(true);
+    grid.resize(500, 200);
+    grid.setCols(4);
+    grid.setRows(302);
+    grid.setFixedRows(1);
+    grid.setTextMatrix(0, 1, QStringLiteral("刊名\n（两行的标题）"));
+    for (int r = 1; r < grid.rows(); ++r) {
+        grid.setTextMatrix(r, 1, texts[r % texts.size()]);
+        grid.setTextMatrix(r, 2, texts[(r / texts.size()) % texts.size()]);
+        grid.setTextMatrix(r, 3, texts[(r * 7) % texts.size()]);
+    }
+    grid.setCellFontBold(5, 2, 5, 2, true);
+    grid.setColWidth(1, 1800);
+    grid.setColWidth(2, 3000);
+    grid.setColWidth(3, 4500);
+    std::vector<int> expected;
+    for (int r = 0; r < grid.rows(); ++r)
+        expected.push_back(heightMeasuringEveryCell(grid, r));
+    grid.setRowHeight(7, 2000); // set by code before: fitting replaces it
+
+    grid.setAutoSizeMode(FlexAutoSizeRowHeight);
+    grid.autoSize(1, 3);
+    // a row moved before it is fitted takes its fit along
+    grid.moveRow(250, 1);
+    std::rotate(expected.begin() + 1, expected.begin() + 250, expected.begin() + 251);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.repaint();
+    // the caption row at once, the rows on screen as they were drawn, the rest not yet
+    const int defaultPx = grid.verticalHeader()->defaultSectionSize();
+    EXPECT_EQ(grid.QTableView::rowHeight(0), grid.twipsToPixels(expected[0]));
+    EXPECT_EQ(grid.QTableView::rowHeight(2), grid.twipsToPixels(expected[2]));
+    EXPECT_EQ(grid.QTableView::rowHeight(150), defaultPx);
+    EXPECT_EQ(grid.QTableView::rowHeight(290), defaultPx);
+    // scrolled to, a row takes its height
+    ASSERT_GT(grid.twipsToPixels(expected[150]), defaultPx);
+    grid.setTopRow(150);
+    grid.repaint();
+    EXPECT_EQ(grid.QTableView::rowHeight(150), grid.twipsToPixels(expected[150]));
+    EXPECT_EQ(grid.QTableView::rowHeight(290), defaultPx);
+
+    for (int r = 0; r < grid.rows(); ++r)
+        EXPECT_EQ(grid.rowHeight(r), expected[size_t(r)])
+            << "row " << r << ": " << grid.textMatrix(r, 1).toStdString() << " | "
+            << grid.textMatrix(r, 2).toStdString() << " | " << grid.textMatrix(r, 3).toStdString();
+
+    // a row the code sizes afterwards keeps that size
+    grid.setRowHeight(100, 900);
+    EXPECT_EQ(grid.rowHeight(100), 900);
 }
 
 TEST(FlexGrid, SelectionByCode)

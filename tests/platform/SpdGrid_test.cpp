@@ -37,6 +37,20 @@ QStringList column(const SpdGrid &g, int col)
     return out;
 }
 
+// Everything a row carries, as one text: its cells, the layers set per cell and per row,
+// its mark, its height and whether it is hidden, in the model and in the view.
+QString rowCarries(const SpdGrid &g, int row)
+{
+    QStringList out;
+    for (int c = 1; c <= g.maxCols(); ++c)
+        out << g.text(c, row) << g.backColor(c, row).name() << g.foreColor(c, row).name()
+            << QString::number(g.isLocked(c, row)) << g.pictureKey(c, row);
+    out << QString::number(g.listIndex(3, row)) << QString::number(g.rowHidden(row))
+        << QString::number(g.isRowHidden(row - 1)) << QString::number(g.rowHeightIn(row))
+        << QString::number(g.isRowSelected(row));
+    return out.join(u'|');
+}
+
 // A grid shown in an active window, for typing and clicking as a user does.
 class ShownGrid : public ::testing::Test
 {
@@ -198,6 +212,72 @@ TEST(SpdGrid, RowAttributesMoveWithTheirRows)
     EXPECT_EQ(g.foreColor(1, 2), QColor(Qt::red));
     EXPECT_EQ(g.selectedRows(), QList<int> { 2 });
     EXPECT_TRUE(g.rowHidden(3));
+}
+
+TEST(SpdGrid, RemovingASetOfRowsMovesEveryOtherRowUpWhole)
+{
+    constexpr int kRows = 8;
+    struct Case
+    {
+        const char *name;
+        QList<int> removed;
+        QList<int> left; // the rows that stay, in their order
+    };
+    const Case cases[] = {
+        { "none", {}, { 1, 2, 3, 4, 5, 6, 7, 8 } },
+        { "the first", { 1 }, { 2, 3, 4, 5, 6, 7, 8 } },
+        { "the last", { 8 }, { 1, 2, 3, 4, 5, 6, 7 } },
+        { "scattered", { 2, 5, 7 }, { 1, 3, 4, 6, 8 } },
+        { "adjacent runs", { 2, 3, 4, 6, 7 }, { 1, 5, 8 } },
+        { "all", { 1, 2, 3, 4, 5, 6, 7, 8 }, {} },
+        { "any order, repeats and rows outside ignored", { 7, 2, 7, 0, 9, -1 }, { 1, 3, 4, 5, 6, 8 } },
+    };
+    for (const Case &c : cases) {
+        SpdGrid g;
+        fill(g, 3, kRows);
+        g.setOperationMode(SpdOpMode::Multi);
+        g.setCellType(3, -1, SpdCellType::List);
+        g.setListItems(3, -1, QStringLiteral("a\tb\tc\t"));
+        for (int r = 1; r <= kRows; ++r) {
+            g.setBackColor(2, r, QColor(10 * r, 0, 0)); // a cell of every row
+            g.setListIndex(3, r, r % 3);
+            if (r % 2 == 0)
+                g.setLocked(1, r, true);
+        }
+        g.setForeColor(-1, 3, Qt::red); // a whole row
+        g.setForeColor(-1, 6, Qt::blue);
+        g.setRowHidden(5, true);
+        g.setRowHeightIn(4, 30);
+        g.setPicture(1, 6, QStringLiteral("imgMinus"), QPixmap(8, 8));
+        g.addSpan(2, 4, 2, 1);
+        for (int r : { 6, 1, 4, 8 }) // marked in this order
+            g.setRowSelected(r, true);
+        QStringList before { QString() };
+        for (int r = 1; r <= kRows; ++r)
+            before << rowCarries(g, r);
+        const QList<int> marked = g.selectedRowsInSelectionOrder();
+
+        g.removeRowSet(c.removed);
+
+        ASSERT_EQ(g.maxRows(), c.left.size()) << c.name;
+        EXPECT_EQ(g.model()->rowCount(), c.left.size()) << c.name;
+        for (int i = 1; i <= int(c.left.size()); ++i)
+            EXPECT_EQ(rowCarries(g, i), before[c.left[i - 1]]) << c.name << ", row " << i;
+        QList<int> markedNow; // the marks of the rows that stay, in the order they were marked
+        for (int r : marked)
+            if (const int at = int(c.left.indexOf(r)); at >= 0)
+                markedNow << at + 1;
+        EXPECT_EQ(g.selectedRowsInSelectionOrder(), markedNow) << c.name;
+        const int spanRow = int(c.left.indexOf(4)) + 1;
+        EXPECT_EQ(
+            g.sheetModel(1)->spans(), spanRow > 0 ? QList<QRect> { QRect(2, spanRow, 2, 1) } : QList<QRect>())
+            << c.name;
+        if (spanRow > 0) {
+            EXPECT_EQ(g.columnSpan(spanRow - 1, 1), 2) << c.name << ": the view's span moved too";
+        }
+        g.setMaxRows(kRows);
+        EXPECT_EQ(g.text(1, int(c.left.size()) + 1), QString()) << c.name << ": no row comes back";
+    }
 }
 
 TEST(SpdGrid, LaterSettingsWinOverEarlierOnes)

@@ -132,6 +132,12 @@ TEST(TableExportNumbers, PlainDecimalsAreNumbersAndEverythingElseText)
         { "1,000", false, 0, 0 },
         { " 5", false, 0, 0 },
         { "12.50元", false, 0, 0 },
+        { "１２", false, 0, 0 }, // full-width digits
+        { "-0.00", false, 0, 0 },
+        { "-", false, 0, 0 },
+        { "-.5", false, 0, 0 },
+        { "1.5.2", false, 0, 0 },
+        { "-12345678901234.5", true, -12345678901234.5, 1 },
         { "0252-3116", false, 0, 0 },
         { "", false, 0, 0 },
     };

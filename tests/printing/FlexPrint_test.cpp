@@ -1,5 +1,6 @@
 #include "foundation/LibEnv.h"
 #include "platform/Codec.h"
+#include "platform/FlexGridDelegate.h"
 #include "platform/MessageBox.h"
 #include "platform/PrintPreview.h"
 #include "platform/TableReader.h"
@@ -20,6 +21,7 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -587,6 +589,67 @@ TEST(PrintWorkbenchWindow, ListOfHundredRowsPrintsToPdf)
     EXPECT_TRUE(text.contains(QStringLiteral("第 %1 页，共 %1 页").arg(n)));
     if (qEnvironmentVariableIsSet("SERIALS_KEEP_PDF"))
         QFile::copy(pdf, qEnvironmentVariable("SERIALS_KEEP_PDF"));
+}
+
+namespace {
+
+// The grid's rows and their heights on each page of the document, page by page.
+std::vector<std::vector<std::pair<int, int>>> printedRows(const PrintEngine &engine)
+{
+    std::vector<std::vector<std::pair<int, int>>> out;
+    for (int p = 0; p < engine.pageCount(); ++p) {
+        std::vector<std::pair<int, int>> rows;
+        for (const PrintGridSlice &slice : engine.page(p).grids)
+            for (size_t i = 0; i < slice.rows.size(); ++i)
+                rows.emplace_back(slice.rows[i], slice.heights[i]);
+        out.push_back(std::move(rows));
+    }
+    return out;
+}
+
+} // namespace
+
+// The workbench gives its rows their heights when they are drawn or printed: the document
+// is the one it made when every cell of every row was measured as the list opened.
+TEST(PrintWorkbenchWindow, RowsFittedWhenPrintedPrintAsWhenEveryCellWasMeasuredAtOpening)
+{
+    const QStringList titles { QStringLiteral("中国图书馆学报"), QStringLiteral("Library Journal"),
+        QStringLiteral("图书情报工作（半月刊），中国科学院文献情报中心主办，刊期较长的一种期刊名称"),
+        QStringLiteral("The Journal of Academic Librarianship, published six times a year by Elsevier"),
+        QStringLiteral("abc，def"), QStringLiteral("第一行\n第二行"), QString() };
+    std::map<int, QStringList> values;
+    for (int c = 1; c <= 4; ++c)
+        for (int r = 0; r < 90; ++r)
+            values[c] << (c == 4 ? QString::number(r * 13) : titles[size_t((r * c + c) % titles.size())]);
+    fillPrintTable(90,
+        { QStringLiteral("刊名"), QStringLiteral("题名"), QStringLiteral("说明"), QStringLiteral("定价") },
+        values);
+    WorkbenchWindow bench(QStringLiteral("交接清单"));
+    ASSERT_TRUE(bench.show());
+    FlexGrid &grid = *bench.w->grdOrder();
+    bench.w->makeDoc();
+    const auto printed = printedRows(bench.w->vpOrder());
+    std::vector<int> heights;
+    for (int r = 0; r < grid.rows(); ++r)
+        heights.push_back(grid.rowHeight(r));
+
+    // every cell of columns 1.. measured, each row given the height of its tallest text
+    const auto &cells = *static_cast<const FlexGridDelegate *>(grid.itemDelegate());
+    int wrapped = 0;
+    for (int r = 0; r < grid.rows(); ++r) {
+        int tallest = grid.verticalHeader()->defaultSectionSize();
+        for (int c = 1; c < grid.cols(); ++c)
+            if (!grid.colHidden(c) && !grid.textMatrix(r, c).isEmpty())
+                tallest = std::max(tallest, cells.textSize(r, c, grid.columnWidth(c)).height());
+        wrapped += tallest > 2 * grid.verticalHeader()->defaultSectionSize();
+        grid.setRowHeight(r, grid.pixelsToTwips(tallest));
+        EXPECT_EQ(heights[size_t(r)], grid.rowHeight(r)) << "row " << r;
+    }
+    ASSERT_GT(wrapped, 0) << "no row of the list wraps";
+    bench.w->makeDoc();
+    EXPECT_GE(bench.w->vpOrder().pageCount(), 2);
+    EXPECT_EQ(bench.w->vpOrder().pageCount(), int(printed.size()));
+    EXPECT_EQ(printedRows(bench.w->vpOrder()), printed);
 }
 
 TEST(PrintWorkbenchWindow, PreviewOfALongListDrawsOnlyThePagesShown)
