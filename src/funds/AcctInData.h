@@ -24,7 +24,7 @@ enum AcctInCol {
 };
 
 // Columns of the settlements result.
-enum RecentAcctCol {
+enum SettlementsViewCol {
     kRaLocaName = 0,
     kRaFundSrcName,
     kRaPrior,

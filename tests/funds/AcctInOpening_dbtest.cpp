@@ -12,7 +12,7 @@
 
 #include <QScopeGuard>
 
-namespace {
+namespace acctinopeningtest {
 
 using namespace acctintest;
 
@@ -82,4 +82,4 @@ TEST_F(AcctInOpening, ARefreshThatCannotReadItsListsClosesTheWindow)
     EXPECT_TRUE(w.isNull()) << "the window is closed";
 }
 
-} // namespace
+} // namespace acctinopeningtest

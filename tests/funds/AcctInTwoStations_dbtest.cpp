@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace {
+namespace acctintwostationstest {
 
 using namespace acctintest;
 
@@ -91,4 +91,4 @@ TEST_F(AcctInTwoStations, ReceiptsBookedAtOnceByTwoStationsAllCount)
     }
 }
 
-} // namespace
+} // namespace acctintwostationstest

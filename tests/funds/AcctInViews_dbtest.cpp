@@ -9,7 +9,7 @@
 
 #include <QTemporaryDir>
 
-namespace {
+namespace acctinviewstest {
 
 using namespace acctintest;
 
@@ -242,4 +242,4 @@ TEST_F(AcctInViews, BothListsFollowTheSubscriberListThenFundSourceAndDate)
     EXPECT_EQ(offered, (QStringList { "期刊部", "西区分馆", "东区分馆", "南区分馆" }));
 }
 
-} // namespace
+} // namespace acctinviewstest

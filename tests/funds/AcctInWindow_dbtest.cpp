@@ -4,7 +4,7 @@
 
 #include "AcctInWindow.h"
 
-namespace {
+namespace acctinwindowtest {
 
 using namespace acctintest;
 using platform::MsgButton;
@@ -425,4 +425,4 @@ TEST_F(AcctInReceipts, AReceiptInsideASettledPeriodIsEnteredChangedAndDeleted)
     EXPECT_EQ(receipts(QStringLiteral("L1"), QStringLiteral("F1")), QStringList());
 }
 
-} // namespace
+} // namespace acctinwindowtest
