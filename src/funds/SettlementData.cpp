@@ -44,6 +44,7 @@ QString settlementColumns(const QString &alias)
     for (const char *c : { "bala_date", "prior_balance", "now_in_amt", "now_out_amt", "now_balance",
              "resp_wkr", "bala_chg_amt" })
         columns << alias + u'.' + QLatin1String(c);
+    columns << QStringLiteral("CASE WHEN %1.bala_chg_amt IS NULL THEN 0 ELSE 1 END").arg(alias);
     return columns.join(QStringLiteral(", "));
 }
 
@@ -64,10 +65,8 @@ SerialsSettlement settlementAt(const DbResult &rows, int r, int first)
     s.Charges = LIB_ToCents(rows.value(first + 3, r));
     s.Balance = LIB_ToCents(rows.value(first + 4, r));
     s.RespWkr = rows.text(first + 5, r);
-    // a NULL number reads as the integer 0, a stored one as a double
-    const QVariant change = rows.value(first + 6, r);
-    s.HasChange = change.typeId() == QMetaType::Double;
-    s.Change = LIB_ToCents(change);
+    s.Change = LIB_ToCents(rows.value(first + 6, r));
+    s.HasChange = rows.value(first + 7, r).toInt() == 1;
     return s;
 }
 

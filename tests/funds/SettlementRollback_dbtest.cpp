@@ -224,4 +224,18 @@ TEST_F(SettlementRollback, AFailedUnmarkingLeavesTheSettlementItsMarksAndTheBala
     EXPECT_EQ(balanceOf("L2", "F1"), 0);
 }
 
+// A settlement an older program stored keeps no change of the balance: its rollback sets the
+// balance back to the settlement's prior balance, as that program did.
+TEST_F(SettlementRollback, ASettlementStoredWithoutItsChangeGoesBackToItsPriorBalance)
+{
+    addSettlement("L2", "F1", "2026-01-31", "1", 700, 300, 100, 900); // bala_chg_amt NULL
+    exec("update sub_acct set bala_amt=930 where location='L2' and fund_src_code='F1'");
+    open();
+    ASSERT_EQ(history().value(2), QStringLiteral("分馆|中央经费|7.00|3.00|1.00|9.00|2026-01-31|L2|F1"));
+    clickRow(3);
+    EXPECT_TRUE(rollBack().isEmpty());
+    EXPECT_EQ(balanceOf("L2", "F1"), 700);
+    EXPECT_TRUE(serialsSettlements().isEmpty());
+}
+
 } // namespace settlementrollbacktest
