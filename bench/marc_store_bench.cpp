@@ -263,11 +263,18 @@ std::string programEngineSettings()
     return out;
 }
 
+struct EngineRates
+{
+    double saves = 0; // records a second, the checkpoints left out
+    double withCheckpoints = 0; // the same with the checkpoints' time counted in
+};
+
 // The same rows stored again into a copy of the database as it was before the saves (the
 // collection already in it) through the bare engine, with the program's statements and
 // engine settings, perTransaction records a transaction: what the engine alone costs of a
-// save. Checkpoints (every 1,000 records, on this connection) are left out of the time.
-double engineOnlySavesPerSecond(const QString &copy, const std::vector<StoredRecord> &records,
+// save. Checkpoints (every 1,000 records, on this connection) are timed apart: the program
+// copies its log into the database in a thread of its own while it saves.
+EngineRates engineOnlySavesPerSecond(const QString &copy, const std::vector<StoredRecord> &records,
     size_t perTransaction, const std::string &settings)
 {
     RawDb db(copy);
@@ -298,7 +305,7 @@ double engineOnlySavesPerSecond(const QString &copy, const std::vector<StoredRec
     };
     for (const StoredRecord &r : records)
         keyInsert(r.keys.size());
-    qint64 ns = 0;
+    qint64 ns = 0, checkpointNs = 0;
     QElapsedTimer t;
     for (size_t i = 0; i < records.size(); ++i) {
         const StoredRecord &r = records[i];
@@ -324,14 +331,17 @@ double engineOnlySavesPerSecond(const QString &copy, const std::vector<StoredRec
         if (i % perTransaction == perTransaction - 1 || i + 1 == records.size())
             stepOnce(db.db, commit);
         ns += t.nsecsElapsed();
-        if (i % 1000 == 999)
+        if (i % 1000 == 999) {
+            t.start();
             db.exec("PRAGMA wal_checkpoint(PASSIVE)");
+            checkpointNs += t.nsecsElapsed();
+        }
     }
     for (sqlite3_stmt *st : { counter, header, text, brief, begin, commit })
         sqlite3_finalize(st);
     for (auto &entry : keyInserts)
         sqlite3_finalize(entry.second);
-    return records.size() / (ns / 1e9);
+    return { records.size() / (ns / 1e9), records.size() / ((ns + checkpointNs) / 1e9) };
 }
 
 void run(const char *engine, const platform::ConnectSettings &s, const QVector<MarcRecord> &base)
@@ -379,7 +389,7 @@ void run(const char *engine, const platform::ConnectSettings &s, const QVector<M
         const std::vector<StoredRecord> rows = storedRows(s.database, lastPreloaded);
         const std::string settings = programEngineSettings();
         printf("%-10s the program's engine settings: %s\n", engine, settings.c_str());
-        double alone[2];
+        EngineRates alone[2];
         for (const size_t batch : { size_t(1), kImportBatch }) {
             QFile::copy(before, before + QStringLiteral("-run"));
             alone[batch == 1 ? 0 : 1]
@@ -388,10 +398,9 @@ void run(const char *engine, const platform::ConnectSettings &s, const QVector<M
                 QFile::remove(before + QLatin1String(end));
         }
         QFile::remove(before);
-        printf(
-            "%-10s the engine alone, storing the same rows with the same statements: save %8.0f records/s, "
-            "import %8.0f records/s\n",
-            engine, alone[0], alone[1]);
+        printf("%-10s the engine alone, storing the same rows with the same statements: save %8.0f records/s, "
+               "import %8.0f records/s (its checkpoints timed too: save %8.0f, import %8.0f)\n",
+            engine, alone[0].saves, alone[1].saves, alone[0].withCheckpoints, alone[1].withCheckpoints);
     }
     if (kSaveOnly) {
         printf("%-10s save %8.0f records/s (%.2f s, %.2f s CPU of the saving thread, %.2f statements a "

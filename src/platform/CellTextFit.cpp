@@ -38,7 +38,7 @@ qreal FontTextMetrics::displayWidth(QStringView text)
     qreal widest = 0, line = 0;
     for (const QChar ch : text) {
         if (ch.isSurrogate())
-            return m_metrics.boundingRect(text.toString()).width();
+            return m_metrics.horizontalAdvance(text.toString());
         if (ch == u'\n') {
             widest = std::max(widest, line);
             line = 0;

@@ -671,8 +671,9 @@ void FlexGrid::autoSize(int col1, int col2)
 
 namespace {
 
-// texts of each font measured for a column's width: kerning and shaping, which only a layout
-// takes in, move a text's width by far less than sets sixteen texts apart
+// texts of each font laid out for a column's width: the text widest by its characters'
+// advances is the widest laid out unless kerning and shaping, which only a layout takes in,
+// reorder more than sixteen texts of nearly one width
 constexpr size_t kMeasuredTexts = 16;
 
 } // namespace
