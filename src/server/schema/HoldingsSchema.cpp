@@ -37,6 +37,19 @@ void addHoldingsSchema(Catalog &c)
         .addColumn(holdings, text("REMARK", 200))
         .index(holdings, { QStringLiteral("IDX_INDI_ACCT_MARC_REC_NO"), { QStringLiteral("MARC_REC_NO") } })
         .index(holdings, { QStringLiteral("INDI_BARCODE_IDX"), { QStringLiteral("BAR_CODE") }, true });
+
+    // The call numbers in use, shared with the book side: binding and the statistics read
+    // them by record; storing copies registers new ones.
+    c.step(17003, QStringLiteral("call numbers in use: call_no_lst"))
+        .table(TableDef(QStringLiteral("call_no_lst"))
+                   .text(QStringLiteral("call_no"), 40)
+                   .notNull()
+                   .text(QStringLiteral("marc_rec_no"), 10)
+                   .text(QStringLiteral("cls_id"), 10)
+                   .text(QStringLiteral("lend_grd"), 10)
+                   .text(QStringLiteral("circ_type_code"), 10)
+                   .primaryKey(QStringLiteral("PK_CALL_NO_LST"), { QStringLiteral("call_no") })
+                   .index(QStringLiteral("IDX_CALL_NO_LST_MARC_REC_NO"), { QStringLiteral("marc_rec_no") }));
 }
 
 } // namespace server
