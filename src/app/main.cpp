@@ -17,6 +17,7 @@
 #include "ordering/frmOrdManager.h"
 #include "platform/Pictures.h"
 #include "shell/frmCommonView.h"
+#include "withdrawal/frmOldDiscipline.h"
 
 #include <QApplication>
 
@@ -79,6 +80,7 @@ int main(int argc, char **argv)
     LIB_RegisterHandoverWindow();
     LIB_RegisterFundWindows();
     LIB_RegisterImportWindows();
+    LIB_RegisterDisciplineWindow();
     LIB_InstallAboutViewers();
     LIB_StartUp(command.login);
     return QApplication::exec();

@@ -43,6 +43,10 @@ namespace {
             { "50029", "删除全部期次", "题名", "", "" },
             { "50030", "移交", "题名", "", "" },
             { "50031", "收回", "题名", "", "" },
+            { "50047", "修改学科分类号", "学科名称", "", "" },
+            { "50048", "学科导航初始化", "", "", "" },
+            { "50049", "增加学科期刊", "学科名称", "", "" },
+            { "50050", "移除学科期刊", "学科名称", "", "" },
             { "60042", "进入/退出模块", "模块", "", "" },
         };
         return rows;
@@ -101,6 +105,8 @@ void addLogViewSchema(Catalog &c)
     c.step(3144, QStringLiteral("operation-log codes: order renewal")).run(addMissingLogTypes);
     // ... and before the department order sheets.
     c.step(3155, QStringLiteral("operation-log codes: department order sheets")).run(addMissingLogTypes);
+    // ... and before the subject navigation.
+    c.step(3182, QStringLiteral("operation-log codes: subject navigation")).run(addMissingLogTypes);
 }
 
 } // namespace server
