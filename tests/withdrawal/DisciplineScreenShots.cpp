@@ -4,6 +4,7 @@
 // discipline's titles and the hits of a title search. Run it under an X server
 // (scripts/screenshot.sh).
 #include "../support/ScreenShotRun.h"
+#include "foundation/LoginState.h"
 #include "foundation/WindowHelpers.h"
 #include "platform/OneCellBox.h"
 #include "platform/SpdGrid.h"

@@ -16,6 +16,7 @@
 #include "shell/CommandTable.h"
 #include "support/DbFixture.h"
 #include "support/NamedControls.h"
+#include "support/QStringPrinter.h"
 #include "support/UserInput.h"
 #include "withdrawal/DisciplineData.h"
 #include "withdrawal/frmOldDiscipline.h"
@@ -66,11 +67,20 @@ inline QStringList rowsOf(const QString &sql)
 // and 692 $a (093 $a and 094 $a); an empty number leaves its field out.
 struct ClassedRecord
 {
+    ClassedRecord(const QString &title, const QString &clc = {}, const QString &slc = {},
+        const char *marcType = "C", const QString &docType = QStringLiteral("11"))
+        : title(title)
+        , clc(clc)
+        , slc(slc)
+        , marcType(marcType)
+        , docType(docType)
+    {
+    }
     QString title;
     QString clc;
     QString slc;
-    const char *marcType = "C";
-    QString docType = QStringLiteral("11");
+    const char *marcType;
+    QString docType;
 };
 
 class DisciplineDb : public DbTest
@@ -141,12 +151,12 @@ protected:
         exec(QStringLiteral("insert into discipline_peri (dcp_code, marc_rec_no) values ('%1', '%2')")
                  .arg(code, recNo));
     }
-    // Every assignment as "code:record", in that order.
+    // Every assignment as "code:record", sorted.
     static QStringList assignments()
     {
-        return rowsOf(QStringLiteral(
-            "select dcp_code, marc_rec_no from discipline_peri order by dcp_code, marc_rec_no"))
-            .replaceInStrings(QStringLiteral("|"), QStringLiteral(":"));
+        QStringList rows = rowsOf(QStringLiteral("select dcp_code || ':' || marc_rec_no from discipline_peri"));
+        rows.sort();
+        return rows;
     }
     // The log rows of a code as "record|text four", sorted.
     static QStringList logRows(const QString &code)

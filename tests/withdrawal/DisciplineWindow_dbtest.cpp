@@ -166,7 +166,7 @@ TEST_F(DisciplineTitles, FoundTitlesAreAddedToTheSelectedDisciplineAndRemovedFro
     selectRows(window->spdResult, { 1, 2 });
     click(window->cmdAdd);
     EXPECT_EQ(assignments(),
-        QStringList({ "01:" + library, "01:" + western, "0101:" + library, "0101:" + western }));
+        QStringList({ "0101:" + library, "0101:" + western, "01:" + library, "01:" + western }));
     EXPECT_EQ(logRows(QStringLiteral("50049")),
         QStringList({ library + "|数学", library + "|自然科学", western + "|数学", western + "|自然科学" }));
     EXPECT_TRUE(answers.shown().isEmpty());
@@ -191,7 +191,7 @@ TEST_F(DisciplineTitles, FoundTitlesAreAddedToTheSelectedDisciplineAndRemovedFro
 
     answers.answerWith(MsgButton::Yes);
     click(window->cmdRemove);
-    EXPECT_EQ(assignments(), QStringList({ "01:" + library, "01:" + western, "0101:" + western }));
+    EXPECT_EQ(assignments(), QStringList({ "0101:" + western, "01:" + library, "01:" + western }));
     EXPECT_EQ(column(window->spdPeri, kPeriRecNo), QStringList({ western }));
     EXPECT_EQ(logRows(QStringLiteral("50050")), QStringList({ library + "|数学" }));
 }
