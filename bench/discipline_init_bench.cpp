@@ -64,10 +64,12 @@ QString isoOf(int i)
     intAddField(m,
         MakeField(cn ? QStringLiteral("200") : QStringLiteral("245"), QStringLiteral("1 "),
             d + QStringLiteral("a期刊%1").arg(i)));
-    intAddField(m, MakeField(cn ? QStringLiteral("690") : QStringLiteral("093"), QStringLiteral("  "),
-                       d + u'a' + clcOf(i) + d + QStringLiteral("v5")));
-    intAddField(m, MakeField(cn ? QStringLiteral("692") : QStringLiteral("094"), QStringLiteral("  "),
-                       d + u'a' + slcOf(i)));
+    intAddField(m,
+        MakeField(cn ? QStringLiteral("690") : QStringLiteral("093"), QStringLiteral("  "),
+            d + u'a' + clcOf(i) + d + QStringLiteral("v5")));
+    intAddField(m,
+        MakeField(
+            cn ? QStringLiteral("692") : QStringLiteral("094"), QStringLiteral("  "), d + u'a' + slcOf(i)));
     return strMarcToIso(m);
 }
 
@@ -92,16 +94,27 @@ void fillDisciplines()
     for (int a = 0; a < 10; ++a) {
         const QString first = QString::number(a + 1).rightJustified(2, u'0');
         const QChar letter(u'A' + a * 2);
-        add(first, QStringLiteral("%1~%2,%3").arg(QString(letter) + QStringLiteral("00"), QString(letter) + QStringLiteral("99"), QString(QChar(letter.unicode() + 1)) + QStringLiteral("50")), QString());
+        add(first,
+            QStringLiteral("%1~%2,%3")
+                .arg(QString(letter) + QStringLiteral("00"), QString(letter) + QStringLiteral("99"),
+                    QString(QChar(letter.unicode() + 1)) + QStringLiteral("50")),
+            QString());
         for (int b = 0; b < 4; ++b) {
             const QString second = first + QString::number(b + 1).rightJustified(2, u'0');
             add(second,
-                QStringLiteral("%1%2~%1%3").arg(letter).arg(b * 25, 2, 10, QLatin1Char('0')).arg(b * 25 + 24, 2, 10, QLatin1Char('0')),
+                QStringLiteral("%1%2~%1%3")
+                    .arg(letter)
+                    .arg(b * 25, 2, 10, QLatin1Char('0'))
+                    .arg(b * 25 + 24, 2, 10, QLatin1Char('0')),
                 QStringLiteral("%1.0~%1.9").arg(10 + a * 8 + b));
             for (int c = 0; c < 4; ++c) {
                 const int cls = b * 25 + c * 6;
                 add(second + QString::number(c + 1).rightJustified(2, u'0'),
-                    QStringLiteral("%1%2~%1%3,%1%4").arg(letter).arg(cls * 10 + 100).arg(cls * 10 + 159).arg(cls, 2, 10, QLatin1Char('0')),
+                    QStringLiteral("%1%2~%1%3,%1%4")
+                        .arg(letter)
+                        .arg(cls * 10 + 100)
+                        .arg(cls * 10 + 159)
+                        .arg(cls, 2, 10, QLatin1Char('0')),
                     QString());
             }
         }
@@ -121,7 +134,9 @@ void fillRecords()
                         LIB_SqlStr(QStringLiteral("期刊%1").arg(i)));
         data << QStringLiteral("(%1,1,%2)").arg(LIB_SqlStr(recNo(i)), LIB_SqlStr(isoOf(i)));
         if (marc.size() == kBatchRows || i + 1 == g_records) {
-            insertRows(QStringLiteral("INSERT INTO marc (marc_rec_no,marc_type,doc_type_code,marc_use_flag,m_title) VALUES "),
+            insertRows(
+                QStringLiteral(
+                    "INSERT INTO marc (marc_rec_no,marc_type,doc_type_code,marc_use_flag,m_title) VALUES "),
                 marc, "records");
             insertRows(QStringLiteral("INSERT INTO marc_data (marc_rec_no,data_serial,marc01) VALUES "), data,
                 "record texts");

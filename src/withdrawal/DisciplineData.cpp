@@ -7,8 +7,8 @@
 
 namespace {
 
-const QString kTitleColumns = QStringLiteral(
-    "marc.m_title, marc.m_author, marc.m_publisher, marc.m_pub_year, marc.m_call_no");
+const QString kTitleColumns
+    = QStringLiteral("marc.m_title, marc.m_author, marc.m_publisher, marc.m_pub_year, marc.m_call_no");
 
 // Record numbers of a statement's IN list, each quoted.
 QString inList(const QStringList &values)
@@ -74,7 +74,8 @@ RecordClasses classesOf(const MarcRecord &rec, const QString &marcType)
 
 int intLoadDisciplines(DbResult &rows)
 {
-    g_strSQL = QStringLiteral("select dcp_code, dcp_name, use_flag, clc, slc from discipline order by dcp_code");
+    g_strSQL
+        = QStringLiteral("select dcp_code, dcp_name, use_flag, clc, slc from discipline order by dcp_code");
     return LIB_DB_Select(g_strSQL, rows) == 0 ? 0 : -1;
 }
 
@@ -145,8 +146,8 @@ int intAddDisciplineTitles(const QString &code, const QString &name, const QStri
     rows.reserve(recNos.size());
     for (const QString &recNo : recNos)
         rows << QVariantList { code, recNo };
-    if (LIB_DB_InsertRows(QStringLiteral("discipline_peri"), { QStringLiteral("dcp_code"), QStringLiteral("marc_rec_no") },
-            rows)
+    if (LIB_DB_InsertRows(QStringLiteral("discipline_peri"),
+            { QStringLiteral("dcp_code"), QStringLiteral("marc_rec_no") }, rows)
         != 0)
         return rolledBack();
     return logRecordsAndCommit(QStringLiteral("50049"), name, recNos);
@@ -169,7 +170,8 @@ int intSaveDisciplineFlags(const QStringList &ticked, const QStringList &cleared
 {
     if (begin() != 0)
         return -1;
-    for (const auto &[codes, flag] : { std::pair { &ticked, QStringLiteral("1") }, std::pair { &cleared, QStringLiteral("0") } }) {
+    for (const auto &[codes, flag] :
+        { std::pair { &ticked, QStringLiteral("1") }, std::pair { &cleared, QStringLiteral("0") } }) {
         for (qsizetype from = 0; from < codes->size(); from += kInListChunk) {
             g_strSQL = QStringLiteral("update discipline set use_flag=") + LIB_SqlStr(flag)
                 + QStringLiteral(" where dcp_code in ") + inList(codes->mid(from, kInListChunk));
@@ -199,8 +201,8 @@ int intSaveDisciplineClasses(const QString &code, const QString &name, const QSt
     if (begin() != 0)
         return -1;
     g_strSQL = QStringLiteral("update discipline set clc=") + LIB_SqlStr(strDisciplineClassList(clc))
-        + QStringLiteral(", slc=") + LIB_SqlStr(strDisciplineClassList(slc)) + QStringLiteral(" where dcp_code=")
-        + LIB_SqlStr(code);
+        + QStringLiteral(", slc=") + LIB_SqlStr(strDisciplineClassList(slc))
+        + QStringLiteral(" where dcp_code=") + LIB_SqlStr(code);
     if (LIB_DB_Execute(g_strSQL) != 0)
         return rolledBack();
     if (LIB_WriteOperLog(QStringLiteral("50047"), QString(), QString(), QString(), name) != 0
@@ -224,14 +226,16 @@ bool blnClassInList(const QString &number, const QString &list)
     qsizetype from = 0;
     for (;;) {
         const qsizetype comma = list.indexOf(u',', from);
-        const QStringView item = comma < 0 ? QStringView(list).mid(from) : QStringView(list).mid(from, comma - from);
+        const QStringView item
+            = comma < 0 ? QStringView(list).mid(from) : QStringView(list).mid(from, comma - from);
         if (item == number)
             return true;
         const qsizetype tilde = item.indexOf(u'~');
         if (tilde >= 0) {
             const QStringView low = item.left(tilde);
             const QStringView high = item.mid(tilde + 1);
-            if (number.size() == low.size() && low.compare(number) <= 0 && QStringView(number).compare(high) <= 0)
+            if (number.size() == low.size() && low.compare(number) <= 0
+                && QStringView(number).compare(high) <= 0)
                 return true;
         }
         if (comma < 0)
@@ -258,9 +262,10 @@ int intRebuildDisciplineTitles(bool clearFirst)
     if (clearFirst && LIB_DB_Execute(QStringLiteral("delete from discipline_peri")) != 0)
         return rolledBack();
     DbResult records, disciplines;
-    g_strSQL = QStringLiteral("select marc.marc_rec_no, marc.marc_type from marc join doc_type_code on "
-                              "doc_type_code.doc_type_code=marc.doc_type_code where doc_type_code.doc_type_prop=1 "
-                              "order by marc.marc_rec_no");
+    g_strSQL
+        = QStringLiteral("select marc.marc_rec_no, marc.marc_type from marc join doc_type_code on "
+                         "doc_type_code.doc_type_code=marc.doc_type_code where doc_type_code.doc_type_prop=1 "
+                         "order by marc.marc_rec_no");
     if (LIB_DB_Select(g_strSQL, records) != 0 || intLoadDisciplines(disciplines) != 0)
         return rolledBack();
     for (int from = 0; from < records.rowCount; from += kMarcLoadChunk) {

@@ -360,8 +360,8 @@ void frmOldDiscipline::cmdInit_Click()
 
 bool frmOldDiscipline::blnAsk(const QString &text, bool warning) const
 {
-    return showMessageBox(warning ? MsgIcon::Warning : MsgIcon::Question, text, windowTitle(), MsgButtons::YesNo,
-               MsgButton::No)
+    return showMessageBox(warning ? MsgIcon::Warning : MsgIcon::Question, text, windowTitle(),
+               MsgButtons::YesNo, MsgButton::No)
         == MsgButton::Yes;
 }
 

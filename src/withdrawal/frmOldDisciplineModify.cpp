@@ -82,7 +82,8 @@ void frmOldDisciplineModify::Form_Load()
 
 void frmOldDisciplineModify::cmdOk_Click()
 {
-    if (intSaveDisciplineClasses(txtDcpCode->text(), txtDcpName->text(), txtClc->text(), txtSlc->text()) != 0) {
+    if (intSaveDisciplineClasses(txtDcpCode->text(), txtDcpName->text(), txtClc->text(), txtSlc->text())
+        != 0) {
         LIB_ShowError();
         return;
     }

@@ -22,7 +22,8 @@ protected:
             QStringLiteral("58.1~58.9"));
         addDiscipline(QStringLiteral("0201"), QStringLiteral("植物"), QStringLiteral("0"), QString(),
             QStringLiteral("ABC"));
-        addDiscipline(QStringLiteral("030"), QStringLiteral("三位代码"), QStringLiteral("0"), QStringLiteral("TP35"));
+        addDiscipline(
+            QStringLiteral("030"), QStringLiteral("三位代码"), QStringLiteral("0"), QStringLiteral("TP35"));
         // each record with the disciplines the rebuild gives it
         const struct
         {
@@ -86,7 +87,8 @@ TEST_F(DisciplineInit, YesRebuildsEveryAssignmentFromTheClassNumbersOfTheSerialR
     }
     EXPECT_EQ(answers.shown()[2].icon, platform::MsgIcon::Information);
     EXPECT_EQ(assignments(), expected);
-    EXPECT_EQ(rowsOf(QStringLiteral("select count(*) from LOG_DETL where LOG_TYPE='50048'")), QStringList({ "1" }));
+    EXPECT_EQ(
+        rowsOf(QStringLiteral("select count(*) from LOG_DETL where LOG_TYPE='50048'")), QStringList({ "1" }));
     // the selected discipline's titles are listed anew
     QStringList listed = column(window->spdPeri, kPeriRecNo);
     QStringList of01;
@@ -126,7 +128,8 @@ TEST_F(DisciplineInit, NoToEitherQuestionKeepsEveryAssignment)
         EXPECT_EQ(assignments(), before) << c.what;
         EXPECT_FALSE(g_objOraDB->inTransaction()) << c.what;
     }
-    EXPECT_EQ(rowsOf(QStringLiteral("select count(*) from LOG_DETL where LOG_TYPE='50048'")), QStringList({ "0" }));
+    EXPECT_EQ(
+        rowsOf(QStringLiteral("select count(*) from LOG_DETL where LOG_TYPE='50048'")), QStringList({ "0" }));
 }
 
 TEST_F(DisciplineInit, ARebuildRefusedHalfWayLeavesTheAssignmentsAsTheyWere)
@@ -134,7 +137,8 @@ TEST_F(DisciplineInit, ARebuildRefusedHalfWayLeavesTheAssignmentsAsTheyWere)
     assign(QStringLiteral("0201"), recNos[0]);
     const QStringList before = assignments();
     // the rows of discipline 030 are refused once the old assignments are deleted
-    refuseOnServer(QStringLiteral("discipline_peri"), QStringLiteral("insert"), QStringLiteral("new.dcp_code='030'"));
+    refuseOnServer(
+        QStringLiteral("discipline_peri"), QStringLiteral("insert"), QStringLiteral("new.dcp_code='030'"));
     openWindow();
     MessageBoxAnswerer answers;
     initialise(answers, { MsgButton::Yes, MsgButton::Yes });
@@ -142,7 +146,8 @@ TEST_F(DisciplineInit, ARebuildRefusedHalfWayLeavesTheAssignmentsAsTheyWere)
     EXPECT_EQ(answers.shown()[2].icon, platform::MsgIcon::Critical);
     EXPECT_FALSE(texts(answers).contains(QStringLiteral("初始化完成。")));
     EXPECT_EQ(assignments(), before);
-    EXPECT_EQ(rowsOf(QStringLiteral("select count(*) from LOG_DETL where LOG_TYPE='50048'")), QStringList({ "0" }));
+    EXPECT_EQ(
+        rowsOf(QStringLiteral("select count(*) from LOG_DETL where LOG_TYPE='50048'")), QStringList({ "0" }));
     EXPECT_FALSE(g_objOraDB->inTransaction());
 }
 

@@ -116,9 +116,10 @@ protected:
     static void addDiscipline(const QString &code, const QString &name, const QString &useFlag,
         const QString &clc = QString(), const QString &slc = QString())
     {
-        ASSERT_EQ(LIB_DB_Execute(QStringLiteral("insert into discipline (dcp_code, dcp_name, use_flag, clc, slc) "
-                                                "values (?, ?, ?, ?, ?)"),
-                      QVariantList { code, name, useFlag, clc, slc }),
+        ASSERT_EQ(
+            LIB_DB_Execute(QStringLiteral("insert into discipline (dcp_code, dcp_name, use_flag, clc, slc) "
+                                          "values (?, ?, ?, ?, ?)"),
+                QVariantList { code, name, useFlag, clc, slc }),
             0)
             << g_strErrDesc.toStdString();
     }
@@ -154,14 +155,16 @@ protected:
     // Every assignment as "code:record", sorted.
     static QStringList assignments()
     {
-        QStringList rows = rowsOf(QStringLiteral("select dcp_code || ':' || marc_rec_no from discipline_peri"));
+        QStringList rows
+            = rowsOf(QStringLiteral("select dcp_code || ':' || marc_rec_no from discipline_peri"));
         rows.sort();
         return rows;
     }
     // The log rows of a code as "record|text four", sorted.
     static QStringList logRows(const QString &code)
     {
-        QStringList rows = rowsOf(QStringLiteral("select MARC_REC_NO, DATA1 from LOG_DETL where LOG_TYPE='%1'").arg(code));
+        QStringList rows
+            = rowsOf(QStringLiteral("select MARC_REC_NO, DATA1 from LOG_DETL where LOG_TYPE='%1'").arg(code));
         rows.sort();
         return rows;
     }
@@ -255,7 +258,8 @@ protected:
         opt.initFrom(tree()->viewport());
         opt.rect = tree()->visualItemRect(n);
         opt.features |= QStyleOptionViewItem::HasCheckIndicator;
-        const QRect box = tree()->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, tree());
+        const QRect box
+            = tree()->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, tree());
         QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, box.center());
         settle();
     }

@@ -34,14 +34,15 @@ TEST_F(DisciplineWindow, TheTreeShowsTheDisciplinesAndSaveStoresEveryBoxAsTicked
     openWindow();
     expectNamedControls(*window,
         { { "tvDiscipline", "QTreeWidget" }, { "spdPeri", "SpdGrid" }, { "spdResult", "SpdGrid" },
-            { "cmbType", "QComboBox" }, { "txtContent", "OneCellBox" }, { "cmdSearch", "QPushButton", "查询(&S)" },
-            { "cmdAdd", "QPushButton", "增加(&A)" }, { "cmdRemove", "QPushButton", "移除(&R)" },
-            { "cmdSave", "QPushButton", "保存(&V)" }, { "cmdModify", "QPushButton", "修改(&M)" },
-            { "cmdInit", "QPushButton", "初始化(&I)" }, { "cmdExit", "QPushButton", "退出(&E)" } });
+            { "cmbType", "QComboBox" }, { "txtContent", "OneCellBox" },
+            { "cmdSearch", "QPushButton", "查询(&S)" }, { "cmdAdd", "QPushButton", "增加(&A)" },
+            { "cmdRemove", "QPushButton", "移除(&R)" }, { "cmdSave", "QPushButton", "保存(&V)" },
+            { "cmdModify", "QPushButton", "修改(&M)" }, { "cmdInit", "QPushButton", "初始化(&I)" },
+            { "cmdExit", "QPushButton", "退出(&E)" } });
     EXPECT_EQ(window->windowTitle(), "期刊学科导航");
     EXPECT_EQ(treeLines(),
-        QStringList({ "0:W=期刊学科导航", "1:S0001=综合", "1:R01=自然科学", "2:S0101=数学[x]", "2:S0102=计算机",
-            "3:T010201=软件", "1:R02=社会科学[x]" }));
+        QStringList({ "0:W=期刊学科导航", "1:S0001=综合", "1:R01=自然科学", "2:S0101=数学[x]",
+            "2:S0102=计算机", "3:T010201=软件", "1:R02=社会科学[x]" }));
     EXPECT_EQ(frmOldDiscipline::keyOf(tree()->currentItem()), "W");
     EXPECT_TRUE(node(QStringLiteral("W"))->isExpanded());
     EXPECT_EQ(window->cmbType->count(), 2);
@@ -61,8 +62,7 @@ TEST_F(DisciplineWindow, TheTreeShowsTheDisciplinesAndSaveStoresEveryBoxAsTicked
     clickBox(QStringLiteral("S0001"));
     EXPECT_EQ(tickedKeys(), QStringList({ "W", "S0001", "R01", "S0101" }));
     EXPECT_TRUE(answers.shown().isEmpty());
-    EXPECT_EQ(flags(),
-        QStringList({ "0001|0", "01|0", "0101|1", "0102|0", "010201|0", "015|1", "02|1" }))
+    EXPECT_EQ(flags(), QStringList({ "0001|0", "01|0", "0101|1", "0102|0", "010201|0", "015|1", "02|1" }))
         << "ticks are stored only by Save";
 
     click(window->cmdSave);
@@ -204,7 +204,8 @@ TEST_F(DisciplineTitles, TheSearchTakesTheKeyAsTypedAndABlankKeySearchesNothing)
     searchFor(QStringLiteral("50%"), true);
     EXPECT_EQ(column(window->spdResult, kResRecNo), QStringList({ percent }));
     searchFor(QStringLiteral("   "));
-    EXPECT_EQ(column(window->spdResult, kResRecNo), QStringList({ percent })) << "a blank key changes nothing";
+    EXPECT_EQ(column(window->spdResult, kResRecNo), QStringList({ percent }))
+        << "a blank key changes nothing";
     searchFor(QStringLiteral("无此刊"), true);
     EXPECT_EQ(window->spdResult->maxRows(), 0);
     EXPECT_EQ(window->spdResult->text(0, 0), "0");
@@ -241,8 +242,8 @@ protected:
 
 TEST_F(DisciplineDialog, OkStoresBothListsTrimmedInCapitalsAndCancelNothing)
 {
-    addDiscipline(QStringLiteral("01"), QStringLiteral("自然科学"), QStringLiteral("1"), QStringLiteral("TP1"),
-        QStringLiteral("A1"));
+    addDiscipline(QStringLiteral("01"), QStringLiteral("自然科学"), QStringLiteral("1"),
+        QStringLiteral("TP1"), QStringLiteral("A1"));
     addDiscipline(QStringLiteral("0101"), QStringLiteral("数学"), QStringLiteral("0"), QStringLiteral("O1"));
     openWindow();
     MessageBoxAnswerer answers;
@@ -281,8 +282,10 @@ TEST_F(DisciplineDialog, OkStoresBothListsTrimmedInCapitalsAndCancelNothing)
 
 TEST_F(DisciplineDialog, ACodeNoLongerStoredShowsEmptyFieldsAndARefusedOkKeepsTheDialogAndItsText)
 {
-    addDiscipline(QStringLiteral("01"), QStringLiteral("自然科学"), QStringLiteral("1"), QStringLiteral("TP1"));
-    addDiscipline(QStringLiteral("02"), QStringLiteral("社会科学"), QStringLiteral("1"), QStringLiteral("C1"));
+    addDiscipline(
+        QStringLiteral("01"), QStringLiteral("自然科学"), QStringLiteral("1"), QStringLiteral("TP1"));
+    addDiscipline(
+        QStringLiteral("02"), QStringLiteral("社会科学"), QStringLiteral("1"), QStringLiteral("C1"));
     openWindow();
     exec(QStringLiteral("delete from discipline where dcp_code='02'"));
     MessageBoxAnswerer answers;
@@ -293,7 +296,8 @@ TEST_F(DisciplineDialog, ACodeNoLongerStoredShowsEmptyFieldsAndARefusedOkKeepsTh
         clickOn(d.cmdOk);
     });
     EXPECT_EQ(classes(), QStringList({ "01|TP1|-|自然科学|1" }));
-    EXPECT_EQ(logRows(QStringLiteral("50047")), QStringList({ "|" })) << "the log row is written all the same";
+    EXPECT_EQ(logRows(QStringLiteral("50047")), QStringList({ "|" }))
+        << "the log row is written all the same";
     EXPECT_TRUE(answers.shown().isEmpty());
 
     refuseOnServer(QStringLiteral("discipline"), QStringLiteral("update"), QStringLiteral("1=1"));
@@ -302,7 +306,8 @@ TEST_F(DisciplineDialog, ACodeNoLongerStoredShowsEmptyFieldsAndARefusedOkKeepsTh
         clickOn(d.cmdOk);
         settle();
         EXPECT_EQ(answers.shown().size(), 1);
-        EXPECT_EQ(modalNamed(QStringLiteral("frmOldDisciplineModify")), &d) << "a refused OK keeps the dialog";
+        EXPECT_EQ(modalNamed(QStringLiteral("frmOldDisciplineModify")), &d)
+            << "a refused OK keeps the dialog";
         EXPECT_EQ(d.txtClc->text(), "tp2");
         clickOn(d.cmdCancel);
     });
