@@ -235,14 +235,19 @@ void frmOldDiscipline::subShowPeri()
     if (!node || keyOf(node) == kDisciplineRootKey) {
         spdPeri->setMaxRows(0);
         spdPeri->setText(0, 0, QStringLiteral("0"));
+        m_strPeriCode.clear();
+        m_strPeriName.clear();
         return;
     }
     DbResult rows;
-    if (intLoadDisciplineTitles(strDisciplineCode(keyOf(node)), rows) != 0) {
+    const QString code = strDisciplineCode(keyOf(node));
+    if (intLoadDisciplineTitles(code, rows) != 0) {
         LIB_ShowError();
         return;
     }
     fillList(spdPeri, rows, kPeriRecNo, [&](int c, int r) { return rows.text(c - 1, r); });
+    m_strPeriCode = code;
+    m_strPeriName = node->text(0);
 }
 
 void frmOldDiscipline::tvDiscipline_NodeCheck(QTreeWidgetItem *node)
@@ -304,7 +309,8 @@ void frmOldDiscipline::cmdRemove_Click()
     const QStringList recNos = selectedTexts(spdPeri, kPeriRecNo);
     if (recNos.isEmpty() || !blnAsk(QStringLiteral("是否确认移除选择期刊？"), true))
         return;
-    if (intRemoveDisciplineTitles(strSelectedCode(), strSelectedName(), recNos) != 0) {
+    // the titles listed are those of the discipline listed last, whatever is selected now
+    if (intRemoveDisciplineTitles(m_strPeriCode, m_strPeriName, recNos) != 0) {
         LIB_ShowError();
         return;
     }

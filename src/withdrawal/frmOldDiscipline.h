@@ -5,7 +5,8 @@
 // titles removed from it, the ticks stored, a discipline's class lists edited in
 // frmOldDisciplineModify, and every assignment rebuilt from the records' class numbers.
 //
-// Every command acts on the node selected in the tree and the rows selected in the lists.
+// Add, Modify and the title list act on the node selected in the tree; Remove acts on the
+// rows selected in spdPeri and the discipline whose titles it lists.
 
 #include "foundation/LibDb.h"
 
@@ -78,6 +79,7 @@ private:
     static QStringList selectedTexts(const SpdGrid *grid, int col);
 
     bool m_blnFilling = false; // the tree is being filled or ticks are being spread
+    QString m_strPeriCode, m_strPeriName; // the discipline whose titles spdPeri lists
 };
 
 // Makes the window available to the command dispatcher.
