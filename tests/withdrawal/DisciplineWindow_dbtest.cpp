@@ -72,6 +72,11 @@ TEST_F(DisciplineWindow, TheTreeShowsTheDisciplinesAndSaveStoresEveryBoxAsTicked
     EXPECT_EQ(answers.shown()[0].title, "期刊学科导航");
     EXPECT_EQ(flags(), QStringList({ "0001|1", "01|1", "0101|1", "0102|0", "010201|0", "015|1", "02|0" }));
     EXPECT_TRUE(logRows(QStringLiteral("50047")).isEmpty());
+
+    click(window->cmdExit);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull()) << "Exit unloads the window";
+    EXPECT_EQ(LIB_FeatureInstance(QStringLiteral("frmOldDiscipline")), nullptr);
 }
 
 TEST_F(DisciplineWindow, ASaveRefusedHalfWayLeavesEveryFlagAsItWasAndKeepsTheTicks)
