@@ -82,8 +82,9 @@ QString LIB_KerPeriSearchSql(const KpSearchArgs &args, const QString &key)
     else if (group == kSubNumberGroup)
         sql += QStringLiteral(" AND d.asord_no=") + q(key);
     else
-        sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM marc_idx i WHERE i.marc_rec_no=d.marc_rec_no AND "
-                              "i.marc_idx_grp=%1 AND i.marc_idx_cont LIKE %2 ESCAPE '!')")
+        // from the index keys to the items, not the other way round
+        sql += QStringLiteral(" AND d.marc_rec_no IN (SELECT marc_rec_no FROM marc_idx WHERE marc_idx_grp=%1 "
+                              "AND marc_idx_cont LIKE %2 ESCAPE '!')")
                    .arg(q(group), q(LIB_LikePrefixPattern(key)));
     if (!args.Year.isEmpty())
         sql += yearBatchLike(QStringLiteral("d.peri_ord_year"), args.Year);

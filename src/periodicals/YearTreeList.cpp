@@ -107,7 +107,8 @@ void YearTreeList::load()
     m_tree = fresh;
     detailFormReady(ShowListForm(kResultKey, QString::fromUtf8(m_spec.documentCaption)));
     m_tree->load();
-    FillYearList();
+    if (m_spec.yearCombo)
+        FillYearList();
     FillIndexNo();
     fillOwnLists();
 }

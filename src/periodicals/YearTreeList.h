@@ -28,6 +28,8 @@ struct YearTreeListSpec
     std::vector<DockCommandDef> combos;
     // the commands after the search box (the search command first)
     std::vector<DockCommandDef> commands;
+    // the combos begin with the order years `cmbTime`, filled by the frame at load
+    bool yearCombo = true;
 };
 
 class YearTreeList : public QWidget
@@ -55,8 +57,9 @@ public:
 protected:
     explicit YearTreeList(YearTreeListSpec spec, QWidget *parent = nullptr);
 
-    // The frame's load, run by the window's constructor once its members can be reached:
-    // a new tree form into the pane, the result document with a new detail form, the fillers.
+    // The frame's load, run by the window's constructor once its members can be reached, and
+    // again by a window that reloads: a new tree form into the pane, the result document
+    // (made once) with its detail form, the fillers.
     void load();
     // The document under sKey, made with a new detail form when there is none; the form it
     // holds.
