@@ -71,8 +71,8 @@ void fill()
         levels << QVariantList { QString::number(l), QStringLiteral("级别%1").arg(l) };
     for (int i = 0; i < kRecords; ++i) {
         marc << QVariantList { recNo(i), "C", "11", "3", "chi", "CN", title(i),
-            QStringLiteral("%1-%2").arg(1000 + i % 9000).arg(i % 10000, 4, 10, QLatin1Char('0')), "期刊出版社",
-            "2024" };
+            QStringLiteral("%1-%2").arg(1000 + i % 9000).arg(i % 10000, 4, 10, QLatin1Char('0')),
+            "期刊出版社", "2024" };
         idx << QVariantList { recNo(i), "02", "200a", title(i) };
         if (i < kCoreTitles)
             marks << QVariantList { QString::number(i % kLevels + 1), recNo(i) };

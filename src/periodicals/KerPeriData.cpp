@@ -37,10 +37,11 @@ int intKerPeriLevels(DbResult &levels)
 
 int intKernTitles(const QString &ordYear, const QString &levelCode, DbResult &titles)
 {
-    QString sql = QStringLiteral(
-                      "SELECT marc.m_title, marc.m_isbn, marc.m_publisher, marc.m_pub_year, marc.country_code, "
-                      "marc.lang_code, k.marc_rec_no, marc.m_call_no, CASE WHEN EXISTS (SELECT 1 FROM "
-                      "m_peri_ord_detl d WHERE d.marc_rec_no=k.marc_rec_no")
+    QString sql
+        = QStringLiteral(
+              "SELECT marc.m_title, marc.m_isbn, marc.m_publisher, marc.m_pub_year, marc.country_code, "
+              "marc.lang_code, k.marc_rec_no, marc.m_call_no, CASE WHEN EXISTS (SELECT 1 FROM "
+              "m_peri_ord_detl d WHERE d.marc_rec_no=k.marc_rec_no")
         + yearBatchLike(QStringLiteral("d.peri_ord_year"), ordYear)
         + QStringLiteral(") THEN 1 ELSE 0 END AS ordered FROM kern_imp k JOIN marc ON "
                          "marc.marc_rec_no=k.marc_rec_no WHERE k.level_code=")
@@ -102,10 +103,11 @@ int intKerPeriOrderItem(const QString &recNo, const QString &year, const QString
         item = {};
         return 0;
     }
-    QString sql = QStringLiteral("SELECT publ_code, peri_ord_year, asord_no, peri_ord_qty, get_mode_code, "
-                                 "carrier_code, publ_freq, money_code, kind_no, peri_price, peri_total_price, "
-                                 "fore_price, fore_total_price, pay_date, remark, resp_wkr FROM m_peri_ord_detl "
-                                 "WHERE marc_rec_no=")
+    QString sql
+        = QStringLiteral("SELECT publ_code, peri_ord_year, asord_no, peri_ord_qty, get_mode_code, "
+                         "carrier_code, publ_freq, money_code, kind_no, peri_price, peri_total_price, "
+                         "fore_price, fore_total_price, pay_date, remark, resp_wkr FROM m_peri_ord_detl "
+                         "WHERE marc_rec_no=")
         + q(recNo) + yearBatchLike(QStringLiteral("peri_ord_year"), year);
     if (!publCode.isEmpty())
         sql += QStringLiteral(" AND publ_code=") + q(publCode);

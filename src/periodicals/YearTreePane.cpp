@@ -33,8 +33,8 @@ QIcon picture(const char *key)
 
 } // namespace
 
-YearTreePane::YearTreePane(const QString &objectName, const QString &caption, bool expandClicksYears,
-    QWidget *parent)
+YearTreePane::YearTreePane(
+    const QString &objectName, const QString &caption, bool expandClicksYears, QWidget *parent)
     : QWidget(parent)
     , m_expandClicksYears(expandClicksYears)
 {

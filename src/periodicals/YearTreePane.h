@@ -32,8 +32,8 @@ public:
 protected:
     // expandClicksYears: "展开" runs the click of each top node it passes and then of the
     // selected node again (the year trees); otherwise it only expands.
-    YearTreePane(const QString &objectName, const QString &caption, bool expandClicksYears,
-        QWidget *parent = nullptr);
+    YearTreePane(
+        const QString &objectName, const QString &caption, bool expandClicksYears, QWidget *parent = nullptr);
 
     virtual void buildTree() = 0;
     virtual void startingCommandStates() = 0;

@@ -91,9 +91,10 @@ int frmKerPeriDetail::intGetOrderInfos(
     g->setRedraw(false);
     g->setMaxRows(1);
     const QString cells[kKoCols] = { found ? strGetPublName(o.PublCode) : QString(), o.OrdYear, o.AsordNo,
-        o.Qty, found ? strGetGetModeName(o.GetMode) : QString(), found ? strGetCarrierName(o.Carrier) : QString(),
-        found ? strGetFreqName(o.Freq) : QString(), found ? strGetMoneyName(o.Money) : QString(), o.KindNo,
-        o.Price, o.TotalPrice, o.ForePrice, o.ForeTotalPrice, o.PayDate, o.Remark, o.RespWkr };
+        o.Qty, found ? strGetGetModeName(o.GetMode) : QString(),
+        found ? strGetCarrierName(o.Carrier) : QString(), found ? strGetFreqName(o.Freq) : QString(),
+        found ? strGetMoneyName(o.Money) : QString(), o.KindNo, o.Price, o.TotalPrice, o.ForePrice,
+        o.ForeTotalPrice, o.PayDate, o.Remark, o.RespWkr };
     for (int c = 1; c <= kKoCols; ++c)
         g->setText(c, 1, cells[c - 1]);
     fitColumns(g);

@@ -61,8 +61,8 @@ public:
     // The order item of the record, year, distributor and subscription number into the one
     // row of the order grid (empty texts: a blank row). 1 when an item was found, else 0;
     // a failed read is reported and leaves the grid as it was.
-    int intGetOrderInfos(const QString &recNo, const QString &year, const QString &publCode,
-        const QString &asordNo);
+    int intGetOrderInfos(
+        const QString &recNo, const QString &year, const QString &publCode, const QString &asordNo);
 
     // A core-title result (KpTitleField columns) into the title grid: the tree's rows of the
     // year treeYear with columns 9 to 12 hidden, or (treeYear empty) the search's order items

@@ -22,7 +22,8 @@ YearTreeListSpec spec()
     return { "frmKerPeriList", "重要期刊订购目录", "KerPeriList", "dwKerTree", "期刊级别", "重要期刊订购明细",
         { { "cmbTime", "订购年度", {}, T::Combo }, { "cmbLevel", "期刊级别", {}, T::Combo },
             { "cmbCondition", "查询选项", {}, T::Combo } },
-        { { "cmdSearch", "查询", {}, T::Button, "Search" }, { "cmdPrint", "打印", {}, T::Button, "Print" } } };
+        { { "cmdSearch", "查询", {}, T::Button, "Search" },
+            { "cmdPrint", "打印", {}, T::Button, "Print" } } };
 }
 
 // The key of the combo's chosen entry; empty for "<不定>" or nothing chosen.

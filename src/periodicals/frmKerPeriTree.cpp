@@ -15,7 +15,8 @@ frmKerPeriTree::frmKerPeriTree(frmKerPeriList *host, QWidget *parent)
 {
 }
 
-bool frmKerPeriTree::blnLevelOfNode(const QString &key, const QString &parentTag, QString &year, QString &level)
+bool frmKerPeriTree::blnLevelOfNode(
+    const QString &key, const QString &parentTag, QString &year, QString &level)
 {
     if (!key.startsWith(u'L') || key.size() < 2)
         return false;

@@ -17,8 +17,9 @@ TEST(KerPeriPrintTable, OnlyAFlagThatReadsAsTheNumberOneIsOrdered)
         { "11", "未订" }, { "x", "未订" } };
     QList<QStringList> rows;
     for (const auto &c : cases)
-        rows << QStringList { QString(), QString::fromLatin1(c.flag), QStringLiteral("刊"), QStringLiteral("issn"),
-            QStringLiteral("社"), QStringLiteral("2024"), QStringLiteral("中国"), QStringLiteral("汉语") };
+        rows << QStringList { QString(), QString::fromLatin1(c.flag), QStringLiteral("刊"),
+            QStringLiteral("issn"), QStringLiteral("社"), QStringLiteral("2024"), QStringLiteral("中国"),
+            QStringLiteral("汉语") };
     LIB_FillKerPeriPrintTable(rows);
     ASSERT_EQ(g_lngPrintRows, int(std::size(cases)));
     ASSERT_EQ(g_lngPrintCols, 7);
@@ -34,11 +35,12 @@ TEST(KerPeriPrintTable, OnlyAFlagThatReadsAsTheNumberOneIsOrdered)
 
 TEST(KerPeriPrintInfo, AnEmptyYearOrLevelLeavesItsValueEmpty)
 {
-    EXPECT_EQ(LIB_KerPeriPrintInfo(QStringLiteral("2023"), QStringLiteral("核心期刊"), QStringLiteral("2026-12-01"),
-                  QStringLiteral("T001")),
+    EXPECT_EQ(LIB_KerPeriPrintInfo(QStringLiteral("2023"), QStringLiteral("核心期刊"),
+                  QStringLiteral("2026-12-01"), QStringLiteral("T001")),
         QStringList({ "重要期刊订购清单", "订购年：2023年", "期刊等级：核心期刊", "", "",
             "制表日期：2026-12-01   制表人员：T001", "" }));
-    const QStringList empty = LIB_KerPeriPrintInfo(QString(), QString(), QStringLiteral("d"), QStringLiteral("w"));
+    const QStringList empty
+        = LIB_KerPeriPrintInfo(QString(), QString(), QStringLiteral("d"), QStringLiteral("w"));
     EXPECT_EQ(empty[1], "订购年：");
     EXPECT_EQ(empty[2], "期刊等级：");
 }
@@ -54,7 +56,8 @@ TEST(KerPeriTreeKeys, ALevelNodeGivesItsParentsYearAndTheKeysLastCharacter)
         { "P2023", "", false, "", "" }, { "L", "2023", false, "", "" } };
     for (const auto &c : cases) {
         QString year, code;
-        EXPECT_EQ(frmKerPeriTree::blnLevelOfNode(QString::fromLatin1(c.key), QString::fromLatin1(c.parentTag), year, code),
+        EXPECT_EQ(frmKerPeriTree::blnLevelOfNode(
+                      QString::fromLatin1(c.key), QString::fromLatin1(c.parentTag), year, code),
             c.level)
             << c.key;
         EXPECT_EQ(year, QString::fromLatin1(c.year)) << c.key;

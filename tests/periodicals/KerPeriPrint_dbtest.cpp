@@ -83,8 +83,8 @@ TEST_F(KerPeriPrint, ASearchOf2023PrintsUnder2023AndItsLevelWhileALevelOf2024IsS
     EXPECT_EQ(g_varPrintData.text(3, 2), "0252-3116");
     const QString text = pdfText(pdf);
     ASSERT_FALSE(text.isEmpty()) << "pdftotext could not read the file";
-    for (const char *want : { "重要期刊订购清单", "订购年：2023年", "期刊等级：核心期刊", "中国图书馆学报", "图书情报工作",
-             "0252-3116" })
+    for (const char *want : { "重要期刊订购清单", "订购年：2023年", "期刊等级：核心期刊", "中国图书馆学报",
+             "图书情报工作", "0252-3116" })
         EXPECT_TRUE(text.contains(QString::fromUtf8(want))) << want;
     EXPECT_EQ(text.count(QStringLiteral("已订")), 2);
     EXPECT_FALSE(text.contains(QStringLiteral("2024年"))) << text.toStdString();

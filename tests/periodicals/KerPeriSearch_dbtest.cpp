@@ -47,8 +47,8 @@ TEST_F(KerPeriSearch, TheYearLevelAndKeySelectTheListedOrderItemsThemselves)
         { "the ISSN itself", "2023", "核心期刊", "ISSN", "1005-1805", { "A:P1/202301/A-5:核心期刊" } },
         { "a number is matched exactly", "<不定>", "<不定>", "征订号", "A-", {} },
         { "a title of no core periodical", "<不定>", "<不定>", "刊名", "图书馆论坛", {} },
-        { "a key wider than the index key is cut", "<不定>", "<不定>", "刊名",
-            "", { "?:P1/202401/L-1:长题名刊" } },
+        { "a key wider than the index key is cut", "<不定>", "<不定>", "刊名", "",
+            { "?:P1/202401/L-1:长题名刊" } },
     };
     // the long title typed with a tail that differs past the key width
     const QByteArray typedLong = (QString(31, QChar(0x6838)) + QStringLiteral("期刊杂志")).toUtf8();

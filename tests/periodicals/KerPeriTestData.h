@@ -53,7 +53,8 @@ protected:
 
     static void addLevel(const QString &code, const QString &name)
     {
-        exec(QStringLiteral("insert into peri_level (level_code, level_name) values ('%1', '%2')").arg(code, name));
+        exec(QStringLiteral("insert into peri_level (level_code, level_name) values ('%1', '%2')")
+                 .arg(code, name));
     }
     // The serials base data read again (the level names among them), the search paths kept.
     static void reloadBaseData()
@@ -63,7 +64,8 @@ protected:
     }
     static void mark(const QString &level, const QString &recNo)
     {
-        exec(QStringLiteral("insert into kern_imp (level_code, marc_rec_no) values ('%1', '%2')").arg(level, recNo));
+        exec(QStringLiteral("insert into kern_imp (level_code, marc_rec_no) values ('%1', '%2')")
+                 .arg(level, recNo));
     }
     void addItems(const QString &recNo, const QList<Item> &items)
     {
@@ -76,8 +78,10 @@ protected:
             exec(QStringLiteral(
                 "insert into m_peri_ord_detl (publ_code, peri_ord_year, asord_no, marc_rec_no, peri_ord_qty, "
                 "ord_flag, new_ord_flag, end_ord_flag, get_mode_code, carrier_code, publ_freq, money_code, "
-                "kind_no, peri_price, peri_total_price, pay_date, remark, resp_wkr) values ('%1', '%2', '%3', "
-                "'%4', 2, '0', '1', '0', '01', '001', 'f', '0001', 'G25', 12.5, 150, '2024-01-20', '%3说明', 'T001')")
+                "kind_no, peri_price, peri_total_price, pay_date, remark, resp_wkr) values ('%1', '%2', "
+                "'%3', "
+                "'%4', 2, '0', '1', '0', '01', '001', 'f', '0001', 'G25', 12.5, 150, '2024-01-20', '%3说明', "
+                "'T001')")
                      .arg(publ, year, QString::fromLatin1(i.no), recNo));
         }
     }
@@ -96,19 +100,25 @@ protected:
         addLevel(QStringLiteral("2"), QStringLiteral("重要期刊"));
         addLevel(QStringLiteral("3"), QStringLiteral("推荐期刊"));
         reloadBaseData();
-        recA = addLibrary({ QStringLiteral("中国图书馆学报"), QStringLiteral("编辑部"), QStringLiteral("1005-1805") });
-        recB = addLibrary({ QStringLiteral("图书情报工作"), QStringLiteral("编辑部"), QStringLiteral("0252-3116") });
-        recC = addLibrary({ QStringLiteral("大学图书馆学报"), QStringLiteral("编辑部"), QStringLiteral("1002-1027") });
-        recE = addLibrary({ QStringLiteral("情报学报"), QStringLiteral("编辑部"), QStringLiteral("1000-0135") });
-        recG = addLibrary({ QStringLiteral("图书馆论坛"), QStringLiteral("编辑部"), QStringLiteral("1002-1167") });
+        recA = addLibrary(
+            { QStringLiteral("中国图书馆学报"), QStringLiteral("编辑部"), QStringLiteral("1005-1805") });
+        recB = addLibrary(
+            { QStringLiteral("图书情报工作"), QStringLiteral("编辑部"), QStringLiteral("0252-3116") });
+        recC = addLibrary(
+            { QStringLiteral("大学图书馆学报"), QStringLiteral("编辑部"), QStringLiteral("1002-1027") });
+        recE = addLibrary(
+            { QStringLiteral("情报学报"), QStringLiteral("编辑部"), QStringLiteral("1000-0135") });
+        recG = addLibrary(
+            { QStringLiteral("图书馆论坛"), QStringLiteral("编辑部"), QStringLiteral("1002-1167") });
         mark(QStringLiteral("1"), recA);
         mark(QStringLiteral("2"), recA);
         mark(QStringLiteral("1"), recB);
         mark(QStringLiteral("1"), recC);
         mark(QStringLiteral("2"), recE);
         mark(QStringLiteral("1"), QStringLiteral("9999999999"));
-        addItems(recA, { { "P1", "202301", "A-5" }, { "P1", "202401", "A-5" }, { "P1", "202402", "A-1" },
-                           { "P2", "202401", "A-0" } });
+        addItems(recA,
+            { { "P1", "202301", "A-5" }, { "P1", "202401", "A-5" }, { "P1", "202402", "A-1" },
+                { "P2", "202401", "A-0" } });
         addItems(recB, { { "P1", "202301", "B-1" } });
         addItems(recC, { { "P2", "202401", "A-5" } });
         addItems(recG, { { "P1", "202401", "G-1" } });
@@ -159,8 +169,8 @@ protected:
         ASSERT_TRUE(box) << key;
         box->setFocus();
         searchtest::settle();
-        ASSERT_TRUE(chooseEntry(entry)) << key << " " << entry.toStdString() << " among "
-                                        << comboItems(key).join(u',').toStdString();
+        ASSERT_TRUE(chooseEntry(entry))
+            << key << " " << entry.toStdString() << " among " << comboItems(key).join(u',').toStdString();
         searchtest::settle();
     }
     // The text typed into the search box, then Enter.

@@ -28,7 +28,8 @@ bool addRows()
             "INSERT INTO publish_sort (publ_code, oper_type, sequence) VALUES ('102', '1', 0)",
             "INSERT INTO peri_level (level_code, level_name) VALUES ('1', '核心期刊'), ('2', '重要期刊')",
             "INSERT INTO m_peri_ord_lst (publ_code, peri_ord_year, peri_ord_date, resp_wkr, peri_ord_flag) "
-            "VALUES ('102', '202601', '2025-11-30', 'SUPR', '1'), ('102', '202501', '2024-11-30', 'SUPR', '1')" })
+            "VALUES ('102', '202601', '2025-11-30', 'SUPR', '1'), ('102', '202501', '2024-11-30', 'SUPR', "
+            "'1')" })
         if (!run(QString::fromUtf8(sql)))
             return false;
     int n = 0;
@@ -37,7 +38,8 @@ bool addRows()
         const QString no = QString::fromUtf8(t.no);
         // every title core of level 1, the last two of level 2 too; the fourth not ordered in 2026
         if (!addTitleRecord(rec, t)
-            || !run(QStringLiteral("INSERT INTO kern_imp (level_code, marc_rec_no) VALUES ('1', %1)").arg(q(rec)))
+            || !run(
+                QStringLiteral("INSERT INTO kern_imp (level_code, marc_rec_no) VALUES ('1', %1)").arg(q(rec)))
             || (n >= 4
                 && !run(QStringLiteral("INSERT INTO kern_imp (level_code, marc_rec_no) VALUES ('2', %1)")
                             .arg(q(rec))))
@@ -79,8 +81,8 @@ int main(int argc, char **argv)
     SpdGrid *titles = w->m_frmPeriDetail->spdPeriInfo;
     titles->setActiveCell(2, 1);
     titles->setRowSelected(1, true);
-    w->m_frmPeriDetail->intGetOrderInfos(titles->text(kKpRecNo, 1), titles->text(kKpOrdYear, 1), QString(),
-        QString());
+    w->m_frmPeriDetail->intGetOrderInfos(
+        titles->text(kKpRecNo, 1), titles->text(kKpOrdYear, 1), QString(), QString());
     QCoreApplication::processEvents();
     int failed = 0;
     if (!LIB_SaveScreenShot(w, out.filePath(QStringLiteral("frmKerPeriList.png"))))
