@@ -290,6 +290,46 @@ TEST_F(KerPeriWindow, AFailedOrderItemReadIsReportedAndLeavesTheGridsAsTheyWere)
     exec(QStringLiteral("alter table m_peri_ord_detl_gone rename to m_peri_ord_detl"));
 }
 
+// A window that loads again (the gift window does) gets a new tree form and keeps its one
+// result document with the detail form it holds; the lists are filled anew, not doubled.
+class ReloadingKerPeriList : public frmKerPeriList
+{
+public:
+    using YearTreeList::load;
+};
+
+TEST_F(KerPeriWindow, ALoadAgainGivesANewTreeFormAndKeepsTheOneResultDocument)
+{
+    addCoreTitles();
+    auto *w = new ReloadingKerPeriList;
+    frame = w;
+    w->resize(1200, 760);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    clickNode(QStringLiteral("LP20241"));
+    ASSERT_EQ(titles()->maxRows(), 3);
+    QPointer<frmKerPeriTree> oldTree = w->m_frmKerPeriTree;
+    frmKerPeriDetail *oldDetail = w->m_frmPeriDetail;
+    const QStringList years = comboItems("cmbTime"), levels = comboItems("cmbLevel"),
+                      conditions = comboItems("cmbCondition");
+    w->load();
+    searchtest::settle();
+    EXPECT_TRUE(oldTree.isNull()) << "the pane's old tree form is gone";
+    ASSERT_TRUE(w->m_frmKerPeriTree);
+    EXPECT_EQ(w->treePane()->widget(), w->m_frmKerPeriTree);
+    EXPECT_EQ(w->treeForm(), w->m_frmKerPeriTree);
+    EXPECT_EQ(w->m_frmPeriDetail, oldDetail);
+    EXPECT_EQ(w->dsMain->documents().size(), 1);
+    EXPECT_EQ(comboItems("cmbTime"), years);
+    EXPECT_EQ(comboItems("cmbLevel"), levels);
+    EXPECT_EQ(comboItems("cmbCondition"), conditions);
+    EXPECT_EQ(titles()->maxRows(), 3) << "the detail keeps its rows";
+    EXPECT_FALSE(tool("cmdPrint")->isEnabled());
+    // the new tree answers its clicks into the same detail form
+    clickNode(QStringLiteral("LP20242"));
+    EXPECT_EQ(titleRows(), QStringList({ "1|中国图书馆学报|A", "0|情报学报|E" }));
+}
+
 TEST_F(KerPeriWindow, TheDispatcherKnowsTheWindowBehindItsRight)
 {
     LIB_RegisterKerPeriWindow();
