@@ -15,6 +15,7 @@
 #include "import/frmCataMarcTransFormat.h"
 #include "ordering/frmNewMarcSame.h"
 #include "ordering/frmOrdManager.h"
+#include "periodicals/frmKerPeriList.h"
 #include "platform/Pictures.h"
 #include "shell/frmCommonView.h"
 #include "withdrawal/frmOldDiscipline.h"
@@ -79,6 +80,7 @@ int main(int argc, char **argv)
     LIB_RegisterClaimsWindow();
     LIB_RegisterHandoverWindow();
     LIB_RegisterFundWindows();
+    LIB_RegisterKerPeriWindow();
     LIB_RegisterImportWindows();
     LIB_RegisterDisciplineWindow();
     LIB_InstallAboutViewers();
