@@ -191,16 +191,21 @@ void run(const char *engine, const platform::ConnectSettings &s)
 
     const QString balancesBefore = balances();
     const int lines = kItems * kSubscribersPerItem;
-    Spread confirm, rollback;
+    Spread confirm, rollback, history;
+    qint64 confirmCalls = 0;
     for (int r = 0; r < 2; ++r) {
         if (r > 0)
             must(w->intPreDeal() == 0, "pre-processing");
         QElapsedTimer one;
         one.start();
+        const qint64 callsBefore = g_objOraDB->engineCalls();
         w->subDoBalanceAll();
+        confirmCalls = g_objOraDB->engineCalls() - callsBefore;
+        const double stored = msSince(one);
         must(w->intShowSubAcct() == 0, "history");
         w->spdRecentAcct->repaint();
         confirm.add(msSince(one));
+        history.add(msSince(one) - stored);
         if (countOf(QStringLiteral("SELECT count(*) FROM location_fund_bala WHERE bala_date='2026-12-31'"))
                 != kAccounts
             || countOf(QStringLiteral("SELECT count(*) FROM m_peri_sub_fund_out WHERE bala_flag='20261231'"))
@@ -227,6 +232,11 @@ void run(const char *engine, const platform::ConnectSettings &s)
         std::fflush(stdout);
     };
     both("confirming 600 sub-accounts, first / second run", confirm, 10000);
+    // On PostgreSQL round trips: what goes out together counts once.
+    std::printf("%-10s confirmation: %lld statements to the engine, %.1f a sub-account; the history refilled "
+                "after it %.1f / %.1f ms; load %.1f\n",
+        engine, static_cast<long long>(confirmCalls), double(confirmCalls) / kAccounts, history.ms[0],
+        history.ms[1], loadAverage());
     both("rolling back 600 chosen settlements, first / second run", rollback, 10000);
     w->close();
     delete w;

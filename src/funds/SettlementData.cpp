@@ -2,7 +2,9 @@
 
 #include "foundation/AcqCodes.h"
 #include "foundation/CodeTables.h"
+#include "foundation/ErrorState.h"
 #include "foundation/FundLineMarks.h"
+#include "platform/Database.h"
 
 #include <cmath>
 
@@ -54,6 +56,19 @@ const QString kLatestOne = QStringLiteral("SELECT ") + settlementColumns(QString
 
 const QString kLockSubAcct
     = QStringLiteral("SELECT bala_amt FROM sub_acct WHERE location=? AND fund_src_code=? FOR UPDATE");
+
+// What a confirmation compares with the reviewed row, read after the sub-account's row is
+// locked, in one query: whether the sub-account is still there, the date and balance of its
+// latest serials settlement, and the period's receipts and books charges after the reviewed
+// latest date up to the date. When the latest date read differs from the reviewed one the
+// sums are not used.
+const QString kSettleCheck = QStringLiteral(
+    "SELECT (SELECT count(*) FROM sub_acct WHERE location=? AND fund_src_code=?), "
+    "(SELECT b.bala_date FROM location_fund_bala b WHERE b.location=? AND b.fund_src_code=? AND "
+    "b.peri_book_flag='1' ORDER BY b.bala_date DESC LIMIT 1), "
+    "(SELECT b.now_balance FROM location_fund_bala b WHERE b.location=? AND b.fund_src_code=? AND "
+    "b.peri_book_flag='1' ORDER BY b.bala_date DESC LIMIT 1), (")
+    + kReceipts + QStringLiteral("), (") + kBooksOut + u')';
 
 // Columns from `first` on: the settlement as settlementColumns lists it.
 SerialsSettlement settlementAt(const DbResult &rows, int r, int first)
@@ -129,30 +144,40 @@ int lockSubAcct(const SubAcct &a, bool &found, Cents *balance = nullptr)
     return 0;
 }
 
+// The statements of one confirmation are few and fixed: the lock, which gives nothing back,
+// travels with the query of what is compared; the settlement row and the marks travel with the
+// sum of what was marked; the new balance with the commit (on a server each group is one
+// round trip, and a held statement's failure is read with the query it travels with).
 SettleOutcome settleLocked(
     const SettleFigures &want, const QString &date, const QString &worker, QString &latestDate)
 {
     const SubAcct &a = want.Acct;
-    bool exists = false;
-    if (lockSubAcct(a, exists) != 0)
+    // Written out: on SQLite, whose transaction holds the one writer lock, the clause is dropped.
+    g_strSQL = QStringLiteral("SELECT 1 FROM sub_acct WHERE location=%1 AND fund_src_code=%2 FOR UPDATE")
+                   .arg(LIB_SqlStr(a.Location), LIB_SqlStr(a.FundSrc));
+    if (LIB_DB_Execute(g_strSQL) != 0)
         return SettleOutcome::Failed;
-    if (!exists)
+    DbResult now;
+    g_strSQL = kSettleCheck;
+    if (LIB_DB_Select(g_strSQL,
+            { a.Location, a.FundSrc, a.Location, a.FundSrc, a.Location, a.FundSrc, a.Location, a.FundSrc,
+                want.LastDate, date, a.Location, a.FundSrc, want.LastDate, date },
+            now)
+        != 0)
+        return SettleOutcome::Failed;
+    if (now.value(0, 0).toInt() == 0)
         return SettleOutcome::Changed;
-    SerialsSettlement latest;
-    bool settled = false;
-    if (intReadLatestSettlement(a, latest, settled) != 0)
-        return SettleOutcome::Failed;
-    const QString lastDate = settled ? latest.BalaDate : kNeverSettled;
-    if (lastDate != want.LastDate || (settled ? latest.Balance : 0) != want.Prior)
+    // no latest settlement: no date (an empty text is stored as NULL)
+    const bool settled = !now.text(1, 0).isEmpty();
+    const QString lastDate = settled ? now.text(1, 0) : kNeverSettled;
+    if (lastDate != want.LastDate || (settled ? LIB_ToCents(now.value(2, 0)) : 0) != want.Prior)
         return SettleOutcome::Changed;
     if (date < lastDate) {
         latestDate = lastDate;
         return SettleOutcome::BeforeLatest;
     }
-    SettleFigures now = want;
-    if (periodSums(a, lastDate, date, now) != 0)
-        return SettleOutcome::Failed;
-    if (now.Receipts != want.Receipts || now.BooksOut != want.BooksOut)
+    const auto cents = [&now](int c) { return Cents(std::llround(now.value(c, 0).toDouble())); };
+    if (cents(3) != want.Receipts || cents(4) != want.BooksOut)
         return SettleOutcome::Changed;
     // The row first: a second settlement of the date is refused by its key before any line
     // takes the date's mark. The row keeps the change it makes to the balance read under the
@@ -301,10 +326,22 @@ int intReadSettleFigures(const SubAcct &acct, const QString &date, SettleFigures
 SettleOutcome enmSettleSubAcct(
     const SettleFigures &reviewed, const QString &date, const QString &worker, QString &latestDate)
 {
-    if (LIB_DB_BeginTrans() != 0)
+    // Statements that give nothing back are held and go with the next one answered.
+    bool ran = false;
+    SettleOutcome outcome = SettleOutcome::Failed;
+    if (g_objOraDB->atomicallyHeld([&] {
+            ran = true;
+            outcome = settleLocked(reviewed, date, worker, latestDate);
+            return outcome == SettleOutcome::Settled;
+        }))
+        return SettleOutcome::Settled;
+    // The transaction could not begin, or the commit (with the new balance held for it) failed.
+    if (!ran || outcome == SettleOutcome::Settled) {
+        LIB_SetErrState(errStatement, LIB_DB_GetOraErrNo(), g_objOraDB->lastError(),
+            QStringLiteral("enmSettleSubAcct"), ran ? QStringLiteral("COMMIT") : QStringLiteral("BEGIN"));
         return SettleOutcome::Failed;
-    return ended(
-        settleLocked(reviewed, date, worker, latestDate), SettleOutcome::Settled, SettleOutcome::Failed);
+    }
+    return outcome;
 }
 
 RollbackOutcome enmRollBackSettlement(

@@ -1,11 +1,16 @@
 // The figures of a settlement up to a date, as pre-processing reads them for one
-// sub-account: each case's rows are made here and the expected figures are summed over them
-// in whole cents, so every figure is checked to the cent.
+// sub-account, and what confirming them stores: each case's rows are made here and the
+// expected figures are summed over them in whole cents, so every figure is checked to the
+// cent, and every fund line is checked to carry the settlement's mark exactly when it was
+// charged.
 #include "SettlementTestData.h"
 
+#include "foundation/FundLineMarks.h"
 #include "funds/SettlementData.h"
+#include "platform/Database.h"
 
 #include <optional>
+#include <vector>
 
 namespace settlementfigurestest {
 
@@ -23,6 +28,9 @@ struct Line
     Cents price;
     int copies;
     QString mark; // empty for NULL
+    // a line whose item lacks a row: "subscriber" (the subscriber's line of the item) or
+    // "item" (the item itself); such a line is never charged
+    QString missing = {};
 };
 
 struct FiguresCase
@@ -36,6 +44,11 @@ struct FiguresCase
     // where the case names a figure, besides the sums
     std::optional<Cents> wantCharges = {}, wantMoneyIn = {};
 };
+
+bool charged(const Line &l, const QString &date)
+{
+    return (l.mark.isEmpty() || l.mark == QLatin1String("1")) && l.catalogueDate <= date && l.missing.isEmpty();
+}
 
 // The figures the case's rows give, added up here.
 SettleFigures summed(const FiguresCase &c)
@@ -54,7 +67,7 @@ SettleFigures summed(const FiguresCase &c)
         if (inPeriod(b.date))
             f.BooksOut += b.cents;
     for (const Line &l : c.lines)
-        if ((l.mark.isEmpty() || l.mark == QLatin1String("1")) && l.catalogueDate <= c.date)
+        if (charged(l, c.date))
             f.Charges += l.price * l.copies;
     return f;
 }
@@ -76,7 +89,8 @@ protected:
         addSubscribers({ { "L1", "总馆" }, { "L2", "分馆" } });
         addFundSources({ { "F1", "中央经费" }, { "F2", "地方经费" } });
     }
-    void make(const FiguresCase &c)
+    // The case's rows; the item numbers of its lines, in order.
+    QStringList make(const FiguresCase &c)
     {
         for (const char *t : { "m_peri_sub_fund_out", "m_sub_ord_lst", "m_peri_ord_detl", "m_peri_ord_lst",
                  "loca_acct_in", "location_fund_bala", "sub_acct" })
@@ -93,20 +107,27 @@ protected:
             addReceipt("L1", "F1", r.date, r.cents);
         for (const Dated &b : c.books)
             addBooksSettlement("L1", "F1", b.date, b.cents);
-        for (const Line &l : c.lines)
-            addFundLine({ "L1", "F1", l.catalogueDate, l.price, l.copies, l.mark });
+        QStringList items;
+        for (const Line &l : c.lines) {
+            items << addFundLine({ "L1", "F1", l.catalogueDate, l.price, l.copies, l.mark });
+            if (l.missing == QLatin1String("subscriber"))
+                exec(QStringLiteral("delete from m_sub_ord_lst where asord_no=%1").arg(LIB_SqlStr(items.last())));
+            else if (l.missing == QLatin1String("item"))
+                exec(QStringLiteral("delete from m_peri_ord_detl where asord_no=%1").arg(LIB_SqlStr(items.last())));
+        }
         // the same rows on the neighbouring sub-accounts, which must never count
         for (const auto &[loca, fund] : { std::pair { "L1", "F2" }, std::pair { "L2", "F1" } }) {
             addReceipt(QLatin1String(loca), QLatin1String(fund), c.date, 777);
             addBooksSettlement(QLatin1String(loca), QLatin1String(fund), c.date, 333);
             addFundLine({ QLatin1String(loca), QLatin1String(fund), c.date, 555, 1, "" });
         }
+        return items;
     }
 };
 
-TEST_F(SettlementFigures, EveryFigureIsTheSumOfItsRowsToTheCent)
+const std::vector<FiguresCase> &figuresCases()
 {
-    const FiguresCase cases[] = {
+    static const std::vector<FiguresCase> cases = {
         { "a first settlement: prior 0, every receipt and books settlement up to the date", "2026-03-31", {},
             { { "2025-11-05", 10000 }, { "2026-02-10", 5025 }, { "2026-03-31", 1 }, { "2026-04-01", 3000 } },
             { { "2025-12-31", 2010 }, { "2026-04-15", 500 } },
@@ -127,10 +148,20 @@ TEST_F(SettlementFigures, EveryFigureIsTheSumOfItsRowsToTheCent)
             { { "2026-03-31", 800 } }, { { "2026-03-01", 400, 1, "" } }, 400, 0 },
         { "0.10 times 3 copies on three lines charge exactly 0.90", "2026-03-31", {}, {}, {},
             { { "2026-01-01", 10, 3, "" }, { "2026-02-01", 10, 3, "1" }, { "2026-03-01", 10, 3, "" } }, 90 },
+        { "a line whose item lacks the subscriber's line or its own row is not charged", "2026-03-31", {}, {},
+            {},
+            { { "2026-01-01", 300, 1, "", "subscriber" }, { "2026-01-01", 400, 2, "1", "item" },
+                { "2026-01-01", 500, 1, "" } },
+            500 },
         { "1,000 receipts of 0.01 give exactly 10.00", "2026-12-31", {}, hundredthsOnDays(1000), {}, {}, {},
             1000 },
     };
-    for (const FiguresCase &c : cases) {
+    return cases;
+}
+
+TEST_F(SettlementFigures, EveryFigureIsTheSumOfItsRowsToTheCent)
+{
+    for (const FiguresCase &c : figuresCases()) {
         SCOPED_TRACE(c.what);
         make(c);
         SettleFigures want = summed(c);
@@ -153,6 +184,70 @@ TEST_F(SettlementFigures, EveryFigureIsTheSumOfItsRowsToTheCent)
         EXPECT_EQ(rowsOf("select count(*) from location_fund_bala where peri_book_flag='1'").value(0),
             QString::number(c.serials.size()))
             << "pre-processing writes nothing";
+    }
+}
+
+// Confirming what pre-processing read stores the settlement row with those figures and the
+// change it made, moves the balance from what it held to the new balance, and marks exactly
+// the lines it charged; the other sub-accounts' rows stay as they were. A settlement on the
+// date of the latest one is refused by its key and leaves everything as it was.
+TEST_F(SettlementFigures, ConfirmingEachCaseMarksExactlyTheLinesItChargedAndMovesTheBalanceByThem)
+{
+    const Cents held = 12345;
+    for (const FiguresCase &c : figuresCases()) {
+        SCOPED_TRACE(c.what);
+        const QStringList items = make(c);
+        exec(QStringLiteral("update sub_acct set bala_amt=%1 where location='L1' and fund_src_code='F1'")
+                 .arg(amount(held)));
+        const SettleFigures want = summed(c);
+        SettleFigures reviewed;
+        ASSERT_EQ(intReadSettleFigures({ "L1", "F1" }, c.date, reviewed), 0) << g_strErrDesc.toStdString();
+        const QStringList settlementsBefore = serialsSettlements();
+        const QStringList linesBefore = fundLineMarks();
+        const QStringList othersBefore = rowsOf(
+            "select location, fund_src_code, bala_amt from sub_acct where location<>'L1' or fund_src_code<>'F1' "
+            "order by location, fund_src_code");
+
+        QString latestDate;
+        const SettleOutcome outcome = enmSettleSubAcct(reviewed, c.date, QStringLiteral("W07"), latestDate);
+        EXPECT_FALSE(g_objOraDB->inTransaction());
+        EXPECT_EQ(rowsOf("select location, fund_src_code, bala_amt from sub_acct where location<>'L1' or "
+                         "fund_src_code<>'F1' order by location, fund_src_code"),
+            othersBefore);
+        if (c.date == want.LastDate) {
+            EXPECT_EQ(outcome, SettleOutcome::Failed);
+            EXPECT_TRUE(g_strErrDesc.contains(QLatin1String("PK_LOCATION_FUND_BALA"))) << g_strErrDesc.toStdString();
+            EXPECT_EQ(serialsSettlements(), settlementsBefore);
+            EXPECT_EQ(fundLineMarks(), linesBefore);
+            EXPECT_EQ(balanceOf("L1", "F1"), held);
+            continue;
+        }
+        ASSERT_EQ(outcome, SettleOutcome::Settled) << g_strErrDesc.toStdString();
+        const Cents newBalance = want.Prior + want.Receipts - want.BooksOut - want.Charges;
+        const QString row = QStringLiteral("location='L1' and fund_src_code='F1' and peri_book_flag='1' and "
+                                           "bala_date=%1")
+                                .arg(LIB_SqlStr(c.date));
+        EXPECT_EQ(amount(centsOf("select prior_balance from location_fund_bala where " + row)), amount(want.Prior));
+        EXPECT_EQ(amount(centsOf("select now_in_amt from location_fund_bala where " + row)),
+            amount(want.Receipts - want.BooksOut));
+        EXPECT_EQ(amount(centsOf("select now_out_amt from location_fund_bala where " + row)), amount(want.Charges));
+        EXPECT_EQ(amount(centsOf("select now_balance from location_fund_bala where " + row)), amount(newBalance));
+        EXPECT_EQ(amount(centsOf("select bala_chg_amt from location_fund_bala where " + row)),
+            amount(newBalance - held));
+        EXPECT_EQ(amount(balanceOf("L1", "F1")), amount(newBalance));
+
+        // every line of the case: the date's mark exactly when it was charged, else as it was
+        const QString mark = LIB_CompactDate(c.date);
+        QStringList wantLines;
+        for (const QString &line : linesBefore) {
+            const QStringList cols = line.split(u'|');
+            const qsizetype i = items.indexOf(cols.value(0));
+            const bool ours = cols.value(1) == QLatin1String("L1") && cols.value(2) == QLatin1String("F1");
+            wantLines << (ours && i >= 0 && charged(c.lines[size_t(i)], c.date)
+                    ? QStringList { cols.value(0), cols.value(1), cols.value(2), mark }.join(u'|')
+                    : line);
+        }
+        EXPECT_EQ(fundLineMarks(), wantLines);
     }
 }
 

@@ -58,11 +58,6 @@ namespace {
         return true;
     }
 
-    qint64 storedCents(const QVariant &v)
-    {
-        return std::llround(v.toDouble() * 100.0);
-    }
-
     TableDef receipts()
     {
         return TableDef(kReceipts)
@@ -200,7 +195,7 @@ namespace {
     // (location, fund source, date, new balance, prior balance, charges, money in, kind,
     // worker). A serials settlement also keeps the change it makes to the balance: the new
     // balance less the balance the sub-account holds now, read in the caller's transaction,
-    // which sets the new balance after this call.
+    // which sets the new balance after this call. One statement: the balance is read by it.
     bool insertSettlement(ProcContext &call)
     {
         qint64 now = 0, prior = 0, out = 0, in = 0;
@@ -208,22 +203,20 @@ namespace {
             || !centsOf(call, 6, in))
             return false;
         const QString location = call.text(0), fund = call.text(1), kind = call.text(7);
-        QVariant change;
+        QVariantList values { location, fund, call.text(2), amount(now), amount(prior), amount(out), amount(in),
+            kind, call.text(8) };
+        // without a sub-account row the change stays NULL
+        QString change = QStringLiteral("NULL");
         if (kind == QLatin1String("1")) {
-            auto balance = call.db.openResultSet(
-                QStringLiteral("SELECT bala_amt FROM sub_acct WHERE location=? AND fund_src_code=?"),
-                { location, fund });
-            if (!balance)
-                return false;
-            if (balance->rowCount() == 1)
-                change = amount(now - storedCents(balance->value(0, 0)));
+            change = QStringLiteral(
+                "(SELECT round(? - coalesce(bala_amt, 0), 2) FROM sub_acct WHERE location=? AND fund_src_code=?)");
+            values << amount(now) << location << fund;
         }
-        return call.exec(
-            QStringLiteral("INSERT INTO location_fund_bala (location, fund_src_code, bala_date, "
-                           "now_balance, prior_balance, now_out_amt, now_in_amt, peri_book_flag, "
-                           "resp_wkr, bala_chg_amt) VALUES (?,?,?,?,?,?,?,?,?,?)"),
-            { location, fund, call.text(2), amount(now), amount(prior), amount(out), amount(in), kind,
-                call.text(8), change });
+        return call.exec(QStringLiteral("INSERT INTO location_fund_bala (location, fund_src_code, bala_date, "
+                                        "now_balance, prior_balance, now_out_amt, now_in_amt, peri_book_flag, "
+                                        "resp_wkr, bala_chg_amt) VALUES (?,?,?,?,?,?,?,?,?,%1)")
+                             .arg(change),
+            values);
     }
 
     // The serials settlement only: a books settlement of the same date is the books
@@ -237,20 +230,22 @@ namespace {
 
     // (location, fund source, compact date, date): marks exactly the lines a settlement of
     // that date charges, the sub-account's unsettled lines of an order item whose catalogue
-    // is dated on or before the date.
+    // is dated on or before the date and that has the subscriber's line. Each row the line
+    // needs is found by its own key from the line's columns, so that the lines of the
+    // sub-account are read by their index and every other row by its key.
     bool markFundLines(ProcContext &call)
     {
         return call.exec(
             QStringLiteral(
                 "UPDATE m_peri_sub_fund_out SET bala_flag=? WHERE location=? AND fund_src_code=? AND %1 "
-                "AND EXISTS (SELECT 1 FROM m_peri_ord_lst c "
-                "JOIN m_peri_ord_detl d ON d.publ_code=c.publ_code AND d.peri_ord_year=c.peri_ord_year "
-                "JOIN m_sub_ord_lst s ON s.publ_code=d.publ_code AND s.peri_ord_year=d.peri_ord_year "
-                "AND s.asord_no=d.asord_no "
-                "WHERE d.publ_code=m_peri_sub_fund_out.publ_code "
+                "AND EXISTS (SELECT 1 FROM m_sub_ord_lst s WHERE s.publ_code=m_peri_sub_fund_out.publ_code "
+                "AND s.peri_ord_year=m_peri_sub_fund_out.peri_ord_year "
+                "AND s.asord_no=m_peri_sub_fund_out.asord_no AND s.location=m_peri_sub_fund_out.location) "
+                "AND EXISTS (SELECT 1 FROM m_peri_ord_detl d WHERE d.publ_code=m_peri_sub_fund_out.publ_code "
                 "AND d.peri_ord_year=m_peri_sub_fund_out.peri_ord_year "
-                "AND d.asord_no=m_peri_sub_fund_out.asord_no "
-                "AND s.location=m_peri_sub_fund_out.location AND c.peri_ord_date<=?)")
+                "AND d.asord_no=m_peri_sub_fund_out.asord_no) "
+                "AND EXISTS (SELECT 1 FROM m_peri_ord_lst c WHERE c.publ_code=m_peri_sub_fund_out.publ_code "
+                "AND c.peri_ord_year=m_peri_sub_fund_out.peri_ord_year AND c.peri_ord_date<=?)")
                 .arg(LIB_FundLineUnsettled()),
             { call.text(2), call.text(0), call.text(1), call.text(3) });
     }
@@ -293,7 +288,7 @@ void addLocationFundSchema(Catalog &c)
     c.procedure(QStringLiteral("insert_loca_acct_in"), 6, insertReceipt, true);
     c.procedure(QStringLiteral("update01_loca_acct_in"), 6, updateReceipt, true);
     c.procedure(QStringLiteral("delete01_loca_acct_in"), 3, deleteReceipt, true);
-    c.procedure(QStringLiteral("insert_location_fund_bala"), 9, insertSettlement);
+    c.procedure(QStringLiteral("insert_location_fund_bala"), 9, insertSettlement, true);
     c.procedure(QStringLiteral("delete01_location_fund_bala"), 3, deleteSettlement, true);
     c.procedure(QStringLiteral("update02_peri_sub_fund_out"), 4, markFundLines, true);
     c.procedure(QStringLiteral("update03_peri_sub_fund_out"), 3, unmarkFundLines, true);
