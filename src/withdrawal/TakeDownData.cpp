@@ -151,7 +151,7 @@ QString LIB_DownSearchSql(const TakeDownSearchArgs &args, const QString &key)
         "JOIN marc m ON m.marc_rec_no=b.marc_rec_no "
         "JOIN m_peri_ord_dist_lst c ON c.publ_code=a.publ_code AND c.peri_ord_year=a.peri_ord_year "
         "AND c.asord_no=a.asord_no AND c.location=i.location AND c.dist_loca=i.dis_location WHERE ")
-                      .arg(args.View == kDownShelfView ? QString() : counts);
+                      .arg(counts);
     if (args.View == kDownShelfView) {
         sql += QStringLiteral("i.item_stat IN ('0', '1')");
     } else {

@@ -124,7 +124,7 @@ void frmOldTakeDown::buildControls()
     conds->addWidget(txtSearch, 0, 1);
     conds->addWidget(new QLabel(QStringLiteral("出版年度：")), 1, 0);
     conds->addWidget(txtPublYear, 1, 1);
-    conds->addWidget(chkUseParam, 2, 0, 1, 2);
+    conds->addWidget(chkUseParam, 2, 0, 1, 2, Qt::AlignLeft);
     conds->addWidget(new QLabel(QStringLiteral("语种：")), 3, 0);
     conds->addWidget(cmbLang, 3, 1);
     conds->addWidget(new QLabel(QStringLiteral("分配地：（双击显示该地全部刊）")), 4, 0, 1, 2);

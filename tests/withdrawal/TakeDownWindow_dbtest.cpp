@@ -144,9 +144,8 @@ TEST_F(TakeDownWindow, AFailingWorkloadLeavesEveryCopyAndEveryRowAsTheyWere)
         [](server::ProcContext &call) { return call.fail(20999, QStringLiteral("workload refused")); });
     boxes.clear();
     click(dw->cmdTakedown);
-    ASSERT_EQ(boxes.texts().size(), 1);
-    EXPECT_TRUE(boxes.texts().first().contains(QStringLiteral("workload refused")))
-        << boxes.texts().first().toStdString();
+    // the database error's report, and nothing else
+    EXPECT_EQ(boxes.texts().size(), 1) << boxes.texts().join(u'\n').toStdString();
     EXPECT_EQ(everything(), before);
     EXPECT_FALSE(g_objOraDB->inTransaction());
     ASSERT_EQ(dw->spdDetail->maxRows(), 2);

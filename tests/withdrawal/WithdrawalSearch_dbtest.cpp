@@ -52,6 +52,9 @@ TEST_F(WithdrawalSearch, TheConditionsAndRefusalsOfBothWindows)
     titles.StopwordFlag = 1;
     g_udtIdxPara0[0].prepend(titles);
     exec(QStringLiteral("insert into peri_deal_code (peri_deal_code, peri_deal_name) values ('1', '报废')"));
+    // the last path of the list compares the shelf label
+    g_udtChkSearchPath[3] = { QStringLiteral("98"), QStringLiteral("排架号"), 0 };
+    g_intChkSearchPathCnt = 4;
     openDown();
     openFinal();
     const auto shown = [](const char *text) { return LIB_MsgShownText(QString::fromUtf8(text)); };
@@ -112,7 +115,7 @@ TEST_F(WithdrawalSearch, TheConditionsAndRefusalsOfBothWindows)
         { "western", Down, 0, inDown([](frmOldTakeDown *w) { chooseIn(w->cmbLang, QStringLiteral("   西文")); }), {},
             { "Old Review" } },
         { "one language", Down, 0,
-            inDown([](frmOldTakeDown *w) { chooseIn(w->cmbLang, QStringLiteral("       英语")); }), {},
+            inDown([](frmOldTakeDown *w) { chooseIn(w->cmbLang, QStringLiteral("       英文")); }), {},
             { "Old Review" } },
         { "the year as typed", Down, 0,
             inDown([](frmOldTakeDown *w) {
@@ -133,8 +136,7 @@ TEST_F(WithdrawalSearch, TheConditionsAndRefusalsOfBothWindows)
             inFinal([](frmOldFinal *w) { choosePlace(w->lstLoca, QStringLiteral("期刊库")); }), {}, { "过刊甲" } },
         { "final: the shelf label in small letters", Final, 0,
             inFinal([](frmOldFinal *w) {
-                chooseIn(w->cmbNo, QStringLiteral("征订号"));
-                chooseIn(w->cmbNo, w->cmbNo->itemText(w->cmbNo->count() - 1));
+                chooseIn(w->cmbNo, QStringLiteral("排架号"));
                 typeSearchBox(w->txtSearch, QStringLiteral("k-1"));
             }),
             {}, { "过刊甲" } },
@@ -306,22 +308,27 @@ TEST_F(WithdrawalSearch, LeavingATickedRowAllocatedBeyondItsShelfCopiesWarns)
     clickCell(dw->spdDetail, kDownTitle, 1);
     searchtest::settle();
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
+    // back within the shelf copies, then ticked: leaving cells warns of nothing
+    typeCount(dw->spdDetail, kDownLost, 1, 0);
     tickRow(dw->spdDetail, kDownTick, 1);
+    clickCell(dw->spdDetail, kDownTitle, 1);
+    searchtest::settle();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
+    // one more scrapped copy than the shelf holds: every cell left warns, and the counts stay
     typeCount(dw->spdDetail, kDownScrapped, 1, 1);
     clickCell(dw->spdDetail, kDownTitle, 1);
     searchtest::settle();
-    EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral("架上复本与下架分配复本份数不对，请重新分配！") });
-    // the counts stay as typed
+    const QString warning = QStringLiteral("架上复本与下架分配复本份数不对，请重新分配！");
+    ASSERT_FALSE(boxes.texts().isEmpty());
+    EXPECT_EQ(boxes.texts(), QStringList(boxes.texts().size(), warning));
     EXPECT_EQ(dw->spdDetail->text(kDownTaken, 1), QStringLiteral("2"));
-    EXPECT_EQ(dw->spdDetail->text(kDownLost, 1), QStringLiteral("1"));
     EXPECT_EQ(dw->spdDetail->text(kDownScrapped, 1), QStringLiteral("1"));
-    // within the shelf copies again: no warning
+    // one copy fewer taken down: within the shelf copies again
+    typeCount(dw->spdDetail, kDownTaken, 1, 1);
     boxes.clear();
-    typeCount(dw->spdDetail, kDownTaken, 1, 0);
-    typeCount(dw->spdDetail, kDownLost, 1, 0);
-    clickCell(dw->spdDetail, kDownTitle, 1);
+    clickCell(dw->spdDetail, kDownIssn, 1);
     searchtest::settle();
-    EXPECT_EQ(boxes.texts().size(), 1) << "only the first change still exceeded";
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
 }
 
 TEST_F(WithdrawalSearch, TheChoicesOfBothWindowsSurviveACloseAndReopen)
