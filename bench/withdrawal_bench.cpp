@@ -53,13 +53,15 @@ void fill()
             "publication years");
     const char *states[5] = { "2", "8", "9", "6", "7" };
     for (int s = 0; s < 5; ++s)
-        must(LIB_DB_Execute(QStringLiteral("UPDATE m_peri_item SET item_stat=? WHERE peri_id IN (SELECT peri_id FROM "
-                                           "m_peri_chk_vol WHERE peri_no=4 AND CAST(asord_no AS TEXT) LIKE ?)"),
+        must(LIB_DB_Execute(
+                 QStringLiteral("UPDATE m_peri_item SET item_stat=? WHERE peri_id IN (SELECT peri_id FROM "
+                                "m_peri_chk_vol WHERE peri_no=4 AND CAST(asord_no AS TEXT) LIKE ?)"),
                  { QString::fromLatin1(states[s]), QStringLiteral("%%1").arg(s * 2) })
                     == 0
-                && LIB_DB_Execute(QStringLiteral("UPDATE m_peri_item SET item_stat=? WHERE peri_id IN (SELECT "
-                                                 "peri_id FROM m_peri_chk_vol WHERE peri_no=4 AND CAST(asord_no AS "
-                                                 "TEXT) LIKE ?)"),
+                && LIB_DB_Execute(
+                       QStringLiteral("UPDATE m_peri_item SET item_stat=? WHERE peri_id IN (SELECT "
+                                      "peri_id FROM m_peri_chk_vol WHERE peri_no=4 AND CAST(asord_no AS "
+                                      "TEXT) LIKE ?)"),
                        { QString::fromLatin1(states[s]), QStringLiteral("%%1").arg(s * 2 + 1) })
                     == 0,
             "taken down");
@@ -118,9 +120,21 @@ void run(const char *engine, const platform::ConnectSettings &s)
             QCoreApplication::processEvents();
             search.add(msSince(one));
             if (down->spdDetail->maxRows() != g_volume.Lines || !boxes.texts().isEmpty())
-                qFatal("%d rows listed: %s", down->spdDetail->maxRows(), qPrintable(boxes.texts().join(u'\n')));
+                qFatal(
+                    "%d rows listed: %s", down->spdDetail->maxRows(), qPrintable(boxes.texts().join(u'\n')));
         }
         report(engine, v.what, search, 1000);
+        // the same search without the window's grid
+        Spread alone;
+        for (int r = 0; r < kRuns; ++r) {
+            QList<QStringList> rows;
+            QElapsedTimer one;
+            one.start();
+            if (enmSearchTakeDown(down->udtSearchArgs(), rows) != DownSearchStatus::Found)
+                qFatal("search: %s", qPrintable(g_strErrDesc));
+            alone.add(msSince(one));
+        }
+        report(engine, "  the same by the data function alone", alone, 1000);
     }
 
     // 1,000 copies taken down in one pass, each a row of the shelf view
@@ -148,8 +162,10 @@ void run(const char *engine, const platform::ConnectSettings &s)
         if (out.Moved != kPassCopies)
             qFatal("%d copies taken down", out.Moved);
         QList<TakeDownRow> back = rows;
-        must(enmTakeDownPass(back, true, out) == DownPassStatus::Done && out.Moved == kPassCopies, "take-back");
-        must(LIB_DB_Execute(QStringLiteral("UPDATE m_peri_item SET item_stat='0' WHERE item_stat='1'")) == 0, "reset");
+        must(enmTakeDownPass(back, true, out) == DownPassStatus::Done && out.Moved == kPassCopies,
+            "take-back");
+        must(LIB_DB_Execute(QStringLiteral("UPDATE m_peri_item SET item_stat='0' WHERE item_stat='1'")) == 0,
+            "reset");
     }
     report(engine, "1,000 copies taken down in one pass", takeDown, 2000);
     std::printf("%-10s statements of the take-down: %lld\n", engine, statements);
@@ -200,8 +216,9 @@ void run(const char *engine, const platform::ConnectSettings &s)
         for (FinalLine &l : back)
             l.Remark = l.Kind;
         must(enmFinalPass(back, true, out) == FinalPassStatus::Done && out.Moved == kPassCopies, "retrieval");
-        must(LIB_DB_Execute(QStringLiteral("UPDATE m_peri_item SET item_stat='0' WHERE item_stat='2' AND peri_id IN "
-                                           "(SELECT peri_id FROM m_peri_chk_vol WHERE peri_no=3)"))
+        must(LIB_DB_Execute(
+                 QStringLiteral("UPDATE m_peri_item SET item_stat='0' WHERE item_stat='2' AND peri_id IN "
+                                "(SELECT peri_id FROM m_peri_chk_vol WHERE peri_no=3)"))
                 == 0,
             "reset");
     }

@@ -48,10 +48,11 @@ int readCopies(const QStringList &keys, const QStringList &states, CopyPick pick
         inStates += k == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
     for (qsizetype from = 0; from < keys.size(); from += kGroupsPerStatement) {
         const qsizetype to = std::min(keys.size(), from + kGroupsPerStatement);
-        QString sql = QStringLiteral("SELECT peri_id, location, dis_location, item_no, item_stat, remark FROM "
-                                     "m_peri_item WHERE item_stat IN (%1) AND (peri_id, location, "
-                                     "dis_location) IN (VALUES ")
-                          .arg(inStates);
+        QString sql
+            = QStringLiteral("SELECT peri_id, location, dis_location, item_no, item_stat, remark FROM "
+                             "m_peri_item WHERE item_stat IN (%1) AND (peri_id, location, "
+                             "dis_location) IN (VALUES ")
+                  .arg(inStates);
         QVariantList values;
         for (const QString &s : states)
             values << s;
@@ -89,17 +90,21 @@ struct UpdateKind
 
 int updateCopies(const UpdateKind &kind, const QVariantList &picked)
 {
-    const QString set = kind.SetRemark ? QStringLiteral("item_stat=?, remark=?") : QStringLiteral("item_stat=?");
+    const QString set
+        = kind.SetRemark ? QStringLiteral("item_stat=?, remark=?") : QStringLiteral("item_stat=?");
     for (qsizetype from = 0; from < picked.size(); from += 5 * kCopiesPerStatement) {
         const qsizetype to = std::min(picked.size(), from + 5 * kCopiesPerStatement);
-        QString sql = QStringLiteral("UPDATE m_peri_item SET %1 WHERE (peri_id, location, dis_location, item_no, "
-                                     "item_stat) IN (VALUES ")
-                          .arg(set);
+        QString sql
+            = QStringLiteral("UPDATE m_peri_item SET %1 WHERE (peri_id, location, dis_location, item_no, "
+                             "item_stat) IN (VALUES ")
+                  .arg(set);
         QVariantList values { kind.Target };
         if (kind.SetRemark)
-            values << (kind.Remark.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(kind.Remark));
+            values << (kind.Remark.isEmpty() ? QVariant(QMetaType(QMetaType::QString))
+                                             : QVariant(kind.Remark));
         for (qsizetype k = from; k < to; k += 5)
-            sql += k == from ? QStringLiteral("(?, ?, ?, CAST(? AS INTEGER), ?)") : QStringLiteral(", (?, ?, ?, ?, ?)");
+            sql += k == from ? QStringLiteral("(?, ?, ?, CAST(? AS INTEGER), ?)")
+                             : QStringLiteral(", (?, ?, ?, ?, ?)");
         values += picked.mid(from, to - from);
         g_strSQL = sql + u')';
         g_intRet = LIB_DB_Execute(g_strSQL, values);

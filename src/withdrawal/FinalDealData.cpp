@@ -70,7 +70,9 @@ int intLoadFinalPlaces(DbResult &rows)
 
 int intLoadDealKinds(DbResult &rows)
 {
-    return LIB_DB_Select(QStringLiteral("SELECT peri_deal_code, peri_deal_name FROM peri_deal_code ORDER BY peri_deal_code"), rows);
+    return LIB_DB_Select(
+        QStringLiteral("SELECT peri_deal_code, peri_deal_name FROM peri_deal_code ORDER BY peri_deal_code"),
+        rows);
 }
 
 QString strFinalSearchKey(int option, const QString &content)
@@ -97,7 +99,8 @@ QString strFinalSearchMessage(FinalSearchStatus status, int view)
     case FinalSearchStatus::NoCondition:
         return QStringLiteral("EQK001");
     case FinalSearchStatus::NothingFound:
-        return view == kFinToDispose ? QStringLiteral("E没有可处理的期刊") : QStringLiteral("E没有已经处理的期刊");
+        return view == kFinToDispose ? QStringLiteral("E没有可处理的期刊")
+                                     : QStringLiteral("E没有已经处理的期刊");
     default:
         return QString();
     }
@@ -134,10 +137,11 @@ QString LIB_FinalSearchSql(const FinalSearchArgs &args, const QString &key)
     if (!args.PublYear.trimmed().isEmpty())
         sql += QStringLiteral(" AND a.publ_year=") + q(args.PublYear.trimmed());
     return sql
-        + QStringLiteral(" GROUP BY i.peri_id, i.location, i.dis_location, %1, m.m_title, m.m_isbn, a.publ_year, "
-                         "a.cover_vol, a.cover_issue, m.marc_rec_no, a.peri_type, b.peri_price, a.asord_no, "
-                         "a.publ_code, a.peri_ord_year, a.peri_no ORDER BY a.publ_code, a.peri_ord_year, "
-                         "a.asord_no, a.peri_no, i.peri_id, i.location, i.dis_location, %1 NULLS LAST")
+        + QStringLiteral(
+            " GROUP BY i.peri_id, i.location, i.dis_location, %1, m.m_title, m.m_isbn, a.publ_year, "
+            "a.cover_vol, a.cover_issue, m.marc_rec_no, a.peri_type, b.peri_price, a.asord_no, "
+            "a.publ_code, a.peri_ord_year, a.peri_no ORDER BY a.publ_code, a.peri_ord_year, "
+            "a.asord_no, a.peri_no, i.peri_id, i.location, i.dis_location, %1 NULLS LAST")
               .arg(kRemarkExpr);
 }
 
@@ -215,7 +219,8 @@ QStringList LIB_FinalLogValues(const FinalLine &l)
 {
     const auto [vol, issue] = LIB_SplitCoverText(l.Cover);
     return { l.MarcNo, QString(), QString(), strGetPublName(l.PublCode) + u':' + l.OrdYear,
-        l.AsordNo + u':' + strGetLocaName(l.Location), strGetLocaName(l.DisLocation) + u':' + vol + u':' + issue };
+        l.AsordNo + u':' + strGetLocaName(l.Location),
+        strGetLocaName(l.DisLocation) + u':' + vol + u':' + issue };
 }
 
 QString strFinalOverMessage(int k)
@@ -246,8 +251,8 @@ FinalPassStatus enmFinalPass(const QList<FinalLine> &lines, bool retrieve, Final
         if (retrieve)
             g.Steps.append({ { QStringLiteral("5") }, QStringLiteral("2"), l.Count });
         else
-            g.Steps.append({ { QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2") }, QStringLiteral("5"),
-                l.Count });
+            g.Steps.append({ { QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2") },
+                QStringLiteral("5"), l.Count });
         groups << g;
         logRows << LIB_FinalLogValues(l);
     }
@@ -282,8 +287,8 @@ FinalPassStatus enmFinalPass(const QList<FinalLine> &lines, bool retrieve, Final
 
 FinalListTotals LIB_FillFinalPrintTable(const QList<QStringList> &ticked)
 {
-    static const char *kCaptions[12] = { "", "订户", "分配地", "刊名", "ISSN", "出版年度", "卷期信息", "期类型",
-        "可处理复本", "处理复本", "处理方式", "价格" };
+    static const char *kCaptions[12] = { "", "订户", "分配地", "刊名", "ISSN", "出版年度", "卷期信息",
+        "期类型", "可处理复本", "处理复本", "处理方式", "价格" };
     FinalListTotals totals;
     totals.Rows = int(ticked.size());
     g_varPrintData.redim(11, totals.Rows);
@@ -307,8 +312,8 @@ FinalListTotals LIB_FillFinalPrintTable(const QList<QStringList> &ticked)
     return totals;
 }
 
-QStringList LIB_FinalListInfo(
-    int view, const QString &placeText, const FinalListTotals &totals, const QString &today, const QString &workerNo)
+QStringList LIB_FinalListInfo(int view, const QString &placeText, const FinalListTotals &totals,
+    const QString &today, const QString &workerNo)
 {
     const qint64 cents = totals.Cents;
     const QString amount = QStringLiteral("%1%2.%3")
@@ -317,7 +322,8 @@ QStringList LIB_FinalListInfo(
                                .arg(std::llabs(cents) % 100, 2, 10, QChar(u'0'));
     return { QStringLiteral("过刊最终处理清单"), QStringLiteral("处理日期：") + today,
         QStringLiteral("分配地：") + placeText,
-        view == kFinToDispose ? QStringLiteral("清单类型：处理") : QStringLiteral("清单类型：已处理"), QString(),
-        QStringLiteral("制表日期：") + today + QStringLiteral("   制表人员：") + workerNo,
-        QStringLiteral("总计：%1 种 %2 本").arg(totals.Rows).arg(totals.Copies) + amount + QStringLiteral("元") };
+        view == kFinToDispose ? QStringLiteral("清单类型：处理") : QStringLiteral("清单类型：已处理"),
+        QString(), QStringLiteral("制表日期：") + today + QStringLiteral("   制表人员：") + workerNo,
+        QStringLiteral("总计：%1 种 %2 本").arg(totals.Rows).arg(totals.Copies) + amount
+            + QStringLiteral("元") };
 }

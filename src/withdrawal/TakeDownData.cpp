@@ -134,7 +134,8 @@ QString LIB_DownSearchSql(const TakeDownSearchArgs &args, const QString &key)
 {
     static const QString grouped = QStringLiteral(
         "i.peri_id, i.location, i.dis_location, b.publ_code, b.peri_ord_year, b.asord_no, b.bind_item_qty, "
-        "b.publ_freq, m.m_title, m.m_isbn, m.marc_rec_no, g.bind_ysno, g.issue_keep_qty, c.label, a.publ_year, "
+        "b.publ_freq, m.m_title, m.m_isbn, m.marc_rec_no, g.bind_ysno, g.issue_keep_qty, c.label, "
+        "a.publ_year, "
         "a.cover_vol, a.cover_issue, a.peri_no");
     QString counts;
     for (const QString &state : kDownCountStates)
@@ -188,8 +189,9 @@ QString LIB_DownSearchSql(const TakeDownSearchArgs &args, const QString &key)
                        .arg(q(code), q(LIB_LikePrefixPattern(key)));
     }
     return sql + QStringLiteral(" GROUP BY ") + grouped
-        + QStringLiteral(" ORDER BY b.publ_code, b.peri_ord_year, b.asord_no, i.location, a.peri_no, i.peri_id, "
-                         "i.dis_location");
+        + QStringLiteral(
+            " ORDER BY b.publ_code, b.peri_ord_year, b.asord_no, i.location, a.peri_no, i.peri_id, "
+            "i.dis_location");
 }
 
 QString strDownCoverText(const QString &vol, const QString &issue)
@@ -259,8 +261,8 @@ DownSearchStatus enmSearchTakeDown(const TakeDownSearchArgs &args, QList<QString
     QList<QStringList> made;
     for (int from = 0; from < found.rowCount;) {
         const auto title = [&](int r) {
-            return QStringList { found.text(kFPublCode, r), found.text(kFOrdYear, r), found.text(kFAsordNo, r),
-                found.text(kFLocation, r) };
+            return QStringList { found.text(kFPublCode, r), found.text(kFOrdYear, r),
+                found.text(kFAsordNo, r), found.text(kFLocation, r) };
         };
         const QStringList t = title(from);
         int to = from;
@@ -275,8 +277,8 @@ DownSearchStatus enmSearchTakeDown(const TakeDownSearchArgs &args, QList<QString
         }
         int listed = issues;
         if (keepCount && found.text(kFBindYsno, from).trimmed() == QStringLiteral("1"))
-            listed = intKeepCountIssues(issues, found.value(kFBindQty, from).toInt(),
-                found.value(kFKeepQty, from).toInt());
+            listed = intKeepCountIssues(
+                issues, found.value(kFBindQty, from).toInt(), found.value(kFKeepQty, from).toInt());
         int issue = 0;
         lastIssue.clear();
         for (int r = from; r < to; ++r) {
@@ -355,7 +357,8 @@ DownPassStatus enmTakeDownPass(const QList<TakeDownRow> &rows, bool takeBack, Do
             if (takeBack)
                 g.Steps.append({ { kDownCountStates[k] }, QStringLiteral("1"), row.Counts[k] });
             else
-                g.Steps.append({ { QStringLiteral("0"), QStringLiteral("1") }, kDownCountStates[k], row.Counts[k] });
+                g.Steps.append(
+                    { { QStringLiteral("0"), QStringLiteral("1") }, kDownCountStates[k], row.Counts[k] });
         }
         groups << g;
         logRows << LIB_DownLogValues(row);
@@ -373,7 +376,8 @@ DownPassStatus enmTakeDownPass(const QList<TakeDownRow> &rows, bool takeBack, Do
         return DownPassStatus::Failed;
     }
     // the workload counts a title for each row and the row's shelf copies
-    if (!takeBack && !rows.isEmpty() && LIB_AddWorkQty(QStringLiteral("509"), int(rows.size()), shelf, 0) != 0) {
+    if (!takeBack && !rows.isEmpty()
+        && LIB_AddWorkQty(QStringLiteral("509"), int(rows.size()), shelf, 0) != 0) {
         rolledBack();
         return DownPassStatus::Failed;
     }
@@ -394,10 +398,11 @@ DownPassStatus enmTakeDownPass(const QList<TakeDownRow> &rows, bool takeBack, Do
 int intFillDownPrintTable(const QList<QStringList> &ticked)
 {
     static const int kFrom[16] = { kDownMarcNo, kDownSubName, kDownPlaceName, kDownTitle, kDownIssn,
-        kDownPublYear, kDownCover, kDownShelf, kDownTaken, kDownLost, kDownScrapped, kDownGiven, kDownExchanged,
-        kDownAsordNo, kDownLabel, kDownFreq };
-    static const char *kCaptions[16] = { "", "订户", "分配地", "刊名", "ISSN", "出版年度", "卷期信息", "架上复本",
-        "下架复本", "遗失复本", "报废复本", "赠送复本", "交换复本", "征订号", "排架号", "出版频率" };
+        kDownPublYear, kDownCover, kDownShelf, kDownTaken, kDownLost, kDownScrapped, kDownGiven,
+        kDownExchanged, kDownAsordNo, kDownLabel, kDownFreq };
+    static const char *kCaptions[16]
+        = { "", "订户", "分配地", "刊名", "ISSN", "出版年度", "卷期信息", "架上复本", "下架复本", "遗失复本",
+              "报废复本", "赠送复本", "交换复本", "征订号", "排架号", "出版频率" };
     const int rows = int(ticked.size());
     g_varPrintData.redim(15, rows);
     g_lngPrintCols = 15;
@@ -418,7 +423,7 @@ QStringList LIB_DownListInfo(
 {
     return { QStringLiteral("下架清单"), QStringLiteral("下架日期：") + today,
         QStringLiteral("分配地：") + placeText,
-        view == kDownShelfView ? QStringLiteral("清单类型：下架") : QStringLiteral("清单类型：已下架"), QString(),
-        QStringLiteral("制表日期：") + today + QStringLiteral("   制表人员：") + workerNo,
+        view == kDownShelfView ? QStringLiteral("清单类型：下架") : QStringLiteral("清单类型：已下架"),
+        QString(), QStringLiteral("制表日期：") + today + QStringLiteral("   制表人员：") + workerNo,
         QStringLiteral("总计：%1 种 %2 本").arg(rows).arg(copies) };
 }

@@ -139,5 +139,5 @@ DownPassStatus enmTakeDownPass(const QList<TakeDownRow> &rows, bool takeBack, Do
 // shelf copies of the rows.
 int intFillDownPrintTable(const QList<QStringList> &ticked);
 // The seven caption lines of the list.
-QStringList LIB_DownListInfo(int view, const QString &placeText, int rows, int copies, const QString &today,
-    const QString &workerNo);
+QStringList LIB_DownListInfo(
+    int view, const QString &placeText, int rows, int copies, const QString &today, const QString &workerNo);

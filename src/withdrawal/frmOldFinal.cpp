@@ -50,16 +50,16 @@ struct FinalColumn
 };
 
 const FinalColumn kFinalColumns[kFinColCount] = {
-    { "是否处理", 4.5 },
+    { "是否处理", 7 },
     { "订户", 10 },
     { "分配地", 10 },
     { "刊名", 14 },
     { "ISSN", 9.25 },
-    { "出版年度", 6.75 },
+    { "出版年度", 8 },
     { "卷期信息", 9 },
     { "期类型", 6 },
-    { "可处理复本数", 7 },
-    { "处理复本", 6 },
+    { "可处理复本数", 11 },
+    { "处理复本", 8 },
     { "处理方式", 8 },
     { "PeriID<H>", 0 },
     { "Loca<H>", 0 },
@@ -298,7 +298,8 @@ FinalSearchArgs frmOldFinal::udtSearchArgs() const
 void frmOldFinal::subSearchDisposable()
 {
     const FinalSearchArgs args = udtSearchArgs();
-    if (const QString broken = LIB_SearchTextRefusal(QStringLiteral("查询内容"), args.Content); !broken.isEmpty()) {
+    if (const QString broken = LIB_SearchTextRefusal(QStringLiteral("查询内容"), args.Content);
+        !broken.isEmpty()) {
         LIB_MsgBox(broken);
         return;
     }

@@ -55,19 +55,19 @@ struct DownColumn
 };
 
 const DownColumn kDownColumns[kDownColCount] = {
-    { "是否下架", 4.5 },
+    { "是否下架", 7 },
     { "订户", 10 },
     { "分配地", 10 },
     { "刊名", 14 },
     { "ISSN", 9.25 },
-    { "出版年度", 6.75 },
+    { "出版年度", 8 },
     { "卷期信息", 9 },
-    { "架上复本", 6 },
-    { "下架复本", 6 },
-    { "遗失复本", 6 },
-    { "报废复本", 6 },
-    { "赠送复本", 6 },
-    { "交换复本", 6 },
+    { "架上复本", 8 },
+    { "下架复本", 8 },
+    { "遗失复本", 8 },
+    { "报废复本", 8 },
+    { "赠送复本", 8 },
+    { "交换复本", 8 },
     { "PeriID<H>", 0 },
     { "Loca<H>", 0 },
     { "DisLoca<H>", 0 },
@@ -76,7 +76,7 @@ const DownColumn kDownColumns[kDownColCount] = {
     { "<PUBL_CODE>", 0 },
     { "<PERI_ORD_YEAR>", 0 },
     { "排架号", 7 },
-    { "出版频率", 6 },
+    { "出版频率", 8 },
 };
 
 void restorePosition(QComboBox *box, int saved)
@@ -263,7 +263,8 @@ void frmOldTakeDown::saveChoices() const
     auto settings = LIB_UserSettings();
     settings->beginGroup(strSettingsSectionAnyCase(*settings, kSection));
     settings->setValue(QStringLiteral("cmbLang"), QString::number(cmbLang->currentIndex()));
-    settings->setValue(QStringLiteral("chkUseParam"), chkUseParam->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    settings->setValue(
+        QStringLiteral("chkUseParam"), chkUseParam->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     settings->setValue(QStringLiteral("cmbNo"), QString::number(cmbNo->currentIndex()));
 }
 
@@ -329,7 +330,8 @@ TakeDownSearchArgs frmOldTakeDown::udtSearchArgs() const
 void frmOldTakeDown::subSearchTakeDown()
 {
     const TakeDownSearchArgs args = udtSearchArgs();
-    if (const QString broken = LIB_SearchTextRefusal(QStringLiteral("查询内容"), args.Content); !broken.isEmpty()) {
+    if (const QString broken = LIB_SearchTextRefusal(QStringLiteral("查询内容"), args.Content);
+        !broken.isEmpty()) {
         LIB_MsgBox(broken);
         return;
     }
@@ -399,8 +401,8 @@ void frmOldTakeDown::checkAllocation(int row)
         cells << spdDetail->text(c, row);
     if (blnDownOverAllocated(cells))
         platform::showMessageBox(platform::MsgIcon::Warning,
-            QStringLiteral("架上复本与下架分配复本份数不对，请重新分配！"), windowTitle(), platform::MsgButtons::Ok,
-            platform::MsgButton::Ok);
+            QStringLiteral("架上复本与下架分配复本份数不对，请重新分配！"), windowTitle(),
+            platform::MsgButtons::Ok, platform::MsgButton::Ok);
 }
 
 void frmOldTakeDown::subPrintTakeDownList()
@@ -445,8 +447,9 @@ void frmOldTakeDown::runPass(bool takeBack)
     const DownPassStatus status = enmTakeDownPass(rows, takeBack, out);
     QApplication::restoreOverrideCursor();
     if (status == DownPassStatus::OverAllocated) {
-        platform::showMessageBox(platform::MsgIcon::Warning, QStringLiteral("下架总数与下架分配数不等，请确认！"),
-            windowTitle(), platform::MsgButtons::Ok, platform::MsgButton::Ok);
+        platform::showMessageBox(platform::MsgIcon::Warning,
+            QStringLiteral("下架总数与下架分配数不等，请确认！"), windowTitle(), platform::MsgButtons::Ok,
+            platform::MsgButton::Ok);
         return;
     }
     if (status == DownPassStatus::Failed) {

@@ -15,13 +15,16 @@ protected:
     void SetUp() override
     {
         WithdrawalDb::SetUp();
-        exec(QStringLiteral("insert into peri_deal_code (peri_deal_code, peri_deal_name) values ('1', '报废')"));
-        exec(QStringLiteral("insert into peri_deal_code (peri_deal_code, peri_deal_name) values ('2', '赠送')"));
+        exec(QStringLiteral(
+            "insert into peri_deal_code (peri_deal_code, peri_deal_name) values ('1', '报废')"));
+        exec(QStringLiteral(
+            "insert into peri_deal_code (peri_deal_code, peri_deal_name) values ('2', '赠送')"));
         recNo = addTitle(line, QStringLiteral("A1"), QStringLiteral("过刊甲"), QStringLiteral("0317-8471"));
         issue = addIssue(line, QStringLiteral("12"), QStringLiteral("3"));
         // line A (remark 甲): copies 1, 2, 5; line B (remark 乙): copies 3, 4, 6
-        addCopies(issue, { copyOf(1, "0"), copyOf(2, "1"), copyOf(3, "2"), copyOf(4, "0"), copyOf(5, "2"),
-                             copyOf(6, "1") });
+        addCopies(issue,
+            { copyOf(1, "0"), copyOf(2, "1"), copyOf(3, "2"), copyOf(4, "0"), copyOf(5, "2"),
+                copyOf(6, "1") });
         exec(QStringLiteral("update m_peri_item set remark='甲' where item_no in (1, 2, 5)"));
         exec(QStringLiteral("update m_peri_item set remark='乙' where item_no in (3, 4, 6)"));
         other = addIssue(line, QStringLiteral("12"), QStringLiteral("4"));
@@ -58,8 +61,8 @@ TEST_F(FinalWindow, ALineDisposesOfItsOwnCopiesAndRetrievalBringsTheLowestBack)
     typeCount(fw->spdDetail, kFinCount, lineA, 2);
     click(fw->cmdDeal);
     EXPECT_EQ(boxes.texts(), QStringList { LIB_MsgShownText(QStringLiteral("I过刊处理完成！")) });
-    EXPECT_EQ(states(issue),
-        (QStringList { "1:0:甲", "2:5:报废", "3:2:乙", "4:0:乙", "5:5:报废", "6:1:乙" }));
+    EXPECT_EQ(
+        states(issue), (QStringList { "1:0:甲", "2:5:报废", "3:2:乙", "4:0:乙", "5:5:报废", "6:1:乙" }));
     const QString logged
         = QStringLiteral("%1|%2:202401|A1:总馆|期刊库:12:3").arg(recNo, strGetPublName(QStringLiteral("P1")));
     EXPECT_EQ(logRows(QStringLiteral("50043")), QStringList { logged });
@@ -98,7 +101,8 @@ TEST_F(FinalWindow, ALineAskingForMoreThanItHoldsLeavesNothingOfThePass)
     const QString before = everything();
     boxes.clear();
     click(fw->cmdDeal);
-    EXPECT_EQ(boxes.texts(), QStringList { LIB_MsgShownText(QStringLiteral("E第 3 行处理数大于可处理数，请修改！")) });
+    EXPECT_EQ(boxes.texts(),
+        QStringList { LIB_MsgShownText(QStringLiteral("E第 3 行处理数大于可处理数，请修改！")) });
     EXPECT_EQ(everything(), before);
     EXPECT_FALSE(g_objOraDB->inTransaction());
     EXPECT_EQ(fw->tickedRowNumbers(), (QList<int> { 1, 2, 3 }));

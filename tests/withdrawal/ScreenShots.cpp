@@ -8,6 +8,7 @@
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
+#include "foundation/LoginState.h"
 #include "foundation/OptionVars.h"
 #include "platform/SpdGrid.h"
 #include "withdrawal/frmOldFinal.h"
@@ -25,11 +26,13 @@ namespace {
 
 bool addRows()
 {
-    for (const char *sql : { "INSERT INTO publish_busi (publ_code, publ_name) VALUES ('102', '邮局报刊发行局')",
-             "INSERT INTO m_peri_ord_lst (publ_code, peri_ord_year, peri_ord_date, resp_wkr, peri_ord_flag) "
-             "VALUES ('102', '202601', '2025-11-30', 'SUPR', '1')",
-             "INSERT INTO peri_deal_code (peri_deal_code, peri_deal_name) VALUES ('1', '报废'), ('2', '赠送'), "
-             "('3', '调拨')" })
+    for (const char *sql :
+        { "INSERT INTO publish_busi (publ_code, publ_name) VALUES ('102', '邮局报刊发行局')",
+            "INSERT INTO m_peri_ord_lst (publ_code, peri_ord_year, peri_ord_date, resp_wkr, peri_ord_flag) "
+            "VALUES ('102', '202601', '2025-11-30', 'SUPR', '1')",
+            "INSERT INTO peri_deal_code (peri_deal_code, peri_deal_name) VALUES ('1', '报废'), ('2', "
+            "'赠送'), "
+            "('3', '调拨')" })
         if (!run(QString::fromUtf8(sql)))
             return false;
     if (!addSentTitles())
@@ -41,7 +44,8 @@ bool addRows()
             const QString id = QString::number(++issue).rightJustified(10, u'0');
             if (!run(QStringLiteral(
                     "INSERT INTO m_peri_chk_vol (peri_id,publ_code,peri_ord_year,asord_no,cover_vol,"
-                    "cover_issue,cover_issue_total,carrier_code,publ_year,peri_no,finish_flag,peri_type) VALUES "
+                    "cover_issue,cover_issue_total,carrier_code,publ_year,peri_no,finish_flag,peri_type) "
+                    "VALUES "
                     "('%1','102','202601',%2,'52','%3','%4','001','2026',%3,'0','%5')")
                          .arg(id, q(no))
                          .arg(m)
@@ -52,7 +56,8 @@ bool addRows()
             const QString a = m == 1 ? QStringLiteral("'2'") : QStringLiteral("'0'");
             const QString b = m == 1 ? QStringLiteral("'8'") : QStringLiteral("'1'");
             if (!run(QStringLiteral(
-                    "INSERT INTO m_peri_item (peri_id,location,dis_location,item_no,item_stat,chk_date,wkr_no) "
+                    "INSERT INTO m_peri_item "
+                    "(peri_id,location,dis_location,item_no,item_stat,chk_date,wkr_no) "
                     "VALUES ('%1','01','01',1,%2,'2026-03-02 09:30:00','SUPR'),('%1','01','01',2,%3,"
                     "'2026-03-02 09:30:00','SUPR'),('%1','01','01',3,'0','2026-03-02 09:30:00','SUPR'),"
                     "('%1','01','02',1,'1','2026-03-02 09:30:00','SUPR')")

@@ -44,7 +44,8 @@ TEST(TakeDownStation, DISABLED_TakeDownTheSameRows)
         }
         for (int wait = 0; wait < 20000; ++wait) {
             DbResult ready;
-            if (LIB_DB_Select(QStringLiteral("select count(*) from t_down_gate where round_no=%1").arg(round), ready)
+            if (LIB_DB_Select(
+                    QStringLiteral("select count(*) from t_down_gate where round_no=%1").arg(round), ready)
                     != 0
                 || ready.value(0, 0).toInt() >= 2)
                 break;
@@ -92,7 +93,9 @@ TEST_F(TakeDownTwoStations, TwoStationsTakingDownTheSameRowsMoveEachCopyOnce)
         issues << id;
     }
     ASSERT_TRUE(server::createTable(*g_objOraDB,
-        server::TableDef(QStringLiteral("t_down_gate")).integer(QStringLiteral("round_no")).text(QStringLiteral("wkr_no"), 20)))
+        server::TableDef(QStringLiteral("t_down_gate"))
+            .integer(QStringLiteral("round_no"))
+            .text(QStringLiteral("wkr_no"), 20)))
         << g_objOraDB->lastError().toStdString();
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -129,8 +132,9 @@ TEST_F(TakeDownTwoStations, TwoStationsTakingDownTheSameRowsMoveEachCopyOnce)
     // no copy is left on the shelf, every copy is in one of the two asked states, and each
     // station's copies are in its own state
     DbResult byState;
-    ASSERT_EQ(LIB_DB_Select(QStringLiteral("select item_stat, count(*) from m_peri_item group by item_stat order by "
-                                           "item_stat"),
+    ASSERT_EQ(LIB_DB_Select(
+                  QStringLiteral("select item_stat, count(*) from m_peri_item group by item_stat order by "
+                                 "item_stat"),
                   byState),
         0);
     QHash<QString, int> inState;
@@ -142,9 +146,10 @@ TEST_F(TakeDownTwoStations, TwoStationsTakingDownTheSameRowsMoveEachCopyOnce)
     EXPECT_EQ(moved[0] + moved[1], kDownRounds * kShelfCopies);
     // in every round each station found at most the copies it asked for
     DbResult rounds;
-    ASSERT_EQ(LIB_DB_Select(QStringLiteral("select max(n) from (select peri_id, item_stat, count(*) as n from "
-                                           "m_peri_item group by peri_id, item_stat) t"),
-                  rounds),
+    ASSERT_EQ(
+        LIB_DB_Select(QStringLiteral("select max(n) from (select peri_id, item_stat, count(*) as n from "
+                                     "m_peri_item group by peri_id, item_stat) t"),
+            rounds),
         0);
     EXPECT_LE(rounds.value(0, 0).toInt(), kAskedCopies);
     EXPECT_GT(std::min(moved[0], moved[1]), 0) << "both stations moved copies";

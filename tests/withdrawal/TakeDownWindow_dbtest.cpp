@@ -92,8 +92,8 @@ TEST_F(TakeDownWindow, EachCountGoesToItsStateAndAnIssueWithoutVolumeLogsItsText
     EXPECT_EQ(states(second), (QStringList { "1:2:", "2:2:" }));
     const QStringList logged = logRows(QStringLiteral("50034"));
     ASSERT_EQ(logged.size(), 2);
-    EXPECT_TRUE(logged.contains(QStringLiteral("%1|%2:202401|A1:总馆|期刊库:4期:")
-            .arg(recNo, strGetPublName(QStringLiteral("P1")))))
+    EXPECT_TRUE(logged.contains(
+        QStringLiteral("%1|%2:202401|A1:总馆|期刊库:4期:").arg(recNo, strGetPublName(QStringLiteral("P1")))))
         << logged.join(u'\n').toStdString();
     EXPECT_EQ(workload(QStringLiteral("509")), QStringLiteral("2/6"));
 
@@ -134,7 +134,8 @@ TEST_F(TakeDownWindow, AFailingWorkloadLeavesEveryCopyAndEveryRowAsTheyWere)
     click(dw->cmdSelectAll);
     typeCount(dw->spdDetail, kDownTaken, 1, 3);
     const QString before = everything();
-    const server::Procedure original = *server::Catalog::instance().findProcedure(QStringLiteral("XT_wkr_job_qty"));
+    const server::Procedure original
+        = *server::Catalog::instance().findProcedure(QStringLiteral("XT_wkr_job_qty"));
     struct Restore
     {
         server::Procedure p;

@@ -105,7 +105,9 @@ TEST_F(WithdrawalPasses, EachPassCostsTheSameStatementsForTenRowsAsForAHundred)
     const char *passes[4] = { "take-down", "take-back", "disposal", "retrieval" };
     for (int p = 0; p < 4; ++p)
         EXPECT_EQ(cost[1][p], cost[0][p]) << passes[p];
-    EXPECT_EQ(countOf(QStringLiteral("select count(*) from m_peri_item where item_stat<>'2' or remark is not null")), 0)
+    EXPECT_EQ(countOf(QStringLiteral(
+                  "select count(*) from m_peri_item where item_stat<>'2' or remark is not null")),
+        0)
         << "every copy went down, back, into disposal and out again";
     EXPECT_EQ(countOf(QStringLiteral("select count(*) from LOG_DETL where LOG_TYPE='50034'")), 110);
     EXPECT_EQ(countOf(QStringLiteral("select count(*) from LOG_DETL where LOG_TYPE='50044'")), 110);
@@ -117,7 +119,8 @@ TEST_F(WithdrawalPasses, CopiesGoneMeanwhileAreNotMovedAgainAndRowsOfNothingStil
 {
     QList<TakeDownRow> rows = shelfRows(2, 4);
     // another pass took copies 4 and 3 of the first issue; its row still says four
-    exec(QStringLiteral("update m_peri_item set item_stat='9' where peri_id='%1' and item_no>2").arg(rows[0].PeriId));
+    exec(QStringLiteral("update m_peri_item set item_stat='9' where peri_id='%1' and item_no>2")
+             .arg(rows[0].PeriId));
     rows[0].Counts[0] = 1;
     rows[0].Counts[1] = 3;
     // the second row moves nothing

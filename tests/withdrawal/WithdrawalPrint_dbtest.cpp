@@ -23,7 +23,8 @@ protected:
     void SetUp() override
     {
         WithdrawalDb::SetUp();
-        exec(QStringLiteral("insert into peri_deal_code (peri_deal_code, peri_deal_name) values ('1', '报废')"));
+        exec(QStringLiteral(
+            "insert into peri_deal_code (peri_deal_code, peri_deal_name) values ('1', '报废')"));
         recNo = addTitle(line, QStringLiteral("A1"), QStringLiteral("下架刊"), QStringLiteral("0317-8471"));
         const int shelf[3] = { 2, 1, 3 };
         for (int i = 0; i < 3; ++i) {
@@ -82,7 +83,8 @@ TEST_F(WithdrawalPrint, TheTakeDownListOfThreeRowsCountsSixCopies)
     EXPECT_EQ(g_varPrintData.text(0, 1), recNo);
     const QString text = pdfText(pdf);
     ASSERT_FALSE(text.isEmpty()) << "pdftotext could not read the file";
-    for (const char *want : { "下架清单", "总计：3 种 6 本", "清单类型：下架", "下架刊", "架上复本", "12卷3期", "K-1" })
+    for (const char *want :
+        { "下架清单", "总计：3 种 6 本", "清单类型：下架", "下架刊", "架上复本", "12卷3期", "K-1" })
         EXPECT_TRUE(text.contains(QString::fromUtf8(want))) << want;
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
     EXPECT_EQ(states(issues[2]), (QStringList { "1:0:", "2:0:", "3:0:" })) << "printing changes nothing";
@@ -124,8 +126,8 @@ TEST_F(WithdrawalPrint, TheDisposalListOfThreeLinesTotalsOneYuanExactly)
     const char *prices[3] = { "0.10", "0.20", "0.70" };
     for (int i = 0; i < 3; ++i) {
         checkintest::Title t;
-        addTitle(t, QStringLiteral("P%1").arg(i), QStringLiteral("处理刊%1").arg(i), QStringLiteral("1234-5679"),
-            { { QStringLiteral("D2"), QStringLiteral("R") } });
+        addTitle(t, QStringLiteral("P%1").arg(i), QStringLiteral("处理刊%1").arg(i),
+            QStringLiteral("1234-5679"), { { QStringLiteral("D2"), QStringLiteral("R") } });
         exec(QStringLiteral("update m_peri_ord_detl set peri_price=%1 where asord_no='%2'")
                  .arg(QString::fromLatin1(prices[i]), t.no));
         addCopies(addIssue(t, QStringLiteral("5"), QStringLiteral("1")),
@@ -147,7 +149,8 @@ TEST_F(WithdrawalPrint, TheDisposalListOfThreeLinesTotalsOneYuanExactly)
     EXPECT_EQ(heads[6], QStringLiteral("总计：3 种 3 本1.00元"));
     const QString text = pdfText(pdf);
     ASSERT_FALSE(text.isEmpty());
-    for (const char *want : { "过刊最终处理清单", "总计：3 种 3 本1.00元", "处理刊0", "报废", "可处理复本", "0.7" })
+    for (const char *want :
+        { "过刊最终处理清单", "总计：3 种 3 本1.00元", "处理刊0", "报废", "可处理复本", "0.7" })
         EXPECT_TRUE(text.contains(QString::fromUtf8(want))) << want;
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
 }

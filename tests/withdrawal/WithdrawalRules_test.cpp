@@ -27,8 +27,7 @@ TEST(WithdrawalRules, TheKeepCountRuleListsWholeVolumesAndKeepsTheLastIssues)
         { 5, 0, 6, 0 }, // 5 - 6 < 0
         { 11, 12, 0, 0 }, // fewer issues than a volume
         { 36, 12, 0, 36 }, // exactly three volumes, none kept
-        { 35, 12, 0, 24 },
-        { 6, 0, 6, 6 }, // n - k = 0 is not below 0
+        { 35, 12, 0, 24 }, { 6, 0, 6, 6 }, // n - k = 0 is not below 0
     };
     for (const auto &c : cases)
         EXPECT_EQ(intKeepCountIssues(c.n, c.bind, c.keep), c.listed) << c.n << " " << c.bind << " " << c.keep;
@@ -47,7 +46,8 @@ TEST(WithdrawalRules, VolumeAndIssueTextsOfBothWindows)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.down);
-        EXPECT_EQ(strDownCoverText(QString::fromUtf8(c.vol), QString::fromUtf8(c.issue)), QString::fromUtf8(c.down));
+        EXPECT_EQ(strDownCoverText(QString::fromUtf8(c.vol), QString::fromUtf8(c.issue)),
+            QString::fromUtf8(c.down));
     }
     // the log rows read volume and issue back as the handover does
     TakeDownRow row;
@@ -72,7 +72,8 @@ TEST(WithdrawalRules, ASearchNeedsAKeyAPlaceOrALanguageAndTheKeepCountRuleAYear)
         DownSearchStatus want;
     } cases[] = {
         { "nothing", kDownShelfView, "", "", "", DownLang::Any, false, DownSearchStatus::NoCondition },
-        { "blanks are no key", kDownShelfView, "", "   ", "2024", DownLang::Any, false, DownSearchStatus::NoCondition },
+        { "blanks are no key", kDownShelfView, "", "   ", "2024", DownLang::Any, false,
+            DownSearchStatus::NoCondition },
         { "a year is no condition", kDownShelfView, "", "", "2024", DownLang::Any, false,
             DownSearchStatus::NoCondition },
         { "a place", kDownShelfView, "D1", "", "", DownLang::Any, false, DownSearchStatus::Found },
@@ -166,12 +167,14 @@ TEST(WithdrawalRules, TheTakeDownListTotalsTheShelfCopiesOfTheTickedRows)
     EXPECT_EQ(g_varPrintData.text(14, 1), QStringLiteral("K"));
     const QStringList info = LIB_DownListInfo(kDownShelfView, QStringLiteral("<不定>"), 3, copies,
         QStringLiteral("2026-12-19"), QStringLiteral("W01"));
-    EXPECT_EQ(info, (QStringList { "下架清单", "下架日期：2026-12-19", "分配地：<不定>", "清单类型：下架", "",
-                        "制表日期：2026-12-19   制表人员：W01", "总计：3 种 6 本" }));
+    EXPECT_EQ(info,
+        (QStringList { "下架清单", "下架日期：2026-12-19", "分配地：<不定>", "清单类型：下架", "",
+            "制表日期：2026-12-19   制表人员：W01", "总计：3 种 6 本" }));
     EXPECT_EQ(LIB_DownListInfo(kDownTakenView, QString(), 0, 0, QString(), QString())[3],
         QStringLiteral("清单类型：已下架"));
     EXPECT_EQ(intFillDownPrintTable({}), 0);
-    EXPECT_EQ(LIB_DownListInfo(kDownShelfView, QString(), 0, 0, QString(), QString())[6], QStringLiteral("总计：0 种 0 本"));
+    EXPECT_EQ(LIB_DownListInfo(kDownShelfView, QString(), 0, 0, QString(), QString())[6],
+        QStringLiteral("总计：0 种 0 本"));
 }
 
 TEST(WithdrawalRules, TheDisposalListAddsItsPricesInWholeCents)
@@ -189,15 +192,18 @@ TEST(WithdrawalRules, TheDisposalListAddsItsPricesInWholeCents)
     EXPECT_EQ(g_varPrintData.text(10, 0), QStringLiteral("处理方式"));
     EXPECT_EQ(g_varPrintData.text(10, 1), QStringLiteral("报废"));
     EXPECT_EQ(g_varPrintData.text(11, 3), QStringLiteral("0.70"));
-    const QStringList info = LIB_FinalListInfo(kFinToDispose, QStringLiteral("期刊库"), totals,
-        QStringLiteral("2026-12-19"), QStringLiteral("W01"));
-    EXPECT_EQ(info, (QStringList { "过刊最终处理清单", "处理日期：2026-12-19", "分配地：期刊库", "清单类型：处理", "",
-                        "制表日期：2026-12-19   制表人员：W01", "总计：3 种 3 本1.00元" }));
-    EXPECT_EQ(LIB_FinalListInfo(kFinDisposed, QString(), LIB_FillFinalPrintTable({}), QString(), QString())[6],
+    const QStringList info = LIB_FinalListInfo(
+        kFinToDispose, QStringLiteral("期刊库"), totals, QStringLiteral("2026-12-19"), QStringLiteral("W01"));
+    EXPECT_EQ(info,
+        (QStringList { "过刊最终处理清单", "处理日期：2026-12-19", "分配地：期刊库", "清单类型：处理", "",
+            "制表日期：2026-12-19   制表人员：W01", "总计：3 种 3 本1.00元" }));
+    EXPECT_EQ(
+        LIB_FinalListInfo(kFinDisposed, QString(), LIB_FillFinalPrintTable({}), QString(), QString())[6],
         QStringLiteral("总计：0 种 0 本0.00元"));
     // many small prices: single precision would drift, cents do not
     QList<QStringList> many(1000, ticked[0]);
-    EXPECT_EQ(LIB_FinalListInfo(kFinToDispose, QString(), LIB_FillFinalPrintTable(many), QString(), QString())[6],
+    EXPECT_EQ(
+        LIB_FinalListInfo(kFinToDispose, QString(), LIB_FillFinalPrintTable(many), QString(), QString())[6],
         QStringLiteral("总计：1000 种 1000 本100.00元"));
 }
 

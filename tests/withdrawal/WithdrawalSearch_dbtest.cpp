@@ -21,9 +21,10 @@ protected:
         WithdrawalDb::SetUp();
         savedStopwords = g_strStopword;
         savedGroups = g_udtIdxPara0;
-        chineseRec = addTitle(chinese, QStringLiteral("A1"), QStringLiteral("过刊甲"), QStringLiteral("0317-8471"));
-        westernRec = addTitle(western, QStringLiteral("B2"), QStringLiteral("Old Review"), QStringLiteral("2222-2222"),
-            { { QStringLiteral("D2"), QStringLiteral("R-2") } });
+        chineseRec
+            = addTitle(chinese, QStringLiteral("A1"), QStringLiteral("过刊甲"), QStringLiteral("0317-8471"));
+        westernRec = addTitle(western, QStringLiteral("B2"), QStringLiteral("Old Review"),
+            QStringLiteral("2222-2222"), { { QStringLiteral("D2"), QStringLiteral("R-2") } });
         exec(QStringLiteral("update marc set lang_code='chi' where marc_rec_no='%1'").arg(chineseRec));
         exec(QStringLiteral("update marc set lang_code='eng' where marc_rec_no='%1'").arg(westernRec));
         chineseIssue = addIssue(chinese, QStringLiteral("12"), QStringLiteral("3"));
@@ -68,100 +69,90 @@ TEST_F(WithdrawalSearch, TheConditionsAndRefusalsOfBothWindows)
         QString box; // the message shown, empty for none
         QStringList titles;
     };
-    const auto inDown = [this](std::function<void(frmOldTakeDown *)> f) {
-        return [this, f] { f(dw); };
-    };
-    const auto inFinal = [this](std::function<void(frmOldFinal *)> f) {
-        return [this, f] { f(fw); };
-    };
+    const auto inDown = [this](std::function<void(frmOldTakeDown *)> f) { return [this, f] { f(dw); }; };
+    const auto inFinal = [this](std::function<void(frmOldFinal *)> f) { return [this, f] { f(fw); }; };
     const QList<Case> cases {
-        { "a place only", Down, 0, inDown([](frmOldTakeDown *w) { choosePlace(w->lstLoca, QStringLiteral("期刊库")); }),
-            {}, { "过刊甲" } },
+        { "a place only", Down, 0,
+            inDown([](frmOldTakeDown *w) { choosePlace(w->lstLoca, QStringLiteral("期刊库")); }), {},
+            { "过刊甲" } },
         { "a place only, taken down", Down, 1,
-            inDown([](frmOldTakeDown *w) { choosePlace(w->lstLoca, QStringLiteral("期刊库")); }), {}, { "过刊甲" } },
-        { "the subscription number exactly", Down, 0,
-            inDown([](frmOldTakeDown *w) {
-                chooseIn(w->cmbNo, QStringLiteral("征订号"));
-                typeSearchBox(w->txtSearch, QStringLiteral("b2"));
-            }),
+            inDown([](frmOldTakeDown *w) { choosePlace(w->lstLoca, QStringLiteral("期刊库")); }), {},
+            { "过刊甲" } },
+        { "the subscription number exactly", Down, 0, inDown([](frmOldTakeDown *w) {
+             chooseIn(w->cmbNo, QStringLiteral("征订号"));
+             typeSearchBox(w->txtSearch, QStringLiteral("b2"));
+         }),
             {}, { "Old Review" } },
-        { "the start of a subscription number is not it", Down, 0,
-            inDown([](frmOldTakeDown *w) {
-                chooseIn(w->cmbNo, QStringLiteral("征订号"));
-                typeSearchBox(w->txtSearch, QStringLiteral("b"));
-            }),
+        { "the start of a subscription number is not it", Down, 0, inDown([](frmOldTakeDown *w) {
+             chooseIn(w->cmbNo, QStringLiteral("征订号"));
+             typeSearchBox(w->txtSearch, QStringLiteral("b"));
+         }),
             shown("EQK633"), {} },
-        { "a serial barcode on the ISSN path", Down, 0,
-            inDown([](frmOldTakeDown *w) {
-                chooseIn(w->cmbNo, QStringLiteral("ISSN"));
-                typeSearchBox(w->txtSearch, QStringLiteral("9770317847001"));
-            }),
+        { "a serial barcode on the ISSN path", Down, 0, inDown([](frmOldTakeDown *w) {
+             chooseIn(w->cmbNo, QStringLiteral("ISSN"));
+             typeSearchBox(w->txtSearch, QStringLiteral("9770317847001"));
+         }),
             {}, { "过刊甲" } },
-        { "the start of a title", Down, 0,
-            inDown([](frmOldTakeDown *w) {
-                chooseIn(w->cmbNo, QStringLiteral("题名"));
-                typeSearchBox(w->txtSearch, QStringLiteral(" old "));
-            }),
+        { "the start of a title", Down, 0, inDown([](frmOldTakeDown *w) {
+             chooseIn(w->cmbNo, QStringLiteral("题名"));
+             typeSearchBox(w->txtSearch, QStringLiteral(" old "));
+         }),
             {}, { "Old Review" } },
-        { "a key of stopwords only", Down, 0,
-            inDown([](frmOldTakeDown *w) {
-                chooseIn(w->cmbNo, QStringLiteral("题名"));
-                typeSearchBox(w->txtSearch, QStringLiteral("the"));
-            }),
+        { "a key of stopwords only", Down, 0, inDown([](frmOldTakeDown *w) {
+             chooseIn(w->cmbNo, QStringLiteral("题名"));
+             typeSearchBox(w->txtSearch, QStringLiteral("the"));
+         }),
             shown("EBM003"), {} },
         { "no key, place or language", Down, 0, inDown([](frmOldTakeDown *) {}), shown("EQK001"), {} },
-        { "Chinese", Down, 0, inDown([](frmOldTakeDown *w) { chooseIn(w->cmbLang, QStringLiteral("   中文")); }), {},
+        { "Chinese", Down, 0,
+            inDown([](frmOldTakeDown *w) { chooseIn(w->cmbLang, QStringLiteral("   中文")); }), {},
             { "过刊甲" } },
-        { "western", Down, 0, inDown([](frmOldTakeDown *w) { chooseIn(w->cmbLang, QStringLiteral("   西文")); }), {},
+        { "western", Down, 0,
+            inDown([](frmOldTakeDown *w) { chooseIn(w->cmbLang, QStringLiteral("   西文")); }), {},
             { "Old Review" } },
         { "one language", Down, 0,
             inDown([](frmOldTakeDown *w) { chooseIn(w->cmbLang, QStringLiteral("       英文")); }), {},
             { "Old Review" } },
-        { "the year as typed", Down, 0,
-            inDown([](frmOldTakeDown *w) {
-                chooseIn(w->cmbLang, QStringLiteral("   中文"));
-                typeInto(w->txtPublYear, QStringLiteral("2023"));
-            }),
+        { "the year as typed", Down, 0, inDown([](frmOldTakeDown *w) {
+             chooseIn(w->cmbLang, QStringLiteral("   中文"));
+             typeInto(w->txtPublYear, QStringLiteral("2023"));
+         }),
             shown("EQK633"), {} },
-        { "the keep-count rule without a year", Down, 0,
-            inDown([](frmOldTakeDown *w) {
-                choosePlace(w->lstLoca, QStringLiteral("期刊库"));
-                click(w->chkUseParam);
-            }),
+        { "the keep-count rule without a year", Down, 0, inDown([](frmOldTakeDown *w) {
+             choosePlace(w->lstLoca, QStringLiteral("期刊库"));
+             click(w->chkUseParam);
+         }),
             shown("E使用保留期下架，必须限制出版年度！"), {} },
         { "nothing taken down at the reading room", Down, 1,
-            inDown([](frmOldTakeDown *w) { choosePlace(w->lstLoca, QStringLiteral("现刊阅览")); }), shown("EQK676"),
-            {} },
+            inDown([](frmOldTakeDown *w) { choosePlace(w->lstLoca, QStringLiteral("现刊阅览")); }),
+            shown("EQK676"), {} },
         { "final: a place only", Final, 0,
-            inFinal([](frmOldFinal *w) { choosePlace(w->lstLoca, QStringLiteral("期刊库")); }), {}, { "过刊甲" } },
-        { "final: the shelf label in small letters", Final, 0,
-            inFinal([](frmOldFinal *w) {
-                chooseIn(w->cmbNo, QStringLiteral("排架号"));
-                typeSearchBox(w->txtSearch, QStringLiteral("k-1"));
-            }),
+            inFinal([](frmOldFinal *w) { choosePlace(w->lstLoca, QStringLiteral("期刊库")); }), {},
+            { "过刊甲" } },
+        { "final: the shelf label in small letters", Final, 0, inFinal([](frmOldFinal *w) {
+             chooseIn(w->cmbNo, QStringLiteral("排架号"));
+             typeSearchBox(w->txtSearch, QStringLiteral("k-1"));
+         }),
             {}, { "过刊甲" } },
-        { "final: a barcode on the ISSN path", Final, 0,
-            inFinal([](frmOldFinal *w) {
-                chooseIn(w->cmbNo, QStringLiteral("ISSN"));
-                typeSearchBox(w->txtSearch, QStringLiteral("9770317847001"));
-            }),
+        { "final: a barcode on the ISSN path", Final, 0, inFinal([](frmOldFinal *w) {
+             chooseIn(w->cmbNo, QStringLiteral("ISSN"));
+             typeSearchBox(w->txtSearch, QStringLiteral("9770317847001"));
+         }),
             {}, { "过刊甲" } },
-        { "final: a key of stopwords only", Final, 0,
-            inFinal([](frmOldFinal *w) {
-                chooseIn(w->cmbNo, QStringLiteral("题名"));
-                typeSearchBox(w->txtSearch, QStringLiteral("of the"));
-            }),
+        { "final: a key of stopwords only", Final, 0, inFinal([](frmOldFinal *w) {
+             chooseIn(w->cmbNo, QStringLiteral("题名"));
+             typeSearchBox(w->txtSearch, QStringLiteral("of the"));
+         }),
             shown("EBM003"), {} },
         { "final: no key and no place", Final, 0, inFinal([](frmOldFinal *) {}), shown("EQK001"), {} },
-        { "final: nothing to dispose of in that year", Final, 0,
-            inFinal([](frmOldFinal *w) {
-                choosePlace(w->lstLoca, QStringLiteral("期刊库"));
-                typeInto(w->txtPublYear, QStringLiteral("2023"));
-            }),
+        { "final: nothing to dispose of in that year", Final, 0, inFinal([](frmOldFinal *w) {
+             choosePlace(w->lstLoca, QStringLiteral("期刊库"));
+             typeInto(w->txtPublYear, QStringLiteral("2023"));
+         }),
             shown("E没有可处理的期刊"), {} },
         { "final: nothing disposed of", Final, 1,
-            inFinal([](frmOldFinal *w) { choosePlace(w->lstLoca, QStringLiteral("期刊库")); }), shown("E没有已经处理的期刊"),
-            {} },
+            inFinal([](frmOldFinal *w) { choosePlace(w->lstLoca, QStringLiteral("期刊库")); }),
+            shown("E没有已经处理的期刊"), {} },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -187,7 +178,8 @@ TEST_F(WithdrawalSearch, TheConditionsAndRefusalsOfBothWindows)
 
 TEST_F(WithdrawalSearch, TheRowsShowTheirGroupsCountsAndCodes)
 {
-    exec(QStringLiteral("update m_peri_item set item_stat='8' where peri_id='%1' and item_no=3").arg(chineseIssue));
+    exec(QStringLiteral("update m_peri_item set item_stat='8' where peri_id='%1' and item_no=3")
+             .arg(chineseIssue));
     addCopies(chineseIssue, { copyOf(4, "2"), copyOf(5, "7") });
     openDown();
     MessageBoxAnswerer boxes;
@@ -202,8 +194,8 @@ TEST_F(WithdrawalSearch, TheRowsShowTheirGroupsCountsAndCodes)
     };
     const QString freq = strGetFreqName(QStringLiteral("f"));
     EXPECT_EQ(row(1),
-        (QStringList { "总馆", "期刊库", "过刊甲", "0317-8471", "2024", "12卷3期", "2", "2", "0", "0", "0", "0",
-            chineseIssue, "L1", "D1", chineseRec, "A1", "P1", "202401", "K-1", freq }));
+        (QStringList { "总馆", "期刊库", "过刊甲", "0317-8471", "2024", "12卷3期", "2", "2", "0", "0", "0",
+            "0", chineseIssue, "L1", "D1", chineseRec, "A1", "P1", "202401", "K-1", freq }));
     EXPECT_FALSE(dw->spdDetail->colHidden(kDownShelf));
     // the taken-down view: the copies of each state, the shelf count hidden
     click(dw->optShowType[1]);

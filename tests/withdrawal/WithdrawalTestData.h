@@ -57,7 +57,9 @@ protected:
                  .arg(bindYsno)
                  .arg(keep)
                  .arg(t.no));
-        exec(QStringLiteral("update m_peri_ord_detl set bind_item_qty=%1 where asord_no='%2'").arg(bind).arg(t.no));
+        exec(QStringLiteral("update m_peri_ord_detl set bind_item_qty=%1 where asord_no='%2'")
+                 .arg(bind)
+                 .arg(t.no));
     }
 
     // "item_no:state:remark" of the copies at the place, by number.
@@ -80,9 +82,10 @@ protected:
     static QString everything()
     {
         DbResult r;
-        EXPECT_EQ(LIB_DB_Select(QStringLiteral("select peri_id, dis_location, item_no, item_stat, remark from "
-                                               "m_peri_item order by peri_id, location, dis_location, item_no"),
-                      r),
+        EXPECT_EQ(
+            LIB_DB_Select(QStringLiteral("select peri_id, dis_location, item_no, item_stat, remark from "
+                                         "m_peri_item order by peri_id, location, dis_location, item_no"),
+                r),
             0);
         QStringList out;
         for (int i = 0; i < r.rowCount; ++i)
@@ -91,11 +94,13 @@ protected:
                        .arg(r.value(2, i).toInt())
                        .arg(r.text(3, i), r.text(4, i));
         DbResult n;
-        EXPECT_EQ(LIB_DB_Select(QStringLiteral("select (select count(*) from LOG_DETL), (select count(*) from "
-                                               "wkr_job_qty)"),
-                      n),
+        EXPECT_EQ(
+            LIB_DB_Select(QStringLiteral("select (select count(*) from LOG_DETL), (select count(*) from "
+                                         "wkr_job_qty)"),
+                n),
             0);
-        return out.join(u'\n') + QStringLiteral("\nlog %1 work %2").arg(n.value(0, 0).toInt()).arg(n.value(1, 0).toInt());
+        return out.join(u'\n')
+            + QStringLiteral("\nlog %1 work %2").arg(n.value(0, 0).toInt()).arg(n.value(1, 0).toInt());
     }
 
     // --- the windows --------------------------------------------------------------------
