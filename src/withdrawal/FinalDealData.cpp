@@ -108,49 +108,41 @@ QString strFinalSearchMessage(FinalSearchStatus status, int view)
 
 QString LIB_FinalSearchSql(const FinalSearchArgs &args, const QString &key)
 {
-    // the copies are counted by their line's keys first; the titles and issues of the lines
-    // are joined to the counts
-    const QString code = key.isEmpty() ? QString() : strChkWayCode(args.Option);
-    const bool shelfLabel = !key.isEmpty() && code != kSubNumberCode && isShelfLabelPath(args.Option);
-    QString inner = QStringLiteral("SELECT i.peri_id, i.location, i.dis_location, %1 AS line_remark, COUNT(*) AS "
-                                   "copies FROM m_peri_item i JOIN m_peri_chk_vol a ON a.peri_id=i.peri_id")
-                        .arg(kRemarkExpr);
-    if (!key.isEmpty() && code != kSubNumberCode && !shelfLabel)
-        inner += QStringLiteral(" JOIN m_peri_ord_detl b ON b.publ_code=a.publ_code AND "
-                                "b.peri_ord_year=a.peri_ord_year AND b.asord_no=a.asord_no");
-    if (shelfLabel)
-        inner += QStringLiteral(" JOIN m_peri_ord_dist_lst c ON c.publ_code=a.publ_code AND "
-                                "c.peri_ord_year=a.peri_ord_year AND c.asord_no=a.asord_no AND "
-                                "c.location=i.location AND c.dist_loca=i.dis_location");
-    inner += args.View == kFinToDispose ? QStringLiteral(" WHERE i.item_stat IN ('0', '1', '2')")
-                                        : QStringLiteral(" WHERE i.item_stat='5'");
-    if (!args.DisLocation.isEmpty())
-        inner += QStringLiteral(" AND i.dis_location=") + q(args.DisLocation);
-    if (!key.isEmpty()) {
-        if (code == kSubNumberCode)
-            inner += QStringLiteral(" AND a.asord_no=") + q(key);
-        else if (shelfLabel)
-            inner += QStringLiteral(" AND upper(c.label)=") + q(key);
-        else
-            inner += QStringLiteral(
-                " AND b.marc_rec_no IN (SELECT marc_rec_no FROM marc_idx WHERE marc_idx_grp=%1 "
-                "AND marc_idx_cont LIKE %2 ESCAPE '!')")
-                         .arg(q(code), q(LIB_LikePrefixPattern(key)));
-    }
-    if (!args.PublYear.trimmed().isEmpty())
-        inner += QStringLiteral(" AND a.publ_year=") + q(args.PublYear.trimmed());
-    inner += QStringLiteral(" GROUP BY i.peri_id, i.location, i.dis_location, ") + kRemarkExpr;
-    return QStringLiteral(
-        "SELECT k.peri_id, k.copies, k.location, k.dis_location, k.line_remark, m.m_title, m.m_isbn, "
-        "a.publ_year, a.cover_vol, a.cover_issue, m.marc_rec_no, a.peri_type, b.peri_price, a.asord_no, "
-        "a.publ_code, a.peri_ord_year FROM (%1) k JOIN m_peri_chk_vol a ON a.peri_id=k.peri_id "
+    QString sql = QStringLiteral(
+        "SELECT i.peri_id, COUNT(*), i.location, i.dis_location, %1, m.m_title, m.m_isbn, a.publ_year, "
+        "a.cover_vol, a.cover_issue, m.marc_rec_no, a.peri_type, b.peri_price, a.asord_no, a.publ_code, "
+        "a.peri_ord_year FROM m_peri_item i JOIN m_peri_chk_vol a ON a.peri_id=i.peri_id "
         "JOIN m_peri_ord_detl b ON b.publ_code=a.publ_code AND b.peri_ord_year=a.peri_ord_year "
         "AND b.asord_no=a.asord_no "
         "JOIN m_peri_ord_dist_lst c ON c.publ_code=a.publ_code AND c.peri_ord_year=a.peri_ord_year "
-        "AND c.asord_no=a.asord_no AND c.location=k.location AND c.dist_loca=k.dis_location "
-        "JOIN marc m ON m.marc_rec_no=b.marc_rec_no ORDER BY a.publ_code, a.peri_ord_year, a.asord_no, "
-        "a.peri_no, k.peri_id, k.location, k.dis_location, k.line_remark NULLS LAST")
-        .arg(inner);
+        "AND c.asord_no=a.asord_no AND c.location=i.location AND c.dist_loca=i.dis_location "
+        "JOIN marc m ON m.marc_rec_no=b.marc_rec_no WHERE ")
+                      .arg(kRemarkExpr);
+    sql += args.View == kFinToDispose ? QStringLiteral("i.item_stat IN ('0', '1', '2')")
+                                      : QStringLiteral("i.item_stat='5'");
+    if (!args.DisLocation.isEmpty())
+        sql += QStringLiteral(" AND i.dis_location=") + q(args.DisLocation);
+    if (!key.isEmpty()) {
+        const QString code = strChkWayCode(args.Option);
+        if (code == kSubNumberCode)
+            sql += QStringLiteral(" AND a.asord_no=") + q(key);
+        else if (isShelfLabelPath(args.Option))
+            sql += QStringLiteral(" AND upper(c.label)=") + q(key);
+        else
+            sql += QStringLiteral(
+                " AND m.marc_rec_no IN (SELECT marc_rec_no FROM marc_idx WHERE marc_idx_grp=%1 "
+                "AND marc_idx_cont LIKE %2 ESCAPE '!')")
+                       .arg(q(code), q(LIB_LikePrefixPattern(key)));
+    }
+    if (!args.PublYear.trimmed().isEmpty())
+        sql += QStringLiteral(" AND a.publ_year=") + q(args.PublYear.trimmed());
+    return sql
+        + QStringLiteral(
+            " GROUP BY i.peri_id, i.location, i.dis_location, %1, m.m_title, m.m_isbn, a.publ_year, "
+            "a.cover_vol, a.cover_issue, m.marc_rec_no, a.peri_type, b.peri_price, a.asord_no, "
+            "a.publ_code, a.peri_ord_year, a.peri_no ORDER BY a.publ_code, a.peri_ord_year, "
+            "a.asord_no, a.peri_no, i.peri_id, i.location, i.dis_location, %1 NULLS LAST")
+              .arg(kRemarkExpr);
 }
 
 QString strFinalPeriTypeName(const QString &periType)

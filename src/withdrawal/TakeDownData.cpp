@@ -132,70 +132,66 @@ int intKeepCountIssues(int n, int bind, int keep)
 
 QString LIB_DownSearchSql(const TakeDownSearchArgs &args, const QString &key)
 {
-    // the copies are counted by their group's three short keys first; the titles and issues
-    // of the groups are joined to the counts
+    static const QString grouped = QStringLiteral(
+        "i.peri_id, i.location, i.dis_location, b.publ_code, b.peri_ord_year, b.asord_no, b.bind_item_qty, "
+        "b.publ_freq, m.m_title, m.m_isbn, m.marc_rec_no, g.bind_ysno, g.issue_keep_qty, c.label, "
+        "a.publ_year, "
+        "a.cover_vol, a.cover_issue, a.peri_no");
     QString counts;
     for (const QString &state : kDownCountStates)
-        counts += QStringLiteral(", SUM(CASE WHEN i.item_stat=%1 THEN 1 ELSE 0 END) AS s%2").arg(q(state), state);
-    QString inner = QStringLiteral("SELECT i.peri_id, i.location, i.dis_location, COUNT(*) AS copies%1 FROM "
-                                   "m_peri_item i JOIN m_peri_chk_vol a ON a.peri_id=i.peri_id")
-                        .arg(counts);
-    const bool byRecord = args.Lang != DownLang::Any || !key.isEmpty();
-    if (byRecord)
-        inner += QStringLiteral(" JOIN m_peri_ord_detl b ON b.publ_code=a.publ_code AND "
-                                "b.peri_ord_year=a.peri_ord_year AND b.asord_no=a.asord_no JOIN marc m ON "
-                                "m.marc_rec_no=b.marc_rec_no");
-    inner += QStringLiteral(" WHERE ");
+        counts += QStringLiteral("SUM(CASE WHEN i.item_stat=%1 THEN 1 ELSE 0 END), ").arg(q(state));
+    QString sql = QStringLiteral(
+        "SELECT i.peri_id, COUNT(*), i.location, i.dis_location, %1b.publ_code, b.peri_ord_year, b.asord_no, "
+        "b.bind_item_qty, b.publ_freq, m.m_title, m.m_isbn, m.marc_rec_no, g.bind_ysno, g.issue_keep_qty, "
+        "c.label, a.publ_year, a.cover_vol, a.cover_issue, a.peri_no "
+        "FROM m_peri_item i JOIN m_peri_chk_vol a ON a.peri_id=i.peri_id "
+        "JOIN m_peri_ord_detl b ON b.publ_code=a.publ_code AND b.peri_ord_year=a.peri_ord_year "
+        "AND b.asord_no=a.asord_no "
+        "JOIN m_peri_chk_cfg g ON g.publ_code=a.publ_code AND g.peri_ord_year=a.peri_ord_year "
+        "AND g.asord_no=a.asord_no AND g.location=i.location "
+        "JOIN marc m ON m.marc_rec_no=b.marc_rec_no "
+        "JOIN m_peri_ord_dist_lst c ON c.publ_code=a.publ_code AND c.peri_ord_year=a.peri_ord_year "
+        "AND c.asord_no=a.asord_no AND c.location=i.location AND c.dist_loca=i.dis_location WHERE ")
+                      .arg(counts);
     if (args.View == kDownShelfView) {
-        inner += QStringLiteral("i.item_stat IN ('0', '1')");
+        sql += QStringLiteral("i.item_stat IN ('0', '1')");
     } else {
         QStringList states;
         for (const QString &s : kDownCountStates)
             states << q(s);
-        inner += QStringLiteral("i.item_stat IN (%1)").arg(states.join(QStringLiteral(", ")));
+        sql += QStringLiteral("i.item_stat IN (%1)").arg(states.join(QStringLiteral(", ")));
     }
     if (!args.DisLocation.isEmpty())
-        inner += QStringLiteral(" AND i.dis_location=") + q(args.DisLocation);
+        sql += QStringLiteral(" AND i.dis_location=") + q(args.DisLocation);
     switch (args.Lang) {
     case DownLang::Any:
         break;
     case DownLang::Chinese:
-        inner += QStringLiteral(" AND upper(m.lang_code)='CHI'");
+        sql += QStringLiteral(" AND upper(m.lang_code)='CHI'");
         break;
     case DownLang::Western:
-        inner += QStringLiteral(" AND upper(m.lang_code)<>'CHI'");
+        sql += QStringLiteral(" AND upper(m.lang_code)<>'CHI'");
         break;
     case DownLang::Code:
-        inner += QStringLiteral(" AND upper(m.lang_code)=") + q(args.LangCode.toUpper());
+        sql += QStringLiteral(" AND upper(m.lang_code)=") + q(args.LangCode.toUpper());
         break;
     }
     if (!args.PublYear.trimmed().isEmpty())
-        inner += QStringLiteral(" AND a.publ_year=") + q(args.PublYear.trimmed());
+        sql += QStringLiteral(" AND a.publ_year=") + q(args.PublYear.trimmed());
     if (!key.isEmpty()) {
         const QString code = strChkWayCode(args.Option);
         if (code == kSubNumberCode)
-            inner += QStringLiteral(" AND b.asord_no=") + q(key);
+            sql += QStringLiteral(" AND b.asord_no=") + q(key);
         else
-            inner += QStringLiteral(
+            sql += QStringLiteral(
                 " AND m.marc_rec_no IN (SELECT marc_rec_no FROM marc_idx WHERE marc_idx_grp=%1 "
                 "AND marc_idx_cont LIKE %2 ESCAPE '!')")
-                         .arg(q(code), q(LIB_LikePrefixPattern(key)));
+                       .arg(q(code), q(LIB_LikePrefixPattern(key)));
     }
-    inner += QStringLiteral(" GROUP BY i.peri_id, i.location, i.dis_location");
-    return QStringLiteral(
-        "SELECT k.peri_id, k.copies, k.location, k.dis_location, k.s2, k.s8, k.s9, k.s6, k.s7, b.publ_code, "
-        "b.peri_ord_year, b.asord_no, b.bind_item_qty, b.publ_freq, m.m_title, m.m_isbn, m.marc_rec_no, "
-        "g.bind_ysno, g.issue_keep_qty, c.label, a.publ_year, a.cover_vol, a.cover_issue, a.peri_no FROM (%1) k "
-        "JOIN m_peri_chk_vol a ON a.peri_id=k.peri_id "
-        "JOIN m_peri_ord_detl b ON b.publ_code=a.publ_code AND b.peri_ord_year=a.peri_ord_year "
-        "AND b.asord_no=a.asord_no "
-        "JOIN m_peri_chk_cfg g ON g.publ_code=a.publ_code AND g.peri_ord_year=a.peri_ord_year "
-        "AND g.asord_no=a.asord_no AND g.location=k.location "
-        "JOIN marc m ON m.marc_rec_no=b.marc_rec_no "
-        "JOIN m_peri_ord_dist_lst c ON c.publ_code=a.publ_code AND c.peri_ord_year=a.peri_ord_year "
-        "AND c.asord_no=a.asord_no AND c.location=k.location AND c.dist_loca=k.dis_location "
-        "ORDER BY b.publ_code, b.peri_ord_year, b.asord_no, k.location, a.peri_no, k.peri_id, k.dis_location")
-        .arg(inner);
+    return sql + QStringLiteral(" GROUP BY ") + grouped
+        + QStringLiteral(
+            " ORDER BY b.publ_code, b.peri_ord_year, b.asord_no, i.location, a.peri_no, i.peri_id, "
+            "i.dis_location");
 }
 
 QString strDownCoverText(const QString &vol, const QString &issue)
