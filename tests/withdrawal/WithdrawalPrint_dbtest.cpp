@@ -153,6 +153,22 @@ TEST_F(WithdrawalPrint, TheDisposalListOfThreeLinesTotalsOneYuanExactly)
         { "过刊最终处理清单", "总计：3 种 3 本1.00元", "处理刊0", "报废", "可处理复本", "0.7" })
         EXPECT_TRUE(text.contains(QString::fromUtf8(want))) << want;
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
+
+    // disposed of, the list of the disposed view leaves out what could be disposed of
+    click(fw->cmdDeal);
+    EXPECT_EQ(boxes.texts(), QStringList { LIB_MsgShownText(QStringLiteral("I过刊处理完成！")) });
+    click(fw->optShowType[1]);
+    click(fw->cmdSearch);
+    ASSERT_EQ(fw->spdDetail->maxRows(), 3);
+    click(fw->cmdSelectAll);
+    const QString disposed = out.filePath(QStringLiteral("disposed-list.pdf"));
+    const QStringList done = printThrough(fw->cmdPrint, disposed);
+    ASSERT_EQ(done.size(), 7);
+    EXPECT_EQ(done[3], QStringLiteral("清单类型：已处理"));
+    EXPECT_EQ(done[6], QStringLiteral("总计：3 种 3 本1.00元"));
+    const QString doneText = pdfText(disposed);
+    EXPECT_TRUE(doneText.contains(QStringLiteral("处理方式")));
+    EXPECT_FALSE(doneText.contains(QStringLiteral("可处理复本"))) << doneText.toStdString();
 }
 
 } // namespace
