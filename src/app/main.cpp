@@ -8,6 +8,8 @@
 #include "firstread/frmFirstReadList.h"
 #include "claims/frmNewAskLack.h"
 #include "handover/frmNewTrans.h"
+#include "withdrawal/frmOldFinal.h"
+#include "withdrawal/frmOldTakeDown.h"
 #include "funds/FundWindows.h"
 #include "codetables/frmOptCode.h"
 
@@ -79,6 +81,8 @@ int main(int argc, char **argv)
     LIB_RegisterFirstReadWindow();
     LIB_RegisterClaimsWindow();
     LIB_RegisterHandoverWindow();
+    LIB_RegisterTakeDownWindow();
+    LIB_RegisterFinalDealWindow();
     LIB_RegisterFundWindows();
     LIB_RegisterKerPeriWindow();
     LIB_RegisterImportWindows();

@@ -43,6 +43,10 @@ namespace {
             { "50029", "删除全部期次", "题名", "", "" },
             { "50030", "移交", "题名", "", "" },
             { "50031", "收回", "题名", "", "" },
+            { "50034", "过刊下架", "发行商", "征订号", "分配地" },
+            { "50035", "过刊取回", "发行商", "征订号", "分配地" },
+            { "50043", "过刊处理", "发行商", "征订号", "分配地" },
+            { "50044", "处理过刊取回", "发行商", "征订号", "分配地" },
             { "50047", "修改学科分类号", "学科名称", "", "" },
             { "50048", "学科导航初始化", "", "", "" },
             { "50049", "增加学科期刊", "学科名称", "", "" },
@@ -105,6 +109,8 @@ void addLogViewSchema(Catalog &c)
     c.step(3144, QStringLiteral("operation-log codes: order renewal")).run(addMissingLogTypes);
     // ... and before the department order sheets.
     c.step(3155, QStringLiteral("operation-log codes: department order sheets")).run(addMissingLogTypes);
+    // ... and before take-down and final disposal of back issues.
+    c.step(3181, QStringLiteral("operation-log codes: take-down and disposal")).run(addMissingLogTypes);
     // ... and before the subject navigation.
     c.step(3182, QStringLiteral("operation-log codes: subject navigation")).run(addMissingLogTypes);
 }

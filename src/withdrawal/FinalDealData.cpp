@@ -1,0 +1,329 @@
+#include "withdrawal/FinalDealData.h"
+
+#include "checkin/CheckInData.h"
+#include "foundation/CodeTables.h"
+#include "foundation/OperLog.h"
+#include "foundation/QKBaseData.h"
+#include "foundation/SearchPatterns.h"
+#include "handover/HandoverData.h"
+#include "marc/SearchKeys.h"
+#include "printing/PrintTable.h"
+#include "withdrawal/CopyMoves.h"
+
+#include <cmath>
+
+namespace {
+
+const QString kSubNumberCode = QStringLiteral("99");
+// a blank remark is no remark: such copies form one line
+const QString kRemarkExpr = QStringLiteral("CASE WHEN LENGTH(TRIM(i.remark))>0 THEN i.remark END");
+
+QString q(const QString &text)
+{
+    return LIB_SqlStr(text);
+}
+
+enum FinalFound {
+    kFPeriId = 0,
+    kFCopies,
+    kFLocation,
+    kFDisLocation,
+    kFRemark,
+    kFTitle,
+    kFIssn,
+    kFPublYear,
+    kFCoverVol,
+    kFCoverIssue,
+    kFMarcNo,
+    kFPeriType,
+    kFPrice,
+    kFAsordNo,
+    kFPublCode,
+    kFOrdYear,
+};
+
+int cellCount(const QString &text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok && n > 0 ? n : 0;
+}
+
+// The last configured search path compares the shelf label.
+bool isShelfLabelPath(int option)
+{
+    return option == g_intChkSearchPathCnt - 1 && strChkWayCode(option) != kSubNumberCode;
+}
+
+void rollBack()
+{
+    LIB_DB_Rollback();
+}
+
+} // namespace
+
+int intLoadFinalPlaces(DbResult &rows)
+{
+    return LIB_DB_Select(
+        QStringLiteral("SELECT DISTINCT dis_location FROM m_peri_item ORDER BY dis_location"), rows);
+}
+
+int intLoadDealKinds(DbResult &rows)
+{
+    return LIB_DB_Select(
+        QStringLiteral("SELECT peri_deal_code, peri_deal_name FROM peri_deal_code ORDER BY peri_deal_code"),
+        rows);
+}
+
+QString strFinalSearchKey(int option, const QString &content)
+{
+    if (content.trimmed().isEmpty())
+        return QString();
+    return strCataSearchKey(content.trimmed(), option, strChkWayCode(option));
+}
+
+FinalSearchStatus enmCheckFinalArgs(const FinalSearchArgs &args, const QString &key)
+{
+    if (!args.Content.trimmed().isEmpty() && key.isEmpty())
+        return FinalSearchStatus::EmptyKey;
+    if (key.isEmpty() && args.DisLocation.isEmpty())
+        return FinalSearchStatus::NoCondition;
+    return FinalSearchStatus::Found;
+}
+
+QString strFinalSearchMessage(FinalSearchStatus status, int view)
+{
+    switch (status) {
+    case FinalSearchStatus::EmptyKey:
+        return QStringLiteral("EBM003");
+    case FinalSearchStatus::NoCondition:
+        return QStringLiteral("EQK001");
+    case FinalSearchStatus::NothingFound:
+        return view == kFinToDispose ? QStringLiteral("E没有可处理的期刊")
+                                     : QStringLiteral("E没有已经处理的期刊");
+    default:
+        return QString();
+    }
+}
+
+QString LIB_FinalSearchSql(const FinalSearchArgs &args, const QString &key)
+{
+    QString sql = QStringLiteral(
+        "SELECT i.peri_id, COUNT(*), i.location, i.dis_location, %1, m.m_title, m.m_isbn, a.publ_year, "
+        "a.cover_vol, a.cover_issue, m.marc_rec_no, a.peri_type, b.peri_price, a.asord_no, a.publ_code, "
+        "a.peri_ord_year FROM m_peri_item i JOIN m_peri_chk_vol a ON a.peri_id=i.peri_id "
+        "JOIN m_peri_ord_detl b ON b.publ_code=a.publ_code AND b.peri_ord_year=a.peri_ord_year "
+        "AND b.asord_no=a.asord_no "
+        "JOIN m_peri_ord_dist_lst c ON c.publ_code=a.publ_code AND c.peri_ord_year=a.peri_ord_year "
+        "AND c.asord_no=a.asord_no AND c.location=i.location AND c.dist_loca=i.dis_location "
+        "JOIN marc m ON m.marc_rec_no=b.marc_rec_no WHERE ")
+                      .arg(kRemarkExpr);
+    sql += args.View == kFinToDispose ? QStringLiteral("i.item_stat IN ('0', '1', '2')")
+                                      : QStringLiteral("i.item_stat='5'");
+    if (!args.DisLocation.isEmpty())
+        sql += QStringLiteral(" AND i.dis_location=") + q(args.DisLocation);
+    if (!key.isEmpty()) {
+        const QString code = strChkWayCode(args.Option);
+        if (code == kSubNumberCode)
+            sql += QStringLiteral(" AND a.asord_no=") + q(key);
+        else if (isShelfLabelPath(args.Option))
+            sql += QStringLiteral(" AND upper(c.label)=") + q(key);
+        else
+            sql += QStringLiteral(
+                " AND m.marc_rec_no IN (SELECT marc_rec_no FROM marc_idx WHERE marc_idx_grp=%1 "
+                "AND marc_idx_cont LIKE %2 ESCAPE '!')")
+                       .arg(q(code), q(LIB_LikePrefixPattern(key)));
+    }
+    if (!args.PublYear.trimmed().isEmpty())
+        sql += QStringLiteral(" AND a.publ_year=") + q(args.PublYear.trimmed());
+    return sql
+        + QStringLiteral(
+            " GROUP BY i.peri_id, i.location, i.dis_location, %1, m.m_title, m.m_isbn, a.publ_year, "
+            "a.cover_vol, a.cover_issue, m.marc_rec_no, a.peri_type, b.peri_price, a.asord_no, "
+            "a.publ_code, a.peri_ord_year, a.peri_no ORDER BY a.publ_code, a.peri_ord_year, "
+            "a.asord_no, a.peri_no, i.peri_id, i.location, i.dis_location, %1 NULLS LAST")
+              .arg(kRemarkExpr);
+}
+
+QString strFinalPeriTypeName(const QString &periType)
+{
+    const QString name = strIssueTypeText(periType);
+    return name.isEmpty() ? QStringLiteral("其他") : name;
+}
+
+FinalSearchStatus enmSearchFinal(const FinalSearchArgs &args, QList<QStringList> &lines)
+{
+    const QString key = strFinalSearchKey(args.Option, args.Content);
+    const FinalSearchStatus refusal = enmCheckFinalArgs(args, key);
+    if (refusal != FinalSearchStatus::Found)
+        return refusal;
+    QString sql = LIB_FinalSearchSql(args, key);
+    g_strSQL = sql;
+    DbResult f;
+    g_intRet = LIB_DB_SelectEx(sql, f);
+    if (g_intRet != 0)
+        return FinalSearchStatus::Failed;
+    QList<QStringList> made;
+    for (int r = 0; r < f.rowCount; ++r) {
+        QStringList line;
+        for (int c = 0; c <= kFinColCount; ++c)
+            line << QString();
+        const auto t = [&](int col) { return f.text(col, r); };
+        line[kFinTick] = QStringLiteral("0");
+        line[kFinSubName] = strGetLocaName(t(kFLocation));
+        line[kFinPlaceName] = strGetLocaName(t(kFDisLocation));
+        line[kFinTitle] = t(kFTitle);
+        line[kFinIssn] = t(kFIssn);
+        line[kFinPublYear] = t(kFPublYear);
+        line[kFinCover] = t(kFCoverVol) + u'卷' + t(kFCoverIssue) + u'期';
+        line[kFinPeriType] = strFinalPeriTypeName(t(kFPeriType));
+        const QString copies = QString::number(f.value(kFCopies, r).toLongLong());
+        line[kFinAvailable] = copies;
+        line[kFinCount] = copies;
+        line[kFinKind] = args.View == kFinDisposed ? t(kFRemark) : QString();
+        line[kFinPeriId] = t(kFPeriId);
+        line[kFinLoca] = t(kFLocation);
+        line[kFinDisLoca] = t(kFDisLocation);
+        line[kFinMarcNo] = t(kFMarcNo);
+        line[kFinPrice] = t(kFPrice);
+        line[kFinYear] = t(kFPublYear);
+        line[kFinAsordNo] = t(kFAsordNo);
+        line[kFinPublCode] = t(kFPublCode);
+        line[kFinOrdYear] = t(kFOrdYear);
+        line[kFinRemark] = t(kFRemark);
+        made << line;
+    }
+    lines = made;
+    return lines.isEmpty() ? FinalSearchStatus::NothingFound : FinalSearchStatus::Found;
+}
+
+FinalLine udtFinalLine(const QStringList &g)
+{
+    FinalLine l;
+    l.PeriId = g.value(kFinPeriId);
+    l.Location = g.value(kFinLoca);
+    l.DisLocation = g.value(kFinDisLoca);
+    l.Remark = g.value(kFinRemark);
+    l.Kind = g.value(kFinKind).trimmed();
+    l.MarcNo = g.value(kFinMarcNo);
+    l.AsordNo = g.value(kFinAsordNo);
+    l.PublCode = g.value(kFinPublCode);
+    l.OrdYear = g.value(kFinOrdYear);
+    l.Cover = g.value(kFinCover);
+    l.Available = cellCount(g.value(kFinAvailable));
+    l.Count = cellCount(g.value(kFinCount));
+    return l;
+}
+
+QStringList LIB_FinalLogValues(const FinalLine &l)
+{
+    const auto [vol, issue] = LIB_SplitCoverText(l.Cover);
+    return { l.MarcNo, QString(), QString(), strGetPublName(l.PublCode) + u':' + l.OrdYear,
+        l.AsordNo + u':' + strGetLocaName(l.Location),
+        strGetLocaName(l.DisLocation) + u':' + vol + u':' + issue };
+}
+
+QString strFinalOverMessage(int k)
+{
+    return QStringLiteral("E第 ") + QString::number(k) + QStringLiteral(" 行处理数大于可处理数，请修改！");
+}
+
+FinalPassStatus enmFinalPass(const QList<FinalLine> &lines, bool retrieve, FinalPassOutcome &out)
+{
+    for (qsizetype k = 0; k < lines.size(); ++k)
+        if (lines[k].Available < lines[k].Count) {
+            out.OverLine = int(k);
+            return FinalPassStatus::OverCount;
+        }
+    QList<CopyMoveGroup> groups;
+    QList<QStringList> logRows;
+    for (const FinalLine &l : lines) {
+        CopyMoveGroup g;
+        g.PeriId = l.PeriId;
+        g.Location = l.Location;
+        g.DisLocation = l.DisLocation;
+        g.PublCode = l.PublCode;
+        g.OrdYear = l.OrdYear;
+        g.AsordNo = l.AsordNo;
+        g.ByRemark = true;
+        g.Remark = l.Remark;
+        g.NewRemark = retrieve ? QString() : l.Kind;
+        if (retrieve)
+            g.Steps.append({ { QStringLiteral("5") }, QStringLiteral("2"), l.Count });
+        else
+            g.Steps.append({ { QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2") },
+                QStringLiteral("5"), l.Count });
+        groups << g;
+        logRows << LIB_FinalLogValues(l);
+    }
+    if (LIB_DB_BeginTrans() != 0)
+        return FinalPassStatus::Failed;
+    QList<int> moved;
+    if (intMoveGroupCopies(groups, retrieve ? CopyPick::Lowest : CopyPick::Highest, moved) != 0) {
+        rollBack();
+        return FinalPassStatus::Failed;
+    }
+    int copies = 0;
+    for (int n : moved)
+        copies += n;
+    if (LIB_WriteOperLogRows(retrieve ? QStringLiteral("50044") : QStringLiteral("50043"), logRows) != 0) {
+        rollBack();
+        return FinalPassStatus::Failed;
+    }
+    if (!retrieve && LIB_AddWorkQty(QStringLiteral("513"), int(lines.size()), copies, 0) != 0) {
+        rollBack();
+        return FinalPassStatus::Failed;
+    }
+    if (LIB_DB_Commit() != 0) {
+        rollBack();
+        return FinalPassStatus::Failed;
+    }
+    FinalPassOutcome done;
+    done.Lines = int(lines.size());
+    done.Moved = copies;
+    out = done;
+    return FinalPassStatus::Done;
+}
+
+FinalListTotals LIB_FillFinalPrintTable(const QList<QStringList> &ticked)
+{
+    static const char *kCaptions[12] = { "", "订户", "分配地", "刊名", "ISSN", "出版年度", "卷期信息",
+        "期类型", "可处理复本", "处理复本", "处理方式", "价格" };
+    FinalListTotals totals;
+    totals.Rows = int(ticked.size());
+    g_varPrintData.redim(11, totals.Rows);
+    g_lngPrintCols = 11;
+    g_lngPrintRows = totals.Rows;
+    for (int c = 1; c <= 11; ++c)
+        g_varPrintData.set(c, 0, QString::fromUtf8(kCaptions[c]));
+    for (int r = 0; r < totals.Rows; ++r) {
+        const QStringList &line = ticked[r];
+        g_varPrintData.set(0, r + 1, line.value(kFinMarcNo));
+        for (int c = 1; c <= 10; ++c)
+            g_varPrintData.set(c, r + 1, line.value(c + 1));
+        g_varPrintData.set(11, r + 1, line.value(kFinPrice));
+        totals.Copies += cellCount(line.value(kFinCount));
+        // a price in whole cents, so that the total adds up exactly
+        bool ok = false;
+        const double price = line.value(kFinPrice).trimmed().toDouble(&ok);
+        if (ok)
+            totals.Cents += std::llround(price * 100.0);
+    }
+    return totals;
+}
+
+QStringList LIB_FinalListInfo(int view, const QString &placeText, const FinalListTotals &totals,
+    const QString &today, const QString &workerNo)
+{
+    const qint64 cents = totals.Cents;
+    const QString amount = QStringLiteral("%1%2.%3")
+                               .arg(cents < 0 ? QStringLiteral("-") : QString())
+                               .arg(std::llabs(cents) / 100)
+                               .arg(std::llabs(cents) % 100, 2, 10, QChar(u'0'));
+    return { QStringLiteral("过刊最终处理清单"), QStringLiteral("处理日期：") + today,
+        QStringLiteral("分配地：") + placeText,
+        view == kFinToDispose ? QStringLiteral("清单类型：处理") : QStringLiteral("清单类型：已处理"),
+        QString(), QStringLiteral("制表日期：") + today + QStringLiteral("   制表人员：") + workerNo,
+        QStringLiteral("总计：%1 种 %2 本").arg(totals.Rows).arg(totals.Copies) + amount
+            + QStringLiteral("元") };
+}

@@ -1,0 +1,429 @@
+#include "withdrawal/TakeDownData.h"
+
+#include "foundation/CodeTables.h"
+#include "foundation/ErrorState.h"
+#include "foundation/OperLog.h"
+#include "foundation/QKBaseData.h"
+#include "foundation/SearchPatterns.h"
+#include "handover/HandoverData.h"
+#include "marc/SearchKeys.h"
+#include "printing/PrintTable.h"
+#include "withdrawal/CopyMoves.h"
+
+#include <QHash>
+
+const QStringList kDownCountStates { QStringLiteral("2"), QStringLiteral("8"), QStringLiteral("9"),
+    QStringLiteral("6"), QStringLiteral("7") };
+
+namespace {
+
+const QString kSubNumberCode = QStringLiteral("99");
+
+QString q(const QString &text)
+{
+    return LIB_SqlStr(text);
+}
+
+// Columns of a row of the search's result.
+enum DownFound {
+    kFPeriId = 0,
+    kFCopies,
+    kFLocation,
+    kFDisLocation,
+    kFState2,
+    kFState8,
+    kFState9,
+    kFState6,
+    kFState7,
+    kFPublCode,
+    kFOrdYear,
+    kFAsordNo,
+    kFBindQty,
+    kFFreq,
+    kFTitle,
+    kFIssn,
+    kFMarcNo,
+    kFBindYsno,
+    kFKeepQty,
+    kFLabel,
+    kFPublYear,
+    kFCoverVol,
+    kFCoverIssue,
+    kFPeriNo,
+};
+
+// A whole number of a count cell; anything else counts 0.
+int cellCount(const QString &text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok && n > 0 ? n : 0;
+}
+
+int rolledBack()
+{
+    LIB_DB_Rollback();
+    return -1;
+}
+
+} // namespace
+
+// --- lists ---------------------------------------------------------------------------
+
+int intLoadDownPlaces(DbResult &rows)
+{
+    return LIB_DB_Select(
+        QStringLiteral("SELECT DISTINCT dis_location FROM m_peri_item ORDER BY dis_location"), rows);
+}
+
+int intLoadDownLanguages(DbResult &rows)
+{
+    return LIB_DB_Select(
+        QStringLiteral("SELECT lang_code, lang_name FROM language_code WHERE code_use_flag=%1 "
+                       "AND upper(lang_code)<>%2 ORDER BY lang_code")
+            .arg(q(QStringLiteral("1")), q(QStringLiteral("CHI"))),
+        rows);
+}
+
+// --- search --------------------------------------------------------------------------
+
+QString strDownSearchKey(int option, const QString &content)
+{
+    if (content.trimmed().isEmpty())
+        return QString();
+    return strCataSearchKey(content.trimmed(), option, strChkWayCode(option));
+}
+
+DownSearchStatus enmCheckDownArgs(const TakeDownSearchArgs &args, const QString &key)
+{
+    if (!args.Content.trimmed().isEmpty() && key.isEmpty())
+        return DownSearchStatus::EmptyKey;
+    if (key.isEmpty() && args.DisLocation.isEmpty() && args.Lang == DownLang::Any)
+        return DownSearchStatus::NoCondition;
+    if (args.View == kDownShelfView && args.UseKeepCount && args.PublYear.trimmed().isEmpty())
+        return DownSearchStatus::NoYear;
+    return DownSearchStatus::Found;
+}
+
+QString strDownSearchMessage(DownSearchStatus status, int view)
+{
+    switch (status) {
+    case DownSearchStatus::EmptyKey:
+        return QStringLiteral("EBM003");
+    case DownSearchStatus::NoCondition:
+        return QStringLiteral("EQK001");
+    case DownSearchStatus::NoYear:
+        return QStringLiteral("E使用保留期下架，必须限制出版年度！");
+    case DownSearchStatus::NothingFound:
+        return view == kDownShelfView ? QStringLiteral("EQK633") : QStringLiteral("EQK676");
+    default:
+        return QString();
+    }
+}
+
+int intKeepCountIssues(int n, int bind, int keep)
+{
+    if (bind > n || n - keep < bind)
+        return 0;
+    if (bind > 0)
+        return bind * ((n - keep) / bind);
+    return n;
+}
+
+QString LIB_DownSearchSql(const TakeDownSearchArgs &args, const QString &key)
+{
+    static const QString grouped = QStringLiteral(
+        "i.peri_id, i.location, i.dis_location, b.publ_code, b.peri_ord_year, b.asord_no, b.bind_item_qty, "
+        "b.publ_freq, m.m_title, m.m_isbn, m.marc_rec_no, g.bind_ysno, g.issue_keep_qty, c.label, "
+        "a.publ_year, "
+        "a.cover_vol, a.cover_issue, a.peri_no");
+    QString counts;
+    for (const QString &state : kDownCountStates)
+        counts += QStringLiteral("SUM(CASE WHEN i.item_stat=%1 THEN 1 ELSE 0 END), ").arg(q(state));
+    QString sql = QStringLiteral(
+        "SELECT i.peri_id, COUNT(*), i.location, i.dis_location, %1b.publ_code, b.peri_ord_year, b.asord_no, "
+        "b.bind_item_qty, b.publ_freq, m.m_title, m.m_isbn, m.marc_rec_no, g.bind_ysno, g.issue_keep_qty, "
+        "c.label, a.publ_year, a.cover_vol, a.cover_issue, a.peri_no "
+        "FROM m_peri_item i JOIN m_peri_chk_vol a ON a.peri_id=i.peri_id "
+        "JOIN m_peri_ord_detl b ON b.publ_code=a.publ_code AND b.peri_ord_year=a.peri_ord_year "
+        "AND b.asord_no=a.asord_no "
+        "JOIN m_peri_chk_cfg g ON g.publ_code=a.publ_code AND g.peri_ord_year=a.peri_ord_year "
+        "AND g.asord_no=a.asord_no AND g.location=i.location "
+        "JOIN marc m ON m.marc_rec_no=b.marc_rec_no "
+        "JOIN m_peri_ord_dist_lst c ON c.publ_code=a.publ_code AND c.peri_ord_year=a.peri_ord_year "
+        "AND c.asord_no=a.asord_no AND c.location=i.location AND c.dist_loca=i.dis_location WHERE ")
+                      .arg(counts);
+    if (args.View == kDownShelfView) {
+        sql += QStringLiteral("i.item_stat IN ('0', '1')");
+    } else {
+        QStringList states;
+        for (const QString &s : kDownCountStates)
+            states << q(s);
+        sql += QStringLiteral("i.item_stat IN (%1)").arg(states.join(QStringLiteral(", ")));
+    }
+    if (!args.DisLocation.isEmpty())
+        sql += QStringLiteral(" AND i.dis_location=") + q(args.DisLocation);
+    switch (args.Lang) {
+    case DownLang::Any:
+        break;
+    case DownLang::Chinese:
+        sql += QStringLiteral(" AND upper(m.lang_code)='CHI'");
+        break;
+    case DownLang::Western:
+        sql += QStringLiteral(" AND upper(m.lang_code)<>'CHI'");
+        break;
+    case DownLang::Code:
+        sql += QStringLiteral(" AND upper(m.lang_code)=") + q(args.LangCode.toUpper());
+        break;
+    }
+    if (!args.PublYear.trimmed().isEmpty())
+        sql += QStringLiteral(" AND a.publ_year=") + q(args.PublYear.trimmed());
+    if (!key.isEmpty()) {
+        const QString code = strChkWayCode(args.Option);
+        if (code == kSubNumberCode)
+            sql += QStringLiteral(" AND b.asord_no=") + q(key);
+        else
+            sql += QStringLiteral(
+                " AND m.marc_rec_no IN (SELECT marc_rec_no FROM marc_idx WHERE marc_idx_grp=%1 "
+                "AND marc_idx_cont LIKE %2 ESCAPE '!')")
+                       .arg(q(code), q(LIB_LikePrefixPattern(key)));
+    }
+    return sql + QStringLiteral(" GROUP BY ") + grouped
+        + QStringLiteral(
+            " ORDER BY b.publ_code, b.peri_ord_year, b.asord_no, i.location, a.peri_no, i.peri_id, "
+            "i.dis_location");
+}
+
+QString strDownCoverText(const QString &vol, const QString &issue)
+{
+    const QString c = vol + u'卷' + issue + u'期';
+    if (c.startsWith(u'卷'))
+        return c.mid(1);
+    if (c.contains(QStringLiteral("卷期")))
+        return c.chopped(1);
+    return c;
+}
+
+namespace {
+
+QStringList gridRow(const DbResult &f, int r, int view)
+{
+    QStringList row;
+    for (int c = 0; c <= kDownColCount; ++c)
+        row << QString();
+    const auto t = [&](int col) { return f.text(col, r); };
+    row[kDownTick] = QStringLiteral("0");
+    row[kDownSubName] = strGetLocaName(t(kFLocation));
+    row[kDownPlaceName] = strGetLocaName(t(kFDisLocation));
+    row[kDownTitle] = t(kFTitle);
+    row[kDownIssn] = t(kFIssn);
+    row[kDownPublYear] = t(kFPublYear);
+    row[kDownCover] = strDownCoverText(t(kFCoverVol), t(kFCoverIssue));
+    const QString copies = QString::number(f.value(kFCopies, r).toLongLong());
+    row[kDownShelf] = copies;
+    if (view == kDownShelfView) {
+        row[kDownTaken] = copies;
+        for (int c = kDownLost; c <= kDownExchanged; ++c)
+            row[c] = QStringLiteral("0");
+    } else {
+        for (int k = 0; k < 5; ++k)
+            row[kDownTaken + k] = QString::number(f.value(kFState2 + k, r).toLongLong());
+    }
+    row[kDownPeriId] = t(kFPeriId);
+    row[kDownLoca] = t(kFLocation);
+    row[kDownDisLoca] = t(kFDisLocation);
+    row[kDownMarcNo] = t(kFMarcNo);
+    row[kDownAsordNo] = t(kFAsordNo);
+    row[kDownPublCode] = t(kFPublCode);
+    row[kDownOrdYear] = t(kFOrdYear);
+    row[kDownLabel] = t(kFLabel);
+    row[kDownFreq] = strGetFreqName(f.value(kFFreq, r));
+    return row;
+}
+
+} // namespace
+
+DownSearchStatus enmSearchTakeDown(const TakeDownSearchArgs &args, QList<QStringList> &rows)
+{
+    const QString key = strDownSearchKey(args.Option, args.Content);
+    const DownSearchStatus refusal = enmCheckDownArgs(args, key);
+    if (refusal != DownSearchStatus::Found)
+        return refusal;
+    QString sql = LIB_DownSearchSql(args, key);
+    g_strSQL = sql;
+    DbResult found;
+    g_intRet = LIB_DB_SelectEx(sql, found);
+    if (g_intRet != 0)
+        return DownSearchStatus::Failed;
+    // the rows of the view's states of one title are its issues in order; the keep-count
+    // rule lists a bound title's first issues only
+    const bool keepCount = args.View == kDownShelfView && args.UseKeepCount;
+    QList<QStringList> made;
+    for (int from = 0; from < found.rowCount;) {
+        const auto title = [&](int r) {
+            return QStringList { found.text(kFPublCode, r), found.text(kFOrdYear, r),
+                found.text(kFAsordNo, r), found.text(kFLocation, r) };
+        };
+        const QStringList t = title(from);
+        int to = from;
+        int issues = 0;
+        QString lastIssue;
+        while (to < found.rowCount && title(to) == t) {
+            if (found.text(kFPeriId, to) != lastIssue) {
+                lastIssue = found.text(kFPeriId, to);
+                ++issues;
+            }
+            ++to;
+        }
+        int listed = issues;
+        if (keepCount && found.text(kFBindYsno, from).trimmed() == QStringLiteral("1"))
+            listed = intKeepCountIssues(
+                issues, found.value(kFBindQty, from).toInt(), found.value(kFKeepQty, from).toInt());
+        int issue = 0;
+        lastIssue.clear();
+        for (int r = from; r < to; ++r) {
+            if (found.text(kFPeriId, r) != lastIssue) {
+                lastIssue = found.text(kFPeriId, r);
+                ++issue;
+            }
+            if (issue > listed)
+                break;
+            made << gridRow(found, r, args.View);
+        }
+        from = to;
+    }
+    rows = made;
+    return rows.isEmpty() ? DownSearchStatus::NothingFound : DownSearchStatus::Found;
+}
+
+bool blnDownOverAllocated(const QStringList &row)
+{
+    int sum = 0;
+    for (int c = kDownTaken; c <= kDownExchanged; ++c)
+        sum += cellCount(row.value(c));
+    return cellCount(row.value(kDownShelf)) < sum;
+}
+
+// --- take-down and take-back --------------------------------------------------------
+
+TakeDownRow udtTakeDownRow(const QStringList &g)
+{
+    TakeDownRow row;
+    row.PeriId = g.value(kDownPeriId);
+    row.Location = g.value(kDownLoca);
+    row.DisLocation = g.value(kDownDisLoca);
+    row.MarcNo = g.value(kDownMarcNo);
+    row.AsordNo = g.value(kDownAsordNo);
+    row.PublCode = g.value(kDownPublCode);
+    row.OrdYear = g.value(kDownOrdYear);
+    row.Cover = g.value(kDownCover);
+    row.Shelf = cellCount(g.value(kDownShelf));
+    for (int k = 0; k < 5; ++k)
+        row.Counts[k] = cellCount(g.value(kDownTaken + k));
+    return row;
+}
+
+QStringList LIB_DownLogValues(const TakeDownRow &row)
+{
+    const auto [vol, issue] = LIB_SplitCoverText(row.Cover);
+    return { row.MarcNo, QString(), QString(), strGetPublName(row.PublCode) + u':' + row.OrdYear,
+        row.AsordNo + u':' + strGetLocaName(row.Location),
+        strGetLocaName(row.DisLocation) + u':' + vol + u':' + issue };
+}
+
+DownPassStatus enmTakeDownPass(const QList<TakeDownRow> &rows, bool takeBack, DownPassOutcome &out)
+{
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        int sum = 0;
+        for (int c : rows[r].Counts)
+            sum += c;
+        if (sum > rows[r].Shelf) {
+            out.OverRow = int(r);
+            return DownPassStatus::OverAllocated;
+        }
+    }
+    QList<CopyMoveGroup> groups;
+    QList<QStringList> logRows;
+    int shelf = 0;
+    for (const TakeDownRow &row : rows) {
+        CopyMoveGroup g;
+        g.PeriId = row.PeriId;
+        g.Location = row.Location;
+        g.DisLocation = row.DisLocation;
+        g.PublCode = row.PublCode;
+        g.OrdYear = row.OrdYear;
+        g.AsordNo = row.AsordNo;
+        for (int k = 0; k < 5; ++k) {
+            if (takeBack)
+                g.Steps.append({ { kDownCountStates[k] }, QStringLiteral("1"), row.Counts[k] });
+            else
+                g.Steps.append(
+                    { { QStringLiteral("0"), QStringLiteral("1") }, kDownCountStates[k], row.Counts[k] });
+        }
+        groups << g;
+        logRows << LIB_DownLogValues(row);
+        shelf += row.Shelf;
+    }
+    if (LIB_DB_BeginTrans() != 0)
+        return DownPassStatus::Failed;
+    QList<int> moved;
+    if (intMoveGroupCopies(groups, takeBack ? CopyPick::Lowest : CopyPick::Highest, moved) != 0) {
+        rolledBack();
+        return DownPassStatus::Failed;
+    }
+    if (LIB_WriteOperLogRows(takeBack ? QStringLiteral("50035") : QStringLiteral("50034"), logRows) != 0) {
+        rolledBack();
+        return DownPassStatus::Failed;
+    }
+    // the workload counts a title for each row and the row's shelf copies
+    if (!takeBack && !rows.isEmpty()
+        && LIB_AddWorkQty(QStringLiteral("509"), int(rows.size()), shelf, 0) != 0) {
+        rolledBack();
+        return DownPassStatus::Failed;
+    }
+    if (LIB_DB_Commit() != 0) {
+        rolledBack();
+        return DownPassStatus::Failed;
+    }
+    DownPassOutcome done;
+    done.Rows = int(rows.size());
+    for (int n : moved)
+        done.Moved += n;
+    out = done;
+    return DownPassStatus::Done;
+}
+
+// --- take-down list ------------------------------------------------------------------
+
+int intFillDownPrintTable(const QList<QStringList> &ticked)
+{
+    static const int kFrom[16] = { kDownMarcNo, kDownSubName, kDownPlaceName, kDownTitle, kDownIssn,
+        kDownPublYear, kDownCover, kDownShelf, kDownTaken, kDownLost, kDownScrapped, kDownGiven,
+        kDownExchanged, kDownAsordNo, kDownLabel, kDownFreq };
+    static const char *kCaptions[16]
+        = { "", "订户", "分配地", "刊名", "ISSN", "出版年度", "卷期信息", "架上复本", "下架复本", "遗失复本",
+              "报废复本", "赠送复本", "交换复本", "征订号", "排架号", "出版频率" };
+    const int rows = int(ticked.size());
+    g_varPrintData.redim(15, rows);
+    g_lngPrintCols = 15;
+    g_lngPrintRows = rows;
+    for (int c = 1; c <= 15; ++c)
+        g_varPrintData.set(c, 0, QString::fromUtf8(kCaptions[c]));
+    int copies = 0;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c <= 15; ++c)
+            g_varPrintData.set(c, r + 1, ticked[r].value(kFrom[c]));
+        copies += cellCount(ticked[r].value(kDownShelf));
+    }
+    return copies;
+}
+
+QStringList LIB_DownListInfo(
+    int view, const QString &placeText, int rows, int copies, const QString &today, const QString &workerNo)
+{
+    return { QStringLiteral("下架清单"), QStringLiteral("下架日期：") + today,
+        QStringLiteral("分配地：") + placeText,
+        view == kDownShelfView ? QStringLiteral("清单类型：下架") : QStringLiteral("清单类型：已下架"),
+        QString(), QStringLiteral("制表日期：") + today + QStringLiteral("   制表人员：") + workerNo,
+        QStringLiteral("总计：%1 种 %2 本").arg(rows).arg(copies) };
+}
