@@ -3,7 +3,7 @@
 
 #include "DisciplineTestData.h"
 
-namespace {
+namespace disciplineinitdbtest {
 
 using namespace disciplinetest;
 

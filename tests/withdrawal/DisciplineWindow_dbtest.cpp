@@ -7,7 +7,7 @@
 
 #include <QLineEdit>
 
-namespace {
+namespace disciplinewindowdbtest {
 
 using namespace disciplinetest;
 

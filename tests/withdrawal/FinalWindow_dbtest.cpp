@@ -5,7 +5,7 @@
 
 #include "WithdrawalTestData.h"
 
-namespace {
+namespace finalwindowdbtest {
 
 using namespace withdrawaltest;
 

@@ -9,7 +9,7 @@
 #include <QProcess>
 #include <QThread>
 
-namespace {
+namespace takedowntwostationsdbtest {
 
 using namespace withdrawaltest;
 

@@ -7,7 +7,7 @@
 #include "server/Catalog.h"
 #include "shell/CommandTable.h"
 
-namespace {
+namespace takedownwindowdbtest {
 
 using namespace withdrawaltest;
 

@@ -4,7 +4,7 @@
 
 #include "WithdrawalTestData.h"
 
-namespace {
+namespace withdrawalpassesdbtest {
 
 using namespace withdrawaltest;
 

@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-namespace {
+namespace withdrawalprintdbtest {
 
 using namespace withdrawaltest;
 

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-namespace {
+namespace withdrawalsearchdbtest {
 
 using namespace withdrawaltest;
 
