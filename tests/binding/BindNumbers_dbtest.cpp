@@ -127,6 +127,9 @@ TEST(BindRounds, DISABLED_RuleBindRounds)
     LoginStateScope scope(state);
     platform::MessageBoxAnswerer boxes;
     g_blnBindYear = true;
+    g_strCustomVol = QStringLiteral("卷");
+    g_strCustomNo = QStringLiteral("期");
+    g_strPosition = QStringLiteral("1");
     BindSearchArgs search;
     search.Places = { QStringLiteral("D1") };
     BindSearchResult found;
