@@ -38,16 +38,19 @@ checkinbench::CheckInVolume g_volume;
 
 void fill()
 {
-    exec(QStringLiteral("INSERT INTO publish_busi (publ_code, publ_name) VALUES ('P1', '邮局发行')"), "distributor");
+    exec(QStringLiteral("INSERT INTO publish_busi (publ_code, publ_name) VALUES ('P1', '邮局发行')"),
+        "distributor");
     checkinbench::fillCheckInVolume(g_volume);
     must(LIB_DB_BeginTrans() == 0, "begin");
-    for (const char *sql : { "UPDATE m_peri_ord_detl SET bind_item_qty=12, book_size_code='16', peri_price=12.5",
-             "UPDATE m_peri_chk_cfg SET issue_keep_qty=2, color='深蓝', frame='精装'",
-             "INSERT INTO bookbinder (bookbinder_code, bookbinder_name) VALUES ('01', '新华装订厂')",
-             "INSERT INTO book_size (book_size_code, book_size_name) VALUES ('16', '16开')",
-             "INSERT INTO bind_price (bookbinder_code, book_size_code, bind_price) VALUES ('01', '16', 8)",
-             "INSERT INTO m_bind_batch_lst (bookbinder_code, bind_batch_no, send_bind_date) VALUES ('01', 'B7', "
-             "'2025-06-01')" })
+    for (const char *sql :
+        { "UPDATE m_peri_ord_detl SET bind_item_qty=12, book_size_code='16', peri_price=12.5",
+            "UPDATE m_peri_chk_cfg SET issue_keep_qty=2, color='深蓝', frame='精装'",
+            "INSERT INTO bookbinder (bookbinder_code, bookbinder_name) VALUES ('01', '新华装订厂')",
+            "INSERT INTO book_size (book_size_code, book_size_name) VALUES ('16', '16开')",
+            "INSERT INTO bind_price (bookbinder_code, book_size_code, bind_price) VALUES ('01', '16', 8)",
+            "INSERT INTO m_bind_batch_lst (bookbinder_code, bind_batch_no, send_bind_date) VALUES ('01', "
+            "'B7', "
+            "'2025-06-01')" })
         exec(QString::fromUtf8(sql), sql);
     QList<QVariantList> batches, volumes;
     for (int b = 0; b < kOldVolumes / kVolumesPerOldBatch; ++b) {
@@ -58,13 +61,13 @@ void fill()
                 checkinbench::benchRecNo(v % g_volume.Lines), QStringLiteral("2"), QStringLiteral("旧合订本"),
                 QStringLiteral("2024"), QStringLiteral("1卷1-12期"), 158, 12, 8 });
     }
-    must(LIB_DB_InsertRows(QStringLiteral("m_bind_batch_lst"), { "bookbinder_code", "bind_batch_no", "send_bind_date" },
-             batches)
+    must(LIB_DB_InsertRows(QStringLiteral("m_bind_batch_lst"),
+             { "bookbinder_code", "bind_batch_no", "send_bind_date" }, batches)
             == 0,
         "old batches");
     must(LIB_DB_InsertRows(QStringLiteral("m_peri_bind_detl"),
-             { "bind_no", "bookbinder_code", "bind_batch_no", "marc_rec_no", "bound_flag", "m_title", "bgn_end_year",
-                 "bgn_end_vol", "bound_edit_price", "qty_of_bind", "bound_price" },
+             { "bind_no", "bookbinder_code", "bind_batch_no", "marc_rec_no", "bound_flag", "m_title",
+                 "bgn_end_year", "bgn_end_vol", "bound_edit_price", "qty_of_bind", "bound_price" },
              volumes)
             == 0,
         "old volumes");
@@ -79,8 +82,8 @@ void report(const char *engine, const char *what, Spread &s, double limit)
 void run(const char *engine, const platform::ConnectSettings &s)
 {
     const double filled = benchsession::connectAndFill(engine, s, fill);
-    std::printf("%-10s %d lines, %lld issues, %lld copies, %d volumes filled in %.1f s\n", engine, g_volume.Lines,
-        g_volume.issues(), g_volume.copies(), kOldVolumes, filled);
+    std::printf("%-10s %d lines, %lld issues, %lld copies, %d volumes filled in %.1f s\n", engine,
+        g_volume.Lines, g_volume.issues(), g_volume.copies(), kOldVolumes, filled);
     must(intLoadCodeTables() == 0 && intInitQKBaseData() == 0, "code tables");
     g_intChkSearchPathCnt = 0;
     g_blnBindYear = true;
@@ -121,8 +124,8 @@ void run(const char *engine, const platform::ConnectSettings &s)
         const qint64 before = g_objOraDB->engineCalls();
         QElapsedTimer t;
         t.start();
-        const RuleBindStatus status
-            = enmRuleBind(found.RuleRows, picked, bind, [&made](const QList<BoundVolumeRow> &v) { made += int(v.size()); });
+        const RuleBindStatus status = enmRuleBind(
+            found.RuleRows, picked, bind, [&made](const QList<BoundVolumeRow> &v) { made += int(v.size()); });
         binding.add(msSince(t));
         statements = g_objOraDB->engineCalls() - before;
         if (status != RuleBindStatus::Done)
@@ -130,11 +133,13 @@ void run(const char *engine, const platform::ConnectSettings &s)
         if (made != 2 * kPicked)
             qFatal("%d volumes made", made);
         must(LIB_DB_BeginTrans() == 0
-                && LIB_DB_Execute(QStringLiteral("UPDATE m_peri_item SET item_stat='0', remark=NULL WHERE item_stat='3' "
-                                                 "AND remark IN (SELECT bind_no FROM m_peri_bind_detl WHERE "
-                                                 "bind_batch_no='B7')"))
+                && LIB_DB_Execute(
+                       QStringLiteral("UPDATE m_peri_item SET item_stat='0', remark=NULL WHERE item_stat='3' "
+                                      "AND remark IN (SELECT bind_no FROM m_peri_bind_detl WHERE "
+                                      "bind_batch_no='B7')"))
                     == 0
-                && LIB_DB_Execute(QStringLiteral("DELETE FROM m_peri_bind_detl WHERE bind_batch_no='B7'")) == 0
+                && LIB_DB_Execute(QStringLiteral("DELETE FROM m_peri_bind_detl WHERE bind_batch_no='B7'"))
+                    == 0
                 && LIB_DB_Commit() == 0,
             "take-back");
     }

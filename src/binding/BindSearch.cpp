@@ -1,6 +1,7 @@
-// The search of bindable copies: one main query of every copy in states '0' to '2', then a
-// few grouped queries over all groups found (keep limit, copies gone, issue list), then the
-// two sheets and their hidden tables, all built before anything is handed back.
+// The search of bindable copies: one main query of every copy in states '0' to '2', then two
+// grouped queries over all groups found (keep limit, copies gone), the issue lists of the range
+// texts taken from the copies found, then the two sheets and their hidden tables, all built
+// before anything is handed back.
 
 #include "binding/BindingData.h"
 #include "binding/RangeText.h"
@@ -11,8 +12,12 @@
 #include "foundation/QKBaseData.h"
 #include "foundation/SearchPatterns.h"
 #include "marc/SearchKeys.h"
+#include "platform/SqliteFunctions.h"
 
 #include <QHash>
+#include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -38,10 +43,13 @@ const QString kGroupCols = QStringLiteral(
     "m_peri_item.location,m_peri_item.dis_location,m_peri_chk_vol.publ_year,m_peri_ord_detl.publ_code,"
     "m_peri_ord_detl.peri_ord_year,m_peri_ord_detl.asord_no");
 constexpr int kGroupColCount = 6;
+constexpr int kBcCoverIssueTotal = kBindColCount; // read beside the 28 columns, for the range texts
+constexpr int kIssueCols = 7;
 
 const QString kFrom = QStringLiteral(
     " FROM m_peri_ord_detl JOIN m_peri_chk_vol ON m_peri_chk_vol.publ_code=m_peri_ord_detl.publ_code AND "
-    "m_peri_chk_vol.peri_ord_year=m_peri_ord_detl.peri_ord_year AND m_peri_chk_vol.asord_no=m_peri_ord_detl.asord_no "
+    "m_peri_chk_vol.peri_ord_year=m_peri_ord_detl.peri_ord_year AND "
+    "m_peri_chk_vol.asord_no=m_peri_ord_detl.asord_no "
     "JOIN m_peri_item ON m_peri_chk_vol.peri_id=m_peri_item.peri_id "
     "JOIN marc ON m_peri_ord_detl.marc_rec_no=marc.marc_rec_no");
 
@@ -52,15 +60,18 @@ QString choiceConditions(const BindSearchArgs &args, const QString &key)
     if (!key.isEmpty()) {
         const QString code = strChkWayCode(args.Option);
         if (isShelfOption(args.Option))
-            sql += QStringLiteral(" AND m_peri_chk_vol.peri_id IN (SELECT v.peri_id FROM m_peri_chk_vol v JOIN "
-                                  "m_peri_ord_dist_lst d ON d.publ_code=v.publ_code AND d.peri_ord_year=v.peri_ord_year "
-                                  "AND d.asord_no=v.asord_no WHERE upper(d.label)=%1)")
+            sql += QStringLiteral(
+                " AND m_peri_chk_vol.peri_id IN (SELECT v.peri_id FROM m_peri_chk_vol v JOIN "
+                "m_peri_ord_dist_lst d ON d.publ_code=v.publ_code AND d.peri_ord_year=v.peri_ord_year "
+                "AND d.asord_no=v.asord_no WHERE upper(d.label)=%1)")
                        .arg(q(key));
         else if (code == kSubNumberCode)
-            sql += QStringLiteral(" AND m_peri_ord_detl.asord_no IN (%1,%2)").arg(q(key), q(key + QStringLiteral(":A")));
+            sql += QStringLiteral(" AND m_peri_ord_detl.asord_no IN (%1,%2)")
+                       .arg(q(key), q(key + QStringLiteral(":A")));
         else
-            sql += QStringLiteral(" AND m_peri_ord_detl.marc_rec_no IN (SELECT DISTINCT marc_rec_no FROM marc_idx "
-                                  "WHERE marc_idx_grp=%1 AND marc_idx_cont LIKE %2 ESCAPE '!')")
+            sql += QStringLiteral(
+                " AND m_peri_ord_detl.marc_rec_no IN (SELECT DISTINCT marc_rec_no FROM marc_idx "
+                "WHERE marc_idx_grp=%1 AND marc_idx_cont LIKE %2 ESCAPE '!')")
                        .arg(q(code), q(LIB_LikePrefixPattern(key)));
     }
     if (!args.Places.isEmpty()) {
@@ -99,14 +110,14 @@ constexpr int kResultGroupCols[kGroupColCount]
     = { kBcLocation, kBcDisLocation, kBcPublYear, kBcPublCode, kBcOrdYear, kBcAsordNo };
 constexpr int kLeadGroupCols[kGroupColCount] = { 0, 1, 2, 3, 4, 5 };
 
-// An empty table of the result's shape with room for `rows` records.
+// An empty table of the result's 28 columns with room for `rows` records.
 DbResult tableLike(const DbResult &shape, int rows)
 {
     DbResult t;
-    t.colCount = shape.colCount;
+    t.colCount = kBindColCount;
     t.rowCount = rows;
-    t.data.resize(shape.colCount + 1);
-    for (int c = 0; c <= shape.colCount; ++c) {
+    t.data.resize(t.colCount + 1);
+    for (int c = 0; c <= t.colCount; ++c) {
         t.data[c].resize(rows + 3);
         if (c < shape.data.size() && shape.data[c].size() >= 2) {
             t.data[c][0] = shape.data[c][0];
@@ -146,8 +157,9 @@ int keepLimit(int n, int b, int k)
 
 QString periTypeLabel(const QString &t)
 {
-    static const QHash<QString, QString> labels { { "0", QStringLiteral("普通刊 ") }, { "1", QStringLiteral("增刊   ") },
-        { "2", QStringLiteral("副刊   ") }, { "3", QStringLiteral("索引刊 ") }, { "4", QStringLiteral("附件   ") },
+    static const QHash<QString, QString> labels { { "0", QStringLiteral("普通刊 ") },
+        { "1", QStringLiteral("增刊   ") }, { "2", QStringLiteral("副刊   ") },
+        { "3", QStringLiteral("索引刊 ") }, { "4", QStringLiteral("附件   ") },
         { "9", QStringLiteral("合刊   ") } };
     return labels.value(t);
 }
@@ -188,14 +200,20 @@ QString strBindSearchKey(const BindSearchArgs &args)
 QString strBindSearchSql(const BindSearchArgs &args, const QString &key)
 {
     return QStringLiteral(
-               "SELECT marc.m_title,marc.m_isbn,m_peri_item.location,m_peri_item.dis_location,m_peri_chk_vol.publ_year,"
-               "m_peri_chk_vol.cover_vol,m_peri_chk_vol.cover_issue,m_peri_item.item_no,m_peri_item.item_no AS item_no2,"
-               "m_peri_item.peri_id,marc.marc_rec_no,m_peri_ord_detl.get_mode_code,m_peri_ord_detl.carrier_code,"
+               "SELECT "
+               "marc.m_title,marc.m_isbn,m_peri_item.location,m_peri_item.dis_location,m_peri_chk_vol.publ_"
+               "year,"
+               "m_peri_chk_vol.cover_vol,m_peri_chk_vol.cover_issue,m_peri_item.item_no,m_peri_item.item_no "
+               "AS item_no2,"
+               "m_peri_item.peri_id,marc.marc_rec_no,m_peri_ord_detl.get_mode_code,m_peri_ord_detl.carrier_"
+               "code,"
                "m_peri_ord_detl.book_size_code,m_peri_ord_detl.peri_price,m_peri_ord_detl.publ_code,"
-               "m_peri_ord_detl.peri_ord_year,m_peri_ord_detl.asord_no,m_peri_chk_vol.peri_no,m_peri_chk_vol.peri_type,"
+               "m_peri_ord_detl.peri_ord_year,m_peri_ord_detl.asord_no,m_peri_chk_vol.peri_no,m_peri_chk_vol."
+               "peri_type,"
                "m_peri_chk_vol.attachment,m_peri_chk_vol.carrier_code AS vol_carrier,m_peri_chk_vol.code1,"
-               "m_peri_chk_vol.begin_vol,m_peri_chk_vol.end_vol,m_peri_chk_vol.begin_issue,m_peri_chk_vol.end_issue,"
-               "m_peri_ord_detl.qty_of_vol")
+               "m_peri_chk_vol.begin_vol,m_peri_chk_vol.end_vol,m_peri_chk_vol.begin_issue,m_peri_chk_vol."
+               "end_issue,"
+               "m_peri_ord_detl.qty_of_vol,m_peri_chk_vol.cover_issue_total")
         + kFrom + QStringLiteral(" WHERE m_peri_item.item_stat<='2'") + choiceConditions(args, key)
         + QStringLiteral(" ORDER BY marc.marc_rec_no,m_peri_item.location,m_peri_item.dis_location,"
                          " m_peri_ord_detl.peri_ord_year,m_peri_chk_vol.publ_year,m_peri_chk_vol.peri_no,"
@@ -223,13 +241,15 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
     if (args.Keep) {
         DbResult keep;
         if (LIB_DB_Select(QStringLiteral("SELECT ") + kGroupCols
-                    + QStringLiteral(",count(DISTINCT m_peri_chk_vol.peri_id),max(m_peri_ord_detl.bind_item_qty),"
-                                     "max(m_peri_chk_cfg.issue_keep_qty)")
+                    + QStringLiteral(
+                        ",count(DISTINCT m_peri_chk_vol.peri_id),max(m_peri_ord_detl.bind_item_qty),"
+                        "max(m_peri_chk_cfg.issue_keep_qty)")
                     + kFrom
-                    + QStringLiteral(" JOIN m_peri_chk_cfg ON m_peri_chk_cfg.publ_code=m_peri_ord_detl.publ_code AND "
-                                     "m_peri_chk_cfg.peri_ord_year=m_peri_ord_detl.peri_ord_year AND "
-                                     "m_peri_chk_cfg.asord_no=m_peri_ord_detl.asord_no AND "
-                                     "m_peri_chk_cfg.location=m_peri_item.location WHERE m_peri_item.item_stat<='2'")
+                    + QStringLiteral(
+                        " JOIN m_peri_chk_cfg ON m_peri_chk_cfg.publ_code=m_peri_ord_detl.publ_code AND "
+                        "m_peri_chk_cfg.peri_ord_year=m_peri_ord_detl.peri_ord_year AND "
+                        "m_peri_chk_cfg.asord_no=m_peri_ord_detl.asord_no AND "
+                        "m_peri_chk_cfg.location=m_peri_item.location WHERE m_peri_item.item_stat<='2'")
                     + where + QStringLiteral(" GROUP BY ") + kGroupCols,
                 keep)
             != 0)
@@ -239,11 +259,13 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
                 keepLimit(keep.value(6, r).toInt(), int(keep.value(7, r).toDouble()),
                     int(keep.value(8, r).toDouble())));
     }
-    const auto limitOf = [&](const QString &group) { return args.Keep ? limits.value(group, 0) : kNoKeepLimit; };
+    const auto limitOf
+        = [&](const QString &group) { return args.Keep ? limits.value(group, 0) : kNoKeepLimit; };
 
     DbResult gone;
     if (LIB_DB_Select(QStringLiteral("SELECT ") + kGroupCols + QStringLiteral(",count(*)") + kFrom
-                + QStringLiteral(" WHERE m_peri_item.item_stat>'2'") + where + QStringLiteral(" GROUP BY ") + kGroupCols,
+                + QStringLiteral(" WHERE m_peri_item.item_stat>'2'") + where + QStringLiteral(" GROUP BY ")
+                + kGroupCols,
             gone)
         != 0)
         return BindSearchStatus::Failed;
@@ -251,21 +273,46 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
     for (int r = 0; r < gone.rowCount; ++r)
         goneCount.insert(groupKeyOf(gone, r, kLeadGroupCols), gone.value(6, r).toInt());
 
+    // the issues of each group for its range text, as a DISTINCT query ordered by lpad of
+    // volume and issue would give them, taken from the copies found
     DbResult issues;
-    if (LIB_DB_Select(QStringLiteral("SELECT DISTINCT ") + kGroupCols
-                + QStringLiteral(",m_peri_chk_vol.begin_issue,m_peri_chk_vol.cover_vol,m_peri_chk_vol.cover_issue,"
-                                 "m_peri_chk_vol.publ_year AS issue_year,m_peri_chk_vol.peri_type,m_peri_chk_vol.end_issue,"
-                                 "m_peri_chk_vol.cover_issue_total,lpad(m_peri_chk_vol.cover_vol,20,'0') AS ov,"
-                                 "lpad(m_peri_chk_vol.cover_issue,20,'0') AS oi")
-                + kFrom + QStringLiteral(" WHERE m_peri_item.item_stat<='2'") + where + QStringLiteral(" ORDER BY ")
-                + kGroupCols + QStringLiteral(",ov,oi"),
-            issues)
-        != 0)
-        return BindSearchStatus::Failed;
+    issues.colCount = kIssueCols;
+    issues.data.resize(kIssueCols + 1);
+    for (auto &c : issues.data)
+        c.resize(found.rowCount + 3);
     QHash<QString, QList<int>> issuesOf;
-    for (int r = 0; r < issues.rowCount; ++r)
-        issuesOf[groupKeyOf(issues, r, kLeadGroupCols)].append(r);
-
+    {
+        QSet<QString> seen;
+        constexpr int kIssueSource[kIssueCols] = { kBcBeginIssue, kBcCoverVol, kBcCoverIssue, kBcPublYear,
+            kBcPeriType, kBcEndIssue, kBcCoverIssueTotal };
+        for (int r = 0; r < found.rowCount; ++r) {
+            const QString group = groupKeyOf(found, r, kResultGroupCols);
+            QString tuple = group;
+            for (const int c : kIssueSource) {
+                tuple += found.text(c, r);
+                tuple += QChar(0x1F);
+            }
+            if (seen.contains(tuple))
+                continue;
+            seen.insert(tuple);
+            const int row = issues.rowCount++;
+            for (int c = 0; c < kIssueCols; ++c)
+                issues.data[c][row + 2] = found.value(kIssueSource[c], r);
+            issuesOf[group].append(row);
+        }
+        const QString zero = QStringLiteral("0");
+        QVector<QString> volKey(issues.rowCount), issueKey(issues.rowCount);
+        for (int r = 0; r < issues.rowCount; ++r) {
+            volKey[r] = platform::lpadText(issues.text(kRangeCoverVol, r), 20, zero);
+            issueKey[r] = platform::lpadText(issues.text(kRangeCoverIssue, r), 20, zero);
+        }
+        for (QList<int> &list : issuesOf)
+            std::stable_sort(list.begin(), list.end(), [&](int a, int b) {
+                if (const int c = volKey[a].compare(volKey[b]); c != 0)
+                    return c < 0;
+                return issueKey[a].compare(issueKey[b]) < 0;
+            });
+    }
     BindSearchResult out;
     const int n = found.rowCount;
     const auto sameGroup = [&](int a, int b) {
@@ -288,7 +335,7 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
         QList<int> listed = issuesOf.value(group);
         if (args.Keep && listed.size() > limit)
             listed = listed.mid(0, limit);
-        const QString range = strGetBgnEndVol(issueRows(issues, listed, kGroupColCount, 7));
+        const QString range = strGetBgnEndVol(issueRows(issues, listed, 0, kIssueCols));
         out.RuleCells.append({ goneCount.value(group) > 0 ? QStringLiteral("1") : QStringLiteral("0"),
             found.text(kBcTitle, r), found.text(kBcIsbn, r), strGetLocaName(found.text(kBcLocation, r)),
             strGetLocaName(found.text(kBcDisLocation, r)), found.text(kBcPublYear, r), range });

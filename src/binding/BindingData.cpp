@@ -19,25 +19,29 @@ QString q(const QString &v)
 
 int intLoadBindPlaces(DbResult &places)
 {
-    return LIB_DB_Select(QStringLiteral(" SELECT DISTINCT dis_location FROM m_peri_item ORDER BY dis_location "), places);
+    return LIB_DB_Select(
+        QStringLiteral(" SELECT DISTINCT dis_location FROM m_peri_item ORDER BY dis_location "), places);
 }
 
 int intLoadBindYears(DbResult &years)
 {
-    return LIB_DB_Select(QStringLiteral(" SELECT DISTINCT publ_year FROM m_peri_chk_vol ORDER BY publ_year "), years);
+    return LIB_DB_Select(
+        QStringLiteral(" SELECT DISTINCT publ_year FROM m_peri_chk_vol ORDER BY publ_year "), years);
 }
 
 int intLoadBinders(DbResult &binders)
 {
     return LIB_DB_Select(
-        QStringLiteral(" SELECT bookbinder_code,bookbinder_name FROM bookbinder ORDER BY bookbinder_code "), binders);
+        QStringLiteral(" SELECT bookbinder_code,bookbinder_name FROM bookbinder ORDER BY bookbinder_code "),
+        binders);
 }
 
 int intLoadBindIdxGroup(QString &group)
 {
     DbResult r;
     if (LIB_DB_Select(
-            QStringLiteral("SELECT marc_idx_grp FROM marc_idx_para WHERE use_type='2' ORDER BY marc_idx_grp"), r)
+            QStringLiteral("SELECT marc_idx_grp FROM marc_idx_para WHERE use_type='2' ORDER BY marc_idx_grp"),
+            r)
         != 0)
         return -1;
     if (r.rowCount == 0) {
@@ -50,7 +54,8 @@ int intLoadBindIdxGroup(QString &group)
 
 QString strBindBatchListSql(const QString &binderCode)
 {
-    QString sql = QStringLiteral("SELECT bind_batch_no FROM m_bind_batch_lst WHERE bookbinder_code=") + q(binderCode);
+    QString sql
+        = QStringLiteral("SELECT bind_batch_no FROM m_bind_batch_lst WHERE bookbinder_code=") + q(binderCode);
     const int kind = g_intFilterType[kBindBatchFilter];
     const QString &from = g_strFilterRange[kBindBatchFilter][0];
     const QString &to = g_strFilterRange[kBindBatchFilter][1];
@@ -72,7 +77,9 @@ int intLoadBindBatches(const QString &binderCode, DbResult &batches)
 BatchSaveStatus enmSaveNewBatch(const BindBatch &b)
 {
     DbResult count;
-    if (LIB_DB_Select(QStringLiteral("SELECT count(*) FROM m_bind_batch_lst WHERE bookbinder_code=? AND bind_batch_no=?"),
+    if (LIB_DB_Select(
+            QStringLiteral(
+                "SELECT count(*) FROM m_bind_batch_lst WHERE bookbinder_code=? AND bind_batch_no=?"),
             { b.BinderCode, b.BatchNo.trimmed() }, count)
         != 0)
         return BatchSaveStatus::Failed;
@@ -82,7 +89,8 @@ BatchSaveStatus enmSaveNewBatch(const BindBatch &b)
         return BatchSaveStatus::Failed;
     if (LIB_DB_Execute(QStringLiteral("INSERT INTO m_bind_batch_lst (bookbinder_code,bind_batch_no,remark,"
                                       "send_bind_date,resp_wkr) VALUES (?,?,?,?,?)"),
-            { b.BinderCode, b.BatchNo.trimmed(), b.Remark.trimmed(), b.SendDate.trimmed(), b.RespWkr.trimmed() })
+            { b.BinderCode, b.BatchNo.trimmed(), b.Remark.trimmed(), b.SendDate.trimmed(),
+                b.RespWkr.trimmed() })
             != 0
         || LIB_DB_Commit() != 0) {
         LIB_DB_Rollback();
@@ -95,7 +103,9 @@ int intSaveBatchRemark(const QString &binderCode, const QString &batchNo, const 
 {
     if (LIB_DB_BeginTrans() != 0)
         return -1;
-    if (LIB_DB_Execute(QStringLiteral("UPDATE m_bind_batch_lst SET remark=? WHERE bookbinder_code=? AND bind_batch_no=?"),
+    if (LIB_DB_Execute(
+            QStringLiteral(
+                "UPDATE m_bind_batch_lst SET remark=? WHERE bookbinder_code=? AND bind_batch_no=?"),
             { remark.trimmed(), binderCode, batchNo })
             != 0
         || LIB_DB_Commit() != 0) {
@@ -142,16 +152,18 @@ int intLeadingDigits(const QString &text)
 int intLockBatchSerial(const QString &batchNo, int &highest)
 {
     DbResult locked;
-    if (LIB_DB_Select(QStringLiteral("SELECT bookbinder_code FROM m_bind_batch_lst WHERE bind_batch_no=? FOR UPDATE"),
+    if (LIB_DB_Select(
+            QStringLiteral("SELECT bookbinder_code FROM m_bind_batch_lst WHERE bind_batch_no=? FOR UPDATE"),
             { batchNo }, locked)
         != 0)
         return -1;
     DbResult serials;
     const int n = int(batchNo.size());
-    if (LIB_DB_Select(QStringLiteral("SELECT substr(bind_no,%1) FROM m_peri_bind_detl WHERE bind_batch_no=? AND "
-                                     "substr(bind_no,1,%2)=?")
-                          .arg(n + 1)
-                          .arg(n),
+    if (LIB_DB_Select(
+            QStringLiteral("SELECT substr(bind_no,%1) FROM m_peri_bind_detl WHERE bind_batch_no=? AND "
+                           "substr(bind_no,1,%2)=?")
+                .arg(n + 1)
+                .arg(n),
             { batchNo, batchNo }, serials)
         != 0)
         return -1;
@@ -167,12 +179,14 @@ int intGroupCopyRange(const DbResult &rows, int row, int &largest, int &smallest
 {
     const int r = row - 1;
     DbResult runs;
-    if (LIB_DB_Select(QStringLiteral("SELECT count(*) FROM m_peri_chk_vol JOIN m_peri_item ON "
-                                     "m_peri_chk_vol.peri_id=m_peri_item.peri_id WHERE m_peri_chk_vol.publ_code=? AND "
-                                     "m_peri_chk_vol.peri_ord_year=? AND m_peri_chk_vol.asord_no=? AND "
-                                     "m_peri_chk_vol.publ_year=? AND m_peri_item.location=? AND "
-                                     "m_peri_item.dis_location=? AND m_peri_item.item_stat<='2' "
-                                     "GROUP BY m_peri_chk_vol.peri_id"),
+    // the line's issues lead, the copies follow by their key (see RuleBind.cpp)
+    if (LIB_DB_Select(
+            QStringLiteral("SELECT count(*) FROM m_peri_chk_vol CROSS JOIN m_peri_item WHERE "
+                           "m_peri_chk_vol.peri_id=m_peri_item.peri_id AND m_peri_chk_vol.publ_code=? AND "
+                           "m_peri_chk_vol.peri_ord_year=? AND m_peri_chk_vol.asord_no=? AND "
+                           "m_peri_chk_vol.publ_year=? AND m_peri_item.location=? AND "
+                           "m_peri_item.dis_location=? AND substr(m_peri_item.item_stat,1,1)<='2' "
+                           "GROUP BY m_peri_chk_vol.peri_id"),
             { rows.text(kBcPublCode, r), rows.text(kBcOrdYear, r), rows.text(kBcAsordNo, r),
                 rows.text(kRrPublYear, r), rows.text(kRrLocation, r), rows.text(kRrDisLocation, r) },
             runs)
@@ -200,8 +214,8 @@ void subIssueCopyRange(const DbResult &rows, const QList<int> &picked, int &larg
     QList<int> totals;
     for (const int row : picked) {
         const int r = row - 1;
-        const QStringList key { rows.text(kBcPublYear, r), rows.text(kBcCoverVol, r), rows.text(kBcCoverIssue, r),
-            rows.text(kBcPeriType, r) };
+        const QStringList key { rows.text(kBcPublYear, r), rows.text(kBcCoverVol, r),
+            rows.text(kBcCoverIssue, r), rows.text(kBcPeriType, r) };
         const qsizetype at = keys.indexOf(key);
         const int copies = int(rows.value(kSrCopies, r).toDouble());
         if (at < 0) {

@@ -51,7 +51,8 @@ enum class BatchSaveStatus { Saved, Exists, Failed };
 // by another workstation, and an empty one).
 BatchSaveStatus enmSaveNewBatch(const BindBatch &batch);
 // Only the remark of the batch, trimmed, in a transaction of its own; 0 or -1.
-[[nodiscard]] int intSaveBatchRemark(const QString &binderCode, const QString &batchNo, const QString &remark);
+[[nodiscard]] int intSaveBatchRemark(
+    const QString &binderCode, const QString &batchNo, const QString &remark);
 // The stored remark, date and worker of the batch (left empty when it has no row); 0 or -1.
 [[nodiscard]] int intLoadBindBatch(const QString &binderCode, const QString &batchNo, BindBatch &batch);
 

@@ -20,7 +20,8 @@ constexpr int kTextCut = 100;
 
 struct Group
 {
-    QString Location, DisLocation, PublYear, MarcRecNo, GetMode, OrdCarrier, BookSize, PublCode, OrdYear, AsordNo;
+    QString Location, DisLocation, PublYear, MarcRecNo, GetMode, OrdCarrier, BookSize, PublCode, OrdYear,
+        AsordNo;
     double Price = 0;
 };
 
@@ -49,11 +50,13 @@ struct GroupTexts
     double BindPrice = 0;
 };
 
+// The issues of the order line lead (CROSS JOIN), the copies follow by their key: the state read
+// as a code keeps SQLite off the index of every bindable copy of the place.
 const QString kGroupCopies = QStringLiteral(
-    " FROM m_peri_chk_vol JOIN m_peri_item ON m_peri_chk_vol.peri_id=m_peri_item.peri_id WHERE "
+    " FROM m_peri_chk_vol CROSS JOIN m_peri_item WHERE m_peri_chk_vol.peri_id=m_peri_item.peri_id AND "
     "m_peri_chk_vol.publ_code=? AND m_peri_chk_vol.peri_ord_year=? AND m_peri_chk_vol.asord_no=? AND "
     "m_peri_chk_vol.publ_year=? AND m_peri_item.location=? AND m_peri_item.dis_location=? AND "
-    "m_peri_item.item_stat<='2'");
+    "substr(m_peri_item.item_stat,1,1)<='2'");
 
 QVariantList groupValues(const Group &g)
 {
@@ -74,19 +77,22 @@ int readGroupTexts(const Group &g, const QString &binderCode, GroupTexts &t)
     strResetMarcPos();
     t.CallNo = strGetSubfieldValue(rec, QStringLiteral("905d"));
     DbResult r;
-    if (LIB_DB_Select(QStringLiteral("SELECT bind_price FROM bind_price WHERE bookbinder_code=? AND book_size_code=?"),
+    if (LIB_DB_Select(
+            QStringLiteral("SELECT bind_price FROM bind_price WHERE bookbinder_code=? AND book_size_code=?"),
             { binderCode, g.BookSize }, r)
         != 0)
         return -1;
     t.BindPrice = r.rowCount > 0 ? r.value(0, 0).toDouble() : 0;
     if (t.CallNo.isEmpty()) {
-        if (LIB_DB_Select(QStringLiteral("SELECT call_no FROM call_no_lst WHERE marc_rec_no=? ORDER BY call_no"),
+        if (LIB_DB_Select(
+                QStringLiteral("SELECT call_no FROM call_no_lst WHERE marc_rec_no=? ORDER BY call_no"),
                 { g.MarcRecNo }, r)
             != 0)
             return -1;
         t.CallNo = r.text(0, 0);
     }
-    if (LIB_DB_Select(QStringLiteral("SELECT book_size_name FROM book_size WHERE book_size_code=?"), { g.BookSize }, r)
+    if (LIB_DB_Select(
+            QStringLiteral("SELECT book_size_name FROM book_size WHERE book_size_code=?"), { g.BookSize }, r)
         != 0)
         return -1;
     t.BookSizeName = r.text(0, 0);
@@ -98,7 +104,8 @@ int readGroupTexts(const Group &g, const QString &binderCode, GroupTexts &t)
 int runCopies(const Group &g, bool largest, int &copies)
 {
     DbResult runs;
-    if (LIB_DB_Select(QStringLiteral("SELECT count(*)") + kGroupCopies + QStringLiteral(" GROUP BY m_peri_chk_vol.peri_id"),
+    if (LIB_DB_Select(QStringLiteral("SELECT count(*)") + kGroupCopies
+                + QStringLiteral(" GROUP BY m_peri_chk_vol.peri_id"),
             groupValues(g), runs)
         != 0)
         return -1;
@@ -130,13 +137,18 @@ RuleBindStatus bindPlannedVolume(const Group &g, const GroupTexts &t, const QStr
     int highest = 0;
     if (intLockBatchSerial(args.BatchNo, highest) != 0)
         return failed(RuleBindStatus::Failed);
+    // the copies by their key: the state read as a code keeps SQLite off the index of every
+    // bindable copy of the place
     QString inList;
     for (qsizetype i = 0; i < periIds.size(); ++i)
         inList += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
     const QString move = QStringLiteral(
-        "UPDATE m_peri_item SET item_stat='3',remark=? WHERE location=? AND dis_location=? AND item_stat<='2' AND "
-        "peri_id IN (%1) AND item_no=(SELECT max(b.item_no) FROM m_peri_item b WHERE b.peri_id=m_peri_item.peri_id "
-        "AND b.location=m_peri_item.location AND b.dis_location=m_peri_item.dis_location AND b.item_stat<='2')")
+        "UPDATE m_peri_item SET item_stat='3',remark=? WHERE location=? AND dis_location=? AND "
+        "substr(item_stat,1,1)<='2' AND peri_id IN (%1) AND item_no=(SELECT max(b.item_no) FROM m_peri_item "
+        "b WHERE "
+        "b.peri_id=m_peri_item.peri_id AND b.location=m_peri_item.location AND "
+        "b.dis_location=m_peri_item.dis_location "
+        "AND substr(b.item_stat,1,1)<='2')")
                              .arg(inList);
     const QString carrier = g_strCarrierCode.isEmpty() ? g.OrdCarrier : g_strCarrierCode;
     for (int c = 1; c <= copies; ++c) {
@@ -150,14 +162,15 @@ RuleBindStatus bindPlannedVolume(const Group &g, const GroupTexts &t, const QStr
         if (LIB_DB_Execute(move, values) != 0)
             return failed(RuleBindStatus::Failed);
         DbResult held;
-        if (LIB_DB_Select(QStringLiteral("SELECT DISTINCT m_peri_chk_vol.begin_issue,m_peri_chk_vol.cover_vol,"
-                                         "m_peri_chk_vol.cover_issue,m_peri_chk_vol.publ_year,m_peri_chk_vol.peri_type,"
-                                         "m_peri_chk_vol.end_issue,m_peri_chk_vol.peri_no,"
-                                         "lpad(m_peri_chk_vol.cover_vol,20,'0') AS ov,"
-                                         "lpad(m_peri_chk_vol.cover_issue,20,'0') AS oi FROM m_peri_chk_vol JOIN "
-                                         "m_peri_item ON m_peri_chk_vol.peri_id=m_peri_item.peri_id WHERE "
-                                         "m_peri_item.remark=? AND m_peri_item.item_stat='3' ORDER BY ov,oi,"
-                                         "m_peri_chk_vol.peri_no"),
+        if (LIB_DB_Select(QStringLiteral(
+                              "SELECT DISTINCT m_peri_chk_vol.begin_issue,m_peri_chk_vol.cover_vol,"
+                              "m_peri_chk_vol.cover_issue,m_peri_chk_vol.publ_year,m_peri_chk_vol.peri_type,"
+                              "m_peri_chk_vol.end_issue,m_peri_chk_vol.peri_no,"
+                              "lpad(m_peri_chk_vol.cover_vol,20,'0') AS ov,"
+                              "lpad(m_peri_chk_vol.cover_issue,20,'0') AS oi FROM m_peri_item CROSS JOIN "
+                              "m_peri_chk_vol WHERE m_peri_chk_vol.peri_id=m_peri_item.peri_id AND "
+                              "m_peri_item.remark=? AND substr(m_peri_item.item_stat,1,1)='3' ORDER BY ov,oi,"
+                              "m_peri_chk_vol.peri_no"),
                 { bindNo }, held)
             != 0)
             return failed(RuleBindStatus::Failed);
@@ -171,20 +184,24 @@ RuleBindStatus bindPlannedVolume(const Group &g, const GroupTexts &t, const QStr
         const QString range = strGetBgnEndVol(held);
         const int issues = held.rowCount;
         const double price = std::round((issues * g.Price + t.BindPrice) * 100) / 100;
-        if (LIB_DB_Execute(QStringLiteral("INSERT INTO m_peri_bind_detl (bind_no,marc_rec_no,get_mode_code,carrier_code,"
-                                          "bookbinder_code,bind_batch_no,bound_flag,m_title,bgn_end_year,bgn_end_vol,"
-                                          "bound_edit_price,call_no,m_isbn,qty_of_bind,book_size,color,frame,bound_price) "
-                                          "VALUES (?,?,?,?,?,?,'0',?,?,?,?,?,?,?,?,?,?,?)"),
-                { bindNo, g.MarcRecNo, g.GetMode, carrier, args.BinderCode, args.BatchNo, t.ShortTitle, yearText,
-                    range, price, t.CallNo, t.SpineTitle, issues, t.BookSizeName, t.Color, t.Frame, t.BindPrice })
+        if (LIB_DB_Execute(
+                QStringLiteral(
+                    "INSERT INTO m_peri_bind_detl (bind_no,marc_rec_no,get_mode_code,carrier_code,"
+                    "bookbinder_code,bind_batch_no,bound_flag,m_title,bgn_end_year,bgn_end_vol,"
+                    "bound_edit_price,call_no,m_isbn,qty_of_bind,book_size,color,frame,bound_price) "
+                    "VALUES (?,?,?,?,?,?,'0',?,?,?,?,?,?,?,?,?,?,?)"),
+                { bindNo, g.MarcRecNo, g.GetMode, carrier, args.BinderCode, args.BatchNo, t.ShortTitle,
+                    yearText, range, price, t.CallNo, t.SpineTitle, issues, t.BookSizeName, t.Color, t.Frame,
+                    t.BindPrice })
             != 0)
             return failed(RuleBindStatus::Failed);
         // the volume stands whether or not its log row could be written
         (void)LIB_WriteOperLog(QStringLiteral("50036"), g.MarcRecNo, QString(), QString(), bindNo);
         LIB_ClearErrState();
         highest = serial;
-        made.append({ bindNo, t.Title, yearText, range, money(price), t.CallNo, t.SpineTitle, QString::number(issues),
-            t.BookSizeName, t.Color, t.Frame, money(t.BindPrice), QString(), g.MarcRecNo, QStringLiteral("N") });
+        made.append({ bindNo, t.Title, yearText, range, money(price), t.CallNo, t.SpineTitle,
+            QString::number(issues), t.BookSizeName, t.Color, t.Frame, money(t.BindPrice), QString(),
+            g.MarcRecNo, QStringLiteral("N") });
     }
     if (made.isEmpty()) {
         LIB_DB_Rollback();
@@ -205,13 +222,15 @@ RuleBindStatus enmRuleBind(const DbResult &ruleRows, const QList<int> &rows, con
     for (const int row : rows) {
         const Group g = groupOf(ruleRows, row);
         DbResult settings;
-        if (LIB_DB_Select(QStringLiteral("SELECT m_peri_chk_cfg.color,m_peri_chk_cfg.frame,m_peri_ord_detl.bind_item_qty,"
-                                         "m_peri_chk_cfg.issue_keep_qty FROM m_peri_chk_cfg JOIN m_peri_ord_detl ON "
-                                         "m_peri_ord_detl.publ_code=m_peri_chk_cfg.publ_code AND "
-                                         "m_peri_ord_detl.peri_ord_year=m_peri_chk_cfg.peri_ord_year AND "
-                                         "m_peri_ord_detl.asord_no=m_peri_chk_cfg.asord_no WHERE "
-                                         "m_peri_chk_cfg.publ_code=? AND m_peri_chk_cfg.peri_ord_year=? AND "
-                                         "m_peri_chk_cfg.asord_no=? AND m_peri_chk_cfg.location=?"),
+        if (LIB_DB_Select(
+                QStringLiteral(
+                    "SELECT m_peri_chk_cfg.color,m_peri_chk_cfg.frame,m_peri_ord_detl.bind_item_qty,"
+                    "m_peri_chk_cfg.issue_keep_qty FROM m_peri_chk_cfg JOIN m_peri_ord_detl ON "
+                    "m_peri_ord_detl.publ_code=m_peri_chk_cfg.publ_code AND "
+                    "m_peri_ord_detl.peri_ord_year=m_peri_chk_cfg.peri_ord_year AND "
+                    "m_peri_ord_detl.asord_no=m_peri_chk_cfg.asord_no WHERE "
+                    "m_peri_chk_cfg.publ_code=? AND m_peri_chk_cfg.peri_ord_year=? AND "
+                    "m_peri_chk_cfg.asord_no=? AND m_peri_chk_cfg.location=?"),
                 { g.PublCode, g.OrdYear, g.AsordNo, g.Location }, settings)
             != 0)
             return RuleBindStatus::Failed;
@@ -220,11 +239,12 @@ RuleBindStatus enmRuleBind(const DbResult &ruleRows, const QList<int> &rows, con
         const int perVolume = int(settings.value(2, 0).toDouble());
         const int kept = int(settings.value(3, 0).toDouble());
         DbResult issues;
-        if (LIB_DB_Select(QStringLiteral("SELECT DISTINCT m_peri_chk_vol.begin_issue,m_peri_chk_vol.cover_vol,"
-                                         "m_peri_chk_vol.cover_issue,m_peri_chk_vol.publ_year,m_peri_chk_vol.peri_type,"
-                                         "m_peri_chk_vol.end_issue,m_peri_chk_vol.peri_id,m_peri_chk_vol.peri_no,"
-                                         "lpad(m_peri_chk_vol.cover_vol,20,'0') AS ov,"
-                                         "lpad(m_peri_chk_vol.cover_issue,20,'0') AS oi")
+        if (LIB_DB_Select(
+                QStringLiteral("SELECT DISTINCT m_peri_chk_vol.begin_issue,m_peri_chk_vol.cover_vol,"
+                               "m_peri_chk_vol.cover_issue,m_peri_chk_vol.publ_year,m_peri_chk_vol.peri_type,"
+                               "m_peri_chk_vol.end_issue,m_peri_chk_vol.peri_id,m_peri_chk_vol.peri_no,"
+                               "lpad(m_peri_chk_vol.cover_vol,20,'0') AS ov,"
+                               "lpad(m_peri_chk_vol.cover_issue,20,'0') AS oi")
                     + kGroupCopies + QStringLiteral(" ORDER BY ov,oi,m_peri_chk_vol.peri_no"),
                 groupValues(g), issues)
             != 0)

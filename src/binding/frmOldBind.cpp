@@ -83,7 +83,8 @@ DockFrame *nestedFrame(QWidget *parent, const char *name, const DockLayout &layo
     f->setObjectName(QString::fromLatin1(name));
     f->setWindowFlags(Qt::Widget);
     f->applyLayout(layout);
-    DockDocument *doc = f->addDocument(QString::fromLatin1(name) + QStringLiteral("Body"), QString(), body, false);
+    DockDocument *doc
+        = f->addDocument(QString::fromLatin1(name) + QStringLiteral("Body"), QString(), body, false);
     doc->setWindowFlags(Qt::FramelessWindowHint);
     f->maximize(doc);
     return f;
@@ -93,8 +94,9 @@ const char *const kRuleHeaders[kRuleSheetCols]
     = { "已有合订本", "刊名", "ISSN", "订户", "分配地", "出版年度", "起止卷期" };
 const char *const kSingleHeaders[kSingleSheetCols]
     = { "刊名", "ISSN", "订户", "分配地", "出版年度", "卷期信息", "复本数", "期刊类型", "附件", "载体类型" };
-const char *const kBindHeaders[kBindCols] = { "装订号", "装订名", "起止年度", "起止卷期", "合订本价格", "索书号",
-    "书脊题名", "期数", "开本", "颜色", "装帧", "装订价格", "说明", "<MARC_REC_NO>", "<SHOW_SINGLE>" };
+const char *const kBindHeaders[kBindCols]
+    = { "装订号", "装订名", "起止年度", "起止卷期", "合订本价格", "索书号", "书脊题名", "期数", "开本",
+          "颜色", "装帧", "装订价格", "说明", "<MARC_REC_NO>", "<SHOW_SINGLE>" };
 
 int comboIndexOf(DockCommand *c, const QString &text)
 {
@@ -185,17 +187,20 @@ void frmOldBind::buildControls()
         history->setCompleter(nullptr);
     connect(imgSplitH, &QSplitter::splitterMoved, this,
         [this](int pos, int) { m_intSplitH = std::max(1, pixelsToTwips(pos)); });
-    connect(dsSingle, &DockFrame::commandClick, this, [this](DockCommand *c) { dsSingle_CommandClick(c->key()); });
+    connect(dsSingle, &DockFrame::commandClick, this,
+        [this](DockCommand *c) { dsSingle_CommandClick(c->key()); });
     connect(dsSingle, &DockFrame::toolKeyDown, this, [this](DockCommand *c, int key) {
         if (c->key() == QLatin1String("cmbContent") && key == dockKeyCode(Qt::Key_Return))
             dsSingle_CommandClick(QStringLiteral("cmdSearch"));
     });
-    connect(dsBind, &DockFrame::commandClick, this, [this](DockCommand *c) { dsBind_CommandClick(c->key()); });
+    connect(
+        dsBind, &DockFrame::commandClick, this, [this](DockCommand *c) { dsBind_CommandClick(c->key()); });
     connect(lstLoca, &QListWidget::itemSelectionChanged, this, [this] { lstLoca_Click(); });
     connect(cmbBindNum, &QComboBox::activated, this, [this] { cmbBindNum_Click(); });
     connect(spdSingle, &SpdGrid::clicked, this, [this] { spdSingle_Click(); });
     connect(spdSingle, &SpdGrid::activeRowChanged, this, [this] { spdSingle_Click(); });
-    connect(spdSingle, &SpdGrid::sheetChanged, this, [this](int, int sheet) { spdSingle_SheetChanged(sheet); });
+    connect(
+        spdSingle, &SpdGrid::sheetChanged, this, [this](int, int sheet) { spdSingle_SheetChanged(sheet); });
 }
 
 void frmOldBind::initGrids()
@@ -208,8 +213,8 @@ void frmOldBind::initGrids()
         const int cols = sheet == kRuleSheet ? kRuleSheetCols : kSingleSheetCols;
         spdSingle->setMaxCols(cols);
         for (int c = 1; c <= cols; ++c)
-            spdSingle->setText(c, 0,
-                QString::fromUtf8(sheet == kRuleSheet ? kRuleHeaders[c - 1] : kSingleHeaders[c - 1]));
+            spdSingle->setText(
+                c, 0, QString::fromUtf8(sheet == kRuleSheet ? kRuleHeaders[c - 1] : kSingleHeaders[c - 1]));
         spdSingle->setOperationMode(SpdOpMode::Extended);
         spdSingle->setSelBackColor(QColor(127, 159, 255));
         spdSingle->setRowHeadersAutoNumber(true);
@@ -651,8 +656,8 @@ void frmOldBind::subRuleBind()
     }
     args.Largest = cmbBindNum->currentIndex() == 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const RuleBindStatus status
-        = enmRuleBind(m_varRuleRows, rows, args, [this](const QList<BoundVolumeRow> &made) { appendVolumes(made); });
+    const RuleBindStatus status = enmRuleBind(
+        m_varRuleRows, rows, args, [this](const QList<BoundVolumeRow> &made) { appendVolumes(made); });
     QApplication::restoreOverrideCursor();
     if (status == RuleBindStatus::Failed) {
         LIB_ShowError();

@@ -94,7 +94,8 @@ void frmOldBindBatch::cmdOk_Click()
         txtSendBindDate->text(), txtRespWkr->text() };
     switch (enmSaveNewBatch(b)) {
     case BatchSaveStatus::Exists:
-        platform::showMessageBox(platform::MsgIcon::Warning, QStringLiteral("该批次已经存在。"), kBatchCaption);
+        platform::showMessageBox(
+            platform::MsgIcon::Warning, QStringLiteral("该批次已经存在。"), kBatchCaption);
         return;
     case BatchSaveStatus::Failed:
         LIB_ShowError();

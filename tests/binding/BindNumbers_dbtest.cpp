@@ -19,8 +19,9 @@ class BindNumbers : public BindingDb
 protected:
     void addVolume(const QString &binder, const QString &batch, const QString &bindNo)
     {
-        exec(QStringLiteral("insert into m_peri_bind_detl (bind_no, bookbinder_code, bind_batch_no, bound_flag) values "
-                            "('%1', '%2', '%3', '0')")
+        exec(QStringLiteral(
+            "insert into m_peri_bind_detl (bind_no, bookbinder_code, bind_batch_no, bound_flag) values "
+            "('%1', '%2', '%3', '0')")
                  .arg(bindNo, binder, batch));
     }
 
@@ -102,8 +103,10 @@ TEST_F(BindNumbers, AFullBatchRefusesTheNextVolumeAndWritesNothing)
     EXPECT_EQ(made, QStringList { "B79999" });
     EXPECT_EQ(kBatchFullText, QStringLiteral("该批次合订本已满9999本，请新增批次。"));
     EXPECT_EQ(one(QStringLiteral("select count(*) from m_peri_bind_detl")), QStringLiteral("2"));
-    EXPECT_EQ(one(QStringLiteral("select count(*) from m_peri_item where item_stat='0'")), QStringLiteral("1"));
-    EXPECT_EQ(one(QStringLiteral("select count(*) from LOG_DETL where LOG_TYPE='50036'")), QStringLiteral("1"));
+    EXPECT_EQ(
+        one(QStringLiteral("select count(*) from m_peri_item where item_stat='0'")), QStringLiteral("1"));
+    EXPECT_EQ(
+        one(QStringLiteral("select count(*) from LOG_DETL where LOG_TYPE='50036'")), QStringLiteral("1"));
 }
 
 TEST_F(BindNumbers, LpadOrdersAlikeOnBothEngines)
@@ -188,8 +191,9 @@ TEST_F(BindNumbers, TwoProcessesRuleBindingIntoOneBatchNeverShareANumberOrACopy)
     // every copy in one volume, every volume one copy
     EXPECT_EQ(one(QStringLiteral("select count(DISTINCT remark) from m_peri_item where item_stat='3'")),
         QStringLiteral("100"));
-    EXPECT_EQ(one(QStringLiteral("select count(*) from m_peri_bind_detl d where (select count(*) from m_peri_item i "
-                                 "where i.remark=d.bind_no)<>1")),
+    EXPECT_EQ(one(QStringLiteral(
+                  "select count(*) from m_peri_bind_detl d where (select count(*) from m_peri_item i "
+                  "where i.remark=d.bind_no)<>1")),
         QStringLiteral("0"));
 }
 

@@ -42,10 +42,13 @@ protected:
         g_strCarrierCode.clear();
         savedFilter = g_intFilterType[2];
         g_intFilterType[2] = 0;
-        exec(QStringLiteral("insert into bookbinder (bookbinder_code, bookbinder_name) values ('01', '甲装订厂')"));
-        exec(QStringLiteral("insert into bookbinder (bookbinder_code, bookbinder_name) values ('02', '乙装订厂')"));
+        exec(QStringLiteral(
+            "insert into bookbinder (bookbinder_code, bookbinder_name) values ('01', '甲装订厂')"));
+        exec(QStringLiteral(
+            "insert into bookbinder (bookbinder_code, bookbinder_name) values ('02', '乙装订厂')"));
         exec(QStringLiteral("insert into book_size (book_size_code, book_size_name) values ('S1', '16开')"));
-        exec(QStringLiteral("insert into bind_price (bookbinder_code, book_size_code, bind_price) values ('01', 'S1', 5)"));
+        exec(QStringLiteral(
+            "insert into bind_price (bookbinder_code, book_size_code, bind_price) values ('01', 'S1', 5)"));
     }
     void TearDown() override
     {
@@ -61,24 +64,28 @@ protected:
     }
 
     // A title at L1/D1 with `perVolume` issues a volume and `kept` kept issues: its record.
-    QString addBindTitle(checkintest::Title &t, const QString &no, const QString &title, int perVolume, int kept)
+    QString addBindTitle(
+        checkintest::Title &t, const QString &no, const QString &title, int perVolume, int kept)
     {
         t.no = no;
         t.title = title;
         t.issn = QStringLiteral("1234-567") + QString::number(no.size() % 10);
         t.subscribers = { { QStringLiteral("L1"), 3, { { QStringLiteral("D1"), QStringLiteral("K-1") } } } };
         const QString rec = addSentTitle(t);
-        exec(QStringLiteral("update m_peri_ord_detl set bind_item_qty=%1, book_size_code='S1' where asord_no='%2'")
+        exec(QStringLiteral(
+            "update m_peri_ord_detl set bind_item_qty=%1, book_size_code='S1' where asord_no='%2'")
                  .arg(perVolume)
                  .arg(no));
-        exec(QStringLiteral("update m_peri_chk_cfg set issue_keep_qty=%1, color='红', frame='精装' where asord_no='%2'")
+        exec(QStringLiteral(
+            "update m_peri_chk_cfg set issue_keep_qty=%1, color='红', frame='精装' where asord_no='%2'")
                  .arg(kept)
                  .arg(no));
         return rec;
     }
 
     // Issues 1..count of volume 5 with `copies` copies each at L1/D1: their numbers.
-    QStringList addRun(const checkintest::Title &t, int count, int copies, const QString &vol = QStringLiteral("5"))
+    QStringList addRun(
+        const checkintest::Title &t, int count, int copies, const QString &vol = QStringLiteral("5"))
     {
         QStringList ids;
         for (int i = 1; i <= count; ++i) {
@@ -94,8 +101,9 @@ protected:
 
     static void addBatch(const QString &binder, const QString &batch)
     {
-        exec(QStringLiteral("insert into m_bind_batch_lst (bookbinder_code, bind_batch_no, send_bind_date) values "
-                            "('%1', '%2', '2024-05-01')")
+        exec(QStringLiteral(
+            "insert into m_bind_batch_lst (bookbinder_code, bind_batch_no, send_bind_date) values "
+            "('%1', '%2', '2024-05-01')")
                  .arg(binder, batch));
     }
 

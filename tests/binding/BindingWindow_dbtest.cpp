@@ -42,14 +42,15 @@ protected:
     void refuseVolume(const QString &bindNo)
     {
         if (onPostgres()) {
-            ASSERT_TRUE(g_objOraDB->execute(QStringLiteral(
-                "CREATE FUNCTION t_refuse_volume() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'volume refused'; "
-                "END $$ LANGUAGE plpgsql")))
+            ASSERT_TRUE(
+                g_objOraDB->execute(QStringLiteral("CREATE FUNCTION t_refuse_volume() RETURNS trigger AS $$ "
+                                                   "BEGIN RAISE EXCEPTION 'volume refused'; "
+                                                   "END $$ LANGUAGE plpgsql")))
                 << g_objOraDB->lastError().toStdString();
-            ASSERT_TRUE(g_objOraDB->execute(
-                QStringLiteral("CREATE TRIGGER t_refuse_volume BEFORE INSERT ON m_peri_bind_detl FOR EACH ROW WHEN "
-                               "(NEW.bind_no='%1') EXECUTE FUNCTION t_refuse_volume()")
-                    .arg(bindNo)))
+            ASSERT_TRUE(g_objOraDB->execute(QStringLiteral(
+                "CREATE TRIGGER t_refuse_volume BEFORE INSERT ON m_peri_bind_detl FOR EACH ROW WHEN "
+                "(NEW.bind_no='%1') EXECUTE FUNCTION t_refuse_volume()")
+                                                .arg(bindNo)))
                 << g_objOraDB->lastError().toStdString();
         } else {
             ASSERT_TRUE(g_objOraDB->execute(QStringLiteral(
@@ -80,9 +81,10 @@ protected:
     // "issue number:item_no" of the copies of the bind number, in issue order.
     QStringList volumeCopies(const QString &bindNo)
     {
-        return column(QStringLiteral("select v.cover_issue, i.item_no from m_peri_item i join m_peri_chk_vol v on "
-                                     "v.peri_id=i.peri_id where i.remark='%1' and i.item_stat='3' order by v.peri_no")
-                          .arg(bindNo));
+        return column(
+            QStringLiteral("select v.cover_issue, i.item_no from m_peri_item i join m_peri_chk_vol v on "
+                           "v.peri_id=i.peri_id where i.remark='%1' and i.item_stat='3' order by v.peri_no")
+                .arg(bindNo));
     }
 
     checkintest::Title line;
@@ -130,7 +132,8 @@ TEST_F(BindingWindow, ANewBatchBecomesCurrentAndItsNumberIsRefusedForThatBinderO
     newBatch(QStringLiteral("B7"));
     EXPECT_FALSE(lastStayed);
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
-    EXPECT_EQ(column(QStringLiteral("select bookbinder_code, bind_batch_no from m_bind_batch_lst order by 1")),
+    EXPECT_EQ(
+        column(QStringLiteral("select bookbinder_code, bind_batch_no from m_bind_batch_lst order by 1")),
         (QStringList { "01|B7", "02|B7" }));
     EXPECT_EQ(tool("cmbBatch")->toolText(), QStringLiteral("B7"));
 }
@@ -191,7 +194,8 @@ TEST_F(BindingWindow, CopyCountsOfThePickedRowsAndTheCommandsOfEachSheet)
     clickTool("cmdSearch");
     ASSERT_EQ(sheetRows(1), 2);
     // copy 3 of issue 2 is gone: the group has bound copies
-    EXPECT_EQ(sheetRow(1, 1), (QStringList { "1", "装订甲", line.issn, "总馆", "期刊库", "2024", "5卷1-2期" }));
+    EXPECT_EQ(
+        sheetRow(1, 1), (QStringList { "1", "装订甲", line.issn, "总馆", "期刊库", "2024", "5卷1-2期" }));
     EXPECT_EQ(sheetRow(1, 2)[0], QStringLiteral("0"));
     EXPECT_EQ(bw->txtBindNum->text(), QStringLiteral("0"));
     clickCell(bw->spdSingle, 2, 1);
@@ -210,8 +214,9 @@ TEST_F(BindingWindow, CopyCountsOfThePickedRowsAndTheCommandsOfEachSheet)
     EXPECT_FALSE(tool("cmdRuleBind")->isEnabled());
     EXPECT_FALSE(tool("cmdRuleList")->isEnabled());
     EXPECT_FALSE(tool("cmdSingleBind")->isEnabled());
-    EXPECT_EQ(sheetRow(2, 1), (QStringList { "装订甲", line.issn, "总馆", "期刊库", "2024", "5卷1期", "3", "普通刊 ",
-                                  "光盘", strGetCarrierName("001") }));
+    EXPECT_EQ(sheetRow(2, 1),
+        (QStringList { "装订甲", line.issn, "总馆", "期刊库", "2024", "5卷1期", "3", "普通刊 ", "光盘",
+            strGetCarrierName("001") }));
     EXPECT_EQ(bw->m_varSingleRows.text(kSrItemList, 0), QStringLiteral("3,2,1,"));
     clickCell(bw->spdSingle, 1, 1);
     clickCell(bw->spdSingle, 1, 2, Qt::ControlModifier);
@@ -236,7 +241,8 @@ TEST_F(BindingWindow, KeepChoiceOnBindsOneVolumeOfTwelveAndLeavesTheRest)
     EXPECT_EQ(bw->txtBindNum->text(), QStringLiteral("1"));
     clickTool("cmdRuleBind");
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
-    EXPECT_EQ(column(QStringLiteral("select bind_no, bgn_end_vol, bgn_end_year, qty_of_bind from m_peri_bind_detl")),
+    EXPECT_EQ(column(QStringLiteral(
+                  "select bind_no, bgn_end_vol, bgn_end_year, qty_of_bind from m_peri_bind_detl")),
         QStringList { QStringLiteral("B70001|5卷1-12期|2024|12") });
     EXPECT_EQ(bindRows(), QStringList { QStringLiteral("1|B70001|2024|5卷1-12期|155.00|12") });
     // 14 issues left, fewer than 12 plus 3: the group is no longer listed, and the refresh
@@ -255,7 +261,8 @@ TEST_F(BindingWindow, KeepChoiceOffBindsTwoVolumesAndTheLastTwoIssuesStay)
     clickCell(bw->spdSingle, 2, 1);
     clickTool("cmdRuleBind");
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
-    EXPECT_EQ(bindRows(), (QStringList { "1|B70001|2024|5卷1-12期|155.00|12", "2|B70002|2024|5卷13-24期|155.00|12" }));
+    EXPECT_EQ(bindRows(),
+        (QStringList { "1|B70001|2024|5卷1-12期|155.00|12", "2|B70002|2024|5卷13-24期|155.00|12" }));
     EXPECT_EQ(volumeCopies(QStringLiteral("B70002")).first(), QStringLiteral("13|1"));
     ASSERT_EQ(sheetRows(2), 2);
     EXPECT_EQ(sheetRow(2, 1)[5], QStringLiteral("5卷25期"));
@@ -277,14 +284,16 @@ TEST_F(BindingWindow, TwoCopiesOfAPlannedVolumeTakeTheHighestCopiesWithTheirOwnN
         boxes.clear();
         typeCopies(QString::fromLatin1(typed));
         clickTool("cmdRuleBind");
-        EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral("装订复本数不能为零或者超过最大值。") }) << typed;
+        EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral("装订复本数不能为零或者超过最大值。") })
+            << typed;
     }
     EXPECT_EQ(one(QStringLiteral("select count(*) from m_peri_bind_detl")), QStringLiteral("0"));
     boxes.clear();
     typeCopies(QStringLiteral("2"));
     clickTool("cmdRuleBind");
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
-    EXPECT_EQ(bindRows(), (QStringList { "1|B70001|2024|5卷1-12期|155.00|12", "2|B70002|2024|5卷1-12期|155.00|12" }));
+    EXPECT_EQ(bindRows(),
+        (QStringList { "1|B70001|2024|5卷1-12期|155.00|12", "2|B70002|2024|5卷1-12期|155.00|12" }));
     const QStringList third = volumeCopies(QStringLiteral("B70001"));
     ASSERT_EQ(third.size(), 12);
     for (const QString &c : third)
@@ -295,12 +304,14 @@ TEST_F(BindingWindow, TwoCopiesOfAPlannedVolumeTakeTheHighestCopiesWithTheirOwnN
         EXPECT_TRUE(c.endsWith(QStringLiteral("|2"))) << c.toStdString();
     EXPECT_EQ(one(QStringLiteral("select count(*) from m_peri_item where item_stat='0' and item_no=1")),
         QStringLiteral("12"));
-    EXPECT_EQ(column(QStringLiteral("select bind_no, marc_rec_no, get_mode_code, carrier_code, bookbinder_code, "
-                                    "bind_batch_no, bound_flag, m_title, call_no, book_size, color, frame, bound_price "
-                                    "from m_peri_bind_detl order by bind_no"))
+    EXPECT_EQ(column(QStringLiteral(
+                         "select bind_no, marc_rec_no, get_mode_code, carrier_code, bookbinder_code, "
+                         "bind_batch_no, bound_flag, m_title, call_no, book_size, color, frame, bound_price "
+                         "from m_peri_bind_detl order by bind_no"))
                   .first(),
         QStringLiteral("B70001|%1|01|001|01|B7|0|装订甲||16开|红|精装|5").arg(rec));
-    EXPECT_EQ(column(QStringLiteral("select MARC_REC_NO, DATA1 from LOG_DETL where LOG_TYPE='50036' order by DATA1")),
+    EXPECT_EQ(column(QStringLiteral(
+                  "select MARC_REC_NO, DATA1 from LOG_DETL where LOG_TYPE='50036' order by DATA1")),
         (QStringList { rec + "|B70001", rec + "|B70002" }));
     EXPECT_EQ(workload(QStringLiteral("510")), QStringLiteral("1/1"));
 }
@@ -330,10 +341,12 @@ TEST_F(BindingWindow, AShortCopyUnderLargestHoldsOnlyTheIssuesThatStillHadACopy)
     clickCell(bw->spdSingle, 2, 2, Qt::ControlModifier);
     clickTool("cmdRuleBind");
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
-    EXPECT_EQ(bindRows(), (QStringList { "1|B70001|2024|5卷1-3期|42.50|3", "2|B70002|2024|5卷1-3期|42.50|3",
-                              "3|B70003|2024|5卷3期|17.50|1", "4|B70004|2024|5卷1-3期|42.50|3" }));
-    EXPECT_EQ(column(QStringLiteral("select qty_of_bind, bgn_end_vol, bound_edit_price from m_peri_bind_detl where "
-                                    "bind_no='B70003'")),
+    EXPECT_EQ(bindRows(),
+        (QStringList { "1|B70001|2024|5卷1-3期|42.50|3", "2|B70002|2024|5卷1-3期|42.50|3",
+            "3|B70003|2024|5卷3期|17.50|1", "4|B70004|2024|5卷1-3期|42.50|3" }));
+    EXPECT_EQ(
+        column(QStringLiteral("select qty_of_bind, bgn_end_vol, bound_edit_price from m_peri_bind_detl where "
+                              "bind_no='B70003'")),
         QStringList { QStringLiteral("1|5卷3期|17.5") });
     EXPECT_EQ(volumeCopies(QStringLiteral("B70003")), QStringList { QStringLiteral("3|1") });
     // one workload row per planned volume: two titles, one planned volume each
@@ -354,9 +367,12 @@ TEST_F(BindingWindow, AFailureInTheSecondPlannedVolumeKeepsTheFirstAndNothingOfT
     EXPECT_EQ(boxes.texts().first(), QStringLiteral("数据库操作出错，请与系统管理员联系！"));
     EXPECT_EQ(column(QStringLiteral("select bind_no from m_peri_bind_detl")), QStringList { "B70001" });
     EXPECT_EQ(bindRows(), QStringList { QStringLiteral("1|B70001|2024|5卷1-12期|155.00|12") });
-    EXPECT_EQ(one(QStringLiteral("select count(*) from m_peri_item where item_stat='3'")), QStringLiteral("12"));
-    EXPECT_EQ(one(QStringLiteral("select count(*) from m_peri_item where item_stat='0'")), QStringLiteral("12"));
-    EXPECT_EQ(column(QStringLiteral("select DATA1 from LOG_DETL where LOG_TYPE='50036'")), QStringList { "B70001" });
+    EXPECT_EQ(
+        one(QStringLiteral("select count(*) from m_peri_item where item_stat='3'")), QStringLiteral("12"));
+    EXPECT_EQ(
+        one(QStringLiteral("select count(*) from m_peri_item where item_stat='0'")), QStringLiteral("12"));
+    EXPECT_EQ(column(QStringLiteral("select DATA1 from LOG_DETL where LOG_TYPE='50036'")),
+        QStringList { "B70001" });
     EXPECT_EQ(workload(QStringLiteral("510")), QStringLiteral("1/1"));
     // the search grid was not refreshed
     EXPECT_EQ(sheetRows(2), 24);

@@ -102,8 +102,8 @@ TEST(BindRangeText, KindWordsAndIssueCounts)
         { "5", "5", "2.5", "3.5", 12, 3 },
     };
     for (const CountCase &c : counts)
-        EXPECT_EQ(intGetIssueCount(QString::fromLatin1(c.bv), QString::fromLatin1(c.ev), QString::fromLatin1(c.bi),
-                      QString::fromLatin1(c.ei), c.qty),
+        EXPECT_EQ(intGetIssueCount(QString::fromLatin1(c.bv), QString::fromLatin1(c.ev),
+                      QString::fromLatin1(c.bi), QString::fromLatin1(c.ei), c.qty),
             c.count)
             << c.bv << " " << c.ev << " " << c.bi << " " << c.ei;
 }

@@ -24,28 +24,34 @@ namespace {
 
 bool addRows()
 {
-    if (!run(QStringLiteral("INSERT INTO publish_busi (publ_code, publ_name) VALUES ('102', '邮局报刊发行局')"))
-        || !run(QStringLiteral("INSERT INTO m_peri_ord_lst (publ_code, peri_ord_year, peri_ord_date, resp_wkr, "
-                               "peri_ord_flag) VALUES ('102', '202601', '2025-11-30', 'SUPR', '1')"))
+    if (!run(QStringLiteral(
+            "INSERT INTO publish_busi (publ_code, publ_name) VALUES ('102', '邮局报刊发行局')"))
+        || !run(
+            QStringLiteral("INSERT INTO m_peri_ord_lst (publ_code, peri_ord_year, peri_ord_date, resp_wkr, "
+                           "peri_ord_flag) VALUES ('102', '202601', '2025-11-30', 'SUPR', '1')"))
         || !addSentTitles()
         || !run(QStringLiteral("UPDATE m_peri_ord_detl SET bind_item_qty=6, book_size_code='16'"))
         || !run(QStringLiteral("UPDATE m_peri_chk_cfg SET issue_keep_qty=2, color='深蓝', frame='精装'"))
-        || !run(QStringLiteral("INSERT INTO bookbinder (bookbinder_code, bookbinder_name) VALUES ('01', '新华装订厂')"))
-        || !run(QStringLiteral("INSERT INTO book_size (book_size_code, book_size_name) VALUES ('16', '16开')"))
+        || !run(QStringLiteral(
+            "INSERT INTO bookbinder (bookbinder_code, bookbinder_name) VALUES ('01', '新华装订厂')"))
+        || !run(
+            QStringLiteral("INSERT INTO book_size (book_size_code, book_size_name) VALUES ('16', '16开')"))
         || !run(QStringLiteral("INSERT INTO bind_price (bookbinder_code, book_size_code, bind_price) VALUES "
                                "('01', '16', 8)"))
-        || !run(QStringLiteral("INSERT INTO m_bind_batch_lst (bookbinder_code, bind_batch_no, send_bind_date, "
-                               "resp_wkr) VALUES ('01', '2026A', '2026-06-01', 'SUPR')")))
+        || !run(
+            QStringLiteral("INSERT INTO m_bind_batch_lst (bookbinder_code, bind_batch_no, send_bind_date, "
+                           "resp_wkr) VALUES ('01', '2026A', '2026-06-01', 'SUPR')")))
         return false;
     int issue = 0;
     for (const ShotTitle &t : shotTitles()) {
         const QString no = QString::fromUtf8(t.no);
         for (int m = 1; m <= 12; ++m) {
             const QString id = QString::number(++issue).rightJustified(10, u'0');
-            if (!run(QStringLiteral(
-                    "INSERT INTO m_peri_chk_vol (peri_id,publ_code,peri_ord_year,asord_no,cover_vol,cover_issue,"
-                    "cover_issue_total,carrier_code,publ_year,peri_no,finish_flag,peri_type,attachment) VALUES "
-                    "('%1','102','202601',%2,'52','%3','%4','001','2026',%3,'0','%5',NULL)")
+            if (!run(QStringLiteral("INSERT INTO m_peri_chk_vol "
+                                    "(peri_id,publ_code,peri_ord_year,asord_no,cover_vol,cover_issue,"
+                                    "cover_issue_total,carrier_code,publ_year,peri_no,finish_flag,peri_type,"
+                                    "attachment) VALUES "
+                                    "('%1','102','202601',%2,'52','%3','%4','001','2026',%3,'0','%5',NULL)")
                          .arg(id, q(no))
                          .arg(m)
                          .arg(280 + m)
@@ -53,8 +59,9 @@ bool addRows()
                 return false;
             const int copies = m % 4 == 0 ? 1 : 2;
             for (int c = 1; c <= copies; ++c)
-                if (!run(QStringLiteral("INSERT INTO m_peri_item (peri_id,location,dis_location,item_no,item_stat,"
-                                        "chk_date,wkr_no) VALUES ('%1','01','01',%2,'0','2026-03-01 09:30:00','SUPR')")
+                if (!run(QStringLiteral(
+                        "INSERT INTO m_peri_item (peri_id,location,dis_location,item_no,item_stat,"
+                        "chk_date,wkr_no) VALUES ('%1','01','01',%2,'0','2026-03-01 09:30:00','SUPR')")
                              .arg(id)
                              .arg(c)))
                     return false;

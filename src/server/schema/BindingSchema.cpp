@@ -55,12 +55,15 @@ void addBindingSchema(Catalog &c)
                    .index(QStringLiteral("IDX_M_PERI_BIND_DETL_BATCH"), { batch })
                    .index(QStringLiteral("IDX_M_PERI_BIND_DETL_BINDER"),
                        { binder, batch, QStringLiteral("bound_flag") }))
-        .index(QStringLiteral("m_peri_item"), { QStringLiteral("IDX_M_PERI_ITEM_REMARK"), { QStringLiteral("remark") } })
+        .index(QStringLiteral("m_peri_item"),
+            { QStringLiteral("IDX_M_PERI_ITEM_REMARK"), { QStringLiteral("remark") } })
         // codes and serial texts compare in byte order whatever the server's locale
         .sql(platform::Engine::PostgreSQL,
-            QStringLiteral("ALTER TABLE m_peri_bind_detl ALTER COLUMN bind_no TYPE varchar(30) COLLATE \"C\""))
+            QStringLiteral(
+                "ALTER TABLE m_peri_bind_detl ALTER COLUMN bind_no TYPE varchar(30) COLLATE \"C\""))
         .sql(platform::Engine::PostgreSQL,
-            QStringLiteral("ALTER TABLE m_peri_bind_detl ALTER COLUMN bind_batch_no TYPE varchar(20) COLLATE \"C\""))
+            QStringLiteral(
+                "ALTER TABLE m_peri_bind_detl ALTER COLUMN bind_batch_no TYPE varchar(20) COLLATE \"C\""))
         .sql(platform::Engine::PostgreSQL,
             QStringLiteral("ALTER TABLE m_peri_item ALTER COLUMN item_stat TYPE varchar(1) COLLATE \"C\""));
 }
