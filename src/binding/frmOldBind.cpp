@@ -30,7 +30,7 @@ namespace {
 
 const QString kSection = QStringLiteral("OldBind");
 constexpr int kSplitEdge = 2000; // twips the splitter keeps from either edge
-constexpr int kSplitDefault = 5000;
+constexpr int kSplitDefault = 6500;
 constexpr int kHistorySize = 10;
 constexpr int kRuleSheet = 1;
 constexpr int kSingleSheet = 2;
@@ -222,6 +222,8 @@ void frmOldBind::initGrids()
         spdSingle->setColWidth(sheet == kRuleSheet ? 2 : 1, 24);
     }
     spdSingle->setSheet(kRuleSheet);
+    spdSingle->setColWidth(kRuleSheetCols, 30);
+    spdSingle->setSheet(kRuleSheet);
     spdSingle->setCellType(1, -1, SpdCellType::Check);
     spdSingle->setLockedBlock(1, -1, kRuleSheetCols, -1, true);
     spdSingle->setSheet(kSingleSheet);
@@ -233,8 +235,9 @@ void frmOldBind::initGrids()
         spdBind->setText(c, 0, QString::fromUtf8(kBindHeaders[c - 1]));
     spdBind->setColHidden(14, true);
     spdBind->setColHidden(15, true);
+    spdBind->setColWidth(1, 12);
     spdBind->setColWidth(2, 24);
-    spdBind->setColWidth(4, 20);
+    spdBind->setColWidth(4, 30);
     spdBind->setOperationMode(SpdOpMode::Single);
     spdBind->setSelBackColor(QColor(127, 159, 255));
     spdBind->setLockedBlock(1, -1, kBindCols, -1, true);

@@ -7,6 +7,7 @@
 #include "binding/frmOldBind.h"
 #include "foundation/LoginState.h"
 #include "foundation/OptionVars.h"
+#include "foundation/WindowHelpers.h"
 #include "platform/DockFrame.h"
 #include "platform/MessageBox.h"
 #include "platform/Pictures.h"
@@ -87,6 +88,8 @@ int main(int argc, char **argv)
     g_strPosition = QStringLiteral("1");
     g_blnBindYear = true;
 
+    // as on a first opening: no choices remembered
+    LIB_UserSettings()->remove(QStringLiteral("OldBind"));
     auto *w = new frmOldBind;
     if (w->intLoad() != 0)
         return fail("the window did not load");
