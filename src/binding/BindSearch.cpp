@@ -173,92 +173,6 @@ QString coverText(const QString &vol, const QString &issue)
     return vol + QStringLiteral("卷") + issue + QStringLiteral("期");
 }
 
-// The copies of the search result in its order, read as three statements (the copies, their
-// issues, their order lines) joined here into the 28 columns and cover_issue_total: a copy's
-// row repeats what its issue and its line hold, which the engine need not send for every copy.
-// The number of copies, or -1 with the error state set.
-int intReadBindableCopies(const BindSearchArgs &args, const QString &key, DbResult &found)
-{
-    const QString where = QStringLiteral(" WHERE m_peri_item.item_stat<='2'") + choiceConditions(args, key);
-    DbResult copies, issues, lines;
-    if (LIB_DB_Select(
-            QStringLiteral("SELECT m_peri_item.peri_id,m_peri_item.location,m_peri_item.dis_location,"
-                           "m_peri_item.item_no")
-                + kFrom + where
-                + QStringLiteral(
-                    " ORDER BY marc.marc_rec_no,m_peri_item.location,m_peri_item.dis_location,"
-                    " m_peri_ord_detl.peri_ord_year,m_peri_chk_vol.publ_year,m_peri_chk_vol.peri_no,"
-                    "m_peri_item.item_no DESC "),
-            copies)
-        != 0)
-        return -1;
-    if (copies.rowCount == 0)
-        return 0;
-    if (LIB_DB_Select(
-            QStringLiteral("SELECT DISTINCT m_peri_chk_vol.peri_id,m_peri_chk_vol.publ_code,"
-                           "m_peri_chk_vol.peri_ord_year,m_peri_chk_vol.asord_no,m_peri_chk_vol.publ_year,"
-                           "m_peri_chk_vol.cover_vol,m_peri_chk_vol.cover_issue,m_peri_chk_vol.peri_no,"
-                           "m_peri_chk_vol.peri_type,m_peri_chk_vol.attachment,m_peri_chk_vol.carrier_code,"
-                           "m_peri_chk_vol.code1,m_peri_chk_vol.begin_vol,m_peri_chk_vol.end_vol,"
-                           "m_peri_chk_vol.begin_issue,m_peri_chk_vol.end_issue,"
-                           "m_peri_chk_vol.cover_issue_total")
-                + kFrom + where,
-            issues)
-        != 0)
-        return -1;
-    QString lineSql
-        = QStringLiteral("SELECT DISTINCT m_peri_ord_detl.publ_code,m_peri_ord_detl.peri_ord_year,"
-                         "m_peri_ord_detl.asord_no,marc.m_title,marc.m_isbn,marc.marc_rec_no,"
-                         "m_peri_ord_detl.get_mode_code,m_peri_ord_detl.carrier_code,"
-                         "m_peri_ord_detl.book_size_code,m_peri_ord_detl.peri_price,"
-                         "m_peri_ord_detl.qty_of_vol")
-        + kFrom + where;
-    if (LIB_DB_SelectEx(lineSql, lines) != 0)
-        return -1;
-    const auto lineKey = [](const DbResult &r, int row, int first) {
-        return r.text(first, row) + QChar(0x1F) + r.text(first + 1, row) + QChar(0x1F)
-            + r.text(first + 2, row);
-    };
-    QHash<QString, int> lineOf;
-    for (int r = 0; r < lines.rowCount; ++r)
-        lineOf.insert(lineKey(lines, r, 0), r);
-    QHash<QString, int> issueOf;
-    for (int r = 0; r < issues.rowCount; ++r)
-        issueOf.insert(issues.text(0, r), r);
-
-    // where each column of the result comes from: 0 the copy, 1 the issue, 2 the line
-    struct Source
-    {
-        int table, col;
-    };
-    static constexpr Source kSources[kBindColCount + 1] = { { 2, 3 }, { 2, 4 }, { 0, 1 }, { 0, 2 }, { 1, 4 },
-        { 1, 5 }, { 1, 6 }, { 0, 3 }, { 0, 3 }, { 0, 0 }, { 2, 5 }, { 2, 6 }, { 2, 7 }, { 2, 8 }, { 2, 9 },
-        { 2, 0 }, { 2, 1 }, { 2, 2 }, { 1, 7 }, { 1, 8 }, { 1, 9 }, { 1, 10 }, { 1, 11 }, { 1, 12 },
-        { 1, 13 }, { 1, 14 }, { 1, 15 }, { 2, 10 }, { 1, 16 } };
-    const int n = copies.rowCount;
-    DbResult out;
-    out.rowCount = n;
-    out.colCount = kBindColCount + 1;
-    out.data.resize(out.colCount + 1);
-    for (auto &c : out.data)
-        c.resize(n + 3);
-    for (int r = 0; r < n; ++r) {
-        const int issue = issueOf.value(copies.text(0, r), -1);
-        const int line = issue < 0 ? -1 : lineOf.value(lineKey(issues, issue, 1), -1);
-        if (line < 0) {
-            LIB_SetRunError(5, QStringLiteral("a copy found without its issue or order line"));
-            return -1;
-        }
-        for (int c = 0; c < out.colCount; ++c) {
-            const Source &src = kSources[c];
-            const DbResult &t = src.table == 0 ? copies : (src.table == 1 ? issues : lines);
-            out.data[c][r + 2] = t.value(src.col, src.table == 0 ? r : (src.table == 1 ? issue : line));
-        }
-    }
-    found = std::move(out);
-    return n;
-}
-
 } // namespace
 
 QString strBindSearchMessage(BindSearchStatus status)
@@ -283,6 +197,29 @@ QString strBindSearchKey(const BindSearchArgs &args)
     return strCataSearchKey(text.toUpper(), args.Option, strChkWayCode(args.Option));
 }
 
+QString strBindSearchSql(const BindSearchArgs &args, const QString &key)
+{
+    return QStringLiteral(
+               "SELECT "
+               "marc.m_title,marc.m_isbn,m_peri_item.location,m_peri_item.dis_location,m_peri_chk_vol.publ_"
+               "year,"
+               "m_peri_chk_vol.cover_vol,m_peri_chk_vol.cover_issue,m_peri_item.item_no,m_peri_item.item_no "
+               "AS item_no2,"
+               "m_peri_item.peri_id,marc.marc_rec_no,m_peri_ord_detl.get_mode_code,m_peri_ord_detl.carrier_"
+               "code,"
+               "m_peri_ord_detl.book_size_code,m_peri_ord_detl.peri_price,m_peri_ord_detl.publ_code,"
+               "m_peri_ord_detl.peri_ord_year,m_peri_ord_detl.asord_no,m_peri_chk_vol.peri_no,m_peri_chk_vol."
+               "peri_type,"
+               "m_peri_chk_vol.attachment,m_peri_chk_vol.carrier_code AS vol_carrier,m_peri_chk_vol.code1,"
+               "m_peri_chk_vol.begin_vol,m_peri_chk_vol.end_vol,m_peri_chk_vol.begin_issue,m_peri_chk_vol."
+               "end_issue,"
+               "m_peri_ord_detl.qty_of_vol,m_peri_chk_vol.cover_issue_total")
+        + kFrom + QStringLiteral(" WHERE m_peri_item.item_stat<='2'") + choiceConditions(args, key)
+        + QStringLiteral(" ORDER BY marc.marc_rec_no,m_peri_item.location,m_peri_item.dis_location,"
+                         " m_peri_ord_detl.peri_ord_year,m_peri_chk_vol.publ_year,m_peri_chk_vol.peri_no,"
+                         "m_peri_item.item_no DESC ");
+}
+
 BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult &result)
 {
     const QString key = strBindSearchKey(args);
@@ -291,11 +228,11 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
     if (args.Keep && args.Year.isEmpty())
         return BindSearchStatus::KeepNeedsYear;
 
+    QString sql = strBindSearchSql(args, key);
     DbResult found;
-    const int read = intReadBindableCopies(args, key, found);
-    if (read < 0)
+    if (LIB_DB_SelectEx(sql, found) != 0)
         return BindSearchStatus::Failed;
-    if (read == 0)
+    if (found.rowCount == 0)
         return BindSearchStatus::NothingFound;
 
     const QString where = choiceConditions(args, key);

@@ -137,6 +137,8 @@ QString strBindSearchMessage(BindSearchStatus status);
 // The key the query searches by (the check-in window's: strCataSearchKey of the text and
 // the position with the option's group code), empty without a text.
 QString strBindSearchKey(const BindSearchArgs &args);
+// The main query: the 28 columns of every bindable copy of the titles chosen.
+QString strBindSearchSql(const BindSearchArgs &args, const QString &key);
 
 // What one search gives: the two hidden tables and the cells of the two sheets (columns 1 on).
 struct BindSearchResult
