@@ -273,32 +273,47 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
     for (int r = 0; r < gone.rowCount; ++r)
         goneCount.insert(groupKeyOf(gone, r, kLeadGroupCols), gone.value(6, r).toInt());
 
+    // the group of each row: a key made once for each run of rows of one group
+    const int n = found.rowCount;
+    const auto sameGroup = [&](int a, int b) {
+        for (const int c : kResultGroupCols)
+            if (found.text(c, a) != found.text(c, b))
+                return false;
+        return true;
+    };
+    QVector<QString> groupOfRow(n);
+    for (int r = 0; r < n; ++r)
+        groupOfRow[r]
+            = r > 0 && sameGroup(r, r - 1) ? groupOfRow[r - 1] : groupKeyOf(found, r, kResultGroupCols);
+
     // the issues of each group for its range text, as a DISTINCT query ordered by lpad of
-    // volume and issue would give them, taken from the copies found
+    // volume and issue would give them (issues alike in every column give one run either way),
+    // taken from the copies found
     DbResult issues;
     issues.colCount = kIssueCols;
     issues.data.resize(kIssueCols + 1);
     for (auto &c : issues.data)
-        c.resize(found.rowCount + 3);
+        c.resize(n + 3);
     QHash<QString, QList<int>> issuesOf;
     {
         QSet<QString> seen;
         constexpr int kIssueSource[kIssueCols] = { kBcBeginIssue, kBcCoverVol, kBcCoverIssue, kBcPublYear,
             kBcPeriType, kBcEndIssue, kBcCoverIssueTotal };
-        for (int r = 0; r < found.rowCount; ++r) {
-            const QString group = groupKeyOf(found, r, kResultGroupCols);
-            QString tuple = group;
-            for (const int c : kIssueSource) {
-                tuple += found.text(c, r);
-                tuple += QChar(0x1F);
-            }
-            if (seen.contains(tuple))
+        for (int r = 0; r < n; ++r) {
+            const bool copyOfLast = r > 0 && found.text(kBcPeriId, r) == found.text(kBcPeriId, r - 1)
+                && found.text(kBcLocation, r) == found.text(kBcLocation, r - 1)
+                && found.text(kBcDisLocation, r) == found.text(kBcDisLocation, r - 1);
+            if (copyOfLast)
                 continue;
-            seen.insert(tuple);
+            const QString issue = found.text(kBcPeriId, r) + QChar(0x1F) + found.text(kBcLocation, r)
+                + QChar(0x1F) + found.text(kBcDisLocation, r);
+            if (seen.contains(issue))
+                continue;
+            seen.insert(issue);
             const int row = issues.rowCount++;
             for (int c = 0; c < kIssueCols; ++c)
                 issues.data[c][row + 2] = found.value(kIssueSource[c], r);
-            issuesOf[group].append(row);
+            issuesOf[groupOfRow[r]].append(row);
         }
         const QString zero = QStringLiteral("0");
         QVector<QString> volKey(issues.rowCount), issueKey(issues.rowCount);
@@ -313,14 +328,21 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
                 return issueKey[a].compare(issueKey[b]) < 0;
             });
     }
-    BindSearchResult out;
-    const int n = found.rowCount;
-    const auto sameGroup = [&](int a, int b) {
-        for (const int c : kResultGroupCols)
-            if (found.text(c, a) != found.text(c, b))
-                return false;
-        return true;
+    QHash<QString, QString> locaNames, carrierNames;
+    const auto locaName = [&locaNames](const QString &code) {
+        auto it = locaNames.find(code);
+        if (it == locaNames.end())
+            it = locaNames.insert(code, strGetLocaName(code));
+        return *it;
     };
+    const auto carrierName = [&carrierNames](const QString &code) {
+        auto it = carrierNames.find(code);
+        if (it == carrierNames.end())
+            it = carrierNames.insert(code, strGetCarrierName(code));
+        return *it;
+    };
+
+    BindSearchResult out;
 
     // sheet 1: a row per group
     out.RuleRows = tableLike(found, n);
@@ -328,7 +350,7 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
     for (int r = 0; r < n; ++r) {
         if (r + 1 < n && sameGroup(r, r + 1))
             continue;
-        const QString group = groupKeyOf(found, r, kResultGroupCols);
+        const QString &group = groupOfRow[r];
         const int limit = limitOf(group);
         if (limit < 1)
             continue;
@@ -337,8 +359,8 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
             listed = listed.mid(0, limit);
         const QString range = strGetBgnEndVol(issueRows(issues, listed, 0, kIssueCols));
         out.RuleCells.append({ goneCount.value(group) > 0 ? QStringLiteral("1") : QStringLiteral("0"),
-            found.text(kBcTitle, r), found.text(kBcIsbn, r), strGetLocaName(found.text(kBcLocation, r)),
-            strGetLocaName(found.text(kBcDisLocation, r)), found.text(kBcPublYear, r), range });
+            found.text(kBcTitle, r), found.text(kBcIsbn, r), locaName(found.text(kBcLocation, r)),
+            locaName(found.text(kBcDisLocation, r)), found.text(kBcPublYear, r), range });
         const int row = ruleCount++;
         put(out.RuleRows, 0, row, QStringLiteral("0"));
         put(out.RuleRows, kRrTitle, row, found.value(kBcTitle, r));
@@ -362,8 +384,8 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
     for (int r = 0; r < n; ++r) {
         if (!args.Keep)
             limit = kNoKeepLimit;
-        else if (r == 0 || !sameGroup(r, r - 1))
-            limit = limitOf(groupKeyOf(found, r, kResultGroupCols));
+        else if (r == 0 || groupOfRow[r] != groupOfRow[r - 1])
+            limit = limitOf(groupOfRow[r]);
         if (limit < 1)
             continue;
         ++copies;
@@ -375,10 +397,10 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
         if (!issueEnds)
             continue;
         out.SingleCells.append({ found.text(kBcTitle, r), found.text(kBcIsbn, r),
-            strGetLocaName(found.text(kBcLocation, r)), strGetLocaName(found.text(kBcDisLocation, r)),
+            locaName(found.text(kBcLocation, r)), locaName(found.text(kBcDisLocation, r)),
             found.text(kBcPublYear, r), coverText(found.text(kBcCoverVol, r), found.text(kBcCoverIssue, r)),
             QString::number(copies), periTypeLabel(found.text(kBcPeriType, r)), found.text(kBcAttachment, r),
-            strGetCarrierName(found.text(kBcCarrier, r)) });
+            carrierName(found.text(kBcCarrier, r)) });
         const int row = singleCount++;
         for (int c = 0; c <= kBcCoverIssue; ++c)
             put(out.SingleRows, c, row, found.value(c, r));
