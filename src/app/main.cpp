@@ -10,6 +10,7 @@
 #include "handover/frmNewTrans.h"
 #include "withdrawal/frmOldFinal.h"
 #include "withdrawal/frmOldTakeDown.h"
+#include "binding/frmOldBind.h"
 #include "funds/FundWindows.h"
 #include "codetables/frmOptCode.h"
 
@@ -83,6 +84,7 @@ int main(int argc, char **argv)
     LIB_RegisterHandoverWindow();
     LIB_RegisterTakeDownWindow();
     LIB_RegisterFinalDealWindow();
+    LIB_RegisterBindingWindow();
     LIB_RegisterFundWindows();
     LIB_RegisterKerPeriWindow();
     LIB_RegisterImportWindows();

@@ -43,6 +43,7 @@ namespace {
             { "50029", "删除全部期次", "题名", "", "" },
             { "50030", "移交", "题名", "", "" },
             { "50031", "收回", "题名", "", "" },
+            { "50036", "生成合订本", "装订号", "", "" },
             { "50034", "过刊下架", "发行商", "征订号", "分配地" },
             { "50035", "过刊取回", "发行商", "征订号", "分配地" },
             { "50043", "过刊处理", "发行商", "征订号", "分配地" },
@@ -109,6 +110,8 @@ void addLogViewSchema(Catalog &c)
     c.step(3144, QStringLiteral("operation-log codes: order renewal")).run(addMissingLogTypes);
     // ... and before the department order sheets.
     c.step(3155, QStringLiteral("operation-log codes: department order sheets")).run(addMissingLogTypes);
+    // ... and before binding.
+    c.step(3160, QStringLiteral("operation-log codes: binding")).run(addMissingLogTypes);
     // ... and before take-down and final disposal of back issues.
     c.step(3181, QStringLiteral("operation-log codes: take-down and disposal")).run(addMissingLogTypes);
     // ... and before the subject navigation.
