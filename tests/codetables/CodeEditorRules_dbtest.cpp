@@ -213,6 +213,8 @@ TEST_F(CodeEditorRules, AFailedLoadKeepsTheBinderEditorOpenAndClosesTheOthers)
 {
     exec(QStringLiteral("drop table bind_price"));
     exec(QStringLiteral("drop table bind_batch_lst"));
+    // the serials' bind batches refer to their binder
+    exec(QStringLiteral("drop table m_bind_batch_lst"));
     exec(QStringLiteral("drop table bookbinder"));
     exec(QStringLiteral("drop table kern_imp"));
     exec(QStringLiteral("drop table peri_level"));
