@@ -6,7 +6,6 @@
 
 #include <QDate>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -167,24 +166,29 @@ int updateParameters(const CatalogueLines &c, const QStringList &fresh,
                    + linesValues(c, fresh))
             != 0)
         return -1;
+    // each line its own values, joined to it from a list of rows
+    QStringList sets;
+    for (int col = 0; col < int(std::size(kParameterColumns)); ++col) {
+        const QString value = QStringLiteral("v.column%1").arg(col + 2);
+        sets << QString::fromLatin1(kParameterColumns[col].name) + u'='
+                + (kParameterColumns[col].number ? QStringLiteral("CAST(%1 AS integer)").arg(value) : value);
+    }
+    const QString oneRow = u'(' + QStringList(int(std::size(kParameterColumns)) + 1, QStringLiteral("?")).join(u',')
+        + u')';
     for (qsizetype from = 0; from < carried.size(); from += kInsertRowsPerStatement) {
         const qsizetype to = std::min<qsizetype>(carried.size(), from + kInsertRowsPerStatement);
-        QStringList sets, numbers;
+        QStringList rows;
         QVariantList values;
-        for (int col = 0; col < int(std::size(kParameterColumns)); ++col) {
-            QString set = QString::fromLatin1(kParameterColumns[col].name) + QStringLiteral("=CASE asord_no");
-            for (qsizetype i = from; i < to; ++i) {
-                set += kParameterColumns[col].number ? QStringLiteral(" WHEN ? THEN CAST(? AS integer)")
-                                                     : QStringLiteral(" WHEN ? THEN ?");
-                values << carried[i].first << carried[i].second[col];
-            }
-            sets << set + QStringLiteral(" END");
+        for (qsizetype i = from; i < to; ++i) {
+            rows << oneRow;
+            values << carried[i].first << carried[i].second;
         }
-        for (qsizetype i = from; i < to; ++i)
-            numbers << carried[i].first;
         if (LIB_DB_Execute(QStringLiteral("UPDATE m_peri_ord_detl SET ") + sets.join(u',')
-                    + QStringLiteral(", ord_flag='1'") + linesWhere() + unsentOnly,
-                values + linesValues(c, numbers))
+                    + QStringLiteral(", ord_flag=? FROM (VALUES ") + rows.join(u',')
+                    + QStringLiteral(") AS v WHERE m_peri_ord_detl.publ_code=? AND m_peri_ord_detl.peri_ord_year=? "
+                                     "AND m_peri_ord_detl.asord_no=v.column1 AND m_peri_ord_detl.ord_flag=?"),
+                QVariantList { QStringLiteral("1") } + values
+                    + QVariantList { c.PublCode, c.YearBatch, QStringLiteral("0") })
             != 0)
             return -1;
     }
@@ -426,8 +430,24 @@ QString strOrdStateText(const QString &ordFlag)
 
 QString strReyearDate(const QString &year4, const QString &carried, const QString &monthDayDefault)
 {
-    const QDate d = QDate::fromString(carried, QStringLiteral("yyyy-MM-dd"));
-    if (carried.size() != 10 || !d.isValid())
+    // a run reyears thousands of dates: the usual digits are read here, anything else by QDate
+    const auto digitsAt = [&](int from, int n) {
+        int v = 0;
+        for (int i = from; i < from + n; ++i) {
+            const char16_t c = carried[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            v = v * 10 + (c - u'0');
+        }
+        return v;
+    };
+    QDate d;
+    if (carried.size() == 10 && carried[4] == u'-' && carried[7] == u'-' && digitsAt(0, 4) >= 0
+        && digitsAt(5, 2) >= 0 && digitsAt(8, 2) >= 0)
+        d = QDate(digitsAt(0, 4), digitsAt(5, 2), digitsAt(8, 2));
+    else if (carried.size() == 10)
+        d = QDate::fromString(carried, QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid())
         return year4 + monthDayDefault;
     const int year = year4.toInt();
     int day = d.day();
@@ -445,11 +465,20 @@ QString strNextNumberText(const QString &text)
 
 QString strHighestRunningIssue(const QStringList &texts)
 {
-    static const QRegularExpression digits(QStringLiteral("\\d+"));
+    // every run of the digits 0-9 is a number; one too long for a number counts as 0
+    const auto digit = [](QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; };
     qint64 highest = -1;
     for (const QString &t : texts)
-        for (auto m = digits.globalMatch(t); m.hasNext();)
-            highest = qMax(highest, m.next().captured(0).toLongLong());
+        for (qsizetype i = 0; i < t.size();) {
+            if (!digit(t[i])) {
+                ++i;
+                continue;
+            }
+            const qsizetype from = i;
+            while (i < t.size() && digit(t[i]))
+                ++i;
+            highest = qMax(highest, QStringView(t).mid(from, i - from).toLongLong());
+        }
     return highest < 0 ? QString() : QString::number(highest);
 }
 
