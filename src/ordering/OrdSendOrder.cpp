@@ -150,6 +150,10 @@ QVariantList carriedParameters(const QString &year4, const DbResult &e, int r)
         wholeNumber(e.value(10, r)), e.text(11, r) };
 }
 
+// Lines a statement of carried-over parameters: 13 values a line, well within what either
+// engine binds to one statement.
+constexpr qsizetype kLinesPerUpdate = 500;
+
 // The lines still unsent take their parameters and state "1": those without an earlier year
 // the first-time defaults in one statement, the others each its own values, a block of
 // lines a statement.
@@ -175,8 +179,8 @@ int updateParameters(const CatalogueLines &c, const QStringList &fresh,
     }
     const QString oneRow = u'(' + QStringList(int(std::size(kParameterColumns)) + 1, QStringLiteral("?")).join(u',')
         + u')';
-    for (qsizetype from = 0; from < carried.size(); from += kInsertRowsPerStatement) {
-        const qsizetype to = std::min<qsizetype>(carried.size(), from + kInsertRowsPerStatement);
+    for (qsizetype from = 0; from < carried.size(); from += kLinesPerUpdate) {
+        const qsizetype to = std::min<qsizetype>(carried.size(), from + kLinesPerUpdate);
         QStringList rows;
         QVariantList values;
         for (qsizetype i = from; i < to; ++i) {
