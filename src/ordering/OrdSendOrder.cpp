@@ -1,5 +1,6 @@
 #include "ordering/OrdSendOrder.h"
 
+#include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
 #include "foundation/TextHelpers.h"
 #include "platform/Database.h"
@@ -386,25 +387,31 @@ int setCatalogueFlag(const OrdLineKey &catalogue, const QString &flag)
         { flag, catalogue.PublCode, catalogue.YearBatch });
 }
 
-// Begins, runs the lines of each catalogue, then finish (with the catalogue), commits; any
-// failure rolls the whole run back.
+// Runs the lines of each catalogue, then finish (with the catalogue), in a transaction of
+// their own (a savepoint inside the caller's); any failure rolls the whole run back. On a
+// server the writes that give nothing back travel with the next statement answered.
 template <typename Lines, typename Finish>
 int runInTransaction(const QList<OrdLineKey> &candidates, OrdSendResult &result, Lines lines, Finish finish)
 {
     result = OrdSendResult();
-    if (LIB_DB_BeginTrans() != 0)
-        return -1;
-    const auto failed = [&result]() {
-        LIB_DB_Rollback();
-        result = OrdSendResult();
-        return -1;
-    };
     QSet<QString> changed;
-    for (const CatalogueLines &c : byCatalogue(candidates))
-        if (lines(c, changed) != 0)
-            return failed();
-    if (finish() != 0 || LIB_DB_Commit() != 0)
-        return failed();
+    bool ran = false; // the run got to its end: a failure after it is the commit's
+    const bool committed = g_objOraDB && g_objOraDB->atomicallyHeld([&] {
+        for (const CatalogueLines &c : byCatalogue(candidates))
+            if (lines(c, changed) != 0)
+                return false;
+        if (finish() != 0)
+            return false;
+        ran = true;
+        return true;
+    });
+    if (!committed) {
+        if (!LIB_ErrorPending())
+            LIB_SetErrState(errStatement, LIB_DB_GetOraErrNo(),
+                g_objOraDB ? g_objOraDB->lastError() : QStringLiteral("not connected"),
+                QStringLiteral("intSendOrders"), ran ? QStringLiteral("COMMIT") : QString());
+        return -1;
+    }
     for (const OrdLineKey &k : candidates)
         if (changed.remove(k.PublCode + u'|' + k.YearBatch + u'|' + k.AsordNo))
             result.Changed.append(k);
