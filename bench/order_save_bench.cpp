@@ -1,8 +1,10 @@
 // Saving every pending item of an order document of a year's catalogue of 20,000 order
 // lines: 500 items spread over the list, each with two subscribers and a fund line each,
-// changed (a new remark) and saved together with the rows drawn again. On SQLite (a file in
-// /tmp) and, when SERIALS_PG_HOST and SERIALS_PG_PORT are set, on PostgreSQL.
-//   order_save_bench [items [changed]]
+// changed (a new remark) and saved together with the rows drawn again; the save repeated with
+// another remark each time, the median and slowest of the runs given with the statements a
+// save sent. On SQLite (a file in /tmp) and, when SERIALS_PG_HOST and SERIALS_PG_PORT are
+// set, on PostgreSQL.
+//   order_save_bench [items [changed [runs]]]
 
 #include "BenchEngines.h"
 #include <QSqlError> // before the database header, which needs it complete
@@ -34,6 +36,7 @@ using benchtiming::must;
 constexpr int kBatchRows = 500;
 int g_items = 20000;
 int g_changed = 500;
+int g_runs = 7;
 
 QString recordNo(int i)
 {
@@ -137,37 +140,49 @@ void run(const char *engine, const platform::ConnectSettings &s)
     list.show();
     QCoreApplication::processEvents();
 
-    // the changed items, as the header pane leaves them: read whole, a new remark, pending
-    int pending = 0;
-    for (int row = 1; row <= g_items; ++row) {
-        if (!isChanged(row - 1))
-            continue;
-        OrdItem it = list.udtGetRowItem(row);
-        must(it.InUse && it.SubLines.upperBound() == 2, "the item with its two subscribers");
-        (void)udtSetValueItem(
-            it.Props, QStringLiteral("改订"), QStringLiteral("改订"), QString(), QStringLiteral("Remark"));
-        it.ItemState = 2;
-        (void)udtSetRecF(list.m_udtOrdItems, it, it.Key);
-        ++pending;
-    }
-
     platform::MessageBoxAnswerer boxes;
-    QElapsedTimer t;
-    t.start();
-    const int status = list.intSaveAllItems(true);
-    QCoreApplication::processEvents();
-    const double ms = benchtiming::msSince(t);
-    must(status == 0 && boxes.shown().isEmpty(), "every item saved, nothing reported");
-    DbResult check;
-    must(LIB_DB_Select(QStringLiteral("select count(*) from m_peri_ord_detl where remark='改订'"), check) == 0
-            && check.value(0, 0).toInt() == pending,
-        "the remarks stored");
-    must(LIB_DB_Select(QStringLiteral("select count(*) from m_sub_ord_lst"), check) == 0
-            && check.value(0, 0).toInt() == 2 * g_items,
-        "the subscribers kept");
-    std::printf("%-10s SaveAllItems: %d changed items of two subscribers each in %d order lines: %.0f ms "
-                "(%.1f ms an item)\n",
-        engine, pending, g_items, ms, ms / pending);
+    benchtiming::Spread saves;
+    qint64 calls = 0;
+    int pending = 0;
+    for (int run = 1; run <= g_runs; ++run) {
+        // the changed items, as the header pane leaves them: read whole, a new remark, pending
+        const QString remark = QStringLiteral("改订%1").arg(run);
+        pending = 0;
+        for (int row = 1; row <= g_items; ++row) {
+            if (!isChanged(row - 1))
+                continue;
+            OrdItem it = list.udtGetRowItem(row);
+            must(it.InUse && it.SubLines.upperBound() == 2, "the item with its two subscribers");
+            (void)udtSetValueItem(it.Props, remark, remark, QString(), QStringLiteral("Remark"));
+            it.ItemState = 2;
+            (void)udtSetRecF(list.m_udtOrdItems, it, it.Key);
+            ++pending;
+        }
+        const qint64 before = g_objOraDB->engineCalls();
+        QElapsedTimer t;
+        t.start();
+        const int status = list.intSaveAllItems(true);
+        QCoreApplication::processEvents();
+        saves.add(benchtiming::msSince(t));
+        calls = g_objOraDB->engineCalls() - before;
+        must(status == 0 && boxes.shown().isEmpty(), "every item saved, nothing reported");
+        DbResult check;
+        must(LIB_DB_Select(QStringLiteral("select count(*) from m_peri_ord_detl where remark=?"), { remark },
+                 check)
+                    == 0
+                && check.value(0, 0).toInt() == pending,
+            "the remarks stored");
+        must(LIB_DB_Select(QStringLiteral("select count(*) from m_sub_ord_lst"), check) == 0
+                && check.value(0, 0).toInt() == 2 * g_items,
+            "the subscribers kept");
+        must(LIB_DB_Select(QStringLiteral("select count(*) from m_peri_sub_fund_out"), check) == 0
+                && check.value(0, 0).toInt() == 2 * g_items,
+            "the fund lines kept");
+    }
+    std::printf("%-10s SaveAllItems: %d changed items of two subscribers each in %d order lines: median "
+                "%.0f ms, slowest %.0f ms of %d (%.1f ms an item; %lld statements; load %.1f)\n",
+        engine, pending, g_items, saves.median(), saves.slowest(), g_runs, saves.median() / pending,
+        qlonglong(calls), benchtiming::loadAverage());
     std::fflush(stdout);
     list.ClearItems();
     LIB_DB_Close();
@@ -185,6 +200,8 @@ int main(int argc, char **argv)
         g_items = qMax(1, QString::fromLocal8Bit(argv[1]).toInt());
     if (argc > 2)
         g_changed = qBound(1, QString::fromLocal8Bit(argv[2]).toInt(), g_items);
+    if (argc > 3)
+        g_runs = qMax(1, QString::fromLocal8Bit(argv[3]).toInt());
     g_strUserNo = QStringLiteral("B001");
     benchOnEachEngine(QStringLiteral("order_save_bench"),
         [&](const char *engine, const platform::ConnectSettings &settings) { run(engine, settings); });

@@ -9,9 +9,12 @@
 #include "foundation/OperLog.h"
 #include "foundation/QKBaseData.h"
 #include "foundation/TextHelpers.h"
+#include "platform/Database.h"
 #include "platform/MessageBox.h"
 
 #include <QHash>
+
+#include <algorithm>
 
 #include <cmath>
 #include <iterator>
@@ -43,14 +46,39 @@ QString numberArg(double v)
     return QString::number(v, 'g', 15);
 }
 
-QString numberArg(const QString &text)
-{
-    return numberArg(LIB_Val(text));
-}
-
 QString textArg(const QString &text)
 {
     return LIB_SqlStr(text);
+}
+
+// The values the order procedures take, typed as their columns keep them: a whole number
+// rounded, an amount as its decimal text gives it, a text as it is.
+qint64 wholeValue(const QString &text)
+{
+    return qint64(std::llround(LIB_Val(text)));
+}
+
+double amountValue(double v)
+{
+    return numberArg(v).toDouble();
+}
+
+double amountValue(const QString &text)
+{
+    return amountValue(LIB_Val(text));
+}
+
+// A value in a call text: a number as its decimal text, a text quoted.
+QString callArg(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+        return QString::number(v.toLongLong());
+    case QMetaType::Double:
+        return numberArg(v.toDouble());
+    default:
+        return textArg(v.toString());
+    }
 }
 
 // The key of an order line.
@@ -59,8 +87,11 @@ struct LineKey
     QString publ, year, asordNo;
 };
 
-QString callText(const QString &procedure, const QStringList &args)
+QString callText(const QString &procedure, const QVariantList &values)
 {
+    QStringList args;
+    for (const QVariant &v : values)
+        args << callArg(v);
     return procedure + u' ' + args.join(u',');
 }
 
@@ -268,18 +299,27 @@ int intCallProc(const QString &call)
     return LIB_DB_CallProc(g_strSQL, 0);
 }
 
-QString orderLineCall(const OrdItem &item, const LineKey &k)
+// The columns of an order line as insert_m_peri_ord_detl fills them, and the item's values
+// for them.
+const QStringList kOrderLineColumns { "publ_code", "peri_ord_year", "asord_no", "carrier_code", "get_mode_code",
+    "marc_rec_no", "book_size_code", "money_code", "days_of_items", "peri_price", "peri_total_price", "fore_price",
+    "fore_total_price", "peri_ord_qty", "pay_date", "resp_wkr", "ord_flag", "new_ord_flag", "remark", "publ_freq",
+    "kind_no", "qty_of_vol", "days_of_aslack", "bind_item_qty", "chk_bgn_date", "fst_rece_date", "peri_type",
+    "fmt_asord_no", "end_ord_flag" };
+
+QVariantList orderLineValues(const OrdItem &item, const LineKey &k)
 {
     const auto v = [&](const char *key) { return propValue(item.Props, QString::fromLatin1(key)); };
-    return callText(QStringLiteral("insert_m_peri_ord_detl"),
-        { textArg(k.publ), textArg(k.year), textArg(k.asordNo), textArg(v("Carrier")), textArg(v("GetMode")),
-            textArg(v("MarcNo")), textArg(QString()), textArg(v("MoneyType")), numberArg(0),
-            numberArg(v("Price")), numberArg(v("TotalPrice")), numberArg(v("ForePrice")),
-            numberArg(v("ForeTotalPrice")), numberArg(v("SumCount")), textArg(QString()),
-            textArg(LIB_GetEnv(kWorkerNo).toString()), numberArg(0), textArg(v("NewFlag")),
-            textArg(v("Remark")), textArg(v("PublFreq")), textArg(v("KindNo")), numberArg(0), numberArg(0),
-            numberArg(0), textArg(QString()), textArg(QString()), textArg(v("PeriType")),
-            textArg(v("FAsordNo")), textArg(QStringLiteral("1")) });
+    return { k.publ, k.year, k.asordNo, v("Carrier"), v("GetMode"), v("MarcNo"), QString(), v("MoneyType"),
+        qint64(0), amountValue(v("Price")), amountValue(v("TotalPrice")), amountValue(v("ForePrice")),
+        amountValue(v("ForeTotalPrice")), wholeValue(v("SumCount")), QString(), LIB_GetEnv(kWorkerNo).toString(),
+        QStringLiteral("0"), v("NewFlag"), v("Remark"), v("PublFreq"), v("KindNo"), qint64(0), qint64(0),
+        qint64(0), QString(), QString(), v("PeriType"), v("FAsordNo"), QStringLiteral("1") };
+}
+
+QString orderLineCall(const OrdItem &item, const LineKey &k)
+{
+    return callText(QStringLiteral("insert_m_peri_ord_detl"), orderLineValues(item, k));
 }
 
 using FundMarks = QHash<QString, QString>;
@@ -304,54 +344,74 @@ int intReadFundMarks(const LineKey &k, FundMarks &marks)
     return 0;
 }
 
-// Every subscriber in order, each with its fund lines and, when it checks in, its places;
-// a subscriber who does not check in loses its places. A fund line written again keeps its
-// stored mark, so that what a settlement charged stays charged once; a new one is marked
-// as the order window's. 0, or -1 with the error pending.
+// The rows below an order line, each as its insert procedure takes it: the subscribers, their
+// fund lines and their places.
+struct OrdLineRows
+{
+    QList<QVariantList> subscribers, funds, places;
+};
+
+const QStringList kSubscriberColumns { "publ_code", "peri_ord_year", "asord_no", "location", "peri_region",
+    "sub_peri_qty", "chk_stat", "remark" };
+const QStringList kFundLineColumns { "publ_code", "peri_ord_year", "asord_no", "location", "fund_src_code",
+    "sub_qty", "sub_amt", "remark", "bala_flag" };
+const QStringList kPlaceColumns { "publ_code", "peri_ord_year", "location", "asord_no", "dist_loca", "dist_qty",
+    "label" };
+
+// A subscriber's row with its fund lines and, when it checks in, its places; a subscriber
+// who does not check in loses its places. A fund line written again keeps its stored mark,
+// so that what a settlement charged stays charged once; a new one is marked as the order
+// window's.
+void subSubscriberRows(SubOrdLine &line, const LineKey &k, const FundMarks &marks, OrdLineRows &rows)
+{
+    const auto v = [&](const char *key) { return propValue(line.Props, QString::fromLatin1(key)); };
+    const QString location = v("Location");
+    rows.subscribers << QVariantList { k.publ, k.year, k.asordNo, location, v("Region"), wholeValue(v("Count")),
+        v("ChkFlag"), v("OrdRemark") };
+    for (int f = 1; f <= line.FundLines.upperBound(); ++f) {
+        const OrdFundLine &fund = line.FundLines[f];
+        const QString code = fund.FundCode.isEmpty() ? fund.Key : fund.FundCode;
+        const auto stored = marks.constFind(fundMarkKey(location, code));
+        rows.funds << QVariantList { k.publ, k.year, k.asordNo, location, code, qint64(fund.Qty),
+            amountValue(fund.Amount), fund.Remark, stored == marks.constEnd() ? kFundLineOrderMark : *stored };
+    }
+    if (v("ChkFlag") != kChecksIn) {
+        line.DistLines.clear();
+        return;
+    }
+    for (int d = 1; d <= line.DistLines.upperBound(); ++d) {
+        const OrdDistLine &place = line.DistLines[d];
+        rows.places << QVariantList { k.publ, k.year, location, k.asordNo,
+            place.PlaceCode.isEmpty() ? place.Key : place.PlaceCode, qint64(place.Qty), place.Label };
+    }
+}
+
+int intCallEach(const QString &procedure, const QList<QVariantList> &rows)
+{
+    for (const QVariantList &row : rows)
+        if (intCallProc(callText(procedure, row)) != 0)
+            return -1;
+    return 0;
+}
+
+// Every subscriber in order with its fund lines and places, a procedure call a row. 0, or -1
+// with the error pending.
 int intWriteOrdLines(OrdItem &item, const LineKey &k, const FundMarks &marks)
 {
-    const QString publ = textArg(k.publ), year = textArg(k.year), no = textArg(k.asordNo);
     for (int s = 1; s <= item.SubLines.upperBound(); ++s) {
-        SubOrdLine &line = item.SubLines[s];
-        const auto v = [&](const char *key) { return propValue(line.Props, QString::fromLatin1(key)); };
-        const QString location = textArg(v("Location"));
-        if (intCallProc(callText(QStringLiteral("insert_m_sub_ord_lst"),
-                { publ, year, no, location, textArg(v("Region")), textArg(numberArg(v("Count"))),
-                    textArg(v("ChkFlag")), textArg(v("OrdRemark")) }))
-            != 0)
+        OrdLineRows rows;
+        subSubscriberRows(item.SubLines[s], k, marks, rows);
+        if (intCallEach(QStringLiteral("insert_m_sub_ord_lst"), rows.subscribers) != 0
+            || intCallEach(QStringLiteral("insert_m_peri_sub_fund_out"), rows.funds) != 0
+            || intCallEach(QStringLiteral("insert_m_peri_ord_dist_lst"), rows.places) != 0)
             return -1;
-        for (int f = 1; f <= line.FundLines.upperBound(); ++f) {
-            const OrdFundLine &fund = line.FundLines[f];
-            const QString code = fund.FundCode.isEmpty() ? fund.Key : fund.FundCode;
-            const auto stored = marks.constFind(fundMarkKey(v("Location"), code));
-            if (intCallProc(callText(QStringLiteral("insert_m_peri_sub_fund_out"),
-                    { publ, year, no, location, textArg(code), numberArg(fund.Qty), numberArg(fund.Amount),
-                        textArg(fund.Remark),
-                        textArg(stored == marks.constEnd() ? kFundLineOrderMark : *stored) }))
-                != 0)
-                return -1;
-        }
-        if (v("ChkFlag") != kChecksIn) {
-            line.DistLines.clear();
-            continue;
-        }
-        for (int d = 1; d <= line.DistLines.upperBound(); ++d) {
-            const OrdDistLine &place = line.DistLines[d];
-            if (intCallProc(callText(QStringLiteral("insert_m_peri_ord_dist_lst"),
-                    { publ, year, location, no,
-                        textArg(place.PlaceCode.isEmpty() ? place.Key : place.PlaceCode),
-                        numberArg(place.Qty), textArg(place.Label) }))
-                != 0)
-                return -1;
-        }
     }
     return 0;
 }
 
 int intDeleteOrdLine(const LineKey &k)
 {
-    return intCallProc(callText(QStringLiteral("delete02_m_peri_ord_detl"),
-        { textArg(k.publ), textArg(k.year), textArg(k.asordNo) }));
+    return intCallProc(callText(QStringLiteral("delete02_m_peri_ord_detl"), { k.publ, k.year, k.asordNo }));
 }
 
 // The workload and the operation-log row go in with the change; the save does not stand or
@@ -366,6 +426,119 @@ void subLogOrdItemSave(bool inserted, const LineKey &k)
     keep(LIB_WriteOperLog(inserted ? QStringLiteral("50017") : QStringLiteral("50018"), QString(), QString(),
              QString(), strGetPublName(k.publ), k.year, k.asordNo),
         "order item operation log");
+}
+
+// --- many items written in place, by sets of rows ---------------------------------------
+
+// The order lines of one catalogue that a run writes in place, by their numbers.
+struct CatalogueNumbers
+{
+    QString publ, year;
+    QStringList numbers;
+};
+
+QVariant numbersValue(const QStringList &numbers)
+{
+    return platform::textListValue(numbers, g_objOraDB->engine());
+}
+
+QString numbersCondition()
+{
+    return QStringLiteral(" where publ_code=? and peri_ord_year=? and asord_no")
+        + platform::textListCondition(g_objOraDB->engine());
+}
+
+QVariantList numbersValues(const CatalogueNumbers &c)
+{
+    return { c.publ, c.year, numbersValue(c.numbers) };
+}
+
+QString lineOf(const LineKey &k)
+{
+    return k.publ + u'|' + k.year + u'|' + k.asordNo;
+}
+
+// The kept columns of the stored lines, read under their locks, by line; a line that is gone
+// has none. 0, or -1 with the error pending.
+int intReadKeptColumnsOf(const CatalogueNumbers &c, QHash<QString, QStringList> &kept)
+{
+    QStringList cols { QStringLiteral("asord_no") };
+    for (const KeptColumn &col : kKeptColumns)
+        cols << (col.number ? QStringLiteral("cast(%1 as varchar(20))").arg(QLatin1String(col.name))
+                            : QString::fromLatin1(col.name));
+    DbResult stored;
+    if (LIB_DB_SelectPlanned(QStringLiteral("select ") + cols.join(u',') + QStringLiteral(" from m_peri_ord_detl")
+                + numbersCondition() + QStringLiteral(" order by asord_no for update"),
+            numbersValues(c), stored)
+        != 0)
+        return -1;
+    for (int r = 0; r < stored.rowCount; ++r) {
+        QStringList &line = kept[lineOf({ c.publ, c.year, stored.text(0, r) })];
+        for (int col = 1; col <= int(std::size(kKeptColumns)); ++col)
+            line << stored.text(col, r);
+    }
+    return 0;
+}
+
+// The marks of the stored lines' fund lines, by line. 0, or -1 with the error pending.
+int intReadFundMarksOf(const CatalogueNumbers &c, QHash<QString, FundMarks> &marks)
+{
+    DbResult stored;
+    if (LIB_DB_SelectPlanned(
+            QStringLiteral("select asord_no, location, fund_src_code, bala_flag from m_peri_sub_fund_out")
+                + numbersCondition(),
+            numbersValues(c), stored)
+        != 0)
+        return -1;
+    for (int r = 0; r < stored.rowCount; ++r)
+        marks[lineOf({ c.publ, c.year, stored.text(0, r) })].insert(
+            fundMarkKey(stored.text(1, r), stored.text(2, r)), stored.text(3, r));
+    return 0;
+}
+
+// The stored lines with everything below them, a statement a table (the check-in settings
+// of the lines stay).
+int intDeleteOrdLinesOf(const CatalogueNumbers &c)
+{
+    for (const char *table : { "m_peri_ord_dist_lst", "m_peri_sub_fund_out", "m_sub_ord_lst", "m_peri_ord_detl" })
+        if (LIB_DB_Execute(QStringLiteral("delete from ") + QLatin1String(table) + numbersCondition(),
+                numbersValues(c))
+            != 0)
+            return -1;
+    return 0;
+}
+
+// An order line written again over a stored one: the item's values, with the stored line's
+// kept columns in place of the item's for those columns.
+void subWithKeptColumns(QVariantList &values, QStringList &columns, const QStringList &kept)
+{
+    for (int c = 0; c < int(std::size(kKeptColumns)); ++c) {
+        const QString name = QString::fromLatin1(kKeptColumns[c].name);
+        const QString &text = kept[c];
+        const QVariant value = !kKeptColumns[c].number ? QVariant(text)
+            : text.trimmed().isEmpty()                 ? QVariant()
+                                                       : QVariant(wholeValue(text));
+        const qsizetype at = columns.indexOf(name);
+        if (at >= 0) {
+            values[at] = value;
+        } else {
+            columns << name;
+            values << value;
+        }
+    }
+}
+
+// The same for a run of items written in place: the workload of all of them and their
+// operation-log rows in one call.
+void subLogOrdItemsSave(const QList<QStringList> &logRows)
+{
+    const auto keep = [](int status, const char *what) {
+        if (status != 0)
+            LIB_WriteLogFile(QString(), QStringLiteral("%1: %2").arg(QLatin1String(what), g_strErrDesc));
+    };
+    const int n = int(logRows.size());
+    keep(LIB_AddWorkQty(kWorkload, n, n, 0), "order item workload");
+    keep(LIB_WriteOperLogRows(QStringLiteral("50018"), logRows), "order item operation log");
 }
 
 } // namespace
@@ -432,4 +605,78 @@ int intInsertOrdItem(OrdItem &item)
 int intUpdateOrdItem(OrdItem &item)
 {
     return intWriteOrdItem(item, false, {});
+}
+
+bool blnWritesOrdItemInPlace(const OrdItem &item)
+{
+    return !item.FromAsord && blnIsStoredOrdKey(item.Key)
+        && item.Key.split(u'|').value(2).toUpper() == propValue(item.Props, QStringLiteral("AsordNo")).toUpper();
+}
+
+int intWriteOrdItemsInPlace(QVector<OrdItem> &items)
+{
+    if (items.isEmpty())
+        return 0;
+    const QVector<OrdItem> before = items;
+    QVector<LineKey> keys;
+    QList<CatalogueNumbers> catalogues;
+    for (const OrdItem &item : items) {
+        const QStringList parts = item.Key.split(u'|');
+        keys.append({ parts.value(0), parts.value(1), parts.value(2).toUpper() });
+        auto c = std::find_if(catalogues.begin(), catalogues.end(),
+            [&](const CatalogueNumbers &n) { return n.publ == keys.last().publ && n.year == keys.last().year; });
+        if (c == catalogues.end())
+            c = catalogues.insert(catalogues.end(), CatalogueNumbers { keys.last().publ, keys.last().year, {} });
+        c->numbers << keys.last().asordNo;
+    }
+    if (LIB_DB_BeginTrans() != 0)
+        return -1;
+    const auto failed = [&] {
+        LIB_DB_Rollback();
+        items = before;
+        return -1;
+    };
+    // the stored lines are read, and locked, before anything is written
+    QHash<QString, QStringList> kept;
+    QHash<QString, FundMarks> marks;
+    for (const CatalogueNumbers &c : catalogues)
+        if (intReadKeptColumnsOf(c, kept) != 0 || intReadFundMarksOf(c, marks) != 0)
+            return failed();
+    for (const CatalogueNumbers &c : catalogues)
+        if (intDeleteOrdLinesOf(c) != 0)
+            return failed();
+    // a line still stored keeps its kept columns; one gone meanwhile goes in as new
+    QList<QVariantList> fresh, rewritten;
+    QStringList rewrittenColumns;
+    OrdLineRows rows;
+    QList<QStringList> logRows;
+    for (int i = 0; i < items.size(); ++i) {
+        OrdItem &item = items[i];
+        const LineKey &k = keys[i];
+        intSumOrdCopies(item);
+        QVariantList line = orderLineValues(item, k);
+        const auto stored = kept.constFind(lineOf(k));
+        if (stored == kept.constEnd()) {
+            fresh << line;
+        } else {
+            QStringList columns = kOrderLineColumns;
+            subWithKeptColumns(line, columns, *stored);
+            rewrittenColumns = columns;
+            rewritten << line;
+        }
+        const FundMarks lineMarks = marks.value(lineOf(k));
+        for (int s = 1; s <= item.SubLines.upperBound(); ++s)
+            subSubscriberRows(item.SubLines[s], k, lineMarks, rows);
+        logRows << QStringList { QString(), QString(), QString(), strGetPublName(k.publ), k.year, k.asordNo };
+    }
+    if (LIB_DB_InsertRows(QStringLiteral("m_peri_ord_detl"), kOrderLineColumns, fresh) != 0
+        || LIB_DB_InsertRows(QStringLiteral("m_peri_ord_detl"), rewrittenColumns, rewritten) != 0
+        || LIB_DB_InsertRows(QStringLiteral("m_sub_ord_lst"), kSubscriberColumns, rows.subscribers) != 0
+        || LIB_DB_InsertRows(QStringLiteral("m_peri_sub_fund_out"), kFundLineColumns, rows.funds) != 0
+        || LIB_DB_InsertRows(QStringLiteral("m_peri_ord_dist_lst"), kPlaceColumns, rows.places) != 0)
+        return failed();
+    subLogOrdItemsSave(logRows);
+    if (LIB_DB_Commit() != 0)
+        return failed();
+    return 0;
 }

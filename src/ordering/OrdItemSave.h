@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
 
@@ -40,6 +41,18 @@ int intSumOrdCopies(OrdItem &item);
 // loses the places of subscribers who do not check in. -1 not stored, the failure
 // reported: nothing of the item is written and the item is as it was before the call.
 int intWriteOrdItem(OrdItem &item, bool insert, const std::function<int()> &beforeWrite);
+// Whether the item is written in place of its stored line under the same number (no new
+// number, not taken from a subscription catalogue): such items may go together through
+// intWriteOrdItemsInPlace.
+bool blnWritesOrdItemInPlace(const OrdItem &item);
+// Writes items that blnWritesOrdItemInPlace admits, none with a record to store, in one
+// transaction and by sets of rows (a statement a table and block of rows, not a statement a
+// row): the stored lines read and locked, deleted with their subscribers, fund lines and
+// places, written again with what each line keeps (state, check-in columns, the fund lines'
+// marks), the workload and the operation-log rows of all of them, the commit. 0 stored, each
+// item as intWriteOrdItem leaves it; -1 nothing of any item written, every item as it was,
+// the error pending and not reported (saved one by one, each refused item is reported).
+[[nodiscard]] int intWriteOrdItemsInPlace(QVector<OrdItem> &items);
 // The two write paths of the order list.
 int intInsertOrdItem(OrdItem &item);
 int intUpdateOrdItem(OrdItem &item);

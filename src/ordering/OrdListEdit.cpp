@@ -4,6 +4,7 @@
 #include "ordering/frmOrdList.h"
 
 #include "foundation/ErrorReport.h"
+#include "foundation/ErrorState.h"
 #include "foundation/QKBaseData.h"
 #include "foundation/SerialHelpers.h"
 #include "foundation/TextHelpers.h"
@@ -71,11 +72,8 @@ void subFillZeroFundAmounts(OrdItem &item)
 
 // --- one item ---------------------------------------------------------------------------
 
-int frmOrdList::intSaveOrdItem(
-    int row, OrdItem &item, int index, bool worksheetShown, bool isNew, bool showMessages)
+int frmOrdList::intPrepareOrdItem(OrdItem &item, bool worksheetShown, bool showMessages, bool &storeMarc)
 {
-    Q_UNUSED(row);
-    Q_UNUSED(index);
     if (!intCheckOrdItem(item, showMessages))
         return -2;
     // the worksheet holds the shown item's record only; a pending item saved with the
@@ -94,18 +92,22 @@ int frmOrdList::intSaveOrdItem(
         // whatever the user took over, the save goes on
         (void)intCheckItemRepeat(item, classNo);
     }
-    const bool storeMarc = worksheetShown || item.MarcChanged;
+    storeMarc = worksheetShown || item.MarcChanged;
     setBoth(item, "EndFlag", QStringLiteral("F"), QStringLiteral("1"));
     const QString yearNo = strFormatYearNo(propValue(item, "AsordNo"));
     setBoth(item, "FAsordNo", yearNo, yearNo);
     setBoth(item, "Valid", QString(), QString());
-    // the record and the order line go in together or not at all
-    if (intStoreOneItem(item, isNew || item.FromAsord, storeMarc) != 0) {
+    return 0;
+}
+
+void frmOrdList::subAfterOrdItemStore(OrdItem &item, bool stored, bool isNew)
+{
+    if (!stored) {
         setBoth(item, "EndFlag", QString(), QStringLiteral("0"));
         setBoth(item, "Valid", QStringLiteral("U"), QStringLiteral("U"));
         if (item.ItemState != 1)
             item.ItemState = 2;
-        return -1;
+        return;
     }
     if (isNew) {
         setBoth(item, "NewFlag", QStringLiteral("新订刊"), QStringLiteral("0"));
@@ -116,7 +118,20 @@ int frmOrdList::intSaveOrdItem(
     item.Key = key;
     item.ItemState = 0;
     item.FromAsord = false;
-    return 0;
+}
+
+int frmOrdList::intSaveOrdItem(
+    int row, OrdItem &item, int index, bool worksheetShown, bool isNew, bool showMessages)
+{
+    Q_UNUSED(row);
+    Q_UNUSED(index);
+    bool storeMarc = false;
+    if (const int ready = intPrepareOrdItem(item, worksheetShown, showMessages, storeMarc); ready != 0)
+        return ready;
+    // the record and the order line go in together or not at all
+    const bool stored = intStoreOneItem(item, isNew || item.FromAsord, storeMarc) == 0;
+    subAfterOrdItemStore(item, stored, isNew);
+    return stored ? 0 : -1;
 }
 
 // --- the shown items ------------------------------------------------------------------------
@@ -191,30 +206,61 @@ int frmOrdList::intSaveAllItems(bool RefreshMode)
     int result = 0;
     const bool was = spdBookInfo->redraw();
     spdBookInfo->setRedraw(false);
+    // the item of index i saved (status 0) or left pending (-1), its row drawn again
+    const auto saved = [&](int i, OrdItem &it, const QString &key, int status) {
+        const int row = RefreshMode ? rows[i - 1] : 0;
+        if (status == -1) {
+            m_udtOrdItems[i] = it;
+            result = -1;
+        }
+        if (RefreshMode)
+            subShowItemRow(key, it, row > 0 ? row : lngFindKeyRow(key));
+        if (status == -1)
+            return;
+        subDelRecF(m_udtOrdItems, key);
+        for (int c = 1; c <= m_udtCurItems.upperBound(); ++c)
+            if (m_udtCurItems[c].InUse && m_udtCurItems[c].Key == key)
+                m_udtCurItems[c] = it;
+    };
+    // items rewritten under their own numbers without a record go together at the end, by
+    // sets of rows; the others one by one as they come
+    QVector<int> togetherAt;
+    QVector<OrdItem> together;
     for (int i = 1; i <= m_udtOrdItems.upperBound(); ++i) {
         if (!m_udtOrdItems[i].InUse || m_udtOrdItems[i].ItemState != 2)
             continue;
         OrdItem it = m_udtOrdItems[i];
         const QString key = it.Key;
-        const int status = intSaveOrdItem(0, it, i, false, false, true);
-        if (status == -2) {
+        bool storeMarc = false;
+        const int ready = intPrepareOrdItem(it, false, true, storeMarc);
+        if (ready == -2) {
             result = -2;
             break;
         }
-        const int row = RefreshMode ? rows[i - 1] : 0;
-        if (status == -1) {
-            m_udtOrdItems[i] = it;
-            if (RefreshMode)
-                subShowItemRow(key, it, row > 0 ? row : lngFindKeyRow(key));
-            result = -1;
+        if (ready == -1) {
+            saved(i, it, key, -1);
             continue;
         }
-        if (RefreshMode)
-            subShowItemRow(key, it, row > 0 ? row : lngFindKeyRow(key));
-        subDelRecF(m_udtOrdItems, key);
-        for (int c = 1; c <= m_udtCurItems.upperBound(); ++c)
-            if (m_udtCurItems[c].InUse && m_udtCurItems[c].Key == key)
-                m_udtCurItems[c] = it;
+        if (!storeMarc && blnWritesOrdItemInPlace(it)) {
+            togetherAt << i;
+            together << it;
+            continue;
+        }
+        const bool stored = intStoreOneItem(it, it.FromAsord, storeMarc) == 0;
+        subAfterOrdItemStore(it, stored, false);
+        saved(i, it, key, stored ? 0 : -1);
+    }
+    if (!together.isEmpty()) {
+        const bool stored = intWriteOrdItemsInPlace(together) == 0;
+        if (!stored)
+            LIB_ClearErrState(); // each item again on its own, each refusal reported
+        for (int k = 0; k < together.size(); ++k) {
+            OrdItem &it = together[k];
+            const QString key = it.Key;
+            const bool itemStored = stored || intStoreOneItem(it, false, false) == 0;
+            subAfterOrdItemStore(it, itemStored, false);
+            saved(togetherAt[k], it, key, itemStored ? 0 : -1);
+        }
     }
     spdBookInfo->setRedraw(was);
     setState(dfsBrowse);

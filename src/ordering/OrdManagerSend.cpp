@@ -105,6 +105,7 @@ void frmOrdManager::subSendOrder()
     QStringList sentKeys;
     for (const OrdLineKey &k : result.Changed)
         sent.insert(lineText(k));
+    SpdRedrawGuard redraw(*grid);
     for (int i = 0; i < c.Rows.size(); ++i)
         if (sent.contains(lineText(c.Lines[i]))) {
             grid->setText(kOrdColStatus, c.Rows[i], kSent);
@@ -137,6 +138,7 @@ void frmOrdManager::subUnSendOrder()
     QStringList unsentKeys;
     for (const OrdLineKey &k : result.Changed)
         unsent.insert(lineText(k));
+    SpdRedrawGuard redraw(*grid);
     for (int i = 0; i < c.Rows.size(); ++i)
         if (unsent.contains(lineText(c.Lines[i]))) {
             grid->setText(kOrdColStatus, c.Rows[i], kUnsent);

@@ -1,20 +1,68 @@
 #include "ordering/OrdSendOrder.h"
 
+#include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
 #include "foundation/TextHelpers.h"
+#include "platform/Database.h"
 
 #include <QDate>
-#include <QRegularExpression>
+#include <QHash>
+#include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-const QString kLineWhere = QStringLiteral(" WHERE publ_code=? AND peri_ord_year=? AND asord_no=?");
-
-QVariantList keyValues(const OrdLineKey &k)
+// The candidate lines of one catalogue, each number once, in the order first given.
+struct CatalogueLines
 {
-    return { k.PublCode, k.YearBatch, k.AsordNo };
+    QString PublCode, YearBatch;
+    QStringList Numbers;
+};
+
+QList<CatalogueLines> byCatalogue(const QList<OrdLineKey> &candidates)
+{
+    QList<CatalogueLines> out;
+    QSet<QString> seen;
+    for (const OrdLineKey &k : candidates) {
+        if (seen.contains(k.PublCode + u'|' + k.YearBatch + u'|' + k.AsordNo))
+            continue;
+        seen.insert(k.PublCode + u'|' + k.YearBatch + u'|' + k.AsordNo);
+        auto it = std::find_if(out.begin(), out.end(),
+            [&](const CatalogueLines &c) { return c.PublCode == k.PublCode && c.YearBatch == k.YearBatch; });
+        if (it == out.end())
+            it = out.insert(out.end(), CatalogueLines { k.PublCode, k.YearBatch, {} });
+        it->Numbers << k.AsordNo;
+    }
+    return out;
+}
+
+platform::Engine engine()
+{
+    return g_objOraDB ? g_objOraDB->engine() : platform::Engine::SQLite;
+}
+
+// " asord_no IN (the numbers)" as one bound value, whatever their number.
+QString numbersIn(const QString &column = QStringLiteral("asord_no"))
+{
+    return u' ' + column + platform::textListCondition(engine());
+}
+
+QVariant numbersValue(const QStringList &numbers)
+{
+    return platform::textListValue(numbers, engine());
+}
+
+// The lines of a catalogue, the numbers bound as one value (linesValues).
+QString linesWhere()
+{
+    return QStringLiteral(" WHERE publ_code=? AND peri_ord_year=? AND") + numbersIn();
+}
+
+QVariantList linesValues(const CatalogueLines &c, const QStringList &numbers)
+{
+    return { c.PublCode, c.YearBatch, numbersValue(numbers) };
 }
 
 qint64 wholeNumber(const QVariant &v)
@@ -22,102 +70,170 @@ qint64 wholeNumber(const QVariant &v)
     return qint64(std::llround(LIB_Val(v.toString())));
 }
 
-// The stored state of the line, read under a lock that holds until the run ends; "" when
-// there is no such line.
-int lockedState(const OrdLineKey &line, QString &state)
+// The stored states of the lines, read under locks that hold until the run ends, by number;
+// a line that is not there has none.
+int lockedStates(const CatalogueLines &c, QHash<QString, QString> &states)
 {
     DbResult r;
-    if (LIB_DB_Select(QStringLiteral("SELECT ord_flag FROM m_peri_ord_detl") + kLineWhere
-                + QStringLiteral(" FOR UPDATE"),
-            keyValues(line), r)
+    if (LIB_DB_SelectPlanned(QStringLiteral("SELECT asord_no, ord_flag FROM m_peri_ord_detl") + linesWhere()
+                + QStringLiteral(" ORDER BY asord_no FOR UPDATE"),
+            linesValues(c, c.Numbers), r)
         != 0)
         return -1;
-    state = r.rowCount > 0 ? r.text(0, 0).trimmed() : QString();
-    return 0;
-}
-
-// Of several rows of one year batch under different distributors, the line's own
-// distributor comes first, then the lowest code.
-QString preferDistributor()
-{
-    return QStringLiteral(" ORDER BY CASE WHEN publ_code=? THEN 0 ELSE 1 END, publ_code");
-}
-
-// The check-in parameters of the number in the latest other year batch it was sent in,
-// with that year batch in the last column; no row when there is none.
-int earlierParameters(const OrdLineKey &line, DbResult &e)
-{
-    return LIB_DB_Select(
-        QStringLiteral(
-            "SELECT fst_rece_date, qty_of_year, chk_bgn_date, days_of_items, attachment, qty_of_vol, "
-            "aslack_ysno, days_of_aslack, aslack_second, aslack_third, bind_item_qty, "
-            "book_size_code, peri_ord_year FROM m_peri_ord_detl WHERE asord_no=? AND ord_flag<>'0' "
-            "AND peri_ord_year=(SELECT max(peri_ord_year) FROM m_peri_ord_detl WHERE asord_no=? "
-            "AND ord_flag<>'0' AND peri_ord_year<>?)")
-            + preferDistributor() + QStringLiteral(" LIMIT 1"),
-        { line.AsordNo, line.AsordNo, line.YearBatch, line.PublCode }, e);
-}
-
-int updateParameters(const OrdLineKey &line, const DbResult &e)
-{
-    const QString year4 = line.YearBatch.left(4);
-    const QString sentOnly = QStringLiteral(" AND ord_flag='0'");
-    if (e.rowCount == 0)
-        return LIB_DB_Execute(QStringLiteral("UPDATE m_peri_ord_detl SET fst_rece_date='1', chk_bgn_date=?, "
-                                             "aslack_ysno='1', ord_flag='1'")
-                + kLineWhere + sentOnly,
-            QVariantList { strReyearDate(year4, QString(), QStringLiteral("-01-01")) } + keyValues(line));
-    const qint64 firstDays = wholeNumber(e.value(0, 0));
-    const QString aslack = e.text(6, 0).trimmed();
-    QVariantList values { QString::number(firstDays == 0 ? 1 : firstDays), wholeNumber(e.value(1, 0)),
-        strReyearDate(year4, e.text(2, 0).trimmed(), QStringLiteral("-01-01")), wholeNumber(e.value(3, 0)),
-        e.text(4, 0), wholeNumber(e.value(5, 0)), aslack.isEmpty() ? QStringLiteral("1") : aslack,
-        wholeNumber(e.value(7, 0)), wholeNumber(e.value(8, 0)), wholeNumber(e.value(9, 0)),
-        wholeNumber(e.value(10, 0)), e.text(11, 0) };
-    return LIB_DB_Execute(
-        QStringLiteral("UPDATE m_peri_ord_detl SET fst_rece_date=?, qty_of_year=?, chk_bgn_date=?, "
-                       "days_of_items=?, attachment=?, qty_of_vol=?, aslack_ysno=?, "
-                       "days_of_aslack=?, aslack_second=?, aslack_third=?, bind_item_qty=?, "
-                       "book_size_code=?, ord_flag='1'")
-            + kLineWhere + sentOnly,
-        values + keyValues(line));
-}
-
-// Settings rows of the number in the earlier year batch, by location, the line's own
-// distributor first within a location.
-int earlierSettings(const OrdLineKey &line, const QString &earlierYear, DbResult &c)
-{
-    return LIB_DB_Select(
-        QStringLiteral("SELECT location, begin_date, end_date, auto_update_loca, beg_vol, beg_issue, "
-                       "beg_total_issue, bind_ysno, bind_copy_qty, pres_copy_qty, exch_copy_qty, "
-                       "issue_keep_qty, color, frame, finish_flag, issue_continue, vol_beg_issue "
-                       "FROM m_peri_chk_cfg WHERE peri_ord_year=? AND asord_no=? "
-                       "ORDER BY location, CASE WHEN publ_code=? THEN 0 ELSE 1 END, publ_code"),
-        { earlierYear, line.AsordNo, line.PublCode }, c);
-}
-
-int highestRunningIssue(const OrdLineKey &line, const QString &earlierYear, QString &highest)
-{
-    DbResult r;
-    if (LIB_DB_Select(
-            QStringLiteral(
-                "SELECT cover_issue_total FROM m_peri_chk_vol WHERE peri_ord_year=? AND asord_no=?"),
-            { earlierYear, line.AsordNo }, r)
-        != 0)
-        return -1;
-    QStringList texts;
+    states.clear();
     for (int i = 0; i < r.rowCount; ++i)
-        texts << r.text(0, i);
-    highest = strHighestRunningIssue(texts);
+        states.insert(r.text(0, i), r.text(1, i).trimmed());
     return 0;
 }
 
-int firstRowOf(const DbResult &c, const QString &location)
+QStringList numbersInState(const CatalogueLines &c, const QHash<QString, QString> &states, const QString &state)
 {
-    for (int i = 0; i < c.rowCount; ++i)
-        if (c.text(0, i) == location)
-            return i;
-    return -1;
+    QStringList out;
+    for (const QString &no : c.Numbers)
+        if (states.value(no, QStringLiteral("-")) == state)
+            out << no;
+    return out;
+}
+
+// The check-in parameters of each number in the latest other year batch it was sent in, the
+// line's own distributor first, then the lowest code: its row in e, by number; that year
+// batch in column 12, the number in 13.
+int earlierParameters(const CatalogueLines &c, const QStringList &numbers, DbResult &e, QHash<QString, int> &rowOf)
+{
+    if (LIB_DB_SelectPlanned(
+            QStringLiteral(
+                "SELECT fst_rece_date, qty_of_year, chk_bgn_date, days_of_items, attachment, qty_of_vol, "
+                "aslack_ysno, days_of_aslack, aslack_second, aslack_third, bind_item_qty, "
+                "book_size_code, peri_ord_year, asord_no FROM m_peri_ord_detl WHERE")
+                + numbersIn()
+                + QStringLiteral(" AND ord_flag<>'0' AND peri_ord_year<>? ORDER BY asord_no, peri_ord_year DESC, "
+                                 "CASE WHEN publ_code=? THEN 0 ELSE 1 END, publ_code"),
+            { numbersValue(numbers), c.YearBatch, c.PublCode }, e)
+        != 0)
+        return -1;
+    rowOf.clear();
+    for (int i = 0; i < e.rowCount; ++i)
+        if (!rowOf.contains(e.text(13, i)))
+            rowOf.insert(e.text(13, i), i);
+    return 0;
+}
+
+// The columns a carried-over line takes, with whether each is a number.
+struct ParameterColumn
+{
+    const char *name;
+    bool number;
+};
+constexpr ParameterColumn kParameterColumns[] = {
+    { "fst_rece_date", false },
+    { "qty_of_year", true },
+    { "chk_bgn_date", false },
+    { "days_of_items", true },
+    { "attachment", false },
+    { "qty_of_vol", true },
+    { "aslack_ysno", false },
+    { "days_of_aslack", true },
+    { "aslack_second", true },
+    { "aslack_third", true },
+    { "bind_item_qty", true },
+    { "book_size_code", false },
+};
+
+// The values of kParameterColumns for a line of the year year4 carried over from row r of e.
+QVariantList carriedParameters(const QString &year4, const DbResult &e, int r)
+{
+    const qint64 firstDays = wholeNumber(e.value(0, r));
+    const QString aslack = e.text(6, r).trimmed();
+    return { QString::number(firstDays == 0 ? 1 : firstDays), wholeNumber(e.value(1, r)),
+        strReyearDate(year4, e.text(2, r).trimmed(), QStringLiteral("-01-01")), wholeNumber(e.value(3, r)),
+        e.text(4, r), wholeNumber(e.value(5, r)), aslack.isEmpty() ? QStringLiteral("1") : aslack,
+        wholeNumber(e.value(7, r)), wholeNumber(e.value(8, r)), wholeNumber(e.value(9, r)),
+        wholeNumber(e.value(10, r)), e.text(11, r) };
+}
+
+// Lines a statement of carried-over parameters: 13 values a line, well within what either
+// engine binds to one statement.
+constexpr qsizetype kLinesPerUpdate = 500;
+
+// The lines still unsent take their parameters and state "1": those without an earlier year
+// the first-time defaults in one statement, the others each its own values, a block of
+// lines a statement.
+int updateParameters(const CatalogueLines &c, const QStringList &fresh,
+    const QList<std::pair<QString, QVariantList>> &carried)
+{
+    const QString year4 = c.YearBatch.left(4);
+    const QString unsentOnly = QStringLiteral(" AND ord_flag='0'");
+    if (!fresh.isEmpty()
+        && LIB_DB_Execute(QStringLiteral("UPDATE m_peri_ord_detl SET fst_rece_date='1', chk_bgn_date=?, "
+                                         "aslack_ysno='1', ord_flag='1'")
+                   + linesWhere() + unsentOnly,
+               QVariantList { strReyearDate(year4, QString(), QStringLiteral("-01-01")) }
+                   + linesValues(c, fresh))
+            != 0)
+        return -1;
+    // each line its own values, joined to it from a list of rows
+    QStringList sets;
+    for (int col = 0; col < int(std::size(kParameterColumns)); ++col) {
+        const QString value = QStringLiteral("v.column%1").arg(col + 2);
+        sets << QString::fromLatin1(kParameterColumns[col].name) + u'='
+                + (kParameterColumns[col].number ? QStringLiteral("CAST(%1 AS integer)").arg(value) : value);
+    }
+    const QString oneRow = u'(' + QStringList(int(std::size(kParameterColumns)) + 1, QStringLiteral("?")).join(u',')
+        + u')';
+    for (qsizetype from = 0; from < carried.size(); from += kLinesPerUpdate) {
+        const qsizetype to = std::min<qsizetype>(carried.size(), from + kLinesPerUpdate);
+        QStringList rows;
+        QVariantList values;
+        for (qsizetype i = from; i < to; ++i) {
+            rows << oneRow;
+            values << carried[i].first << carried[i].second;
+        }
+        if (LIB_DB_Execute(QStringLiteral("UPDATE m_peri_ord_detl SET ") + sets.join(u',')
+                    + QStringLiteral(", ord_flag=? FROM (VALUES ") + rows.join(u',')
+                    + QStringLiteral(") AS v WHERE m_peri_ord_detl.publ_code=? AND m_peri_ord_detl.peri_ord_year=? "
+                                     "AND m_peri_ord_detl.asord_no=v.column1 AND m_peri_ord_detl.ord_flag=?"),
+                QVariantList { QStringLiteral("1") } + values
+                    + QVariantList { c.PublCode, c.YearBatch, QStringLiteral("0") })
+            != 0)
+            return -1;
+    }
+    return 0;
+}
+
+// The settings rows of the numbers in an earlier year batch, the first row of each number
+// and location (the line's own distributor first) by "number|location"; and the highest
+// running issue of each number's expected issues in that year batch.
+int earlierSettings(const CatalogueLines &c, const QString &earlierYear, const QStringList &numbers,
+    DbResult &settings, QHash<QString, int> &rowOf, QHash<QString, QString> &highest)
+{
+    if (LIB_DB_SelectPlanned(
+            QStringLiteral("SELECT location, begin_date, end_date, auto_update_loca, beg_vol, beg_issue, "
+                           "beg_total_issue, bind_ysno, bind_copy_qty, pres_copy_qty, exch_copy_qty, "
+                           "issue_keep_qty, color, frame, finish_flag, issue_continue, vol_beg_issue, asord_no "
+                           "FROM m_peri_chk_cfg WHERE peri_ord_year=? AND")
+                + numbersIn()
+                + QStringLiteral(" ORDER BY asord_no, location, CASE WHEN publ_code=? THEN 0 ELSE 1 END, publ_code"),
+            { earlierYear, numbersValue(numbers), c.PublCode }, settings)
+        != 0)
+        return -1;
+    for (int i = 0; i < settings.rowCount; ++i) {
+        const QString key = settings.text(17, i) + u'|' + settings.text(0, i);
+        if (!rowOf.contains(key))
+            rowOf.insert(key, i);
+    }
+    DbResult issues;
+    if (LIB_DB_SelectPlanned(QStringLiteral("SELECT asord_no, cover_issue_total FROM m_peri_chk_vol WHERE "
+                                            "peri_ord_year=? AND")
+                + numbersIn(),
+            { earlierYear, numbersValue(numbers) }, issues)
+        != 0)
+        return -1;
+    QHash<QString, QStringList> texts;
+    for (int i = 0; i < issues.rowCount; ++i)
+        texts[issues.text(0, i)] << issues.text(1, i);
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+        highest.insert(it.key(), strHighestRunningIssue(it.value()));
+    return 0;
 }
 
 QString orDefault(const QString &value, const QString &fallback)
@@ -126,77 +242,141 @@ QString orDefault(const QString &value, const QString &fallback)
     return v.isEmpty() ? fallback : v;
 }
 
-int insertFirstSettings(const OrdLineKey &line, const QString &location, qint64 copies)
+const QStringList kFirstSettingsColumns { "publ_code", "peri_ord_year", "asord_no", "location", "begin_date",
+    "end_date", "auto_update_loca", "bind_ysno", "bind_copy_qty", "finish_flag" };
+const QStringList kCarriedSettingsColumns { "publ_code", "peri_ord_year", "asord_no", "location", "begin_date",
+    "end_date", "auto_update_loca", "beg_vol", "beg_issue", "beg_total_issue", "bind_ysno", "bind_copy_qty",
+    "pres_copy_qty", "exch_copy_qty", "issue_keep_qty", "color", "frame", "finish_flag", "issue_continue",
+    "vol_beg_issue" };
+
+QVariantList firstSettings(const CatalogueLines &c, const QString &no, const QString &location, qint64 copies)
 {
-    const QString year4 = line.YearBatch.left(4);
-    return LIB_DB_Execute(
-        QStringLiteral(
-            "INSERT INTO m_peri_chk_cfg (publ_code, peri_ord_year, asord_no, location, begin_date, "
-            "end_date, auto_update_loca, bind_ysno, bind_copy_qty, finish_flag) "
-            "VALUES (?,?,?,?,?,?,'1','1',?,'0')"),
-        keyValues(line)
-            + QVariantList { location, strReyearDate(year4, QString(), QStringLiteral("-01-01")),
-                strReyearDate(year4, QString(), QStringLiteral("-12-31")), copies });
+    const QString year4 = c.YearBatch.left(4);
+    return { c.PublCode, c.YearBatch, no, location, strReyearDate(year4, QString(), QStringLiteral("-01-01")),
+        strReyearDate(year4, QString(), QStringLiteral("-12-31")), QStringLiteral("1"), QStringLiteral("1"),
+        copies, QStringLiteral("0") };
 }
 
-int insertCarriedSettings(const OrdLineKey &line, const QString &location, qint64 copies, const DbResult &c,
-    int r, const QString &highest)
+QVariantList carriedSettings(const CatalogueLines &c, const QString &no, const QString &location,
+    qint64 copies, const DbResult &s, int r, const QString &highest)
 {
-    const QString year4 = line.YearBatch.left(4);
-    const qint64 bindCopies = wholeNumber(c.value(8, r));
-    const bool unsaved = c.text(14, r).trimmed() == u"0";
-    QVariantList values = keyValues(line);
-    values << location << strReyearDate(year4, c.text(1, r).trimmed(), QStringLiteral("-01-01"))
-           << strReyearDate(year4, c.text(2, r).trimmed(), QStringLiteral("-12-31"))
-           << orDefault(c.text(3, r), QStringLiteral("1")) << strNextNumberText(c.text(4, r).trimmed())
-           << c.text(5, r) << (highest.isEmpty() ? c.text(6, r) : strNextNumberText(highest))
-           << orDefault(c.text(7, r), QStringLiteral("1"))
-           << (bindCopies == 0 && unsaved ? copies : bindCopies) << wholeNumber(c.value(9, r))
-           << wholeNumber(c.value(10, r)) << wholeNumber(c.value(11, r)) << c.text(12, r) << c.text(13, r)
-           << orDefault(c.text(15, r), QStringLiteral("1")) << c.text(16, r);
-    return LIB_DB_Execute(
-        QStringLiteral(
-            "INSERT INTO m_peri_chk_cfg (publ_code, peri_ord_year, asord_no, location, begin_date, "
-            "end_date, auto_update_loca, beg_vol, beg_issue, beg_total_issue, bind_ysno, "
-            "bind_copy_qty, pres_copy_qty, exch_copy_qty, issue_keep_qty, color, frame, finish_flag, "
-            "issue_continue, vol_beg_issue) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,'0',?,?)"),
-        values);
+    const QString year4 = c.YearBatch.left(4);
+    const qint64 bindCopies = wholeNumber(s.value(8, r));
+    const bool unsaved = s.text(14, r).trimmed() == u"0";
+    return { c.PublCode, c.YearBatch, no, location,
+        strReyearDate(year4, s.text(1, r).trimmed(), QStringLiteral("-01-01")),
+        strReyearDate(year4, s.text(2, r).trimmed(), QStringLiteral("-12-31")),
+        orDefault(s.text(3, r), QStringLiteral("1")), strNextNumberText(s.text(4, r).trimmed()), s.text(5, r),
+        highest.isEmpty() ? s.text(6, r) : strNextNumberText(highest), orDefault(s.text(7, r), QStringLiteral("1")),
+        bindCopies == 0 && unsaved ? copies : bindCopies, wholeNumber(s.value(9, r)), wholeNumber(s.value(10, r)),
+        wholeNumber(s.value(11, r)), s.text(12, r), s.text(13, r), QStringLiteral("0"),
+        orDefault(s.text(15, r), QStringLiteral("1")), s.text(16, r) };
 }
 
-// A settings row for every subscriber of the line that checks in, an old row of such a
-// subscriber replaced; carried over from the earlier year batch where the subscriber had
-// a row there.
-int writeSettings(const OrdLineKey &line, const QString &earlierYear)
+// A settings row for every subscriber of the lines that checks in, an old row of such a
+// subscriber replaced; carried over from the line's earlier year batch where the subscriber
+// had a row there. earlierYear: the earlier year batch of each line that has one.
+int writeSettings(const CatalogueLines &c, const QStringList &numbers, const QHash<QString, QString> &earlierYear)
 {
     DbResult subs;
-    if (LIB_DB_Select(QStringLiteral("SELECT location, sub_peri_qty FROM m_sub_ord_lst") + kLineWhere
-                + QStringLiteral(" AND chk_stat='1' ORDER BY location"),
-            keyValues(line), subs)
+    if (LIB_DB_SelectPlanned(QStringLiteral("SELECT asord_no, location, sub_peri_qty FROM m_sub_ord_lst")
+                + linesWhere() + QStringLiteral(" AND chk_stat='1' ORDER BY asord_no, location"),
+            linesValues(c, numbers), subs)
         != 0)
         return -1;
     if (subs.rowCount == 0)
         return 0;
-    if (LIB_DB_Execute(QStringLiteral("DELETE FROM m_peri_chk_cfg") + kLineWhere
-                + QStringLiteral(" AND location IN (SELECT location FROM m_sub_ord_lst") + kLineWhere
-                + QStringLiteral(" AND chk_stat='1')"),
-            keyValues(line) + keyValues(line))
+    if (LIB_DB_Execute(QStringLiteral("DELETE FROM m_peri_chk_cfg") + linesWhere()
+                + QStringLiteral(" AND location IN (SELECT s.location FROM m_sub_ord_lst s WHERE "
+                                 "s.publ_code=m_peri_chk_cfg.publ_code AND "
+                                 "s.peri_ord_year=m_peri_chk_cfg.peri_ord_year AND "
+                                 "s.asord_no=m_peri_chk_cfg.asord_no AND s.chk_stat='1')"),
+            linesValues(c, numbers))
         != 0)
         return -1;
-    DbResult earlier;
-    QString highest;
-    if (!earlierYear.isEmpty()
-        && (earlierSettings(line, earlierYear, earlier) != 0
-            || highestRunningIssue(line, earlierYear, highest) != 0))
-        return -1;
-    for (int i = 0; i < subs.rowCount; ++i) {
-        const QString location = subs.text(0, i);
-        const qint64 copies = wholeNumber(subs.value(1, i));
-        const int r = firstRowOf(earlier, location);
-        const int rc = r < 0 ? insertFirstSettings(line, location, copies)
-                             : insertCarriedSettings(line, location, copies, earlier, r, highest);
-        if (rc != 0)
+    // the earlier rows read a statement for each earlier year batch, not for each line
+    QHash<QString, QStringList> numbersOfYear;
+    for (auto it = earlierYear.cbegin(); it != earlierYear.cend(); ++it)
+        numbersOfYear[it.value()] << it.key();
+    QHash<QString, DbResult> settingsOfYear;
+    QHash<QString, QHash<QString, int>> rowOfYear;
+    QHash<QString, QHash<QString, QString>> highestOfYear;
+    for (auto it = numbersOfYear.cbegin(); it != numbersOfYear.cend(); ++it)
+        if (earlierSettings(c, it.key(), it.value(), settingsOfYear[it.key()], rowOfYear[it.key()],
+                highestOfYear[it.key()])
+            != 0)
             return -1;
+    QList<QVariantList> first, carried;
+    for (int i = 0; i < subs.rowCount; ++i) {
+        const QString no = subs.text(0, i);
+        const QString location = subs.text(1, i);
+        const qint64 copies = wholeNumber(subs.value(2, i));
+        const auto year = earlierYear.constFind(no);
+        const int r = year == earlierYear.constEnd() ? -1 : rowOfYear[*year].value(no + u'|' + location, -1);
+        if (r < 0)
+            first << firstSettings(c, no, location, copies);
+        else
+            carried << carriedSettings(
+                c, no, location, copies, settingsOfYear[*year], r, highestOfYear[*year].value(no));
     }
+    if (LIB_DB_InsertRows(QStringLiteral("m_peri_chk_cfg"), kFirstSettingsColumns, first) != 0
+        || LIB_DB_InsertRows(QStringLiteral("m_peri_chk_cfg"), kCarriedSettingsColumns, carried) != 0)
+        return -1;
+    return 0;
+}
+
+// Sends the lines of the catalogue whose stored state is "0"; sent gets their numbers.
+int sendLines(const CatalogueLines &c, QSet<QString> &sent)
+{
+    QHash<QString, QString> states;
+    if (lockedStates(c, states) != 0)
+        return -1;
+    const QStringList numbers = numbersInState(c, states, QStringLiteral("0"));
+    if (numbers.isEmpty())
+        return 0;
+    DbResult e;
+    QHash<QString, int> rowOf;
+    if (earlierParameters(c, numbers, e, rowOf) != 0)
+        return -1;
+    const QString year4 = c.YearBatch.left(4);
+    QStringList fresh;
+    QList<std::pair<QString, QVariantList>> carried;
+    QHash<QString, QString> earlierYear;
+    for (const QString &no : numbers) {
+        const auto r = rowOf.constFind(no);
+        if (r == rowOf.constEnd()) {
+            fresh << no;
+            continue;
+        }
+        carried.append({ no, carriedParameters(year4, e, *r) });
+        earlierYear.insert(no, e.text(12, *r));
+    }
+    if (updateParameters(c, fresh, carried) != 0 || writeSettings(c, numbers, earlierYear) != 0)
+        return -1;
+    for (const QString &no : numbers)
+        sent.insert(c.PublCode + u'|' + c.YearBatch + u'|' + no);
+    return 0;
+}
+
+// Unsends the lines of the catalogue whose stored state is "1": state "0" and every
+// settings row of those lines gone.
+int unsendLines(const CatalogueLines &c, QSet<QString> &unsent)
+{
+    QHash<QString, QString> states;
+    if (lockedStates(c, states) != 0)
+        return -1;
+    const QStringList numbers = numbersInState(c, states, QStringLiteral("1"));
+    if (numbers.isEmpty())
+        return 0;
+    if (LIB_DB_Execute(QStringLiteral("UPDATE m_peri_ord_detl SET ord_flag='0'") + linesWhere()
+                + QStringLiteral(" AND ord_flag='1'"),
+            linesValues(c, numbers))
+            != 0
+        || LIB_DB_Execute(QStringLiteral("DELETE FROM m_peri_chk_cfg") + linesWhere(), linesValues(c, numbers))
+            != 0)
+        return -1;
+    for (const QString &no : numbers)
+        unsent.insert(c.PublCode + u'|' + c.YearBatch + u'|' + no);
     return 0;
 }
 
@@ -207,28 +387,34 @@ int setCatalogueFlag(const OrdLineKey &catalogue, const QString &flag)
         { flag, catalogue.PublCode, catalogue.YearBatch });
 }
 
-// Begins, runs each line, then finish (with the catalogue), commits; any failure rolls
-// the whole run back.
-template <typename Line, typename Finish>
-int runInTransaction(const QList<OrdLineKey> &candidates, OrdSendResult &result, Line line, Finish finish)
+// Runs the lines of each catalogue, then finish (with the catalogue), in a transaction of
+// their own (a savepoint inside the caller's); any failure rolls the whole run back. On a
+// server the writes that give nothing back travel with the next statement answered.
+template <typename Lines, typename Finish>
+int runInTransaction(const QList<OrdLineKey> &candidates, OrdSendResult &result, Lines lines, Finish finish)
 {
     result = OrdSendResult();
-    if (LIB_DB_BeginTrans() != 0)
+    QSet<QString> changed;
+    bool ran = false; // the run got to its end: a failure after it is the commit's
+    const bool committed = g_objOraDB && g_objOraDB->atomicallyHeld([&] {
+        for (const CatalogueLines &c : byCatalogue(candidates))
+            if (lines(c, changed) != 0)
+                return false;
+        if (finish() != 0)
+            return false;
+        ran = true;
+        return true;
+    });
+    if (!committed) {
+        if (!LIB_ErrorPending())
+            LIB_SetErrState(errStatement, LIB_DB_GetOraErrNo(),
+                g_objOraDB ? g_objOraDB->lastError() : QStringLiteral("not connected"),
+                QStringLiteral("intSendOrders"), ran ? QStringLiteral("COMMIT") : QString());
         return -1;
-    const auto failed = [&result]() {
-        LIB_DB_Rollback();
-        result = OrdSendResult();
-        return -1;
-    };
-    for (const OrdLineKey &k : candidates) {
-        const int r = line(k);
-        if (r < 0)
-            return failed();
-        if (r == 1)
-            result.Changed.append(k);
     }
-    if (finish() != 0 || LIB_DB_Commit() != 0)
-        return failed();
+    for (const OrdLineKey &k : candidates)
+        if (changed.remove(k.PublCode + u'|' + k.YearBatch + u'|' + k.AsordNo))
+            result.Changed.append(k);
     return 0;
 }
 
@@ -255,8 +441,24 @@ QString strOrdStateText(const QString &ordFlag)
 
 QString strReyearDate(const QString &year4, const QString &carried, const QString &monthDayDefault)
 {
-    const QDate d = QDate::fromString(carried, QStringLiteral("yyyy-MM-dd"));
-    if (carried.size() != 10 || !d.isValid())
+    // a run reyears thousands of dates: the usual digits are read here, anything else by QDate
+    const auto digitsAt = [&](int from, int n) {
+        int v = 0;
+        for (int i = from; i < from + n; ++i) {
+            const char16_t c = carried[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            v = v * 10 + (c - u'0');
+        }
+        return v;
+    };
+    QDate d;
+    if (carried.size() == 10 && carried[4] == u'-' && carried[7] == u'-' && digitsAt(0, 4) >= 0
+        && digitsAt(5, 2) >= 0 && digitsAt(8, 2) >= 0)
+        d = QDate(digitsAt(0, 4), digitsAt(5, 2), digitsAt(8, 2));
+    else if (carried.size() == 10)
+        d = QDate::fromString(carried, QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid())
         return year4 + monthDayDefault;
     const int year = year4.toInt();
     int day = d.day();
@@ -274,47 +476,26 @@ QString strNextNumberText(const QString &text)
 
 QString strHighestRunningIssue(const QStringList &texts)
 {
-    static const QRegularExpression digits(QStringLiteral("\\d+"));
+    // every run of the digits 0-9 is a number; one too long for a number counts as 0
+    const auto digit = [](QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; };
     qint64 highest = -1;
     for (const QString &t : texts)
-        for (auto m = digits.globalMatch(t); m.hasNext();)
-            highest = qMax(highest, m.next().captured(0).toLongLong());
+        for (qsizetype i = 0; i < t.size();) {
+            if (!digit(t[i])) {
+                ++i;
+                continue;
+            }
+            const qsizetype from = i;
+            while (i < t.size() && digit(t[i]))
+                ++i;
+            highest = qMax(highest, QStringView(t).mid(from, i - from).toLongLong());
+        }
     return highest < 0 ? QString() : QString::number(highest);
-}
-
-int intSendOrderLine(const OrdLineKey &line)
-{
-    QString state;
-    if (lockedState(line, state) != 0)
-        return -1;
-    if (state != u"0")
-        return 0;
-    DbResult e;
-    if (earlierParameters(line, e) != 0 || updateParameters(line, e) != 0)
-        return -1;
-    const QString earlierYear = e.rowCount > 0 ? e.text(12, 0) : QString();
-    return writeSettings(line, earlierYear) == 0 ? 1 : -1;
-}
-
-int intUnsendOrderLine(const OrdLineKey &line)
-{
-    QString state;
-    if (lockedState(line, state) != 0)
-        return -1;
-    if (state != u"1")
-        return 0;
-    if (LIB_DB_Execute(QStringLiteral("UPDATE m_peri_ord_detl SET ord_flag='0'") + kLineWhere
-                + QStringLiteral(" AND ord_flag='1'"),
-            keyValues(line))
-            != 0
-        || LIB_DB_Execute(QStringLiteral("DELETE FROM m_peri_chk_cfg") + kLineWhere, keyValues(line)) != 0)
-        return -1;
-    return 1;
 }
 
 int intSendOrders(const QList<OrdLineKey> &candidates, const OrdLineKey &catalogue, OrdSendResult &result)
 {
-    const int r = runInTransaction(candidates, result, intSendOrderLine,
+    const int r = runInTransaction(candidates, result, sendLines,
         [&catalogue]() { return setCatalogueFlag(catalogue, QStringLiteral("1")); });
     if (r == 0)
         result.CatalogueSent = true;
@@ -324,7 +505,7 @@ int intSendOrders(const QList<OrdLineKey> &candidates, const OrdLineKey &catalog
 int intUnsendOrders(const QList<OrdLineKey> &candidates, const OrdLineKey &catalogue, OrdSendResult &result)
 {
     bool stillSent = true;
-    const int r = runInTransaction(candidates, result, intUnsendOrderLine, [&catalogue, &stillSent]() {
+    const int r = runInTransaction(candidates, result, unsendLines, [&catalogue, &stillSent]() {
         DbResult n;
         if (LIB_DB_Select(QStringLiteral("SELECT count(*) FROM m_peri_ord_detl WHERE publ_code=? AND "
                                          "peri_ord_year=? AND ord_flag>'0'"),

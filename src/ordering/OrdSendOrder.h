@@ -6,7 +6,8 @@
 //
 // The stored state decides: a line is sent only while it reads "0" and unsent only while
 // it reads "1", read under a row lock inside the run's transaction, so two workstations
-// sending the same catalogue send each line once.
+// sending the same catalogue send each line once. A run costs a number of statements that
+// does not grow with its lines, but for one a block of rows written.
 
 #include <QList>
 #include <QString>
@@ -39,18 +40,11 @@ QString strNextNumberText(const QString &text);
 // counts for nothing. Empty when no text holds a number.
 QString strHighestRunningIssue(const QStringList &texts);
 
-// --- one line, inside the caller's transaction ----------------------------------------
-// Sends the line when its stored state is "0": its check-in parameters and state "1", and a
-// settings row for every subscriber whose check-in flag is "1" (an old row of such a
-// subscriber replaced). 1 sent; 0 not sent (another state, or no such line); -1 with the
-// error pending.
-[[nodiscard]] int intSendOrderLine(const OrdLineKey &line);
-// Unsends the line when its stored state is "1": state "0" and every settings row of the
-// line gone. 1 unsent, 0 not, -1 with the error pending.
-[[nodiscard]] int intUnsendOrderLine(const OrdLineKey &line);
-
 // --- whole runs, each one transaction -------------------------------------------------
-// What a run did: the candidate lines it sent (or unsent), in the order given, and the
+// A line is sent when its stored state is "0": its check-in parameters and state "1", and a
+// settings row for every subscriber whose check-in flag is "1" (an old row of such a
+// subscriber replaced). It is unsent when its state is "1": state "0" and every settings
+// row of the line gone. What a run did: the candidate lines it sent (or unsent), in the order given, and the
 // sent state the catalogue has afterwards.
 struct OrdSendResult
 {

@@ -200,6 +200,12 @@ public:
     // "U", the record and the line not in the database); -2 refused by the check.
     [[nodiscard]] int intSaveOrdItem(
         int row, OrdItem &item, int index, bool worksheetShown, bool isNew, bool showMessages);
+    // The steps of intSaveOrdItem around the store: the check, the worksheet's edits and the
+    // duplicate check, the properties of a saved item (-2 refused by the check, -1 the
+    // worksheet not read, 0 ready; storeMarc whether its record goes with it); then the
+    // item's properties after the store as stored tells.
+    [[nodiscard]] int intPrepareOrdItem(OrdItem &item, bool worksheetShown, bool showMessages, bool &storeMarc);
+    void subAfterOrdItemStore(OrdItem &item, bool stored, bool isNew);
 
     // --- checks against the database ---------------------------------------------------
     // The rows of the catalogue's order lines without subscribers drawn red with "U".

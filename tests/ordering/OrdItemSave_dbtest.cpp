@@ -408,6 +408,7 @@ TEST_F(OrdItemSave, InsideACallersTransactionNothingIsCommittedOrEnded)
     setProp(whole.Props, "AsordNo", "C-4");
     withSubscribers(whole, { subscriber("L1", "总馆", "0", "1", { { "F1", 1, 10 } }) });
     OrdItem inserted = twoSubscriberItem("C-1");
+    QVector<OrdItem> inPlace { stored(twoSubscriberItem("C-5")) };
     const HelperInCaller cases[] = {
         { "the insert path", [&] { return intInsertOrdItem(inserted) == 0; },
             "select count(*) from m_peri_ord_detl where asord_no='C-1'", 1, 0 },
@@ -421,6 +422,12 @@ TEST_F(OrdItemSave, InsideACallersTransactionNothingIsCommittedOrEnded)
             "select count(*) from marc where m_title='调用者刊'", 1, 0 },
         { "the whole item", [&] { return list.intStoreOneItem(whole, true, true) == 0; },
             "select count(*) from m_sub_ord_lst where asord_no='C-4'", 1, 0 },
+        { "items written in place together",
+            [&] {
+                setProp(inPlace[0].Props, "Remark", "调用者");
+                return intWriteOrdItemsInPlace(inPlace) == 0;
+            },
+            "select count(*) from m_peri_ord_detl where asord_no='C-5' and remark='调用者'", 1, 0 },
     };
     for (const HelperInCaller &c : cases)
         expectHelperInCallerTransaction(*other, c);
@@ -705,6 +712,183 @@ TEST_F(OrdItemSave, TwoWorkstationsStoringOneNewNumber)
     EXPECT_EQ(rowsOf("select location from m_sub_ord_lst"), QStringList { won });
     EXPECT_EQ(rowsOf("select location from m_peri_sub_fund_out"), QStringList { won });
     EXPECT_EQ(rowsOf("select location from m_peri_ord_dist_lst"), QStringList { won });
+}
+
+// The order line of a number, every column but the number, a NULL shown as such.
+QString orderLine(const QString &no)
+{
+    return one(QStringLiteral(
+        "select publ_code, peri_ord_year, carrier_code, get_mode_code, marc_rec_no, "
+        "coalesce(book_size_code, 'null'), money_code, coalesce(days_of_items, -1), peri_price, peri_total_price, "
+        "fore_price, fore_total_price, peri_ord_qty, coalesce(pay_date, 'null'), resp_wkr, ord_flag, new_ord_flag, "
+        "coalesce(remark, 'null'), publ_freq, kind_no, coalesce(qty_of_vol, -1), coalesce(days_of_aslack, -1), "
+        "coalesce(bind_item_qty, -1), coalesce(chk_bgn_date, 'null'), coalesce(fst_rece_date, 'null'), peri_type, "
+        "fmt_asord_no, end_ord_flag, coalesce(qty_of_year, -1), coalesce(attachment, 'null'), "
+        "coalesce(aslack_ysno, 'null'), coalesce(aslack_second, -1), coalesce(aslack_third, -1), "
+        "coalesce(code1, 'null') from m_peri_ord_detl where asord_no=%1")
+                   .arg(LIB_SqlStr(no)));
+}
+
+// Items written together in place store what each stored alone stores: the order line with
+// what it keeps, the rows below it, the item in memory and its log row. U-1 goes alone, U-2
+// and U-3 together, each after the same change.
+TEST_F(OrdItemSave, ItemsWrittenTogetherInPlaceStoreWhatEachStoredAloneStores)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(const QString &no)> stored; // on the stored line, before the write
+        std::function<void(OrdItem &)> change;
+    };
+    const Case cases[] = {
+        { "the remark and a price changed", [](const QString &) {},
+            [](OrdItem &i) {
+                setProp(i.Props, "Remark", "改过 'x'");
+                setProp(i.Props, "Price", "");
+            } },
+        { "a subscriber dropped, copies changed", [](const QString &) {},
+            [](OrdItem &i) {
+                subDelRecB2(i.SubLines, "L3");
+                setProp(i.SubLines[1].Props, "Count", "4");
+                i.SubLines[1].FundLines[1].Qty = 3;
+                i.SubLines[1].DistLines[1].Qty = 3;
+            } },
+        { "a sent line in check-in with a settled fund line",
+            [](const QString &no) {
+                ASSERT_TRUE(run(
+                    "update m_peri_ord_detl set ord_flag='2', book_size_code='16K', days_of_items=30, "
+                    "pay_date='2024-02-01', qty_of_vol=6, days_of_aslack=10, bind_item_qty=3, "
+                    "chk_bgn_date='2024-01-15', fst_rece_date='2024-01-20', qty_of_year=12, attachment='附光盘', "
+                    "aslack_ysno='0', aslack_second=20, aslack_third=30, code1='A' where asord_no="
+                    + LIB_SqlStr(no)));
+                ASSERT_TRUE(run("update m_peri_sub_fund_out set bala_flag='20240131' where location='L1' and "
+                                "fund_src_code='F1' and asord_no="
+                    + LIB_SqlStr(no)));
+                ASSERT_TRUE(run("update m_peri_sub_fund_out set bala_flag=NULL where location='L2' and "
+                                "fund_src_code='F2' and asord_no="
+                    + LIB_SqlStr(no)));
+            },
+            [](OrdItem &i) { setProp(i.Props, "Remark", "签收中"); } },
+        { "the line deleted meanwhile by another workstation",
+            [](const QString &no) {
+                for (const char *t :
+                    { "m_peri_ord_detl", "m_sub_ord_lst", "m_peri_sub_fund_out", "m_peri_ord_dist_lst" })
+                    ASSERT_TRUE(run(QStringLiteral("delete from %1 where asord_no=%2")
+                                        .arg(QLatin1String(t), LIB_SqlStr(no))));
+            },
+            [](OrdItem &i) { setProp(i.Props, "Remark", "又存"); } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *t :
+            { "m_peri_ord_detl", "m_sub_ord_lst", "m_peri_sub_fund_out", "m_peri_ord_dist_lst", "LOG_DETL" })
+            ASSERT_EQ(LIB_DB_Execute(QStringLiteral("delete from ") + QLatin1String(t)), 0);
+        OrdItem alone = stored(twoSubscriberItem("U-1"));
+        QVector<OrdItem> together { stored(twoSubscriberItem("U-2")), stored(twoSubscriberItem("U-3")) };
+        for (const char *no : { "U-1", "U-2", "U-3" })
+            c.stored(QString::fromLatin1(no));
+        c.change(alone);
+        for (OrdItem &i : together)
+            c.change(i);
+        const QStringList keys { together[0].Key, together[1].Key };
+        platform::MessageBoxAnswerer boxes;
+        ASSERT_EQ(intUpdateOrdItem(alone), 0) << g_strErrDesc.toStdString();
+        ASSERT_EQ(intWriteOrdItemsInPlace(together), 0) << g_strErrDesc.toStdString();
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
+        for (int k = 0; k < 2; ++k) {
+            const QString no = QStringLiteral("U-%1").arg(k + 2);
+            SCOPED_TRACE(no.toStdString());
+            EXPECT_EQ(orderLine(no), orderLine("U-1"));
+            EXPECT_EQ(lineRows(no), lineRows("U-1"));
+            OrdItem expected = alone;
+            setProp(expected.Props, "AsordNo", no);
+            EXPECT_EQ(described(together[k]), described(expected));
+            EXPECT_EQ(udtGetValueItem(together[k].Props, "SumCount").Text,
+                udtGetValueItem(alone.Props, "SumCount").Text);
+            EXPECT_EQ(together[k].Key, keys[k]);
+            EXPECT_EQ(rowsOf("select LOG_TYPE, DATA1, DATA2 from LOG_DETL where LOG_TYPE='50018' and DATA3="
+                          + LIB_SqlStr(no)),
+                QStringList { "50018|邮局发行|202401" });
+        }
+    }
+}
+
+// The server refuses a fund line of the second of three items, after the lines were deleted
+// and the order lines written again: nothing of any of the three is left changed, the items
+// keep what was typed, and the refusal is left to the caller, unreported.
+TEST_F(OrdItemSave, ARefusalHalfWayThroughItemsWrittenTogetherLeavesEveryItemAsItWas)
+{
+    QVector<OrdItem> items;
+    for (const char *no : { "H-1", "H-2", "H-3" }) {
+        items << stored(twoSubscriberItem(QString::fromLatin1(no)));
+        OrdItem &typed = items.last();
+        setProp(typed.Props, "Remark", "改过");
+        setProp(typed.SubLines[1].Props, "Count", "7");
+        typed.SubLines[1].FundLines[1].Qty = 4;
+        // a place typed for a subscriber who does not check in, which a write would drop
+        udtAddRecB2(typed.SubLines[2].DistLines, QString(), QStringLiteral("D3"), 1, QString(), QStringLiteral("D3"));
+    }
+    const QVector<OrdItem> typed = items;
+    const QString condition = QStringLiteral("new.asord_no = 'H-2' and new.fund_src_code = 'F2'");
+    if (onPostgres()) {
+        ASSERT_TRUE(run(QStringLiteral("create function t_refuse_fund() returns trigger language plpgsql as $$ "
+                                       "begin if %1 then raise exception 'refused'; end if; return new; end $$")
+                            .arg(condition)));
+        ASSERT_TRUE(run("create trigger t_refuse_fund before insert on m_peri_sub_fund_out for each row "
+                        "execute function t_refuse_fund()"));
+    } else {
+        ASSERT_TRUE(run(QStringLiteral("create trigger t_refuse_fund before insert on m_peri_sub_fund_out when "
+                                       "%1 begin select raise(abort, 'refused'); end")
+                            .arg(condition)));
+    }
+    const QString before = snapshot();
+    const QString log = one("select count(*) from LOG_DETL");
+    const QString work = one("select volume from wkr_job_qty where wkr_no_f='W07'");
+    platform::MessageBoxAnswerer boxes;
+    EXPECT_EQ(intWriteOrdItemsInPlace(items), -1);
+    EXPECT_TRUE(LIB_ErrorPending());
+    LIB_ClearErrState();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(one("select count(*) from LOG_DETL"), log);
+    EXPECT_EQ(one("select volume from wkr_job_qty where wkr_no_f='W07'"), work);
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(described(items[k]), described(typed[k])) << "what was typed stays";
+        EXPECT_EQ(udtGetValueItem(items[k].Props, "SumCount").Value, "5") << "the copies total as it was";
+        EXPECT_EQ(items[k].SubLines[2].DistLines.upperBound(), 1) << "the typed place is kept";
+    }
+}
+
+// Items stored one at a time by the statements their number of rows needs.
+qint64 statementsOfItemsInPlace(const QString &prefix, int n)
+{
+    QVector<OrdItem> items;
+    for (int i = 1; i <= n; ++i) {
+        OrdItem item = orderItem(QStringLiteral("%1-%2").arg(prefix).arg(i));
+        withSubscribers(item, { subscriber("L1", "总馆", "1", "1", { { "F1", 1, 10 } }, { { "D1", 1 } }) });
+        EXPECT_EQ(intInsertOrdItem(item), 0) << g_strErrDesc.toStdString();
+        const auto v = [&](const char *k) { return udtGetValueItem(item.Props, QString::fromLatin1(k)).Value; };
+        item.Key = v("Pub") + u'|' + v("OrdYear") + u'|' + v("AsordNo").toUpper() + u'|' + v("MarcNo");
+        setProp(item.Props, "Remark", "一起存");
+        items << item;
+    }
+    const qint64 before = g_objOraDB->engineCalls();
+    EXPECT_EQ(intWriteOrdItemsInPlace(items), 0) << g_strErrDesc.toStdString();
+    const qint64 calls = g_objOraDB->engineCalls() - before;
+    EXPECT_EQ(one(QStringLiteral("select count(*) from m_peri_ord_detl where remark='一起存' and asord_no like '%1-%'")
+                      .arg(prefix))
+                  .toInt(),
+        n);
+    return calls;
+}
+
+// Ten times the items, within one block of rows, cost the same statements.
+TEST_F(OrdItemSave, ItemsWrittenTogetherCostTheSameStatementsForTenTimesTheItems)
+{
+    const qint64 few = statementsOfItemsInPlace(QStringLiteral("F"), 3);
+    const qint64 many = statementsOfItemsInPlace(QStringLiteral("M"), 30);
+    EXPECT_EQ(many, few);
 }
 
 } // namespace orditemsavetest

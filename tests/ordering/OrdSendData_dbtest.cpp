@@ -183,7 +183,8 @@ TEST_F(OrdSendData, UnsendingTakesBackOnlySentLinesWithAllTheirSettings)
     for (const char *no : { "U1", "U2", "U3" })
         addOwnLine(no);
     OrdSendResult result;
-    ASSERT_EQ(intSendOrders(linesOf({ "U1", "U2", "U3" }), { kPubl, kYear, "U3" }, result), 0);
+    ASSERT_EQ(intSendOrders(linesOf({ "U1", "U2", "U3" }), { kPubl, kYear, "U3" }, result), 0)
+        << g_strErrDesc.toStdString() << " " << g_strSQL.toStdString();
     // a subscriber that does not check in may have a row of its own; it goes too
     addSettings({ kPubl, kYear, "U1", "L2", "2024-01-01", "2024-12-31", "1", 1 });
     setFlag(kPubl, kYear, "U3", "2");
@@ -276,6 +277,129 @@ TEST_F(OrdSendData, TwoWorkstationsSendingOneCatalogueSendEachLineOnce)
     EXPECT_EQ(rows("SELECT count(*) FROM (SELECT asord_no, location FROM m_peri_chk_cfg GROUP BY asord_no, "
                    "location HAVING count(*) > 1) x"),
         "0");
+}
+
+// The server refuses a write of the table on the event (insert, update or delete) for the
+// rows the condition names.
+void refuse(const char *table, const char *event, const QString &condition, bool postgres)
+{
+    const QString t = QString::fromLatin1(table), e = QString::fromLatin1(event);
+    if (postgres) {
+        ordertest::run(QStringLiteral("create function t_refuse_%1() returns trigger language plpgsql as $$ begin "
+                                      "if %2 then raise exception 'refused'; end if; "
+                                      "if TG_OP = 'DELETE' then return old; end if; return new; end $$")
+                           .arg(t, condition));
+        ordertest::run(QStringLiteral("create trigger t_refuse_%1 before %2 on %1 for each row execute function "
+                                      "t_refuse_%1()")
+                           .arg(t, e));
+    } else {
+        ordertest::run(QStringLiteral("create trigger t_refuse_%1 before %2 on %1 when %3 begin select "
+                                      "raise(abort, 'refused'); end")
+                           .arg(t, e, condition));
+    }
+}
+
+// Everything a run may change.
+QString runState()
+{
+    return rows("SELECT * FROM m_peri_ord_detl ORDER BY publ_code, peri_ord_year, asord_no") + u'\n'
+        + rows("SELECT * FROM m_peri_chk_cfg ORDER BY publ_code, peri_ord_year, asord_no, location") + u'\n'
+        + rows("SELECT * FROM m_peri_ord_lst ORDER BY publ_code, peri_ord_year");
+}
+
+// A refusal at any step of a run, after the steps before it wrote their rows, leaves every
+// line, settings row and the catalogue as they were. A1 is sent for the first time, A2 takes
+// over from 2023, A3 has an old settings row to replace.
+TEST_F(OrdSendData, ARefusalAtAnyStepOfARunLeavesEverythingAsItWas)
+{
+    struct Case
+    {
+        const char *what;
+        bool unsend;
+        const char *table, *event, *condition;
+    };
+    const Case cases[] = {
+        { "the first-time lines' parameters", false, "m_peri_ord_detl", "update",
+            "new.asord_no = 'A1' AND new.ord_flag = '1'" },
+        { "the carried-over line's parameters", false, "m_peri_ord_detl", "update",
+            "new.asord_no = 'A2' AND new.ord_flag = '1'" },
+        { "an old settings row replaced", false, "m_peri_chk_cfg", "delete", "old.asord_no = 'A3'" },
+        { "a carried-over settings row", false, "m_peri_chk_cfg", "insert",
+            "new.asord_no = 'A2' AND new.beg_total_issue = '157'" },
+        { "the catalogue's state", false, "m_peri_ord_lst", "update", "new.peri_ord_flag = '1'" },
+        { "unsending: the lines' state", true, "m_peri_ord_detl", "update",
+            "new.asord_no = 'A3' AND new.ord_flag = '0'" },
+        { "unsending: the settings rows", true, "m_peri_chk_cfg", "delete", "old.asord_no = 'A2'" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *sql : { "DELETE FROM m_peri_ord_detl", "DELETE FROM m_sub_ord_lst",
+                 "DELETE FROM m_peri_chk_cfg", "DELETE FROM m_peri_chk_vol",
+                 "UPDATE m_peri_ord_lst SET peri_ord_flag='0'" })
+            ordertest::run(QString::fromLatin1(sql));
+        for (const char *no : { "A1", "A2", "A3" })
+            addOwnLine(QString::fromLatin1(no));
+        addLine({ "P1", "202301", "A2", "1", "2023-02-15", "0", 12 });
+        addSettings({ "P1", "202301", "A2", "L1", "2023-01-01", "2023-12-31", "12", 2 });
+        addIssues("P1", "202301", "A2", 1, { "155-156" });
+        addSettings({ kPubl, kYear, "A3", "L1", "2020-01-01", "2020-12-31", "9", 2 });
+        OrdSendResult result;
+        const QList<OrdLineKey> lines = linesOf({ "A1", "A2", "A3" });
+        if (c.unsend) {
+            ASSERT_EQ(intSendOrders(lines, { kPubl, kYear, "A3" }, result), 0) << g_strErrDesc.toStdString();
+        }
+        refuse(c.table, c.event, QString::fromLatin1(c.condition), onPostgres());
+        const QString before = runState();
+        const int r = c.unsend ? intUnsendOrders(lines, { kPubl, kYear, "A3" }, result)
+                               : intSendOrders(lines, { kPubl, kYear, "A3" }, result);
+        EXPECT_EQ(r, -1);
+        EXPECT_TRUE(LIB_ErrorPending());
+        LIB_ClearErrState();
+        EXPECT_TRUE(result.Changed.isEmpty());
+        EXPECT_EQ(runState(), before);
+        const QString t = QString::fromLatin1(c.table);
+        ordertest::run(QStringLiteral("DROP TRIGGER t_refuse_%1").arg(t) + (onPostgres() ? " ON " + t : QString()));
+        if (onPostgres())
+            ordertest::run(QStringLiteral("DROP FUNCTION t_refuse_%1()").arg(t));
+    }
+}
+
+// The statements of sending and then unsending lines, half of them taken over from 2023.
+std::pair<qint64, qint64> runStatements(const QString &prefix, int n)
+{
+    QStringList numbers;
+    for (int i = 1; i <= n; ++i) {
+        const QString no = QStringLiteral("%1%2").arg(prefix).arg(i);
+        numbers << no;
+        addLine({ kPubl, kYear, no, QStringLiteral("0"), QString(), QString(), 24 });
+        addSubscriber(kPubl, kYear, no, QStringLiteral("L1"), 3, QStringLiteral("1"));
+        addSubscriber(kPubl, kYear, no, QStringLiteral("L2"), 1, QStringLiteral("1"));
+        if (i % 2 == 0)
+            continue;
+        addLine({ "P1", "202301", no, "1", "2023-02-15", "0", 12 });
+        addSettings({ "P1", "202301", no, "L1", "2023-01-01", "2023-12-31", "12", 2 });
+        addIssues("P1", "202301", no, prefix[0].unicode() * 1000 + i, { "155-156" });
+    }
+    QList<OrdLineKey> lines;
+    for (const QString &no : numbers)
+        lines << OrdLineKey { kPubl, kYear, no };
+    OrdSendResult result;
+    const qint64 before = g_objOraDB->engineCalls();
+    EXPECT_EQ(intSendOrders(lines, lines.last(), result), 0) << g_strErrDesc.toStdString();
+    const qint64 sent = g_objOraDB->engineCalls();
+    EXPECT_EQ(result.Changed.size(), n);
+    EXPECT_EQ(intUnsendOrders(lines, lines.last(), result), 0) << g_strErrDesc.toStdString();
+    EXPECT_EQ(result.Changed.size(), n);
+    return { sent - before, g_objOraDB->engineCalls() - sent };
+}
+
+// Ten times the lines (within one block of rows) cost the same statements.
+TEST_F(OrdSendData, ARunCostsTheSameStatementsForTenTimesTheLines)
+{
+    const auto few = runStatements(QStringLiteral("F"), 3);
+    const auto many = runStatements(QStringLiteral("M"), 30);
+    EXPECT_EQ(many.first, few.first) << "sending";
+    EXPECT_EQ(many.second, few.second) << "unsending";
 }
 
 } // namespace senddata

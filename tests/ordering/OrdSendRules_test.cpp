@@ -56,6 +56,8 @@ TEST(OrdSendRules, ACarriedDateMovesIntoTheYearSentAndStaysADate)
         { "2024", "2023-02-30", "-12-31", "2024-12-31" },
         { "2024", "15.02.2023", "-01-01", "2024-01-01" },
         { "2024", "2023-02-15 10:00", "-01-01", "2024-01-01" },
+        { "2024", "2023-0a-15", "-01-01", "2024-01-01" },
+        { "2024", "2023/02/15", "-12-31", "2024-12-31" },
     };
     for (const Case &c : cases)
         EXPECT_EQ(strReyearDate(
@@ -87,6 +89,8 @@ TEST(OrdSendRules, TheHighestRunningIssueIsComparedAsANumber)
         { {}, "" },
         { { "", "7" }, "7" },
         { { "0" }, "0" },
+        { { "第12期", "合刊13/14" }, "14" },
+        { { "１５６" }, "" }, // full-width digits are no running number
     };
     for (const Case &c : cases)
         EXPECT_EQ(strHighestRunningIssue(c.texts), QString::fromUtf8(c.highest))
