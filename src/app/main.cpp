@@ -17,6 +17,7 @@
 #include "ordering/frmOrdManager.h"
 #include "platform/Pictures.h"
 #include "shell/frmCommonView.h"
+#include "statistics/StatWindows.h"
 
 #include <QApplication>
 
@@ -78,6 +79,7 @@ int main(int argc, char **argv)
     LIB_RegisterClaimsWindow();
     LIB_RegisterHandoverWindow();
     LIB_RegisterFundWindows();
+    LIB_RegisterStatisticsWindows();
     LIB_RegisterImportWindows();
     LIB_InstallAboutViewers();
     LIB_StartUp(command.login);
