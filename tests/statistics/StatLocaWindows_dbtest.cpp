@@ -320,3 +320,49 @@ TEST_F(StatLocaWindows, TotalsAddWholeCentsAndAnEmptyYearGivesZeros)
 }
 
 } // namespace
+
+namespace {
+
+using namespace stattest;
+
+// A query that fails (its table gone) is reported once and leaves each grid as it was.
+TEST_F(StatLocaWindows, AFailedQueryIsReportedAndKeepsTheGrid)
+{
+    MessageBoxAnswerer boxes;
+    auto *loca = open<frmStatLoca>("frmStatLoca");
+    ASSERT_TRUE(loca);
+    choose(loca->cmbYear, QStringLiteral("2023"));
+    clickOn(loca->cmdTotal);
+    auto *all = open<frmStatLocaAll>("frmStatLocaAll");
+    ASSERT_TRUE(all);
+    choose(all->cmbYear, QStringLiteral("2023"));
+    clickOn(all->cmdTotal);
+    ASSERT_EQ(loca->spdTotal->maxRows(), 6);
+    ASSERT_EQ(all->spdStatics->maxRows(), 3);
+    const QString before = loca->spdTotal->text(kLocaAmount, 6) + all->spdStatics->text(3, 3);
+    exec(QStringLiteral("DROP TABLE m_peri_sub_fund_out"));
+    boxes.clear();
+    clickOn(loca->cmdTotal);
+    EXPECT_EQ(boxes.texts().size(), 1);
+    clickOn(all->cmdTotal);
+    EXPECT_EQ(boxes.texts().size(), 2);
+    EXPECT_EQ(loca->spdTotal->maxRows(), 6);
+    EXPECT_EQ(all->spdStatics->maxRows(), 3);
+    EXPECT_EQ(loca->spdTotal->text(kLocaAmount, 6) + all->spdStatics->text(3, 3), before);
+    EXPECT_FALSE(LIB_ErrorPending());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(StatCommands, TheThreeWindowsAreOwnedByTheMainWindowWithoutARight)
+{
+    LIB_RegisterStatisticsWindows();
+    for (const char *key : { "mnuStatSort", "mnuStatLoca", "mnuStatLocaAll" }) {
+        const CommandEntry *e = LIB_FindCommand(QString::fromLatin1(key));
+        ASSERT_NE(e, nullptr) << key;
+        EXPECT_EQ(e->kind, CommandKind::Owned) << key;
+        EXPECT_STREQ(e->right, "") << key;
+        EXPECT_TRUE(LIB_FeatureWindowBuilt(QString::fromLatin1(e->window))) << key;
+    }
+}
+
+} // namespace

@@ -282,3 +282,32 @@ TEST_F(StatSortWindow, TheDialogRefusesWrongRowsAndConfirmsTypedOnes)
 }
 
 } // namespace
+
+namespace {
+
+using namespace stattest;
+
+// The list by call number failing (its call-number table gone) is reported; the list by class
+// number still runs; the first grid keeps what it showed.
+TEST_F(StatSortWindow, OneFailedListLeavesItsGridAndTheOtherRuns)
+{
+    MessageBoxAnswerer boxes;
+    auto *w = open<frmStatSort>("frmStatSort");
+    ASSERT_TRUE(w);
+    clickOn(w->cmdPreview);
+    const QList<Subtotal> model = subtotalsOf(w->vsfCataModel);
+    ASSERT_EQ(model.size(), 5);
+    exec(QStringLiteral("DROP TABLE call_no_lst"));
+    exec(QStringLiteral("UPDATE m_sub_ord_lst SET sub_peri_qty=9 WHERE asord_no='B001'"));
+    boxes.clear();
+    clickOn(w->cmdPreview);
+    EXPECT_EQ(boxes.texts().size(), 1) << "one report, for the list by call number";
+    EXPECT_EQ(subtotalsOf(w->vsfCataModel), model);
+    bool refilled = false;
+    for (const Subtotal &s : subtotalsOf(w->vsfCataKindNo))
+        refilled = refilled || (s.name == u"5" && s.copies == u"9");
+    EXPECT_TRUE(refilled);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+} // namespace
