@@ -144,7 +144,8 @@ void frmStatSort::cboTemplate_Click()
 {
     const bool custom = cboTemplate->currentText() == kSortCustom;
     if (custom) {
-        frmTmpSetTemplate *dlg = frmTmpSetTemplate::instance(this);
+        // no parent: the dialog and its confirmed rows outlive this window
+        frmTmpSetTemplate *dlg = frmTmpSetTemplate::instance();
         if (dlg->exec() != QDialog::Accepted) {
             // nothing typed counts: the template loaded before stays loaded and shown
             const QSignalBlocker quiet(cboTemplate);

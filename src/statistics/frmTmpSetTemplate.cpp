@@ -21,10 +21,10 @@ const QString kClassTotal = QStringLiteral("分类合计");
 
 QPointer<frmTmpSetTemplate> frmTmpSetTemplate::s_instance;
 
-frmTmpSetTemplate *frmTmpSetTemplate::instance(QWidget *parent)
+frmTmpSetTemplate *frmTmpSetTemplate::instance()
 {
     if (!s_instance)
-        s_instance = new frmTmpSetTemplate(parent);
+        s_instance = new frmTmpSetTemplate;
     return s_instance;
 }
 

@@ -20,7 +20,7 @@ public:
     explicit frmTmpSetTemplate(QWidget *parent = nullptr);
 
     // The shared instance, made on first use (or after a cancel).
-    static frmTmpSetTemplate *instance(QWidget *parent = nullptr);
+    static frmTmpSetTemplate *instance();
     static frmTmpSetTemplate *loaded() { return s_instance; }
 
     SpdGrid *spdTmpSetTemplate = nullptr;

@@ -276,9 +276,20 @@ TEST_F(StatSortWindow, TheDialogRefusesWrongRowsAndConfirmsTypedOnes)
     for (const Subtotal &s : subtotalsOf(w->vsfCataModel))
         placed = placed || (s.name == u"X" && s.classNo == u"A1~A9;C" && s.copies == u"1");
     EXPECT_TRUE(placed);
-    // a confirmed dialog keeps its rows for the next use
-    ASSERT_TRUE(frmTmpSetTemplate::loaded());
-    EXPECT_EQ(frmTmpSetTemplate::loaded()->spdTmpSetTemplate->maxRows(), 3);
+    // a confirmed dialog keeps its rows for the next use, also after the window closed
+    clickOn(w->cmdCancel);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(LIB_FeatureInstance(QStringLiteral("frmStatSort")));
+    auto *again = open<frmStatSort>("frmStatSort");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->templateRows()[0].name, QStringLiteral("工业技术"));
+    chooseCustom(again, [](frmTmpSetTemplate *d) {
+        EXPECT_EQ(d->spdTmpSetTemplate->maxRows(), 3);
+        EXPECT_EQ(d->spdTmpSetTemplate->text(1, 2), QStringLiteral("Y"));
+        clickOn(d->cmdOk);
+    });
+    ASSERT_EQ(again->templateRows().size(), 2);
+    EXPECT_EQ(again->templateRows()[1].name, QStringLiteral("Y"));
 }
 
 } // namespace
