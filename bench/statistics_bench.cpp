@@ -14,6 +14,8 @@
 #include "platform/SpdGrid.h"
 #include "statistics/frmStatLoca.h"
 #include "statistics/frmStatLocaAll.h"
+#include "statistics/StatLocaData.h"
+#include "statistics/StatSortData.h"
 #include "statistics/frmStatSort.h"
 
 #include <QComboBox>
@@ -172,6 +174,40 @@ void run(const char *engine, const platform::ConnectSettings &s)
                 "filled in %.1f s\n",
         engine, kYears, kItems, kItems * kSubsEach, static_cast<long long>(g_copiesInAll), filled);
     const int lines = kItems * kSubsEach;
+
+    // the statements alone, for where the time of a list goes
+    StatChoice year;
+    year.year = QStringLiteral("2023");
+    const auto timeQuery = [&](const char *what, const std::function<int()> &query) {
+        Spread q;
+        for (int r = 0; r < kRuns; ++r) {
+            QElapsedTimer one;
+            one.start();
+            must(query() == 0, what);
+            q.add(msSince(one));
+        }
+        benchsession::report(engine, what, q, kLimitMs);
+    };
+    DbResult rows;
+    QList<StatLocaRow> locaRows;
+    if (qEnvironmentVariableIsSet("STAT_PLAN")) {
+        must(intSelectStatLocaRows(year, QString(), true, locaRows) == 0, "x");
+        QString last = g_strSQL;
+        must(intSelectLinesByClassNo(year, rows) == 0, "y");
+        for (QString q : { last, g_strSQL }) {
+            DbResult plan;
+            must(LIB_DB_Select(QStringLiteral("EXPLAIN QUERY PLAN ") + q, plan) == 0, "plan");
+            std::printf("%s\n", qPrintable(q));
+            for (int r = 0; r < plan.rowCount; ++r)
+                std::printf("  %s\n", qPrintable(plan.text(3, r)));
+        }
+    }
+    timeQuery("  statements: lines without a call number", [&] { return intSelectLinesWithoutCallNo(year, rows); });
+    timeQuery("  statements: lines by call number", [&] { return intSelectLinesByCallNo(year, rows); });
+    timeQuery("  statements: lines by class number", [&] { return intSelectLinesByClassNo(year, rows); });
+    timeQuery("  statements: groups per subscriber",
+        [&] { return intSelectStatLocaRows(year, QString(), true, locaRows); });
+    timeQuery("  statements: groups per place", [&] { return intSelectStatLocaRows(year, QString(), false, locaRows); });
 
     auto *sort = new frmStatSort;
     must(sort->intLoad() == 0, "frmStatSort");

@@ -1,7 +1,5 @@
 #include "statistics/StatLocaData.h"
 
-#include <QHash>
-
 #include <cmath>
 
 namespace {
@@ -11,11 +9,6 @@ QString filterConditions(const StatChoice &c)
     return LIB_StatDocTypeCondition(QStringLiteral("m"), c.docTypeEntry, c.docTypeCodes)
         + LIB_StatLangCondition(QStringLiteral("m"), c.langEntry, c.langCodes)
         + LIB_StatPublCondition(QStringLiteral("p.publ_code"), c.publCode);
-}
-
-QString detailKey(const QString &publ, const QString &asord, const QString &marc, const QString &place)
-{
-    return publ + QChar(0x1f) + asord + QChar(0x1f) + marc + QChar(0x1f) + place;
 }
 
 } // namespace
@@ -43,29 +36,20 @@ int intSelectStatLocaRows(
     if (!placeCode.isEmpty())
         where += QStringLiteral(" AND %1=").arg(place) + LIB_SqlStr(placeCode);
     where += filterConditions(choice);
-    const QString group
-        = QStringLiteral("p.publ_code, p.asord_no, m.m_title, m.m_isbn, p.marc_rec_no, ") + place;
-    // fund-line amounts are summed in whole cents
-    g_strSQL = QStringLiteral("SELECT ") + group
+    // A group is publisher, number, title, ISSN, record and place; the record's own title and
+    // ISSN need not be grouped on (the record number decides them), which keeps the sort short.
+    // Fund-line amounts are summed in whole cents; the price, formatted number and frequency
+    // of a group come with it (the group leaves the year batch out: the least of its batches').
+    const QString group = QStringLiteral("p.publ_code, p.asord_no, p.marc_rec_no, ") + place;
+    g_strSQL = QStringLiteral("SELECT p.publ_code, p.asord_no, min(m.m_title), min(m.m_isbn), p.marc_rec_no, ")
+        + place
         + (bySubscriber ? QStringLiteral(", sum(f.sub_qty), sum(round(f.sub_amt*100))")
-                        : QStringLiteral(", sum(o.dist_qty)"))
-        + from + where + QStringLiteral(" GROUP BY ") + group;
+                        : QStringLiteral(", sum(o.dist_qty), 0"))
+        + QStringLiteral(", min(p.peri_total_price), min(p.fmt_asord_no), min(p.publ_freq)") + from + where
+        + QStringLiteral(" GROUP BY ") + group;
     DbResult main;
     if (LIB_DB_SelectEx(g_strSQL, main) != 0)
         return -1;
-    g_strSQL = QStringLiteral("SELECT DISTINCT p.publ_code, p.asord_no, p.marc_rec_no, ") + place
-        + QStringLiteral(", p.peri_total_price, p.fmt_asord_no, p.publ_freq") + from + where;
-    DbResult detail;
-    if (LIB_DB_SelectEx(g_strSQL, detail) != 0)
-        return -1;
-    // the first detail row the server gives for a group decides, as a scan from the top would
-    QHash<QString, int> firstDetail;
-    firstDetail.reserve(detail.rowCount);
-    for (int r = 0; r < detail.rowCount; ++r) {
-        const QString key = detailKey(detail.text(0, r), detail.text(1, r), detail.text(2, r), detail.text(3, r));
-        if (!firstDetail.contains(key))
-            firstDetail.insert(key, r);
-    }
     QList<StatLocaRow> out;
     out.reserve(main.rowCount);
     for (int r = 0; r < main.rowCount; ++r) {
@@ -77,18 +61,10 @@ int intSelectStatLocaRows(
         row.marcRecNo = main.text(4, r);
         row.place = main.text(5, r);
         row.copies = qint64(std::llround(main.value(6, r).toDouble()));
-        if (bySubscriber)
-            row.amount = Cents(std::llround(main.value(7, r).toDouble()));
-        const auto found = firstDetail.constFind(detailKey(row.publCode, row.asordNo, row.marcRecNo, row.place));
-        if (found != firstDetail.constEnd()) {
-            const int d = found.value();
-            row.hasDetail = true;
-            row.price = LIB_ToCents(detail.value(4, d));
-            row.fmtAsordNo = detail.text(5, d);
-            row.publFreq = detail.text(6, d);
-            if (!bySubscriber)
-                row.amount = row.price * row.copies;
-        }
+        row.price = LIB_ToCents(main.value(8, r));
+        row.fmtAsordNo = main.text(9, r);
+        row.publFreq = main.text(10, r);
+        row.amount = bySubscriber ? Cents(std::llround(main.value(7, r).toDouble())) : row.price * row.copies;
         out.append(row);
     }
     rows = out;

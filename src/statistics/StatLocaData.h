@@ -40,13 +40,12 @@ struct StatLocaRow
     QString publCode, asordNo, title, issn, marcRecNo, place;
     qint64 copies = 0;
     Cents amount = 0;
-    bool hasDetail = false; // price, formatted number and frequency found
     Cents price = 0;
     QString fmtAsordNo, publFreq;
 };
 // The groups for the choice, narrowed to one subscriber or place when placeCode is given.
 // By subscriber the copies and amounts are the sums of the fund lines; by place the copies
-// are summed and the amount is the price times those copies. Two statements.
+// are summed and the amount is the price times those copies. One statement.
 [[nodiscard]] int intSelectStatLocaRows(
     const StatChoice &choice, const QString &placeCode, bool bySubscriber, QList<StatLocaRow> &rows);
 

@@ -220,16 +220,12 @@ void frmStatLoca::fillGrid(const QList<StatLocaRow> &rows, bool bySubscriber)
         g->setText(kLocaIssn, r, row.issn);
         g->setText(kLocaCopies, r, QString::number(row.copies));
         g->setText(kLocaMarcNo, r, row.marcRecNo);
+        g->setValue(kLocaPrice, r, LIB_CentsNumber(row.price));
+        g->setValue(kLocaAmount, r, LIB_CentsNumber(row.amount));
+        g->setText(kLocaFmtAsordNo, r, row.fmtAsordNo);
+        g->setText(kLocaFreq, r, strGetPublFreqName(row.publFreq));
         copies += row.copies;
-        if (bySubscriber || row.hasDetail) {
-            g->setValue(kLocaAmount, r, LIB_CentsNumber(row.amount));
-            amount += row.amount;
-        }
-        if (row.hasDetail) {
-            g->setValue(kLocaPrice, r, LIB_CentsNumber(row.price));
-            g->setText(kLocaFmtAsordNo, r, row.fmtAsordNo);
-            g->setText(kLocaFreq, r, strGetPublFreqName(row.publFreq));
-        }
+        amount += row.amount;
     }
     g->setText(0, 0, QString::number(rows.size()));
     const int total = r + 1;

@@ -241,17 +241,20 @@ void frmStatSort::finishGrid(FlexGrid *grid)
     grid->setMergeCells(FlexMerge::Free);
     grid->setMergeCol(kSortClassName, true);
     grid->setMergeCol(kSortClassNo, true);
+    // the grid makes the subtotal rows with their line counts; copies and amounts are added
+    // here in whole numbers and whole cents (the grid would add the amounts as doubles), in one
+    // pass rather than one per column
     grid->subtotal(FlexSubtotal::Count, kSortClassName, kSortTitle, QStringLiteral("##"), true, kSubtotal);
-    grid->subtotal(FlexSubtotal::Sum, kSortClassName, kSortCopies, QStringLiteral("##"), true, kSubtotal);
-    grid->subtotal(
-        FlexSubtotal::Sum, kSortClassName, kSortAmount, QStringLiteral("########.##"), true, kSubtotal);
-    // the amounts of a group are added in whole cents and shown with two decimals
+    qint64 copies = 0;
     Cents sum = 0;
     for (int r = 1; r < grid->rows(); ++r) {
         if (grid->isSubtotal(r)) {
+            grid->setTextMatrix(r, kSortCopies, flexFormatNumber(double(copies), QStringLiteral("##")));
             grid->setTextMatrix(r, kSortAmount, LIB_CentsText(sum));
+            copies = 0;
             sum = 0;
         } else {
+            copies += grid->textMatrix(r, kSortCopies).toLongLong();
             sum += LIB_ToCents(grid->textMatrix(r, kSortAmount));
         }
     }
