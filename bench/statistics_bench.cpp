@@ -12,10 +12,10 @@
 #include "foundation/CodeTables.h"
 #include "platform/FlexGrid.h"
 #include "platform/SpdGrid.h"
-#include "statistics/frmStatLoca.h"
-#include "statistics/frmStatLocaAll.h"
 #include "statistics/StatLocaData.h"
 #include "statistics/StatSortData.h"
+#include "statistics/frmStatLoca.h"
+#include "statistics/frmStatLocaAll.h"
 #include "statistics/frmStatSort.h"
 
 #include <QComboBox>
@@ -37,8 +37,8 @@ constexpr int kRecords = 20000;
 constexpr int kSubscribers = 30;
 constexpr int kPlaces = 20;
 constexpr int kBatchRows = 500;
-const char *const kClasses[] = { "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "N", "O", "P", "Q", "R",
-    "S", "TP", "TN", "U", "V", "X", "Z" };
+const char *const kClasses[] = { "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "N", "O", "P", "Q",
+    "R", "S", "TP", "TN", "U", "V", "X", "Z" };
 
 void insertRows(const QString &head, const QStringList &rows, const char *what)
 {
@@ -62,13 +62,15 @@ void fill()
     rows.clear();
     for (int p = 0; p < 5; ++p)
         rows << QStringLiteral("('P%1','1',%1)").arg(p);
-    insertRows(QStringLiteral("INSERT INTO publish_sort (publ_code,oper_type,sequence) VALUES "), rows, "list");
+    insertRows(
+        QStringLiteral("INSERT INTO publish_sort (publ_code,oper_type,sequence) VALUES "), rows, "list");
     rows.clear();
     for (int l = 0; l < kSubscribers; ++l)
         rows << QStringLiteral("('L%1','订户%1')").arg(l);
     for (int l = 0; l < kPlaces; ++l)
         rows << QStringLiteral("('D%1','分配地%1')").arg(l);
-    insertRows(QStringLiteral("INSERT INTO location_lst (location,location_name) VALUES "), rows, "locations");
+    insertRows(
+        QStringLiteral("INSERT INTO location_lst (location,location_name) VALUES "), rows, "locations");
     exec(QStringLiteral("INSERT INTO fund_src_code (fund_src_code,fund_src_name,code_use_flag) VALUES "
                         "('F1','经费','1')"),
         "fund source");
@@ -79,16 +81,19 @@ void fill()
                     .arg(r)
                     .arg(r % 5 == 0 ? QStringLiteral("12") : QStringLiteral("11"))
                     .arg(r % 7 == 0 ? QStringLiteral("ENG") : QStringLiteral("CHI"))
-                    .arg(QStringLiteral("%1-%2").arg(1000 + r % 9000).arg(r % 10000, 4, 10, QLatin1Char('0')));
+                    .arg(
+                        QStringLiteral("%1-%2").arg(1000 + r % 9000).arg(r % 10000, 4, 10, QLatin1Char('0')));
         if (r % 10 == 9)
             continue; // 2,000 records without a call number
         calls << QStringLiteral("('%1/%2','%2','1')").arg(kindOf(r)).arg(r);
         if (r % 10 == 8)
             calls << QStringLiteral("('%1/%2/2','%2','1')").arg(kindOf(r)).arg(r);
     }
-    insertRows(QStringLiteral("INSERT INTO marc (marc_rec_no,doc_type_code,lang_code,m_title,m_isbn) VALUES "), rows,
+    insertRows(
+        QStringLiteral("INSERT INTO marc (marc_rec_no,doc_type_code,lang_code,m_title,m_isbn) VALUES "), rows,
         "records");
-    insertRows(QStringLiteral("INSERT INTO call_no_lst (call_no,marc_rec_no,cls_id) VALUES "), calls, "call numbers");
+    insertRows(QStringLiteral("INSERT INTO call_no_lst (call_no,marc_rec_no,cls_id) VALUES "), calls,
+        "call numbers");
     QStringList cats, items, subs, funds, dists;
     for (int y = 0; y < kYears; ++y) {
         const QString batch = QStringLiteral("%1%2").arg(2022 + y).arg(QStringLiteral("01"));
@@ -120,12 +125,15 @@ void fill()
             }
         }
     }
-    insertRows(QStringLiteral("INSERT INTO m_peri_ord_lst (publ_code,peri_ord_year) VALUES "), cats, "catalogues");
-    insertRows(QStringLiteral("INSERT INTO m_peri_ord_detl (publ_code,peri_ord_year,asord_no,marc_rec_no,kind_no,"
-                              "peri_total_price,fmt_asord_no,publ_freq) VALUES "),
+    insertRows(
+        QStringLiteral("INSERT INTO m_peri_ord_lst (publ_code,peri_ord_year) VALUES "), cats, "catalogues");
+    insertRows(
+        QStringLiteral("INSERT INTO m_peri_ord_detl (publ_code,peri_ord_year,asord_no,marc_rec_no,kind_no,"
+                       "peri_total_price,fmt_asord_no,publ_freq) VALUES "),
         items, "order items");
-    insertRows(QStringLiteral("INSERT INTO m_sub_ord_lst (publ_code,peri_ord_year,asord_no,location,sub_peri_qty) "
-                              "VALUES "),
+    insertRows(
+        QStringLiteral("INSERT INTO m_sub_ord_lst (publ_code,peri_ord_year,asord_no,location,sub_peri_qty) "
+                       "VALUES "),
         subs, "subscribers");
     insertRows(QStringLiteral("INSERT INTO m_peri_sub_fund_out (publ_code,peri_ord_year,asord_no,location,"
                               "fund_src_code,sub_qty,sub_amt) VALUES "),
@@ -133,7 +141,8 @@ void fill()
     insertRows(QStringLiteral("INSERT INTO m_peri_ord_dist_lst (publ_code,peri_ord_year,asord_no,location,"
                               "dist_loca,dist_qty) VALUES "),
         dists, "distribution lines");
-    exec(QStringLiteral("INSERT INTO stat_type_code (stat_type_code,stat_type_name) VALUES ('S1','期刊分类')"),
+    exec(
+        QStringLiteral("INSERT INTO stat_type_code (stat_type_code,stat_type_name) VALUES ('S1','期刊分类')"),
         "template");
     rows.clear();
     QStringList ranges;
@@ -143,9 +152,11 @@ void fill()
         ranges << QStringLiteral("('S1','%1','1','%2')").arg(code, QLatin1String(kClasses[c]));
     }
     insertRows(
-        QStringLiteral("INSERT INTO stat_type_detl (stat_type_code,sub_stat_code,sub_stat_name,code_use_flag) VALUES "),
+        QStringLiteral(
+            "INSERT INTO stat_type_detl (stat_type_code,sub_stat_code,sub_stat_name,code_use_flag) VALUES "),
         rows, "template rows");
-    insertRows(QStringLiteral("INSERT INTO stat_cls_comp (stat_type_code,sub_stat_code,cls_id,comp_cls) VALUES "),
+    insertRows(
+        QStringLiteral("INSERT INTO stat_cls_comp (stat_type_code,sub_stat_code,cls_id,comp_cls) VALUES "),
         ranges, "ranges");
 }
 
@@ -170,8 +181,9 @@ void run(const char *engine, const platform::ConnectSettings &s)
     g_copiesInAll = 0;
     const double filled = benchsession::connectAndFill(engine, s, fill);
     must(intLoadCodeTables() == 0, "code tables");
-    std::printf("%-10s %d years of %d items, %d lines each of subscribers, fund lines and places, %lld copies, "
-                "filled in %.1f s\n",
+    std::printf(
+        "%-10s %d years of %d items, %d lines each of subscribers, fund lines and places, %lld copies, "
+        "filled in %.1f s\n",
         engine, kYears, kItems, kItems * kSubsEach, static_cast<long long>(g_copiesInAll), filled);
     const int lines = kItems * kSubsEach;
 
@@ -190,24 +202,14 @@ void run(const char *engine, const platform::ConnectSettings &s)
     };
     DbResult rows;
     QList<StatLocaRow> locaRows;
-    if (qEnvironmentVariableIsSet("STAT_PLAN")) {
-        must(intSelectStatLocaRows(year, QString(), true, locaRows) == 0, "x");
-        QString last = g_strSQL;
-        must(intSelectLinesByClassNo(year, rows) == 0, "y");
-        for (QString q : { last, g_strSQL }) {
-            DbResult plan;
-            must(LIB_DB_Select(QStringLiteral("EXPLAIN QUERY PLAN ") + q, plan) == 0, "plan");
-            std::printf("%s\n", qPrintable(q));
-            for (int r = 0; r < plan.rowCount; ++r)
-                std::printf("  %s\n", qPrintable(plan.text(3, r)));
-        }
-    }
-    timeQuery("  statements: lines without a call number", [&] { return intSelectLinesWithoutCallNo(year, rows); });
+    timeQuery(
+        "  statements: lines without a call number", [&] { return intSelectLinesWithoutCallNo(year, rows); });
     timeQuery("  statements: lines by call number", [&] { return intSelectLinesByCallNo(year, rows); });
     timeQuery("  statements: lines by class number", [&] { return intSelectLinesByClassNo(year, rows); });
     timeQuery("  statements: groups per subscriber",
         [&] { return intSelectStatLocaRows(year, QString(), true, locaRows); });
-    timeQuery("  statements: groups per place", [&] { return intSelectStatLocaRows(year, QString(), false, locaRows); });
+    timeQuery("  statements: groups per place",
+        [&] { return intSelectStatLocaRows(year, QString(), false, locaRows); });
 
     auto *sort = new frmStatSort;
     must(sort->intLoad() == 0, "frmStatSort");
@@ -215,11 +217,11 @@ void run(const char *engine, const platform::ConnectSettings &s)
     sort->show();
     sort->cmbYear->setCurrentIndex(sort->cmbYear->findText(QStringLiteral("2023")));
     // lines with two call numbers count twice; one subtotal row per group
-    Spread byCallNo = timeFill([&] { sort->subStatByCallNo(); }, [&] { return sort->vsfCataModel->rows() > lines ? 1 : 0; },
-        1, sort->vsfCataModel);
+    Spread byCallNo = timeFill([&] { sort->subStatByCallNo(); },
+        [&] { return sort->vsfCataModel->rows() > lines ? 1 : 0; }, 1, sort->vsfCataModel);
     benchsession::report(engine, "order list by template, by call number", byCallNo, kLimitMs);
-    Spread byClass = timeFill([&] { sort->subStatByClassNo(); }, [&] { return sort->vsfCataKindNo->rows() > lines ? 1 : 0; },
-        1, sort->vsfCataKindNo);
+    Spread byClass = timeFill([&] { sort->subStatByClassNo(); },
+        [&] { return sort->vsfCataKindNo->rows() > lines ? 1 : 0; }, 1, sort->vsfCataKindNo);
     benchsession::report(engine, "order list by template, by class number", byClass, kLimitMs);
     delete sort;
 
@@ -230,13 +232,13 @@ void run(const char *engine, const platform::ConnectSettings &s)
     loca->cmbYear->setCurrentIndex(loca->cmbYear->findText(QStringLiteral("2023")));
     loca->subFillLocaCombo(QStringLiteral("2023"), QString(), true);
     // every subscriber line is its own group by subscriber
-    Spread bySub = timeFill([&] { loca->cmdTotal_Click(); }, [&] { return loca->spdTotal->maxRows(); }, lines + 1,
-        loca->spdTotal);
+    Spread bySub = timeFill([&] { loca->cmdTotal_Click(); }, [&] { return loca->spdTotal->maxRows(); },
+        lines + 1, loca->spdTotal);
     benchsession::report(engine, "order list per subscriber", bySub, kLimitMs);
     loca->optLoca[1]->setChecked(true);
     loca->subFillLocaCombo(QStringLiteral("2023"), QString(), false);
-    Spread byPlace = timeFill([&] { loca->cmdTotal_Click(); }, [&] { return loca->spdTotal->maxRows() > 1 ? 1 : 0; },
-        1, loca->spdTotal);
+    Spread byPlace = timeFill([&] { loca->cmdTotal_Click(); },
+        [&] { return loca->spdTotal->maxRows() > 1 ? 1 : 0; }, 1, loca->spdTotal);
     benchsession::report(engine, "order list per place", byPlace, kLimitMs);
     delete loca;
 

@@ -46,7 +46,8 @@ int intLoadStatTypeDetl(const QString &statType)
     }
     g_varStatTypeDetl = rows;
     // ranges of one row keep one order on both engines
-    g_strSQL = QStringLiteral("SELECT sub_stat_code, cls_id, comp_cls FROM stat_cls_comp WHERE stat_type_code=")
+    g_strSQL
+        = QStringLiteral("SELECT sub_stat_code, cls_id, comp_cls FROM stat_cls_comp WHERE stat_type_code=")
         + LIB_SqlStr(statType) + order + QStringLiteral(", cls_id, comp_cls");
     DbResult ranges;
     if (LIB_DB_Select(g_strSQL, ranges) != 0) {

@@ -41,7 +41,8 @@ int intSelectStatLocaRows(
     // Fund-line amounts are summed in whole cents; the price, formatted number and frequency
     // of a group come with it (the group leaves the year batch out: the least of its batches').
     const QString group = QStringLiteral("p.publ_code, p.asord_no, p.marc_rec_no, ") + place;
-    g_strSQL = QStringLiteral("SELECT p.publ_code, p.asord_no, min(m.m_title), min(m.m_isbn), p.marc_rec_no, ")
+    g_strSQL
+        = QStringLiteral("SELECT p.publ_code, p.asord_no, min(m.m_title), min(m.m_isbn), p.marc_rec_no, ")
         + place
         + (bySubscriber ? QStringLiteral(", sum(f.sub_qty), sum(round(f.sub_amt*100))")
                         : QStringLiteral(", sum(o.dist_qty), 0"))
@@ -74,20 +75,22 @@ int intSelectStatLocaRows(
 int intSelectStatTotals(const StatChoice &choice, bool bySubscriber, QList<StatTotalRow> &rows)
 {
     if (bySubscriber) {
-        g_strSQL = QStringLiteral("SELECT f.location, sum(f.sub_qty), sum(round(f.sub_amt*100)) FROM "
-                                  "m_peri_sub_fund_out f JOIN m_peri_ord_detl p ON f.peri_ord_year=p.peri_ord_year "
-                                  "AND f.publ_code=p.publ_code AND f.asord_no=p.asord_no "
-                                  "JOIN marc m ON p.marc_rec_no=m.marc_rec_no WHERE 1=1")
+        g_strSQL = QStringLiteral(
+                       "SELECT f.location, sum(f.sub_qty), sum(round(f.sub_amt*100)) FROM "
+                       "m_peri_sub_fund_out f JOIN m_peri_ord_detl p ON f.peri_ord_year=p.peri_ord_year "
+                       "AND f.publ_code=p.publ_code AND f.asord_no=p.asord_no "
+                       "JOIN marc m ON p.marc_rec_no=m.marc_rec_no WHERE 1=1")
             + LIB_StatYearCondition(QStringLiteral("f.peri_ord_year"), choice.year, StatYearMatch::FirstFour)
             + LIB_StatPublCondition(QStringLiteral("f.publ_code"), choice.publCode)
             + LIB_StatDocTypeCondition(QStringLiteral("m"), choice.docTypeEntry, choice.docTypeCodes)
             + LIB_StatLangCondition(QStringLiteral("m"), choice.langEntry, choice.langCodes)
             + QStringLiteral(" GROUP BY f.location");
     } else {
-        g_strSQL = QStringLiteral("SELECT o.dist_loca, sum(o.dist_qty), sum(round(o.dist_qty*p.peri_total_price*100)) "
-                                  "FROM m_peri_ord_dist_lst o JOIN m_peri_ord_detl p ON o.publ_code=p.publ_code "
-                                  "AND o.peri_ord_year=p.peri_ord_year AND o.asord_no=p.asord_no "
-                                  "JOIN marc m ON p.marc_rec_no=m.marc_rec_no WHERE 1=1")
+        g_strSQL = QStringLiteral(
+                       "SELECT o.dist_loca, sum(o.dist_qty), sum(round(o.dist_qty*p.peri_total_price*100)) "
+                       "FROM m_peri_ord_dist_lst o JOIN m_peri_ord_detl p ON o.publ_code=p.publ_code "
+                       "AND o.peri_ord_year=p.peri_ord_year AND o.asord_no=p.asord_no "
+                       "JOIN marc m ON p.marc_rec_no=m.marc_rec_no WHERE 1=1")
             + LIB_StatYearCondition(QStringLiteral("o.peri_ord_year"), choice.year, StatYearMatch::Like)
             + LIB_StatPublCondition(QStringLiteral("o.publ_code"), choice.publCode)
             + LIB_StatDocTypeCondition(QStringLiteral("m"), choice.docTypeEntry, choice.docTypeCodes)

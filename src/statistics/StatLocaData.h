@@ -31,7 +31,8 @@ inline const QString kLocaTotal = QStringLiteral("总计");
 
 // The distinct subscribers (location) or places (dist_loca) of the distribution lines of the
 // year's batches, of one distributor when its code is given: one column.
-[[nodiscard]] int intSelectStatPlaces(const QString &year, const QString &publCode, bool bySubscriber, DbResult &rows);
+[[nodiscard]] int intSelectStatPlaces(
+    const QString &year, const QString &publCode, bool bySubscriber, DbResult &rows);
 
 // One group of the order list: an order item (the year batch left out) for one subscriber or
 // one place.

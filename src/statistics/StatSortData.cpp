@@ -62,7 +62,8 @@ int intSelectLinesWithoutCallNo(const StatChoice &choice, DbResult &rows)
     return selectInto(QStringLiteral("SELECT marc.m_title, b.location, b.sub_peri_qty, b.remark, a.kind_no, "
                                      "a.peri_total_price")
             + baseFrom() + baseWhere(choice)
-            + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM call_no_lst c WHERE c.marc_rec_no=a.marc_rec_no)")
+            + QStringLiteral(
+                " AND NOT EXISTS (SELECT 1 FROM call_no_lst c WHERE c.marc_rec_no=a.marc_rec_no)")
             + baseOrder(),
         rows);
 }
@@ -79,7 +80,8 @@ int intSelectLinesByCallNo(const StatChoice &choice, DbResult &rows)
 int intSelectLinesByClassNo(const StatChoice &choice, DbResult &rows)
 {
     return selectInto(
-        QStringLiteral("SELECT a.kind_no, marc.m_title, b.location, b.sub_peri_qty, b.remark, a.peri_total_price")
+        QStringLiteral(
+            "SELECT a.kind_no, marc.m_title, b.location, b.sub_peri_qty, b.remark, a.peri_total_price")
             + baseFrom() + baseWhere(choice) + baseOrder(),
         rows);
 }
@@ -122,8 +124,8 @@ QList<SortLine> LIB_LinesByClassNo(const DbResult &rows)
     lines.reserve(rows.rowCount);
     for (int r = 0; r < rows.rowCount; ++r) {
         const QString kindNo = rows.text(0, r);
-        lines.append(lineOf(LIB_MainClassOf(kindNo), kindNo, rows.text(1, r), rows.text(2, r), rows.value(3, r),
-            rows.value(5, r), rows.text(4, r)));
+        lines.append(lineOf(LIB_MainClassOf(kindNo), kindNo, rows.text(1, r), rows.text(2, r),
+            rows.value(3, r), rows.value(5, r), rows.text(4, r)));
     }
     return lines;
 }

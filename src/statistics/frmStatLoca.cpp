@@ -61,9 +61,10 @@ frmStatLoca::frmStatLoca(QWidget *parent)
     cmbLoca->setMinimumContentsLength(10);
     options->addWidget(cmbLoca, 2, 2, 1, 2);
     top->addWidget(optionFrame, 2);
-    top->addWidget(LIB_StatRemarkFrame(this,
-                       QStringLiteral("可以选择订购年度，发行商，语种以及类型等限定条件，统计出限定条件下的订购信息。"),
-                       lblRemark),
+    top->addWidget(
+        LIB_StatRemarkFrame(this,
+            QStringLiteral("可以选择订购年度，发行商，语种以及类型等限定条件，统计出限定条件下的订购信息。"),
+            lblRemark),
         1);
     auto *buttons = new QVBoxLayout;
     auto button = [this, buttons](const char *name, const char *caption) {
@@ -258,9 +259,10 @@ void frmStatLoca::cmdPrint_Click()
     g_varPrintData.redim(lastCol, n);
     g_lngPrintRows = n;
     g_lngPrintCols = lastCol;
-    const QString heads[] = { QStringLiteral("发行商"), bySub ? QStringLiteral("订户") : QStringLiteral("分配地"),
-        QStringLiteral("订购号"), QStringLiteral("刊名"), QStringLiteral("ISSN"), QStringLiteral("复本数"),
-        QStringLiteral("年价"), QStringLiteral("总价"), QStringLiteral("出版频率") };
+    const QString heads[] = { QStringLiteral("发行商"),
+        bySub ? QStringLiteral("订户") : QStringLiteral("分配地"), QStringLiteral("订购号"),
+        QStringLiteral("刊名"), QStringLiteral("ISSN"), QStringLiteral("复本数"), QStringLiteral("年价"),
+        QStringLiteral("总价"), QStringLiteral("出版频率") };
     for (int c = 1; c <= lastCol; ++c)
         g_varPrintData.set(c, 0, heads[c - 1]);
     const int placeCol = bySub ? kLocaSubscriber : kLocaPlace;
@@ -277,8 +279,8 @@ void frmStatLoca::cmdPrint_Click()
     p->m_iSimplePrint = 0;
     p->m_strApp = title;
     const QString lines[] = { title, QStringLiteral("订购年：") + year + QStringLiteral(" 年 "),
-        QStringLiteral("订购总数：") + QString::number(std::max(0, n - 1)), QStringLiteral("文献类型：") + docType,
-        QStringLiteral("语种：") + language,
+        QStringLiteral("订购总数：") + QString::number(std::max(0, n - 1)),
+        QStringLiteral("文献类型：") + docType, QStringLiteral("语种：") + language,
         QStringLiteral("制表日期：") + LIB_GetEnv(1).toString() + QStringLiteral("   制表人员：")
             + LIB_GetEnv(4).toString(),
         QString() };

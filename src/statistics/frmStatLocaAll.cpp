@@ -55,9 +55,11 @@ frmStatLocaAll::frmStatLocaAll(QWidget *parent)
     }
     optLoca[0]->setChecked(true);
     top->addWidget(optionFrame, 2);
-    top->addWidget(LIB_StatRemarkFrame(this,
-                       QStringLiteral("可以选择订购年度，发行商，语种以及类型等限定条件，统计出限定条件下的分布订购信息。"),
-                       lblRemark),
+    top->addWidget(
+        LIB_StatRemarkFrame(this,
+            QStringLiteral(
+                "可以选择订购年度，发行商，语种以及类型等限定条件，统计出限定条件下的分布订购信息。"),
+            lblRemark),
         1);
     auto *buttons = new QVBoxLayout;
     auto button = [this, buttons](const char *name, const char *caption) {

@@ -1,8 +1,8 @@
 #include "statistics/frmStatSort.h"
 
+#include "foundation/CodeTables.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/LibEnv.h"
-#include "foundation/CodeTables.h"
 #include "foundation/Messages.h"
 #include "platform/FlexGrid.h"
 #include "printing/PrintTable.h"
@@ -58,10 +58,11 @@ frmStatSort::frmStatSort(QWidget *parent)
     options->addWidget(new QLabel(QStringLiteral("分类模板："), optionFrame), 2, 0);
     options->addWidget(cboTemplate, 2, 1, 1, 3);
     top->addWidget(optionFrame, 2);
-    top->addWidget(LIB_StatRemarkFrame(this,
-                       QStringLiteral("可以选择订购年度，发行商以及语种等限定条件，统计出限定条件下按照选择的分类"
-                                      "模板分类的的订购信息。"),
-                       lblRemark),
+    top->addWidget(
+        LIB_StatRemarkFrame(this,
+            QStringLiteral("可以选择订购年度，发行商以及语种等限定条件，统计出限定条件下按照选择的分类"
+                           "模板分类的的订购信息。"),
+            lblRemark),
         1);
     auto *buttons = new QVBoxLayout;
     auto button = [this, buttons](const char *name, const char *caption) {

@@ -54,10 +54,11 @@ frmTmpSetTemplate::frmTmpSetTemplate(QWidget *parent)
     layout->addLayout(buttons);
     auto *frame = new QGroupBox(QStringLiteral("说明"), this);
     auto *frameLayout = new QVBoxLayout(frame);
-    lblRemark = new QLabel(QStringLiteral("分类号范围设定方法：以中图法为例，比如在一行统计分类号从A1到A9的数据，"
-                                          "可以写成 A1~A9；又比如在一行统计A，C，D三个大类，可以写成A,C~D。")
-            + u'\n' + QStringLiteral("如此类推，添加分类合计就是将列表中的各子类在一行中归并。"),
-        frame);
+    lblRemark
+        = new QLabel(QStringLiteral("分类号范围设定方法：以中图法为例，比如在一行统计分类号从A1到A9的数据，"
+                                    "可以写成 A1~A9；又比如在一行统计A，C，D三个大类，可以写成A,C~D。")
+                + u'\n' + QStringLiteral("如此类推，添加分类合计就是将列表中的各子类在一行中归并。"),
+            frame);
     lblRemark->setObjectName(QStringLiteral("lblRemark"));
     lblRemark->setWordWrap(true);
     frameLayout->addWidget(lblRemark);
@@ -74,7 +75,9 @@ frmTmpSetTemplate::frmTmpSetTemplate(QWidget *parent)
     });
     // leaving the grid (not for its own cell editor) upper-cases the ranges
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
-        auto inGrid = [this](QWidget *w) { return w && (w == spdTmpSetTemplate || spdTmpSetTemplate->isAncestorOf(w)); };
+        auto inGrid = [this](QWidget *w) {
+            return w && (w == spdTmpSetTemplate || spdTmpSetTemplate->isAncestorOf(w));
+        };
         if (inGrid(old) && !inGrid(now))
             upperCaseRanges();
     });

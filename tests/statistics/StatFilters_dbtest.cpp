@@ -78,7 +78,8 @@ TEST_F(StatFilters, EachChoiceLetsTheSameTitlesThroughInEveryStatistic)
 
         for (const bool bySubscriber : { true, false }) {
             QList<StatLocaRow> rows;
-            ASSERT_EQ(intSelectStatLocaRows(choice, QString(), bySubscriber, rows), 0) << g_strErrDesc.toStdString();
+            ASSERT_EQ(intSelectStatLocaRows(choice, QString(), bySubscriber, rows), 0)
+                << g_strErrDesc.toStdString();
             QSet<QString> titles;
             qint64 copies = 0;
             for (const StatLocaRow &row : rows) {

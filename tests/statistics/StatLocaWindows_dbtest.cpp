@@ -8,8 +8,8 @@
 #include "statistics/frmStatLoca.h"
 #include "statistics/frmStatLocaAll.h"
 
-#include <QPushButton>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QRadioButton>
 
 namespace {
@@ -69,10 +69,11 @@ TEST_F(StatLocaWindows, EachSubscriberRowSumsItsFundLines)
     Cents cents = 0;
     for (int r = 1; r < g->maxRows(); ++r) {
         SCOPED_TRACE(g->text(kLocaAsordNo, r).toStdString());
-        const QStringList want = rowsOf(
-            QStringLiteral("SELECT sum(sub_qty), sum(round(sub_amt*100)) FROM m_peri_sub_fund_out WHERE asord_no=%1 AND "
-                           "location=%2 AND peri_ord_year LIKE '2023%'")
-                .arg(LIB_SqlStr(g->text(kLocaAsordNo, r)), LIB_SqlStr(locationCode(g->text(kLocaSubscriber, r)))));
+        const QStringList want = rowsOf(QStringLiteral(
+            "SELECT sum(sub_qty), sum(round(sub_amt*100)) FROM m_peri_sub_fund_out WHERE asord_no=%1 AND "
+            "location=%2 AND peri_ord_year LIKE '2023%'")
+                                            .arg(LIB_SqlStr(g->text(kLocaAsordNo, r)),
+                                                LIB_SqlStr(locationCode(g->text(kLocaSubscriber, r)))));
         ASSERT_EQ(want.size(), 1);
         EXPECT_EQ(g->text(kLocaCopies, r) + u'|' + QString::number(LIB_ToCents(g->text(kLocaAmount, r))),
             QString::number(want[0].section(u'|', 0, 0).toDouble()) + u'|'
@@ -97,11 +98,11 @@ TEST_F(StatLocaWindows, EachSubscriberRowSumsItsFundLines)
 
     // sorted by "征订号": the formatted numbers, the totals row among the rows
     clickHeading(g, kLocaAsordNo);
-    EXPECT_EQ(column(g, kLocaFmtAsordNo),
-        (QStringList { "", "A-0001", "A-0002", "A-0003", "A-0004", "B-0001" }));
+    EXPECT_EQ(
+        column(g, kLocaFmtAsordNo), (QStringList { "", "A-0001", "A-0002", "A-0003", "A-0004", "B-0001" }));
     clickHeading(g, kLocaAsordNo);
-    EXPECT_EQ(column(g, kLocaFmtAsordNo),
-        (QStringList { "B-0001", "A-0004", "A-0003", "A-0002", "A-0001", "" }));
+    EXPECT_EQ(
+        column(g, kLocaFmtAsordNo), (QStringList { "B-0001", "A-0004", "A-0003", "A-0002", "A-0001", "" }));
     EXPECT_EQ(g->text(kLocaPubl, 6), QStringLiteral("总计"));
 }
 
@@ -122,10 +123,11 @@ TEST_F(StatLocaWindows, EachPlaceRowIsThePriceTimesItsCopies)
     for (int r = 1; r < g->maxRows(); ++r) {
         SCOPED_TRACE((g->text(kLocaAsordNo, r) + g->text(kLocaPlace, r)).toStdString());
         const QStringList want = rowsOf(
-            QStringLiteral("SELECT sum(o.dist_qty), max(round(coalesce(p.peri_total_price,0)*100)) FROM "
-                           "m_peri_ord_dist_lst o, m_peri_ord_detl p WHERE o.asord_no=%1 AND o.dist_loca=%2 AND "
-                           "o.peri_ord_year LIKE '2023%' AND p.publ_code=o.publ_code AND "
-                           "p.peri_ord_year=o.peri_ord_year AND p.asord_no=o.asord_no")
+            QStringLiteral(
+                "SELECT sum(o.dist_qty), max(round(coalesce(p.peri_total_price,0)*100)) FROM "
+                "m_peri_ord_dist_lst o, m_peri_ord_detl p WHERE o.asord_no=%1 AND o.dist_loca=%2 AND "
+                "o.peri_ord_year LIKE '2023%' AND p.publ_code=o.publ_code AND "
+                "p.peri_ord_year=o.peri_ord_year AND p.asord_no=o.asord_no")
                 .arg(LIB_SqlStr(g->text(kLocaAsordNo, r)), LIB_SqlStr(locationCode(g->text(kLocaPlace, r)))));
         ASSERT_EQ(want.size(), 1);
         const qint64 qty = qint64(want[0].section(u'|', 0, 0).toDouble());
@@ -239,16 +241,19 @@ TEST_F(StatLocaWindows, TheTotalsPerSubscriberAndPlaceAddTheirLines)
         clickOn(w->cmdTotal);
         SpdGrid *g = w->spdStatics;
         const QString sql = bySubscriber
-            ? QStringLiteral("SELECT location, sum(sub_qty), sum(round(sub_amt*100)) FROM m_peri_sub_fund_out WHERE "
-                             "peri_ord_year LIKE '2023%' GROUP BY location ORDER BY location")
-            : QStringLiteral("SELECT o.dist_loca, sum(o.dist_qty), sum(round(o.dist_qty*coalesce(p.peri_total_price,0)"
-                             "*100)) FROM m_peri_ord_dist_lst o, m_peri_ord_detl p WHERE p.publ_code=o.publ_code AND "
-                             "p.peri_ord_year=o.peri_ord_year AND p.asord_no=o.asord_no AND o.peri_ord_year LIKE "
-                             "'2023%' GROUP BY o.dist_loca ORDER BY o.dist_loca");
+            ? QStringLiteral(
+                "SELECT location, sum(sub_qty), sum(round(sub_amt*100)) FROM m_peri_sub_fund_out WHERE "
+                "peri_ord_year LIKE '2023%' GROUP BY location ORDER BY location")
+            : QStringLiteral(
+                "SELECT o.dist_loca, sum(o.dist_qty), sum(round(o.dist_qty*coalesce(p.peri_total_price,0)"
+                "*100)) FROM m_peri_ord_dist_lst o, m_peri_ord_detl p WHERE p.publ_code=o.publ_code AND "
+                "p.peri_ord_year=o.peri_ord_year AND p.asord_no=o.asord_no AND o.peri_ord_year LIKE "
+                "'2023%' GROUP BY o.dist_loca ORDER BY o.dist_loca");
         QStringList want;
         for (const QString &row : rowsOf(sql))
-            want << strGetLocaName(row.section(u'|', 0, 0)) + u'|' + QString::number(row.section(u'|', 1, 1).toDouble())
-                    + u'|' + LIB_CentsText(std::llround(row.section(u'|', 2, 2).toDouble()));
+            want << strGetLocaName(row.section(u'|', 0, 0)) + u'|'
+                    + QString::number(row.section(u'|', 1, 1).toDouble()) + u'|'
+                    + LIB_CentsText(std::llround(row.section(u'|', 2, 2).toDouble()));
         QStringList got;
         for (int r = 1; r < g->maxRows(); ++r)
             got << g->text(1, r) + u'|' + g->text(2, r) + u'|' + g->text(3, r);

@@ -39,13 +39,15 @@ protected:
     // its title when byCallNo (and once when it has none)
     static QStringList independentTotals(bool byCallNo)
     {
-        const QString times = byCallNo ? QStringLiteral("(SELECT CASE WHEN count(*)=0 THEN 1 ELSE count(*) END FROM "
-                                                        "call_no_lst c WHERE c.marc_rec_no=a.marc_rec_no)")
-                                       : QStringLiteral("1");
-        return rowsOf(QStringLiteral("SELECT sum(b.sub_peri_qty*%1), sum(round(b.sub_peri_qty*coalesce(a.peri_total_"
-                                     "price,0)*100)*%1) FROM m_sub_ord_lst b, m_peri_ord_detl a WHERE "
-                                     "b.publ_code=a.publ_code AND b.peri_ord_year=a.peri_ord_year AND "
-                                     "b.asord_no=a.asord_no AND substr(b.peri_ord_year,1,4)='2023'")
+        const QString times = byCallNo
+            ? QStringLiteral("(SELECT CASE WHEN count(*)=0 THEN 1 ELSE count(*) END FROM "
+                             "call_no_lst c WHERE c.marc_rec_no=a.marc_rec_no)")
+            : QStringLiteral("1");
+        return rowsOf(
+            QStringLiteral("SELECT sum(b.sub_peri_qty*%1), sum(round(b.sub_peri_qty*coalesce(a.peri_total_"
+                           "price,0)*100)*%1) FROM m_sub_ord_lst b, m_peri_ord_detl a WHERE "
+                           "b.publ_code=a.publ_code AND b.peri_ord_year=a.peri_ord_year AND "
+                           "b.asord_no=a.asord_no AND substr(b.peri_ord_year,1,4)='2023'")
                 .arg(times));
     }
     static QStringList gridTotals(const FlexGrid *g)
@@ -60,7 +62,8 @@ protected:
     }
     void clickTab(frmStatSort *w, int tab)
     {
-        QTest::mouseClick(w->sstType->tabBar(), Qt::LeftButton, {}, w->sstType->tabBar()->tabRect(tab).center());
+        QTest::mouseClick(
+            w->sstType->tabBar(), Qt::LeftButton, {}, w->sstType->tabBar()->tabRect(tab).center());
         settle();
         ASSERT_EQ(w->sstType->currentIndex(), tab);
     }
@@ -179,7 +182,8 @@ TEST_F(StatSortWindow, EachTabPrintsUnderTheYearsTitle)
     EXPECT_EQ(g_lngPrintRows, w->vsfCataKindNo->rows() - 1);
     EXPECT_EQ(g_varPrintData.text(1, 0), QStringLiteral("类名"));
     EXPECT_EQ(g_varPrintData.text(7, 0), QStringLiteral("总价"));
-    for (const char *want : { "2023年度分类订购清单", "统计类型：按分类号统计", "未分配分类号", "总计", "31.50" })
+    for (const char *want :
+        { "2023年度分类订购清单", "统计类型：按分类号统计", "未分配分类号", "总计", "31.50" })
         EXPECT_TRUE(byClass.pdfText.contains(QString::fromUtf8(want))) << want;
 
     clickTab(w, 0);

@@ -88,7 +88,8 @@ TEST_F(TemplateRows, TheFirstAcceptingRangeDecidesEvenForARowNotInUse)
 {
     // rows 01 and 03 in use; 02 (not loaded) has the first range that takes B-numbers
     g_varStatTypeDetl = table({ { "01", "甲" }, { "03", "丙" } }, 2);
-    g_varStatClsComp = table({ { "01", "1", "A" }, { "02", "1", "B" }, { "03", "1", "A~C" }, { "03", "2", "B" } }, 3);
+    g_varStatClsComp
+        = table({ { "01", "1", "A" }, { "02", "1", "B" }, { "03", "1", "A~C" }, { "03", "2", "B" } }, 3);
     EXPECT_EQ(intGetTemplateRow(QStringLiteral("1"), QStringLiteral("A5")), 1); // overlap: first range wins
     EXPECT_EQ(intGetTemplateRow(QStringLiteral("1"), QStringLiteral("B5")), -1); // row 02 not in use
     EXPECT_EQ(intGetTemplateRow(QStringLiteral("1"), QStringLiteral("C5")), 2);

@@ -62,7 +62,8 @@ protected:
         saved = { g_varAllLoca, g_varDocType, g_varLanguage, g_varClsScheme, g_varPublFreq, g_varStatType,
             g_varStatPubl, g_varPublisher, g_varStatTypeDetl, g_varStatClsComp };
         savedType = g_strStatType;
-        g_varAllLoca = table({ { "L1", "总馆" }, { "L2", "分馆" }, { "D1", "期刊库" }, { "D2", "阅览室" } }, 2);
+        g_varAllLoca
+            = table({ { "L1", "总馆" }, { "L2", "分馆" }, { "D1", "期刊库" }, { "D2", "阅览室" } }, 2);
         g_varDocType = table({ { "11", "中文期刊", "1" }, { "12", "西文期刊", "1" }, { "21", "图书", "0" },
                                  { "13", "报纸", "1" } },
             3);
@@ -70,8 +71,10 @@ protected:
             = table({ { "CHI", "中文" }, { "ENG", "英文" }, { "JPN", "日文" }, { "rus", "俄文" } }, 2);
         g_varClsScheme = table({ { "1", "中图法", "690" }, { "2", "科图法", "692" } }, 3);
         g_varPublFreq = table({ { "m", "月刊" }, { "w", "周刊" } }, 2);
-        exec(QStringLiteral("INSERT INTO fund_src_code (fund_src_code, fund_src_name) VALUES ('ZF1','经费一')"));
-        exec(QStringLiteral("INSERT INTO fund_src_code (fund_src_code, fund_src_name) VALUES ('ZF2','经费二')"));
+        exec(QStringLiteral(
+            "INSERT INTO fund_src_code (fund_src_code, fund_src_name) VALUES ('ZF1','经费一')"));
+        exec(QStringLiteral(
+            "INSERT INTO fund_src_code (fund_src_code, fund_src_name) VALUES ('ZF2','经费二')"));
     }
     void TearDown() override
     {
@@ -91,28 +94,33 @@ protected:
     }
     void addCatalogue(const QString &publ, const QString &batch)
     {
-        exec(QStringLiteral("INSERT INTO m_peri_ord_lst (publ_code, peri_ord_year) VALUES (?, ?)"), { publ, batch });
+        exec(QStringLiteral("INSERT INTO m_peri_ord_lst (publ_code, peri_ord_year) VALUES (?, ?)"),
+            { publ, batch });
     }
     // doc or lang empty: NULL
     void addRecord(const QString &recNo, const QString &title, const QString &doc, const QString &lang,
         const QString &issn = QString())
     {
-        exec(QStringLiteral("INSERT INTO marc (marc_rec_no, doc_type_code, lang_code, m_title, m_isbn) VALUES "
-                            "(?, ?, ?, ?, ?)"),
+        exec(
+            QStringLiteral("INSERT INTO marc (marc_rec_no, doc_type_code, lang_code, m_title, m_isbn) VALUES "
+                           "(?, ?, ?, ?, ?)"),
             { recNo, doc, lang, title, issn });
     }
     void addItem(const QString &publ, const QString &batch, const QString &asord, const QString &recNo,
-        const QString &kindNo, const QVariant &price, const QString &fmt = QString(), const QString &freq = QString())
+        const QString &kindNo, const QVariant &price, const QString &fmt = QString(),
+        const QString &freq = QString())
     {
-        exec(QStringLiteral("INSERT INTO m_peri_ord_detl (publ_code, peri_ord_year, asord_no, marc_rec_no, kind_no, "
-                            "peri_total_price, fmt_asord_no, publ_freq) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+        exec(QStringLiteral(
+                 "INSERT INTO m_peri_ord_detl (publ_code, peri_ord_year, asord_no, marc_rec_no, kind_no, "
+                 "peri_total_price, fmt_asord_no, publ_freq) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
             { publ, batch, asord, recNo, kindNo, price, fmt, freq });
     }
-    void addSubscriber(const QString &publ, const QString &batch, const QString &asord, const QString &location,
-        int copies, const QString &remark = QString())
+    void addSubscriber(const QString &publ, const QString &batch, const QString &asord,
+        const QString &location, int copies, const QString &remark = QString())
     {
-        exec(QStringLiteral("INSERT INTO m_sub_ord_lst (publ_code, peri_ord_year, asord_no, location, sub_peri_qty, "
-                            "remark) VALUES (?, ?, ?, ?, ?, ?)"),
+        exec(QStringLiteral(
+                 "INSERT INTO m_sub_ord_lst (publ_code, peri_ord_year, asord_no, location, sub_peri_qty, "
+                 "remark) VALUES (?, ?, ?, ?, ?, ?)"),
             { publ, batch, asord, location, copies, remark });
     }
     void addFund(const QString &publ, const QString &batch, const QString &asord, const QString &location,
@@ -139,7 +147,8 @@ protected:
         exec(QStringLiteral("INSERT INTO stat_type_code (stat_type_code, stat_type_name) VALUES (?, ?)"),
             { code, name });
     }
-    void addTemplateRow(const QString &type, const QString &sub, const QString &name, const QString &inUse = "1")
+    void addTemplateRow(
+        const QString &type, const QString &sub, const QString &name, const QString &inUse = "1")
     {
         exec(QStringLiteral("INSERT INTO stat_type_detl (stat_type_code, sub_stat_code, sub_stat_name, "
                             "code_use_flag) VALUES (?, ?, ?, ?)"),
@@ -147,8 +156,9 @@ protected:
     }
     void addRange(const QString &type, const QString &sub, const QString &clsId, const QString &range)
     {
-        exec(QStringLiteral("INSERT INTO stat_cls_comp (stat_type_code, sub_stat_code, cls_id, comp_cls) VALUES "
-                            "(?, ?, ?, ?)"),
+        exec(QStringLiteral(
+                 "INSERT INTO stat_cls_comp (stat_type_code, sub_stat_code, cls_id, comp_cls) VALUES "
+                 "(?, ?, ?, ?)"),
             { type, sub, clsId, range });
     }
 

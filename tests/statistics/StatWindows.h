@@ -56,7 +56,8 @@ struct Subtotal
 };
 inline std::ostream &operator<<(std::ostream &os, const Subtotal &s)
 {
-    return os << (s.name + u'/' + s.classNo + u'/' + s.lines + u'/' + s.copies + u'/' + s.amount).toStdString();
+    return os
+        << (s.name + u'/' + s.classNo + u'/' + s.lines + u'/' + s.copies + u'/' + s.amount).toStdString();
 }
 
 // The subtotal rows of a class list, in grid order, each named by the lines above it.

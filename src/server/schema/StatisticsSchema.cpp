@@ -28,15 +28,17 @@ void addStatisticsSchema(Catalog &c)
                    .notNull()
                    .text(QStringLiteral("comp_cls"), 200)
                    .notNull()
-                   .primaryKey(QStringLiteral("PK_STAT_CLS_COMP"), { type, sub, QStringLiteral("cls_id"),
-                                                                       QStringLiteral("comp_cls") }));
+                   .primaryKey(QStringLiteral("PK_STAT_CLS_COMP"),
+                       { type, sub, QStringLiteral("cls_id"), QStringLiteral("comp_cls") }));
     // the keys of these tables lead with publ_code; the statistics look a year up alone
     const QString year = QStringLiteral("peri_ord_year");
     c.step(22002, QStringLiteral("order tables: found by order year"))
         .index(QStringLiteral("m_peri_ord_detl"), { QStringLiteral("IDX_M_PERI_ORD_DETL_YEAR"), { year } })
         .index(QStringLiteral("m_sub_ord_lst"), { QStringLiteral("IDX_M_SUB_ORD_LST_YEAR"), { year } })
-        .index(QStringLiteral("m_peri_sub_fund_out"), { QStringLiteral("IDX_M_PERI_SUB_FUND_OUT_YEAR"), { year } })
-        .index(QStringLiteral("m_peri_ord_dist_lst"), { QStringLiteral("IDX_M_PERI_ORD_DIST_LST_YEAR"), { year } });
+        .index(QStringLiteral("m_peri_sub_fund_out"),
+            { QStringLiteral("IDX_M_PERI_SUB_FUND_OUT_YEAR"), { year } })
+        .index(QStringLiteral("m_peri_ord_dist_lst"),
+            { QStringLiteral("IDX_M_PERI_ORD_DIST_LST_YEAR"), { year } });
 }
 
 } // namespace server
