@@ -326,3 +326,34 @@ TEST_F(StatSortWindow, OneFailedListLeavesItsGridAndTheOtherRuns)
 }
 
 } // namespace
+
+namespace {
+
+using namespace stattest;
+
+class StatSortWithoutTemplates : public StatWindowDb
+{
+};
+
+// Without a stored "S" or "U" template nothing is loaded: a template left from before (one
+// that takes every class number) places no title, every call number goes under "其他分类法".
+TEST_F(StatSortWithoutTemplates, EveryCallNumberIsUnderOtherSchemes)
+{
+    addYear();
+    addTemplate(QStringLiteral("K1"), QStringLiteral("不列出"));
+    g_varStatTypeDetl = table({ { "01", "旧模板" } }, 2);
+    g_varStatClsComp = table({ { "01", "1", "" }, { "01", "2", "" } }, 3);
+    MessageBoxAnswerer boxes;
+    auto *w = open<frmStatSort>("frmStatSort");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->cboTemplate->count(), 0);
+    clickOn(w->cmdPreview);
+    // the four call numbers sort next to each other: one group of five lines
+    const QList<Subtotal> groups = subtotalsOf(w->vsfCataModel);
+    ASSERT_EQ(groups.size(), 2);
+    EXPECT_EQ(groups[0], (Subtotal { "其他分类法", "TP311/1", "5", "6", "75.75" }));
+    EXPECT_EQ(groups[1], (Subtotal { "未分配索书号", " ", "2", "7", "0.30" }));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+}
+
+} // namespace
