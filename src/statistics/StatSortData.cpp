@@ -2,6 +2,8 @@
 
 #include "foundation/CodeTables.h"
 
+#include <QHash>
+
 namespace {
 
 QString baseFrom()
@@ -31,15 +33,31 @@ int selectInto(QString sql, DbResult &rows)
     return LIB_DB_SelectEx(g_strSQL, rows);
 }
 
+// The subscribers' names, each looked up once for a whole list.
+class LocationNames
+{
+public:
+    const QString &of(const QString &location)
+    {
+        auto it = m_names.constFind(location);
+        if (it == m_names.constEnd())
+            it = m_names.insert(location, strGetLocaName(location));
+        return it.value();
+    }
+
+private:
+    QHash<QString, QString> m_names;
+};
+
 // Columns 2.. of a line: title, subscriber, copies, price, amount, remark.
 SortLine lineOf(const QString &name, const QString &classNo, const QString &title, const QString &location,
-    const QVariant &copies, const QVariant &price, const QString &remark)
+    const QVariant &copies, const QVariant &price, const QString &remark, LocationNames &names)
 {
     SortLine l;
     const int qty = copies.toInt();
     const Cents each = LIB_ToCents(price);
     l.amount = each * qty;
-    l.cells = QStringList { name, classNo, title, strGetLocaName(location), QString::number(qty),
+    l.cells = QStringList { name, classNo, title, names.of(location), QString::number(qty),
         LIB_CentsText(each), LIB_CentsText(l.amount), remark };
     return l;
 }
@@ -102,18 +120,20 @@ QList<SortLine> LIB_LinesByCallNo(
 {
     QList<SortLine> lines;
     lines.reserve(withoutCallNo.rowCount + byCallNo.rowCount);
+    LocationNames names;
+    const TemplateMatcher matcher;
     const DbResult &a = withoutCallNo;
     for (int r = 0; r < a.rowCount; ++r)
         lines.append(lineOf(kSortNoCallNo, QStringLiteral(" "), a.text(0, r), a.text(1, r), a.value(2, r),
-            a.value(5, r), a.text(3, r)));
+            a.value(5, r), a.text(3, r), names));
     const DbResult &b = byCallNo;
     for (int r = 0; r < b.rowCount; ++r) {
         const QString callNo = b.text(1, r);
-        const int row = intGetTemplateRow(b.text(2, r), callNo);
+        const int row = matcher.rowOf(b.text(2, r), callNo);
         const bool placed = row >= 1 && row <= templateRows.size();
         lines.append(lineOf(placed ? templateRows.at(row - 1).name : kSortOtherScheme,
             placed ? templateRows.at(row - 1).ranges : callNo, b.text(0, r), b.text(3, r), b.value(4, r),
-            b.value(6, r), b.text(5, r)));
+            b.value(6, r), b.text(5, r), names));
     }
     return lines;
 }
@@ -122,10 +142,11 @@ QList<SortLine> LIB_LinesByClassNo(const DbResult &rows)
 {
     QList<SortLine> lines;
     lines.reserve(rows.rowCount);
+    LocationNames names;
     for (int r = 0; r < rows.rowCount; ++r) {
         const QString kindNo = rows.text(0, r);
         lines.append(lineOf(LIB_MainClassOf(kindNo), kindNo, rows.text(1, r), rows.text(2, r),
-            rows.value(3, r), rows.value(5, r), rows.text(4, r)));
+            rows.value(3, r), rows.value(5, r), rows.text(4, r), names));
     }
     return lines;
 }

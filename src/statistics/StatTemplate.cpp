@@ -61,25 +61,36 @@ bool LIB_RangeItemAccepts(const QString &item, const QString &classNo)
     return classNo.startsWith(item, Qt::CaseInsensitive);
 }
 
-int intGetTemplateRow(const QString &clsId, const QString &classNo)
+TemplateMatcher::TemplateMatcher()
 {
     const DbResult &ranges = g_varStatClsComp;
+    m_ranges.reserve(ranges.rowCount);
     for (int r = 0; r < ranges.rowCount; ++r) {
+        Range range { ranges.text(1, r), ranges.text(2, r).split(u','), -1 };
+        const QString code = ranges.text(0, r);
+        for (int j = 0; j < g_varStatTypeDetl.rowCount && range.row < 0; ++j)
+            if (g_varStatTypeDetl.text(0, j) == code)
+                range.row = j + 1;
+        m_ranges.append(range);
+    }
+}
+
+int TemplateMatcher::rowOf(const QString &clsId, const QString &classNo) const
+{
+    for (const Range &range : m_ranges) {
         // a range without a scheme (a typed row naming none) takes no title
-        if (ranges.text(1, r).isEmpty() || ranges.text(1, r) != clsId)
+        if (range.clsId.isEmpty() || range.clsId != clsId)
             continue;
-        const QStringList items = ranges.text(2, r).split(u',');
-        for (const QString &item : items) {
-            if (!LIB_RangeItemAccepts(item, classNo))
-                continue;
-            const QString code = ranges.text(0, r);
-            for (int j = 0; j < g_varStatTypeDetl.rowCount; ++j)
-                if (g_varStatTypeDetl.text(0, j) == code)
-                    return j + 1;
-            return -1;
-        }
+        for (const QString &item : range.items)
+            if (LIB_RangeItemAccepts(item, classNo))
+                return range.row;
     }
     return -1;
+}
+
+int intGetTemplateRow(const QString &clsId, const QString &classNo)
+{
+    return TemplateMatcher().rowOf(clsId, classNo);
 }
 
 bool LIB_RangeTextValid(const QString &text)

@@ -18,6 +18,25 @@ extern bool g_blnTemplOK; // the custom-template dialog was confirmed
 // The template row (1..) that the first accepting range of scheme clsId gives to the class
 // number, -1 when none accepts or the accepting range's row is not among the loaded rows.
 int intGetTemplateRow(const QString &clsId, const QString &classNo);
+
+// The loaded ranges cut into their items once, for placing many class numbers as
+// intGetTemplateRow places one.
+class TemplateMatcher
+{
+public:
+    // of the template loaded now
+    TemplateMatcher();
+    int rowOf(const QString &clsId, const QString &classNo) const;
+
+private:
+    struct Range
+    {
+        QString clsId;
+        QStringList items;
+        int row = -1; // the template row of its code, -1 when no loaded row has it
+    };
+    QList<Range> m_ranges;
+};
 // Whether one item of a range text (cut at ",") accepts the class number.
 bool LIB_RangeItemAccepts(const QString &item, const QString &classNo);
 // Whether a class-number text of the dialog is well formed: no leading, trailing or doubled
