@@ -22,6 +22,7 @@
 #include "platform/Pictures.h"
 #include "shell/frmCommonView.h"
 #include "withdrawal/frmOldDiscipline.h"
+#include "statistics/StatWindows.h"
 
 #include <QApplication>
 
@@ -87,6 +88,7 @@ int main(int argc, char **argv)
     LIB_RegisterBindingWindow();
     LIB_RegisterFundWindows();
     LIB_RegisterKerPeriWindow();
+    LIB_RegisterStatisticsWindows();
     LIB_RegisterImportWindows();
     LIB_RegisterDisciplineWindow();
     LIB_InstallAboutViewers();

@@ -1,0 +1,152 @@
+#include "statistics/StatSortData.h"
+
+#include "foundation/CodeTables.h"
+
+#include <QHash>
+
+namespace {
+
+QString baseFrom()
+{
+    return QStringLiteral(" FROM m_peri_ord_detl a JOIN m_sub_ord_lst b ON a.publ_code=b.publ_code "
+                          "AND a.peri_ord_year=b.peri_ord_year AND a.asord_no=b.asord_no "
+                          "JOIN marc ON a.marc_rec_no=marc.marc_rec_no");
+}
+
+QString baseWhere(const StatChoice &c)
+{
+    return QStringLiteral(" WHERE 1=1")
+        + LIB_StatYearCondition(QStringLiteral("a.peri_ord_year"), c.year, StatYearMatch::Like)
+        + LIB_StatDocTypeCondition(QStringLiteral("marc"), c.docTypeEntry, c.docTypeCodes)
+        + LIB_StatLangCondition(QStringLiteral("marc"), c.langEntry, c.langCodes)
+        + LIB_StatPublCondition(QStringLiteral("a.publ_code"), c.publCode);
+}
+
+QString baseOrder()
+{
+    return QStringLiteral(" ORDER BY a.kind_no NULLS LAST, a.marc_rec_no");
+}
+
+int selectInto(QString sql, DbResult &rows)
+{
+    g_strSQL = sql;
+    return LIB_DB_SelectEx(g_strSQL, rows);
+}
+
+// The subscribers' names, each looked up once for a whole list.
+class LocationNames
+{
+public:
+    const QString &of(const QString &location)
+    {
+        auto it = m_names.constFind(location);
+        if (it == m_names.constEnd())
+            it = m_names.insert(location, strGetLocaName(location));
+        return it.value();
+    }
+
+private:
+    QHash<QString, QString> m_names;
+};
+
+// Columns 2.. of a line: title, subscriber, copies, price, amount, remark.
+SortLine lineOf(const QString &name, const QString &classNo, const QString &title, const QString &location,
+    const QVariant &copies, const QVariant &price, const QString &remark, LocationNames &names)
+{
+    SortLine l;
+    const int qty = copies.toInt();
+    const Cents each = LIB_ToCents(price);
+    l.amount = each * qty;
+    l.cells = QStringList { name, classNo, title, names.of(location), QString::number(qty),
+        LIB_CentsText(each), LIB_CentsText(l.amount), remark };
+    return l;
+}
+
+} // namespace
+
+int intLoadSortTemplates()
+{
+    g_strSQL = QStringLiteral("SELECT stat_type_name, stat_type_code FROM stat_type_code WHERE "
+                              "substr(stat_type_code,1,1) IN ('S','U')");
+    DbResult rows;
+    if (LIB_DB_Select(g_strSQL, rows) != 0)
+        return -1;
+    g_varStatType = rows;
+    return 0;
+}
+
+int intSelectLinesWithoutCallNo(const StatChoice &choice, DbResult &rows)
+{
+    return selectInto(QStringLiteral("SELECT marc.m_title, b.location, b.sub_peri_qty, b.remark, a.kind_no, "
+                                     "a.peri_total_price")
+            + baseFrom() + baseWhere(choice)
+            + QStringLiteral(
+                " AND NOT EXISTS (SELECT 1 FROM call_no_lst c WHERE c.marc_rec_no=a.marc_rec_no)")
+            + baseOrder(),
+        rows);
+}
+
+int intSelectLinesByCallNo(const StatChoice &choice, DbResult &rows)
+{
+    return selectInto(QStringLiteral("SELECT marc.m_title, c.call_no, c.cls_id, b.location, b.sub_peri_qty, "
+                                     "b.remark, a.peri_total_price")
+            + baseFrom() + QStringLiteral(" JOIN call_no_lst c ON a.marc_rec_no=c.marc_rec_no")
+            + baseWhere(choice) + baseOrder(),
+        rows);
+}
+
+int intSelectLinesByClassNo(const StatChoice &choice, DbResult &rows)
+{
+    return selectInto(
+        QStringLiteral(
+            "SELECT a.kind_no, marc.m_title, b.location, b.sub_peri_qty, b.remark, a.peri_total_price")
+            + baseFrom() + baseWhere(choice) + baseOrder(),
+        rows);
+}
+
+QString LIB_MainClassOf(const QString &kindNo)
+{
+    if (kindNo.isEmpty())
+        return kSortNoClass;
+    if (kindNo.size() < 2)
+        return kindNo;
+    if (kindNo.at(0).isDigit())
+        return kindNo.left(2);
+    return kindNo.left(1);
+}
+
+QList<SortLine> LIB_LinesByCallNo(
+    const DbResult &withoutCallNo, const DbResult &byCallNo, const QList<TemplateRowText> &templateRows)
+{
+    QList<SortLine> lines;
+    lines.reserve(withoutCallNo.rowCount + byCallNo.rowCount);
+    LocationNames names;
+    const TemplateMatcher matcher;
+    const DbResult &a = withoutCallNo;
+    for (int r = 0; r < a.rowCount; ++r)
+        lines.append(lineOf(kSortNoCallNo, QStringLiteral(" "), a.text(0, r), a.text(1, r), a.value(2, r),
+            a.value(5, r), a.text(3, r), names));
+    const DbResult &b = byCallNo;
+    for (int r = 0; r < b.rowCount; ++r) {
+        const QString callNo = b.text(1, r);
+        const int row = matcher.rowOf(b.text(2, r), callNo);
+        const bool placed = row >= 1 && row <= templateRows.size();
+        lines.append(lineOf(placed ? templateRows.at(row - 1).name : kSortOtherScheme,
+            placed ? templateRows.at(row - 1).ranges : callNo, b.text(0, r), b.text(3, r), b.value(4, r),
+            b.value(6, r), b.text(5, r), names));
+    }
+    return lines;
+}
+
+QList<SortLine> LIB_LinesByClassNo(const DbResult &rows)
+{
+    QList<SortLine> lines;
+    lines.reserve(rows.rowCount);
+    LocationNames names;
+    for (int r = 0; r < rows.rowCount; ++r) {
+        const QString kindNo = rows.text(0, r);
+        lines.append(lineOf(LIB_MainClassOf(kindNo), kindNo, rows.text(1, r), rows.text(2, r),
+            rows.value(3, r), rows.value(5, r), rows.text(4, r), names));
+    }
+    return lines;
+}
