@@ -103,10 +103,11 @@ void run(const char *engine, const platform::ConnectSettings &s, int entries)
     QElapsedTimer t;
     t.start();
     BatchOrderRun batch(target);
-    int ordered = 0;
+    QVector<BatchEntryKey> keys;
     for (int i = 0; i < nos.rowCount; ++i)
-        if (batch.orderCataEntry(kPubl, kBatch, nos.text(0, i)) == BatchStep::Ordered)
-            ++ordered;
+        keys.append({ kPubl, kBatch, nos.text(0, i) });
+    must(batch.orderCataEntries(keys) != BatchStep::Ended, "run");
+    const int ordered = batch.orderedCount();
     const double seconds = t.nsecsElapsed() / 1e9;
     const qint64 calls = g_objOraDB->engineCalls() - callsBefore;
     must(ordered == nos.rowCount && !batch.errorFlag(), "every entry ordered");
@@ -116,10 +117,12 @@ void run(const char *engine, const platform::ConnectSettings &s, int entries)
              check)
             == 0,
         "counts");
-    std::printf("%-10s %d entries in %.2f s: %.1f entries/s, %.1f engine calls an entry (%d order items, %d "
-                "places, %d records)\n",
-        engine, ordered, seconds, ordered / seconds, double(calls) / qMax(1, ordered),
-        check.value(0, 0).toInt(), check.value(1, 0).toInt(), check.value(2, 0).toInt());
+    std::printf(
+        "%-10s %d entries in %.2f s: %.1f entries/s, %lld engine calls, %.2f an entry (%d order items, "
+        "%d places, %d records)\n",
+        engine, ordered, seconds, ordered / seconds, static_cast<long long>(calls),
+        double(calls) / qMax(1, ordered), check.value(0, 0).toInt(), check.value(1, 0).toInt(),
+        check.value(2, 0).toInt());
     std::fflush(stdout);
     LIB_DB_Close();
     delete g_objOraDB;

@@ -135,17 +135,19 @@ void run(const char *engine, const platform::ConnectSettings &s)
     args.NewYear = QStringLiteral("2025");
     args.TypeFilter = strRenewTypeFilter(false, false, false);
     Host host;
+    const qint64 callsBefore = g_objOraDB->engineCalls();
     QElapsedTimer t;
     t.start();
     const OrdRenewResult result = udtRenewOrders(args, host);
     const double ms = msSince(t);
+    const long long calls = g_objOraDB->engineCalls() - callsBefore;
     must(result.End == OrdRenewEnd::Finished, "renewal");
     const QString items = count("m_peri_ord_detl"), subs = count("m_sub_ord_lst"),
                   funds = count("m_peri_sub_fund_out"), places = count("m_peri_ord_dist_lst");
     std::printf(
-        "%-10s renew %d items x %d subscribers: %.0f ms, %.0f items/s (%s items, %s subscribers, %s fund "
-        "lines, %s places)\n",
-        engine, g_items, kSubscribers, ms, g_items * 1000.0 / qMax(ms, 1.0), qPrintable(items),
+        "%-10s renew %d items x %d subscribers: %.0f ms, %.0f items/s, %lld engine calls (%s items, %s "
+        "subscribers, %s fund lines, %s places)\n",
+        engine, g_items, kSubscribers, ms, g_items * 1000.0 / qMax(ms, 1.0), calls, qPrintable(items),
         qPrintable(subs), qPrintable(funds), qPrintable(places));
     std::fflush(stdout);
     if (items.toInt() != g_items || subs.toInt() != kSubscribers * g_items

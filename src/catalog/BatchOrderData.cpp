@@ -8,10 +8,17 @@
 #include "foundation/QKBaseData.h"
 #include "foundation/RunLog.h"
 #include "foundation/SerialHelpers.h"
+#include "foundation/ServerDate.h"
 #include "foundation/TextHelpers.h"
 #include "marc/MarcField.h"
 #include "marc/MarcStore.h"
 #include "marc/NewMarc.h"
+#include "platform/Database.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -42,6 +49,62 @@ QString alreadyOrdered(const QString &no)
 QString notTaken(const QString &docId)
 {
     return QStringLiteral("【新订刊征订号】：   ") + docId + QStringLiteral(" 不能转入！");
+}
+
+// The argument text of a procedure call from values: numbers as they are, texts quoted.
+QStringList callArgs(const QVariantList &values)
+{
+    QStringList args;
+    args.reserve(values.size());
+    for (const QVariant &v : values) {
+        const int type = v.typeId();
+        if (type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong)
+            args << number(v.toDouble());
+        else
+            args << text(v.toString());
+    }
+    return args;
+}
+
+QString quotedList(const QStringList &values)
+{
+    QStringList quoted;
+    quoted.reserve(values.size());
+    for (const QString &v : values)
+        quoted << text(v);
+    return quoted.join(u',');
+}
+
+// The columns of the order tables as their insert procedures take them.
+const QStringList &orderItemColumns()
+{
+    static const QStringList columns { "publ_code", "peri_ord_year", "asord_no", "carrier_code",
+        "get_mode_code", "marc_rec_no", "book_size_code", "money_code", "days_of_items", "peri_price",
+        "peri_total_price", "fore_price", "fore_total_price", "peri_ord_qty", "pay_date", "resp_wkr",
+        "ord_flag", "new_ord_flag", "remark", "publ_freq", "kind_no", "qty_of_vol", "days_of_aslack",
+        "bind_item_qty", "chk_bgn_date", "fst_rece_date", "peri_type", "fmt_asord_no", "end_ord_flag" };
+    return columns;
+}
+
+const QStringList &subscriberColumns()
+{
+    static const QStringList columns { "publ_code", "peri_ord_year", "asord_no", "location", "peri_region",
+        "sub_peri_qty", "chk_stat", "remark" };
+    return columns;
+}
+
+const QStringList &fundColumns()
+{
+    static const QStringList columns { "publ_code", "peri_ord_year", "asord_no", "location", "fund_src_code",
+        "sub_qty", "sub_amt", "remark", "bala_flag" };
+    return columns;
+}
+
+const QStringList &placeColumns()
+{
+    static const QStringList columns { "publ_code", "peri_ord_year", "location", "asord_no", "dist_loca",
+        "dist_qty", "label" };
+    return columns;
 }
 
 // The 005 text of a server date-time "yyyy-mm-ddhh:mm:ss": yyyymmddhhmm00.0.
@@ -164,29 +227,41 @@ double BatchOrderRun::issuesOf(const QString &freqCode)
     return k;
 }
 
-BatchStep BatchOrderRun::writeOrderLines(
-    const QStringList &orderItemArgs, const QString &asordNo, double yearPrice)
+QVariantList BatchOrderRun::subscriberValues(const QString &asordNo) const
 {
-    g_strSQL = LIB_BatchCallText(QStringLiteral("insert_m_peri_ord_detl"), orderItemArgs);
+    return { m_t.publCode, m_t.yearBatch, asordNo, m_t.location, m_t.yearBatch.left(4), m_t.copies,
+        m_t.checkIn ? QStringLiteral("1") : QStringLiteral("0"), QString() };
+}
+
+QVariantList BatchOrderRun::fundValues(const QString &asordNo, double yearPrice) const
+{
+    return { m_t.publCode, m_t.yearBatch, asordNo, m_t.location, m_t.fundSrc, m_t.copies,
+        m_t.copies * yearPrice, QString(), QString() };
+}
+
+QVariantList BatchOrderRun::placeValues(const QString &asordNo, const BatchPlace &place) const
+{
+    return { m_t.publCode, m_t.yearBatch, m_t.location, asordNo, place.location, place.copies, QString() };
+}
+
+BatchStep BatchOrderRun::writeOrderLines(
+    const QVariantList &orderItem, const QString &asordNo, double yearPrice)
+{
+    g_strSQL = LIB_BatchCallText(QStringLiteral("insert_m_peri_ord_detl"), callArgs(orderItem));
     if (LIB_DB_CallProc(g_strSQL, 0) != 0)
         return rollBackAndLog(alreadyOrdered(asordNo));
-    const QString publ = text(m_t.publCode), year = text(m_t.yearBatch), no = text(asordNo);
-    const QString location = text(m_t.location);
-    g_strSQL = LIB_BatchCallText(QStringLiteral("insert_m_sub_ord_lst"),
-        { publ, year, no, location, text(m_t.yearBatch.left(4)), number(m_t.copies),
-            text(m_t.checkIn ? QStringLiteral("1") : QStringLiteral("0")), text(QString()) });
+    g_strSQL = LIB_BatchCallText(QStringLiteral("insert_m_sub_ord_lst"), callArgs(subscriberValues(asordNo)));
     if (LIB_DB_CallProc(g_strSQL, 0) != 0)
         return rollBackAndLog(QStringLiteral("插入订户错误：") + g_strSQL);
-    g_strSQL = LIB_BatchCallText(QStringLiteral("insert_m_peri_sub_fund_out"),
-        { publ, year, no, location, text(m_t.fundSrc), number(m_t.copies), number(m_t.copies * yearPrice),
-            text(QString()), text(QString()) });
+    g_strSQL = LIB_BatchCallText(
+        QStringLiteral("insert_m_peri_sub_fund_out"), callArgs(fundValues(asordNo, yearPrice)));
     if (LIB_DB_CallProc(g_strSQL, 0) != 0)
         return rollBackAndLog(QStringLiteral("插入经费使用表：") + g_strSQL);
     if (!m_t.checkIn)
         return BatchStep::Ordered;
     for (const BatchPlace &place : m_t.places) {
-        g_strSQL = LIB_BatchCallText(QStringLiteral("insert_m_peri_ord_dist_lst"),
-            { publ, year, location, no, text(place.location), number(place.copies), text(QString()) });
+        g_strSQL = LIB_BatchCallText(
+            QStringLiteral("insert_m_peri_ord_dist_lst"), callArgs(placeValues(asordNo, place)));
         if (LIB_DB_CallProc(g_strSQL, 0) != 0)
             return rollBackAndLog(QStringLiteral("插入分配地：") + g_strSQL);
     }
@@ -201,9 +276,13 @@ QString BatchOrderRun::cataRecordOf(const QString &asordNo, const QString &recNo
     if (recNo.isEmpty() || rec.FieldCount == 0)
         return QStringLiteral("没有找到 征订号：【") + asordNo
             + QStringLiteral("】  的征订MARC记录，不能订购");
+    return stampRecord(asordNo, strGetNewMarcNo(0), rec);
+}
+
+QString BatchOrderRun::stampRecord(const QString &asordNo, const QString &no, MarcRecord &rec)
+{
     rec.Kind = 0;
     rec.UseFlag = "2";
-    const QString no = strGetNewMarcNo(0);
     if (no.isEmpty())
         return notTaken(asordNo);
     rec.RecNo = no.rightJustified(10, u'0');
@@ -216,6 +295,18 @@ QString BatchOrderRun::cataRecordOf(const QString &asordNo, const QString &recNo
     if (intSortFields(rec) != 0)
         return notTaken(asordNo);
     return QString();
+}
+
+QVariantList BatchOrderRun::cataItemValues(
+    const DbResult &entry, int row, const QString &recNo, const BatchPrices &prices)
+{
+    const QString no = entry.text(0, row);
+    const QString none;
+    return { m_t.publCode, m_t.yearBatch, no, orEmpty(entry.text(1, row), "001"), QStringLiteral("01"), recNo,
+        none, orEmpty(entry.text(3, row), "0001"), 0.0, prices.unit, prices.year,
+        entry.value(6, row).toDouble(), entry.value(7, row).toDouble(), m_t.copies, none, m_worker,
+        QStringLiteral("0"), QStringLiteral("0"), none, orEmpty(entry.text(8, row), "f"), entry.text(9, row),
+        none, none, none, none, none, QStringLiteral("0"), strFormatYearNo(no), QStringLiteral("0") };
 }
 
 BatchStep BatchOrderRun::orderCataEntry(
@@ -265,16 +356,7 @@ BatchStep BatchOrderRun::orderCataEntry(
         LIB_MsgBox(QStringLiteral("ECM002"));
         return BatchStep::Ended;
     }
-    const BatchStep written = writeOrderLines(
-        { text(m_t.publCode), text(m_t.yearBatch), text(no), text(orEmpty(entry.text(1, 0), "001")),
-            text(QStringLiteral("01")), text(rec.RecNo), text(QString()),
-            text(orEmpty(entry.text(3, 0), "0001")), number(0), number(prices.unit), number(prices.year),
-            number(entry.value(6, 0).toDouble()), number(entry.value(7, 0).toDouble()), number(m_t.copies),
-            text(QString()), text(m_worker), text(QStringLiteral("0")), text(QStringLiteral("0")),
-            text(QString()), text(freq), text(entry.text(9, 0)), text(QString()), text(QString()),
-            text(QString()), text(QString()), text(QString()), text(QStringLiteral("0")),
-            text(strFormatYearNo(no)), text(QStringLiteral("0")) },
-        no, prices.year);
+    const BatchStep written = writeOrderLines(cataItemValues(entry, 0, rec.RecNo, prices), no, prices.year);
     if (written != BatchStep::Ordered)
         return written;
     // On a server a refused statement ends what the transaction can commit: the title then
@@ -285,6 +367,171 @@ BatchStep BatchOrderRun::orderCataEntry(
         return rollBackAndLog(QStringLiteral("写操作日志出错！ 征订号：【") + no + u'】');
     if (LIB_DB_Commit() != 0)
         return rollBackAndLog(QStringLiteral("提交出错！ 征订号：【") + no + u'】');
+    ++m_ordered;
+    return BatchStep::Ordered;
+}
+
+BatchStep BatchOrderRun::orderCataEntries(
+    const QVector<BatchEntryKey> &keys, const std::function<void(qsizetype)> &done)
+{
+    const ServerDateOnce oneClock; // every record of the run is stamped with the same reading
+    for (qsizetype from = 0; from < keys.size(); from += kBatchEntriesPerBlock) {
+        if (orderBlock(keys.mid(from, kBatchEntriesPerBlock)) == BatchStep::Ended)
+            return BatchStep::Ended;
+        if (done)
+            done(std::min<qsizetype>(keys.size(), from + kBatchEntriesPerBlock));
+    }
+    return BatchStep::Ordered;
+}
+
+BatchStep BatchOrderRun::orderBlock(const QVector<BatchEntryKey> &keys)
+{
+    // The entries the block writes together, and those that go a title at a time because
+    // something about them is not plain: already ordered, chosen twice, without their
+    // entry or record. Those are handled, and logged, as a title alone handles them.
+    struct Title
+    {
+        qsizetype key;
+        int row;
+        QString recNo;
+        const DbResult *entries;
+    };
+    QVector<Title> titles;
+    QList<qsizetype> alone;
+    QStringList numbers;
+    for (qsizetype k = 0; k < keys.size(); ++k)
+        if (!blnCompareHeadingRow(keys[k].publCode, keys[k].yearBatch, keys[k].asordNo))
+            numbers << keys[k].asordNo;
+    if (numbers.isEmpty())
+        return BatchStep::Passed;
+    DbResult have;
+    const QString target = text(m_t.publCode), targetBatch = text(m_t.yearBatch);
+    // the entries of each catalogue the block chooses from, read once for the block
+    QHash<QString, qsizetype> groupOf;
+    QVector<QStringList> groupNumbers;
+    QVector<BatchEntryKey> groupKeys;
+    for (const BatchEntryKey &k : keys) {
+        if (blnCompareHeadingRow(k.publCode, k.yearBatch, k.asordNo))
+            continue;
+        const QString group = k.publCode + u'\x1f' + k.yearBatch;
+        auto it = groupOf.constFind(group);
+        if (it == groupOf.constEnd()) {
+            it = groupOf.insert(group, groupKeys.size());
+            groupKeys << k;
+            groupNumbers << QStringList();
+        }
+        groupNumbers[*it] << k.asordNo;
+    }
+    std::vector<DbResult> entries(groupKeys.size());
+    bool read = LIB_DB_Select(QStringLiteral("SELECT asord_no FROM m_peri_ord_detl WHERE publ_code=%1 AND "
+                                             "peri_ord_year=%2 AND asord_no IN (%3)")
+                                  .arg(target, targetBatch, quotedList(numbers)),
+                    have)
+        == 0;
+    for (qsizetype g = 0; read && g < groupKeys.size(); ++g)
+        read = LIB_DB_Select(
+                   QStringLiteral("SELECT asord_no,carrier_code,asord_marc_rec_no,money_code,peri_price,"
+                                  "peri_year_price,fore_price,fore_total_price,publ_freq,kind_no FROM "
+                                  "peri_asord_detl WHERE publ_code=%1 AND publ_year_month=%2 AND "
+                                  "asord_no IN (%3)")
+                       .arg(text(groupKeys[g].publCode), text(groupKeys[g].yearBatch),
+                           quotedList(groupNumbers[g])),
+                   entries[g])
+            == 0;
+    if (read) {
+        QSet<QString> taken;
+        for (int i = 0; i < have.rowCount; ++i)
+            taken.insert(have.text(0, i));
+        std::vector<QHash<QString, int>> rowOf(groupKeys.size());
+        for (qsizetype g = 0; g < groupKeys.size(); ++g)
+            for (int i = 0; i < entries[g].rowCount; ++i)
+                rowOf[g].insert(entries[g].text(0, i), i);
+        for (qsizetype k = 0; k < keys.size(); ++k) {
+            const BatchEntryKey &key = keys[k];
+            if (blnCompareHeadingRow(key.publCode, key.yearBatch, key.asordNo))
+                continue;
+            const qsizetype g = groupOf.value(key.publCode + u'\x1f' + key.yearBatch);
+            const int row = rowOf[g].value(key.asordNo, -1);
+            const QString recNo = row < 0 ? QString() : entries[g].text(2, row);
+            if (taken.contains(key.asordNo) || row < 0 || recNo.isEmpty()) {
+                alone << k;
+                continue;
+            }
+            taken.insert(key.asordNo);
+            titles.append({ k, row, recNo, &entries[g] });
+        }
+    } else {
+        LIB_ClearErrState(); // each title reads and reports again alone
+        for (qsizetype k = 0; k < keys.size(); ++k)
+            if (!blnCompareHeadingRow(keys[k].publCode, keys[k].yearBatch, keys[k].asordNo))
+                alone << k;
+    }
+
+    // the records, read and numbered for the block at once
+    QStringList recNos;
+    for (const Title &t : titles)
+        recNos << t.recNo;
+    std::vector<MarcRecord> records
+        = titles.isEmpty() ? std::vector<MarcRecord>() : GetAsordMarcRecords(recNos);
+    QVector<Title> plain;
+    std::vector<MarcRecord> recs;
+    for (qsizetype i = 0; i < titles.size(); ++i) {
+        if (records[size_t(i)].FieldCount == 0)
+            alone << titles[i].key;
+        else {
+            plain << titles[i];
+            recs.push_back(std::move(records[size_t(i)]));
+        }
+    }
+    const QStringList recordNos = plain.isEmpty() ? QStringList() : strGetNewMarcNos(0, int(plain.size()));
+    bool written = !plain.isEmpty() && recordNos.size() == plain.size();
+    QList<QVariantList> items, subs, funds, places;
+    QList<QStringList> logRows;
+    const QString publName = strGetPublName(m_t.publCode);
+    for (qsizetype i = 0; written && i < plain.size(); ++i) {
+        const Title &t = plain[i];
+        const DbResult &entry = *t.entries;
+        const QString no = entry.text(0, t.row);
+        if (!stampRecord(no, recordNos[i], recs[size_t(i)]).isEmpty()) {
+            written = false;
+            break;
+        }
+        const QString freq = orEmpty(entry.text(8, t.row), "f");
+        const BatchPrices prices = LIB_BatchPrices(entry.value(4, t.row).toDouble(),
+            entry.value(5, t.row).toDouble(), [&] { return issuesOf(freq); });
+        items << cataItemValues(entry, t.row, recs[size_t(i)].RecNo, prices);
+        subs << subscriberValues(no);
+        funds << fundValues(no, prices.year);
+        if (m_t.checkIn)
+            for (const BatchPlace &place : m_t.places)
+                places << placeValues(no, place);
+        logRows << QStringList { QString(), QString(), QString(), publName, m_t.yearBatch, no };
+    }
+    // the block's records and lines stand or fall together
+    written = written && g_objOraDB->atomicallyHeld([&] {
+        for (MarcRecord &rec : recs)
+            if (intSaveMarc(rec, 1, 0, QString()) != 0)
+                return false;
+        return LIB_DB_InsertRows(QStringLiteral("m_peri_ord_detl"), orderItemColumns(), items) == 0
+            && LIB_DB_InsertRows(QStringLiteral("m_sub_ord_lst"), subscriberColumns(), subs) == 0
+            && LIB_DB_InsertRows(QStringLiteral("m_peri_sub_fund_out"), fundColumns(), funds) == 0
+            && LIB_DB_InsertRows(QStringLiteral("m_peri_ord_dist_lst"), placeColumns(), places) == 0
+            && LIB_WriteOperLogRows(QStringLiteral("50011"), logRows) == 0;
+    });
+    if (written)
+        m_ordered += int(plain.size());
+    else {
+        if (!plain.isEmpty())
+            LIB_ClearErrState(); // the titles go again alone, each reporting its own failure
+        for (const Title &t : plain)
+            alone << t.key;
+    }
+    std::sort(alone.begin(), alone.end());
+    for (const qsizetype k : alone) {
+        const BatchStep step = orderCataEntry(keys[k].publCode, keys[k].yearBatch, keys[k].asordNo);
+        if (step == BatchStep::Ended)
+            return step;
+    }
     return BatchStep::Ordered;
 }
 
@@ -299,14 +546,12 @@ BatchStep BatchOrderRun::orderGift(const BatchGiftItem &item)
     if (rec.RecNo.isEmpty() || intSaveMarc(rec, 1, 0, QString()) != 0)
         return rollBackAndLog(notTaken(no));
     const double yearPrice = item.unitPrice * issuesOf(kGiftFreq);
+    const QString none;
     const BatchStep written = writeOrderLines(
-        { text(m_t.publCode), text(m_t.yearBatch), text(no), text(QStringLiteral("001")),
-            text(strGiftGetMode(item.kind, item.countryCode)), text(rec.RecNo), text(QString()),
-            text(item.moneyCode), number(0), number(item.unitPrice), number(yearPrice), number(0), number(0),
-            number(m_t.copies), text(QString()), text(m_worker), text(QStringLiteral("0")),
-            text(QStringLiteral("0")), text(QString()), text(kGiftFreq), text(QString()), text(QString()),
-            text(QString()), text(QString()), text(QString()), text(QString()), text(QStringLiteral("0")),
-            text(strFormatYearNo(no)), text(QStringLiteral("0")) },
+        { m_t.publCode, m_t.yearBatch, no, QStringLiteral("001"), strGiftGetMode(item.kind, item.countryCode),
+            rec.RecNo, none, item.moneyCode, 0.0, item.unitPrice, yearPrice, 0.0, 0.0, m_t.copies, none,
+            m_worker, QStringLiteral("0"), QStringLiteral("0"), none, kGiftFreq, none, none, none, none, none,
+            none, QStringLiteral("0"), strFormatYearNo(no), QStringLiteral("0") },
         no, yearPrice);
     if (written != BatchStep::Ordered)
         return written;
@@ -315,6 +560,7 @@ BatchStep BatchOrderRun::orderGift(const BatchGiftItem &item)
         return rollBackAndLog(QStringLiteral("标记赠送记录出错！ 征订号：【") + no + u'】');
     if (LIB_DB_Commit() != 0)
         return rollBackAndLog(QStringLiteral("提交出错！ 征订号：【") + no + u'】');
+    ++m_ordered;
     return BatchStep::Ordered;
 }
 

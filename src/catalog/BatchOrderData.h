@@ -1,8 +1,11 @@
 #pragma once
 // Batch ordering: selected catalogue entries or received gift and exchange items become
-// order items of one order catalogue, each title in a transaction of its own with its new
-// library record, its subscriber, fund and distribution lines; a title that fails is rolled
-// back alone and written to the day's batch-order run log, and the run goes on.
+// order items of one order catalogue, each title with its new library record, its
+// subscriber, fund and distribution lines; a title that fails is rolled back alone and
+// written to the day's batch-order run log, and the run goes on. Catalogue entries go by
+// blocks: a block's titles are read, numbered and written together in one transaction;
+// a block refused goes again a title at a time, each in a transaction of its own, so that
+// only the refused titles are left out.
 
 #include "foundation/LibDb.h"
 #include "marc/MarcRecord.h"
@@ -69,6 +72,15 @@ MarcRecord strNewMarcRec(const QString &asordNo, const QString &title, const QSt
     const QString &langCode, const QString &countryCode, const QString &serverDate = QString(),
     const QString &recNo = QString());
 
+// A catalogue entry to order: its distributor, batch and number.
+struct BatchEntryKey
+{
+    QString publCode, yearBatch, asordNo;
+};
+
+// The titles a block of catalogue entries writes together.
+inline constexpr int kBatchEntriesPerBlock = 500;
+
 enum class BatchStep {
     Ordered, // committed
     Logged, // rolled back, written to the run log, the error flag set
@@ -87,10 +99,17 @@ public:
     int intCreateCatalogue();
     // One entry of a subscription catalogue, by its distributor, batch and number.
     BatchStep orderCataEntry(const QString &publCode, const QString &yearBatch, const QString &asordNo);
+    // The entries in their order, by blocks, the server's clock read once; done is told the
+    // entries handled so far after each block. Ended when the run had to end, else Ordered
+    // (the error flag tells whether a title was logged).
+    BatchStep orderCataEntries(
+        const QVector<BatchEntryKey> &keys, const std::function<void(qsizetype done)> &done = {});
     // One received item.
     BatchStep orderGift(const BatchGiftItem &item);
 
     bool errorFlag() const { return m_error; }
+    // The titles ordered so far.
+    int orderedCount() const { return m_ordered; }
     // A line could not be written: the log does not hold every failure.
     bool logLost() const { return m_logLost; }
 
@@ -100,9 +119,21 @@ private:
     // Rolls the title back and logs its failure with the pending server error.
     BatchStep rollBackAndLog(const QString &line);
     // The order item, subscriber, fund and distribution lines; Ordered or Logged.
-    BatchStep writeOrderLines(const QStringList &orderItemArgs, const QString &asordNo, double yearPrice);
+    BatchStep writeOrderLines(const QVariantList &orderItem, const QString &asordNo, double yearPrice);
     double issuesOf(const QString &freqCode);
     QString cataRecordOf(const QString &asordNo, const QString &recNo, MarcRecord &rec);
+    // The catalogue record made the new library record numbered no; "" when done, else
+    // the log line of the failure.
+    QString stampRecord(const QString &asordNo, const QString &no, MarcRecord &rec);
+    // The order item of a catalogue entry (row of the entries' query), its record recNo.
+    QVariantList cataItemValues(
+        const DbResult &entry, int row, const QString &recNo, const BatchPrices &prices);
+    // The subscriber, fund and place lines of an item.
+    QVariantList subscriberValues(const QString &asordNo) const;
+    QVariantList fundValues(const QString &asordNo, double yearPrice) const;
+    QVariantList placeValues(const QString &asordNo, const BatchPlace &place) const;
+    // One block of entries; Ended when the run must end.
+    BatchStep orderBlock(const QVector<BatchEntryKey> &keys);
 
     BatchOrderTarget m_t;
     QString m_worker;
@@ -110,6 +141,7 @@ private:
     QMap<QString, double> m_issues; // by frequency code
     bool m_error = false;
     bool m_logLost = false;
+    int m_ordered = 0;
 };
 
 // The argument text of a procedure call: the name, a blank, the arguments joined by ",".

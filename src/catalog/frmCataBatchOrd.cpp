@@ -389,16 +389,17 @@ int frmCataBatchOrd::intBatchOrderCata()
         return 0;
     SpdGrid *rows = m_owner && m_owner->m_frmCurCataList ? m_owner->m_frmCurCataList->spdBookInfo : nullptr;
     const int count = rows ? rows->maxRows() : 0;
-    for (int n = 1; n <= count; ++n) {
-        pbTime->setValue(n * 100 / count);
-        if (!rows->isRowSelected(n))
-            continue;
-        const BatchStep step = run.orderCataEntry(strGetPublCode(rows->text(kCataPublCol, n)),
-            rows->text(kCataBatchCol, n), rows->text(kCataNoCol, n));
-        if (step == BatchStep::Ended) {
-            endEarly();
-            return 0;
-        }
+    QVector<BatchEntryKey> keys;
+    for (int n = 1; n <= count; ++n)
+        if (rows->isRowSelected(n))
+            keys.append({ strGetPublCode(rows->text(kCataPublCol, n)), rows->text(kCataBatchCol, n),
+                rows->text(kCataNoCol, n) });
+    const qsizetype total = keys.size();
+    const BatchStep step = run.orderCataEntries(
+        keys, [&](qsizetype done) { pbTime->setValue(int(done * 100 / qMax<qsizetype>(total, 1))); });
+    if (step == BatchStep::Ended) {
+        endEarly();
+        return 0;
     }
     closeRun(run);
     return 0;

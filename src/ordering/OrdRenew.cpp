@@ -98,6 +98,9 @@ private:
 
     OrdRenewResult finish(Step s)
     {
+        // what was decided before an abort goes out with it, whole items
+        if ((s == Step::Go || s == Step::Abort) && flush() != 0)
+            s = Step::Fail;
         if (s == Step::Go || s == Step::Abort) {
             if (LIB_DB_Commit() != 0)
                 s = Step::Fail;
@@ -233,8 +236,8 @@ private:
     }
 
     // One item into the new catalogue, which this run created (so only the run's own
-    // copies can be in it). An earlier copy overwritten is deleted and copied again in one
-    // step, with no yield point between.
+    // copies can be in it): decided here, written with its block. An earlier copy
+    // overwritten is deleted and copied again in one step, with no yield point between.
     Step copyItem(const QString &code, const QString &oldBatch, const QString &newBatch, const QString &asord)
     {
         if (!h.blnYield())
@@ -252,19 +255,46 @@ private:
                 return Step::Stop;
             if (action != 2)
                 return Step::Skip;
-            if (callProc(QStringLiteral("delete02_m_peri_ord_detl"), { code, newBatch, asord }) != 0)
+            // the earlier copy is written out to be deleted and copied again in one step
+            if (flush() != 0
+                || callProc(QStringLiteral("delete02_m_peri_ord_detl"), { code, newBatch, asord }) != 0)
                 return Step::Fail;
             --r.Items;
         }
-        OrdRowRef source;
-        source.RefPubl = code;
-        source.RefYear = oldBatch;
-        source.RefAsordNo = asord;
-        if (intCopyOrdItemRows(code, newBatch, source, sent, h.blnCopyLines()) != 0)
-            return Step::Fail;
+        m_pending.append({ code, oldBatch, newBatch, asord, sent, h.blnCopyLines() });
         m_copied.insert(asord);
         ++r.Items;
+        if (m_pending.size() >= kRenewItemsPerBlock && flush() != 0)
+            return Step::Fail;
         return Step::Go;
+    }
+
+    // Writes the items decided and not yet written: the statements of a block of items for
+    // each source catalogue among them. 0, or -1 with the error pending.
+    int flush()
+    {
+        qsizetype from = 0;
+        while (from < m_pending.size()) {
+            const Pending &first = m_pending[from];
+            QStringList numbers;
+            qsizetype to = from;
+            for (; to < m_pending.size(); ++to) {
+                const Pending &p = m_pending[to];
+                if (p.code != first.code || p.oldBatch != first.oldBatch || p.newBatch != first.newBatch
+                    || p.withLines != first.withLines)
+                    break;
+                numbers << p.asord;
+            }
+            if (intCopyOrdItemsRows(first.code, first.newBatch, first.code, first.oldBatch, numbers,
+                    first.sent, first.withLines)
+                != 0) {
+                m_pending.clear();
+                return -1;
+            }
+            from = to;
+        }
+        m_pending.clear();
+        return 0;
     }
 
     // The items of a catalogue's selection into the new catalogue, with the inner bar.
@@ -278,7 +308,7 @@ private:
             if (s != Step::Go && s != Step::Skip)
                 return s;
         }
-        return Step::Go;
+        return flush() == 0 ? Step::Go : Step::Fail;
     }
 
     // Every ticked distributor's past-year items into the one new year batch.
@@ -381,6 +411,15 @@ private:
     const QString m_worker, m_date;
     QHash<QString, bool> m_sent;
     QSet<QString> m_entries, m_copied;
+    // Items decided, to be written with the next block: distributor, source and target
+    // batch, number, whether the source catalogue is sent, with the lines.
+    struct Pending
+    {
+        QString code, oldBatch, newBatch, asord;
+        bool sent;
+        bool withLines;
+    };
+    QList<Pending> m_pending;
 };
 
 } // namespace

@@ -4,13 +4,17 @@
 // catalogues of the new year, either one new year batch per distributor or each catalogue
 // under its own batch number. One transaction holds the whole run, the clearing of the new
 // year included, so a stop or a failure leaves the database as it was; an abort commits what
-// was copied at the next yield point, each item complete with its lines.
+// was copied at the next yield point, each item complete with its lines. The run decides
+// item by item and writes the decided items by blocks of kRenewItemsPerBlock of a source
+// catalogue, a statement a block and table: its statements do not grow with its items.
 //
 // A new-year catalogue that is sent, or holds an item that is no longer unsent, is never
 // cleared or overwritten: its expected issues and copies would lose their order line.
 
 #include <QString>
 #include <QStringList>
+
+inline constexpr int kRenewItemsPerBlock = 500;
 
 // What the run reads from its window while it goes on and what it shows there.
 class OrdRenewHost

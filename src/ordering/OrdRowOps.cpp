@@ -68,10 +68,14 @@ QString copiedItemValues(const QString &newAsordNo, const QString &newMarcNo)
 
 } // namespace
 
-int intCopyOrdItemRows(const QString &targetPubl, const QString &targetYear, const OrdRowRef &s, bool sourceSent,
-    bool withLines, const QString &newAsordNo, const QString &newMarcNo)
+namespace {
+
+// The copy's statements for the source rows that "from" picks (a where clause on the order
+// tables), all of one source year batch: four statements however many items it picks.
+int copyStatements(const QString &targetPubl, const QString &targetYear, const QString &from,
+    const QString &sourceYear, bool sourceSent, bool withLines, const QString &newAsordNo,
+    const QString &newMarcNo)
 {
-    const QString from = lineWhere(s.RefPubl, s.RefYear, s.RefAsordNo);
     const QString t = LIB_SqlStr(targetPubl), y = LIB_SqlStr(targetYear);
     const QString no = newAsordNo.isEmpty() ? QStringLiteral("asord_no") : LIB_SqlStr(newAsordNo);
     const QString newFlag = sourceSent ? QStringLiteral("'1'") : QStringLiteral("new_ord_flag");
@@ -94,7 +98,7 @@ int intCopyOrdItemRows(const QString &targetPubl, const QString &targetYear, con
         return -1;
     // A settlement charged the source's lines in their own year; in another year they are
     // orders no settlement has charged.
-    const QString mark = targetYear == s.RefYear ? QStringLiteral("bala_flag") : QStringLiteral("NULL");
+    const QString mark = targetYear == sourceYear ? QStringLiteral("bala_flag") : QStringLiteral("NULL");
     if (execute(
             QStringLiteral("insert into m_peri_sub_fund_out (publ_code, peri_ord_year, asord_no, location, "
                            "fund_src_code, sub_qty, sub_amt, remark, bala_flag) select %1, %2, %3, "
@@ -109,6 +113,30 @@ int intCopyOrdItemRows(const QString &targetPubl, const QString &targetYear, con
                                   "dist_loca, dist_qty, label from m_peri_ord_dist_lst")
                        .arg(t, y, no)
         + from);
+}
+
+} // namespace
+
+int intCopyOrdItemRows(const QString &targetPubl, const QString &targetYear, const OrdRowRef &s,
+    bool sourceSent, bool withLines, const QString &newAsordNo, const QString &newMarcNo)
+{
+    return copyStatements(targetPubl, targetYear, lineWhere(s.RefPubl, s.RefYear, s.RefAsordNo), s.RefYear,
+        sourceSent, withLines, newAsordNo, newMarcNo);
+}
+
+int intCopyOrdItemsRows(const QString &targetPubl, const QString &targetYear, const QString &sourcePubl,
+    const QString &sourceYear, const QStringList &asordNos, bool sourceSent, bool withLines)
+{
+    if (asordNos.isEmpty())
+        return 0;
+    QStringList quoted;
+    quoted.reserve(asordNos.size());
+    for (const QString &no : asordNos)
+        quoted << LIB_SqlStr(no);
+    const QString from = QStringLiteral(" where publ_code=%1 and peri_ord_year=%2 and asord_no in (%3)")
+                             .arg(LIB_SqlStr(sourcePubl), LIB_SqlStr(sourceYear), quoted.join(u','));
+    return copyStatements(
+        targetPubl, targetYear, from, sourceYear, sourceSent, withLines, QString(), QString());
 }
 
 namespace {

@@ -22,9 +22,15 @@
 // source catalogue is sent; with newAsordNo the copy takes that number, with newMarcNo that
 // record. Only the item row is written when withLines is false. Fund lines copied into another
 // year batch carry no settlement's mark. 0, or -1 with the error pending.
-[[nodiscard]] int intCopyOrdItemRows(const QString &targetPubl, const QString &targetYear, const OrdRowRef &source,
-    bool sourceSent, bool withLines = true, const QString &newAsordNo = QString(),
+[[nodiscard]] int intCopyOrdItemRows(const QString &targetPubl, const QString &targetYear,
+    const OrdRowRef &source, bool sourceSent, bool withLines = true, const QString &newAsordNo = QString(),
     const QString &newMarcNo = QString());
+// The same for several items of one source catalogue (distributor, year batch), each keeping
+// its number and record: four statements, or one without the lines, whatever their number.
+// Numbers the source does not hold copy nothing. 0, or -1 with the error pending.
+[[nodiscard]] int intCopyOrdItemsRows(const QString &targetPubl, const QString &targetYear,
+    const QString &sourcePubl, const QString &sourceYear, const QStringList &asordNos, bool sourceSent,
+    bool withLines);
 
 // True when the catalogue holds an item with that subscription number; a failed query
 // answers false and reports nothing.

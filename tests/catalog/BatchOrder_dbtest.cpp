@@ -7,7 +7,7 @@
 #include "catalog/frmCataBatchOrd.h"
 #include "foundation/RunLog.h"
 #include "marc/MarcField.h"
-#include "support/ProcedureCalls.h"
+#include "platform/Database.h"
 #include "support/WorkerRights.h"
 
 #include <QCheckBox>
@@ -16,10 +16,39 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#include <algorithm>
+
 using namespace catalogtest;
 using platform::MessageBoxAnswerer;
 
 namespace {
+
+// The server refuses the rows of table that meet the condition, until allowRows.
+void refuseRowsOf(const QString &table, const QString &condition)
+{
+    if (g_objOraDB->engine() == platform::Engine::PostgreSQL) {
+        exec(QStringLiteral("create function t_refuse_rows() returns trigger language plpgsql as $$ begin "
+                            "if %1 then raise exception 'refused'; end if; return new; end $$")
+                 .arg(condition));
+        exec(QStringLiteral("create trigger t_refuse_rows before insert on %1 for each row execute "
+                            "function t_refuse_rows()")
+                 .arg(table));
+    } else {
+        exec(QStringLiteral("create trigger t_refuse_rows before insert on %1 when %2 "
+                            "begin select raise(abort, 'refused'); end")
+                 .arg(table, condition));
+    }
+}
+
+void allowRows(const QString &table)
+{
+    if (g_objOraDB->engine() == platform::Engine::PostgreSQL) {
+        exec(QStringLiteral("drop trigger t_refuse_rows on %1").arg(table));
+        exec(QStringLiteral("drop function t_refuse_rows()"));
+    } else {
+        exec(QStringLiteral("drop trigger t_refuse_rows"));
+    }
+}
 
 // Subscribers L1..L3 in the module's list; L1 has two fund sources in use, L2 one, L3 none.
 // Order catalogues of P1: 202502 unsent, 202401 sent. Entries A1..A3 in P1's catalogue 202401.
@@ -443,9 +472,7 @@ TEST_F(BatchOrderDialog, ARefusedLineRollsBackItsEntryAloneAndIsLogged)
 {
     MessageBoxAnswerer boxes;
     selectAllEntries();
-    ProcedureCalls calls({ QStringLiteral("insert_m_sub_ord_lst") });
-    ASSERT_EQ(calls.watched(), 1);
-    calls.failCall(2);
+    refuseRowsOf(QStringLiteral("m_sub_ord_lst"), QStringLiteral("new.asord_no = 'A2'"));
     const int records = count(QStringLiteral("select count(*) from marc"));
     openDialog();
     chooseTarget();
@@ -475,11 +502,11 @@ TEST_F(BatchOrderDialog, ARefusedLineRollsBackItsEntryAloneAndIsLogged)
     EXPECT_TRUE(lines[0].mid(21).startsWith(
         QStringLiteral("插入订户错误：insert_m_sub_ord_lst 'P1','202502','A2','L1','2025',2,'0',''")))
         << lines[0].toStdString();
-    EXPECT_TRUE(lines[0].contains(QStringLiteral("forced failure of call 2"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("refused"))) << lines[0].toStdString();
 
     // Ordered again into the same catalogue: the two ordered entries are there already, the
     // refused one is ordered now; a second run of the day appends to the same file.
-    calls.reset();
+    allowRows(QStringLiteral("m_sub_ord_lst"));
     boxes.clear();
     opened.clear();
     openDialog();
@@ -734,6 +761,174 @@ TEST_F(BatchMinimalRecord, FieldsOfTheValuesGivenAndANewNumber)
         strResetMarcPos();
         EXPECT_EQ(strGetSubfieldValue(saved, QStringLiteral("101a")), QLatin1String(c.lang));
     }
+}
+
+// Entries E1..E<n> of P1's catalogue 202401, more than a block, ordered by the run itself into
+// the unsent catalogue 202502 with subscriber L1, fund source 01 and two places.
+class BatchOrderBlocks : public CatalogueDb
+{
+protected:
+    static constexpr int kEntries = kBatchEntriesPerBlock + 20;
+    static constexpr int kRefused = kBatchEntriesPerBlock + 10; // an entry of the second block
+
+    void SetUp() override
+    {
+        CatalogueDb::SetUp();
+        oldTmp = g_strSysPath[5];
+        g_strSysPath[5] = logDir.path() + u'/';
+        for (const char *sql :
+            { "insert into location_lst (location, location_name) values ('L1', '东区阅览室')",
+                "insert into location_lst (location, location_name) values ('L2', '西区阅览室')",
+                "insert into sub_acct (location, fund_src_code, use_flag) values ('L1', '01', '0')",
+                "insert into m_peri_ord_lst (publ_code, peri_ord_year, peri_ord_flag) values ('P1', "
+                "'202502', "
+                "'0')",
+                "insert into peri_asord_cata (publ_code, publ_year_month) values ('P1', '202401')" })
+            exec(QString::fromUtf8(sql));
+        for (int i = 1; i <= kEntries; ++i)
+            saveNew(QStringLiteral("P1"), QStringLiteral("202401"), QStringLiteral("E%1").arg(i),
+                QStringLiteral("期刊%1").arg(i), QStringLiteral("1000-%1").arg(1000 + i));
+        records = count(QStringLiteral("select count(*) from marc"));
+    }
+    void TearDown() override
+    {
+        g_strSysPath[5] = oldTmp;
+        CatalogueDb::TearDown();
+    }
+
+    static QVector<BatchEntryKey> keys()
+    {
+        QVector<BatchEntryKey> k;
+        for (int i = 1; i <= kEntries; ++i)
+            k.append({ QStringLiteral("P1"), QStringLiteral("202401"), QStringLiteral("E%1").arg(i) });
+        return k;
+    }
+    static BatchOrderTarget target()
+    {
+        BatchOrderTarget t;
+        t.publCode = QStringLiteral("P1");
+        t.yearBatch = QStringLiteral("202502");
+        t.location = QStringLiteral("L1");
+        t.fundSrc = QStringLiteral("01");
+        t.copies = 3;
+        t.checkIn = true;
+        t.places = { { QStringLiteral("L1"), 1 }, { QStringLiteral("L2"), 2 } };
+        return t;
+    }
+    QStringList logLines() const
+    {
+        QFile f(LIB_RunLogPath(QString::fromLatin1(kBatchOrderLog), QDate::currentDate()));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+    // The entries ordered, as ranges of their numbers: "E1-E509,E511-E520".
+    static QString orderedNumbers()
+    {
+        DbResult r;
+        EXPECT_EQ(LIB_DB_Select(
+                      QStringLiteral("select asord_no from m_peri_ord_detl where peri_ord_year='202502'"), r),
+            0);
+        QList<int> n;
+        for (int i = 0; i < r.rowCount; ++i)
+            n << r.text(0, i).mid(1).toInt();
+        std::sort(n.begin(), n.end());
+        QStringList ranges;
+        for (qsizetype i = 0; i < n.size();) {
+            qsizetype j = i;
+            while (j + 1 < n.size() && n[j + 1] == n[j] + 1)
+                ++j;
+            ranges << QStringLiteral("E%1-E%2").arg(n[i]).arg(n[j]);
+            i = j + 1;
+        }
+        return ranges.join(u',');
+    }
+
+    QTemporaryDir logDir;
+    QString oldTmp;
+    int records = 0;
+};
+
+// Every entry ordered whole, or with a title refused half way through the run: that title
+// leaves nothing behind, in whichever table the server refuses it, and every other stands.
+TEST_F(BatchOrderBlocks, ATitleRefusedInALaterBlockLeavesNothingAndTheOthersStand)
+{
+    const QString refused = QStringLiteral("E%1").arg(kRefused);
+    const QString all = QStringLiteral("E1-E%1").arg(kEntries);
+    const QString others = QStringLiteral("E1-E%1,E%2-E%3").arg(kRefused - 1).arg(kRefused + 1).arg(kEntries);
+    const struct
+    {
+        const char *name;
+        const char *table; // refusing the title's row; none
+        const char *condition;
+        QString ordered;
+    } cases[] = {
+        { "none refused", nullptr, nullptr, all },
+        { "its order item", "m_peri_ord_detl", "new.asord_no = '%1'", others },
+        { "its place", "m_peri_ord_dist_lst", "new.asord_no = '%1'", others },
+        { "its log row", "log_detl", "new.data3 = '%1'", others },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageBoxAnswerer boxes;
+        if (c.table)
+            refuseRowsOf(QLatin1String(c.table), QString::fromLatin1(c.condition).arg(refused));
+        BatchOrderRun run(target());
+        QList<qsizetype> progress;
+        EXPECT_EQ(
+            run.orderCataEntries(keys(), [&](qsizetype done) { progress << done; }), BatchStep::Ordered);
+        EXPECT_EQ(progress, (QList<qsizetype> { kBatchEntriesPerBlock, kEntries }));
+        const int ordered = c.table ? kEntries - 1 : kEntries;
+        EXPECT_EQ(run.orderedCount(), ordered);
+        EXPECT_EQ(run.errorFlag(), c.table != nullptr);
+        EXPECT_EQ(orderedNumbers(), c.ordered);
+        // each ordered title with its new record, its subscriber, fund line, two places, log row
+        EXPECT_EQ(count(QStringLiteral("select count(*) from marc")), records + ordered);
+        EXPECT_EQ(
+            count(QStringLiteral("select count(distinct marc_rec_no) from m_peri_ord_detl where "
+                                 "marc_rec_no in (select marc_rec_no from marc where marc_use_flag='2')")),
+            ordered);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from m_sub_ord_lst")), ordered);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from m_peri_sub_fund_out where sub_qty=3")), ordered);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from m_peri_ord_dist_lst")), 2 * ordered);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from log_detl where log_type='50011'")), ordered);
+        const QStringList lines = logLines();
+        if (c.table) {
+            ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+            EXPECT_TRUE(
+                lines[0].contains(u'【' + refused + u'】') || lines[0].contains(u'\'' + refused + u'\''))
+                << lines[0].toStdString();
+            allowRows(QLatin1String(c.table));
+        } else {
+            EXPECT_TRUE(lines.isEmpty()) << lines.join(u'\n').toStdString();
+        }
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+        for (const char *sql : { "delete from m_peri_ord_dist_lst", "delete from m_peri_sub_fund_out",
+                 "delete from m_sub_ord_lst", "delete from m_peri_ord_detl", "delete from log_detl" })
+            exec(QString::fromLatin1(sql));
+        exec(QStringLiteral("delete from marc where marc_use_flag='2'"));
+        QFile::remove(LIB_RunLogPath(QString::fromLatin1(kBatchOrderLog), QDate::currentDate()));
+        records = count(QStringLiteral("select count(*) from marc"));
+    }
+}
+
+// A library record the server refuses half way through ends the run: the titles before it
+// stand whole, the refused one and those after it leave nothing.
+TEST_F(BatchOrderBlocks, ARefusedRecordInALaterBlockEndsTheRunAfterTheTitlesBeforeIt)
+{
+    // the record of the refused entry would be the library's records + kRefused-th
+    refuseRowsOf(QStringLiteral("marc"),
+        QStringLiteral("(select count(*) from marc) >= %1").arg(records + kRefused - 1));
+    MessageBoxAnswerer boxes;
+    BatchOrderRun run(target());
+    EXPECT_EQ(run.orderCataEntries(keys()), BatchStep::Ended);
+    EXPECT_EQ(run.orderedCount(), kRefused - 1);
+    EXPECT_EQ(orderedNumbers(), QStringLiteral("E1-E%1").arg(kRefused - 1));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from marc")), records + kRefused - 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from m_peri_ord_dist_lst")), 2 * (kRefused - 1));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from log_detl where log_type='50011'")), kRefused - 1);
+    ASSERT_FALSE(boxes.texts().isEmpty());
+    EXPECT_EQ(boxes.texts().last(), QStringLiteral("操作失败，请与系统管理员联系！"));
 }
 
 } // namespace

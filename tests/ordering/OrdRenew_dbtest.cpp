@@ -11,9 +11,11 @@
 #include "foundation/Messages.h"
 #include "foundation/OptionVars.h"
 #include "ordering/OrdCataTree.h"
+#include "ordering/OrdRenew.h"
 #include "ordering/frmOrdManager.h"
 #include "ordering/frmOrdRenew.h"
 #include "ordering/frmOrdTree.h"
+#include "platform/Database.h"
 #include "platform/DockFrame.h"
 #include "platform/SpdGrid.h"
 #include "support/ProcedureCalls.h"
@@ -664,7 +666,8 @@ TEST_F(OrdRenew, AnAbortHalfWayKeepsCompleteItemsAndSaysItWasStopped)
     start();
     ASSERT_TRUE(clicked);
     EXPECT_EQ(whileRunning,
-        QStringList({ QStringLiteral("中图公司"), QStringLiteral("open"), QStringLiteral("workspace open") }));
+        QStringList(
+            { QStringLiteral("中图公司"), QStringLiteral("open"), QStringLiteral("workspace open") }));
     EXPECT_EQ(shown(),
         QStringList({ kFirstAsk, QStringLiteral("操作正在执行！"), QStringLiteral("操作正在执行！"),
             QStringLiteral("续订已中止：已复制订购目录1个，订购明细2条。") }));
@@ -761,6 +764,150 @@ TEST_F(OrdRenew, AWorkerWithoutTheRightGetsNoWindow)
     EXPECT_EQ(shown().first(), LIB_MsgShownText(QStringLiteral("ECM5049736")));
     EXPECT_TRUE(shown().first().contains(QStringLiteral("9736"))) << shown().first().toStdString();
     EXPECT_EQ(w->renewDialog(), nullptr);
+}
+
+// The run by its data function on a catalogue of more than two blocks: P1's 202403 with
+// 2 * kRenewItemsPerBlock + 1 items, each with a subscriber, a fund line and a place.
+class OrdRenewBlocks : public OrderDbTest
+{
+protected:
+    static constexpr int kItems = 2 * kRenewItemsPerBlock + 1;
+
+    void SetUp() override
+    {
+        OrderDbTest::SetUp();
+        addFundSources();
+        addCatalogue("P1", "202403");
+        addItems("P1", "202403", "R", kItems, 1);
+        run("UPDATE m_peri_ord_detl SET ord_flag='0', new_ord_flag='0', peri_type='0'");
+        const char *where = " FROM m_peri_ord_detl WHERE publ_code='P1' AND peri_ord_year='202403'";
+        run(QStringLiteral("INSERT INTO m_sub_ord_lst (publ_code, peri_ord_year, asord_no, location, "
+                           "peri_region, sub_peri_qty, chk_stat) SELECT publ_code, peri_ord_year, asord_no, "
+                           "'L1', '2024', 3, '1'")
+            + QLatin1String(where));
+        run(QStringLiteral("INSERT INTO m_peri_sub_fund_out (publ_code, peri_ord_year, asord_no, location, "
+                           "fund_src_code, sub_qty, sub_amt, bala_flag) SELECT publ_code, peri_ord_year, "
+                           "asord_no, 'L1', 'F1', 3, 360, '0'")
+            + QLatin1String(where));
+        run(QStringLiteral("INSERT INTO m_peri_ord_dist_lst (publ_code, peri_ord_year, asord_no, location, "
+                           "dist_loca, dist_qty, label) SELECT publ_code, peri_ord_year, asord_no, 'L1', "
+                           "'D1', 3, asord_no")
+            + QLatin1String(where));
+    }
+
+    // The server refuses the place of that item in the new year.
+    static void refusePlaceOf(const QString &no)
+    {
+        const QString condition
+            = QStringLiteral("new.asord_no = '%1' AND new.peri_ord_year LIKE '2025%'").arg(no);
+        if (onPostgres()) {
+            run(QStringLiteral(
+                "create function t_refuse_place() returns trigger language plpgsql as $$ begin if %1 "
+                "then raise exception 'refused'; end if; return new; end $$")
+                    .arg(condition));
+            run("create trigger t_refuse_place before insert on m_peri_ord_dist_lst for each row execute "
+                "function t_refuse_place()");
+        } else {
+            run(QStringLiteral("create trigger t_refuse_place before insert on m_peri_ord_dist_lst when %1 "
+                               "begin select raise(abort, 'refused'); end")
+                    .arg(condition));
+        }
+    }
+
+    // P1 ticked, the lines copied; the abort clicked before the yield of that number (the
+    // first yield is the catalogue's, then one an item).
+    class Host : public OrdRenewHost
+    {
+    public:
+        int abortAt = 0, yields = 0;
+        bool blnYield() override { return abortAt == 0 || ++yields < abortAt; }
+        QStringList strPublCodes() const override { return { QStringLiteral("P1") }; }
+        bool blnIsPublChecked(const QString &) const override { return true; }
+        bool blnCheckExist() const override { return false; }
+        bool blnCopyLines() const override { return true; }
+        int intAskExistAction(const QString &) override { return 3; }
+        void subProgress(int, int, int) override { }
+        void subShowPubl(const QString &) override { }
+    };
+
+    static OrdRenewArgs args()
+    {
+        OrdRenewArgs a;
+        a.PastYear = QStringLiteral("2024");
+        a.NewYear = QStringLiteral("2025");
+        a.TypeFilter = strRenewTypeFilter(false, false, false);
+        return a;
+    }
+    // The rows of the new year in the four tables, and the items with all three lines.
+    static QString newYearCounts()
+    {
+        return one(
+            "SELECT (SELECT count(*) FROM m_peri_ord_lst WHERE peri_ord_year LIKE '2025%') || '/' || (SELECT "
+            "count(*) FROM m_peri_ord_detl WHERE peri_ord_year LIKE '2025%') || '/' || (SELECT count(*) FROM "
+            "m_sub_ord_lst WHERE peri_ord_year LIKE '2025%') || '/' || (SELECT count(*) FROM "
+            "m_peri_sub_fund_out WHERE peri_ord_year LIKE '2025%') || '/' || (SELECT count(*) FROM "
+            "m_peri_ord_dist_lst WHERE peri_ord_year LIKE '2025%')");
+    }
+};
+
+TEST_F(OrdRenewBlocks, ARunOfManyItemsGoesByBlocksAndAFailureAnywhereTakesItAllBack)
+{
+    const QString all = QStringLiteral("1/%1/%1/%1/%1").arg(kItems);
+    const struct
+    {
+        const char *name;
+        int refusedItem; // whose place the server refuses; 0 none
+        int abortAt; // the yield at which the user has aborted; 0 never
+        OrdRenewEnd end;
+        int items;
+        QString counts;
+    } cases[] = {
+        { "every item", 0, 0, OrdRenewEnd::Finished, kItems, all },
+        { "refused in the first block", 3, 0, OrdRenewEnd::Failed, 0, QStringLiteral("0/0/0/0/0") },
+        { "refused half way, in the second block", kRenewItemsPerBlock + 10, 0, OrdRenewEnd::Failed, 0,
+            QStringLiteral("0/0/0/0/0") },
+        { "refused at the last item", kItems, 0, OrdRenewEnd::Failed, 0, QStringLiteral("0/0/0/0/0") },
+        // the catalogue's yield, then 700 items decided before the abort is seen
+        { "aborted in the second block", 0, 702, OrdRenewEnd::Aborted, 700,
+            QStringLiteral("1/700/700/700/700") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.refusedItem > 0)
+            refusePlaceOf(QStringLiteral("R-%1").arg(c.refusedItem));
+        boxes->clear();
+        Host host;
+        host.abortAt = c.abortAt;
+        const qint64 before = g_objOraDB->engineCalls();
+        const OrdRenewResult r = udtRenewOrders(args(), host);
+        const qint64 calls = g_objOraDB->engineCalls() - before;
+        EXPECT_EQ(r.End, c.end);
+        EXPECT_EQ(r.Items, c.items);
+        EXPECT_EQ(newYearCounts(), c.counts);
+        EXPECT_EQ(boxes->texts().size(), c.end == OrdRenewEnd::Failed ? 1 : 0)
+            << boxes->texts().join(u'|').toStdString();
+        if (c.end == OrdRenewEnd::Finished) {
+            // a statement a block and table, not one an item
+            EXPECT_LT(calls, 40) << "statements for " << kItems << " items";
+            EXPECT_EQ(
+                one("SELECT count(*) FROM m_peri_ord_dist_lst d JOIN m_peri_ord_detl i ON "
+                    "i.publ_code=d.publ_code AND i.peri_ord_year=d.peri_ord_year AND i.asord_no=d.asord_no "
+                    "WHERE d.peri_ord_year='202503' AND d.label=d.asord_no"),
+                QString::number(kItems))
+                << "each place under its own item";
+        }
+        if (c.refusedItem > 0) {
+            if (onPostgres()) {
+                run("drop trigger t_refuse_place on m_peri_ord_dist_lst");
+                run("drop function t_refuse_place()");
+            } else {
+                run("drop trigger t_refuse_place");
+            }
+        }
+        for (const char *table : { "m_peri_ord_dist_lst", "m_peri_sub_fund_out", "m_sub_ord_lst",
+                 "m_peri_ord_detl", "m_peri_ord_lst" })
+            run(QStringLiteral("DELETE FROM %1 WHERE peri_ord_year LIKE '2025%'").arg(QLatin1String(table)));
+    }
 }
 
 } // namespace ordrenew
