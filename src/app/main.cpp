@@ -8,6 +8,7 @@
 #include "firstread/frmFirstReadList.h"
 #include "claims/frmNewAskLack.h"
 #include "handover/frmNewTrans.h"
+#include "binding/frmOldBind.h"
 #include "funds/FundWindows.h"
 #include "codetables/frmOptCode.h"
 
@@ -79,6 +80,7 @@ int main(int argc, char **argv)
     LIB_RegisterFirstReadWindow();
     LIB_RegisterClaimsWindow();
     LIB_RegisterHandoverWindow();
+    LIB_RegisterBindingWindow();
     LIB_RegisterFundWindows();
     LIB_RegisterKerPeriWindow();
     LIB_RegisterImportWindows();

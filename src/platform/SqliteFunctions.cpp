@@ -120,6 +120,35 @@ static void unistrFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
     resultText(ctx, unistrDecode(argText(argv[0])));
 }
 
+QString lpadText(const QString &text, qint64 length, const QString &fill)
+{
+    if (length <= 0)
+        return QString();
+    if (text.size() >= length)
+        return text.left(qsizetype(length));
+    if (fill.isEmpty())
+        return text;
+    QString pad;
+    const qsizetype missing = qsizetype(length) - text.size();
+    pad.reserve(missing);
+    while (pad.size() < missing)
+        pad += fill;
+    return pad.left(missing) + text;
+}
+
+// lpad(text, length [, fill]) as the other engine has it: cut to the length, or filled on
+// the left (with blanks by default); NULL when an argument is NULL.
+static void lpadFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+    const QString fill = argc > 2 ? argText(argv[2]) : QStringLiteral(" ");
+    resultText(ctx, lpadText(argText(argv[0]), sqlite3_value_int64(argv[1]), fill));
+}
+
 static void dumpFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     const bool isNull = sqlite3_value_type(argv[0]) == SQLITE_NULL;
@@ -258,6 +287,8 @@ bool registerSqliteFunctions(sqlite3 *handle)
         == SQLITE_OK
         && sqlite3_create_function(handle, "unistr", 1, flags, nullptr, unistrFunc, nullptr, nullptr)
         == SQLITE_OK
+        && sqlite3_create_function(handle, "lpad", 2, flags, nullptr, lpadFunc, nullptr, nullptr) == SQLITE_OK
+        && sqlite3_create_function(handle, "lpad", 3, flags, nullptr, lpadFunc, nullptr, nullptr) == SQLITE_OK
         && sqlite3_create_function(handle, "dump", 1, flags, nullptr, dumpFunc, nullptr, nullptr) == SQLITE_OK
         && sqlite3_create_function(handle, "dump", 2, flags, nullptr, dumpFunc, nullptr, nullptr) == SQLITE_OK
         && sqlite3_create_function(

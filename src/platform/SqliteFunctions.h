@@ -43,6 +43,9 @@ private:
 
 // The text of an escape body: "\XXXX" is the UTF-16 code unit XXXX, "\\" a backslash.
 QString unistrDecode(const QString &body);
+// lpad's text: cut to length characters, or filled on the left with fill repeated; empty
+// for a length below 1, the text itself for an empty fill.
+QString lpadText(const QString &text, qint64 length, const QString &fill);
 // "Typ=1 Len=n: b1,b2,..." of the value's UTF-16BE bytes (format 16: hexadecimal,
 // otherwise decimal); a NULL or empty value gives "NULL".
 QString dumpText(const QString &value, bool isNull, int format);

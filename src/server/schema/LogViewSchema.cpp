@@ -43,6 +43,7 @@ namespace {
             { "50029", "删除全部期次", "题名", "", "" },
             { "50030", "移交", "题名", "", "" },
             { "50031", "收回", "题名", "", "" },
+            { "50036", "生成合订本", "装订号", "", "" },
             { "50047", "修改学科分类号", "学科名称", "", "" },
             { "50048", "学科导航初始化", "", "", "" },
             { "50049", "增加学科期刊", "学科名称", "", "" },
@@ -105,6 +106,8 @@ void addLogViewSchema(Catalog &c)
     c.step(3144, QStringLiteral("operation-log codes: order renewal")).run(addMissingLogTypes);
     // ... and before the department order sheets.
     c.step(3155, QStringLiteral("operation-log codes: department order sheets")).run(addMissingLogTypes);
+    // ... and before binding.
+    c.step(3160, QStringLiteral("operation-log codes: binding")).run(addMissingLogTypes);
     // ... and before the subject navigation.
     c.step(3182, QStringLiteral("operation-log codes: subject navigation")).run(addMissingLogTypes);
 }

@@ -1,0 +1,463 @@
+// The search of bindable copies: one main query of every copy in states '0' to '2', then two
+// grouped queries over all groups found (keep limit, copies gone), the issue lists of the range
+// texts taken from the copies found, then the two sheets and their hidden tables, all built
+// before anything is handed back.
+
+#include "binding/BindingData.h"
+#include "binding/RangeText.h"
+
+#include "foundation/CodeTables.h"
+#include "foundation/ErrorState.h"
+#include "foundation/OptionVars.h"
+#include "foundation/QKBaseData.h"
+#include "foundation/SearchPatterns.h"
+#include "marc/SearchKeys.h"
+#include "platform/SqliteFunctions.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+const QString kSubNumberCode = QStringLiteral("99");
+constexpr int kNoKeepLimit = 10000;
+
+QString q(const QString &v)
+{
+    return LIB_SqlStr(v);
+}
+
+int searchPathCount()
+{
+    return std::min(g_intChkSearchPathCnt, int(std::size(g_udtChkSearchPath)));
+}
+
+bool isShelfOption(int option)
+{
+    return option >= searchPathCount();
+}
+
+const QString kGroupCols = QStringLiteral(
+    "m_peri_item.location,m_peri_item.dis_location,m_peri_chk_vol.publ_year,m_peri_ord_detl.publ_code,"
+    "m_peri_ord_detl.peri_ord_year,m_peri_ord_detl.asord_no");
+constexpr int kGroupColCount = 6;
+constexpr int kBcCoverIssueTotal = kBindColCount; // read beside the 28 columns, for the range texts
+constexpr int kIssueCols = 7;
+
+const QString kFrom = QStringLiteral(
+    " FROM m_peri_ord_detl JOIN m_peri_chk_vol ON m_peri_chk_vol.publ_code=m_peri_ord_detl.publ_code AND "
+    "m_peri_chk_vol.peri_ord_year=m_peri_ord_detl.peri_ord_year AND "
+    "m_peri_chk_vol.asord_no=m_peri_ord_detl.asord_no "
+    "JOIN m_peri_item ON m_peri_chk_vol.peri_id=m_peri_item.peri_id "
+    "JOIN marc ON m_peri_ord_detl.marc_rec_no=marc.marc_rec_no");
+
+// The conditions of the choices, after the copy-state condition.
+QString choiceConditions(const BindSearchArgs &args, const QString &key)
+{
+    QString sql;
+    if (!key.isEmpty()) {
+        const QString code = strChkWayCode(args.Option);
+        if (isShelfOption(args.Option))
+            sql += QStringLiteral(
+                " AND m_peri_chk_vol.peri_id IN (SELECT v.peri_id FROM m_peri_chk_vol v JOIN "
+                "m_peri_ord_dist_lst d ON d.publ_code=v.publ_code AND d.peri_ord_year=v.peri_ord_year "
+                "AND d.asord_no=v.asord_no WHERE upper(d.label)=%1)")
+                       .arg(q(key));
+        else if (code == kSubNumberCode)
+            sql += QStringLiteral(" AND m_peri_ord_detl.asord_no IN (%1,%2)")
+                       .arg(q(key), q(key + QStringLiteral(":A")));
+        else
+            sql += QStringLiteral(
+                " AND m_peri_ord_detl.marc_rec_no IN (SELECT DISTINCT marc_rec_no FROM marc_idx "
+                "WHERE marc_idx_grp=%1 AND marc_idx_cont LIKE %2 ESCAPE '!')")
+                       .arg(q(code), q(LIB_LikePrefixPattern(key)));
+    }
+    if (!args.Places.isEmpty()) {
+        QStringList places;
+        for (const QString &p : args.Places)
+            places << QStringLiteral("m_peri_item.dis_location=") + q(p);
+        sql += QStringLiteral(" AND ( ") + places.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+    }
+    if (args.LangPos == 1)
+        sql += QStringLiteral(" AND UPPER(marc.lang_code)=") + q(QStringLiteral("CHI"));
+    else if (args.LangPos == 2)
+        sql += QStringLiteral(" AND UPPER(marc.lang_code)<>") + q(QStringLiteral("CHI"));
+    else if (args.LangPos > 2)
+        sql += QStringLiteral(" AND UPPER(marc.lang_code)=") + q(args.LangKey);
+    if (!args.Year.isEmpty()) {
+        if (g_blnBindYear)
+            sql += QStringLiteral(" AND m_peri_chk_vol.publ_year=") + q(args.Year);
+        else
+            sql += QStringLiteral(" AND m_peri_ord_detl.peri_ord_year LIKE %1 ESCAPE '!'")
+                       .arg(q(LIB_LikePrefixPattern(args.Year)));
+    }
+    return sql;
+}
+
+QString groupKeyOf(const DbResult &r, int row, const int (&cols)[kGroupColCount])
+{
+    QString key;
+    for (const int c : cols) {
+        key += r.text(c, row);
+        key += QChar(0x1F);
+    }
+    return key;
+}
+
+constexpr int kResultGroupCols[kGroupColCount]
+    = { kBcLocation, kBcDisLocation, kBcPublYear, kBcPublCode, kBcOrdYear, kBcAsordNo };
+constexpr int kLeadGroupCols[kGroupColCount] = { 0, 1, 2, 3, 4, 5 };
+
+// An empty table of the result's 28 columns with room for `rows` records.
+DbResult tableLike(const DbResult &shape, int rows)
+{
+    DbResult t;
+    t.colCount = kBindColCount;
+    t.rowCount = rows;
+    t.data.resize(t.colCount + 1);
+    for (int c = 0; c <= t.colCount; ++c) {
+        t.data[c].resize(rows + 3);
+        if (c < shape.data.size() && shape.data[c].size() >= 2) {
+            t.data[c][0] = shape.data[c][0];
+            t.data[c][1] = shape.data[c][1];
+        }
+    }
+    return t;
+}
+
+void put(DbResult &t, int col, int row, const QVariant &v)
+{
+    t.data[col][row + 2] = v;
+}
+
+// Rows of a grouped issue list, columns from `first` on, as strGetBgnEndVol takes them.
+DbResult issueRows(const DbResult &src, const QList<int> &rows, int first, int count)
+{
+    DbResult t;
+    t.colCount = count;
+    t.rowCount = int(rows.size());
+    t.data.resize(count + 1);
+    for (int c = 0; c <= count; ++c) {
+        t.data[c].resize(t.rowCount + 3);
+        for (int i = 0; i < rows.size() && c < count; ++i)
+            t.data[c][i + 2] = src.value(first + c, rows[i]);
+    }
+    return t;
+}
+
+// The keep limit of a group of n bindable issues, b per volume, k kept.
+int keepLimit(int n, int b, int k)
+{
+    if (n < b + k)
+        return 0;
+    return b == 0 ? n : (n - k) / b * b;
+}
+
+QString periTypeLabel(const QString &t)
+{
+    static const QHash<QString, QString> labels { { "0", QStringLiteral("普通刊 ") },
+        { "1", QStringLiteral("增刊   ") }, { "2", QStringLiteral("副刊   ") },
+        { "3", QStringLiteral("索引刊 ") }, { "4", QStringLiteral("附件   ") },
+        { "9", QStringLiteral("合刊   ") } };
+    return labels.value(t);
+}
+
+QString coverText(const QString &vol, const QString &issue)
+{
+    if (vol.isEmpty())
+        return issue + QStringLiteral("期");
+    if (issue.isEmpty())
+        return vol + QStringLiteral("卷");
+    return vol + QStringLiteral("卷") + issue + QStringLiteral("期");
+}
+
+// The copies of the search result in its order, read as three statements (the copies, their
+// issues, their order lines) joined here into the 28 columns and cover_issue_total: a copy's
+// row repeats what its issue and its line hold, which the engine need not send for every copy.
+// The number of copies, or -1 with the error state set.
+int intReadBindableCopies(const BindSearchArgs &args, const QString &key, DbResult &found)
+{
+    const QString where = QStringLiteral(" WHERE m_peri_item.item_stat<='2'") + choiceConditions(args, key);
+    DbResult copies, issues, lines;
+    if (LIB_DB_Select(
+            QStringLiteral("SELECT m_peri_item.peri_id,m_peri_item.location,m_peri_item.dis_location,"
+                           "m_peri_item.item_no")
+                + kFrom + where
+                + QStringLiteral(
+                    " ORDER BY marc.marc_rec_no,m_peri_item.location,m_peri_item.dis_location,"
+                    " m_peri_ord_detl.peri_ord_year,m_peri_chk_vol.publ_year,m_peri_chk_vol.peri_no,"
+                    "m_peri_item.item_no DESC "),
+            copies)
+        != 0)
+        return -1;
+    if (copies.rowCount == 0)
+        return 0;
+    if (LIB_DB_Select(
+            QStringLiteral("SELECT DISTINCT m_peri_chk_vol.peri_id,m_peri_chk_vol.publ_code,"
+                           "m_peri_chk_vol.peri_ord_year,m_peri_chk_vol.asord_no,m_peri_chk_vol.publ_year,"
+                           "m_peri_chk_vol.cover_vol,m_peri_chk_vol.cover_issue,m_peri_chk_vol.peri_no,"
+                           "m_peri_chk_vol.peri_type,m_peri_chk_vol.attachment,m_peri_chk_vol.carrier_code,"
+                           "m_peri_chk_vol.code1,m_peri_chk_vol.begin_vol,m_peri_chk_vol.end_vol,"
+                           "m_peri_chk_vol.begin_issue,m_peri_chk_vol.end_issue,"
+                           "m_peri_chk_vol.cover_issue_total")
+                + kFrom + where,
+            issues)
+        != 0)
+        return -1;
+    QString lineSql
+        = QStringLiteral("SELECT DISTINCT m_peri_ord_detl.publ_code,m_peri_ord_detl.peri_ord_year,"
+                         "m_peri_ord_detl.asord_no,marc.m_title,marc.m_isbn,marc.marc_rec_no,"
+                         "m_peri_ord_detl.get_mode_code,m_peri_ord_detl.carrier_code,"
+                         "m_peri_ord_detl.book_size_code,m_peri_ord_detl.peri_price,"
+                         "m_peri_ord_detl.qty_of_vol")
+        + kFrom + where;
+    if (LIB_DB_SelectEx(lineSql, lines) != 0)
+        return -1;
+    const auto lineKey = [](const DbResult &r, int row, int first) {
+        return r.text(first, row) + QChar(0x1F) + r.text(first + 1, row) + QChar(0x1F)
+            + r.text(first + 2, row);
+    };
+    QHash<QString, int> lineOf;
+    for (int r = 0; r < lines.rowCount; ++r)
+        lineOf.insert(lineKey(lines, r, 0), r);
+    QHash<QString, int> issueOf;
+    for (int r = 0; r < issues.rowCount; ++r)
+        issueOf.insert(issues.text(0, r), r);
+
+    // where each column of the result comes from: 0 the copy, 1 the issue, 2 the line
+    struct Source
+    {
+        int table, col;
+    };
+    static constexpr Source kSources[kBindColCount + 1] = { { 2, 3 }, { 2, 4 }, { 0, 1 }, { 0, 2 }, { 1, 4 },
+        { 1, 5 }, { 1, 6 }, { 0, 3 }, { 0, 3 }, { 0, 0 }, { 2, 5 }, { 2, 6 }, { 2, 7 }, { 2, 8 }, { 2, 9 },
+        { 2, 0 }, { 2, 1 }, { 2, 2 }, { 1, 7 }, { 1, 8 }, { 1, 9 }, { 1, 10 }, { 1, 11 }, { 1, 12 },
+        { 1, 13 }, { 1, 14 }, { 1, 15 }, { 2, 10 }, { 1, 16 } };
+    const int n = copies.rowCount;
+    DbResult out;
+    out.rowCount = n;
+    out.colCount = kBindColCount + 1;
+    out.data.resize(out.colCount + 1);
+    for (auto &c : out.data)
+        c.resize(n + 3);
+    for (int r = 0; r < n; ++r) {
+        const int issue = issueOf.value(copies.text(0, r), -1);
+        const int line = issue < 0 ? -1 : lineOf.value(lineKey(issues, issue, 1), -1);
+        if (line < 0) {
+            LIB_SetRunError(5, QStringLiteral("a copy found without its issue or order line"));
+            return -1;
+        }
+        for (int c = 0; c < out.colCount; ++c) {
+            const Source &src = kSources[c];
+            const DbResult &t = src.table == 0 ? copies : (src.table == 1 ? issues : lines);
+            out.data[c][r + 2] = t.value(src.col, src.table == 0 ? r : (src.table == 1 ? issue : line));
+        }
+    }
+    found = std::move(out);
+    return n;
+}
+
+} // namespace
+
+QString strBindSearchMessage(BindSearchStatus status)
+{
+    switch (status) {
+    case BindSearchStatus::NoCondition:
+        return QStringLiteral("查询内容不能为空。");
+    case BindSearchStatus::KeepNeedsYear:
+        return QStringLiteral("使用保留期数必须指定年度。");
+    case BindSearchStatus::NothingFound:
+        return QStringLiteral("无该期刊单刊信息，请重新查询！");
+    default:
+        return QString();
+    }
+}
+
+QString strBindSearchKey(const BindSearchArgs &args)
+{
+    const QString text = args.Content.trimmed();
+    if (text.isEmpty())
+        return QString();
+    return strCataSearchKey(text.toUpper(), args.Option, strChkWayCode(args.Option));
+}
+
+BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult &result)
+{
+    const QString key = strBindSearchKey(args);
+    if (args.Places.isEmpty() && args.Year.isEmpty() && key.isEmpty() && args.LangPos <= 2)
+        return BindSearchStatus::NoCondition;
+    if (args.Keep && args.Year.isEmpty())
+        return BindSearchStatus::KeepNeedsYear;
+
+    DbResult found;
+    const int read = intReadBindableCopies(args, key, found);
+    if (read < 0)
+        return BindSearchStatus::Failed;
+    if (read == 0)
+        return BindSearchStatus::NothingFound;
+
+    const QString where = choiceConditions(args, key);
+    // keep limits: n bindable issues of each group with its settings
+    QHash<QString, int> limits;
+    if (args.Keep) {
+        DbResult keep;
+        if (LIB_DB_Select(QStringLiteral("SELECT ") + kGroupCols
+                    + QStringLiteral(
+                        ",count(DISTINCT m_peri_chk_vol.peri_id),max(m_peri_ord_detl.bind_item_qty),"
+                        "max(m_peri_chk_cfg.issue_keep_qty)")
+                    + kFrom
+                    + QStringLiteral(
+                        " JOIN m_peri_chk_cfg ON m_peri_chk_cfg.publ_code=m_peri_ord_detl.publ_code AND "
+                        "m_peri_chk_cfg.peri_ord_year=m_peri_ord_detl.peri_ord_year AND "
+                        "m_peri_chk_cfg.asord_no=m_peri_ord_detl.asord_no AND "
+                        "m_peri_chk_cfg.location=m_peri_item.location WHERE m_peri_item.item_stat<='2'")
+                    + where + QStringLiteral(" GROUP BY ") + kGroupCols,
+                keep)
+            != 0)
+            return BindSearchStatus::Failed;
+        for (int r = 0; r < keep.rowCount; ++r)
+            limits.insert(groupKeyOf(keep, r, kLeadGroupCols),
+                keepLimit(keep.value(6, r).toInt(), int(keep.value(7, r).toDouble()),
+                    int(keep.value(8, r).toDouble())));
+    }
+    const auto limitOf
+        = [&](const QString &group) { return args.Keep ? limits.value(group, 0) : kNoKeepLimit; };
+
+    DbResult gone;
+    if (LIB_DB_Select(QStringLiteral("SELECT ") + kGroupCols + QStringLiteral(",count(*)") + kFrom
+                + QStringLiteral(" WHERE m_peri_item.item_stat>'2'") + where + QStringLiteral(" GROUP BY ")
+                + kGroupCols,
+            gone)
+        != 0)
+        return BindSearchStatus::Failed;
+    QHash<QString, int> goneCount;
+    for (int r = 0; r < gone.rowCount; ++r)
+        goneCount.insert(groupKeyOf(gone, r, kLeadGroupCols), gone.value(6, r).toInt());
+
+    // the issues of each group for its range text, as a DISTINCT query ordered by lpad of
+    // volume and issue would give them, taken from the copies found
+    DbResult issues;
+    issues.colCount = kIssueCols;
+    issues.data.resize(kIssueCols + 1);
+    for (auto &c : issues.data)
+        c.resize(found.rowCount + 3);
+    QHash<QString, QList<int>> issuesOf;
+    {
+        QSet<QString> seen;
+        constexpr int kIssueSource[kIssueCols] = { kBcBeginIssue, kBcCoverVol, kBcCoverIssue, kBcPublYear,
+            kBcPeriType, kBcEndIssue, kBcCoverIssueTotal };
+        for (int r = 0; r < found.rowCount; ++r) {
+            const QString group = groupKeyOf(found, r, kResultGroupCols);
+            QString tuple = group;
+            for (const int c : kIssueSource) {
+                tuple += found.text(c, r);
+                tuple += QChar(0x1F);
+            }
+            if (seen.contains(tuple))
+                continue;
+            seen.insert(tuple);
+            const int row = issues.rowCount++;
+            for (int c = 0; c < kIssueCols; ++c)
+                issues.data[c][row + 2] = found.value(kIssueSource[c], r);
+            issuesOf[group].append(row);
+        }
+        const QString zero = QStringLiteral("0");
+        QVector<QString> volKey(issues.rowCount), issueKey(issues.rowCount);
+        for (int r = 0; r < issues.rowCount; ++r) {
+            volKey[r] = platform::lpadText(issues.text(kRangeCoverVol, r), 20, zero);
+            issueKey[r] = platform::lpadText(issues.text(kRangeCoverIssue, r), 20, zero);
+        }
+        for (QList<int> &list : issuesOf)
+            std::stable_sort(list.begin(), list.end(), [&](int a, int b) {
+                if (const int c = volKey[a].compare(volKey[b]); c != 0)
+                    return c < 0;
+                return issueKey[a].compare(issueKey[b]) < 0;
+            });
+    }
+    BindSearchResult out;
+    const int n = found.rowCount;
+    const auto sameGroup = [&](int a, int b) {
+        for (const int c : kResultGroupCols)
+            if (found.text(c, a) != found.text(c, b))
+                return false;
+        return true;
+    };
+
+    // sheet 1: a row per group
+    out.RuleRows = tableLike(found, n);
+    int ruleCount = 0;
+    for (int r = 0; r < n; ++r) {
+        if (r + 1 < n && sameGroup(r, r + 1))
+            continue;
+        const QString group = groupKeyOf(found, r, kResultGroupCols);
+        const int limit = limitOf(group);
+        if (limit < 1)
+            continue;
+        QList<int> listed = issuesOf.value(group);
+        if (args.Keep && listed.size() > limit)
+            listed = listed.mid(0, limit);
+        const QString range = strGetBgnEndVol(issueRows(issues, listed, 0, kIssueCols));
+        out.RuleCells.append({ goneCount.value(group) > 0 ? QStringLiteral("1") : QStringLiteral("0"),
+            found.text(kBcTitle, r), found.text(kBcIsbn, r), strGetLocaName(found.text(kBcLocation, r)),
+            strGetLocaName(found.text(kBcDisLocation, r)), found.text(kBcPublYear, r), range });
+        const int row = ruleCount++;
+        put(out.RuleRows, 0, row, QStringLiteral("0"));
+        put(out.RuleRows, kRrTitle, row, found.value(kBcTitle, r));
+        put(out.RuleRows, kRrIsbn, row, found.value(kBcIsbn, r));
+        put(out.RuleRows, kRrLocation, row, found.value(kBcLocation, r));
+        put(out.RuleRows, kRrDisLocation, row, found.value(kBcDisLocation, r));
+        put(out.RuleRows, kRrPublYear, row, found.value(kBcPublYear, r));
+        put(out.RuleRows, kRrRange, row, range);
+        for (int c = kBcMarcRecNo; c <= kBcAsordNo; ++c)
+            put(out.RuleRows, c, row, found.value(c, r));
+        put(out.RuleRows, kBcPeriType, row, found.value(kBcPeriType, r));
+    }
+    out.RuleRows.rowCount = ruleCount;
+
+    // sheet 2: a row per issue of a group at one subscriber and place
+    out.SingleRows = tableLike(found, n);
+    int singleCount = 0;
+    int limit = kNoKeepLimit;
+    int copies = 0;
+    QString items;
+    for (int r = 0; r < n; ++r) {
+        if (!args.Keep)
+            limit = kNoKeepLimit;
+        else if (r == 0 || !sameGroup(r, r - 1))
+            limit = limitOf(groupKeyOf(found, r, kResultGroupCols));
+        if (limit < 1)
+            continue;
+        ++copies;
+        if (!found.text(kBcItemNo2, r).isEmpty())
+            items += found.text(kBcItemNo2, r) + u',';
+        const bool issueEnds = r + 1 >= n || found.text(kBcLocation, r) != found.text(kBcLocation, r + 1)
+            || found.text(kBcDisLocation, r) != found.text(kBcDisLocation, r + 1)
+            || found.text(kBcPeriId, r) != found.text(kBcPeriId, r + 1);
+        if (!issueEnds)
+            continue;
+        out.SingleCells.append({ found.text(kBcTitle, r), found.text(kBcIsbn, r),
+            strGetLocaName(found.text(kBcLocation, r)), strGetLocaName(found.text(kBcDisLocation, r)),
+            found.text(kBcPublYear, r), coverText(found.text(kBcCoverVol, r), found.text(kBcCoverIssue, r)),
+            QString::number(copies), periTypeLabel(found.text(kBcPeriType, r)), found.text(kBcAttachment, r),
+            strGetCarrierName(found.text(kBcCarrier, r)) });
+        const int row = singleCount++;
+        for (int c = 0; c <= kBcCoverIssue; ++c)
+            put(out.SingleRows, c, row, found.value(c, r));
+        put(out.SingleRows, kSrCopies, row, QString::number(copies));
+        put(out.SingleRows, kSrItemList, row, items);
+        put(out.SingleRows, kBcPeriId, row, found.value(kBcPeriId, r));
+        for (int c = kBcMarcRecNo; c <= kBcAsordNo; ++c)
+            put(out.SingleRows, c, row, found.value(c, r));
+        put(out.SingleRows, kBcPeriType, row, found.value(kBcPeriType, r));
+        for (int c = kBcCode1; c <= kBcQtyOfVol; ++c)
+            put(out.SingleRows, c, row, found.value(c, r));
+        --limit;
+        copies = 0;
+        items.clear();
+    }
+    out.SingleRows.rowCount = singleCount;
+    result = std::move(out);
+    return BindSearchStatus::Found;
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The binding window "装订组织": the search of bindable copies in the upper pane (`dsSingle`:
+// places, language, keep choice, year, search option and text; the two sheets of
+// `spdSingle` by title group and by issue; the copy count), and in the lower pane (`dsBind`)
+// the binders, their bind batches and the volumes made, in `spdBind`. Rule binding cuts the
+// picked title groups into volumes.
+
+#include "binding/BindingData.h"
+
+#include <QWidget>
+
+class DockCommand;
+class DockFrame;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QSplitter;
+class SpdGrid;
+
+class frmOldBind : public QWidget
+{
+public:
+    explicit frmOldBind(QWidget *parent = nullptr);
+    ~frmOldBind() override;
+
+    // Form_Load: the lists, the first binder and its newest batch, the remembered choices.
+    // Always 0: a list that could not be read is reported and the window opens with what
+    // was loaded before it.
+    int intLoad();
+
+    DockFrame *dsSingle = nullptr;
+    DockFrame *dsBind = nullptr;
+    QSplitter *imgSplitH = nullptr;
+    QListWidget *lstLoca = nullptr;
+    QWidget *picBack = nullptr;
+    QLabel *lblTitle = nullptr;
+    QComboBox *cmbBindNum = nullptr;
+    QLineEdit *txtBindNum = nullptr;
+    SpdGrid *spdSingle = nullptr;
+    SpdGrid *spdBind = nullptr;
+
+    bool m_blnOK = false;
+    QString m_strMarcRecNo;
+    int m_intSplitH = 0; // twips: the height of the upper pane
+    int m_intMaxCopies = 0;
+    int m_intMinCopies = 0;
+    bool m_blnRefreshSearch = false;
+    QString m_strBinderCode;
+    QString m_strBatchNo;
+    QString m_strIdxGrp;
+    QString m_strCutBindNo;
+    QString m_strCutList;
+    DbResult m_varDisLoca;
+    DbResult m_varBinder;
+    DbResult m_varBind;
+    DbResult m_varRuleRows;
+    DbResult m_varSingleRows;
+
+    // The lower pane's dispatcher, by the command's key (cmbBinder, cmbBatch, cmdNew, ...).
+    void dsBind_CommandClick(const QString &key);
+    void dsSingle_CommandClick(const QString &key);
+    // The text of cmbBatch (the batch dialog sets a new batch so).
+    void setBatchText(const QString &batchNo);
+    DockCommand *tool(const char *key) const;
+
+    void subSearchBindable();
+    void subRuleBind();
+    void cmbBindNum_Click();
+    // The copy counts of what is picked on the active sheet, then cmbBindNum_Click.
+    void spdSingle_Click();
+    void spdSingle_SheetChanged(int sheet);
+    void lstLoca_Click();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void buildControls();
+    void initGrids();
+    void loadLists();
+    void restoreChoices();
+    void Form_Unload();
+    void placeSplitter();
+    void selectAllToggle();
+    void appendVolumes(const QList<BoundVolumeRow> &rows);
+    BindSearchArgs udtSearchArgs() const;
+    void fillSheets(const BindSearchResult &r);
+    void warn(const QString &text);
+
+    bool m_blnUnloaded = false;
+};
+
+// Makes the window available to the command dispatcher.
+void LIB_RegisterBindingWindow();
