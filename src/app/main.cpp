@@ -19,6 +19,7 @@
 #include "periodicals/frmKerPeriList.h"
 #include "platform/Pictures.h"
 #include "shell/frmCommonView.h"
+#include "withdrawal/frmOldData.h"
 #include "withdrawal/frmOldDiscipline.h"
 
 #include <QApplication>
@@ -85,6 +86,7 @@ int main(int argc, char **argv)
     LIB_RegisterKerPeriWindow();
     LIB_RegisterImportWindows();
     LIB_RegisterDisciplineWindow();
+    LIB_RegisterOldDataWindow();
     LIB_InstallAboutViewers();
     LIB_StartUp(command.login);
     return QApplication::exec();

@@ -44,6 +44,7 @@ namespace {
             { "50030", "移交", "题名", "", "" },
             { "50031", "收回", "题名", "", "" },
             { "50036", "生成合订本", "装订号", "", "" },
+            { "50046", "数据删除", "", "", "" },
             { "50047", "修改学科分类号", "学科名称", "", "" },
             { "50048", "学科导航初始化", "", "", "" },
             { "50049", "增加学科期刊", "学科名称", "", "" },
@@ -110,6 +111,8 @@ void addLogViewSchema(Catalog &c)
     c.step(3160, QStringLiteral("operation-log codes: binding")).run(addMissingLogTypes);
     // ... and before the subject navigation.
     c.step(3182, QStringLiteral("operation-log codes: subject navigation")).run(addMissingLogTypes);
+    // ... and before the data purge.
+    c.step(3184, QStringLiteral("operation-log codes: data purge")).run(addMissingLogTypes);
 }
 
 } // namespace server
