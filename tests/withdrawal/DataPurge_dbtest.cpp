@@ -4,6 +4,8 @@
 
 #include "PurgeTestData.h"
 
+#include "support/CallerTransaction.h"
+
 namespace {
 
 using namespace purgetest;
@@ -94,6 +96,29 @@ TEST_P(DataPurgeRun, AFailureHalfWayLeavesEveryTableAsItWasAndNoLogRow)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DataPurgeRun, ::testing::ValuesIn(kPurgeCases),
     [](const ::testing::TestParamInfo<PurgeCase> &i) { return std::string(i.param.name); });
+
+// Inside a caller's transaction the purge is a savepoint: it neither commits nor rolls back
+// what the caller wrote, and a failing purge takes back only its own deletes.
+TEST_F(PurgeDb, APurgeStaysInsideTheCallersTransaction)
+{
+    addFixture();
+    refuseDelete(QStringLiteral("m_peri_ord_detl")); // the order purge fails, the check-in purge does not
+    makeCallerTable();
+    const std::unique_ptr<platform::Database> other = openOtherSession();
+    ASSERT_NE(other, nullptr);
+    const QString issues = QStringLiteral(
+        "SELECT count(*) FROM m_peri_chk_vol WHERE publ_code='P' AND peri_ord_year LIKE '2023%'");
+    const HelperInCaller cases[] = {
+        { "check-in purge",
+            [] { return intPurgeYearData("P", "甲发行商", "2023", PurgeKind::CheckInOnly) == 0; }, issues, 0,
+            6 },
+        { "refused order purge",
+            [] { return intPurgeYearData("P", "甲发行商", "2023", PurgeKind::OrderAndCheckIn) != 0; }, issues,
+            6, 6 },
+    };
+    for (const auto &c : cases)
+        expectHelperInCallerTransaction(*other, c);
+}
 
 // The question names the year, the distributor and the kind, Cancel its default; Cancel
 // changes nothing.
