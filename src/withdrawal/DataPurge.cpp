@@ -87,19 +87,19 @@ int intDeleteCheckInData(const QString &publCode, const QString &year)
             + QStringLiteral(".marc_rec_no and not (") + ofYear(QStringLiteral("o."), publCode, year)
             + QStringLiteral("))");
     };
-    // copies bound into the volume: any, and those of an issue of the year or of another
+    // copies bound into the volume: any, those of an issue of the year, those of another
     const QString bound
         = QStringLiteral("select 1 from m_peri_item i where i.remark=m_peri_bind_detl.bind_no "
                          "and i.item_stat in ")
         + kBoundStates;
-    const auto boundOf = [&](bool ofTheYear) {
-        return QStringLiteral("select 1 from m_peri_item i join m_peri_chk_vol v on v.peri_id=i.peri_id "
-                              "where i.remark=m_peri_bind_detl.bind_no and i.item_stat in ")
-            + kBoundStates + (ofTheYear ? QStringLiteral(" and ") : QStringLiteral(" and not ("))
-            + ofYear(QStringLiteral("v."), publCode, year) + (ofTheYear ? QString() : QStringLiteral(")"));
-    };
     const QString issues = QStringLiteral("(select v.peri_id from m_peri_chk_vol v where ")
         + ofYear(QStringLiteral("v."), publCode, year) + u')';
+    // the year's issues as one list: a join would let SQLite walk them for every volume
+    const QString boundOfTheYear = bound + QStringLiteral(" and i.peri_id in ") + issues;
+    const QString boundElsewhere
+        = QStringLiteral("select 1 from m_peri_item i join m_peri_chk_vol v on v.peri_id=i.peri_id "
+                         "where i.remark=m_peri_bind_detl.bind_no and i.item_stat in ")
+        + kBoundStates + QStringLiteral(" and not (") + ofYear(QStringLiteral("v."), publCode, year) + u')';
     const QString volumes = QStringLiteral("delete from m_peri_bind_detl where marc_rec_no in ") + items;
 
     // The volumes in two statements, each a plain semi- or anti-join for the planner (an OR
@@ -107,8 +107,8 @@ int intDeleteCheckInData(const QString &publCode, const QString &year)
     // bound copy is of the year, then those with no bound copy whose title is ordered in no
     // other year or by no other distributor.
     const QStringList steps {
-        volumes + QStringLiteral(" and exists (") + boundOf(true) + QStringLiteral(") and not exists (")
-            + boundOf(false) + u')',
+        volumes + QStringLiteral(" and exists (") + boundOfTheYear + QStringLiteral(") and not exists (")
+            + boundElsewhere + u')',
         volumes + QStringLiteral(" and not exists (") + bound + QStringLiteral(") and not ")
             + orderedElsewhere(QStringLiteral("m_peri_bind_detl")),
         QStringLiteral("delete from m_peri_loca_rec where marc_rec_no in ") + items
