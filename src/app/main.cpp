@@ -21,6 +21,7 @@
 #include "periodicals/frmKerPeriList.h"
 #include "platform/Pictures.h"
 #include "shell/frmCommonView.h"
+#include "withdrawal/frmOldData.h"
 #include "withdrawal/frmOldDiscipline.h"
 #include "statistics/StatWindows.h"
 
@@ -91,6 +92,7 @@ int main(int argc, char **argv)
     LIB_RegisterStatisticsWindows();
     LIB_RegisterImportWindows();
     LIB_RegisterDisciplineWindow();
+    LIB_RegisterOldDataWindow();
     LIB_InstallAboutViewers();
     LIB_StartUp(command.login);
     return QApplication::exec();

@@ -48,6 +48,7 @@ namespace {
             { "50035", "过刊取回", "发行商", "征订号", "分配地" },
             { "50043", "过刊处理", "发行商", "征订号", "分配地" },
             { "50044", "处理过刊取回", "发行商", "征订号", "分配地" },
+            { "50046", "数据删除", "", "", "" },
             { "50047", "修改学科分类号", "学科名称", "", "" },
             { "50048", "学科导航初始化", "", "", "" },
             { "50049", "增加学科期刊", "学科名称", "", "" },
@@ -116,6 +117,8 @@ void addLogViewSchema(Catalog &c)
     c.step(3181, QStringLiteral("operation-log codes: take-down and disposal")).run(addMissingLogTypes);
     // ... and before the subject navigation.
     c.step(3182, QStringLiteral("operation-log codes: subject navigation")).run(addMissingLogTypes);
+    // ... and before the data purge.
+    c.step(3184, QStringLiteral("operation-log codes: data purge")).run(addMissingLogTypes);
 }
 
 } // namespace server
