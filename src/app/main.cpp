@@ -16,6 +16,7 @@
 #include "ordering/frmNewMarcSame.h"
 #include "ordering/frmOrdManager.h"
 #include "periodicals/frmKerPeriList.h"
+#include "periodicals/frmLabelList.h"
 #include "platform/Pictures.h"
 #include "shell/frmCommonView.h"
 #include "withdrawal/frmOldDiscipline.h"
@@ -81,6 +82,7 @@ int main(int argc, char **argv)
     LIB_RegisterHandoverWindow();
     LIB_RegisterFundWindows();
     LIB_RegisterKerPeriWindow();
+    LIB_RegisterLabelWindow();
     LIB_RegisterImportWindows();
     LIB_RegisterDisciplineWindow();
     LIB_InstallAboutViewers();
