@@ -2,7 +2,6 @@
 
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorReport.h"
-#include "foundation/ErrorState.h"
 #include "foundation/Messages.h"
 #include "foundation/QKBaseData.h"
 #include "import/frmCataMarcTableList.h"
@@ -32,11 +31,10 @@ bool marked(const SpdGrid *g, int row)
     return g->text(kLcModify, row).trimmed().toInt() == 1;
 }
 
-// A failure of the workbook reported as the error reporter reports any.
+// What is wrong with the workbook, in the worker's words.
 void reportFileError(const QString &message)
 {
-    LIB_SetRunError(5, message);
-    LIB_ShowError();
+    LIB_MsgBox(QStringLiteral("E") + message);
 }
 
 } // namespace
@@ -57,11 +55,7 @@ frmLabelDetail::frmLabelDetail(QWidget *parent)
     spdResult->setMaxRows(0);
     spdResult->setLockedBlock(1, -1, kLcCols - 4, -1, true);
     spdResult->setSelBackColor(QColor(127, 159, 255));
-    dlgFile = new QFileDialog(this, QStringLiteral("导入外部文件生成新排架号"));
-    dlgFile->setObjectName(QStringLiteral("dlgFile"));
-    dlgFile->setFileMode(QFileDialog::ExistingFile);
-    dlgFile->setOption(QFileDialog::DontUseNativeDialog);
-    dlgFile->setAcceptMode(QFileDialog::AcceptOpen);
+    newFileDialog(QString());
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(spdResult);
@@ -71,6 +65,16 @@ frmLabelDetail::frmLabelDetail(QWidget *parent)
         if (row == 0 && col >= 1)
             headerClicked(col);
     });
+}
+
+void frmLabelDetail::newFileDialog(const QString &directory)
+{
+    delete dlgFile;
+    dlgFile = new QFileDialog(this, QStringLiteral("导入外部文件生成新排架号"), directory);
+    dlgFile->setObjectName(QStringLiteral("dlgFile"));
+    dlgFile->setFileMode(QFileDialog::ExistingFile);
+    dlgFile->setOption(QFileDialog::DontUseNativeDialog);
+    dlgFile->setAcceptMode(QFileDialog::AcceptOpen);
 }
 
 void frmLabelDetail::setRowColor(int row, bool red)
@@ -221,8 +225,8 @@ void frmLabelDetail::subUpdateLabelFromFile()
     const QString path = dlgFile->exec() == QDialog::Accepted && !dlgFile->selectedFiles().isEmpty()
         ? dlgFile->selectedFiles().first()
         : QString();
-    // the next opening starts without a name
-    dlgFile->selectFile(QString());
+    // the next opening starts without a name, in the same folder
+    newFileDialog(dlgFile->directory().absolutePath());
     if (path.isEmpty())
         return;
     QString error;

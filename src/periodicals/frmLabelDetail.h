@@ -59,6 +59,7 @@ public:
     QList<QStringList> rowsForPrint() const;
 
 private:
+    void newFileDialog(const QString &directory);
     void fill(const DbResult &rows, const OldLabels &old, bool fromSearch);
     void markRow(int row);
     void setRowColor(int row, bool red);
