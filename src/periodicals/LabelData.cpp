@@ -160,16 +160,16 @@ int intLabelSearch(const LabelSearchArgs &args, const QString &key, DbResult &ro
     DbResult found;
     if (LIB_DB_SelectEx(sql, found) != 0)
         return -1;
-    // every batch of the year before a found row's year: from the year's text up to the
-    // found year's text
+    // every batch of the year before a found row's year, found through the distributor's
+    // catalogues of that year so that each row is looked up by its whole key
     const QString last = QStringLiteral(
         "SELECT p.publ_code, p.location, p.dist_loca, p.asord_no, substr(p.peri_ord_year,1,4), p.label "
-        "FROM m_peri_ord_dist_lst p JOIN (SELECT DISTINCT m.publ_code, m.location, m.dist_loca, m.asord_no, "
-        "substr(m.peri_ord_year,1,4) AS y")
+        "FROM (SELECT DISTINCT m.publ_code, m.location, m.dist_loca, m.asord_no, substr(m.peri_ord_year,1,4) AS y")
         + where
-        + QStringLiteral(") f ON p.publ_code=f.publ_code AND p.location=f.location AND p.dist_loca=f.dist_loca "
-                         "AND p.asord_no=f.asord_no AND p.peri_ord_year>=CAST(CAST(f.y AS INTEGER)-1 AS "
-                         "VARCHAR(4)) AND p.peri_ord_year<f.y ORDER BY p.peri_ord_year");
+        + QStringLiteral(") f JOIN m_peri_ord_lst l ON l.publ_code=f.publ_code AND l.peri_ord_year>=CAST(CAST(f.y AS "
+                         "INTEGER)-1 AS VARCHAR(4)) AND l.peri_ord_year<f.y JOIN m_peri_ord_dist_lst p ON "
+                         "p.publ_code=l.publ_code AND p.peri_ord_year=l.peri_ord_year AND p.asord_no=f.asord_no AND "
+                         "p.location=f.location AND p.dist_loca=f.dist_loca ORDER BY p.peri_ord_year");
     DbResult previous;
     if (found.rowCount > 0 && LIB_DB_Select(last, previous) != 0)
         return -1;
