@@ -19,6 +19,7 @@
 #include "ordering/frmNewMarcSame.h"
 #include "ordering/frmOrdManager.h"
 #include "periodicals/frmKerPeriList.h"
+#include "periodicals/frmLabelList.h"
 #include "platform/Pictures.h"
 #include "shell/frmCommonView.h"
 #include "withdrawal/frmOldData.h"
@@ -90,6 +91,7 @@ int main(int argc, char **argv)
     LIB_RegisterFundWindows();
     LIB_RegisterKerPeriWindow();
     LIB_RegisterStatisticsWindows();
+    LIB_RegisterLabelWindow();
     LIB_RegisterImportWindows();
     LIB_RegisterDisciplineWindow();
     LIB_RegisterOldDataWindow();

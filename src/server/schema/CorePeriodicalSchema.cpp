@@ -8,6 +8,7 @@ namespace server {
 namespace {
 
     constexpr int kCorePeriodicalReadStep = 24001;
+    constexpr int kShelfNumberReadStep = 24010;
 
 } // namespace
 
@@ -16,6 +17,11 @@ void addCorePeriodicalSchema(Catalog &c)
     c.step(kCorePeriodicalReadStep, QStringLiteral("core periodicals: marks by record"))
         .index(QStringLiteral("kern_imp"),
             { QStringLiteral("IDX_KERN_IMP_MARC_REC_NO"), { QStringLiteral("marc_rec_no") } });
+    // the shelf-number window lists a place's distributed titles of a year
+    c.step(kShelfNumberReadStep, QStringLiteral("shelf numbers: distribution lines by place and year"))
+        .index(QStringLiteral("m_peri_ord_dist_lst"),
+            { QStringLiteral("IDX_M_PERI_ORD_DIST_LST_PLACE_YEAR"),
+                { QStringLiteral("dist_loca"), QStringLiteral("peri_ord_year") } });
 }
 
 } // namespace server

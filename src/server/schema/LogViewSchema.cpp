@@ -33,6 +33,7 @@ namespace {
             { "50018", "修改订购", "题名", "订购期", "" },
             { "50019", "删除订购", "题名", "", "" },
             { "50020", "往年批量续订", "往年年度", "新的年度", "" },
+            { "50021", "保存排架号", "年度批次", "分配地", "" },
             { "50022", "保存记到参数", "", "", "" },
             { "50023", "记到", "题名", "刊期", "" },
             { "50024", "撤销记到", "题名", "刊期", "" },
@@ -119,6 +120,8 @@ void addLogViewSchema(Catalog &c)
     c.step(3182, QStringLiteral("operation-log codes: subject navigation")).run(addMissingLogTypes);
     // ... and before the data purge.
     c.step(3184, QStringLiteral("operation-log codes: data purge")).run(addMissingLogTypes);
+    // ... and before the shelf numbers.
+    c.step(3183, QStringLiteral("operation-log codes: shelf numbers")).run(addMissingLogTypes);
 }
 
 } // namespace server
