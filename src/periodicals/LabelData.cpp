@@ -135,8 +135,11 @@ namespace {
 QString searchConditions(const LabelSearchArgs &args, const QString &key)
 {
     QString sql = kJoin;
+    // The year as a test of the year batch's first characters, not a LIKE: SQLite would
+    // otherwise read the place rows by the range of the year's batches for every order item
+    // the key found, instead of by the item's own key.
     if (!args.Year.isEmpty())
-        sql += yearBatchLike(QStringLiteral("m.peri_ord_year"), args.Year);
+        sql += QStringLiteral(" AND substr(m.peri_ord_year,1,%1)=%2").arg(args.Year.size()).arg(q(args.Year));
     if (!args.Place.isEmpty())
         sql += QStringLiteral(" AND m.dist_loca=") + q(args.Place);
     const QString group = strChkWayCode(args.Path);
