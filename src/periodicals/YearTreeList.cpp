@@ -87,6 +87,15 @@ DockCommand *YearTreeList::tool(const char *key) const
     return dsMain->command(QString::fromLatin1(key));
 }
 
+QString YearTreeList::chosenKey(const char *key) const
+{
+    DockCommand *c = tool(key);
+    const int i = c ? c->listIndex() : -1;
+    if (i < 0 || c->itemKey(i) == kAnyKey)
+        return QString();
+    return c->itemKey(i);
+}
+
 DockPane *YearTreeList::treePane() const
 {
     return dsMain->pane(QString::fromLatin1(m_spec.paneKey));

@@ -45,6 +45,8 @@ public:
 
     // The tool of the frame's tool bar by key; nullptr for a key it does not have.
     DockCommand *tool(const char *key) const;
+    // The key of the tool's chosen entry; empty for "<不定>", nothing chosen or no tool.
+    QString chosenKey(const char *key) const;
     // The pane holding the tree form, and that form.
     DockPane *treePane() const;
     YearTreePane *treeForm() const { return m_tree; }

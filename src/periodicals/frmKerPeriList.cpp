@@ -26,15 +26,6 @@ YearTreeListSpec spec()
             { "cmdPrint", "打印", {}, T::Button, "Print" } } };
 }
 
-// The key of the combo's chosen entry; empty for "<不定>" or nothing chosen.
-QString chosenKey(DockCommand *c)
-{
-    const int i = c ? c->listIndex() : -1;
-    if (i < 0 || c->itemKey(i) == YearTreeList::kAnyKey)
-        return QString();
-    return c->itemKey(i);
-}
-
 } // namespace
 
 frmKerPeriList::frmKerPeriList(QWidget *parent)
@@ -91,8 +82,8 @@ void frmKerPeriList::subSearch()
 {
     DockCommand *conditions = tool("cmbCondition");
     KpSearchArgs args;
-    args.Year = chosenKey(tool("cmbTime"));
-    args.Level = chosenKey(tool("cmbLevel"));
+    args.Year = chosenKey("cmbTime");
+    args.Level = chosenKey("cmbLevel");
     args.Path = qMax(0, conditions->listIndex());
     DockCommand *box = tool("edtSearch");
     if (const QString broken = LIB_SearchTextRefusal(box->text(), box->toolText()); !broken.isEmpty()) {

@@ -30,15 +30,6 @@ YearTreeListSpec spec()
             { "cmdSave", "保存", {}, T::Button, "Save" }, { "cmdPrint", "打印", {}, T::Button, "Print" } } };
 }
 
-// The key of the combo's chosen entry; empty for "<不定>" or nothing chosen.
-QString chosenKey(DockCommand *c)
-{
-    const int i = c ? c->listIndex() : -1;
-    if (i < 0 || c->itemKey(i) == YearTreeList::kAnyKey)
-        return QString();
-    return c->itemKey(i);
-}
-
 } // namespace
 
 frmLabelList::frmLabelList(QWidget *parent)
@@ -97,8 +88,8 @@ void frmLabelList::subNoteListing(const QString &year, const QString &place)
 void frmLabelList::subSearchLabel()
 {
     LabelSearchArgs args;
-    args.Year = chosenKey(tool("cmbTime"));
-    args.Place = chosenKey(tool("cmbLoca"));
+    args.Year = chosenKey("cmbTime");
+    args.Place = chosenKey("cmbLoca");
     args.Path = qMax(0, tool("cmbCondition")->listIndex());
     DockCommand *box = tool("edtSearch");
     if (const QString broken = LIB_SearchTextRefusal(box->text(), box->toolText()); !broken.isEmpty()) {
