@@ -50,6 +50,26 @@ void addHoldingsSchema(Catalog &c)
                    .text(QStringLiteral("circ_type_code"), 10)
                    .primaryKey(QStringLiteral("PK_CALL_NO_LST"), { QStringLiteral("call_no") })
                    .index(QStringLiteral("IDX_CALL_NO_LST_MARC_REC_NO"), { QStringLiteral("marc_rec_no") }));
+
+    // What storing writes of a holding besides the sheet columns: the bind number of a
+    // bound volume or the subscription number of a single issue, the batch it came in with
+    // and its acquisition mode. Deleting a bound volume finds its holdings by bind number.
+    c.step(17004, QStringLiteral("property account: ASORD_NO, CHK_BATCH_NO, GET_MODE_CODE"))
+        .addColumn(holdings, text("ASORD_NO", 20))
+        .addColumn(holdings, text("CHK_BATCH_NO", 20))
+        .addColumn(holdings, text("GET_MODE_CODE", 10))
+        .index(holdings, { QStringLiteral("IDX_INDI_ACCT_ASORD_NO"), { QStringLiteral("ASORD_NO") } });
+
+    // The circulation copy of a stored item, shared with the circulation side. Storing
+    // fills the rest of its columns.
+    c.step(17005, QStringLiteral("circulation copies: ITEM"))
+        .table(TableDef(QStringLiteral("ITEM"))
+                   .text(QStringLiteral("PROP_NO"), 20)
+                   .notNull()
+                   .text(QStringLiteral("BAR_CODE"), 40)
+                   .text(QStringLiteral("MARC_REC_NO"), 10)
+                   .primaryKey(QStringLiteral("PK_ITEM"), { QStringLiteral("PROP_NO") })
+                   .index(QStringLiteral("IDX_ITEM_BAR_CODE"), { QStringLiteral("BAR_CODE") }));
 }
 
 } // namespace server
