@@ -9,6 +9,7 @@ namespace {
 
     constexpr int kCorePeriodicalReadStep = 24001;
     constexpr int kShelfNumberReadStep = 24010;
+    constexpr int kLastYearLabelStep = 24090;
 
 } // namespace
 
@@ -22,6 +23,13 @@ void addCorePeriodicalSchema(Catalog &c)
         .index(QStringLiteral("m_peri_ord_dist_lst"),
             { QStringLiteral("IDX_M_PERI_ORD_DIST_LST_PLACE_YEAR"),
                 { QStringLiteral("dist_loca"), QStringLiteral("peri_ord_year") } });
+    // the shelf-number search reads last year's row of each found row by its subscription
+    // number and place: by place and year alone PostgreSQL read the place's whole year for
+    // every row found
+    c.step(kLastYearLabelStep, QStringLiteral("shelf numbers: distribution lines by subscription number"))
+        .index(QStringLiteral("m_peri_ord_dist_lst"),
+            { QStringLiteral("IDX_M_PERI_ORD_DIST_LST_NO_PLACE"),
+                { QStringLiteral("asord_no"), QStringLiteral("dist_loca"), QStringLiteral("peri_ord_year") } });
 }
 
 } // namespace server
