@@ -90,8 +90,11 @@ QString choiceConditions(const BindSearchArgs &args, const QString &key)
         if (g_blnBindYear)
             sql += QStringLiteral(" AND m_peri_chk_vol.publ_year=") + q(args.Year);
         else
-            sql += QStringLiteral(" AND m_peri_ord_detl.peri_ord_year LIKE %1 ESCAPE '!'")
-                       .arg(q(LIB_LikePrefixPattern(args.Year)));
+            // the year batch's first characters, not a LIKE: SQLite carried a LIKE's range over to
+            // the issues' batch and then read every issue of the year for each order item
+            sql += QStringLiteral(" AND substr(m_peri_ord_detl.peri_ord_year,1,%1)=%2")
+                       .arg(args.Year.size())
+                       .arg(q(args.Year));
     }
     return sql;
 }
@@ -259,8 +262,6 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
                 keepLimit(keep.value(6, r).toInt(), int(keep.value(7, r).toDouble()),
                     int(keep.value(8, r).toDouble())));
     }
-    const auto limitOf
-        = [&](const QString &group) { return args.Keep ? limits.value(group, 0) : kNoKeepLimit; };
 
     DbResult gone;
     if (LIB_DB_Select(QStringLiteral("SELECT ") + kGroupCols + QStringLiteral(",count(*)") + kFrom
@@ -273,7 +274,9 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
     for (int r = 0; r < gone.rowCount; ++r)
         goneCount.insert(groupKeyOf(gone, r, kLeadGroupCols), gone.value(6, r).toInt());
 
-    // the group of each row: a key made once for each run of rows of one group
+    // One pass marks where a run of a group's rows and a run of an issue's copies (one issue at
+    // one subscriber and place) begin; a group's key is made only where its run begins, and
+    // runs of one key are one group, numbered in the order they first come.
     const int n = found.rowCount;
     const auto sameGroup = [&](int a, int b) {
         for (const int c : kResultGroupCols)
@@ -281,10 +284,44 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
                 return false;
         return true;
     };
-    QVector<QString> groupOfRow(n);
-    for (int r = 0; r < n; ++r)
-        groupOfRow[r]
-            = r > 0 && sameGroup(r, r - 1) ? groupOfRow[r - 1] : groupKeyOf(found, r, kResultGroupCols);
+    const auto sameIssue = [&](int a, int b) {
+        return found.text(kBcPeriId, a) == found.text(kBcPeriId, b)
+            && found.text(kBcLocation, a) == found.text(kBcLocation, b)
+            && found.text(kBcDisLocation, a) == found.text(kBcDisLocation, b);
+    };
+    QVector<int> groupOfRow(n);
+    QVector<char> groupBegins(n + 1, 1), issueBegins(n + 1, 1); // slot n: past the last row
+    QStringList groupKeys;
+    QHash<QString, int> groupIds;
+    int groupRuns = 0;
+    int issueRuns = 0;
+    for (int r = 0; r < n; ++r) {
+        if (r > 0 && sameGroup(r, r - 1)) {
+            groupBegins[r] = 0;
+            groupOfRow[r] = groupOfRow[r - 1];
+        } else {
+            ++groupRuns;
+            const QString key = groupKeyOf(found, r, kResultGroupCols);
+            auto it = groupIds.constFind(key);
+            if (it == groupIds.constEnd()) {
+                it = groupIds.insert(key, int(groupKeys.size()));
+                groupKeys.append(key);
+            }
+            groupOfRow[r] = *it;
+        }
+        if (r > 0 && sameIssue(r, r - 1))
+            issueBegins[r] = 0;
+        else
+            ++issueRuns;
+    }
+    const int groups = int(groupKeys.size());
+    QVector<int> limitOfGroup(groups, kNoKeepLimit);
+    QVector<bool> goneOfGroup(groups, false);
+    for (int g = 0; g < groups; ++g) {
+        if (args.Keep)
+            limitOfGroup[g] = limits.value(groupKeys[g], 0);
+        goneOfGroup[g] = goneCount.value(groupKeys[g]) > 0;
+    }
 
     // the issues of each group for its range text, as a DISTINCT query ordered by lpad of
     // volume and issue would give them (issues alike in every column give one run either way),
@@ -293,17 +330,15 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
     issues.colCount = kIssueCols;
     issues.data.resize(kIssueCols + 1);
     for (auto &c : issues.data)
-        c.resize(n + 3);
-    QHash<QString, QList<int>> issuesOf;
+        c.resize(issueRuns + 3);
+    QVector<QList<int>> issuesOf(groups);
     {
         QSet<QString> seen;
+        seen.reserve(issueRuns);
         constexpr int kIssueSource[kIssueCols] = { kBcBeginIssue, kBcCoverVol, kBcCoverIssue, kBcPublYear,
             kBcPeriType, kBcEndIssue, kBcCoverIssueTotal };
         for (int r = 0; r < n; ++r) {
-            const bool copyOfLast = r > 0 && found.text(kBcPeriId, r) == found.text(kBcPeriId, r - 1)
-                && found.text(kBcLocation, r) == found.text(kBcLocation, r - 1)
-                && found.text(kBcDisLocation, r) == found.text(kBcDisLocation, r - 1);
-            if (copyOfLast)
+            if (!issueBegins[r])
                 continue;
             const QString issue = found.text(kBcPeriId, r) + QChar(0x1F) + found.text(kBcLocation, r)
                 + QChar(0x1F) + found.text(kBcDisLocation, r);
@@ -345,20 +380,21 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
     BindSearchResult out;
 
     // sheet 1: a row per group
-    out.RuleRows = tableLike(found, n);
+    out.RuleRows = tableLike(found, groupRuns);
+    out.RuleCells.reserve(groupRuns);
     int ruleCount = 0;
     for (int r = 0; r < n; ++r) {
-        if (r + 1 < n && sameGroup(r, r + 1))
+        if (!groupBegins[r + 1])
             continue;
-        const QString &group = groupOfRow[r];
-        const int limit = limitOf(group);
+        const int group = groupOfRow[r];
+        const int limit = limitOfGroup[group];
         if (limit < 1)
             continue;
-        QList<int> listed = issuesOf.value(group);
+        QList<int> listed = issuesOf[group];
         if (args.Keep && listed.size() > limit)
             listed = listed.mid(0, limit);
         const QString range = strGetBgnEndVol(issueRows(issues, listed, 0, kIssueCols));
-        out.RuleCells.append({ goneCount.value(group) > 0 ? QStringLiteral("1") : QStringLiteral("0"),
+        out.RuleCells.append({ goneOfGroup[group] ? QStringLiteral("1") : QStringLiteral("0"),
             found.text(kBcTitle, r), found.text(kBcIsbn, r), locaName(found.text(kBcLocation, r)),
             locaName(found.text(kBcDisLocation, r)), found.text(kBcPublYear, r), range });
         const int row = ruleCount++;
@@ -376,7 +412,8 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
     out.RuleRows.rowCount = ruleCount;
 
     // sheet 2: a row per issue of a group at one subscriber and place
-    out.SingleRows = tableLike(found, n);
+    out.SingleRows = tableLike(found, issueRuns);
+    out.SingleCells.reserve(issueRuns);
     int singleCount = 0;
     int limit = kNoKeepLimit;
     int copies = 0;
@@ -385,16 +422,13 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
         if (!args.Keep)
             limit = kNoKeepLimit;
         else if (r == 0 || groupOfRow[r] != groupOfRow[r - 1])
-            limit = limitOf(groupOfRow[r]);
+            limit = limitOfGroup[groupOfRow[r]];
         if (limit < 1)
             continue;
         ++copies;
-        if (!found.text(kBcItemNo2, r).isEmpty())
-            items += found.text(kBcItemNo2, r) + u',';
-        const bool issueEnds = r + 1 >= n || found.text(kBcLocation, r) != found.text(kBcLocation, r + 1)
-            || found.text(kBcDisLocation, r) != found.text(kBcDisLocation, r + 1)
-            || found.text(kBcPeriId, r) != found.text(kBcPeriId, r + 1);
-        if (!issueEnds)
+        if (const QString item = found.text(kBcItemNo2, r); !item.isEmpty())
+            items += item + u',';
+        if (!issueBegins[r + 1])
             continue;
         out.SingleCells.append({ found.text(kBcTitle, r), found.text(kBcIsbn, r),
             locaName(found.text(kBcLocation, r)), locaName(found.text(kBcDisLocation, r)),

@@ -8,6 +8,7 @@ namespace server {
 namespace {
 
     constexpr int kBindingStep = 16001;
+    constexpr int kBindYearStep = 16090;
 
 } // namespace
 
@@ -66,6 +67,11 @@ void addBindingSchema(Catalog &c)
                 "ALTER TABLE m_peri_bind_detl ALTER COLUMN bind_batch_no TYPE varchar(20) COLLATE \"C\""))
         .sql(platform::Engine::PostgreSQL,
             QStringLiteral("ALTER TABLE m_peri_item ALTER COLUMN item_stat TYPE varchar(1) COLLATE \"C\""));
+    // the search of bindable copies by a publication year without a place starts from that
+    // year's issues instead of every copy not yet bound
+    c.step(kBindYearStep, QStringLiteral("binding: issues by publication year"))
+        .index(QStringLiteral("m_peri_chk_vol"),
+            { QStringLiteral("IDX_M_PERI_CHK_VOL_PUBL_YEAR"), { QStringLiteral("publ_year") } });
 }
 
 } // namespace server

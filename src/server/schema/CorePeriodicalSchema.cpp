@@ -29,7 +29,8 @@ void addCorePeriodicalSchema(Catalog &c)
     c.step(kLastYearLabelStep, QStringLiteral("shelf numbers: distribution lines by subscription number"))
         .index(QStringLiteral("m_peri_ord_dist_lst"),
             { QStringLiteral("IDX_M_PERI_ORD_DIST_LST_NO_PLACE"),
-                { QStringLiteral("asord_no"), QStringLiteral("dist_loca"), QStringLiteral("peri_ord_year") } });
+                { QStringLiteral("asord_no"), QStringLiteral("dist_loca"),
+                    QStringLiteral("peri_ord_year") } });
 }
 
 } // namespace server

@@ -1,0 +1,109 @@
+// The search of bindable copies as a table of choices: the year by the issues' publication
+// year or by the order's year batch (its first characters, literally), the place, and the keep
+// choice, each giving its groups on sheet 1 with their bound-copies flag and range text, and
+// the issue rows of sheet 2.
+
+#include "BindingTestData.h"
+
+#include "foundation/ErrorState.h"
+
+namespace {
+
+using namespace bindingtest;
+
+class BindSearch : public BindingDb
+{
+protected:
+    void SetUp() override
+    {
+        BindingDb::SetUp();
+        // 甲刊: batch 202401, two issues with two copies at D1 and a third copy of issue 1
+        // already bound; one issue a volume
+        a.year = QStringLiteral("202401");
+        addBindTitle(a, QStringLiteral("A1"), QStringLiteral("甲刊"), 1, 0);
+        const QStringList ids = addRun(a, 2, 2);
+        addCopies(ids.first(), { handovertest::copyOf(3, "3") });
+        // 乙刊: ordered in the batch 202301, its issues published in 2024, twelve a volume
+        b.year = QStringLiteral("202301");
+        addBindTitle(b, QStringLiteral("B1"), QStringLiteral("乙刊"), 12, 0);
+        addRun(b, 2, 1);
+        // 丙刊: batch 202401, one issue at D2
+        c.year = QStringLiteral("202401");
+        addBindTitle(c, QStringLiteral("C1"), QStringLiteral("丙刊"), 1, 0);
+        addCopies(addIssue(c, QStringLiteral("5"), QStringLiteral("1")),
+            { handovertest::copyOf(1, "0", "2024-03-01 10:00:00", "", "D2") });
+    }
+
+    checkintest::Title a, b, c;
+};
+
+TEST_F(BindSearch, TheYearPlaceAndKeepChoiceSelectTheGroupsAndTheirIssues)
+{
+    struct Case
+    {
+        bool byPublicationYear;
+        const char *year;
+        QStringList places;
+        bool keep;
+        QStringList groups; // "bound flag|title|range" of sheet 1
+        int issueRows;
+    };
+    const Case cases[] = {
+        { true, "2024", { "D1" }, false, { "1|甲刊|5卷1-2期", "0|乙刊|5卷1-2期" }, 4 },
+        { false, "2024", {}, false, { "1|甲刊|5卷1-2期", "0|丙刊|5卷1期" }, 3 },
+        { false, "2024", { "D1" }, false, { "1|甲刊|5卷1-2期" }, 2 },
+        { false, "2023", {}, false, { "0|乙刊|5卷1-2期" }, 2 },
+        // the year is a beginning of the batch
+        { false, "202", {}, false, { "1|甲刊|5卷1-2期", "0|乙刊|5卷1-2期", "0|丙刊|5卷1期" }, 5 },
+        { false, "20%", {}, false, {}, 0 },
+        { false, "202_01", {}, false, {}, 0 },
+        // two issues fill two volumes of one issue; twelve a volume leave 乙刊 out
+        { true, "2024", { "D1" }, true, { "1|甲刊|5卷1-2期" }, 2 },
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(std::string(k.year) + (k.byPublicationYear ? " publication year" : " batch")
+            + (k.keep ? " keep" : ""));
+        g_blnBindYear = k.byPublicationYear;
+        BindSearchArgs args;
+        args.Year = QString::fromUtf8(k.year);
+        args.Places = k.places;
+        args.Keep = k.keep;
+        BindSearchResult found;
+        const BindSearchStatus status = enmSearchBindable(args, found);
+        if (k.groups.isEmpty()) {
+            EXPECT_EQ(status, BindSearchStatus::NothingFound) << g_strErrDesc.toStdString();
+            continue;
+        }
+        ASSERT_EQ(status, BindSearchStatus::Found) << g_strErrDesc.toStdString();
+        QStringList groups;
+        for (const QStringList &cells : found.RuleCells)
+            groups << QStringList { cells[0], cells[1], cells[6] }.join(u'|');
+        EXPECT_EQ(groups, k.groups);
+        EXPECT_EQ(found.RuleRows.rowCount, k.groups.size());
+        EXPECT_EQ(found.SingleRows.rowCount, k.issueRows);
+        EXPECT_EQ(found.SingleCells.size(), k.issueRows);
+    }
+}
+
+TEST_F(BindSearch, EachIssueRowCountsItsCopiesAndListsThemHighestFirst)
+{
+    g_blnBindYear = true;
+    BindSearchArgs args;
+    args.Year = QStringLiteral("2024");
+    args.Places = { QStringLiteral("D1") };
+    BindSearchResult found;
+    ASSERT_EQ(enmSearchBindable(args, found), BindSearchStatus::Found) << g_strErrDesc.toStdString();
+    QStringList rows;
+    for (int r = 0; r < found.SingleRows.rowCount; ++r)
+        rows << QStringList { found.SingleRows.text(kBcTitle, r), found.SingleRows.text(kBcCoverIssue, r),
+            found.SingleRows.text(kSrCopies, r), found.SingleRows.text(kSrItemList, r),
+            found.SingleRows.text(kBcAsordNo, r) }
+                    .join(u'|');
+    EXPECT_EQ(
+        rows, (QStringList { "甲刊|1|2|2,1,|A1", "甲刊|2|2|2,1,|A1", "乙刊|1|1|1,|B1", "乙刊|2|1|1,|B1" }));
+    ASSERT_EQ(found.RuleRows.rowCount, 2);
+    EXPECT_EQ(found.RuleRows.text(kBcAsordNo, 0), QStringLiteral("A1"));
+    EXPECT_EQ(found.RuleRows.text(kBcOrdYear, 1), QStringLiteral("202301"));
+}
+
+} // namespace
