@@ -2,9 +2,10 @@
 // lines (or the number given as the first argument) of fifteen issues, each received with two
 // copies at five places, 300,000 copies, twelve issues a volume; beside them 100,000 bound
 // volumes of earlier batches. Measures the search of bindable copies of one place and the year
-// (both sheets and their hidden tables; limit 500 ms) and the rule binding of 20 picked title
-// groups, two copies of one planned volume each, into a batch of its own (limit 2 s, the
-// volumes taken back untimed after each run), as the median and slowest of the runs, with
+// (both sheets and their hidden tables; limit 500 ms), of that the copies' statement read into
+// its result table alone, and the rule binding of 20 picked title groups, two copies of one
+// planned volume each, into a batch of its own (limit 2 s, the volumes taken back untimed
+// after each run), as the median and slowest of the runs, with
 // the statements the binding sent; on SQLite (a file in /tmp) and on each PostgreSQL server
 // that BenchEngines.h finds.
 
@@ -112,6 +113,18 @@ void run(const char *engine, const platform::ConnectSettings &s)
         found = std::move(one);
     }
     report(engine, "search of one place and year, both sheets", search, 500);
+    // of which the copies' statement read into its result table, the rest being the two grouped
+    // statements and the sheets built from it
+    QString sql = strBindSearchSql(args, strBindSearchKey(args));
+    Spread statement;
+    for (int r = 0; r < kRuns; ++r) {
+        DbResult copies;
+        QElapsedTimer t;
+        t.start();
+        must(LIB_DB_SelectEx(sql, copies) == 0, "the copies' statement");
+        statement.add(msSince(t));
+    }
+    report(engine, "of which the copies' statement into its table", statement, 500);
 
     QList<int> picked;
     for (int r = 1; r <= kPicked; ++r)
