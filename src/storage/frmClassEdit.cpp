@@ -116,12 +116,14 @@ bool frmClassEdit::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-// A row needs its scheme and document type, and its group where the library groups classes.
+// A new row needs its scheme and document type, and its group where the library groups
+// classes; a change keeps the row's own.
 void frmClassEdit::subEnableOk()
 {
-    cmdOk->setEnabled(!txtClass->text().trimmed().isEmpty() && !txtMax->text().trimmed().isEmpty()
-        && cboCls->currentIndex() >= 0 && cboDocType->currentIndex() >= 0
-        && (!g_blnUseClsGrp || cboGrp->currentIndex() >= 0));
+    const bool chosen = g_intEditMode == 1
+        || (cboCls->currentIndex() >= 0 && cboDocType->currentIndex() >= 0
+            && (!g_blnUseClsGrp || cboGrp->currentIndex() >= 0));
+    cmdOk->setEnabled(!txtClass->text().trimmed().isEmpty() && !txtMax->text().trimmed().isEmpty() && chosen);
 }
 
 void frmClassEdit::cmdOk_Click()
