@@ -1,12 +1,16 @@
 #include "storage/AuthorNoData.h"
 
 #include "foundation/SearchPatterns.h"
+#include "foundation/SysPara.h"
 #include "foundation/TextHelpers.h"
 #include "marc/BriefList.h"
 #include "marc/MarcIdxPara.h"
 #include "marc/MarcText.h"
 #include "marc/SearchKeys.h"
 #include "marc/WideText.h"
+#include "storage/PrefixRange.h"
+
+#include <QSet>
 
 #include <algorithm>
 
@@ -17,23 +21,32 @@ QString likePrefix(const QString &text)
     return strSqlNText(LIB_LikePrefixPattern(text)) + QStringLiteral(" ESCAPE '!'");
 }
 
-// The call numbers of the record set (a sub-select), then the brief list of the same records.
-int readRows(const QString &where, const QString &recordSet, QVector<AuthorNoRow> &rows)
+// The call numbers the condition finds, then the brief list of their records, read by their
+// numbers.
+int readRows(const QString &where, QVector<AuthorNoRow> &rows)
 {
     DbResult r;
     g_strSQL = QStringLiteral("SELECT call_no, marc_rec_no FROM call_no_lst WHERE ") + where
         + QStringLiteral(" ORDER BY call_no");
     if (LIB_DB_Select(g_strSQL, r) != 0)
         return -1;
-    subLoadBriefList(recordSet, 0);
+    QStringList recNos;
+    QSet<QString> seen;
+    for (int i = 0; i < r.rowCount; ++i)
+        if (!seen.contains(r.text(1, i))) {
+            seen.insert(r.text(1, i));
+            recNos << r.text(1, i);
+        }
+    subLoadBriefList(strBriefRecordSet(recNos), 0);
     const bool briefRead = g_intRet == 0;
+    const QString separator = LIB_GetSysPara(20).toString();
     rows.clear();
     rows.reserve(r.rowCount);
     for (int i = 0; i < r.rowCount; ++i) {
         AuthorNoRow row;
         row.callNo = r.text(0, i);
         row.recNo = r.text(1, i);
-        subSplitAuthorNo(row.callNo);
+        subSplitAuthorNoBy(row.callNo, separator);
         row.text = g_strAuthorText;
         row.number = g_dblAuthorNum;
         // the lookup gives the first row for a record it does not hold
@@ -98,9 +111,9 @@ void LIB_SortAuthorRows(QVector<AuthorNoRow> &rows, int col, bool ascending)
 
 int intAuthorRowsByCallNo(const QString &key, QVector<AuthorNoRow> &rows)
 {
-    const QString where = QStringLiteral("call_no LIKE ") + likePrefix(key);
     return readRows(
-        where, QStringLiteral("SELECT DISTINCT marc_rec_no FROM call_no_lst WHERE ") + where, rows);
+        QStringLiteral("call_no LIKE ") + likePrefix(key) + LIB_PrefixRange(QStringLiteral("call_no"), key),
+        rows);
 }
 
 int intAuthorRowsByIndex(const QString &group, const QString &key, QVector<AuthorNoRow> &rows, bool &searched)
@@ -120,7 +133,7 @@ int intAuthorRowsByIndex(const QString &group, const QString &key, QVector<Autho
     }
     const QString records = QStringLiteral("SELECT DISTINCT marc_rec_no FROM marc_idx WHERE marc_idx_grp=")
         + LIB_SqlStr(group) + QStringLiteral(" AND ") + match;
-    return readRows(QStringLiteral("marc_rec_no IN (") + records + u')', records, rows);
+    return readRows(QStringLiteral("marc_rec_no IN (") + records + u')', rows);
 }
 
 int intLoadRecordCopies(const QString &recNo, RecordCopies &copies)

@@ -4,6 +4,7 @@
 #include "foundation/SearchPatterns.h"
 #include "foundation/SysPara.h"
 #include "foundation/TextHelpers.h"
+#include "storage/PrefixRange.h"
 #include "storage/PropSectionData.h"
 
 QString g_strMissCallNo;
@@ -102,10 +103,12 @@ QVector<MissingSerial> LIB_MissingSerials(
 int intReadStemCallNos(const QString &stem, const QString &clsId, const QString &docType, QSet<QString> &cut)
 {
     DbResult r;
-    g_strSQL = QStringLiteral(
-        "SELECT call_no FROM call_no_lst WHERE call_no LIKE %1 AND cls_id=%2 AND marc_rec_no "
-        "IN (SELECT marc_rec_no FROM marc WHERE doc_type_code=%3) ORDER BY call_no")
-                   .arg(likePrefix(stem), LIB_SqlStr(clsId), LIB_SqlStr(docType));
+    g_strSQL
+        = QStringLiteral("SELECT c.call_no FROM call_no_lst c WHERE c.call_no LIKE %1%2 AND c.cls_id=%3 AND "
+                         "EXISTS (SELECT 1 FROM marc m WHERE m.marc_rec_no=c.marc_rec_no AND "
+                         "m.doc_type_code=%4) ORDER BY c.call_no")
+              .arg(likePrefix(stem), LIB_PrefixRange(QStringLiteral("c.call_no"), stem), LIB_SqlStr(clsId),
+                  LIB_SqlStr(docType));
     if (LIB_DB_Select(g_strSQL, r) != 0)
         return -1;
     cut.clear();
