@@ -193,6 +193,7 @@ void frmClsManModal::cmdSearch_Click()
         spdClass->setText(kColGroup, r, strGetClsGroupName(rows.text(kClsGrp, i).trimmed()));
     }
     spdClass->setRedraw(true);
+    LIB_GridColAdjust(spdClass, 1, 0);
     spdCallNoMiss->setMaxRows(0);
     cmdAdd->setEnabled(true);
     cmdModify->setEnabled(rows.rowCount > 0);
