@@ -257,6 +257,17 @@ TEST_F(WorkerAccountWindow, TheToolsOpenTheCategoryEditorAndTheSectionListOwnedB
     EXPECT_EQ(listRows().size(), 1) << "the worker's sections are read again";
 }
 
+TEST_F(WorkerAccountWindow, AWorkersSectionsThatCannotBeReadAreReportedAndTheWindowCloses)
+{
+    MessageBoxAnswerer boxes;
+    exec("ALTER TABLE section_wkr RENAME TO section_wkr_away");
+    clickWorker(QStringLiteral("W1"));
+    exec("ALTER TABLE section_wkr_away RENAME TO section_wkr");
+    EXPECT_EQ(boxes.texts().size(), 1);
+    settle();
+    EXPECT_TRUE(window.isNull()) << "the window closed";
+}
+
 TEST_F(WorkerAccountWindow, TheMainWindowsCommandOpensTheWindowBehindItsRight)
 {
     const CommandEntry *e = LIB_FindCommand(QStringLiteral("mnuOptMaxNumber"));
