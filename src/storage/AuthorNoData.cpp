@@ -23,9 +23,8 @@ QString likePrefix(const QString &text)
 
 // The call numbers the condition finds, then the brief list of their records, read by their
 // numbers.
-int readRows(const QString &where, QVector<AuthorNoRow> &rows)
+int readRows(const QString &where, QVector<AuthorNoRow> &rows, DbResult &r)
 {
-    DbResult r;
     g_strSQL = QStringLiteral("SELECT call_no, marc_rec_no FROM call_no_lst WHERE ") + where
         + QStringLiteral(" ORDER BY call_no");
     if (LIB_DB_Select(g_strSQL, r) != 0)
@@ -109,14 +108,15 @@ void LIB_SortAuthorRows(QVector<AuthorNoRow> &rows, int col, bool ascending)
     }
 }
 
-int intAuthorRowsByCallNo(const QString &key, QVector<AuthorNoRow> &rows)
+int intAuthorRowsByCallNo(const QString &key, QVector<AuthorNoRow> &rows, DbResult &callNos)
 {
     return readRows(
         QStringLiteral("call_no LIKE ") + likePrefix(key) + LIB_PrefixRange(QStringLiteral("call_no"), key),
-        rows);
+        rows, callNos);
 }
 
-int intAuthorRowsByIndex(const QString &group, const QString &key, QVector<AuthorNoRow> &rows, bool &searched)
+int intAuthorRowsByIndex(
+    const QString &group, const QString &key, QVector<AuthorNoRow> &rows, DbResult &callNos, bool &searched)
 {
     searched = false;
     QString k = blnIdxGrpStopword(group) ? strRemoveStopword(key) : key;
@@ -133,7 +133,7 @@ int intAuthorRowsByIndex(const QString &group, const QString &key, QVector<Autho
     }
     const QString records = QStringLiteral("SELECT DISTINCT marc_rec_no FROM marc_idx WHERE marc_idx_grp=")
         + LIB_SqlStr(group) + QStringLiteral(" AND ") + match;
-    return readRows(QStringLiteral("marc_rec_no IN (") + records + u')', rows);
+    return readRows(QStringLiteral("marc_rec_no IN (") + records + u')', rows, callNos);
 }
 
 int intLoadRecordCopies(const QString &recNo, RecordCopies &copies)

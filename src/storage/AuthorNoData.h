@@ -33,13 +33,14 @@ enum AuthorNoCol {
 };
 void LIB_SortAuthorRows(QVector<AuthorNoRow> &rows, int col, bool ascending);
 
-// The call numbers that begin with the key, by call number, with their records' brief data.
-[[nodiscard]] int intAuthorRowsByCallNo(const QString &key, QVector<AuthorNoRow> &rows);
+// The call numbers that begin with the key, by call number, with their records' brief data;
+// callNos: call_no, marc_rec_no as read.
+[[nodiscard]] int intAuthorRowsByCallNo(const QString &key, QVector<AuthorNoRow> &rows, DbResult &callNos);
 // The call numbers of the records whose index group g has a key that begins with the key
 // (for group "05" also with its ISBN/ISSN stem). An empty key (after the stopwords and
 // blanks of the group are taken out) finds nothing: searched is false then.
 [[nodiscard]] int intAuthorRowsByIndex(
-    const QString &group, const QString &key, QVector<AuthorNoRow> &rows, bool &searched);
+    const QString &group, const QString &key, QVector<AuthorNoRow> &rows, DbResult &callNos, bool &searched);
 
 // The copies of the record: every column of its property-account rows (by property number,
 // newest first) and of its circulation copies, read by name.

@@ -178,12 +178,13 @@ void frmClsManAuthorModal::cmdSearch_Click()
         return;
     const int path = cboSearch->currentIndex();
     QVector<AuthorNoRow> found;
+    DbResult callNos;
     int status = 0;
     if (path <= 0) {
-        status = intAuthorRowsByCallNo(key, found);
+        status = intAuthorRowsByCallNo(key, found, callNos);
     } else {
         bool searched = false;
-        status = intAuthorRowsByIndex(g_udtDupStrategy.value(path - 1).Code, key, found, searched);
+        status = intAuthorRowsByIndex(g_udtDupStrategy.value(path - 1).Code, key, found, callNos, searched);
         if (status == 0 && !searched)
             return;
     }
@@ -192,7 +193,7 @@ void frmClsManAuthorModal::cmdSearch_Click()
         return;
     }
     m_rows = found;
-    m_varCallNo = DbResult();
+    m_varCallNo = callNos;
     m_strMarcNo = m_rows.isEmpty() ? QString() : m_rows.first().recNo;
     m_strMarkedCallNo = m_rows.isEmpty() ? QString() : m_rows.first().callNo;
     LIB_SortAuthorRows(m_rows, kAuCallNo, true);

@@ -122,6 +122,8 @@ TEST_F(AuthorNoWindow, TheCallNumbersOfAClassAreOrderedByTextPartAndAuthorNumber
         EXPECT_EQ(column(d.vsfClass, kAuText), QStringList({ "X/A", "X/A", "X/A", "X/B", "X/C" }));
         EXPECT_EQ(column(d.vsfClass, kAuNumber), QStringList({ "2", "12", "12", "1", "3" }));
         EXPECT_EQ(column(d.vsfClass, 0), QStringList({ "1", "2", "3", "4", "5" }));
+        EXPECT_EQ(d.m_varCallNo.rowCount, 5);
+        EXPECT_EQ(d.m_varCallNo.text(0, 0), "X/A12") << "as read, by call number";
         EXPECT_EQ(column(d.vsfClass, kAuTitle),
             QStringList({ "计算机学报", "电子学报", "中国图书馆学报", "中国图书馆学报", "" }))
             << "a call number without its record shows no brief data";
