@@ -25,6 +25,7 @@
 #include "withdrawal/frmOldData.h"
 #include "withdrawal/frmOldDiscipline.h"
 #include "statistics/StatWindows.h"
+#include "storage/StorageWindows.h"
 
 #include <QApplication>
 
@@ -95,6 +96,7 @@ int main(int argc, char **argv)
     LIB_RegisterImportWindows();
     LIB_RegisterDisciplineWindow();
     LIB_RegisterOldDataWindow();
+    LIB_RegisterStorageNumberWindows();
     LIB_InstallAboutViewers();
     LIB_StartUp(command.login);
     return QApplication::exec();

@@ -1,0 +1,137 @@
+// The number tables of holdings storage: what each property-number section is (its
+// category, whether workers share it), who made it; the highest book serial of each class
+// number.
+
+#include "server/Catalog.h"
+
+namespace server {
+
+namespace {
+
+    ColumnDef textColumn(const char *name, int size)
+    {
+        return ColumnDef { QString::fromLatin1(name), ColType::Text, size, 0, false, {} };
+    }
+
+    // INSERT_SEC_MAX_NUMBER(section, category, start, end, shared, remark, worker)
+    bool insertSection(ProcContext &call)
+    {
+        return call.exec(
+            QStringLiteral("INSERT INTO section_max_number (section_code,class_type_code,MIN_PROP_NO,"
+                           "MAX_PROP_NO,share_flag,remark,resp_wkr) VALUES (?,?,?,?,?,?,?)"),
+            { call.text(0), call.text(1), call.text(2), call.text(3), call.text(4), call.text(5),
+                call.text(6) });
+    }
+
+    // UPDATE02_SEC_MAX_NUMBER(section, start, end, shared, remark, worker)
+    bool updateSection(ProcContext &call)
+    {
+        return call.exec(
+            QStringLiteral("UPDATE section_max_number SET MIN_PROP_NO=?,MAX_PROP_NO=?,share_flag=?,"
+                           "remark=?,resp_wkr=? WHERE section_code=?"),
+            { call.text(1), call.text(2), call.text(3), call.text(4), call.text(5), call.text(0) });
+    }
+
+    // DELETE01_SEC_MAX_NUMBER(section): the section goes with its assignments; the numbers
+    // it handed out stay in the category's pool without a section, so that no later
+    // section gives them out again.
+    bool deleteSection(ProcContext &call)
+    {
+        const QVariantList section { call.text(0) };
+        return call.exec(QStringLiteral("DELETE FROM section_wkr WHERE SECTION_CODE=?"), section)
+            && call.exec(
+                QStringLiteral("UPDATE RECYCLE_SECTION SET SECTION_CODE=NULL WHERE SECTION_CODE=?"), section)
+            && call.exec(QStringLiteral("DELETE FROM section_max_number WHERE section_code=?"), section);
+    }
+
+    // A library without class groups keeps the group of its rows blank: the group is part
+    // of the key, which holds no NULL.
+    QString groupOf(const ProcContext &call, int i)
+    {
+        const QString g = call.text(i).trimmed();
+        return g.isEmpty() ? QStringLiteral(" ") : g;
+    }
+
+    // INSERT_max_class_serial(doc type, scheme, class, prefix, highest, postfix, group)
+    bool insertClassSerial(ProcContext &call)
+    {
+        return call.exec(
+            QStringLiteral("INSERT INTO max_class_serial (doc_type_code,cls_id,cls_no,class_prefix,"
+                           "max_serial,postfix,grp_code) VALUES (?,?,?,?,?,?,?)"),
+            { call.text(0), call.text(1), call.text(2), call.text(3), call.text(4), call.text(5),
+                groupOf(call, 6) });
+    }
+
+    // The update of a row whose highest number has changed since the caller read it.
+    constexpr int kStaleClassSerial = 20151;
+
+    // UPDATE01_max_class_serial(doc type, scheme, class, prefix, highest as read, new
+    // highest, postfix, group): changes the row only while it holds the highest number as
+    // the caller read it, so that a serial taken meanwhile is never written over.
+    bool updateClassSerial(ProcContext &call)
+    {
+        const QString where = QStringLiteral(
+            " WHERE doc_type_code=? AND cls_id=? AND cls_no=? AND grp_code=? AND max_serial=?");
+        const QVariantList key { call.text(0), call.text(1), call.text(2), groupOf(call, 7), call.text(4) };
+        auto rs = call.db.openResultSet(QStringLiteral("SELECT count(*) FROM max_class_serial") + where, key);
+        if (!rs)
+            return false;
+        if (rs->rowCount() == 0 || rs->value(0, 0).toInt() == 0)
+            return call.fail(kStaleClassSerial, QStringLiteral("分类号最大号已被修改"));
+        QVariantList values { call.text(5), call.text(6) };
+        values += key;
+        return call.exec(
+            QStringLiteral("UPDATE max_class_serial SET max_serial=?,postfix=?") + where, values);
+    }
+
+    // DELETE01_max_class_serial(doc type, scheme, class, group)
+    bool deleteClassSerial(ProcContext &call)
+    {
+        return call.exec(QStringLiteral("DELETE FROM max_class_serial WHERE doc_type_code=? AND cls_id=? AND "
+                                        "cls_no=? AND grp_code=?"),
+            { call.text(0), call.text(1), call.text(2), groupOf(call, 3) });
+    }
+
+} // namespace
+
+void addStorageSchema(Catalog &c)
+{
+    const QString sections = QStringLiteral("section_max_number");
+    c.step(15001, QStringLiteral("property-number sections: category, shared flag, remark, worker"))
+        .addColumn(sections, textColumn("class_type_code", 2))
+        .addColumn(sections, textColumn("share_flag", 1))
+        .addColumn(sections, textColumn("remark", 20))
+        .addColumn(sections, textColumn("resp_wkr", 20))
+        .addColumn(QStringLiteral("section_wkr"), textColumn("resp_wkr", 20))
+        .index(
+            sections, { QStringLiteral("IDX_SEC_MAX_NUMBER_CLASS"), { QStringLiteral("class_type_code") } })
+        .index(QStringLiteral("section_wkr"),
+            { QStringLiteral("IDX_SECTION_WKR_SECTION"), { QStringLiteral("SECTION_CODE") } });
+
+    // The group is part of the key; a library without class groups keeps it empty.
+    c.step(15002, QStringLiteral("class-number serials: max_class_serial"))
+        .table(TableDef(QStringLiteral("max_class_serial"))
+                   .text(QStringLiteral("doc_type_code"), 2)
+                   .notNull()
+                   .text(QStringLiteral("cls_id"), 10)
+                   .notNull()
+                   .text(QStringLiteral("cls_no"), 40)
+                   .notNull()
+                   .text(QStringLiteral("grp_code"), 10)
+                   .notNull()
+                   .text(QStringLiteral("class_prefix"), 20)
+                   .text(QStringLiteral("max_serial"), 20)
+                   .text(QStringLiteral("postfix"), 20)
+                   .primaryKey(QStringLiteral("PK_MAX_CLASS_SERIAL"),
+                       { QStringLiteral("doc_type_code"), QStringLiteral("cls_id"), QStringLiteral("cls_no"),
+                           QStringLiteral("grp_code") }));
+
+    c.procedure(QStringLiteral("INSERT_SEC_MAX_NUMBER"), 7, insertSection, true);
+    c.procedure(QStringLiteral("UPDATE02_SEC_MAX_NUMBER"), 6, updateSection, true);
+    c.procedure(QStringLiteral("DELETE01_SEC_MAX_NUMBER"), 1, deleteSection);
+    c.procedure(QStringLiteral("INSERT_max_class_serial"), 7, insertClassSerial, true);
+    c.procedure(QStringLiteral("UPDATE01_max_class_serial"), 8, updateClassSerial);
+    c.procedure(QStringLiteral("DELETE01_max_class_serial"), 4, deleteClassSerial, true);
+}
+
+} // namespace server

@@ -1,0 +1,9 @@
+#include "storage/StorageWindows.h"
+
+#include "shell/CommandTable.h"
+#include "storage/frmWkrMaxNumber.h"
+
+void LIB_RegisterStorageNumberWindows()
+{
+    LIB_RegisterFeatureWindow(QStringLiteral("frmWkrMaxNumber"), [] { return new frmWkrMaxNumber; });
+}
