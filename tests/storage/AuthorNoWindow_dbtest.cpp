@@ -175,8 +175,6 @@ TEST_F(AuthorNoWindow, AnIsbnKeyFindsTheRecordIndexedUnderItsOtherFormAndTheKeyP
 
 TEST_F(AuthorNoWindow, TheRecordViewShowsTheRecordsCopiesWithTheirCirculationState)
 {
-    exec("ALTER TABLE ITEM ADD BOOK_LEND_FLAG varchar(1)");
-    exec("ALTER TABLE ITEM ADD TOTAL_CIRC_TIMES integer");
     exec("INSERT INTO INDI_ACCT (PROP_NO,CALL_NO,MARC_REC_NO,BAR_CODE,YEAR,VOL_PERI,BOOK_STAT_CODE,PRICE,"
          "REC_FLAG_UPT_DATE,RESP_WKR,CHK_BATCH_NO) VALUES ('TS0001','X/A12','R1','B1','2020','1-2','41',12.5,"
          "'2020-01-02 10:00:00','ADM','P1'),('TS0002','X/A12','R1','B2','2020','3','43',8,NULL,'ADM',NULL)");

@@ -70,6 +70,15 @@ void addHoldingsSchema(Catalog &c)
                    .text(QStringLiteral("MARC_REC_NO"), 10)
                    .primaryKey(QStringLiteral("PK_ITEM"), { QStringLiteral("PROP_NO") })
                    .index(QStringLiteral("IDX_ITEM_BAR_CODE"), { QStringLiteral("BAR_CODE") }));
+
+    // What the author-number dialog shows of a record's copies: the batch a holding moved in
+    // with, and a circulation copy's place, lending state and loan count.
+    const QString items = QStringLiteral("ITEM");
+    c.step(17006, QStringLiteral("property account: MOVE_BATCH; circulation copies: place, lending state, loans"))
+        .addColumn(holdings, text("MOVE_BATCH", 20))
+        .addColumn(items, text("LOCATION", 20))
+        .addColumn(items, text("BOOK_LEND_FLAG", 1))
+        .addColumn(items, { QStringLiteral("TOTAL_CIRC_TIMES"), ColType::Number, 10, 0, false, {} });
 }
 
 } // namespace server
