@@ -202,9 +202,8 @@ void run(const char *engine, const platform::ConnectSettings &s)
     };
     DbResult rows;
     QList<StatLocaRow> locaRows;
-    timeQuery(
-        "  statements: lines without a call number", [&] { return intSelectLinesWithoutCallNo(year, rows); });
-    timeQuery("  statements: lines by call number", [&] { return intSelectLinesByCallNo(year, rows); });
+    timeQuery("  statements: lines for the list by call number",
+        [&] { return intSelectLinesForCallNo(year, rows); });
     timeQuery("  statements: lines by class number", [&] { return intSelectLinesByClassNo(year, rows); });
     timeQuery("  statements: groups per subscriber",
         [&] { return intSelectStatLocaRows(year, QString(), true, locaRows); });

@@ -7,6 +7,7 @@
 #include "platform/Database.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -203,6 +204,200 @@ SettleOutcome settleLocked(
     return SettleOutcome::Settled;
 }
 
+// --- the confirmation of many sub-accounts at once ---------------------------------------
+
+// Sub-accounts a statement of the set confirmation takes at most, so that its values stay
+// within what either engine binds in one statement.
+constexpr int kSubAcctsPerStatement = 1000;
+
+// "(VALUES (?,..),..) v" of rows rows of columns values each; the columns are v.column1 ...
+QString valuesList(qsizetype rows, int columns)
+{
+    const QString row = u'(' + QStringList(columns, QStringLiteral("?")).join(u',') + u')';
+    return QStringLiteral("(VALUES ") + QStringList(int(rows), row).join(u',') + QStringLiteral(") v");
+}
+
+// Runs each on the blocks of kSubAcctsPerStatement of the indexes into want.
+bool byBlocks(const QList<int> &indexes, const std::function<bool(const QList<int> &)> &each)
+{
+    for (qsizetype from = 0; from < indexes.size(); from += kSubAcctsPerStatement)
+        if (!each(indexes.mid(from, kSubAcctsPerStatement)))
+            return false;
+    return true;
+}
+
+// The check of settleLocked for every sub-account in one query a block: whether it is still
+// there, the date and balance of its latest serials settlement, and the period's receipts and
+// books charges after its reviewed latest date up to the date.
+const QString kSetCheck = QStringLiteral(
+    "SELECT (SELECT count(*) FROM sub_acct a WHERE a.location=v.column1 AND a.fund_src_code=v.column2), "
+    "(SELECT b.bala_date FROM location_fund_bala b WHERE b.location=v.column1 AND b.fund_src_code=v.column2 "
+    "AND b.peri_book_flag='1' ORDER BY b.bala_date DESC LIMIT 1), "
+    "(SELECT b.now_balance FROM location_fund_bala b WHERE b.location=v.column1 AND "
+    "b.fund_src_code=v.column2 AND b.peri_book_flag='1' ORDER BY b.bala_date DESC LIMIT 1), "
+    "(SELECT sum(round(r.rece_amt * 100)) FROM loca_acct_in r WHERE r.location=v.column1 AND "
+    "r.fund_src_code=v.column2 AND r.rece_date>v.column3 AND r.rece_date<=?), "
+    "(SELECT sum(round(b.now_out_amt * 100)) FROM location_fund_bala b WHERE b.location=v.column1 AND "
+    "b.fund_src_code=v.column2 AND b.peri_book_flag='0' AND b.bala_date>v.column3 AND b.bala_date<=?) "
+    "FROM ");
+
+// The charges of the lines of each sub-account that carry the mark.
+const QString kSetMarkedCharges = QStringLiteral(
+    "SELECT (SELECT sum(round(d.peri_total_price * f.sub_qty * 100)) FROM m_peri_sub_fund_out f "
+    "JOIN m_peri_ord_detl d ON d.publ_code=f.publ_code AND d.peri_ord_year=f.peri_ord_year AND "
+    "d.asord_no=f.asord_no WHERE f.location=v.column1 AND f.fund_src_code=v.column2 AND f.bala_flag=?) "
+    "FROM ");
+
+QVariantList acctValues(const QList<SettleFigures> &want, const QList<int> &block)
+{
+    QVariantList values;
+    for (int i : block)
+        values << want[i].Acct.Location << want[i].Acct.FundSrc;
+    return values;
+}
+
+// What settleLocked decides from its check, for the row of the check query: Settled when the
+// sub-account is to be stored.
+SettleOutcome checkedOutcome(
+    const SettleFigures &want, const QString &date, const DbResult &now, int r, QString &latestDate)
+{
+    if (now.value(0, r).toInt() == 0)
+        return SettleOutcome::Changed;
+    const bool settled = !now.text(1, r).isEmpty();
+    const QString lastDate = settled ? now.text(1, r) : kNeverSettled;
+    if (lastDate != want.LastDate || (settled ? LIB_ToCents(now.value(2, r)) : 0) != want.Prior)
+        return SettleOutcome::Changed;
+    if (date < lastDate) {
+        latestDate = lastDate;
+        return SettleOutcome::BeforeLatest;
+    }
+    const auto cents = [&now, r](int c) { return Cents(std::llround(now.value(c, r).toDouble())); };
+    if (cents(3) != want.Receipts || cents(4) != want.BooksOut)
+        return SettleOutcome::Changed;
+    return SettleOutcome::Settled;
+}
+
+// The statements of settleLocked, each for all sub-accounts at once: their rows locked, the
+// check read, the settlement rows, the marks, the sums of what was marked and the new balances.
+// A sub-account refused by the check gets its outcome here; one settled already on the date is
+// left to settleLocked (its key refuses it) as pending, like every sub-account when this
+// returns false. false also when a sum of marked lines differs from the reviewed charges.
+bool settleAllLocked(const QList<SettleFigures> &want, const QString &date, const QString &worker,
+    QList<std::optional<SettleOutcome>> &outcomes, QStringList &latestDates)
+{
+    QList<int> all;
+    for (int i = 0; i < want.size(); ++i)
+        all << i;
+    // in one order on every workstation, so that two confirmations wait rather than deadlock
+    const bool locked = byBlocks(all, [&](const QList<int> &block) {
+        // written out, as settleLocked writes it: on SQLite the clause is dropped
+        QStringList rows;
+        for (int i : block)
+            rows << QStringLiteral("(%1,%2)").arg(
+                LIB_SqlStr(want[i].Acct.Location), LIB_SqlStr(want[i].Acct.FundSrc));
+        g_strSQL = QStringLiteral("SELECT 1 FROM sub_acct WHERE EXISTS (SELECT 1 FROM (VALUES %1) v WHERE "
+                                  "v.column1=sub_acct.location AND v.column2=sub_acct.fund_src_code) "
+                                  "ORDER BY location, fund_src_code FOR UPDATE")
+                       .arg(rows.join(u','));
+        return LIB_DB_Execute(g_strSQL) == 0;
+    });
+    if (!locked)
+        return false;
+    QList<int> stored;
+    const bool checked = byBlocks(all, [&](const QList<int> &block) {
+        QVariantList values { date, date };
+        for (int i : block)
+            values << want[i].Acct.Location << want[i].Acct.FundSrc << want[i].LastDate;
+        DbResult now;
+        g_strSQL = kSetCheck + valuesList(block.size(), 3);
+        if (LIB_DB_SelectPlanned(g_strSQL, values, now) != 0 || now.rowCount != block.size())
+            return false;
+        for (int r = 0; r < block.size(); ++r) {
+            const int i = block[r];
+            const SettleOutcome o = checkedOutcome(want[i], date, now, r, latestDates[i]);
+            if (o != SettleOutcome::Settled)
+                outcomes[i] = o;
+            else if (now.text(1, r) != date) // a second settlement of the date: left pending
+                stored << i;
+        }
+        return true;
+    });
+    if (!checked)
+        return false;
+    const QString mark = LIB_CompactDate(date);
+    // The rows keep the change each makes to its balance read under the lock, as
+    // insert_location_fund_bala stores it.
+    const bool written = byBlocks(stored, [&](const QList<int> &block) {
+        QVariantList values { date, worker };
+        for (int i : block) {
+            const SettleFigures &f = want[i];
+            values << f.Acct.Location << f.Acct.FundSrc << LIB_CentsNumber(f.newBalance())
+                   << LIB_CentsNumber(f.Prior) << LIB_CentsNumber(f.Charges) << LIB_CentsNumber(f.moneyIn());
+        }
+        g_strSQL
+            = QStringLiteral(
+                  "INSERT INTO location_fund_bala (location, fund_src_code, bala_date, now_balance, "
+                  "prior_balance, now_out_amt, now_in_amt, peri_book_flag, resp_wkr, bala_chg_amt) "
+                  "SELECT v.column1, v.column2, ?, CAST(v.column3 AS numeric), CAST(v.column4 AS numeric), "
+                  "CAST(v.column5 AS numeric), CAST(v.column6 AS numeric), '1', ?, (SELECT "
+                  "round(CAST(v.column3 AS numeric) - coalesce(a.bala_amt, 0), 2) FROM sub_acct a WHERE "
+                  "a.location=v.column1 AND a.fund_src_code=v.column2) FROM ")
+            + valuesList(block.size(), 6);
+        if (LIB_DB_Execute(g_strSQL, values) != 0)
+            return false;
+        // the lines update02_peri_sub_fund_out marks
+        g_strSQL = QStringLiteral("UPDATE m_peri_sub_fund_out SET bala_flag=? FROM ")
+            + valuesList(block.size(), 2)
+            + QStringLiteral(
+                " WHERE m_peri_sub_fund_out.location=v.column1 AND "
+                "m_peri_sub_fund_out.fund_src_code=v.column2 "
+                "AND %1 AND EXISTS (SELECT 1 FROM m_sub_ord_lst s WHERE "
+                "s.publ_code=m_peri_sub_fund_out.publ_code "
+                "AND s.peri_ord_year=m_peri_sub_fund_out.peri_ord_year "
+                "AND s.asord_no=m_peri_sub_fund_out.asord_no AND s.location=m_peri_sub_fund_out.location) "
+                "AND EXISTS (SELECT 1 FROM m_peri_ord_detl d WHERE d.publ_code=m_peri_sub_fund_out.publ_code "
+                "AND d.peri_ord_year=m_peri_sub_fund_out.peri_ord_year "
+                "AND d.asord_no=m_peri_sub_fund_out.asord_no) "
+                "AND EXISTS (SELECT 1 FROM m_peri_ord_lst c WHERE c.publ_code=m_peri_sub_fund_out.publ_code "
+                "AND c.peri_ord_year=m_peri_sub_fund_out.peri_ord_year AND c.peri_ord_date<=?)")
+                  .arg(LIB_FundLineUnsettled(QStringLiteral("m_peri_sub_fund_out.")));
+        return LIB_DB_Execute(
+                   g_strSQL, QVariantList { mark } + acctValues(want, block) + QVariantList { date })
+            == 0;
+    });
+    if (!written)
+        return false;
+    const bool asReviewed = byBlocks(stored, [&](const QList<int> &block) {
+        DbResult marked;
+        g_strSQL = kSetMarkedCharges + valuesList(block.size(), 2);
+        if (LIB_DB_SelectPlanned(g_strSQL, QVariantList { mark } + acctValues(want, block), marked) != 0
+            || marked.rowCount != block.size())
+            return false;
+        for (int r = 0; r < block.size(); ++r)
+            if (Cents(std::llround(marked.value(0, r).toDouble())) != want[block[r]].Charges)
+                return false;
+        return true;
+    });
+    if (!asReviewed)
+        return false;
+    // the balances update01_sub_acct sets
+    const bool balanced = byBlocks(stored, [&](const QList<int> &block) {
+        QVariantList values { worker };
+        for (int i : block)
+            values << want[i].Acct.Location << want[i].Acct.FundSrc << LIB_CentsNumber(want[i].newBalance());
+        g_strSQL = QStringLiteral("UPDATE sub_acct SET bala_amt=CAST(v.column3 AS numeric), "
+                                  "resp_wkr=coalesce(?, sub_acct.resp_wkr) FROM ")
+            + valuesList(block.size(), 3)
+            + QStringLiteral(" WHERE sub_acct.location=v.column1 AND sub_acct.fund_src_code=v.column2");
+        return LIB_DB_Execute(g_strSQL, values) == 0;
+    });
+    if (!balanced)
+        return false;
+    for (int i : stored)
+        outcomes[i] = SettleOutcome::Settled;
+    return true;
+}
+
 RollbackOutcome rollBackLocked(const SubAcct &a, const SerialsSettlement &shown, const QString &worker)
 {
     Cents balance = 0;
@@ -342,6 +537,27 @@ SettleOutcome enmSettleSubAcct(
         return SettleOutcome::Failed;
     }
     return outcome;
+}
+
+void subSettleSubAccts(const QList<SettleFigures> &reviewed, const QString &date, const QString &worker,
+    const SettleReport &report)
+{
+    QList<std::optional<SettleOutcome>> outcomes(reviewed.size());
+    QStringList latestDates(reviewed.size());
+    if (!reviewed.isEmpty()) {
+        QList<std::optional<SettleOutcome>> found(reviewed.size());
+        // Whatever made the set fail is found again, and reported, sub-account by sub-account.
+        if (g_objOraDB->atomicallyHeld(
+                [&] { return settleAllLocked(reviewed, date, worker, found, latestDates); }))
+            outcomes = found;
+    }
+    for (int i = 0; i < reviewed.size(); ++i) {
+        if (!outcomes[i]) {
+            latestDates[i].clear();
+            outcomes[i] = enmSettleSubAcct(reviewed[i], date, worker, latestDates[i]);
+        }
+        report(reviewed[i], *outcomes[i], latestDates[i]);
+    }
 }
 
 RollbackOutcome enmRollBackSettlement(

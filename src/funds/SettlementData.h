@@ -1,8 +1,9 @@
 #pragma once
 // What the settlement window "经费结算" does with the database, as plain functions: the
 // sub-accounts and subscribers it chooses from, the latest serials settlement of each
-// sub-account, the figures of a settlement up to a date, and the settlement and its
-// rollback, each sub-account in a transaction of its own. Amounts are whole cents
+// sub-account, the figures of a settlement up to a date, the settlement of the reviewed
+// sub-accounts all at once (or each in a transaction of its own) and the rollback, each
+// sub-account in a transaction of its own. Amounts are whole cents
 // (foundation/Money.h) and go to the procedures as bound numbers. No widget here, and
 // nothing is shown: each function says what it reports back.
 
@@ -10,7 +11,10 @@
 #include "foundation/Money.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
+
+#include <functional>
 
 // A subscriber's account in one fund source.
 struct SubAcct
@@ -93,6 +97,22 @@ enum class SettleOutcome {
 // receives the latest settlement's date when the outcome is BeforeLatest.
 [[nodiscard]] SettleOutcome enmSettleSubAcct(
     const SettleFigures &reviewed, const QString &date, const QString &worker, QString &latestDate);
+
+// What the confirmation of one sub-account came to; latestDate as enmSettleSubAcct gives it.
+// A Failed outcome is handed over while its error state is still set.
+using SettleReport
+    = std::function<void(const SettleFigures &reviewed, SettleOutcome outcome, const QString &latestDate)>;
+
+// Settles the reviewed sub-accounts on the date, each to the outcome enmSettleSubAcct gives
+// it, with statements for all of them at once (a fixed number, whatever the sub-accounts and
+// their lines): in one transaction (a savepoint inside an open one), their sub_acct rows
+// locked, the same checks, then the settlement rows, the marks and the new balances. When any
+// of those statements fails, or a sum of marked lines is not the reviewed one, nothing of the
+// set stays and each sub-account is settled by enmSettleSubAcct in its own transaction, so that
+// only the failing ones fail; a second settlement of one date goes that way too. Each outcome
+// goes to report in the order of reviewed.
+void subSettleSubAccts(const QList<SettleFigures> &reviewed, const QString &date, const QString &worker,
+    const SettleReport &report);
 
 enum class RollbackOutcome {
     RolledBack,

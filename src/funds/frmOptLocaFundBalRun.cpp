@@ -1,7 +1,8 @@
 // The commands of the settlement window: pre-processing into the result grid, the
 // confirmation of its rows, giving the result up, and the rollback of the history rows
 // chosen. Each sub-account is settled or rolled back on its own; a refusal or failure is
-// reported for it and the others go on.
+// reported for it and the others go on. The confirmation stores all of them with a few
+// statements.
 
 #include "funds/frmOptLocaFundBal.h"
 
@@ -107,24 +108,25 @@ void frmOptLocaFundBal::cmdOk_Click()
 void frmOptLocaFundBal::subDoBalanceAll()
 {
     WaitPointerScope busy;
-    const QString worker = workerNo();
-    for (int row = 1; row <= spdDetail->maxRows(); ++row) {
-        const SettleFigures f = detailFigures(row);
-        QString latestDate;
-        switch (enmSettleSubAcct(f, m_strDate, worker, latestDate)) {
-        case SettleOutcome::Settled:
-            break;
-        case SettleOutcome::Changed:
-            LIB_MsgBox(strSettleChangedText(f.Acct));
-            break;
-        case SettleOutcome::BeforeLatest:
-            LIB_MsgBox(strSettleBeforeLatestText(f.Acct, latestDate));
-            break;
-        case SettleOutcome::Failed:
-            LIB_ShowError();
-            break;
-        }
-    }
+    QList<SettleFigures> reviewed;
+    for (int row = 1; row <= spdDetail->maxRows(); ++row)
+        reviewed << detailFigures(row);
+    subSettleSubAccts(reviewed, m_strDate, workerNo(),
+        [](const SettleFigures &f, SettleOutcome outcome, const QString &latestDate) {
+            switch (outcome) {
+            case SettleOutcome::Settled:
+                break;
+            case SettleOutcome::Changed:
+                LIB_MsgBox(strSettleChangedText(f.Acct));
+                break;
+            case SettleOutcome::BeforeLatest:
+                LIB_MsgBox(strSettleBeforeLatestText(f.Acct, latestDate));
+                break;
+            case SettleOutcome::Failed:
+                LIB_ShowError();
+                break;
+            }
+        });
 }
 
 void frmOptLocaFundBal::cmdCancel_Click()

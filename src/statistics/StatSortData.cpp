@@ -75,22 +75,14 @@ int intLoadSortTemplates()
     return 0;
 }
 
-int intSelectLinesWithoutCallNo(const StatChoice &choice, DbResult &rows)
+int intSelectLinesForCallNo(const StatChoice &choice, DbResult &rows)
 {
-    return selectInto(QStringLiteral("SELECT marc.m_title, b.location, b.sub_peri_qty, b.remark, a.kind_no, "
-                                     "a.peri_total_price")
-            + baseFrom() + baseWhere(choice)
-            + QStringLiteral(
-                " AND NOT EXISTS (SELECT 1 FROM call_no_lst c WHERE c.marc_rec_no=a.marc_rec_no)")
-            + baseOrder(),
-        rows);
-}
-
-int intSelectLinesByCallNo(const StatChoice &choice, DbResult &rows)
-{
+    // one pass over the year's lines rather than one for those without a call number and
+    // another for those with one
     return selectInto(QStringLiteral("SELECT marc.m_title, c.call_no, c.cls_id, b.location, b.sub_peri_qty, "
-                                     "b.remark, a.peri_total_price")
-            + baseFrom() + QStringLiteral(" JOIN call_no_lst c ON a.marc_rec_no=c.marc_rec_no")
+                                     "b.remark, a.peri_total_price, CASE WHEN c.marc_rec_no IS NULL THEN 0 "
+                                     "ELSE 1 END")
+            + baseFrom() + QStringLiteral(" LEFT JOIN call_no_lst c ON a.marc_rec_no=c.marc_rec_no")
             + baseWhere(choice) + baseOrder(),
         rows);
 }
@@ -115,25 +107,28 @@ QString LIB_MainClassOf(const QString &kindNo)
     return kindNo.left(1);
 }
 
-QList<SortLine> LIB_LinesByCallNo(
-    const DbResult &withoutCallNo, const DbResult &byCallNo, const QList<TemplateRowText> &templateRows)
+QList<SortLine> LIB_LinesByCallNo(const DbResult &rows, const QList<TemplateRowText> &templateRows)
 {
+    enum { kTitle, kCallNo, kClsId, kLocation, kQty, kRemark, kPrice, kHasCallNo };
     QList<SortLine> lines;
-    lines.reserve(withoutCallNo.rowCount + byCallNo.rowCount);
+    lines.reserve(rows.rowCount);
     LocationNames names;
     const TemplateMatcher matcher;
-    const DbResult &a = withoutCallNo;
-    for (int r = 0; r < a.rowCount; ++r)
-        lines.append(lineOf(kSortNoCallNo, QStringLiteral(" "), a.text(0, r), a.text(1, r), a.value(2, r),
-            a.value(5, r), a.text(3, r), names));
-    const DbResult &b = byCallNo;
-    for (int r = 0; r < b.rowCount; ++r) {
-        const QString callNo = b.text(1, r);
-        const int row = matcher.rowOf(b.text(2, r), callNo);
+    const auto hasCallNo = [&rows](int r) { return rows.value(kHasCallNo, r).toInt() == 1; };
+    for (int r = 0; r < rows.rowCount; ++r)
+        if (!hasCallNo(r))
+            lines.append(
+                lineOf(kSortNoCallNo, QStringLiteral(" "), rows.text(kTitle, r), rows.text(kLocation, r),
+                    rows.value(kQty, r), rows.value(kPrice, r), rows.text(kRemark, r), names));
+    for (int r = 0; r < rows.rowCount; ++r) {
+        if (!hasCallNo(r))
+            continue;
+        const QString callNo = rows.text(kCallNo, r);
+        const int row = matcher.rowOf(rows.text(kClsId, r), callNo);
         const bool placed = row >= 1 && row <= templateRows.size();
         lines.append(lineOf(placed ? templateRows.at(row - 1).name : kSortOtherScheme,
-            placed ? templateRows.at(row - 1).ranges : callNo, b.text(0, r), b.text(3, r), b.value(4, r),
-            b.value(6, r), b.text(5, r), names));
+            placed ? templateRows.at(row - 1).ranges : callNo, rows.text(kTitle, r), rows.text(kLocation, r),
+            rows.value(kQty, r), rows.value(kPrice, r), rows.text(kRemark, r), names));
     }
     return lines;
 }

@@ -33,12 +33,11 @@ inline const QString kSortCustom = QStringLiteral("[自定义]");
 // stat_type_name, stat_type_code.
 [[nodiscard]] int intLoadSortTemplates();
 
-// The subscriber lines of the chosen year (its every batch) whose title has no call number:
-// m_title, location, sub_peri_qty, remark, kind_no, peri_total_price.
-[[nodiscard]] int intSelectLinesWithoutCallNo(const StatChoice &choice, DbResult &rows);
-// One row per subscriber line and call number of its title: m_title, call_no, cls_id,
-// location, sub_peri_qty, remark, peri_total_price.
-[[nodiscard]] int intSelectLinesByCallNo(const StatChoice &choice, DbResult &rows);
+// For the list by call number, in one statement: one row per subscriber line of the chosen year
+// (its every batch) and call number of its title, a line whose title has no call number once:
+// m_title, call_no, cls_id, location, sub_peri_qty, remark, peri_total_price, and 1 when the
+// row has a call number, else 0.
+[[nodiscard]] int intSelectLinesForCallNo(const StatChoice &choice, DbResult &rows);
 // Every subscriber line: kind_no, m_title, location, sub_peri_qty, remark, peri_total_price.
 [[nodiscard]] int intSelectLinesByClassNo(const StatChoice &choice, DbResult &rows);
 
@@ -52,8 +51,8 @@ struct SortLine
     QStringList cells; // kSortColCount texts
     Cents amount = 0;
 };
-// The lines of the list by call number: those without a call number first, then each line
-// placed by intGetTemplateRow through its scheme and call number.
-QList<SortLine> LIB_LinesByCallNo(
-    const DbResult &withoutCallNo, const DbResult &byCallNo, const QList<TemplateRowText> &templateRows);
+// The lines of the list by call number from the rows of intSelectLinesForCallNo: those
+// without a call number first, then each line placed by intGetTemplateRow through its scheme
+// and call number, each part in the rows' order.
+QList<SortLine> LIB_LinesByCallNo(const DbResult &rows, const QList<TemplateRowText> &templateRows);
 QList<SortLine> LIB_LinesByClassNo(const DbResult &rows);

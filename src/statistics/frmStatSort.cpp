@@ -179,20 +179,20 @@ void frmStatSort::cmdPreview_Click()
 void frmStatSort::subStatByCallNo()
 {
     const StatChoice choice = LIB_StatChoiceOf(m_filters);
-    DbResult without, with;
+    DbResult rows;
     {
         WaitCursor wait;
-        if (intSelectLinesWithoutCallNo(choice, without) != 0 || intSelectLinesByCallNo(choice, with) != 0) {
+        if (intSelectLinesForCallNo(choice, rows) != 0) {
             LIB_ShowError();
             return;
         }
     }
-    if (without.rowCount == 0 && with.rowCount == 0) {
+    if (rows.rowCount == 0) {
         LIB_MsgBox(QStringLiteral("EQK132"));
         return;
     }
     WaitCursor wait;
-    fillGrid(vsfCataModel, LIB_LinesByCallNo(without, with, m_strTemplRows));
+    fillGrid(vsfCataModel, LIB_LinesByCallNo(rows, m_strTemplRows));
 }
 
 void frmStatSort::subStatByClassNo()

@@ -108,20 +108,26 @@ QString strFinalSearchMessage(FinalSearchStatus status, int view)
 
 QString LIB_FinalSearchSql(const FinalSearchArgs &args, const QString &key)
 {
+    // With a place and no key the place's distribution lines lead and each further table is
+    // reached by its key from them (CROSS JOIN keeps SQLite to that order; a server plans it
+    // as any join): else SQLite starts from every copy at the place and looks up the issue of
+    // each before the year can leave it out.
+    const bool fromPlace = !args.DisLocation.isEmpty() && key.isEmpty();
+    const QString join = fromPlace ? QStringLiteral(" CROSS JOIN ") : QStringLiteral(", ");
     QString sql = QStringLiteral(
         "SELECT i.peri_id, COUNT(*), i.location, i.dis_location, %1, m.m_title, m.m_isbn, a.publ_year, "
         "a.cover_vol, a.cover_issue, m.marc_rec_no, a.peri_type, b.peri_price, a.asord_no, a.publ_code, "
-        "a.peri_ord_year FROM m_peri_item i JOIN m_peri_chk_vol a ON a.peri_id=i.peri_id "
-        "JOIN m_peri_ord_detl b ON b.publ_code=a.publ_code AND b.peri_ord_year=a.peri_ord_year "
-        "AND b.asord_no=a.asord_no "
-        "JOIN m_peri_ord_dist_lst c ON c.publ_code=a.publ_code AND c.peri_ord_year=a.peri_ord_year "
-        "AND c.asord_no=a.asord_no AND c.location=i.location AND c.dist_loca=i.dis_location "
-        "JOIN marc m ON m.marc_rec_no=b.marc_rec_no WHERE ")
-                      .arg(kRemarkExpr);
+        "a.peri_ord_year FROM m_peri_ord_dist_lst c%2m_peri_chk_vol a%2m_peri_item i%2m_peri_ord_detl "
+        "b%2marc m "
+        "WHERE a.publ_code=c.publ_code AND a.peri_ord_year=c.peri_ord_year AND a.asord_no=c.asord_no "
+        "AND i.peri_id=a.peri_id AND i.location=c.location AND i.dis_location=c.dist_loca "
+        "AND b.publ_code=a.publ_code AND b.peri_ord_year=a.peri_ord_year AND b.asord_no=a.asord_no "
+        "AND m.marc_rec_no=b.marc_rec_no AND ")
+                      .arg(kRemarkExpr, join);
     sql += args.View == kFinToDispose ? QStringLiteral("i.item_stat IN ('0', '1', '2')")
                                       : QStringLiteral("i.item_stat='5'");
     if (!args.DisLocation.isEmpty())
-        sql += QStringLiteral(" AND i.dis_location=") + q(args.DisLocation);
+        sql += QStringLiteral(" AND c.dist_loca=") + q(args.DisLocation);
     if (!key.isEmpty()) {
         const QString code = strChkWayCode(args.Option);
         if (code == kSubNumberCode)

@@ -24,33 +24,35 @@ QString q(const QString &text)
     return LIB_SqlStr(text);
 }
 
-// Columns of a row of the search's result.
+// Columns of a row of the search's result. The keep-count rule's values come only with the
+// shelf view's rule, the per-state counts only with the taken-down view, both after the
+// columns every search reads.
 enum DownFound {
     kFPeriId = 0,
     kFCopies,
     kFLocation,
     kFDisLocation,
-    kFState2,
-    kFState8,
-    kFState9,
-    kFState6,
-    kFState7,
     kFPublCode,
     kFOrdYear,
     kFAsordNo,
-    kFBindQty,
     kFFreq,
     kFTitle,
     kFIssn,
     kFMarcNo,
-    kFBindYsno,
-    kFKeepQty,
     kFLabel,
     kFPublYear,
     kFCoverVol,
     kFCoverIssue,
-    kFPeriNo,
+    kFBindQty,
+    kFBindYsno,
+    kFKeepQty,
+    kFState2 = kFBindQty,
 };
+
+bool usesKeepCount(const TakeDownSearchArgs &args)
+{
+    return args.View == kDownShelfView && args.UseKeepCount;
+}
 
 // A whole number of a count cell; anything else counts 0.
 int cellCount(const QString &text)
@@ -132,27 +134,38 @@ int intKeepCountIssues(int n, int bind, int keep)
 
 QString LIB_DownSearchSql(const TakeDownSearchArgs &args, const QString &key)
 {
-    static const QString grouped = QStringLiteral(
+    QString extra;
+    if (usesKeepCount(args))
+        extra = QStringLiteral("b.bind_item_qty, g.bind_ysno, g.issue_keep_qty, ");
+    if (args.View != kDownShelfView)
+        for (const QString &state : kDownCountStates)
+            extra += QStringLiteral("SUM(CASE WHEN i.item_stat=%1 THEN 1 ELSE 0 END), ").arg(q(state));
+    extra.chop(2);
+    const QString grouped = QStringLiteral(
         "i.peri_id, i.location, i.dis_location, b.publ_code, b.peri_ord_year, b.asord_no, b.bind_item_qty, "
         "b.publ_freq, m.m_title, m.m_isbn, m.marc_rec_no, g.bind_ysno, g.issue_keep_qty, c.label, "
-        "a.publ_year, "
-        "a.cover_vol, a.cover_issue, a.peri_no");
-    QString counts;
-    for (const QString &state : kDownCountStates)
-        counts += QStringLiteral("SUM(CASE WHEN i.item_stat=%1 THEN 1 ELSE 0 END), ").arg(q(state));
-    QString sql = QStringLiteral(
-        "SELECT i.peri_id, COUNT(*), i.location, i.dis_location, %1b.publ_code, b.peri_ord_year, b.asord_no, "
-        "b.bind_item_qty, b.publ_freq, m.m_title, m.m_isbn, m.marc_rec_no, g.bind_ysno, g.issue_keep_qty, "
-        "c.label, a.publ_year, a.cover_vol, a.cover_issue, a.peri_no "
-        "FROM m_peri_item i JOIN m_peri_chk_vol a ON a.peri_id=i.peri_id "
-        "JOIN m_peri_ord_detl b ON b.publ_code=a.publ_code AND b.peri_ord_year=a.peri_ord_year "
-        "AND b.asord_no=a.asord_no "
-        "JOIN m_peri_chk_cfg g ON g.publ_code=a.publ_code AND g.peri_ord_year=a.peri_ord_year "
-        "AND g.asord_no=a.asord_no AND g.location=i.location "
-        "JOIN marc m ON m.marc_rec_no=b.marc_rec_no "
-        "JOIN m_peri_ord_dist_lst c ON c.publ_code=a.publ_code AND c.peri_ord_year=a.peri_ord_year "
-        "AND c.asord_no=a.asord_no AND c.location=i.location AND c.dist_loca=i.dis_location WHERE ")
-                      .arg(counts);
+        "a.publ_year, a.cover_vol, a.cover_issue, a.peri_no");
+    // The tables and how they meet. With a place and no key the place's distribution lines
+    // lead and each further table is reached by its key from them (CROSS JOIN keeps SQLite to
+    // that order; a server plans it as any join): else SQLite starts from every copy at the
+    // place and looks up the issue of each before the year can leave it out.
+    static const QStringList tables { QStringLiteral("m_peri_ord_dist_lst c"),
+        QStringLiteral("m_peri_chk_vol a"), QStringLiteral("m_peri_item i"),
+        QStringLiteral("m_peri_ord_detl b"), QStringLiteral("m_peri_chk_cfg g"), QStringLiteral("marc m") };
+    static const QString joins = QStringLiteral(
+        "a.publ_code=c.publ_code AND a.peri_ord_year=c.peri_ord_year AND a.asord_no=c.asord_no "
+        "AND i.peri_id=a.peri_id AND i.location=c.location AND i.dis_location=c.dist_loca "
+        "AND b.publ_code=a.publ_code AND b.peri_ord_year=a.peri_ord_year AND b.asord_no=a.asord_no "
+        "AND g.publ_code=a.publ_code AND g.peri_ord_year=a.peri_ord_year AND g.asord_no=a.asord_no "
+        "AND g.location=i.location AND m.marc_rec_no=b.marc_rec_no AND ");
+    const bool fromPlace = !args.DisLocation.isEmpty() && key.isEmpty();
+    QString sql
+        = QStringLiteral("SELECT i.peri_id, COUNT(*), i.location, i.dis_location, b.publ_code, "
+                         "b.peri_ord_year, b.asord_no, b.publ_freq, m.m_title, m.m_isbn, m.marc_rec_no, "
+                         "c.label, a.publ_year, a.cover_vol, a.cover_issue")
+        + (extra.isEmpty() ? QString() : QStringLiteral(", ") + extra) + QStringLiteral(" FROM ")
+        + tables.join(fromPlace ? QStringLiteral(" CROSS JOIN ") : QStringLiteral(", "))
+        + QStringLiteral(" WHERE ") + joins;
     if (args.View == kDownShelfView) {
         sql += QStringLiteral("i.item_stat IN ('0', '1')");
     } else {
@@ -162,7 +175,7 @@ QString LIB_DownSearchSql(const TakeDownSearchArgs &args, const QString &key)
         sql += QStringLiteral("i.item_stat IN (%1)").arg(states.join(QStringLiteral(", ")));
     }
     if (!args.DisLocation.isEmpty())
-        sql += QStringLiteral(" AND i.dis_location=") + q(args.DisLocation);
+        sql += QStringLiteral(" AND c.dist_loca=") + q(args.DisLocation);
     switch (args.Lang) {
     case DownLang::Any:
         break;
@@ -257,18 +270,19 @@ DownSearchStatus enmSearchTakeDown(const TakeDownSearchArgs &args, QList<QString
         return DownSearchStatus::Failed;
     // the rows of the view's states of one title are its issues in order; the keep-count
     // rule lists a bound title's first issues only
-    const bool keepCount = args.View == kDownShelfView && args.UseKeepCount;
+    const bool keepCount = usesKeepCount(args);
     QList<QStringList> made;
     for (int from = 0; from < found.rowCount;) {
-        const auto title = [&](int r) {
-            return QStringList { found.text(kFPublCode, r), found.text(kFOrdYear, r),
-                found.text(kFAsordNo, r), found.text(kFLocation, r) };
+        const auto sameTitle = [&](int r) {
+            for (int c : { kFPublCode, kFOrdYear, kFAsordNo, kFLocation })
+                if (found.text(c, r) != found.text(c, from))
+                    return false;
+            return true;
         };
-        const QStringList t = title(from);
         int to = from;
         int issues = 0;
         QString lastIssue;
-        while (to < found.rowCount && title(to) == t) {
+        while (to < found.rowCount && sameTitle(to)) {
             if (found.text(kFPeriId, to) != lastIssue) {
                 lastIssue = found.text(kFPeriId, to);
                 ++issues;

@@ -33,6 +33,25 @@ protected:
                            "location=%1 and fund_src_code=%2 order by publ_code")
                 .arg(LIB_SqlStr(location), LIB_SqlStr(fund)));
     }
+    // The server refuses every change of the sub-account's row (another statement's failure):
+    // the confirmation of all at once fails with it, then that sub-account's own.
+    static void refuseChangingSubAcct(const QString &location, const QString &fund)
+    {
+        const QString when = QStringLiteral("NEW.location=%1 AND NEW.fund_src_code=%2")
+                                 .arg(LIB_SqlStr(location), LIB_SqlStr(fund));
+        if (onPostgres()) {
+            exec("CREATE FUNCTION t_refuse_sub_acct() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
+                 "'sub-account refused'; END $$ LANGUAGE plpgsql");
+            exec(
+                QStringLiteral("CREATE TRIGGER t_refuse_sub_acct BEFORE UPDATE ON sub_acct FOR EACH ROW WHEN "
+                               "(%1) EXECUTE FUNCTION t_refuse_sub_acct()")
+                    .arg(when));
+        } else {
+            exec(QStringLiteral("CREATE TRIGGER t_refuse_sub_acct BEFORE UPDATE ON sub_acct WHEN %1 "
+                                "BEGIN SELECT RAISE(ABORT, 'sub-account refused'); END")
+                     .arg(when));
+        }
+    }
     static QString changeOf(const QString &location, const QString &fund, const QString &date)
     {
         return amount(
@@ -113,11 +132,11 @@ TEST_F(SettlementConfirm, EachSubAccountIsStoredOnItsOwnAndAFailureLeavesOnlyIts
 {
     open();
     preDeal();
+    refuseChangingSubAcct("L1", "F2"); // the second sub-account's balance, after its row and its marks
     ProcedureCalls calls({ "insert_location_fund_bala", "update02_peri_sub_fund_out", "update01_sub_acct" });
     ASSERT_EQ(calls.watched(), 3);
-    calls.failCall(6); // the second sub-account's balance, after its row and its marks
     EXPECT_EQ(confirm(), QStringList { LIB_MsgShownText(QStringLiteral("ECM012")) }) << "one error";
-    EXPECT_EQ(calls.names().size(), 9);
+    EXPECT_EQ(calls.names().size(), 9) << "each sub-account again on its own after the set failed";
     EXPECT_EQ(serialsSettlements(), QStringList({ kL1F1Settled, kL2F1Settled }));
     EXPECT_EQ(balanceOf("L1", "F1"), 5170);
     EXPECT_EQ(balanceOf("L1", "F2"), 5000);
