@@ -62,6 +62,14 @@ frmPresInDetail::frmPresInDetail(frmPresInList *host, QWidget *parent)
         spdPresDetail->setText(c, 0, QString::fromUtf8(kHeads[c - 1]));
     for (int c : { int(kPcKind), int(kPcUnitName), int(kPcUnitCode) })
         spdPresDetail->setColHidden(c, true);
+    const struct
+    {
+        int col;
+        double width;
+    } widths[] = { { kPcDealt, 9 }, { kPcKind, 8 }, { kPcUnitName, 16 }, { kPcDocId, 11 }, { kPcTitle, 24 },
+        { kPcIssn, 10 }, { kPcAuthor, 16 }, { kPcVolPeri, 14 }, { kPcRemark, 16 }, { kPcCreateDate, 11 } };
+    for (const auto &w : widths)
+        spdPresDetail->setColWidth(w.col, w.width);
     spdPresDetail->setLockedBlock(1, -1, kPcCols, -1, true);
     spdPresDetail->setOperationMode(SpdOpMode::Single);
     spdPresDetail->setMaxRows(0);

@@ -289,6 +289,22 @@ TEST_F(PresInWindow, AChangedNumberRenamesTheStoredItemAndBadFieldsAreRefusedUns
     EXPECT_EQ(workload(), 2) << "a delete adds no workload";
 }
 
+TEST_F(PresInWindow, AnItemAnotherStationDeletedIsNotSavedAndTheTypingStays)
+{
+    addUnitsWithItems();
+    openWindow();
+    clickNode(QStringLiteral("AAU1"));
+    clickCell(grid(), kPcTitle, 1);
+    exec(QStringLiteral("delete from prsn_exch_detl where doc_id='0000000001'"));
+    const QString before = allStored();
+    typeInto(detail()->txtTitle, QStringLiteral("改过的刊名"));
+    clickFrameTool("cmdSave");
+    EXPECT_EQ(boxes.texts(), QStringList { boxText(QStringLiteral("ECM012")) });
+    EXPECT_EQ(allStored(), before);
+    EXPECT_EQ(workload(), 0);
+    EXPECT_EQ(detail()->txtTitle->text(), "改过的刊名");
+}
+
 TEST_F(PresInWindow, TwoUnitsOfOneNameEachKeepTheirOwnItems)
 {
     addUnit(QStringLiteral("U1"), QStringLiteral("同名单位"), QStringLiteral("2"));

@@ -141,6 +141,14 @@ namespace {
         if (!numberArg(call, 11, copies) || !numberArg(call, 13, price))
             return false;
         const auto a = [&](int n) { return call.args.value(n - 1); };
+        // an item another workstation deleted is not saved as if it had been
+        auto stored = call.db.openResultSet(
+            QStringLiteral("SELECT count(*) FROM prsn_exch_detl WHERE doc_id=?"), { a(1) });
+        if (!stored)
+            return false;
+        if (stored->value(0, 0).toInt() == 0)
+            return call.fail(1403, QStringLiteral("no data found: the received item %1 is not stored")
+                                       .arg(a(1).toString().trimmed()));
         return call.exec(
             QStringLiteral("UPDATE prsn_exch_detl SET doc_id=coalesce(?, doc_id), unit_code=coalesce(?, unit_code), "
                            "prsn_exch_prop=coalesce(?, prsn_exch_prop), title=coalesce(?, title), "
@@ -180,7 +188,7 @@ void addGiftExchangeSchema(Catalog &c)
     c.procedure(QStringLiteral("update01_prsn_exch_unit"), kUnitColumnCount, updateUnit, true);
     c.procedure(QStringLiteral("delete01_prsn_exch_unit"), 1, deleteUnit, true);
     c.procedure(QStringLiteral("insert_prsn_exch_detl"), 21, insertItem, true);
-    c.procedure(QStringLiteral("UPDATE01_prsn_exch_detl"), 22, updateItem, true);
+    c.procedure(QStringLiteral("UPDATE01_prsn_exch_detl"), 22, updateItem);
     c.procedure(QStringLiteral("delete01_prsn_exch_detl"), 1, deleteItem, true);
 }
 
