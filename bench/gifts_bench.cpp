@@ -68,7 +68,8 @@ void fill()
     }
     insert("prsn_exch_unit", "unit_code,unit_name,country_code,inout_flag", units);
     insert("prsn_exch_detl",
-        "doc_id,unit_code,prsn_exch_prop,trans_flag,book_or_peri,title,isbn_issn,country_code,lang_code,money_code,"
+        "doc_id,unit_code,prsn_exch_prop,trans_flag,book_or_peri,title,isbn_issn,country_code,lang_code,"
+        "money_code,"
         "unit_price,vol_qty,create_date,resp_wkr",
         items);
     must(LIB_DB_Commit() == 0, "commit");
@@ -83,8 +84,8 @@ void drawn(frmPresInDetail *d)
 void run(const char *engine, const platform::ConnectSettings &s)
 {
     const double filled = benchsession::connectAndFill(engine, s, [] { fill(); });
-    std::printf("%-10s %d units, %d received items filled in %.1f s\n", engine, kUnits, kUnits * kItemsPerUnit,
-        filled);
+    std::printf("%-10s %d units, %d received items filled in %.1f s\n", engine, kUnits,
+        kUnits * kItemsPerUnit, filled);
     must(intLoadCodeTables() == 0 && intInitQKBaseData() == 0, "code tables");
     platform::MessageBoxAnswerer boxes;
     auto *w = new frmPresInList;

@@ -66,7 +66,8 @@ int intSavePresUnit(bool isNew, const QStringList &values)
     QStringList args;
     for (int i = 0; i < kPuFieldCount; ++i)
         args << q(values.value(i));
-    const QString name = isNew ? QStringLiteral("insert_prsn_exch_unit") : QStringLiteral("update01_prsn_exch_unit");
+    const QString name
+        = isNew ? QStringLiteral("insert_prsn_exch_unit") : QStringLiteral("update01_prsn_exch_unit");
     return callInTransaction(name + u' ' + args.join(u','), 1);
 }
 
@@ -77,7 +78,8 @@ int intDeletePresUnit(const QString &code)
 
 int intLoadPresTreeUnits(DbResult &units)
 {
-    g_strSQL = QStringLiteral(" select unit_code,unit_name,inout_flag from prsn_exch_unit order by unit_code");
+    g_strSQL
+        = QStringLiteral(" select unit_code,unit_name,inout_flag from prsn_exch_unit order by unit_code");
     return LIB_DB_Select(g_strSQL, units);
 }
 
@@ -104,7 +106,7 @@ int intListPresItems(const QString &unitCode, const QString &kind, int iType, Db
 QString strPresSearchRefusal(const PresSearchArgs &args)
 {
     return args.text.isEmpty() && args.kind.isEmpty() && args.unitCode.isEmpty() ? QStringLiteral("EQK001")
-                                                                                   : QString();
+                                                                                 : QString();
 }
 
 int intSearchPresItems(const PresSearchArgs &args, DbResult &rows)
@@ -145,7 +147,8 @@ QString strPresNumbersRefusal(const QString &volQty, const QString &unitPrice, i
 int intSavePresItem(const PresItem &item, bool isNew, const QString &serverDate, const QString &worker)
 {
     int field = 0;
-    if (const QString refusal = strPresNumbersRefusal(item.volQty, item.unitPrice, field); !refusal.isEmpty()) {
+    if (const QString refusal = strPresNumbersRefusal(item.volQty, item.unitPrice, field);
+        !refusal.isEmpty()) {
         LIB_SetRunError(5, refusal.mid(1));
         return -1;
     }
@@ -156,18 +159,20 @@ int intSavePresItem(const PresItem &item, bool isNew, const QString &serverDate,
         name = QStringLiteral("insert_prsn_exch_detl");
         const QVariant copies = copiesText.isEmpty() ? 0.0 : copiesText.toDouble();
         const QVariant price = priceText.isEmpty() ? 0.0 : priceText.toDouble();
-        args = { item.docId, item.unitCode, QString(), item.kind, QString(), item.title, item.author, item.issn,
-            item.publYear, item.volPeri, copies, item.moneyCode, price, item.countryCode, item.langCode, serverDate,
-            worker, item.remark, QStringLiteral("1"), QStringLiteral("0"), QString() };
+        args = { item.docId, item.unitCode, QString(), item.kind, QString(), item.title, item.author,
+            item.issn, item.publYear, item.volPeri, copies, item.moneyCode, price, item.countryCode,
+            item.langCode, serverDate, worker, item.remark, QStringLiteral("1"), QStringLiteral("0"),
+            QString() };
     } else {
         name = QStringLiteral("UPDATE01_prsn_exch_detl");
         const QVariant copies = copiesText.isEmpty() ? QVariant() : QVariant(copiesText.toDouble());
         const QVariant price = priceText.isEmpty() ? QVariant() : QVariant(priceText.toDouble());
-        args = { blankForEmpty(item.oldDocId), blankForEmpty(item.docId), blankForEmpty(item.unitCode), QVariant(),
-            QVariant(), QVariant(), blankForEmpty(item.title), blankForEmpty(item.author), blankForEmpty(item.issn),
-            blankForEmpty(item.publYear), blankForEmpty(item.volPeri), copies, blankForEmpty(item.moneyCode), price,
-            blankForEmpty(item.countryCode), blankForEmpty(item.langCode), blankForEmpty(serverDate),
-            blankForEmpty(worker), blankForEmpty(item.remark), QStringLiteral("1"), QVariant(), QVariant() };
+        args = { blankForEmpty(item.oldDocId), blankForEmpty(item.docId), blankForEmpty(item.unitCode),
+            QVariant(), QVariant(), QVariant(), blankForEmpty(item.title), blankForEmpty(item.author),
+            blankForEmpty(item.issn), blankForEmpty(item.publYear), blankForEmpty(item.volPeri), copies,
+            blankForEmpty(item.moneyCode), price, blankForEmpty(item.countryCode),
+            blankForEmpty(item.langCode), blankForEmpty(serverDate), blankForEmpty(worker),
+            blankForEmpty(item.remark), QStringLiteral("1"), QVariant(), QVariant() };
     }
     if (LIB_DB_BeginTrans() != 0)
         return -1;

@@ -20,9 +20,9 @@
 
 namespace {
 
-const char *const kCaptions[kPuFieldCount] = { "单位代码：", "单位名称：", "国别：", "联系人：", "地址：", "邮编：",
-    "电话：", "EMAIL：", "传真：", "WWW地址：", "FTP地址：", "帐号：", "信誉：", "换入需求：", "换出需求：",
-    "赠交性质：", "说明：" };
+const char *const kCaptions[kPuFieldCount]
+    = { "单位代码：", "单位名称：", "国别：", "联系人：", "地址：", "邮编：", "电话：", "EMAIL：", "传真：",
+          "WWW地址：", "FTP地址：", "帐号：", "信誉：", "换入需求：", "换出需求：", "赠交性质：", "说明：" };
 const char *const kHeads[kPuFieldCount] = { "单位代码", "单位名称", "国别", "联系人", "地址", "邮编", "电话",
     "EMAIL", "传真", "WWW地址", "FTP地址", "帐号", "信誉", "换入需求", "换出需求", "赠交性质", "说明" };
 const int kMaxLength[kPuFieldCount] = { 10, 50, 0, 20, 50, 10, 20, 50, 20, 50, 50, 40, 20, 20, 40, 0, 20 };
@@ -156,7 +156,7 @@ bool frmPresDept::Form_Load()
         for (int f = 0; f < kPuFieldCount; ++f) {
             const QString v = m_varUnitList.text(f, r);
             spdPresDept->setText(f + 1, r + 1,
-                f == kPuCountry          ? strGetCountryName(v)
+                f == kPuCountry         ? strGetCountryName(v)
                     : f == kPuInoutFlag ? strGetPresObjTypeName(v)
                                         : v);
         }

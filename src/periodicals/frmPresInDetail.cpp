@@ -22,8 +22,9 @@
 
 namespace {
 
-const char *const kHeads[kPcCols] = { "是否已处理", "业务类型", "单位名称", "期刊编号", "刊名", "ISSN", "出版社",
-    "出版年", "国别", "语种", "币种", "单价", "卷期", "册数", "说明", "生成日期", "经手人", "UnitCode<H>" };
+const char *const kHeads[kPcCols]
+    = { "是否已处理", "业务类型", "单位名称", "期刊编号", "刊名", "ISSN", "出版社", "出版年", "国别", "语种",
+          "币种", "单价", "卷期", "册数", "说明", "生成日期", "经手人", "UnitCode<H>" };
 
 const QString kGiftName = QStringLiteral("受赠");
 const QString kExchangeName = QStringLiteral("换入");
@@ -94,12 +95,14 @@ frmPresInDetail::frmPresInDetail(frmPresInList *host, QWidget *parent)
         const char *caption;
         QWidget *field;
     };
-    const Field left[] = { { "期刊编号：", line(txtDocId, "txtDocId", 10) }, { "刊名：", line(txtTitle, "txtTitle", 40) },
-        { "ISSN号：", line(txtIsbn, "txtIsbn", 20) }, { "出版社：", line(txtAuthor, "txtAuthor", 40) },
-        { "出版年：", line(txtPublYear, "txtPublYear", 4) }, { "国别：", list(cboCountry, "cboCountry") } };
-    const Field right[] = { { "语种：", list(cboLang, "cboLang") }, { "币种：", list(cboMoneyType, "cboMoneyType") },
-        { "单价：", line(txtUnitPrice, "txtUnitPrice", 9) }, { "卷期：", line(txtVolPeri, "txtVolPeri", 40) },
-        { "册数：", line(txtVolQty, "txtVolQty", 6) }, { "说明：", line(txtRemark, "txtRemark", 255) } };
+    const Field left[] = { { "期刊编号：", line(txtDocId, "txtDocId", 10) },
+        { "刊名：", line(txtTitle, "txtTitle", 40) }, { "ISSN号：", line(txtIsbn, "txtIsbn", 20) },
+        { "出版社：", line(txtAuthor, "txtAuthor", 40) }, { "出版年：", line(txtPublYear, "txtPublYear", 4) },
+        { "国别：", list(cboCountry, "cboCountry") } };
+    const Field right[] = { { "语种：", list(cboLang, "cboLang") },
+        { "币种：", list(cboMoneyType, "cboMoneyType") }, { "单价：", line(txtUnitPrice, "txtUnitPrice", 9) },
+        { "卷期：", line(txtVolPeri, "txtVolPeri", 40) }, { "册数：", line(txtVolQty, "txtVolQty", 6) },
+        { "说明：", line(txtRemark, "txtRemark", 255) } };
     txtDocId->setToolTip(QStringLiteral("点击工具栏新赠按钮自动生成编号"));
     QWidget *previous = nullptr;
     int index = 0;
@@ -124,7 +127,8 @@ frmPresInDetail::frmPresInDetail(frmPresInList *host, QWidget *parent)
     box->addWidget(spdPresDetail, 1);
     box->addWidget(fraBack);
 
-    connect(spdPresDetail, &SpdGrid::clicked, this, [this](int col, int row) { spdPresDetail_Click(col, row); });
+    connect(
+        spdPresDetail, &SpdGrid::clicked, this, [this](int col, int row) { spdPresDetail_Click(col, row); });
     connect(spdPresDetail, &SpdGrid::keyDown, this, [this](int &key, Qt::KeyboardModifiers mods) {
         // with several rows to choose, the keys move the selection as the grid moves it
         if (spdPresDetail->operationMode() != SpdOpMode::Single || mods != Qt::NoModifier)
@@ -149,8 +153,8 @@ void frmPresInDetail::fillList(QComboBox *box, const DbResult &codes)
 
 void frmPresInDetail::subInitTextbox()
 {
-    for (QLineEdit *t :
-        { txtDocId, txtTitle, txtIsbn, txtAuthor, txtPublYear, txtVolQty, txtVolPeri, txtUnitPrice, txtRemark })
+    for (QLineEdit *t : { txtDocId, txtTitle, txtIsbn, txtAuthor, txtPublYear, txtVolQty, txtVolPeri,
+             txtUnitPrice, txtRemark })
         t->clear();
     fillList(cboLang, g_varLanguage);
     fillList(cboCountry, g_varCountry);

@@ -21,7 +21,8 @@ namespace {
 YearTreeListSpec spec()
 {
     using T = DockTool;
-    YearTreeListSpec s { "frmPresInList", "受赠与换入管理", "PresInList", "dwPresInTree", "赠换单位", "受赠与换入明细",
+    YearTreeListSpec s { "frmPresInList", "受赠与换入管理", "PresInList", "dwPresInTree", "赠换单位",
+        "受赠与换入明细",
         { { "cmbType", "业务类型", {}, T::Combo }, { "cmbUnit", "赠换单位", {}, T::Combo },
             { "cmbCondition", "查询选项", {}, T::Combo } },
         { { "cmdSearch", "查询", {}, T::Button, "Search" },
@@ -277,7 +278,8 @@ void frmPresInList::fillAgain()
         m_frmPresInDetail->fillRows(rows, true);
         return;
     }
-    const QString key = (last.kind == kPresGift ? QStringLiteral("AA") : QStringLiteral("BB")) + last.unitCode;
+    const QString key
+        = (last.kind == kPresGift ? QStringLiteral("AA") : QStringLiteral("BB")) + last.unitCode;
     if (QTreeWidgetItem *node = m_frmPresInTree->node(key))
         m_frmPresInTree->trvYearTree->setCurrentItem(node);
     m_frmPresInTree->subGetPresInDetail(last.unitCode, last.kind, last.iType);

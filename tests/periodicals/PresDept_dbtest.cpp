@@ -31,9 +31,10 @@ protected:
     }
     static QString storedUnits()
     {
-        return rowsOf(QStringLiteral("select unit_code, unit_name, country_code, contact, address, postcode, tele, "
-                                     "email, fax, url, ftp, acct_no, repu_desc, in_requ_remark, out_requ_remark, "
-                                     "inout_flag, remark from prsn_exch_unit order by unit_code"));
+        return rowsOf(
+            QStringLiteral("select unit_code, unit_name, country_code, contact, address, postcode, tele, "
+                           "email, fax, url, ftp, acct_no, repu_desc, in_requ_remark, out_requ_remark, "
+                           "inout_flag, remark from prsn_exch_unit order by unit_code"));
     }
     // The shown unit's code and name.
     QString shownUnit() const { return field(kPuCode)->text() + u'/' + field(kPuName)->text(); }
@@ -57,12 +58,13 @@ TEST_F(PresDeptWindow, ANewUnitIsStoredWithEveryEmptyFieldAsOneBlankAndTheListRe
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
     EXPECT_EQ(storedUnits(), QStringLiteral("U'1|中华书局|US||北京王府井|||||||||||2|"));
     // each field left empty holds one blank, not nothing
-    EXPECT_EQ(rowsOf(QStringLiteral("select coalesce(length(contact),-1), coalesce(length(postcode),-1), "
-                                    "coalesce(length(tele),-1), coalesce(length(email),-1), coalesce(length(fax),-1), "
-                                    "coalesce(length(url),-1), coalesce(length(ftp),-1), coalesce(length(acct_no),-1), "
-                                    "coalesce(length(repu_desc),-1), coalesce(length(in_requ_remark),-1), "
-                                    "coalesce(length(out_requ_remark),-1), coalesce(length(remark),-1) "
-                                    "from prsn_exch_unit")),
+    EXPECT_EQ(rowsOf(QStringLiteral(
+                  "select coalesce(length(contact),-1), coalesce(length(postcode),-1), "
+                  "coalesce(length(tele),-1), coalesce(length(email),-1), coalesce(length(fax),-1), "
+                  "coalesce(length(url),-1), coalesce(length(ftp),-1), coalesce(length(acct_no),-1), "
+                  "coalesce(length(repu_desc),-1), coalesce(length(in_requ_remark),-1), "
+                  "coalesce(length(out_requ_remark),-1), coalesce(length(remark),-1) "
+                  "from prsn_exch_unit")),
         QStringLiteral("1|1|1|1|1|1|1|1|1|1|1|1"));
     ASSERT_EQ(dept->spdPresDept->maxRows(), 1);
     EXPECT_EQ(dept->spdPresDept->text(3, 1), "美国");
@@ -127,7 +129,8 @@ TEST_F(PresDeptWindow, AUnitThatReceivedItemsNameIsKeptAndAnotherIsDeleted)
     EXPECT_EQ(shownUnit(), "U1/中华书局");
     boxes.answerWith(MsgButton::Ok);
     clickOn(dept->cmdDelete);
-    EXPECT_EQ(boxes.texts(), (QStringList { boxText(QStringLiteral("QCM003")), boxText(QStringLiteral("ECM011")) }));
+    EXPECT_EQ(boxes.texts(),
+        (QStringList { boxText(QStringLiteral("QCM003")), boxText(QStringLiteral("ECM011")) }));
     EXPECT_EQ(rowsOf(QStringLiteral("select unit_code from prsn_exch_unit order by unit_code")), "U1;U2");
     EXPECT_EQ(dept->spdPresDept->maxRows(), 2);
 
@@ -192,8 +195,8 @@ TEST_F(PresDeptWindow, TheListPrintsWithItsTotalLine)
     EXPECT_EQ(printed.footer, QStringLiteral("赠送单位总计： 3 个"));
     ASSERT_TRUE(printed.ok);
     const QString text = pdfText(pdf);
-    for (const char *expected : { "赠换单位", "单位名称", "赠交性质", "U1", "U2", "U3", "中华书局", "东京大学",
-             "赠送对象", "交换对象", "赠送单位总计： 3 个" })
+    for (const char *expected : { "赠换单位", "单位名称", "赠交性质", "U1", "U2", "U3", "中华书局",
+             "东京大学", "赠送对象", "交换对象", "赠送单位总计： 3 个" })
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     if (const QByteArray keep = qgetenv("SERIALS_PRES_PDF"); !keep.isEmpty()) {
         QFile::remove(QString::fromLocal8Bit(keep));

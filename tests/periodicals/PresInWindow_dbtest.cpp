@@ -33,14 +33,16 @@ protected:
     }
     static int workload()
     {
-        return rowsOf(QStringLiteral("select coalesce(sum(kind), 0) from wkr_job_qty where job_type='503'")).toInt();
+        return rowsOf(QStringLiteral("select coalesce(sum(kind), 0) from wkr_job_qty where job_type='503'"))
+            .toInt();
     }
     static QString stored(const QString &docId)
     {
-        return rowsOf(QStringLiteral("select doc_id, unit_code, prsn_exch_prop, trans_flag, book_or_peri, title, "
-                                     "country_code, lang_code, money_code, vol_qty, unit_price, resp_wkr "
-                                     "from prsn_exch_detl where doc_id=%1")
-                          .arg(LIB_SqlStr(docId)));
+        return rowsOf(
+            QStringLiteral("select doc_id, unit_code, prsn_exch_prop, trans_flag, book_or_peri, title, "
+                           "country_code, lang_code, money_code, vol_qty, unit_price, resp_wkr "
+                           "from prsn_exch_detl where doc_id=%1")
+                .arg(LIB_SqlStr(docId)));
     }
     static QString allStored()
     {
@@ -83,7 +85,8 @@ TEST_F(PresInWindow, TheMainWindowDocksTheWindowWithItsToolsPaneAndEditor)
     EXPECT_EQ(doc->windowTitle(), "受赠与换入管理");
     EXPECT_EQ(tool("cmbTime"), nullptr);
     EXPECT_EQ(comboItems("cmbType"), QStringList({ "<不定>=None", "受赠=0", "换入=2" }));
-    EXPECT_EQ(comboItems("cmbUnit"), QStringList({ "<不定>=None", "中华书局=U1", "东京大学=U2", "国家图书馆=U3" }));
+    EXPECT_EQ(
+        comboItems("cmbUnit"), QStringList({ "<不定>=None", "中华书局=U1", "东京大学=U2", "国家图书馆=U3" }));
     EXPECT_EQ(comboItems("cmbCondition"), QStringList({ "刊名=1", "ISSN=2" }));
     EXPECT_EQ(shown(), "1/0");
     EXPECT_EQ(tool("cmdMultiSelect")->checkedValue(), 0);
@@ -105,7 +108,8 @@ TEST_F(PresInWindow, EachUnitStandsUnderTheKindsItDealsIn)
     addUnitsWithItems();
     openWindow();
     EXPECT_EQ(treeKeys(),
-        QStringList({ "PA=受赠", "AAU1=中华书局", "AAU3=国家图书馆", "PB=换入", "BBU2=东京大学", "BBU3=国家图书馆" }));
+        QStringList({ "PA=受赠", "AAU1=中华书局", "AAU3=国家图书馆", "PB=换入", "BBU2=东京大学",
+            "BBU3=国家图书馆" }));
     EXPECT_EQ(tree()->currentItem(), pane()->node(QStringLiteral("PA")));
     EXPECT_EQ(grid()->maxRows(), 0) << "no click runs at the build";
 }
@@ -231,7 +235,8 @@ TEST_F(PresInWindow, AChangedNumberRenamesTheStoredItemAndBadFieldsAreRefusedUns
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
     EXPECT_EQ(stored(QStringLiteral("0000000003")), "");
     // blank copies leave the stored copies; the kind and the dealt state stay
-    EXPECT_EQ(stored(QStringLiteral("0000000009")), "0000000009|U1|0|0|1|图书馆杂志（新）|US|ENG|0002|2|12.5|T001");
+    EXPECT_EQ(
+        stored(QStringLiteral("0000000009")), "0000000009|U1|0|0|1|图书馆杂志（新）|US|ENG|0002|2|12.5|T001");
     EXPECT_EQ(workload(), 1);
     EXPECT_EQ(gridRows(), QStringList({ "0000000001:0", "0000000009:0" }));
 
@@ -273,7 +278,8 @@ TEST_F(PresInWindow, AChangedNumberRenamesTheStoredItemAndBadFieldsAreRefusedUns
     typeInto(detail()->txtUnitPrice, QStringLiteral("3.5"));
     clickFrameTool("cmdSave");
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
-    EXPECT_EQ(rowsOf(QStringLiteral("select vol_qty, unit_price from prsn_exch_detl where doc_id='0000000001'")),
+    EXPECT_EQ(
+        rowsOf(QStringLiteral("select vol_qty, unit_price from prsn_exch_detl where doc_id='0000000001'")),
         "12|3.5");
 
     // a delete answered Cancel keeps the item; OK deletes it
@@ -320,14 +326,16 @@ TEST_F(PresInWindow, TwoUnitsOfOneNameEachKeepTheirOwnItems)
     clickFrameTool("cmdSave");
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
     EXPECT_EQ(allStored(), "0000000001|U1|甲刊;0000000002|U2|乙刊（改）;0000000003|U2|丙刊");
-    EXPECT_EQ(rowsOf(QStringLiteral("select prsn_exch_prop from prsn_exch_detl where doc_id='0000000003'")), "2");
+    EXPECT_EQ(
+        rowsOf(QStringLiteral("select prsn_exch_prop from prsn_exch_detl where doc_id='0000000003'")), "2");
 }
 
 TEST_F(PresInWindow, TheSearchMatchesTheBeginningOfTitleOrIssnWithinKindAndUnit)
 {
     addUnitsWithItems();
-    addItems({ { "0000000011", "U1", "0", "0", "O'Reilly 期刊", "" }, { "0000000012", "U1", "0", "0", "100%进步", "" },
-        { "0000000013", "U1", "0", "0", "100分", "" }, { "0000000014", "U1", "1", "0", "不是受赠也不是换入", "" } });
+    addItems({ { "0000000011", "U1", "0", "0", "O'Reilly 期刊", "" },
+        { "0000000012", "U1", "0", "0", "100%进步", "" }, { "0000000013", "U1", "0", "0", "100分", "" },
+        { "0000000014", "U1", "1", "0", "不是受赠也不是换入", "" } });
     exec(QStringLiteral("update prsn_exch_detl set book_or_peri='0' where doc_id='0000000013'"));
     openWindow();
     clickNode(QStringLiteral("AAU1"));
@@ -396,7 +404,8 @@ TEST_F(PresInWindow, ChosenItemsHandedToBatchOrderingBecomeOrdersAndLeaveTheUnde
     for (const char *sql : { "insert into location_lst (location, location_name) values ('L1', '总馆')",
              "insert into location_sort (location, oper_type, sequence) values ('L1', '4', '001')",
              "insert into sub_acct (location, fund_src_code, use_flag) values ('L1', '01', '0')",
-             "insert into m_peri_ord_lst (publ_code, peri_ord_year, peri_ord_flag) values ('P1', '202502', '0')" })
+             "insert into m_peri_ord_lst (publ_code, peri_ord_year, peri_ord_flag) values ('P1', '202502', "
+             "'0')" })
         exec(QString::fromUtf8(sql));
     openWindow();
     clickNode(QStringLiteral("AAU1"));
@@ -406,6 +415,8 @@ TEST_F(PresInWindow, ChosenItemsHandedToBatchOrderingBecomeOrdersAndLeaveTheUnde
     clickCell(grid(), kPcTitle, 2, Qt::ControlModifier);
     clickCell(grid(), kPcTitle, 3, Qt::ControlModifier);
     ASSERT_EQ(grid()->selectedRows(), QList<int>({ 1, 2, 3 }));
+    chooseTool("cmbType", QStringLiteral("受赠"));
+    chooseTool("cmbCondition", QStringLiteral("ISSN"));
     bool dialogSeen = false;
     whenDialogShown<frmCataBatchOrd>(frame, [&](frmCataBatchOrd *d) {
         dialogSeen = true;
@@ -417,7 +428,8 @@ TEST_F(PresInWindow, ChosenItemsHandedToBatchOrderingBecomeOrdersAndLeaveTheUnde
             // no check-in settings: the copies alone
             QStyleOptionButton option;
             option.initFrom(d->chkCheck);
-            const QRect box = d->chkCheck->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, d->chkCheck);
+            const QRect box
+                = d->chkCheck->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, d->chkCheck);
             QTest::mouseClick(d->chkCheck, Qt::LeftButton, {}, box.center());
             searchtest::settle();
         }
@@ -432,15 +444,20 @@ TEST_F(PresInWindow, ChosenItemsHandedToBatchOrderingBecomeOrdersAndLeaveTheUnde
     clickFrameTool("cmdDeal");
     ASSERT_TRUE(dialogSeen);
     EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral("批量订购完成！") });
-    EXPECT_EQ(rowsOf(QStringLiteral("select asord_no, peri_ord_year, get_mode_code, peri_price from m_peri_ord_detl "
-                                    "where publ_code='P1' order by asord_no")),
+    EXPECT_EQ(rowsOf(QStringLiteral(
+                  "select asord_no, peri_ord_year, get_mode_code, peri_price from m_peri_ord_detl "
+                  "where publ_code='P1' order by asord_no")),
         "0000000001|202502|06|12.5;0000000003|202502|06|12.5;0000000007|202502|06|12.5");
-    EXPECT_EQ(rowsOf(QStringLiteral("select doc_id from prsn_exch_detl where trans_flag='1' order by doc_id")),
+    EXPECT_EQ(
+        rowsOf(QStringLiteral("select doc_id from prsn_exch_detl where trans_flag='1' order by doc_id")),
         "0000000001;0000000002;0000000003;0000000006;0000000007");
     // the undealt list is listed again, without them
     EXPECT_EQ(grid()->maxRows(), 0);
     EXPECT_EQ(shown(), "1/0");
     EXPECT_EQ(comboItems("cmbUnit").size(), 4);
+    // the lists filled again: kind back at "<不定>", the condition as last kept
+    EXPECT_EQ(tool("cmbType")->toolText(), "<不定>");
+    EXPECT_EQ(tool("cmbCondition")->toolText(), "刊名");
     clickFrameTool("cmdShowDeal");
     EXPECT_EQ(gridRows(), QStringList({ "0000000001:1", "0000000002:1", "0000000003:1", "0000000007:1" }));
 }

@@ -26,26 +26,28 @@ namespace {
 
 bool addRows()
 {
-    for (const char *sql : {
-             "INSERT INTO prsn_exch_unit (unit_code, unit_name, country_code, contact, address, postcode, tele, "
-             "email, inout_flag, remark) VALUES "
-             "('BJ01', '国家图书馆', 'CN', '王明', '北京市中关村南大街33号', '100081', '010-88545114', "
-             "'exchange@nlc.example', '2', '长期交换'), "
-             "('SH02', '上海图书馆', 'CN', '李华', '上海市淮海中路1555号', '200031', '021-64455555', "
-             "'gift@shl.example', '0', ''), "
-             "('TK03', '东京大学附属图书馆', 'JP', '佐藤', '东京都文京区本乡7-3-1', '113-8654', "
-             "'03-3812-2111', 'lib@tokyo.example', '1', '')",
-             "INSERT INTO prsn_exch_detl (doc_id, unit_code, prsn_exch_prop, trans_flag, book_or_peri, title, "
-             "isbn_issn, author, publ_year, country_code, lang_code, money_code, unit_price, vol_period, vol_qty, "
-             "remark, create_date, resp_wkr) VALUES "
-             "('0000000001', 'BJ01', '0', '0', '1', '国家图书馆学刊', '1009-3125', '国家图书馆出版社', '2026', "
-             "'CN', 'CHI', '0001', 30, '2026年第1期', 2, '', '2026-03-02', 'SUPR'), "
-             "('0000000002', 'BJ01', '0', '0', '1', '文献', '1000-0437', '国家图书馆出版社', '2026', 'CN', "
-             "'CHI', '0001', 25, '2026年第1期', 1, '赠阅', '2026-03-02', 'SUPR'), "
-             "('0000000003', 'BJ01', '0', '1', '1', '图书馆杂志', '1000-4254', '上海图书馆', '2025', 'CN', "
-             "'CHI', '0001', 18, '2025年第12期', 1, '', '2025-12-20', 'SUPR'), "
-             "('0000000004', 'BJ01', '2', '0', '1', '中国典籍与文化', '1004-3241', '中华书局', '2026', 'CN', "
-             "'CHI', '0001', 20, '2026年第1期', 1, '', '2026-03-05', 'SUPR')" })
+    for (const char *sql :
+        { "INSERT INTO prsn_exch_unit (unit_code, unit_name, country_code, contact, address, postcode, tele, "
+          "email, inout_flag, remark) VALUES "
+          "('BJ01', '国家图书馆', 'CN', '王明', '北京市中关村南大街33号', '100081', '010-88545114', "
+          "'exchange@nlc.example', '2', '长期交换'), "
+          "('SH02', '上海图书馆', 'CN', '李华', '上海市淮海中路1555号', '200031', '021-64455555', "
+          "'gift@shl.example', '0', ''), "
+          "('TK03', '东京大学附属图书馆', 'JP', '佐藤', '东京都文京区本乡7-3-1', '113-8654', "
+          "'03-3812-2111', 'lib@tokyo.example', '1', '')",
+            "INSERT INTO prsn_exch_detl (doc_id, unit_code, prsn_exch_prop, trans_flag, book_or_peri, title, "
+            "isbn_issn, author, publ_year, country_code, lang_code, money_code, unit_price, vol_period, "
+            "vol_qty, "
+            "remark, create_date, resp_wkr) VALUES "
+            "('0000000001', 'BJ01', '0', '0', '1', '国家图书馆学刊', '1009-3125', '国家图书馆出版社', "
+            "'2026', "
+            "'CN', 'CHI', '0001', 30, '2026年第1期', 2, '', '2026-03-02', 'SUPR'), "
+            "('0000000002', 'BJ01', '0', '0', '1', '文献', '1000-0437', '国家图书馆出版社', '2026', 'CN', "
+            "'CHI', '0001', 25, '2026年第1期', 1, '赠阅', '2026-03-02', 'SUPR'), "
+            "('0000000003', 'BJ01', '0', '1', '1', '图书馆杂志', '1000-4254', '上海图书馆', '2025', 'CN', "
+            "'CHI', '0001', 18, '2025年第12期', 1, '', '2025-12-20', 'SUPR'), "
+            "('0000000004', 'BJ01', '2', '0', '1', '中国典籍与文化', '1004-3241', '中华书局', '2026', 'CN', "
+            "'CHI', '0001', 20, '2026年第1期', 1, '', '2026-03-05', 'SUPR')" })
         if (!run(QString::fromUtf8(sql)))
             return false;
     return true;

@@ -63,16 +63,18 @@ protected:
 
     static void addUnit(const QString &code, const QString &name, const QString &flag)
     {
-        exec(QStringLiteral("insert into prsn_exch_unit (unit_code, unit_name, country_code, inout_flag) values "
-                            "(%1, %2, 'CN', %3)")
+        exec(QStringLiteral(
+            "insert into prsn_exch_unit (unit_code, unit_name, country_code, inout_flag) values "
+            "(%1, %2, 'CN', %3)")
                  .arg(LIB_SqlStr(code), LIB_SqlStr(name), LIB_SqlStr(flag)));
     }
     static void addItems(const QList<Item> &items)
     {
         for (const Item &i : items)
-            exec(QStringLiteral("insert into prsn_exch_detl (doc_id, unit_code, prsn_exch_prop, trans_flag, "
-                                "book_or_peri, title, isbn_issn, country_code, lang_code, money_code, unit_price, "
-                                "vol_qty) values (%1, %2, %3, %4, '1', %5, %6, 'US', 'ENG', '0002', 12.5, 2)")
+            exec(QStringLiteral(
+                "insert into prsn_exch_detl (doc_id, unit_code, prsn_exch_prop, trans_flag, "
+                "book_or_peri, title, isbn_issn, country_code, lang_code, money_code, unit_price, "
+                "vol_qty) values (%1, %2, %3, %4, '1', %5, %6, 'US', 'ENG', '0002', 12.5, 2)")
                      .arg(LIB_SqlStr(QString::fromUtf8(i.docId)), LIB_SqlStr(QString::fromUtf8(i.unit)),
                          LIB_SqlStr(QString::fromUtf8(i.kind)), LIB_SqlStr(QString::fromUtf8(i.trans)),
                          LIB_SqlStr(QString::fromUtf8(i.title)), LIB_SqlStr(QString::fromUtf8(i.issn))));
@@ -184,7 +186,9 @@ protected:
     // The pressed state of the two show toggles, as "undealt/dealt".
     QString shown() const
     {
-        return QStringLiteral("%1/%2").arg(tool("cmdShowUnDeal")->checkedValue()).arg(tool("cmdShowDeal")->checkedValue());
+        return QStringLiteral("%1/%2")
+            .arg(tool("cmdShowUnDeal")->checkedValue())
+            .arg(tool("cmdShowDeal")->checkedValue());
     }
     static QString boxText(const QString &message) { return LIB_MsgShownText(message); }
 

@@ -96,7 +96,8 @@ namespace {
         for (const char *c : kUnitColumns)
             cols << QString::fromLatin1(c);
         const QString marks = QStringLiteral("?,").repeated(kUnitColumnCount - 1) + u'?';
-        return call.exec(QStringLiteral("INSERT INTO prsn_exch_unit (%1) VALUES (%2)").arg(cols.join(u','), marks),
+        return call.exec(
+            QStringLiteral("INSERT INTO prsn_exch_unit (%1) VALUES (%2)").arg(cols.join(u','), marks),
             unitValues(call, 0));
     }
 
@@ -113,7 +114,8 @@ namespace {
 
     bool deleteUnit(ProcContext &call)
     {
-        return call.exec(QStringLiteral("DELETE FROM prsn_exch_unit WHERE unit_code=?"), { call.args.value(0) });
+        return call.exec(
+            QStringLiteral("DELETE FROM prsn_exch_unit WHERE unit_code=?"), { call.args.value(0) });
     }
 
     // 1 doc_id, 2 unit, 3 -, 4 kind, 5 -, 6 title, 7 publisher, 8 ISSN, 9 year, 10 volume and
@@ -125,12 +127,13 @@ namespace {
         if (!numberArg(call, 10, copies) || !numberArg(call, 12, price))
             return false;
         const auto a = [&](int n) { return call.args.value(n - 1); };
-        return call.exec(QStringLiteral("INSERT INTO prsn_exch_detl (doc_id, unit_code, prsn_exch_prop, title, "
-                                        "author, isbn_issn, publ_year, vol_period, vol_qty, money_code, unit_price, "
-                                        "country_code, lang_code, create_date, resp_wkr, remark, book_or_peri, "
-                                        "trans_flag) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-            { a(1), a(2), a(4), a(6), a(7), a(8), a(9), a(10), copies, a(12), price, a(14), a(15), a(16), a(17),
-                a(18), a(19), a(20) });
+        return call.exec(
+            QStringLiteral("INSERT INTO prsn_exch_detl (doc_id, unit_code, prsn_exch_prop, title, "
+                           "author, isbn_issn, publ_year, vol_period, vol_qty, money_code, unit_price, "
+                           "country_code, lang_code, create_date, resp_wkr, remark, book_or_peri, "
+                           "trans_flag) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+            { a(1), a(2), a(4), a(6), a(7), a(8), a(9), a(10), copies, a(12), price, a(14), a(15), a(16),
+                a(17), a(18), a(19), a(20) });
     }
 
     // The item named by argument 1 rewritten, its number becoming argument 2; a NULL
@@ -147,21 +150,23 @@ namespace {
         if (!stored)
             return false;
         if (stored->value(0, 0).toInt() == 0)
-            return call.fail(1403, QStringLiteral("no data found: the received item %1 is not stored")
-                                       .arg(a(1).toString().trimmed()));
+            return call.fail(1403,
+                QStringLiteral("no data found: the received item %1 is not stored")
+                    .arg(a(1).toString().trimmed()));
         return call.exec(
-            QStringLiteral("UPDATE prsn_exch_detl SET doc_id=coalesce(?, doc_id), unit_code=coalesce(?, unit_code), "
-                           "prsn_exch_prop=coalesce(?, prsn_exch_prop), title=coalesce(?, title), "
-                           "author=coalesce(?, author), isbn_issn=coalesce(?, isbn_issn), "
-                           "publ_year=coalesce(?, publ_year), vol_period=coalesce(?, vol_period), "
-                           "vol_qty=coalesce(?, vol_qty), money_code=coalesce(?, money_code), "
-                           "unit_price=coalesce(?, unit_price), country_code=coalesce(?, country_code), "
-                           "lang_code=coalesce(?, lang_code), create_date=coalesce(?, create_date), "
-                           "resp_wkr=coalesce(?, resp_wkr), remark=coalesce(?, remark), "
-                           "book_or_peri=coalesce(?, book_or_peri), trans_flag=coalesce(?, trans_flag) "
-                           "WHERE doc_id=?"),
-            { a(2), a(3), a(4), a(7), a(8), a(9), a(10), a(11), copies, a(13), price, a(15), a(16), a(17), a(18),
-                a(19), a(20), a(21), a(1) });
+            QStringLiteral(
+                "UPDATE prsn_exch_detl SET doc_id=coalesce(?, doc_id), unit_code=coalesce(?, unit_code), "
+                "prsn_exch_prop=coalesce(?, prsn_exch_prop), title=coalesce(?, title), "
+                "author=coalesce(?, author), isbn_issn=coalesce(?, isbn_issn), "
+                "publ_year=coalesce(?, publ_year), vol_period=coalesce(?, vol_period), "
+                "vol_qty=coalesce(?, vol_qty), money_code=coalesce(?, money_code), "
+                "unit_price=coalesce(?, unit_price), country_code=coalesce(?, country_code), "
+                "lang_code=coalesce(?, lang_code), create_date=coalesce(?, create_date), "
+                "resp_wkr=coalesce(?, resp_wkr), remark=coalesce(?, remark), "
+                "book_or_peri=coalesce(?, book_or_peri), trans_flag=coalesce(?, trans_flag) "
+                "WHERE doc_id=?"),
+            { a(2), a(3), a(4), a(7), a(8), a(9), a(10), a(11), copies, a(13), price, a(15), a(16), a(17),
+                a(18), a(19), a(20), a(21), a(1) });
     }
 
     bool deleteItem(ProcContext &call)
@@ -177,7 +182,8 @@ void addGiftExchangeSchema(Catalog &c)
     // The received items get their columns and the key to their unit; the numbers and marks
     // stored so far are kept.
     c.step(25002, QStringLiteral("gifts and exchange: prsn_exch_detl with its unit key"))
-        .sql(QStringLiteral("CREATE TABLE prsn_exch_detl_kept AS SELECT doc_id, trans_flag FROM prsn_exch_detl"))
+        .sql(QStringLiteral(
+            "CREATE TABLE prsn_exch_detl_kept AS SELECT doc_id, trans_flag FROM prsn_exch_detl"))
         .sql(QStringLiteral("DROP TABLE prsn_exch_detl"))
         .table(items())
         .sql(QStringLiteral("INSERT INTO prsn_exch_detl (doc_id, trans_flag) SELECT doc_id, "
