@@ -20,6 +20,7 @@
 #include "ordering/frmOrdManager.h"
 #include "periodicals/frmKerPeriList.h"
 #include "periodicals/frmLabelList.h"
+#include "periodicals/frmPresInList.h"
 #include "platform/Pictures.h"
 #include "shell/frmCommonView.h"
 #include "withdrawal/frmOldData.h"
@@ -93,6 +94,7 @@ int main(int argc, char **argv)
     LIB_RegisterKerPeriWindow();
     LIB_RegisterStatisticsWindows();
     LIB_RegisterLabelWindow();
+    LIB_RegisterPresWindows();
     LIB_RegisterImportWindows();
     LIB_RegisterDisciplineWindow();
     LIB_RegisterOldDataWindow();
