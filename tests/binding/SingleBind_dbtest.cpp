@@ -362,12 +362,14 @@ TEST_F(SingleBindTwoStations, TwoProcessesSingleBindingIntoOneBatchNeverShareANu
         ASSERT_EQ(p.exitCode(), 0) << out.toStdString();
         const qsizetype at = out.indexOf("VOLUMES:");
         ASSERT_GE(at, 0) << out.toStdString();
-        all += out.mid(at + 8).section(u'\n', 0, 0).split(u',', Qt::SkipEmptyParts);
+        const QStringList made = out.mid(at + 8).section(u'\n', 0, 0).split(u',', Qt::SkipEmptyParts);
+        // each workstation made volumes; a round whose copies the other took made none
+        EXPECT_GT(made.size(), 0);
+        all += made;
     }
     // no bind number twice, and every one made stands
     const QSet<QString> seen(all.begin(), all.end());
     EXPECT_EQ(seen.size(), all.size());
-    EXPECT_GE(all.size(), 150);
     EXPECT_EQ(one(QStringLiteral("select count(*) from m_peri_bind_detl")), QString::number(all.size()));
     // each volume's count is the copies it holds, and each issue at most once in a volume
     EXPECT_EQ(
