@@ -245,6 +245,8 @@ void frmOldBind::initGrids()
     spdBind->setColWidth(1, 12);
     spdBind->setColWidth(2, 24);
     spdBind->setColWidth(4, 30);
+    // a volume row shows its running number, an issue row under it none
+    spdBind->setRowHeadersAutoNumber(false);
     spdBind->setOperationMode(SpdOpMode::Single);
     spdBind->setSelBackColor(QColor(127, 159, 255));
     spdBind->setLockedBlock(1, -1, kBindCols, -1, true);

@@ -56,6 +56,9 @@ TEST_F(BoundVolumes, ShowBatchListsOnlyVolumesAtTheBinderAndIssueRowsOpenAndClos
         return c.join(u'|');
     };
     EXPECT_EQ(rowCells(2), QStringLiteral("|总馆|期刊库|2024|5卷1期|普通刊 "));
+    // as shown: the volume row numbered, its issue rows not
+    EXPECT_EQ(bw->spdBind->model()->headerData(0, Qt::Vertical).toString(), QStringLiteral("1"));
+    EXPECT_EQ(bw->spdBind->model()->headerData(1, Qt::Vertical).toString(), QString());
     EXPECT_EQ(rowCells(3), QStringLiteral("|总馆|期刊库|2024|5卷2期|普通刊 "));
     EXPECT_EQ(bw->spdBind->text(15, 2), QStringLiteral("0,%1,L1,D1,1,12.50").arg(ids[0]));
     EXPECT_EQ(bw->spdBind->text(15, 1), QStringLiteral("Y"));
