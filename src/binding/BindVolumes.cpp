@@ -29,7 +29,7 @@ int volumeSummary(const QString &bindNo, VolumeChange &change)
                            "lpad(m_peri_chk_vol.cover_vol,20,'0') AS ov,"
                            "lpad(m_peri_chk_vol.cover_issue,20,'0') AS oi FROM m_peri_item CROSS JOIN "
                            "m_peri_chk_vol WHERE m_peri_chk_vol.peri_id=m_peri_item.peri_id AND "
-                           "m_peri_item.remark=? AND m_peri_item.item_stat='3' ORDER BY ov,oi,"
+                           "m_peri_item.remark=? AND substr(m_peri_item.item_stat,1,1)='3' ORDER BY ov,oi,"
                            "m_peri_chk_vol.peri_no"),
             { bindNo }, held)
         != 0)
@@ -192,7 +192,7 @@ int intLoadVolumeCopies(const QString &bindNo, DbResult &copies)
             "m_peri_ord_detl.publ_code=m_peri_chk_vol.publ_code AND "
             "m_peri_ord_detl.peri_ord_year=m_peri_chk_vol.peri_ord_year AND "
             "m_peri_ord_detl.asord_no=m_peri_chk_vol.asord_no WHERE m_peri_item.remark=? AND "
-            "m_peri_item.item_stat IN ('3','A','B') ORDER BY m_peri_item.location,"
+            "substr(m_peri_item.item_stat,1,1) IN ('3','A','B') ORDER BY m_peri_item.location,"
             "m_peri_item.dis_location,m_peri_chk_vol.publ_year,m_peri_chk_vol.peri_no"),
         { bindNo }, copies);
 }
@@ -220,7 +220,7 @@ AddIssuesStatus enmAddIssues(
             QStringLiteral("SELECT m_peri_chk_vol.publ_year,m_peri_chk_vol.cover_vol,"
                            "m_peri_chk_vol.cover_issue,m_peri_chk_vol.peri_type FROM m_peri_item JOIN "
                            "m_peri_chk_vol ON m_peri_chk_vol.peri_id=m_peri_item.peri_id WHERE "
-                           "m_peri_item.remark=? AND m_peri_item.item_stat='3'"),
+                           "m_peri_item.remark=? AND substr(m_peri_item.item_stat,1,1)='3'"),
             { bindNo }, held)
         != 0)
         return AddIssuesStatus::Failed;
@@ -256,7 +256,7 @@ AddIssuesStatus enmAddIssues(
     };
     DbResult free;
     if (LIB_DB_Select(QStringLiteral("SELECT peri_id,location,dis_location,item_no FROM m_peri_item WHERE "
-                                     "item_stat IN ('0','1','2') AND (")
+                                     "substr(item_stat,1,1) IN ('0','1','2') AND (")
                 + where + QStringLiteral(") FOR UPDATE"),
             keys, free)
         != 0)
@@ -273,8 +273,9 @@ AddIssuesStatus enmAddIssues(
                                                    .join(u'|'));
         }
         change.QtyDelta = free.rowCount;
-        if (LIB_DB_Execute(QStringLiteral("UPDATE m_peri_item SET item_stat='3',remark=? WHERE item_stat IN "
-                                          "('0','1','2') AND (")
+        if (LIB_DB_Execute(
+                QStringLiteral("UPDATE m_peri_item SET item_stat='3',remark=? WHERE substr(item_stat,1,1) IN "
+                               "('0','1','2') AND (")
                     + moved + u')',
                 values)
             != 0)
@@ -370,7 +371,7 @@ DeleteVolumeStatus enmDeleteVolume(const QString &bindNo, const QString &marcRec
     if (!deleted.isValid())
         return failed(DeleteVolumeStatus::NotAtBinder);
     if (LIB_DB_Execute(QStringLiteral("UPDATE m_peri_item SET item_stat='2',remark=NULL WHERE remark=? AND "
-                                      "item_stat IN ('3','A','B')"),
+                                      "substr(item_stat,1,1) IN ('3','A','B')"),
             { bindNo })
             != 0
         || LIB_DB_Execute(
