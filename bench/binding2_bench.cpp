@@ -1,7 +1,7 @@
 // Binding by hand on a library's check-in year (CheckInBenchData.h): 2,000 order lines (or the
 // number given as the first argument) of fifteen issues, each received with two copies at
 // five places, 300,000 copies; beside them 100,000 bound volumes, 20,000 of them of the year
-// in four batches still at the binder, one batch of 500 volumes among them. Measures listing
+// in five batches still at the binder, one batch of 500 volumes among them. Measures listing
 // that batch's volumes (limit 200 ms) and the single binding of twelve picked issues in three
 // copies with the record of the dialog taken as proposed (both phases and the dialog's reads;
 // limit 300 ms, the volumes taken back untimed after each run), as the median and slowest of
@@ -34,7 +34,7 @@ using namespace benchtiming;
 constexpr int kRuns = 10;
 constexpr int kOldVolumes = 100000;
 constexpr int kVolumesPerOldBatch = 5000;
-constexpr int kYearBatches = 4; // the last batches: volumes of the year still at the binder
+constexpr int kYearBatches = 4; // the year's 20,000 volumes at the binder, in 5,000s
 constexpr int kListed = 500;
 constexpr int kIssues = 12;
 constexpr int kCopies = 3;
@@ -57,14 +57,17 @@ void fill()
             "'B7', '2025-06-01')" })
         exec(QString::fromUtf8(sql), sql);
     QList<QVariantList> batches, volumes;
-    const int oldBatches = kOldVolumes / kVolumesPerOldBatch;
-    for (int b = 0; b < oldBatches; ++b) {
-        const bool ofYear = b >= oldBatches - kYearBatches;
+    // 80,000 stored volumes of earlier years, then 20,000 of the year at the binder: the
+    // listed batch of 500 first
+    QList<int> sizes(kOldVolumes / kVolumesPerOldBatch - kYearBatches, kVolumesPerOldBatch);
+    const int oldBatches = int(sizes.size());
+    sizes << kListed << kVolumesPerOldBatch << kVolumesPerOldBatch << kVolumesPerOldBatch
+          << kVolumesPerOldBatch - kListed;
+    for (int b = 0; b < sizes.size(); ++b) {
+        const bool ofYear = b >= oldBatches;
         const QString batch = QStringLiteral("H%1").arg(b + 1, 2, 10, QLatin1Char('0'));
         batches.append({ QStringLiteral("01"), batch, QStringLiteral("2025-06-01") });
-        // the first batch of the year holds the 500 listed volumes, the others 5,000 each
-        const int count = ofYear && b == oldBatches - kYearBatches ? kListed : kVolumesPerOldBatch;
-        for (int v = 1; v <= count; ++v)
+        for (int v = 1; v <= sizes[b]; ++v)
             volumes.append({ strBindNo(batch, v), QStringLiteral("01"), batch,
                 checkinbench::benchRecNo(v % g_volume.Lines),
                 ofYear ? QStringLiteral("0") : QStringLiteral("2"), QStringLiteral("合订本"),
@@ -93,8 +96,7 @@ void run(const char *engine, const platform::ConnectSettings &s)
 {
     const double filled = benchsession::connectAndFill(engine, s, fill);
     std::printf("%-10s %d lines, %lld issues, %lld copies, %d volumes filled in %.1f s\n", engine,
-        g_volume.Lines, g_volume.issues(), g_volume.copies(), kOldVolumes - (kVolumesPerOldBatch - kListed),
-        filled);
+        g_volume.Lines, g_volume.issues(), g_volume.copies(), kOldVolumes, filled);
     must(intLoadCodeTables() == 0 && intInitQKBaseData() == 0, "code tables");
     g_intChkSearchPathCnt = 0;
     g_blnBindYear = true;

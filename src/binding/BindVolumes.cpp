@@ -29,7 +29,7 @@ int volumeSummary(const QString &bindNo, VolumeChange &change)
                            "lpad(m_peri_chk_vol.cover_vol,20,'0') AS ov,"
                            "lpad(m_peri_chk_vol.cover_issue,20,'0') AS oi FROM m_peri_item CROSS JOIN "
                            "m_peri_chk_vol WHERE m_peri_chk_vol.peri_id=m_peri_item.peri_id AND "
-                           "m_peri_item.remark=? AND substr(m_peri_item.item_stat,1,1)='3' ORDER BY ov,oi,"
+                           "m_peri_item.remark=? AND m_peri_item.item_stat='3' ORDER BY ov,oi,"
                            "m_peri_chk_vol.peri_no"),
             { bindNo }, held)
         != 0)
@@ -220,7 +220,7 @@ AddIssuesStatus enmAddIssues(
             QStringLiteral("SELECT m_peri_chk_vol.publ_year,m_peri_chk_vol.cover_vol,"
                            "m_peri_chk_vol.cover_issue,m_peri_chk_vol.peri_type FROM m_peri_item JOIN "
                            "m_peri_chk_vol ON m_peri_chk_vol.peri_id=m_peri_item.peri_id WHERE "
-                           "m_peri_item.remark=? AND substr(m_peri_item.item_stat,1,1)='3'"),
+                           "m_peri_item.remark=? AND m_peri_item.item_stat='3'"),
             { bindNo }, held)
         != 0)
         return AddIssuesStatus::Failed;

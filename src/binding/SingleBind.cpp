@@ -57,9 +57,9 @@ int priceCount(const DbResult &rows, int r)
         rows.text(kBcEndIssue, r), LIB_RoundHalfEven(LIB_Val(rows.text(kBcQtyOfVol, r))));
 }
 
-// Copies of the keys moved into the volume while they are still free, in blocks. The state is
-// read as a code throughout, which keeps SQLite on the copies' keys and the remark rather
-// than on the index of every copy in a state.
+// Copies of the keys moved into the volume while they are still free, in blocks. The free
+// states are read as a code, which keeps SQLite on the copies' keys rather than on the index
+// of every copy in a state.
 int moveFreeCopies(const QString &bindNo, const QList<CopyKey> &keys)
 {
     for (qsizetype at = 0; at < keys.size(); at += kKeysPerStatement) {
@@ -104,7 +104,7 @@ int volumeIssues(const QStringList &bindNos, QMap<QString, DbResult> &issues)
                            "lpad(m_peri_chk_vol.cover_vol,20,'0') AS ov,"
                            "lpad(m_peri_chk_vol.cover_issue,20,'0') AS oi FROM m_peri_item "
                            "CROSS JOIN m_peri_chk_vol WHERE m_peri_chk_vol.peri_id=m_peri_item.peri_id "
-                           "AND substr(m_peri_item.item_stat,1,1)='3' AND m_peri_item.remark IN (")
+                           "AND m_peri_item.item_stat='3' AND m_peri_item.remark IN (")
                 + placeholders(bindNos.size()) + QStringLiteral(") ORDER BY 1,ov,oi,m_peri_chk_vol.peri_no"),
             listValues(bindNos), r)
         != 0)
@@ -238,7 +238,7 @@ SingleBindStatus enmMakeSingleVolumes(const SingleBindPick &pick, int copies, co
                 + placeholders(made.size())
                 + QStringLiteral(
                     ") AND NOT EXISTS (SELECT 1 FROM m_peri_item WHERE "
-                    "m_peri_item.remark=m_peri_bind_detl.bind_no AND substr(m_peri_item.item_stat,1,1)='3')"),
+                    "m_peri_item.remark=m_peri_bind_detl.bind_no AND m_peri_item.item_stat='3')"),
             listValues(made))
         != 0)
         return failed(SingleBindStatus::Failed);
@@ -371,9 +371,8 @@ int intDeleteBindList(const QString &list)
     if (!bindNos.isEmpty()) {
         const QString in = placeholders(bindNos.size());
         if (LIB_DB_Execute(
-                QStringLiteral(
-                    "UPDATE m_peri_item SET item_stat='2',remark=NULL WHERE substr(item_stat,1,1)='3' "
-                    "AND remark IN (SELECT bind_no FROM m_peri_bind_detl WHERE bind_no IN (")
+                QStringLiteral("UPDATE m_peri_item SET item_stat='2',remark=NULL WHERE item_stat='3' "
+                               "AND remark IN (SELECT bind_no FROM m_peri_bind_detl WHERE bind_no IN (")
                     + in + QStringLiteral(") AND bound_flag='0')"),
                 listValues(bindNos))
                 != 0
