@@ -8,7 +8,7 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     postgresql
     qt6-translations-l10n
-    fonts-wqy-microhei unicode-data bzip2 yaz poppler-utils python3-openpyxl
+    fonts-wqy-microhei unicode-data bzip2 yaz zbar-tools poppler-utils python3-openpyxl
     qtkeychain-qt6-dev
     xvfb xauth desktop-file-utils
     libxlsxwriter-dev libzip-dev libexpat1-dev libfreexl-dev mdbtools-dev libshp-dev

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QSettings>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -59,20 +60,17 @@ DockLayout bindLayout()
     DockLayout l;
     l.bars = { { "tbToolBar", "合订本",
         { { "cmbBinder", "装订商", {}, T::Combo }, { "cmbBatch", "装订批次", {}, T::Combo },
-            { "cmdShow", "查看批次", {}, T::Button, "", "", "", false }, { "cmdNew", "新增批次" },
-            { "cmdModifyBatch", "修改批次" },
-            { "cmdDeleteBatch", "删除批次", {}, T::Button, "", "", "", false },
+            { "cmdShow", "查看批次" }, { "cmdNew", "新增批次" }, { "cmdModifyBatch", "修改批次" },
+            { "cmdDeleteBatch", "删除批次" },
             { "cmdSearchBind", "查询合订本", {}, T::Button, "", "", "", false },
-            { "cmdModifyBind", "修改合订本", {}, T::Button, "", "", "", false },
-            { "cmdDeleteBind", "删除合订本", {}, T::Button, "", "", "", false },
+            { "cmdModifyBind", "修改合订本" }, { "cmdDeleteBind", "删除合订本" },
             { "cmdCutSingle", "剪切单刊", {}, T::Button, "", "", "", false },
             { "cmdPasteSingle", "粘贴单刊", {}, T::Button, "", "", "", false },
-            { "cmdDeleteSingle", "删除单刊", {}, T::Button, "", "", "", false },
-            { "cmdPrintList", "打印装订单", {}, T::Button, "", "", "", false },
-            { "cmdPrintLabel", "打印随书单", {}, T::Button, "", "", "", false } },
+            { "cmdDeleteSingle", "删除单刊" }, { "cmdPrintList", "打印装订单" },
+            { "cmdPrintLabel", "打印随书单" } },
         Qt::TopToolBarArea, Qt::ToolButtonTextOnly } };
     l.popupMenus = { { "pmRightButton", "",
-        { { "cmdCopyText", "复制当前单元文本", {}, T::Button, "", "", "", false },
+        { { "cmdCopyText", "复制当前单元文本" },
             { "cmdFindText", "查找文本", {}, T::Button, "", "", "", false } } } };
     return l;
 }
@@ -198,6 +196,15 @@ void frmOldBind::buildControls()
     connect(lstLoca, &QListWidget::itemSelectionChanged, this, [this] { lstLoca_Click(); });
     connect(cmbBindNum, &QComboBox::activated, this, [this] { cmbBindNum_Click(); });
     connect(spdSingle, &SpdGrid::clicked, this, [this] { spdSingle_Click(); });
+    connect(spdBind, &SpdGrid::dblClicked, this, [this](int, int row) { spdBind_DblClick(row); });
+    connect(spdBind, &SpdGrid::rightClicked, this, [this](int col, int row, QPoint at) {
+        if (row < 1)
+            return;
+        if (QMenu *m = dsBind->menu(QStringLiteral("pmRightButton"))) {
+            spdBind->setActiveCell(std::max(col, 1), row);
+            m->popup(at);
+        }
+    });
     connect(spdSingle, &SpdGrid::activeRowChanged, this, [this] { spdSingle_Click(); });
     connect(
         spdSingle, &SpdGrid::sheetChanged, this, [this](int, int sheet) { spdSingle_SheetChanged(sheet); });
@@ -238,6 +245,8 @@ void frmOldBind::initGrids()
     spdBind->setColWidth(1, 12);
     spdBind->setColWidth(2, 24);
     spdBind->setColWidth(4, 30);
+    // a volume row shows its running number, an issue row under it none
+    spdBind->setRowHeadersAutoNumber(false);
     spdBind->setOperationMode(SpdOpMode::Single);
     spdBind->setSelBackColor(QColor(127, 159, 255));
     spdBind->setLockedBlock(1, -1, kBindCols, -1, true);
@@ -439,6 +448,23 @@ void frmOldBind::dsBind_CommandClick(const QString &key)
         dialog.m_strBindBatchNo = m_strBatchNo;
         dialog.Form_Load();
         dialog.exec();
+    } else if (key == QLatin1String("cmdShow")) {
+        subShowBatch();
+    } else if (key == QLatin1String("cmdDeleteBatch")) {
+        subDeleteBatch();
+    } else if (key == QLatin1String("cmdModifyBind")) {
+        subModifyBind();
+    } else if (key == QLatin1String("cmdDeleteBind")) {
+        subDeleteBound();
+    } else if (key == QLatin1String("cmdDeleteSingle")) {
+        subDeleteSingle();
+    } else if (key == QLatin1String("cmdPrintList")) {
+        subPrintBindList();
+    } else if (key == QLatin1String("cmdPrintLabel")) {
+        subPrintBindSlips();
+    } else if (key == QLatin1String("cmdCopyText")) {
+        if (spdBind->maxRows() > 0)
+            spdBind->copyCurrentCell();
     }
 }
 
@@ -470,6 +496,10 @@ void frmOldBind::dsSingle_CommandClick(const QString &key)
         selectAllToggle();
     else if (key == QLatin1String("cmdRuleBind") && tool("cmdRuleBind")->isEnabled())
         subRuleBind();
+    else if (key == QLatin1String("cmdSingleBind") && tool("cmdSingleBind")->isEnabled())
+        subSingleBind();
+    else if (key == QLatin1String("cmdSingleAddBound") && tool("cmdSingleAddBound")->isEnabled())
+        subAddToBound();
 }
 
 void frmOldBind::selectAllToggle()
@@ -526,14 +556,14 @@ void frmOldBind::spdSingle_Click()
 
 void frmOldBind::spdSingle_SheetChanged(int sheet)
 {
-    // only the commands built so far are enabled by a sheet
+    // the rule-binding plan is not built yet and stays off
     const bool rule = sheet == kRuleSheet;
     if (sheet != kRuleSheet && sheet != kSingleSheet)
         return;
     tool("cmdRuleBind")->setEnabled(rule);
     tool("cmdRuleList")->setEnabled(false);
-    tool("cmdSingleBind")->setEnabled(false);
-    tool("cmdSingleAddBound")->setEnabled(false);
+    tool("cmdSingleBind")->setEnabled(!rule);
+    tool("cmdSingleAddBound")->setEnabled(!rule);
 }
 
 BindSearchArgs frmOldBind::udtSearchArgs() const

@@ -5,6 +5,7 @@
 // the binders, their bind batches and the volumes made, in `spdBind`. Rule binding cuts the
 // picked title groups into volumes.
 
+#include "binding/BindVolumes.h"
 #include "binding/BindingData.h"
 
 #include <QWidget>
@@ -66,6 +67,23 @@ public:
 
     void subSearchBindable();
     void subRuleBind();
+    // Single binding of the picked issue rows of sheet 2 into the copies typed.
+    void subSingleBind();
+    // The picked issue rows of sheet 2 added to the volume of the active row of spdBind.
+    void subAddToBound();
+    // The issue row of spdBind taken out of its volume.
+    void subDeleteSingle();
+    // The volumes of the batch at the binder into spdBind.
+    void subShowBatch();
+    void subDeleteBatch();
+    void subDeleteBound();
+    void subModifyBind();
+    void subPrintBindList();
+    void subPrintBindSlips();
+    // Opens or closes the issue rows under a volume row.
+    void spdBind_DblClick(int row);
+    // The active row of spdBind after its record was saved in the bound-volume dialog.
+    void subRewriteVolumeRow(const VolumeRecord &rec);
     void cmbBindNum_Click();
     // The copy counts of what is picked on the active sheet, then cmbBindNum_Click.
     void spdSingle_Click();
@@ -87,6 +105,12 @@ private:
     BindSearchArgs udtSearchArgs() const;
     void fillSheets(const BindSearchResult &r);
     void warn(const QString &text);
+    bool ask(const QString &text, bool yesDefault);
+    QList<int> pickedIssueRows();
+    // The row of the volume a row of spdBind belongs to (itself for a volume row).
+    int volumeRowOf(int row) const;
+    void refreshAfterBinding();
+    void removeBindRows(int row, int n);
 
     bool m_blnUnloaded = false;
 };

@@ -437,6 +437,102 @@ void PrintEngine::textBox(const QRect &twips, const QString &text, Qt::Alignment
     current().texts.push_back({ twips, text, font, m_color, int(align) | Qt::TextWordWrap });
 }
 
+void PrintEngine::rectBox(const QRect &twips, const QColor &color, int penWidth)
+{
+    current().rects.push_back({ twips, color, penWidth });
+}
+
+void PrintEngine::barcode39(const QRect &twips, const QString &text)
+{
+    current().barcodes.push_back({ twips, text });
+}
+
+QString LIB_Code39Pattern(const QString &text)
+{
+    // bar, space, bar, ... nine elements a character, 1 wide
+    static const QHash<QChar, const char *> codes {
+        { u'0', "000110100" },
+        { u'1', "100100001" },
+        { u'2', "001100001" },
+        { u'3', "101100000" },
+        { u'4', "000110001" },
+        { u'5', "100110000" },
+        { u'6', "001110000" },
+        { u'7', "000100101" },
+        { u'8', "100100100" },
+        { u'9', "001100100" },
+        { u'A', "100001001" },
+        { u'B', "001001001" },
+        { u'C', "101001000" },
+        { u'D', "000011001" },
+        { u'E', "100011000" },
+        { u'F', "001011000" },
+        { u'G', "000001101" },
+        { u'H', "100001100" },
+        { u'I', "001001100" },
+        { u'J', "000011100" },
+        { u'K', "100000011" },
+        { u'L', "001000011" },
+        { u'M', "101000010" },
+        { u'N', "000010011" },
+        { u'O', "100010010" },
+        { u'P', "001010010" },
+        { u'Q', "000000111" },
+        { u'R', "100000110" },
+        { u'S', "001000110" },
+        { u'T', "000010110" },
+        { u'U', "110000001" },
+        { u'V', "011000001" },
+        { u'W', "111000000" },
+        { u'X', "010010001" },
+        { u'Y', "110010000" },
+        { u'Z', "011010000" },
+        { u'-', "010000101" },
+        { u'.', "110000100" },
+        { u' ', "011000100" },
+        { u'$', "010101000" },
+        { u'/', "010100010" },
+        { u'+', "010001010" },
+        { u'%', "000101010" },
+        { u'*', "010010100" },
+    };
+    QString out;
+    for (const QChar ch : text) {
+        const auto it = codes.constFind(ch);
+        if (it == codes.constEnd())
+            return QString();
+        if (!out.isEmpty())
+            out += u'n';
+        for (const char *p = it.value(); *p; ++p)
+            out += *p == '1' ? u'w' : u'n';
+    }
+    return out;
+}
+
+void LIB_DrawCode39(QPainter &painter, const QRectF &rect, const QString &text)
+{
+    constexpr double kWide = 3.0; // a wide element is three narrow ones
+    constexpr double kQuiet = 10.0;
+    const QString pattern = LIB_Code39Pattern(text);
+    if (pattern.isEmpty() || rect.width() <= 0)
+        return;
+    double modules = 2 * kQuiet;
+    for (const QChar e : pattern)
+        modules += e == u'w' ? kWide : 1.0;
+    const double unit = rect.width() / modules;
+    double x = rect.left() + kQuiet * unit;
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const double w = (pattern[i] == u'w' ? kWide : 1.0) * unit;
+        if (i % 2 == 0)
+            painter.drawRect(QRectF(x, rect.top(), w, rect.height()));
+        x += w;
+    }
+    painter.restore();
+}
+
 void PrintEngine::renderGrid(const FlexGrid &grid, bool fitWidth)
 {
     if (m_x > m_marginLeft) {
@@ -727,6 +823,13 @@ void PrintEngine::paintPage(QPainter &painter, int index, double pixelsPerTwip) 
     const PrintPage &p = m_pages[size_t(index)];
     for (const PrintGridSlice &s : p.grids)
         paintSlice(painter, s);
+    for (const PrintRectItem &r : p.rects) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(r.color, r.penWidth));
+        painter.drawRect(r.rect);
+    }
+    for (const PrintBarcodeItem &b : p.barcodes)
+        LIB_DrawCode39(painter, QRectF(b.rect), b.text);
     for (const PrintTextItem &t : p.texts) {
         painter.setFont(twipsFont(t.font));
         painter.setPen(t.color);

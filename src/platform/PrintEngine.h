@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QObject>
 #include <QRect>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -56,11 +57,36 @@ struct PrintGridSlice
     QRect cellRect(size_t ri, size_t ci) const;
 };
 
+// A rectangle's outline.
+struct PrintRectItem
+{
+    QRect rect; // twips
+    QColor color;
+    int penWidth = 15; // twips
+};
+
+// A Code 39 bar code of text (start and stop characters included, "*B70001*") filling rect
+// with quiet zones inside it, so that no bar-code font is needed.
+struct PrintBarcodeItem
+{
+    QRect rect; // twips
+    QString text;
+};
+
 struct PrintPage
 {
     std::vector<PrintTextItem> texts;
     std::vector<PrintGridSlice> grids;
+    std::vector<PrintRectItem> rects;
+    std::vector<PrintBarcodeItem> barcodes;
 };
+
+// The bars and spaces of a Code 39 text, left to right, starting with a bar: 'n' narrow,
+// 'w' wide, characters separated by one narrow space; empty when a character has no code
+// (Code 39 knows 0-9, A-Z, "-. $/+%" and "*").
+QString LIB_Code39Pattern(const QString &text);
+// The bar code drawn into rect (painter units) with quiet zones of ten narrow modules.
+void LIB_DrawCode39(QPainter &painter, const QRectF &rect, const QString &text);
 
 class PrintEngine : public QObject
 {
@@ -141,6 +167,9 @@ public:
     // a paragraph in the current alignment with the spacing before and after
     void paragraph(const QString &text);
     void textBox(const QRect &twips, const QString &text, Qt::Alignment align, const QFont &font);
+    // the outline of a rectangle, and a Code 39 bar code, on the current page
+    void rectBox(const QRect &twips, const QColor &color = Qt::black, int penWidth = 15);
+    void barcode39(const QRect &twips, const QString &text);
 
     // the grid as it looks on screen (hidden rows and columns left out) from the current
     // position, over as many pages as it needs: its fixed rows head every page, columns

@@ -213,7 +213,8 @@ TEST_F(BindingWindow, CopyCountsOfThePickedRowsAndTheCommandsOfEachSheet)
     clickSheetTab(2);
     EXPECT_FALSE(tool("cmdRuleBind")->isEnabled());
     EXPECT_FALSE(tool("cmdRuleList")->isEnabled());
-    EXPECT_FALSE(tool("cmdSingleBind")->isEnabled());
+    EXPECT_TRUE(tool("cmdSingleBind")->isEnabled());
+    EXPECT_TRUE(tool("cmdSingleAddBound")->isEnabled());
     EXPECT_EQ(sheetRow(2, 1),
         (QStringList { "装订甲", line.issn, "总馆", "期刊库", "2024", "5卷1期", "3", "普通刊 ", "光盘",
             strGetCarrierName("001") }));
@@ -224,6 +225,7 @@ TEST_F(BindingWindow, CopyCountsOfThePickedRowsAndTheCommandsOfEachSheet)
     EXPECT_EQ(bw->m_intMinCopies, 2);
     clickSheetTab(1);
     EXPECT_TRUE(tool("cmdRuleBind")->isEnabled());
+    EXPECT_FALSE(tool("cmdSingleBind")->isEnabled());
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
 }
 

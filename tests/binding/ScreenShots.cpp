@@ -2,7 +2,9 @@
 // the screenshots, two years of issues checked in at two places, a binder with batch 2026A;
 // searches the place 总馆 and year 2026, binds the first title by rule and saves into the
 // folder given as the first argument: the title sheet with the new volumes in the volume grid,
-// and the issue sheet of what is left. Run it under an X server (xvfb-run).
+// and the issue sheet of what is left; then binds three issues by hand, saving "合订本" as
+// single binding fills it, and the volume grid of the batch with its first volume opened. Run it under an X
+// server (xvfb-run).
 #include "../support/ScreenShotRun.h"
 #include "binding/frmOldBind.h"
 #include "foundation/LoginState.h"
@@ -13,11 +15,15 @@
 #include "platform/Pictures.h"
 #include "platform/SpdGrid.h"
 
+#include <functional>
+
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTimer>
 
 using namespace screenshots;
 
@@ -119,6 +125,34 @@ int main(int argc, char **argv)
     w->spdSingle_SheetChanged(2);
     QCoreApplication::processEvents();
     if (!LIB_SaveScreenShot(w, out.filePath(QStringLiteral("frmOldBind_issues.png"))))
+        ++failed;
+
+    // single binding of the first three issues left: "合订本" as single binding fills it
+    w->spdSingle->setSheet(2);
+    for (int r = 1; r <= 3 && r <= w->spdSingle->maxRows(); ++r)
+        w->spdSingle->setRowSelected(r, true);
+    w->spdSingle->setActiveCell(1, 1);
+    w->spdSingle_Click();
+    w->txtBindNum->setText(QStringLiteral("1"));
+    std::function<void()> inDialog = [&] {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!d || d->objectName() != QLatin1String("frmOldBindBound")) {
+            QTimer::singleShot(20, inDialog);
+            return;
+        }
+        if (!LIB_SaveScreenShot(d, out.filePath(QStringLiteral("frmOldBindBound.png"))))
+            ++failed;
+        d->accept();
+        w->m_blnOK = true;
+    };
+    QTimer::singleShot(0, inDialog);
+    w->subSingleBind();
+    // the batch listed and its first volume opened
+    w->subShowBatch();
+    w->spdBind_DblClick(1);
+    w->spdBind->setActiveCell(1, 1);
+    QCoreApplication::processEvents();
+    if (!LIB_SaveScreenShot(w, out.filePath(QStringLiteral("frmOldBind_volume_open.png"))))
         ++failed;
     shots.reportBoxes();
     delete w;

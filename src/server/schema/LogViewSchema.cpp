@@ -45,6 +45,8 @@ namespace {
             { "50030", "移交", "题名", "", "" },
             { "50031", "收回", "题名", "", "" },
             { "50036", "生成合订本", "装订号", "", "" },
+            { "50037", "调整合订本", "装订号", "", "" },
+            { "50038", "删除合订本", "装订号", "", "" },
             { "50034", "过刊下架", "发行商", "征订号", "分配地" },
             { "50035", "过刊取回", "发行商", "征订号", "分配地" },
             { "50043", "过刊处理", "发行商", "征订号", "分配地" },
@@ -122,6 +124,8 @@ void addLogViewSchema(Catalog &c)
     c.step(3184, QStringLiteral("operation-log codes: data purge")).run(addMissingLogTypes);
     // ... and before the shelf numbers.
     c.step(3183, QStringLiteral("operation-log codes: shelf numbers")).run(addMissingLogTypes);
+    // ... and before the contents of bound volumes and their deletion.
+    c.step(3185, QStringLiteral("operation-log codes: bound-volume contents")).run(addMissingLogTypes);
 }
 
 } // namespace server
