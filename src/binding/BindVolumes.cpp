@@ -331,25 +331,35 @@ int intLoadBatchVolumes(const QString &binderCode, const QString &batchNo, DbRes
 
 DeleteBatchStatus enmDeleteBatch(const QString &binderCode, const QString &batchNo)
 {
+    // The batch row is locked before its volumes are counted: binding locks the same row while
+    // it makes volumes, so no volume can come in between the count and the delete.
+    if (LIB_DB_BeginTrans() != 0)
+        return DeleteBatchStatus::Failed;
+    const auto failed = [](DeleteBatchStatus s) {
+        LIB_DB_Rollback();
+        return s;
+    };
+    DbResult locked;
+    if (LIB_DB_Select(QStringLiteral("SELECT bind_batch_no FROM m_bind_batch_lst WHERE bookbinder_code=? AND "
+                                     "bind_batch_no=? FOR UPDATE"),
+            { binderCode, batchNo }, locked)
+        != 0)
+        return failed(DeleteBatchStatus::Failed);
     DbResult count;
     if (LIB_DB_Select(
             QStringLiteral(
                 "SELECT count(*) FROM m_peri_bind_detl WHERE bookbinder_code=? AND bind_batch_no=?"),
             { binderCode, batchNo }, count)
         != 0)
-        return DeleteBatchStatus::Failed;
+        return failed(DeleteBatchStatus::Failed);
     if (count.value(0, 0).toInt() > 0)
-        return DeleteBatchStatus::HasVolumes;
-    if (LIB_DB_BeginTrans() != 0)
-        return DeleteBatchStatus::Failed;
+        return failed(DeleteBatchStatus::HasVolumes);
     if (LIB_DB_Execute(
             QStringLiteral("DELETE FROM m_bind_batch_lst WHERE bookbinder_code=? AND bind_batch_no=?"),
             { binderCode, batchNo })
             != 0
-        || LIB_DB_Commit() != 0) {
-        LIB_DB_Rollback();
-        return DeleteBatchStatus::Failed;
-    }
+        || LIB_DB_Commit() != 0)
+        return failed(DeleteBatchStatus::Failed);
     return DeleteBatchStatus::Deleted;
 }
 
