@@ -2,6 +2,7 @@
 
 #include "catalog/BatchOrderData.h"
 #include "foundation/CodeTables.h"
+#include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
 #include "foundation/LibEnv.h"
 #include "foundation/LoginState.h"
@@ -15,6 +16,7 @@
 #include <QDate>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -247,17 +249,21 @@ DeptStep DeptConversion::createTitles()
         // the block's records and order items stand or fall together; a block refused goes
         // again a title at a time, so that only the refused titles are left out
         const bool stored = g_objOraDB->atomicallyHeld([&] {
+            std::vector<MarcRecord> recs;
+            recs.reserve(size_t(to - from));
             QList<QVariantList> items;
             for (qsizetype t = from; t < to; ++t) {
                 const int i = rowsOfTitle[t].first();
                 const QString no = titles.text(0, i);
-                MarcRecord rec = strNewMarcRec(no, titles.text(3, i), titles.text(4, i), QString(), QString(),
-                    date, numbers[t]);
-                if (rec.RecNo.isEmpty() || intSaveMarc(rec, 1, 0, QString()) != 0)
+                recs.push_back(strNewMarcRec(
+                    no, titles.text(3, i), titles.text(4, i), QString(), QString(), date, numbers[t]));
+                if (recs.back().RecNo.isEmpty())
                     return false;
-                items << orderItemRow(no, rec.RecNo, titles.text(5, i), titles.value(2, i).toDouble());
+                items << orderItemRow(
+                    no, recs.back().RecNo, titles.text(5, i), titles.value(2, i).toDouble());
             }
-            return LIB_DB_InsertRows(QStringLiteral("m_peri_ord_detl"), orderItemColumns(), items) == 0;
+            return intInsertMarcRecords(recs) == 0
+                && LIB_DB_InsertRows(QStringLiteral("m_peri_ord_detl"), orderItemColumns(), items) == 0;
         });
         if (stored) {
             for (qsizetype t = from; t < to; ++t) {
@@ -266,6 +272,7 @@ DeptStep DeptConversion::createTitles()
             }
             continue;
         }
+        LIB_ClearErrState(); // each title goes again alone and reports its own failure
         for (qsizetype t = from; t < to; ++t)
             for (const int i : rowsOfTitle[t]) {
                 const DeptStep step = createTitleAlone(titles, i, numbers[t]);
