@@ -14,6 +14,7 @@
 #include "platform/Database.h"
 
 #include <QDate>
+#include <QHash>
 
 #include <algorithm>
 #include <vector>
@@ -437,28 +438,41 @@ DeptStep DeptConversion::orderSubscriber(const DeptSubscriber &s, const std::fun
 
 bool DeptConversion::setItemPrices(const QStringList &nos, const QVariantList &priced)
 {
-    // the ordered copies count every subscriber line of the title
+    if (nos.isEmpty())
+        return true;
+    // The ordered copies count every subscriber line of the title: the lines of the block's
+    // titles summed by one query, rather than by a query for each item inside the update,
+    // which a server holding no statistics of the lines just written runs as a scan each.
+    const platform::Engine engine = g_objOraDB->engine();
+    DbResult sums;
+    if (LIB_DB_SelectPlanned(QStringLiteral("SELECT asord_no, sum(sub_peri_qty) FROM m_sub_ord_lst WHERE "
+                                            "publ_code=? AND peri_ord_year=? AND asord_no")
+                + platform::textListCondition(engine) + QStringLiteral(" GROUP BY asord_no"),
+            { m_publ, m_year, platform::textListValue(nos, engine) }, sums)
+        != 0)
+        return false;
+    QHash<QString, QVariant> copiesOf;
+    for (int i = 0; i < sums.rowCount; ++i)
+        copiesOf.insert(sums.text(0, i), sums.value(1, i));
     for (qsizetype from = 0; from < nos.size(); from += kInsertRowsPerStatement) {
         const qsizetype to = std::min<qsizetype>(nos.size(), from + kInsertRowsPerStatement);
-        QString price = QStringLiteral("CASE asord_no"), total = price, in;
-        QVariantList prices, totals, keys;
+        QString price = QStringLiteral("CASE asord_no"), total = price, copies = price, in;
+        QVariantList prices, totals, counts, keys;
         for (qsizetype i = from; i < to; ++i) {
             price += QStringLiteral(" WHEN ? THEN CAST(? AS numeric)");
             total += QStringLiteral(" WHEN ? THEN CAST(? AS numeric)");
+            copies += QStringLiteral(" WHEN ? THEN CAST(? AS numeric)");
             in += i > from ? QStringLiteral(",?") : QStringLiteral("?");
             prices << priced[3 * i] << priced[3 * i + 1];
             totals << priced[3 * i] << priced[3 * i + 2];
+            counts << nos[i] << copiesOf.value(nos[i]);
             keys << nos[i];
         }
         const QString sql = QStringLiteral("UPDATE m_peri_ord_detl SET peri_price=") + price
-            + QStringLiteral(" END, peri_total_price=") + total
-            + QStringLiteral(" END, peri_ord_qty=(select sum(s.sub_peri_qty) from m_sub_ord_lst s where "
-                             "s.publ_code=m_peri_ord_detl.publ_code and "
-                             "s.peri_ord_year=m_peri_ord_detl.peri_ord_year and "
-                             "s.asord_no=m_peri_ord_detl.asord_no) WHERE publ_code=? AND peri_ord_year=? AND "
-                             "asord_no IN (")
-            + in + u')';
-        if (LIB_DB_Execute(sql, prices + totals + QVariantList { m_publ, m_year } + keys) != 0)
+            + QStringLiteral(" END, peri_total_price=") + total + QStringLiteral(" END, peri_ord_qty=")
+            + copies + QStringLiteral(" END WHERE publ_code=? AND peri_ord_year=? AND asord_no IN (") + in
+            + u')';
+        if (LIB_DB_Execute(sql, prices + totals + counts + QVariantList { m_publ, m_year } + keys) != 0)
             return false;
     }
     return true;
