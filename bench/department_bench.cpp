@@ -143,6 +143,8 @@ void run(const char *engine, const platform::ConnectSettings &s, int titles, int
     const qint64 callsBefore = g_objOraDB->engineCalls();
     DeptConversion conversion(kPubl, kBatch);
     must(conversion.createTitles() == DeptStep::Done, "new titles");
+    const double titlesCreated = t.nsecsElapsed() / 1e9;
+    const qint64 titleCalls = g_objOraDB->engineCalls() - callsBefore;
     for (int half = 0; half < 2; ++half) {
         DeptSubscriber sub;
         sub.location = placeCode(1 + half);
@@ -162,9 +164,10 @@ void run(const char *engine, const platform::ConnectSettings &s, int titles, int
         "counts");
     std::printf(
         "%-10s %d places x %d titles: export %.2f s (target 20), import %.2f s of %d rows (target 10), "
-        "conversion %.2f s (target 60) in %lld statements: %d new titles, %d order items, %d subscriber "
-        "lines, %d distribution lines\n",
+        "conversion %.2f s (target 60) in %lld statements, its new titles %.2f s in %lld: %d new titles, %d "
+        "order items, %d subscriber lines, %d distribution lines\n",
         engine, places, titles, exported, imported, stored, converted, static_cast<long long>(calls),
+        titlesCreated, static_cast<long long>(titleCalls),
         conversion.newTitles(),
         check.value(0, 0).toInt(), check.value(1, 0).toInt(), check.value(2, 0).toInt());
     std::fflush(stdout);

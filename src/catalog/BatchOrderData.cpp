@@ -509,10 +509,8 @@ BatchStep BatchOrderRun::orderBlock(const QVector<BatchEntryKey> &keys)
     }
     // the block's records and lines stand or fall together
     written = written && g_objOraDB->atomicallyHeld([&] {
-        for (MarcRecord &rec : recs)
-            if (intSaveMarc(rec, 1, 0, QString()) != 0)
-                return false;
-        return LIB_DB_InsertRows(QStringLiteral("m_peri_ord_detl"), orderItemColumns(), items) == 0
+        return intInsertMarcRecords(recs) == 0
+            && LIB_DB_InsertRows(QStringLiteral("m_peri_ord_detl"), orderItemColumns(), items) == 0
             && LIB_DB_InsertRows(QStringLiteral("m_sub_ord_lst"), subscriberColumns(), subs) == 0
             && LIB_DB_InsertRows(QStringLiteral("m_peri_sub_fund_out"), fundColumns(), funds) == 0
             && LIB_DB_InsertRows(QStringLiteral("m_peri_ord_dist_lst"), placeColumns(), places) == 0

@@ -2,6 +2,7 @@
 
 #include "catalog/BatchOrderData.h"
 #include "foundation/CodeTables.h"
+#include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
 #include "foundation/LibEnv.h"
 #include "foundation/LoginState.h"
@@ -13,8 +14,10 @@
 #include "platform/Database.h"
 
 #include <QDate>
+#include <QHash>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -247,17 +250,21 @@ DeptStep DeptConversion::createTitles()
         // the block's records and order items stand or fall together; a block refused goes
         // again a title at a time, so that only the refused titles are left out
         const bool stored = g_objOraDB->atomicallyHeld([&] {
+            std::vector<MarcRecord> recs;
+            recs.reserve(size_t(to - from));
             QList<QVariantList> items;
             for (qsizetype t = from; t < to; ++t) {
                 const int i = rowsOfTitle[t].first();
                 const QString no = titles.text(0, i);
-                MarcRecord rec = strNewMarcRec(no, titles.text(3, i), titles.text(4, i), QString(), QString(),
-                    date, numbers[t]);
-                if (rec.RecNo.isEmpty() || intSaveMarc(rec, 1, 0, QString()) != 0)
+                recs.push_back(strNewMarcRec(
+                    no, titles.text(3, i), titles.text(4, i), QString(), QString(), date, numbers[t]));
+                if (recs.back().RecNo.isEmpty())
                     return false;
-                items << orderItemRow(no, rec.RecNo, titles.text(5, i), titles.value(2, i).toDouble());
+                items << orderItemRow(
+                    no, recs.back().RecNo, titles.text(5, i), titles.value(2, i).toDouble());
             }
-            return LIB_DB_InsertRows(QStringLiteral("m_peri_ord_detl"), orderItemColumns(), items) == 0;
+            return intInsertMarcRecords(recs) == 0
+                && LIB_DB_InsertRows(QStringLiteral("m_peri_ord_detl"), orderItemColumns(), items) == 0;
         });
         if (stored) {
             for (qsizetype t = from; t < to; ++t) {
@@ -266,6 +273,7 @@ DeptStep DeptConversion::createTitles()
             }
             continue;
         }
+        LIB_ClearErrState(); // each title goes again alone and reports its own failure
         for (qsizetype t = from; t < to; ++t)
             for (const int i : rowsOfTitle[t]) {
                 const DeptStep step = createTitleAlone(titles, i, numbers[t]);
@@ -430,28 +438,41 @@ DeptStep DeptConversion::orderSubscriber(const DeptSubscriber &s, const std::fun
 
 bool DeptConversion::setItemPrices(const QStringList &nos, const QVariantList &priced)
 {
-    // the ordered copies count every subscriber line of the title
+    if (nos.isEmpty())
+        return true;
+    // The ordered copies count every subscriber line of the title: the lines of the block's
+    // titles summed by one query, rather than by a query for each item inside the update,
+    // which a server holding no statistics of the lines just written runs as a scan each.
+    const platform::Engine engine = g_objOraDB->engine();
+    DbResult sums;
+    if (LIB_DB_SelectPlanned(QStringLiteral("SELECT asord_no, sum(sub_peri_qty) FROM m_sub_ord_lst WHERE "
+                                            "publ_code=? AND peri_ord_year=? AND asord_no")
+                + platform::textListCondition(engine) + QStringLiteral(" GROUP BY asord_no"),
+            { m_publ, m_year, platform::textListValue(nos, engine) }, sums)
+        != 0)
+        return false;
+    QHash<QString, QVariant> copiesOf;
+    for (int i = 0; i < sums.rowCount; ++i)
+        copiesOf.insert(sums.text(0, i), sums.value(1, i));
     for (qsizetype from = 0; from < nos.size(); from += kInsertRowsPerStatement) {
         const qsizetype to = std::min<qsizetype>(nos.size(), from + kInsertRowsPerStatement);
-        QString price = QStringLiteral("CASE asord_no"), total = price, in;
-        QVariantList prices, totals, keys;
+        QString price = QStringLiteral("CASE asord_no"), total = price, copies = price, in;
+        QVariantList prices, totals, counts, keys;
         for (qsizetype i = from; i < to; ++i) {
             price += QStringLiteral(" WHEN ? THEN CAST(? AS numeric)");
             total += QStringLiteral(" WHEN ? THEN CAST(? AS numeric)");
+            copies += QStringLiteral(" WHEN ? THEN CAST(? AS numeric)");
             in += i > from ? QStringLiteral(",?") : QStringLiteral("?");
             prices << priced[3 * i] << priced[3 * i + 1];
             totals << priced[3 * i] << priced[3 * i + 2];
+            counts << nos[i] << copiesOf.value(nos[i]);
             keys << nos[i];
         }
         const QString sql = QStringLiteral("UPDATE m_peri_ord_detl SET peri_price=") + price
-            + QStringLiteral(" END, peri_total_price=") + total
-            + QStringLiteral(" END, peri_ord_qty=(select sum(s.sub_peri_qty) from m_sub_ord_lst s where "
-                             "s.publ_code=m_peri_ord_detl.publ_code and "
-                             "s.peri_ord_year=m_peri_ord_detl.peri_ord_year and "
-                             "s.asord_no=m_peri_ord_detl.asord_no) WHERE publ_code=? AND peri_ord_year=? AND "
-                             "asord_no IN (")
-            + in + u')';
-        if (LIB_DB_Execute(sql, prices + totals + QVariantList { m_publ, m_year } + keys) != 0)
+            + QStringLiteral(" END, peri_total_price=") + total + QStringLiteral(" END, peri_ord_qty=")
+            + copies + QStringLiteral(" END WHERE publ_code=? AND peri_ord_year=? AND asord_no IN (") + in
+            + u')';
+        if (LIB_DB_Execute(sql, prices + totals + counts + QVariantList { m_publ, m_year } + keys) != 0)
             return false;
     }
     return true;

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
 
 #include <array>
@@ -43,6 +44,10 @@ int intInitMarcIdxPara();
 // out and the rest are written; with refusalFailsBlock, the rows may instead go out
 // held with the enclosing block (PostgreSQL), whose end then fails on a refusal.
 int intBuildMarcIndex(MarcRecord &rec, bool refusalFailsBlock = false);
+// The rows intBuildMarcIndex writes for a record, appended for a caller that writes the rows
+// of many records together: key rows as (record number, group, code, key), classification
+// rows as (record number, class, letters, number).
+void subMarcIndexRows(MarcRecord &rec, QList<QVariantList> &keyRows, QList<QVariantList> &lcRows);
 // The stopword flag of the CN MARC index group of that code; false when none has it.
 bool blnIdxGrpStopword(const QString &code);
 

@@ -190,11 +190,18 @@ int writeKeyRows(const MarcRecord &rec, const QVector<KeyRow> &rows, bool refusa
     return 0;
 }
 
-void writeLcClass(const MarcRecord &rec, const QString &value, bool refusalFailsBlock)
+// lcRows: where a caller that writes the classification rows itself collects them (record
+// number, class, letters, number), else nullptr.
+void writeLcClass(
+    const MarcRecord &rec, const QString &value, bool refusalFailsBlock, QList<QVariantList> *lcRows)
 {
     QString letters, number;
     if (!blnSplitLcClass(value, &letters, &number))
         return;
+    if (lcRows) {
+        lcRows->append({ rec.RecNo, value, letters, number.toDouble() });
+        return;
+    }
     // A row the server refuses is left out; the save goes on.
     std::optional<platform::Database::SendAtOnce> atOnce;
     if (g_objOraDB && !refusalFailsBlock)
@@ -222,7 +229,7 @@ QString firstValue(const MarcFieldsByTag &fields, QStringView spec)
 
 // Index rows of one field designation of a group, added to rows.
 void indexSpec(MarcRecord &rec, const MarcFieldsByTag &fields, int kind, const IdxGroup &g, bool stopwords,
-    const QString &s, QVector<KeyRow> &rows, bool refusalFailsBlock)
+    const QString &s, QVector<KeyRow> &rows, bool refusalFailsBlock, QList<QVariantList> *lcRows)
 {
     const bool linked = isLinkedSpec(kind, s);
     const bool combined = !linked && s.contains(u'+');
@@ -258,7 +265,7 @@ void indexSpec(MarcRecord &rec, const MarcFieldsByTag &fields, int kind, const I
             second = strInitialsKey(value, 1);
         }
         if (kind == 1 && s == QLatin1String("050a") && value[0] >= u'A' && value[0] <= u'Z')
-            writeLcClass(rec, value, refusalFailsBlock);
+            writeLcClass(rec, value, refusalFailsBlock, lcRows);
         if (stopwords) {
             value = strRemoveStopword(value).trimmed();
             if (value.isEmpty())
@@ -408,7 +415,10 @@ int intInitMarcIdxPara()
     return loadRest();
 }
 
-int intBuildMarcIndex(MarcRecord &rec, bool refusalFailsBlock)
+namespace {
+
+// The key rows of a record; its classification rows written, or collected into lcRows.
+QVector<KeyRow> keyRowsOf(MarcRecord &rec, bool refusalFailsBlock, QList<QVariantList> *lcRows)
 {
     const int kind = intGetMarcKind(rec);
     const MarcFieldsByTag fields(rec);
@@ -424,10 +434,23 @@ int intBuildMarcIndex(MarcRecord &rec, bool refusalFailsBlock)
         const bool stopwords = blnIdxGrpStopword(g.Code);
         for (const QString &spec : specsOf(g.FieldList)) {
             if (!spec.isEmpty())
-                indexSpec(rec, fields, kind, g, stopwords, spec, rows, refusalFailsBlock);
+                indexSpec(rec, fields, kind, g, stopwords, spec, rows, refusalFailsBlock, lcRows);
         }
     }
-    return writeKeyRows(rec, rows, refusalFailsBlock);
+    return rows;
+}
+
+} // namespace
+
+int intBuildMarcIndex(MarcRecord &rec, bool refusalFailsBlock)
+{
+    return writeKeyRows(rec, keyRowsOf(rec, refusalFailsBlock, nullptr), refusalFailsBlock);
+}
+
+void subMarcIndexRows(MarcRecord &rec, QList<QVariantList> &keyRows, QList<QVariantList> &lcRows)
+{
+    for (KeyRow &r : keyRowsOf(rec, true, &lcRows))
+        keyRows.append({ rec.RecNo, std::move(r.group), std::move(r.code), std::move(r.key) });
 }
 
 bool blnIdxGrpStopword(const QString &code)

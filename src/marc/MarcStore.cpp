@@ -450,10 +450,12 @@ QStringList strGetNewMarcNos(int kind, int count)
     return out;
 }
 
-int intUpdateMarcBrief(const MarcRecord &rec, int flag, const QString &yearText)
+namespace {
+
+// The brief column values of the record in the order of briefColumns, then with *withYear
+// the catalogue's bare year (pub_year), as intUpdateMarcBrief writes them.
+QVariantList briefValues(const MarcRecord &rec, int flag, const QString &yearText, bool *withYear)
 {
-    if (!g_blnMarcBrief)
-        return 0;
     const int kind = rec.Kind;
     const bool yearFromItem = yearText.isEmpty() && flag == 0 && kind != 2;
     QVariantList values;
@@ -486,11 +488,22 @@ int intUpdateMarcBrief(const MarcRecord &rec, int flag, const QString &yearText)
     }
     // A year the record no longer gives is taken away (an empty text is NULL), so that a
     // search by year does not find the record under the year it once had.
-    const bool withYear = kind == 0 && (!year.isEmpty() || yearFromItem);
-    if (withYear)
+    *withYear = kind == 0 && (!year.isEmpty() || yearFromItem);
+    if (*withYear)
         values << year;
+    return values;
+}
+
+} // namespace
+
+int intUpdateMarcBrief(const MarcRecord &rec, int flag, const QString &yearText)
+{
+    if (!g_blnMarcBrief)
+        return 0;
+    bool withYear = false;
+    QVariantList values = briefValues(rec, flag, yearText, &withYear);
     values << rec.RecNo;
-    g_strSQL = briefUpdate(kind, withYear);
+    g_strSQL = briefUpdate(rec.Kind, withYear);
     g_intRet = LIB_DB_Execute(g_strSQL, values);
     if (g_intRet < 0) {
         LIB_ShowError();
@@ -551,5 +564,113 @@ int intSaveMarc(MarcRecord &rec, int mode, int briefFlag, const QString &yearTex
             QStringLiteral("intSaveMarc"), QStringLiteral("COMMIT"));
         LIB_ShowError();
     }
+    return -1;
+}
+
+namespace {
+
+// The header row of a new record as the family's insert procedure writes it from headerArgs:
+// its columns, and the argument each takes.
+struct HeaderInsert
+{
+    const char *columns;
+    std::initializer_list<int> args;
+};
+
+const HeaderInsert kHeaderInsert[3] = {
+    { "marc_rec_no,doc_type_code,marc_use_flag,marc_type,cata_oper,cata_date,create_oper,create_date,"
+      "lang_code,country_code,opac_flag,catalog_level",
+        { 0, 1, 2, 3, 4, 5, 4, 5, 6, 7, 8, 9 } },
+    { "asord_marc_rec_no,doc_type_code,lang_code,country_code,marc_type,input_batch_no,input_date",
+        { 0, 1, 2, 3, 4, 5, 6 } },
+    { "au_marc_rec_no,doc_type_code,marc_use_flag,marc_type,lang_code,country_code,cata_oper,cata_date",
+        { 0, 1, 2, 3, 4, 5, 6, 7 } },
+};
+
+// The index-row table of each family and its columns: number, group, code, key.
+const char *const kIdxTable[3][2] = { { "marc_idx", "marc_rec_no,marc_idx_grp,marc_data_code,marc_idx_cont" },
+    { "asord_marc_idx", "asord_marc_rec_no,asord_idx_grp,asord_data_code,asord_idx_cont" },
+    { "au_marc_idx", "au_marc_rec_no,au_idx_grp,au_data_code,au_idx_cont" } };
+
+QStringList columnList(const char *columns)
+{
+    return QString::fromLatin1(columns).split(u',');
+}
+
+} // namespace
+
+int intInsertMarcRecords(std::span<MarcRecord> recs)
+{
+    if (recs.empty())
+        return 0;
+    const int kind = recs.front().Kind;
+    if (kind < 0 || kind > 2 || !g_objOraDB) {
+        LIB_SetRunError(5, QStringLiteral("MARC records of kind %1 cannot be saved").arg(kind));
+        return -1;
+    }
+    const StoreFamily &f = kStore[kind];
+    QStringList headerColumns = columnList(kHeaderInsert[kind].columns);
+    if (g_blnMarcBrief) {
+        for (const BriefColumn &c : briefColumns(kind))
+            headerColumns << QLatin1String(c.column);
+        if (kind == 0)
+            headerColumns << QStringLiteral("pub_year");
+    }
+    const QString key = QLatin1String(f.key), piece = QLatin1String(f.piece);
+    const QStringList textColumns { key, QStringLiteral("data_serial"), piece + QStringLiteral("01"),
+        piece + QStringLiteral("02"), piece + QStringLiteral("03") };
+    const QStringList idxColumns = columnList(kIdxTable[kind][1]);
+    // the date every record of the block is stamped with, read once
+    const QString clock = kind == 1 ? QString() : LIB_GetEnv(1).toString();
+    QList<QVariantList> headers, texts, keyRows, lcRows;
+    headers.reserve(qsizetype(recs.size()));
+    for (MarcRecord &rec : recs) {
+        if (rec.Kind != kind || rec.RecNo.isEmpty()) {
+            LIB_SetRunError(5, QStringLiteral("a MARC record without its number or of another kind"));
+            return -1;
+        }
+        subSetMarcHeader(rec);
+        if (rec.OpacFlag.toString() != QLatin1String("0"))
+            rec.OpacFlag = "1";
+        if (kind == 0)
+            rec.CatalogLevel = g_strCatalogLevel;
+        const QVector<QVariant> args = headerArgs(rec, clock);
+        QVariantList header;
+        header.reserve(headerColumns.size());
+        for (const int a : kHeaderInsert[kind].args)
+            header << args.value(a);
+        const QString text = recordText(rec);
+        if (text.isEmpty()) {
+            LIB_SetRunError(5, QStringLiteral("MARC record %1 has no text").arg(rec.RecNo));
+            return -1;
+        }
+        const QStringList pieces = strCutMarcPieces(text, kPieceWidth);
+        for (qsizetype row = 0; row * 3 < pieces.size(); ++row)
+            texts.append({ rec.RecNo, int(row), pieces.value(row * 3), pieces.value(row * 3 + 1),
+                pieces.value(row * 3 + 2) });
+        subMarcIndexRows(rec, keyRows, lcRows);
+        if (g_blnMarcBrief) {
+            bool withYear = false;
+            header += briefValues(rec, 0, QString(), &withYear);
+        }
+        headers.append(std::move(header));
+    }
+    // Every statement gives nothing back: on a server they go out together, and a refusal of
+    // any fails the block, which leaves none of its rows.
+    const bool saved = g_objOraDB->atomicallyHeld([&] {
+        return LIB_DB_InsertRows(QLatin1String(f.header), headerColumns, headers) == 0
+            && LIB_DB_InsertRows(QLatin1String(f.data), textColumns, texts) == 0
+            && LIB_DB_InsertRows(QLatin1String(kIdxTable[kind][0]), idxColumns, keyRows) == 0
+            && LIB_DB_InsertRows(QStringLiteral("lc_class"),
+                   { QStringLiteral("marc_rec_no"), QStringLiteral("lc"), QStringLiteral("cls"),
+                       QStringLiteral("value") },
+                   lcRows)
+            == 0;
+    });
+    if (saved)
+        return 0;
+    if (!g_intErrClass)
+        LIB_SetErrState(errStatement, LIB_DB_GetOraErrNo(), g_objOraDB->lastError(),
+            QStringLiteral("intInsertMarcRecords"), g_strSQL);
     return -1;
 }

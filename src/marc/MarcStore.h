@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <span>
 #include <vector>
 
 // Text column of the pieces larger than 2000: the columns hold Unicode text.
@@ -58,3 +59,11 @@ int intUpdateMarcBrief(const MarcRecord &rec, int flag, const QString &yearText)
 // insert one without a number. Whatever the mode, a failed save leaves no row of it
 // behind and never ends a transaction the caller began. 0 saved, -1 not saved.
 int intSaveMarc(MarcRecord &rec, int mode, int briefFlag = 0, const QString &yearText = QString());
+
+// Numbered records of one family stored as new, each as intSaveMarc(rec, 1) stores it (flag 0,
+// no year given), for a command that stores many in one transaction: the rows of all of them
+// go in by a few multi-row statements, on a server sent together, rather than a save a
+// record. All or none; the caller's transaction stays open either way. 0 saved; -1 none
+// saved, with the error state set but not reported, for a caller that then saves them one by
+// one to learn which fails.
+int intInsertMarcRecords(std::span<MarcRecord> recs);

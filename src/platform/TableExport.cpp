@@ -15,7 +15,11 @@
 
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
+#include <deque>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace tableexport {
@@ -298,6 +302,35 @@ namespace {
         return QStringLiteral("导出到Excel错误！%1").arg(reason);
     }
 
+    // A cell made ready for the writing library: a number with the decimals it was written
+    // with, or its text in UTF-8. Empty cells are left out.
+    struct ReadyCell
+    {
+        lxw_col_t col;
+        bool number;
+        int decimals;
+        double value;
+        QByteArray utf8;
+    };
+    using ReadyRow = std::vector<ReadyCell>;
+
+    ReadyRow readyRow(const QStringList &cells, const QList<bool> &numbers)
+    {
+        ReadyRow out;
+        out.reserve(size_t(cells.size()));
+        for (qsizetype c = 0; c < cells.size(); ++c) {
+            if (cells[c].isEmpty())
+                continue;
+            ReadyCell cell { static_cast<lxw_col_t>(c), false, 0, 0, {} };
+            cell.number
+                = c < numbers.size() && numbers[c] && xlsxNumber(cells[c], &cell.value, &cell.decimals);
+            if (!cell.number)
+                cell.utf8 = cells[c].toUtf8();
+            out.push_back(std::move(cell));
+        }
+        return out;
+    }
+
     // Number cells of the number columns, in a format that shows the decimals as written.
     class XlsxCells
     {
@@ -308,21 +341,12 @@ namespace {
         {
         }
 
-        lxw_error writeRow(lxw_row_t row, const QStringList &cells, const QList<bool> &numbers)
+        lxw_error writeRow(lxw_row_t row, const ReadyRow &cells)
         {
-            for (qsizetype c = 0; c < cells.size(); ++c) {
-                if (cells[c].isEmpty())
-                    continue;
-                const auto col = static_cast<lxw_col_t>(c);
-                double value = 0;
-                int decimals = 0;
-                lxw_error error = LXW_NO_ERROR;
-                if (c < numbers.size() && numbers[c] && xlsxNumber(cells[c], &value, &decimals)) {
-                    error = worksheet_write_number(m_sheet, row, col, value, format(decimals));
-                } else {
-                    const QByteArray utf8 = cells[c].toUtf8();
-                    error = worksheet_write_string(m_sheet, row, col, utf8.constData(), nullptr);
-                }
+            for (const ReadyCell &cell : cells) {
+                const lxw_error error = cell.number
+                    ? worksheet_write_number(m_sheet, row, cell.col, cell.value, format(cell.decimals))
+                    : worksheet_write_string(m_sheet, row, cell.col, cell.utf8.constData(), nullptr);
                 if (error != LXW_NO_ERROR)
                     return error;
             }
@@ -345,6 +369,58 @@ namespace {
         lxw_workbook *m_book;
         lxw_worksheet *m_sheet;
         std::map<int, lxw_format *> m_formats;
+    };
+
+    // Rows on their way from the thread that reads them to the one that writes them, a chunk
+    // at a time; only a few chunks wait, so a long list is never held twice.
+    class ReadyQueue
+    {
+    public:
+        static constexpr size_t kRowsPerChunk = 128;
+
+        // false once the writer has stopped
+        bool push(std::vector<ReadyRow> chunk)
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [&] { return m_stopped || m_chunks.size() < kWaiting; });
+            if (m_stopped)
+                return false;
+            m_chunks.push_back(std::move(chunk));
+            m_changed.notify_all();
+            return true;
+        }
+        void finish()
+        {
+            const std::lock_guard lock(m_mutex);
+            m_finished = true;
+            m_changed.notify_all();
+        }
+        // false when every chunk is taken and no more come
+        bool pop(std::vector<ReadyRow> &chunk)
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [&] { return m_finished || !m_chunks.empty(); });
+            if (m_chunks.empty())
+                return false;
+            chunk = std::move(m_chunks.front());
+            m_chunks.pop_front();
+            m_changed.notify_all();
+            return true;
+        }
+        void stop()
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopped = true;
+            m_changed.notify_all();
+        }
+
+    private:
+        static constexpr size_t kWaiting = 2;
+        std::mutex m_mutex;
+        std::condition_variable m_changed;
+        std::deque<std::vector<ReadyRow>> m_chunks;
+        bool m_finished = false;
+        bool m_stopped = false;
     };
 
     // numbers: per column, whether its cells are numbers where they read as one
@@ -373,16 +449,39 @@ namespace {
                 : QStringLiteral("导出到Excel错误！无法建立文件 %1").arg(path);
         }
         lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
-        XlsxCells cells(book, sheet);
+        // The library formats the sheet's rows in a thread of its own while this one reads
+        // the rows and converts their cells: the two take about as long.
         lxw_error error = LXW_NO_ERROR;
-        lxw_row_t row = 0;
+        ReadyQueue queue;
+        std::thread writer([&] {
+            XlsxCells cells(book, sheet);
+            lxw_row_t row = 0;
+            std::vector<ReadyRow> chunk;
+            while (queue.pop(chunk))
+                for (const ReadyRow &cellsOfRow : chunk) {
+                    error = cells.writeRow(row++, cellsOfRow);
+                    if (error != LXW_NO_ERROR) {
+                        queue.stop();
+                        return;
+                    }
+                }
+        });
+        std::vector<ReadyRow> chunk;
         for (const QStringList &titles : titleRows)
-            if (error == LXW_NO_ERROR)
-                error = cells.writeRow(row++, titles, {});
-        if (error == LXW_NO_ERROR)
-            error = cells.writeRow(row++, rows.captions(), {});
-        for (qsizetype r = 0; r < rows.rowCount() && error == LXW_NO_ERROR; ++r)
-            error = cells.writeRow(row++, rows.row(r), numbers);
+            chunk.push_back(readyRow(titles, {}));
+        chunk.push_back(readyRow(rows.captions(), {}));
+        bool writing = true;
+        for (qsizetype r = 0; r < rows.rowCount() && writing; ++r) {
+            chunk.push_back(readyRow(rows.row(r), numbers));
+            if (chunk.size() >= ReadyQueue::kRowsPerChunk) {
+                writing = queue.push(std::move(chunk));
+                chunk.clear();
+            }
+        }
+        if (writing && !chunk.empty())
+            writing = queue.push(std::move(chunk));
+        queue.finish();
+        writer.join();
         errno = 0;
         const lxw_error closed = workbook_close(book);
         const int systemError = errno;

@@ -875,8 +875,12 @@ TEST_F(BatchOrderBlocks, ATitleRefusedInALaterBlockLeavesNothingAndTheOthersStan
             refuseRowsOf(QLatin1String(c.table), QString::fromLatin1(c.condition).arg(refused));
         BatchOrderRun run(target());
         QList<qsizetype> progress;
+        const qint64 callsBefore = g_objOraDB->engineCalls();
         EXPECT_EQ(
             run.orderCataEntries(keys(), [&](qsizetype done) { progress << done; }), BatchStep::Ordered);
+        if (!c.table) { // the titles' rows, their records' among them, go in by blocks
+            EXPECT_LT(g_objOraDB->engineCalls() - callsBefore, kEntries / 2);
+        }
         EXPECT_EQ(progress, (QList<qsizetype> { kBatchEntriesPerBlock, kEntries }));
         const int ordered = c.table ? kEntries - 1 : kEntries;
         EXPECT_EQ(run.orderedCount(), ordered);

@@ -391,12 +391,14 @@ std::pair<qint64, qint64> conversionCalls(const QString &batch, int titles)
 }
 
 // Ten times the titles cost the same statements for the subscriber's lines (within one
-// block of rows).
+// block of rows), and the new titles with their records far less than a statement more a
+// title: their rows go in by blocks.
 TEST_F(DeptConvert, StatementsOfTheLinesDoNotGrowWithTheTitles)
 {
     const auto few = conversionCalls(QStringLiteral("202502"), 3);
     const auto many = conversionCalls(QStringLiteral("202503"), 30);
     EXPECT_EQ(many.second, few.second) << "a subscriber's lines";
+    EXPECT_LT(many.first - few.first, (30 - 3) / 3) << "the new titles";
 }
 
 } // namespace

@@ -732,6 +732,127 @@ TEST_F(MarcStoreTest, IndexRowsTheServerRefusesTogetherAreWrittenOneByOne)
     }
 }
 
+// Every row the family's tables hold for the record, as text with its number blanked, so
+// that the rows of two records can be compared: "table|value|value|...", sorted.
+QStringList rowsAsText(int family, const QString &recNo)
+{
+    QStringList out;
+    const auto add = [&](const QString &table, const QString &key) {
+        DbResult r;
+        EXPECT_EQ(LIB_DB_Select(
+                      QStringLiteral("SELECT * FROM %1 WHERE %2=%3").arg(table, key, LIB_SqlStr(recNo)), r),
+            0)
+            << g_strErrDesc.toStdString();
+        for (int row = 0; row < r.rowCount; ++row) {
+            QStringList values { table };
+            for (int c = 0; c < r.colCount; ++c)
+                values << (r.value(c, row).isNull() ? QStringLiteral("<null>") : r.text(c, row));
+            out << values.join(u'|').replace(recNo, QStringLiteral("#"));
+        }
+    };
+    for (const char *table : { kHeader[family], kData[family], kIdx[family] })
+        add(QLatin1String(table), QLatin1String(kKey[family]));
+    add(QStringLiteral("lc_class"), QStringLiteral("marc_rec_no"));
+    out.sort();
+    return out;
+}
+
+// Records stored together leave exactly the rows that saving each as numbered leaves, in every
+// family: header with its brief columns, text rows of a long record, index and class rows.
+TEST_F(MarcStoreTest, RecordsStoredTogetherLeaveTheRowsOfSavesOneByOne)
+{
+    for (int family = 0; family < 3; ++family) {
+        SCOPED_TRACE(family);
+        std::vector<MarcRecord> together;
+        std::vector<MarcRecord> alone;
+        for (const bool chinese : { true, false }) {
+            for (int copy = 0; copy < 2; ++copy) {
+                MarcRecord rec = makeRecord(family, chinese);
+                rec.RecNo = QStringLiteral("%1").arg(
+                    1000 + 100 * family + int(together.size()), 10, 10, QLatin1Char('0'));
+                together.push_back(rec);
+                rec.RecNo = QStringLiteral("%1").arg(
+                    2000 + 100 * family + int(alone.size()), 10, 10, QLatin1Char('0'));
+                alone.push_back(rec);
+            }
+        }
+        for (MarcRecord &rec : alone)
+            ASSERT_EQ(intSaveMarc(rec, 1), 0) << g_strErrDesc.toStdString();
+        ASSERT_EQ(LIB_DB_BeginTrans(), 0);
+        ASSERT_EQ(intInsertMarcRecords(together), 0) << g_strErrDesc.toStdString();
+        ASSERT_EQ(LIB_DB_Commit(), 0);
+        for (size_t i = 0; i < together.size(); ++i) {
+            SCOPED_TRACE(i);
+            const QStringList rows = rowsAsText(family, together[i].RecNo);
+            EXPECT_GE(rows.size(), 3); // a header, a text and an index row at least
+            EXPECT_EQ(rows, rowsAsText(family, alone[i].RecNo));
+            EXPECT_EQ(storedFields(loadFamily(family, together[i].RecNo)), storedFields(alone[i]));
+        }
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM lc_class WHERE marc_rec_no LIKE '00000010%'")), 2);
+}
+
+// A record the server refuses takes the whole block with it: none of the records leaves a
+// row, and the caller's transaction stays open with what it wrote before.
+TEST_F(MarcStoreTest, ARecordRefusedInABlockLeavesNoRowOfAnyAndTheCallersTransactionOpen)
+{
+    const struct
+    {
+        const char *name;
+        const char *table; // whose row of the third record the server refuses
+    } cases[] = { { "header", "marc" }, { "text row", "marc_data" }, { "index row", "marc_idx" },
+        { "class row", "lc_class" } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<MarcRecord> recs;
+        for (int i = 0; i < 5; ++i) {
+            recs.push_back(makeRecord(0, i % 2 == 0));
+            recs.back().RecNo = QStringLiteral("%1").arg(3000 + i, 10, 10, QLatin1Char('0'));
+        }
+        recs[2] = makeRecord(0, false); // a MARC 21 record, which has a class row
+        recs[2].RecNo = QStringLiteral("0000003002");
+        const QString table = QLatin1String(c.table);
+        if (onPostgres()) {
+            ASSERT_EQ(LIB_DB_Execute(QStringLiteral(
+                          "CREATE FUNCTION t_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                          "IF new.marc_rec_no = '0000003002' THEN RAISE EXCEPTION 'refused'; END IF; "
+                          "RETURN new; END $$")),
+                0);
+            ASSERT_EQ(
+                LIB_DB_Execute(QStringLiteral("CREATE TRIGGER t_refuse BEFORE INSERT ON %1 FOR EACH ROW "
+                                              "EXECUTE FUNCTION t_refuse()")
+                                   .arg(table)),
+                0);
+        } else {
+            ASSERT_EQ(
+                LIB_DB_Execute(QStringLiteral("CREATE TRIGGER t_refuse BEFORE INSERT ON %1 WHEN "
+                                              "new.marc_rec_no = '0000003002' BEGIN SELECT raise(abort, "
+                                              "'refused'); END")
+                                   .arg(table)),
+                0);
+        }
+        ASSERT_EQ(LIB_DB_BeginTrans(), 0);
+        ASSERT_EQ(LIB_DB_Execute("INSERT INTO marc (marc_rec_no,marc_type) VALUES ('0000002999','C')"), 0);
+        LIB_ClearErrState();
+        EXPECT_EQ(intInsertMarcRecords(recs), -1);
+        EXPECT_NE(g_intErrClass, 0);
+        EXPECT_TRUE(m_boxes.texts().isEmpty()) << m_boxes.texts().join(u'|').toStdString();
+        EXPECT_TRUE(g_objOraDB->inTransaction());
+        LIB_ClearErrState();
+        ASSERT_EQ(LIB_DB_Commit(), 0) << g_strErrDesc.toStdString();
+        EXPECT_EQ(count("SELECT count(*) FROM marc WHERE marc_rec_no='0000002999'"), 1);
+        for (const MarcRecord &rec : recs)
+            EXPECT_EQ(rowsOf(0, rec.RecNo), 0) << rec.RecNo.toStdString();
+        if (onPostgres()) {
+            ASSERT_EQ(LIB_DB_Execute(QStringLiteral("DROP TRIGGER t_refuse ON %1").arg(table)), 0);
+            ASSERT_EQ(LIB_DB_Execute(QStringLiteral("DROP FUNCTION t_refuse()")), 0);
+        } else {
+            ASSERT_EQ(LIB_DB_Execute(QStringLiteral("DROP TRIGGER t_refuse")), 0);
+        }
+        ASSERT_EQ(LIB_DB_Execute("DELETE FROM marc WHERE marc_rec_no='0000002999'"), 0);
+    }
+}
+
 TEST(MarcNumberDrawer, DISABLED_DrawNumbers)
 {
     const std::unique_ptr<platform::Database> db = openExportedSession();

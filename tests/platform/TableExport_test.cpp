@@ -234,10 +234,24 @@ TEST_F(TableExportTest, LargeXlsxIsStreamedAndReadsBack)
     ASSERT_TRUE(reader) << error.toStdString();
     ASSERT_TRUE(reader->selectSheet(0, &error)) << error.toStdString();
     ASSERT_EQ(reader->rowCount(), 25001);
-    for (int r : { 0, 1, 7, 24999 }) {
-        EXPECT_EQ(reader->cell(r + 1, 0), big.rows[r][0]);
-        EXPECT_EQ(reader->cell(r + 1, 1), big.rows[r][1]);
+    for (int r = 0; r < 25000; ++r) {
+        ASSERT_EQ(reader->cell(r + 1, 0), big.rows[r][0]) << r;
+        ASSERT_EQ(reader->cell(r + 1, 1), big.rows[r][1]) << r;
     }
+}
+
+// A cell the library refuses far down a long list (a text over its 32,767 characters) ends
+// the workbook there: the message says so, and neither the file nor a part of it is left.
+TEST_F(TableExportTest, ACellRefusedFarDownEndsTheWorkbookAndLeavesNoFile)
+{
+    ExportTable big { { "a", "b" }, {} };
+    for (int r = 0; r < 20000; ++r)
+        big.rows.append({ QString::number(r), r == 3000 ? QString(40000, u'x') : QStringLiteral("行") });
+    const QString file = path("refused.xlsx");
+    const QString message = writeXlsx(file, {}, big);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("导出到Excel错误！"))) << message.toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files), QStringList());
 }
 
 TEST(TableExportNames, XlsEndingIsCorrectedAndFieldNamesCleaned)
