@@ -74,13 +74,16 @@ void fill()
     rows.clear();
     for (int p = 0; p < 5; ++p)
         rows << QStringLiteral("('P%1','1',%1)").arg(p);
-    insertRows(QStringLiteral("INSERT INTO publish_sort (publ_code,oper_type,sequence) VALUES "), rows, "list");
+    insertRows(
+        QStringLiteral("INSERT INTO publish_sort (publ_code,oper_type,sequence) VALUES "), rows, "list");
     rows.clear();
     for (int l = 0; l < 20; ++l)
         rows << QStringLiteral("('L%1','订户%1'),('D%1','分配地%1')").arg(l);
-    insertRows(QStringLiteral("INSERT INTO location_lst (location,location_name) VALUES "), rows, "locations");
-    insertGenerated(QStringLiteral("INSERT INTO marc (marc_rec_no,doc_type_code,lang_code,country_code,m_title,"
-                                   "m_isbn,m_publisher) VALUES "),
+    insertRows(
+        QStringLiteral("INSERT INTO location_lst (location,location_name) VALUES "), rows, "locations");
+    insertGenerated(
+        QStringLiteral("INSERT INTO marc (marc_rec_no,doc_type_code,lang_code,country_code,m_title,"
+                       "m_isbn,m_publisher) VALUES "),
         kRecords,
         [](int r) {
             return QStringLiteral("('%1','11','CHI','CN','期刊%1','%2','出版社%3')")
@@ -89,40 +92,57 @@ void fill()
                 .arg(r % kPublishers);
         },
         "records");
-    insertGenerated(QStringLiteral("INSERT INTO marc_idx (marc_rec_no,marc_idx_grp,marc_idx_cont) VALUES "),
-        kRecords, [](int r) { return QStringLiteral("('%1','02','期刊%1')").arg(r); }, "index keys");
+    insertGenerated(
+        QStringLiteral("INSERT INTO marc_idx (marc_rec_no,marc_idx_grp,marc_idx_cont) VALUES "), kRecords,
+        [](int r) { return QStringLiteral("('%1','02','期刊%1')").arg(r); }, "index keys");
     for (int p = 0; p < 5; ++p)
-        exec(QStringLiteral("INSERT INTO m_peri_ord_lst (publ_code,peri_ord_year) VALUES ('P%1','202301')").arg(p),
+        exec(QStringLiteral("INSERT INTO m_peri_ord_lst (publ_code,peri_ord_year) VALUES ('P%1','202301')")
+                 .arg(p),
             "catalogues");
     const auto line = [](int i) {
         return QStringLiteral("'P%1','202301','N%2'").arg(i % 5).arg(i, 6, 10, QLatin1Char('0'));
     };
-    insertGenerated(QStringLiteral("INSERT INTO m_peri_ord_detl (publ_code,peri_ord_year,asord_no,marc_rec_no,"
-                                   "peri_total_price,peri_price,peri_ord_qty,ord_flag,publ_freq) VALUES "),
-        kItems, [&](int i) { return QStringLiteral("(%1,'%2',60,12,3,'1','m')").arg(line(i)).arg(i % kRecords); },
-        "order items");
-    insertGenerated(QStringLiteral("INSERT INTO m_peri_ord_dist_lst (publ_code,peri_ord_year,asord_no,location,"
-                                   "dist_loca,dist_qty,label) VALUES "),
+    insertGenerated(
+        QStringLiteral("INSERT INTO m_peri_ord_detl (publ_code,peri_ord_year,asord_no,marc_rec_no,"
+                       "peri_total_price,peri_price,peri_ord_qty,ord_flag,publ_freq) VALUES "),
         kItems,
-        [&](int i) { return QStringLiteral("(%1,'L%2','D%3',3,'S%4')").arg(line(i)).arg(i % 20).arg(i % 7).arg(i); },
+        [&](int i) { return QStringLiteral("(%1,'%2',60,12,3,'1','m')").arg(line(i)).arg(i % kRecords); },
+        "order items");
+    insertGenerated(
+        QStringLiteral("INSERT INTO m_peri_ord_dist_lst (publ_code,peri_ord_year,asord_no,location,"
+                       "dist_loca,dist_qty,label) VALUES "),
+        kItems,
+        [&](int i) {
+            return QStringLiteral("(%1,'L%2','D%3',3,'S%4')").arg(line(i)).arg(i % 20).arg(i % 7).arg(i);
+        },
         "places");
-    insertGenerated(QStringLiteral("INSERT INTO m_peri_chk_vol (peri_id,publ_code,peri_ord_year,asord_no,cover_vol,"
-                                   "cover_issue,publ_year,peri_type) VALUES "),
+    insertGenerated(
+        QStringLiteral("INSERT INTO m_peri_chk_vol (peri_id,publ_code,peri_ord_year,asord_no,cover_vol,"
+                       "cover_issue,publ_year,peri_type) VALUES "),
         kItems * kIssuesEach,
         [&](int v) {
-            return QStringLiteral("('%1',%2,'1','%3','2023','0')").arg(v).arg(line(v / kIssuesEach)).arg(v % kIssuesEach + 1);
+            return QStringLiteral("('%1',%2,'1','%3','2023','0')")
+                .arg(v)
+                .arg(line(v / kIssuesEach))
+                .arg(v % kIssuesEach + 1);
         },
         "issues");
     // every issue has its three copies
-    insertGenerated(QStringLiteral("INSERT INTO m_peri_item (peri_id,location,dis_location,item_no) VALUES "),
+    insertGenerated(
+        QStringLiteral("INSERT INTO m_peri_item (peri_id,location,dis_location,item_no) VALUES "),
         kItems * kIssuesEach * kCopiesEach,
         [](int k) {
             const int v = k / kCopiesEach, i = v / kIssuesEach;
-            return QStringLiteral("('%1','L%2','D%3',%4)").arg(v).arg(i % 20).arg(i % 7).arg(k % kCopiesEach + 1);
+            return QStringLiteral("('%1','L%2','D%3',%4)")
+                .arg(v)
+                .arg(i % 20)
+                .arg(i % 7)
+                .arg(k % kCopiesEach + 1);
         },
         "copies");
-    insertGenerated(QStringLiteral("INSERT INTO indi_acct (prop_no,marc_rec_no,dis_location,year,vol_peri,price,"
-                                   "book_stat_code,in_date,location,bar_code,asord_no) VALUES "),
+    insertGenerated(
+        QStringLiteral("INSERT INTO indi_acct (prop_no,marc_rec_no,dis_location,year,vol_peri,price,"
+                       "book_stat_code,in_date,location,bar_code,asord_no) VALUES "),
         kHoldings,
         [](int h) {
             return QStringLiteral("('%1','%2','D%3','%4','%5',12.5,'1','2023-06-01','D%3','B%6','N%7')")
@@ -137,7 +157,8 @@ void fill()
         "holdings");
     // two workers, every day of 2022 and 2023, ten job types
     const QDate first(2022, 1, 1);
-    insertGenerated(QStringLiteral("INSERT INTO wkr_job_qty (wkr_no_f,job_type,oper_date,kind,volume,amount) VALUES "),
+    insertGenerated(
+        QStringLiteral("INSERT INTO wkr_job_qty (wkr_no_f,job_type,oper_date,kind,volume,amount) VALUES "),
         2 * 730 * 10,
         [&](int k) {
             const int job = k % 10, day = (k / 10) % 730, worker = k / 7300;
@@ -171,8 +192,8 @@ void run(const char *engine, const platform::ConnectSettings &s)
 {
     const double filled = benchsession::connectAndFill(engine, s, fill);
     must(intLoadCodeTables() == 0, "code tables");
-    std::printf("%-10s %d order items, %d issues, 300000 copies, %d holdings, filled in %.1f s\n", engine, kItems,
-        kItems * kIssuesEach, kHoldings, filled);
+    std::printf("%-10s %d order items, %d issues, 300000 copies, %d holdings, filled in %.1f s\n", engine,
+        kItems, kItems * kIssuesEach, kHoldings, filled);
 
     // the statements alone, for where the time of the check-in list goes
     StatChoice choice;
@@ -189,9 +210,11 @@ void run(const char *engine, const platform::ConnectSettings &s)
     };
     QList<ArrivalCopyRow> copyRows;
     ArrivalSummary summary;
-    timeQuery("  statement: received copies per issue and place", [&] { return intSelectArrivalCopies(choice, copyRows); },
-        5000);
-    timeQuery("  statements: the summary's lines, issues and copies",
+    timeQuery(
+        "  statement: received copies per issue and place",
+        [&] { return intSelectArrivalCopies(choice, copyRows); }, 5000);
+    timeQuery(
+        "  statements: the summary's lines, issues and copies",
         [&] { return intComputeArrivalSummary(choice, QString(), summary); }, 5000);
 
     auto *arrival = new frmStatArrival;
@@ -215,7 +238,8 @@ void run(const char *engine, const platform::ConnectSettings &s)
     other->show();
     other->cmbCond->setCurrentIndex(2);
     Spread byPublisher = timeFill([&] { other->cmdPreview_Click(); },
-        [&] { must(other->spdTotal->maxRows() == kItems + kPublishers, "publisher groups"); }, other->spdTotal);
+        [&] { must(other->spdTotal->maxRows() == kItems + kPublishers, "publisher groups"); },
+        other->spdTotal);
     benchsession::report(engine, "miscellaneous list by publisher", byPublisher, 2000);
     delete other;
 

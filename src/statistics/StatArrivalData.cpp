@@ -39,8 +39,8 @@ int intSelectArrivalBatches(const QString &publCode, const QString &year, QStrin
         batches.clear();
         return 0;
     }
-    g_strSQL = QStringLiteral("SELECT peri_ord_year FROM m_peri_ord_lst WHERE publ_code=") + LIB_SqlStr(publCode)
-        + QStringLiteral(" AND peri_ord_year LIKE ") + LIB_SqlStr(year + u'%');
+    g_strSQL = QStringLiteral("SELECT peri_ord_year FROM m_peri_ord_lst WHERE publ_code=")
+        + LIB_SqlStr(publCode) + QStringLiteral(" AND peri_ord_year LIKE ") + LIB_SqlStr(year + u'%');
     DbResult rows;
     if (LIB_DB_Select(g_strSQL, rows) != 0)
         return -1;
@@ -63,16 +63,18 @@ int intSelectArrivalCopies(const StatChoice &choice, QList<ArrivalCopyRow> &rows
     // copies would give them
     const QString filters = yearDocLang(choice) + publ;
     const QString counted
-        = QStringLiteral("(SELECT i.peri_id, i.location, i.dis_location, count(*) AS n FROM m_peri_item i JOIN "
-                         "m_peri_chk_vol v ON v.peri_id=i.peri_id JOIN m_peri_ord_detl p ON")
-        + joinLine(QStringLiteral("v")) + QStringLiteral(" JOIN marc m ON m.marc_rec_no=p.marc_rec_no WHERE 1=1")
-        + filters + QStringLiteral(" GROUP BY i.peri_id, i.location, i.dis_location) c");
-    g_strSQL = QStringLiteral("SELECT p.publ_code, p.peri_ord_year, p.asord_no, c.location, c.dis_location, c.peri_id, "
-                              "m.m_title, m.m_isbn, coalesce(v.cover_vol,'')||%1||coalesce(v.cover_issue,'')||%2, "
-                              "m.marc_rec_no, o.dist_qty, c.n FROM ")
+        = QStringLiteral(
+              "(SELECT i.peri_id, i.location, i.dis_location, count(*) AS n FROM m_peri_item i JOIN "
+              "m_peri_chk_vol v ON v.peri_id=i.peri_id JOIN m_peri_ord_detl p ON")
+        + joinLine(QStringLiteral("v"))
+        + QStringLiteral(" JOIN marc m ON m.marc_rec_no=p.marc_rec_no WHERE 1=1") + filters
+        + QStringLiteral(" GROUP BY i.peri_id, i.location, i.dis_location) c");
+    g_strSQL = QStringLiteral(
+                   "SELECT p.publ_code, p.peri_ord_year, p.asord_no, c.location, c.dis_location, c.peri_id, "
+                   "m.m_title, m.m_isbn, coalesce(v.cover_vol,'')||%1||coalesce(v.cover_issue,'')||%2, "
+                   "m.marc_rec_no, o.dist_qty, c.n FROM ")
                    .arg(LIB_SqlStr(QStringLiteral("卷")), LIB_SqlStr(QStringLiteral("期")))
-        + counted
-        + QStringLiteral(" JOIN m_peri_chk_vol v ON v.peri_id=c.peri_id JOIN m_peri_ord_detl p ON")
+        + counted + QStringLiteral(" JOIN m_peri_chk_vol v ON v.peri_id=c.peri_id JOIN m_peri_ord_detl p ON")
         + joinLine(QStringLiteral("v"))
         + QStringLiteral(" JOIN marc m ON m.marc_rec_no=p.marc_rec_no JOIN m_peri_ord_dist_lst o ON")
         + joinLine(QStringLiteral("o"))
@@ -119,8 +121,9 @@ QList<QPair<int, int>> LIB_ArrivalMergeRuns(const QList<QStringList> &keyCells)
 
 int intSelectArrivalBindInfo(const QString &year, QHash<QString, QString> &linesByRecord)
 {
-    g_strSQL = QStringLiteral("SELECT DISTINCT marc_rec_no, coalesce(year,'')||' '||coalesce(vol_peri,'') AS v "
-                              "FROM indi_acct WHERE year LIKE ")
+    g_strSQL
+        = QStringLiteral("SELECT DISTINCT marc_rec_no, coalesce(year,'')||' '||coalesce(vol_peri,'') AS v "
+                         "FROM indi_acct WHERE year LIKE ")
         + LIB_SqlStr(year + u'%') + QStringLiteral(" ORDER BY marc_rec_no, v");
     DbResult r;
     if (LIB_DB_Select(g_strSQL, r) != 0)
@@ -148,9 +151,10 @@ int intComputeArrivalSummary(const StatChoice &choice, const QString &batch, Arr
         + LIB_StatPublCondition(QStringLiteral("p.publ_code"), choice.publCode)
         + (batch.isEmpty() ? QString() : QStringLiteral(" AND p.peri_ord_year=") + LIB_SqlStr(batch));
     const QString lineCols = QStringLiteral("p.publ_code, p.peri_ord_year, p.asord_no");
-    g_strSQL = QStringLiteral("SELECT p.publ_code, p.peri_ord_year, p.asord_no, m.m_title, m.m_isbn, o.location, "
-                              "o.dist_loca, p.ord_flag, o.dist_qty, p.peri_total_price, p.peri_price, o.label, "
-                              "m.marc_rec_no FROM m_peri_ord_detl p JOIN m_peri_ord_dist_lst o ON")
+    g_strSQL
+        = QStringLiteral("SELECT p.publ_code, p.peri_ord_year, p.asord_no, m.m_title, m.m_isbn, o.location, "
+                         "o.dist_loca, p.ord_flag, o.dist_qty, p.peri_total_price, p.peri_price, o.label, "
+                         "m.marc_rec_no FROM m_peri_ord_detl p JOIN m_peri_ord_dist_lst o ON")
         + joinLine(QStringLiteral("o"))
         + QStringLiteral(" JOIN marc m ON m.marc_rec_no=p.marc_rec_no WHERE 1=1") + where
         + QStringLiteral(" ORDER BY p.publ_code, p.peri_ord_year, p.asord_no, o.location, o.dist_loca");
@@ -158,17 +162,20 @@ int intComputeArrivalSummary(const StatChoice &choice, const QString &batch, Arr
     if (LIB_DB_SelectEx(g_strSQL, lines) != 0)
         return -1;
     g_strSQL = QStringLiteral("SELECT ") + lineCols
-        + QStringLiteral(", count(*) FROM m_peri_chk_vol v JOIN m_peri_ord_detl p ON") + joinLine(QStringLiteral("v"))
+        + QStringLiteral(", count(*) FROM m_peri_chk_vol v JOIN m_peri_ord_detl p ON")
+        + joinLine(QStringLiteral("v"))
         + QStringLiteral(" JOIN marc m ON m.marc_rec_no=p.marc_rec_no WHERE 1=1") + where
         + QStringLiteral(" GROUP BY ") + lineCols + QStringLiteral(" ORDER BY ") + lineCols;
     DbResult issues;
     if (LIB_DB_Select(g_strSQL, issues) != 0)
         return -1;
     // copies counted per issue and place first, then put in the order of the lines
-    g_strSQL = QStringLiteral("SELECT v.publ_code, v.peri_ord_year, v.asord_no, c.location, c.dis_location, c.peri_id, "
-                              "c.n FROM (SELECT i.peri_id, i.location, i.dis_location, count(*) AS n FROM m_peri_item "
-                              "i JOIN m_peri_chk_vol v ON v.peri_id=i.peri_id JOIN m_peri_ord_detl p ON")
-        + joinLine(QStringLiteral("v")) + QStringLiteral(" JOIN marc m ON m.marc_rec_no=p.marc_rec_no WHERE 1=1") + where
+    g_strSQL = QStringLiteral(
+                   "SELECT v.publ_code, v.peri_ord_year, v.asord_no, c.location, c.dis_location, c.peri_id, "
+                   "c.n FROM (SELECT i.peri_id, i.location, i.dis_location, count(*) AS n FROM m_peri_item "
+                   "i JOIN m_peri_chk_vol v ON v.peri_id=i.peri_id JOIN m_peri_ord_detl p ON")
+        + joinLine(QStringLiteral("v"))
+        + QStringLiteral(" JOIN marc m ON m.marc_rec_no=p.marc_rec_no WHERE 1=1") + where
         + QStringLiteral(" GROUP BY i.peri_id, i.location, i.dis_location) c JOIN m_peri_chk_vol v ON "
                          "v.peri_id=c.peri_id ORDER BY v.publ_code, v.peri_ord_year, v.asord_no, c.location, "
                          "c.dis_location, c.peri_id");
@@ -179,7 +186,8 @@ int intComputeArrivalSummary(const StatChoice &choice, const QString &batch, Arr
     QHash<QString, qint64> issuesByLine;
     issuesByLine.reserve(issues.rowCount);
     for (int r = 0; r < issues.rowCount; ++r)
-        issuesByLine.insert(lineKey(issues.text(0, r), issues.text(1, r), issues.text(2, r)), whole(issues.value(3, r)));
+        issuesByLine.insert(
+            lineKey(issues.text(0, r), issues.text(1, r), issues.text(2, r)), whole(issues.value(3, r)));
     // the copy counts of each line and place, one block of rows each (the result is sorted)
     QHash<QString, QPair<int, int>> copyBlocks;
     for (int r = 0; r < copies.rowCount;) {

@@ -99,4 +99,5 @@ inline const QString kArrStateTexts[5] = { QStringLiteral("未发订"), QStringL
 // The summary for the choice and a batch (empty: every batch of the year); for every
 // distributor it has no distributor condition. Lines, issue counts and copy counts each one
 // statement; summary is replaced only when all three answered.
-[[nodiscard]] int intComputeArrivalSummary(const StatChoice &choice, const QString &batch, ArrivalSummary &summary);
+[[nodiscard]] int intComputeArrivalSummary(
+    const StatChoice &choice, const QString &batch, ArrivalSummary &summary);

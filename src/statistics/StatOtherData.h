@@ -10,8 +10,8 @@
 enum class StatOtherGrouping { Country, Language, Publisher, Frequency };
 
 // The groupings in their list order, with their list texts.
-inline const QString kStatOtherConditions[4]
-    = { QStringLiteral("国别"), QStringLiteral("语种"), QStringLiteral("出版社"), QStringLiteral("出版频率") };
+inline const QString kStatOtherConditions[4] = { QStringLiteral("国别"), QStringLiteral("语种"),
+    QStringLiteral("出版社"), QStringLiteral("出版频率") };
 // The grouping of a list text; false for any other text.
 bool LIB_StatOtherGroupingOf(const QString &text, StatOtherGrouping &grouping);
 

@@ -69,10 +69,11 @@ frmStatArrival::frmStatArrival(QWidget *parent)
     chkShowBindInfo->setObjectName(QStringLiteral("chkShowBindInfo"));
     options->addWidget(chkShowBindInfo, 2, 3);
     top->addWidget(optionFrame, 2);
-    top->addWidget(LIB_StatRemarkFrame(this,
-                       QStringLiteral("可以选择订购年度，发行商以及语种等限定条件。统计出限定条件下的每种刊的签收信息，"
-                                      "包括订购数，实到数以及合订本信息。"),
-                       lblRemark),
+    top->addWidget(
+        LIB_StatRemarkFrame(this,
+            QStringLiteral("可以选择订购年度，发行商以及语种等限定条件。统计出限定条件下的每种刊的签收信息，"
+                           "包括订购数，实到数以及合订本信息。"),
+            lblRemark),
         1);
     auto *buttons = new QVBoxLayout;
     auto button = [this, buttons](const char *name, const char *caption) {
@@ -91,8 +92,8 @@ frmStatArrival::frmStatArrival(QWidget *parent)
 
     spdDetail = new SpdGrid(this);
     spdDetail->setObjectName(QStringLiteral("spdDetail"));
-    const char *detailHeads[] = { "发行商", "年度批次", "征订号", "刊名", "ISSN", "订户", "分配地", "订购数", "实到数",
-        "卷期信息", "合订本信息", "MarcRecNo<H>" };
+    const char *detailHeads[] = { "发行商", "年度批次", "征订号", "刊名", "ISSN", "订户", "分配地", "订购数",
+        "实到数", "卷期信息", "合订本信息", "MarcRecNo<H>" };
     setHeadings(spdDetail, detailHeads, kArrDetailCols);
     spdDetail->setColHidden(kArrBind, true);
     spdDetail->setColHidden(kArrMarcNo, true);
@@ -106,9 +107,9 @@ frmStatArrival::frmStatArrival(QWidget *parent)
 
     spdBase = new SpdGrid(this);
     spdBase->setObjectName(QStringLiteral("spdBase"));
-    const char *baseHeads[] = { "发行商", "年度批次", "征订号", "刊名", "ISSN", "订户", "分配地", "签收状态", "总期数",
-        "已签期数", "部分签期数", "未签期数", "订购数", "年价", "单价", "已签总价", "未签总价", "排架号",
-        "MarcRecNo<H>" };
+    const char *baseHeads[] = { "发行商", "年度批次", "征订号", "刊名", "ISSN", "订户", "分配地", "签收状态",
+        "总期数", "已签期数", "部分签期数", "未签期数", "订购数", "年价", "单价", "已签总价", "未签总价",
+        "排架号", "MarcRecNo<H>" };
     setHeadings(spdBase, baseHeads, kBasCols);
     spdBase->setColHidden(kBasMarcNo, true);
     spdBase->setColWidth(4, 20);
@@ -335,8 +336,8 @@ void frmStatArrival::subPrintArrival()
     frmFlexPrint *p = frmFlexPrint::instance();
     p->m_iSimplePrint = 0;
     p->m_strApp = kArrivalCaption;
-    const QString stamp = QStringLiteral("制表日期：") + LIB_GetEnv(1).toString() + QStringLiteral("   制表人员：")
-        + LIB_GetEnv(4).toString();
+    const QString stamp = QStringLiteral("制表日期：") + LIB_GetEnv(1).toString()
+        + QStringLiteral("   制表人员：") + LIB_GetEnv(4).toString();
     QString lines[7];
     lines[0] = kArrivalCaption;
     lines[1] = QStringLiteral("订购年度：") + cmbYear->currentText() + QStringLiteral("   发行商：")

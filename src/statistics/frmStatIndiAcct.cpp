@@ -63,10 +63,11 @@ frmStatIndiAcct::frmStatIndiAcct(QWidget *parent)
     options->addWidget(new QLabel(QStringLiteral("文献类型："), frame), 1, 0);
     options->addWidget(cboClassType, 1, 1);
     top->addWidget(frame, 2);
-    top->addWidget(LIB_StatRemarkFrame(this,
-                       QStringLiteral("可以选择文献类型等限定条件。统计出限定条件下处于起始财产号和截止财产号之间的所有"
-                                      "财产的信息。"),
-                       lblRemark),
+    top->addWidget(
+        LIB_StatRemarkFrame(this,
+            QStringLiteral("可以选择文献类型等限定条件。统计出限定条件下处于起始财产号和截止财产号之间的所有"
+                           "财产的信息。"),
+            lblRemark),
         1);
     auto *buttons = new QVBoxLayout;
     auto button = [this, buttons](const char *name, const char *caption) {
@@ -86,8 +87,8 @@ frmStatIndiAcct::frmStatIndiAcct(QWidget *parent)
     spdResult->setObjectName(QStringLiteral("spdResult"));
     SpdGrid *g = spdResult;
     g->setMaxCols(kLedgerCols);
-    const char *heads[] = { "入藏日期", "财产号", "刊名", "责任者", "出版社", "年代", "卷期", "馆藏地", "价格", "书刊状态",
-        "MarcNo<H>" };
+    const char *heads[] = { "入藏日期", "财产号", "刊名", "责任者", "出版社", "年代", "卷期", "馆藏地",
+        "价格", "书刊状态", "MarcNo<H>" };
     for (int c = 1; c <= kLedgerCols; ++c)
         g->setText(c, 0, QString::fromUtf8(heads[c - 1]));
     g->setColHidden(kLedgerMarcNo, true);
@@ -134,7 +135,8 @@ void frmStatIndiAcct::cmdTotal_Click()
     SpdGrid *g = spdResult;
     g->setMaxRows(0);
     g->setText(0, 0, QStringLiteral("0"));
-    const QString docType = cboClassType->currentIndex() > 0 ? cboClassType->currentData().toString() : QString();
+    const QString docType
+        = cboClassType->currentIndex() > 0 ? cboClassType->currentData().toString() : QString();
     DbResult rows;
     {
         WaitCursor wait;
@@ -148,10 +150,10 @@ void frmStatIndiAcct::cmdTotal_Click()
     g->setMaxRows(rows.rowCount);
     for (int r = 0; r < rows.rowCount; ++r) {
         const QVariant price = rows.value(8, r);
-        const QString cells[] = { rows.text(0, r), rows.text(1, r), rows.text(2, r), rows.text(3, r), rows.text(4, r),
-            rows.text(5, r), rows.text(6, r), strGetLocaName(rows.text(7, r)),
-            price.isNull() ? QString() : LIB_CentsText(LIB_ToCents(price)), strGetCheckKindName(rows.text(9, r)),
-            rows.text(10, r) };
+        const QString cells[] = { rows.text(0, r), rows.text(1, r), rows.text(2, r), rows.text(3, r),
+            rows.text(4, r), rows.text(5, r), rows.text(6, r), strGetLocaName(rows.text(7, r)),
+            price.isNull() ? QString() : LIB_CentsText(LIB_ToCents(price)),
+            strGetCheckKindName(rows.text(9, r)), rows.text(10, r) };
         for (int c = 0; c < kLedgerCols; ++c)
             g->setText(c + 1, r + 1, cells[c]);
     }
@@ -168,7 +170,8 @@ void frmStatIndiAcct::cmdPrint_Click()
     g_varPrintData.redim(kLedgerPrintCols, n);
     g_lngPrintRows = n;
     g_lngPrintCols = kLedgerPrintCols;
-    const char *heads[] = { "登陆日期", "财产号", "书名", "作者", "出版社", "年度", "卷期", "馆藏地", "价格", "状态" };
+    const char *heads[]
+        = { "登陆日期", "财产号", "书名", "作者", "出版社", "年度", "卷期", "馆藏地", "价格", "状态" };
     for (int c = 1; c <= kLedgerPrintCols; ++c)
         g_varPrintData.set(c, 0, QString::fromUtf8(heads[c - 1]));
     Cents total = 0;
@@ -183,7 +186,8 @@ void frmStatIndiAcct::cmdPrint_Click()
     p->m_iSimplePrint = 0;
     p->m_strApp = kLedgerCaption;
     const QString lines[] = { kLedgerCaption, QStringLiteral("统计日期：") + date,
-        QStringLiteral("财产号：") + txtFrom->text() + QStringLiteral(" —— ") + txtTo->text(), QString(), QString(),
+        QStringLiteral("财产号：") + txtFrom->text() + QStringLiteral(" —— ") + txtTo->text(), QString(),
+        QString(),
         QStringLiteral("种：") + QString::number(n) + QStringLiteral(" 总价：") + LIB_CentsText(total),
         QStringLiteral("制表日期：") + date + QStringLiteral("   制表人员：") + LIB_GetEnv(4).toString() };
     for (int i = 0; i < 7; ++i)

@@ -58,9 +58,10 @@ frmStatOther::frmStatOther(QWidget *parent)
     m_filters.cmbYear = cmbYear;
     m_filters.cmbPubl = cmbPubl;
     top->addWidget(frame, 2);
-    top->addWidget(LIB_StatRemarkFrame(this,
-                       QStringLiteral("可以选择订购年度，发行商以及类型等限定条件，统计出限定条件下的订购信息。"),
-                       lblRemark),
+    top->addWidget(
+        LIB_StatRemarkFrame(this,
+            QStringLiteral("可以选择订购年度，发行商以及类型等限定条件，统计出限定条件下的订购信息。"),
+            lblRemark),
         1);
     auto *buttons = new QVBoxLayout;
     auto button = [this, buttons](const char *name, const char *caption) {
@@ -81,7 +82,8 @@ frmStatOther::frmStatOther(QWidget *parent)
     spdTotal->setObjectName(QStringLiteral("spdTotal"));
     SpdGrid *g = spdTotal;
     g->setMaxCols(kOtherCols);
-    const char *heads[] = { "发行商", "年度批次", "征订号", "刊名", "ISSN", "复本数", "年价", "总价", "MarcNo<H>" };
+    const char *heads[]
+        = { "发行商", "年度批次", "征订号", "刊名", "ISSN", "复本数", "年价", "总价", "MarcNo<H>" };
     for (int c = 1; c <= kOtherCols; ++c)
         g->setText(c, 0, QString::fromUtf8(heads[c - 1]));
     g->setColHidden(kOtherMarcNo, true);
@@ -176,8 +178,8 @@ void frmStatOther::cmdPrint_Click()
     p->m_iSimplePrint = 0;
     p->m_strApp = title;
     const QString lines[] = { title, QStringLiteral("订购年：") + year + QStringLiteral(" 年 "),
-        QStringLiteral("统计类型：") + cmbCond->currentText(), QStringLiteral("发行商：") + cmbPubl->currentText(),
-        QString(),
+        QStringLiteral("统计类型：") + cmbCond->currentText(),
+        QStringLiteral("发行商：") + cmbPubl->currentText(), QString(),
         QStringLiteral("制表日期：") + LIB_GetEnv(1).toString() + QStringLiteral("   制表人员：")
             + LIB_GetEnv(4).toString(),
         QString() };

@@ -118,11 +118,12 @@ frmStatSearch::frmStatSearch(QWidget *parent)
     ordBar->addWidget(cmbOrdYear);
     ordBar->addStretch(1);
     orders->addLayout(ordBar);
-    spdOrdInfo = makeGrid(
-        this, "spdOrdInfo", { "发行商", "年度批次", "征订号", "订购总数", "出版频率", "获得方式", "载体类型" });
+    spdOrdInfo = makeGrid(this, "spdOrdInfo",
+        { "发行商", "年度批次", "征订号", "订购总数", "出版频率", "获得方式", "载体类型" });
     orders->addWidget(spdOrdInfo);
     QVBoxLayout *issues = page(QStringLiteral("现刊信息"));
-    spdNewInfo = makeGrid(this, "spdNewInfo", { "订户", "分配地", "出版年度", "卷期信息", "分配数", "期刊类型" });
+    spdNewInfo
+        = makeGrid(this, "spdNewInfo", { "订户", "分配地", "出版年度", "卷期信息", "分配数", "期刊类型" });
     issues->addWidget(spdNewInfo);
     QVBoxLayout *copies = page(QStringLiteral("复本信息"));
     auto *bindBar = new QHBoxLayout;
@@ -132,8 +133,8 @@ frmStatSearch::frmStatSearch(QWidget *parent)
     bindBar->addWidget(cmbBindYear);
     bindBar->addStretch(1);
     copies->addLayout(bindBar);
-    spdBindInfo
-        = makeGrid(this, "spdBindInfo", { "分配地", "年代", "卷期", "财产号", "条码号", "典藏批次", "装订号" });
+    spdBindInfo = makeGrid(
+        this, "spdBindInfo", { "分配地", "年代", "卷期", "财产号", "条码号", "典藏批次", "装订号" });
     copies->addWidget(spdBindInfo);
     layout->addWidget(sstStatSearch, 2);
     resize(1000, 700);
@@ -234,9 +235,10 @@ void frmStatSearch::showTitle(int row)
     g->setMaxRows(0);
     g->setMaxRows(issues.rowCount);
     for (int r = 0; r < issues.rowCount; ++r) {
-        const QString cells[] = { strGetLocaName(issues.text(0, r)), strGetLocaName(issues.text(1, r)),
-            issues.text(2, r), issues.text(3, r) + QStringLiteral("卷") + issues.text(4, r) + QStringLiteral("期"),
-            issues.text(5, r), strStatPeriTypeName(issues.text(6, r)) };
+        const QString cells[]
+            = { strGetLocaName(issues.text(0, r)), strGetLocaName(issues.text(1, r)), issues.text(2, r),
+                  issues.text(3, r) + QStringLiteral("卷") + issues.text(4, r) + QStringLiteral("期"),
+                  issues.text(5, r), strStatPeriTypeName(issues.text(6, r)) };
         for (int c = 0; c < 6; ++c)
             g->setText(c + 1, r + 1, cells[c]);
     }

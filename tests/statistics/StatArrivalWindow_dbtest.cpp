@@ -25,15 +25,17 @@ protected:
     void addIssue(const QString &periId, const QString &publ, const QString &batch, const QString &asord,
         const QString &vol, const QString &issue)
     {
-        exec(QStringLiteral("INSERT INTO m_peri_chk_vol (peri_id, publ_code, peri_ord_year, asord_no, cover_vol, "
-                            "cover_issue) VALUES (?, ?, ?, ?, ?, ?)"),
+        exec(QStringLiteral(
+                 "INSERT INTO m_peri_chk_vol (peri_id, publ_code, peri_ord_year, asord_no, cover_vol, "
+                 "cover_issue) VALUES (?, ?, ?, ?, ?, ?)"),
             { periId, publ, batch, asord, vol, issue });
     }
     void addCopies(const QString &periId, const QString &location, const QString &place, int n)
     {
         for (int i = 1; i <= n; ++i)
-            exec(QStringLiteral(
-                     "INSERT INTO m_peri_item (peri_id, location, dis_location, item_no) VALUES (?, ?, ?, ?)"),
+            exec(
+                QStringLiteral(
+                    "INSERT INTO m_peri_item (peri_id, location, dis_location, item_no) VALUES (?, ?, ?, ?)"),
                 { periId, location, place, nextItem++ });
     }
     // Copies of an issue at a place, as the table holds them.
@@ -114,7 +116,8 @@ TEST_F(StatArrivalWindow, CopiesOfOneIssueAtOnePlaceMakeOneRow)
         ASSERT_EQ(g->maxRows(), 1);
         EXPECT_EQ(g->text(0, 0), QStringLiteral("1"));
         EXPECT_EQ(row(g, 1, kArrIssue),
-            (QStringList { "图书进出口", "202301", "B001", "日文报丙", "", "总馆", "阅览室", "3", "3", "3卷12期" }));
+            (QStringList {
+                "图书进出口", "202301", "B001", "日文报丙", "", "总馆", "阅览室", "3", "3", "3卷12期" }));
         EXPECT_EQ(g->text(kArrArrived, 1), copiesOf("7", "L1", "D2"));
         EXPECT_EQ(g->text(kArrMarcNo, 1), QStringLiteral("R3"));
         EXPECT_TRUE(g->colHidden(kArrMarcNo));
@@ -146,7 +149,8 @@ TEST_F(StatArrivalWindow, TheKeyCellsAreMergedOverEachGroup)
     SpdGrid *g = w->spdDetail;
     ASSERT_EQ(g->maxRows(), 4);
     EXPECT_EQ(row(g, 1, kArrIssue),
-        (QStringList { "邮局", "202301", "A001", "中文刊甲", "1111-1111", "总馆", "期刊库", "1", "1", "1卷1期" }));
+        (QStringList {
+            "邮局", "202301", "A001", "中文刊甲", "1111-1111", "总馆", "期刊库", "1", "1", "1卷1期" }));
     EXPECT_EQ(row(g, 2, kArrIssue), (QStringList { "", "", "", "", "", "", "", "1", "1", "1卷2期" }));
     EXPECT_EQ(g->text(kArrPlace, 3), QStringLiteral("阅览室"));
     EXPECT_EQ(g->text(kArrAsordNo, 4), QStringLiteral("A002"));
@@ -157,7 +161,8 @@ TEST_F(StatArrivalWindow, TheKeyCellsAreMergedOverEachGroup)
     want << QRect(kArrBind, 1, 1, 2);
     EXPECT_EQ(spans, want);
     // every row's count is the number of copies the table holds for it
-    const QStringList ids { "1", "2", "1", "3" }, locs { "L1", "L1", "L1", "L2" }, places { "D1", "D1", "D2", "D1" };
+    const QStringList ids { "1", "2", "1", "3" }, locs { "L1", "L1", "L1", "L2" },
+        places { "D1", "D1", "D2", "D1" };
     for (int r = 1; r <= 4; ++r)
         EXPECT_EQ(g->text(kArrArrived, r), copiesOf(ids[r - 1], locs[r - 1], places[r - 1])) << r;
 
@@ -185,10 +190,11 @@ TEST_F(StatArrivalWindow, TheBoundVolumesComeFromTheHoldings)
     addCopies("2", "L1", "D1", 1);
     addIssue("3", "P1", "202301", "A002", "5", "1");
     addCopies("3", "L2", "D1", 1);
-    const char *const holdings[][3] = { { "A1", "2023", "1-6" }, { "A2", "2023", "7-12" }, { "A3", "2023", "7-12" },
-        { "A4", "2022", "1-12" } };
+    const char *const holdings[][3] = { { "A1", "2023", "1-6" }, { "A2", "2023", "7-12" },
+        { "A3", "2023", "7-12" }, { "A4", "2022", "1-12" } };
     for (const auto &h : holdings)
-        exec(QStringLiteral("INSERT INTO indi_acct (prop_no, marc_rec_no, year, vol_peri) VALUES (?, 'R1', ?, ?)"),
+        exec(QStringLiteral(
+                 "INSERT INTO indi_acct (prop_no, marc_rec_no, year, vol_peri) VALUES (?, 'R1', ?, ?)"),
             { QString::fromLatin1(h[0]), QString::fromLatin1(h[1]), QString::fromLatin1(h[2]) });
     auto *w = openFor2023();
     ASSERT_TRUE(w);
@@ -257,7 +263,8 @@ TEST_F(StatArrivalWindow, TheSummaryCountsStatesIssuesAndValues)
     Printed p = printThrough(w->cmdPrint, QStringLiteral("stat-arrival-empty.pdf"));
     ASSERT_TRUE(p.printed);
     EXPECT_EQ(g_lngPrintRows, 0);
-    EXPECT_EQ(p.heads.value(3), QStringLiteral("未发订：0   已发订：0   开始签收：0   签收中：0   签收完成：0"));
+    EXPECT_EQ(
+        p.heads.value(3), QStringLiteral("未发订：0   已发订：0   开始签收：0   签收中：0   签收完成：0"));
     EXPECT_EQ(p.heads.value(5), QStringLiteral("已签总价：0   未签总价：0"));
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
@@ -270,11 +277,11 @@ TEST_F(StatArrivalWindow, TheSummaryCountsStatesIssuesAndValues)
     ASSERT_FALSE(g->isHidden());
     ASSERT_EQ(g->maxRows(), 1);
     EXPECT_EQ(row(g, 1, kBasLabel),
-        (QStringList { "期刊社", "202301", "S001", "中文刊甲", "1111-1111", "总馆", "期刊库", "签收中", "12", "10", "1",
-            "1", "2", "126.00", "10.50", "220.50", "31.50", "TP311/9" }));
+        (QStringList { "期刊社", "202301", "S001", "中文刊甲", "1111-1111", "总馆", "期刊库", "签收中", "12",
+            "10", "1", "1", "2", "126.00", "10.50", "220.50", "31.50", "TP311/9" }));
     // the received value against the copies the table holds
-    const QString copies = rowsOf(QStringLiteral(
-        "SELECT count(*) FROM m_peri_item i JOIN m_peri_chk_vol v ON v.peri_id=i.peri_id WHERE v.asord_no='S001'"))
+    const QString copies = rowsOf(QStringLiteral("SELECT count(*) FROM m_peri_item i JOIN m_peri_chk_vol v "
+                                                 "ON v.peri_id=i.peri_id WHERE v.asord_no='S001'"))
                                .value(0);
     EXPECT_EQ(LIB_ToCents(g->text(kBasReceivedValue, 1)), 1050 * copies.toLongLong());
     EXPECT_EQ(LIB_ToCents(g->text(kBasOutstandingValue, 1)), 1050 * (12 * 2 - copies.toLongLong()));
@@ -283,7 +290,8 @@ TEST_F(StatArrivalWindow, TheSummaryCountsStatesIssuesAndValues)
     EXPECT_EQ(g_lngPrintCols, 18);
     EXPECT_EQ(g_lngPrintRows, 1);
     EXPECT_EQ(p.heads.value(1), QStringLiteral("订购年度：2023   发行商：期刊社   订购批次：<不定>"));
-    EXPECT_EQ(p.heads.value(3), QStringLiteral("未发订：0   已发订：1   开始签收：0   签收中：1   签收完成：0"));
+    EXPECT_EQ(
+        p.heads.value(3), QStringLiteral("未发订：0   已发订：1   开始签收：0   签收中：1   签收完成：0"));
     EXPECT_EQ(p.heads.value(5), QStringLiteral("已签总价：220   未签总价：32"));
     EXPECT_TRUE(p.heads.value(6).startsWith(QStringLiteral("制表日期：")));
     EXPECT_TRUE(p.pdfText.contains(QStringLiteral("签收中")));
@@ -317,7 +325,8 @@ TEST_F(StatArrivalWindow, ValueTotalsAreRoundedOnceAtTheEnd)
     EXPECT_EQ(w->spdBase->text(kBasState, 1), QStringLiteral("签收完成"));
     const Printed p = printThrough(w->cmdPrint, QStringLiteral("stat-arrival-halves.pdf"));
     ASSERT_TRUE(p.printed);
-    EXPECT_EQ(p.heads.value(3), QStringLiteral("未发订：0   已发订：0   开始签收：0   签收中：0   签收完成：2"));
+    EXPECT_EQ(
+        p.heads.value(3), QStringLiteral("未发订：0   已发订：0   开始签收：0   签收中：0   签收完成：2"));
     EXPECT_EQ(p.heads.value(5), QStringLiteral("已签总价：1   未签总价：0"));
     EXPECT_EQ(p.heads.value(1), QStringLiteral("订购年度：2023   发行商：期刊社   订购批次：202301"));
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
@@ -338,7 +347,8 @@ TEST_F(StatArrivalWindow, LanguageAndDocumentTypeNarrowTheLists)
     {
         int doc, lang;
         QStringList orders;
-    } cases[] = { { 0, 1, { "A001" } }, { 0, 2, { "A002", "A004" } }, { 1, 0, { "A001" } }, { 2, 0, { "A002" } } };
+    } cases[]
+        = { { 0, 1, { "A001" } }, { 0, 2, { "A002", "A004" } }, { 1, 0, { "A001" } }, { 2, 0, { "A002" } } };
     for (const auto &c : cases) {
         chooseIndex(w->cmbDocType, c.doc);
         chooseIndex(w->cmbLanguage, c.lang);

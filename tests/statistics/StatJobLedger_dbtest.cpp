@@ -86,10 +86,11 @@ protected:
             { "T001", "505", "2022-05-10", 70, 70, 70 },
         };
         for (const auto &r : rows)
-            exec(QStringLiteral("INSERT INTO wkr_job_qty (wkr_no_f, job_type, oper_date, kind, volume, amount) VALUES "
-                                "(?, ?, ?, ?, ?, ?)"),
-                { QString::fromLatin1(r.worker), QString::fromLatin1(r.job), QString::fromLatin1(r.date), r.kind,
-                    r.volume, r.amount });
+            exec(QStringLiteral(
+                     "INSERT INTO wkr_job_qty (wkr_no_f, job_type, oper_date, kind, volume, amount) VALUES "
+                     "(?, ?, ?, ?, ?, ?)"),
+                { QString::fromLatin1(r.worker), QString::fromLatin1(r.job), QString::fromLatin1(r.date),
+                    r.kind, r.volume, r.amount });
     }
     // A click on the day of the calendar, its month shown first.
     static void clickDate(QCalendarWidget *cal, const QDate &date)
@@ -127,14 +128,15 @@ protected:
     // The worker's own sums of one job type by an independent query.
     static QString sumsOf(const QString &job, const QString &where)
     {
-        const QStringList r = rowsOf(
-            QStringLiteral("SELECT count(*), sum(kind), sum(volume), sum(amount) FROM wkr_job_qty WHERE wkr_no_f='T001' AND "
-                           "job_type=%1 AND ")
-                .arg(LIB_SqlStr(job))
+        const QStringList r = rowsOf(QStringLiteral("SELECT count(*), sum(kind), sum(volume), sum(amount) "
+                                                    "FROM wkr_job_qty WHERE wkr_no_f='T001' AND "
+                                                    "job_type=%1 AND ")
+                                         .arg(LIB_SqlStr(job))
             + where);
         const QStringList v = r.value(0).split(u'|');
-        return v.value(0).toInt() == 0 ? QStringLiteral("||")
-                                       : v.value(1) + u'|' + v.value(2) + u'|' + QString::number(v.value(3).toDouble());
+        return v.value(0).toInt() == 0
+            ? QStringLiteral("||")
+            : v.value(1) + u'|' + v.value(2) + u'|' + QString::number(v.value(3).toDouble());
     }
 };
 
@@ -150,7 +152,8 @@ TEST_F(StatJobWindow, TheWorkersOwnWorkloadOfTheYearMonthAndDay)
     EXPECT_EQ(w->txtBgnDay->text(), LIB_GetEnv(1).toString().left(10));
     SpdGrid *g = w->spdJob;
     // the serials job types only, by code
-    const QStringList names = rowsOf(QStringLiteral("SELECT job_name FROM job_type WHERE job_type LIKE '5%' ORDER BY job_type"));
+    const QStringList names
+        = rowsOf(QStringLiteral("SELECT job_name FROM job_type WHERE job_type LIKE '5%' ORDER BY job_type"));
     ASSERT_EQ(g->maxRows(), int(names.size()));
     for (int r = 1; r <= g->maxRows(); ++r)
         EXPECT_EQ(g->text(0, r), names[r - 1]);
@@ -246,10 +249,11 @@ protected:
         } rows[] = { { "A1000", "R2", "0.10", "1" }, { "A15", "R4", "0.20", "2" }, { "A3", "R1", "5", "1" },
             { "B1", "R1", "7", "1" } };
         for (const auto &r : rows)
-            exec(QStringLiteral("INSERT INTO indi_acct (prop_no, marc_rec_no, price, book_stat_code, in_date, year, "
-                                "vol_peri, location) VALUES (?, ?, ?, ?, '2023-06-01', '2023', '1-6', 'D1')"),
-                { QString::fromLatin1(r.prop), QString::fromLatin1(r.rec), QString::fromLatin1(r.price).toDouble(),
-                    QString::fromLatin1(r.stat) });
+            exec(QStringLiteral(
+                     "INSERT INTO indi_acct (prop_no, marc_rec_no, price, book_stat_code, in_date, year, "
+                     "vol_peri, location) VALUES (?, ?, ?, ?, '2023-06-01', '2023', '1-6', 'D1')"),
+                { QString::fromLatin1(r.prop), QString::fromLatin1(r.rec),
+                    QString::fromLatin1(r.price).toDouble(), QString::fromLatin1(r.stat) });
     }
     void type(QLineEdit *box, const QString &text)
     {
@@ -285,7 +289,8 @@ TEST_F(StatLedgerWindow, TheRangeIsComparedAsTextsAndTotalled)
     props.sort();
     EXPECT_EQ(props, (QStringList { "A1000", "A15" }));
     EXPECT_EQ(props, [] {
-        QStringList p = rowsOf(QStringLiteral("SELECT prop_no FROM indi_acct WHERE prop_no>='A1000' AND prop_no<='A2'"));
+        QStringList p = rowsOf(
+            QStringLiteral("SELECT prop_no FROM indi_acct WHERE prop_no>='A1000' AND prop_no<='A2'"));
         p.sort();
         return p;
     }());
@@ -293,8 +298,9 @@ TEST_F(StatLedgerWindow, TheRangeIsComparedAsTextsAndTotalled)
     QStringList cells;
     for (int c = 1; c <= 11; ++c)
         cells << g->text(c, a15);
-    EXPECT_EQ(cells, (QStringList { "2023-06-01", "A15", "无语种刊", "", "", "2023", "1-6", "期刊库", "0.20",
-                         strGetCheckKindName(QStringLiteral("2")), "R4" }));
+    EXPECT_EQ(cells,
+        (QStringList { "2023-06-01", "A15", "无语种刊", "", "", "2023", "1-6", "期刊库", "0.20",
+            strGetCheckKindName(QStringLiteral("2")), "R4" }));
     EXPECT_TRUE(g->colHidden(11));
 
     const Printed p = printThrough(w->cmdPrint, QStringLiteral("stat-ledger.pdf"));

@@ -22,7 +22,8 @@ protected:
         g_varCountry = table({ { "CN", "中国" }, { "US", "美国" } }, 2);
         addYear();
         // R1 and R5 Chinese, R2 American, R3 without a country, R4 a single blank
-        exec(QStringLiteral("UPDATE marc SET country_code='CN', m_publisher='科学出版社' WHERE marc_rec_no IN ('R1','R5')"));
+        exec(QStringLiteral(
+            "UPDATE marc SET country_code='CN', m_publisher='科学出版社' WHERE marc_rec_no IN ('R1','R5')"));
         exec(QStringLiteral("UPDATE marc SET country_code='US', m_publisher=? WHERE marc_rec_no='R2'"),
             { QStringLiteral("𪚥文出版社") });
         exec(QStringLiteral("UPDATE marc SET country_code=' ', m_publisher=' ' WHERE marc_rec_no='R4'"));
@@ -50,8 +51,9 @@ protected:
     }
     static int count(const QString &where)
     {
-        return rowsOf(QStringLiteral("SELECT count(*) FROM m_peri_ord_detl p JOIN marc m ON m.marc_rec_no=p.marc_rec_no "
-                                     "WHERE p.peri_ord_year LIKE '2023%' AND ")
+        return rowsOf(QStringLiteral(
+                          "SELECT count(*) FROM m_peri_ord_detl p JOIN marc m ON m.marc_rec_no=p.marc_rec_no "
+                          "WHERE p.peri_ord_year LIKE '2023%' AND ")
             + where)
             .value(0)
             .toInt();
@@ -78,13 +80,16 @@ TEST_F(StatOtherWindow, EachGroupingListsEveryItemOnceUnderItsValue)
                 { QString("[国别为空]【%1】").arg(count("(m.country_code IS NULL OR m.country_code=' ')")),
                     { "A003", "B001" } } } },
         { "语种",
-            { { "中文【2】", { "A001", "A001" } }, { "英文【2】", { "A002", "B002" } }, { "日文【1】", { "B001" } },
-                { strGetLangName(QStringLiteral("rus")) + QStringLiteral("【1】"), { "A004" } }, { "[语种为空]【1】", { "A003" } } } },
+            { { "中文【2】", { "A001", "A001" } }, { "英文【2】", { "A002", "B002" } },
+                { "日文【1】", { "B001" } },
+                { strGetLangName(QStringLiteral("rus")) + QStringLiteral("【1】"), { "A004" } },
+                { "[语种为空]【1】", { "A003" } } } },
         { "出版社",
             { { "科学出版社【3】", { "A001", "A001", "A004" } }, { "𪚥文出版社【2】", { "A002", "B002" } },
                 { "[出版社为空]【2】", { "A003", "B001" } } } },
         { "出版频率",
-            { { "月刊【4】", { "A001", "A001", "A003", "A004" } }, { "周刊【1】", { "A002" } }, { "x【1】", { "B001" } },
+            { { "月刊【4】", { "A001", "A001", "A003", "A004" } }, { "周刊【1】", { "A002" } },
+                { "x【1】", { "B001" } },
                 { QString("【%1】").arg(count("p.publ_freq IS NULL")), { "B002" } } } },
     };
     for (const auto &c : cases) {
@@ -118,10 +123,10 @@ TEST_F(StatOtherWindow, EachGroupingListsEveryItemOnceUnderItsValue)
             cells << g->text(c, r);
         rows << cells.join(u'|');
     }
-    const QStringList b001
-        = rowsOf(QStringLiteral("SELECT peri_ord_qty, peri_total_price FROM m_peri_ord_detl WHERE asord_no='B001'"))
-              .value(0)
-              .split(u'|');
+    const QStringList b001 = rowsOf(
+        QStringLiteral("SELECT peri_ord_qty, peri_total_price FROM m_peri_ord_detl WHERE asord_no='B001'"))
+                                 .value(0)
+                                 .split(u'|');
     ASSERT_EQ(b001.size(), 2);
     EXPECT_EQ(rows.filter(QStringLiteral("B001")).value(0),
         QStringLiteral("图书进出口|202301|B001|日文报丙||") + b001[0] + u'|' + b001[1] + u'|'
@@ -146,7 +151,8 @@ TEST_F(StatOtherWindow, TheListIsPrintedWithItsGroupHeadings)
     const Printed p = printThrough(w->cmdPrint, QStringLiteral("stat-other.pdf"));
     ASSERT_TRUE(p.printed);
     EXPECT_EQ(p.app, QStringLiteral("2023年度杂项订购清单"));
-    EXPECT_EQ(p.heads.mid(0, 4), (QStringList { "2023年度杂项订购清单", "订购年：2023 年 ", "统计类型：国别", "发行商：<不定>" }));
+    EXPECT_EQ(p.heads.mid(0, 4),
+        (QStringList { "2023年度杂项订购清单", "订购年：2023 年 ", "统计类型：国别", "发行商：<不定>" }));
     EXPECT_EQ(g_lngPrintRows, w->spdTotal->maxRows());
     EXPECT_EQ(g_lngPrintCols, 8);
     EXPECT_EQ(g_varPrintData.text(2, 0), QStringLiteral("订购批次"));

@@ -46,17 +46,22 @@ protected:
         addIndex("R5", "04", QString(29, QChar(0x4e2d)) + QStringLiteral("AB"));
         // R1's order A001 also as "A001:A" of another batch; expected issues at both places
         addItem("P2", "202301", "A001:A", "R1", "TP311", 5);
-        exec(QStringLiteral("UPDATE m_peri_ord_detl SET peri_ord_qty=2, get_mode_code='1', carrier_code='01' WHERE "
-                            "marc_rec_no='R1'"));
-        exec(QStringLiteral("INSERT INTO m_peri_chk_vol (peri_id, publ_code, peri_ord_year, asord_no, publ_year, "
-                            "cover_vol, cover_issue, peri_type) VALUES ('1','P1','202301','A001','2023','3','12','1')"));
+        exec(QStringLiteral(
+            "UPDATE m_peri_ord_detl SET peri_ord_qty=2, get_mode_code='1', carrier_code='01' WHERE "
+            "marc_rec_no='R1'"));
+        exec(QStringLiteral(
+            "INSERT INTO m_peri_chk_vol (peri_id, publ_code, peri_ord_year, asord_no, publ_year, "
+            "cover_vol, cover_issue, peri_type) VALUES ('1','P1','202301','A001','2023','3','12','1')"));
         const char *const copies[][2] = { { "C1", "D1" }, { "C2", "D2" } };
         for (const auto &c : copies)
-            exec(QStringLiteral("INSERT INTO indi_acct (prop_no, marc_rec_no, dis_location, year, vol_peri, bar_code, "
-                                "chk_batch_no, asord_no) VALUES (?, 'R1', ?, '2023', '1-6', ?, 'B01', 'A001')"),
-                { QString::fromLatin1(c[0]), QString::fromLatin1(c[1]), QStringLiteral("BC") + QLatin1String(c[0]) });
-        exec(QStringLiteral("INSERT INTO indi_acct (prop_no, marc_rec_no, dis_location, year, vol_peri) VALUES "
-                            "('C3', 'R1', 'D1', '2022', '7-12')"));
+            exec(QStringLiteral(
+                     "INSERT INTO indi_acct (prop_no, marc_rec_no, dis_location, year, vol_peri, bar_code, "
+                     "chk_batch_no, asord_no) VALUES (?, 'R1', ?, '2023', '1-6', ?, 'B01', 'A001')"),
+                { QString::fromLatin1(c[0]), QString::fromLatin1(c[1]),
+                    QStringLiteral("BC") + QLatin1String(c[0]) });
+        exec(QStringLiteral(
+            "INSERT INTO indi_acct (prop_no, marc_rec_no, dis_location, year, vol_peri) VALUES "
+            "('C3', 'R1', 'D1', '2022', '7-12')"));
     }
     void TearDown() override
     {
@@ -69,7 +74,8 @@ protected:
     }
     void addIndex(const QString &recNo, const QString &group, const QString &key)
     {
-        exec(QStringLiteral("INSERT INTO marc_idx (marc_rec_no, marc_idx_grp, marc_idx_cont) VALUES (?, ?, ?)"),
+        exec(QStringLiteral(
+                 "INSERT INTO marc_idx (marc_rec_no, marc_idx_grp, marc_idx_cont) VALUES (?, ?, ?)"),
             { recNo, group, key });
     }
     // Types the text into the search box and presses Enter there.
@@ -169,7 +175,9 @@ TEST_F(StatSearchWindow, ATitleShowsItsOrdersIssuesAndCopies)
     // orders: every order item of R1, against the table
     SpdGrid *o = w->spdOrdInfo;
     EXPECT_EQ(o->maxRows(),
-        rowsOf(QStringLiteral("SELECT count(*) FROM m_peri_ord_detl WHERE marc_rec_no='R1'")).value(0).toInt());
+        rowsOf(QStringLiteral("SELECT count(*) FROM m_peri_ord_detl WHERE marc_rec_no='R1'"))
+            .value(0)
+            .toInt());
     QStringList numbers = column(o, 3);
     numbers.sort();
     EXPECT_EQ(numbers, (QStringList { "A001", "A001", "A001:A", "X001" }));
@@ -204,8 +212,8 @@ TEST_F(StatSearchWindow, ATitleShowsItsOrdersIssuesAndCopies)
     // copies
     SpdGrid *b = w->spdBindInfo;
     ASSERT_EQ(b->maxRows(), 3);
-    EXPECT_EQ(QStringList({ b->text(1, 1), b->text(2, 1), b->text(3, 1), b->text(4, 1), b->text(5, 1), b->text(6, 1),
-                  b->text(7, 1) }),
+    EXPECT_EQ(QStringList({ b->text(1, 1), b->text(2, 1), b->text(3, 1), b->text(4, 1), b->text(5, 1),
+                  b->text(6, 1), b->text(7, 1) }),
         (QStringList { "期刊库", "2022", "7-12", "C3", "", "", "" }));
     choose(w->cmbBindYear, QStringLiteral("2023"));
     EXPECT_EQ(column(b, 4), (QStringList { "C1", "C2" }));
@@ -234,7 +242,8 @@ TEST_F(StatSearchWindow, EachTabPrintsItsOwnList)
         int tab;
         const char *title, *subtitle, *inPdf;
         int rows, cols;
-    } cases[] = { { 0, "期刊查询-订购信息", "年代:<不定>", "A001:A", 4, 7 }, { 1, "期刊查询-现刊信息", "", "3卷12期", 2, 6 },
+    } cases[] = { { 0, "期刊查询-订购信息", "年代:<不定>", "A001:A", 4, 7 },
+        { 1, "期刊查询-现刊信息", "", "3卷12期", 2, 6 },
         { 2, "期刊查询-合订本信息", "年代:<不定>", "BCC2", 3, 7 } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.title);
