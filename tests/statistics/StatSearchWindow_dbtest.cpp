@@ -166,6 +166,11 @@ TEST_F(StatSearchWindow, ATitleShowsItsOrdersIssuesAndCopies)
     ASSERT_EQ(w->spdMarcInfo->maxRows(), 2);
     clickCell(w->spdMarcInfo, 1, 3 - r1);
     EXPECT_EQ(w->shownRecord(), QStringLiteral("R2"));
+    EXPECT_EQ(w->spdOrdInfo->maxRows(), 1) << "R2's one order";
+    // a move by key shows the title the list moved to
+    pressKey(r1 == 1 ? Qt::Key_Up : Qt::Key_Down);
+    settle();
+    EXPECT_EQ(w->shownRecord(), QStringLiteral("R1"));
     clickCell(w->spdMarcInfo, 1, r1);
     ASSERT_EQ(w->shownRecord(), QStringLiteral("R1"));
     EXPECT_EQ(w->spdMarcInfo->text(2, r1), QStringLiteral("0254-4164"));
