@@ -16,7 +16,9 @@ QString joinLine(const QString &alias)
 
 QString yearDocLang(const StatChoice &c)
 {
-    return LIB_StatYearCondition(QStringLiteral("p.peri_ord_year"), c.year, StatYearMatch::FirstFour)
+    // the year is four digits from the year list: beginning with it is having it as the first
+    // four characters, and a prefix the planner can estimate and use
+    return LIB_StatYearCondition(QStringLiteral("p.peri_ord_year"), c.year, StatYearMatch::Like)
         + LIB_StatDocTypeCondition(QStringLiteral("m"), c.docTypeEntry, c.docTypeCodes)
         + LIB_StatLangCondition(QStringLiteral("m"), c.langEntry, c.langCodes);
 }
