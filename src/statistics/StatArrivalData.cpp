@@ -16,9 +16,7 @@ QString joinLine(const QString &alias)
 
 QString yearDocLang(const StatChoice &c)
 {
-    // the year is four digits from the year list: beginning with it is having it as the first
-    // four characters, and a prefix the planner can estimate and use
-    return LIB_StatYearCondition(QStringLiteral("p.peri_ord_year"), c.year, StatYearMatch::Like)
+    return LIB_StatYearCondition(QStringLiteral("p.peri_ord_year"), c.year, StatYearMatch::FirstFour)
         + LIB_StatDocTypeCondition(QStringLiteral("m"), c.docTypeEntry, c.docTypeCodes)
         + LIB_StatLangCondition(QStringLiteral("m"), c.langEntry, c.langCodes);
 }
@@ -60,28 +58,22 @@ int intSelectArrivalCopies(const StatChoice &choice, QList<ArrivalCopyRow> &rows
         ? QStringLiteral(" AND EXISTS (SELECT 1 FROM publish_busi b JOIN publish_sort s ON "
                          "s.publ_code=b.publ_code WHERE s.oper_type='1' AND b.publ_code=p.publ_code)")
         : LIB_StatPublCondition(QStringLiteral("p.publ_code"), choice.publCode);
-    // the copies of one issue at one place are counted by the server, over the year's issues
-    // only; the sheet gets a row for each such count, in the order a walk over the single
-    // copies would give them
-    const QString filters = yearDocLang(choice) + publ;
-    const QString counted
-        = QStringLiteral(
-              "(SELECT i.peri_id, i.location, i.dis_location, count(*) AS n FROM m_peri_item i JOIN "
-              "m_peri_chk_vol v ON v.peri_id=i.peri_id JOIN m_peri_ord_detl p ON")
+    // the copies of one issue at one place are counted by the server; the sheet gets a row
+    // for each such group, in the order a walk over the single copies would give them
+    const QString key = QStringLiteral("p.publ_code, p.peri_ord_year, p.asord_no, i.location, "
+                                       "i.dis_location, i.peri_id");
+    g_strSQL = QStringLiteral("SELECT ") + key
+        + QStringLiteral(", min(m.m_title), min(m.m_isbn), min(coalesce(v.cover_vol,'')||%1||"
+                         "coalesce(v.cover_issue,'')||%2), min(m.marc_rec_no), min(o.dist_qty), count(*) "
+                         "FROM m_peri_ord_detl p JOIN m_peri_chk_vol v ON")
+              .arg(LIB_SqlStr(QStringLiteral("卷")), LIB_SqlStr(QStringLiteral("期")))
         + joinLine(QStringLiteral("v"))
-        + QStringLiteral(" JOIN marc m ON m.marc_rec_no=p.marc_rec_no WHERE 1=1") + filters
-        + QStringLiteral(" GROUP BY i.peri_id, i.location, i.dis_location) c");
-    g_strSQL = QStringLiteral(
-                   "SELECT p.publ_code, p.peri_ord_year, p.asord_no, c.location, c.dis_location, c.peri_id, "
-                   "m.m_title, m.m_isbn, coalesce(v.cover_vol,'')||%1||coalesce(v.cover_issue,'')||%2, "
-                   "m.marc_rec_no, o.dist_qty, c.n FROM ")
-                   .arg(LIB_SqlStr(QStringLiteral("卷")), LIB_SqlStr(QStringLiteral("期")))
-        + counted + QStringLiteral(" JOIN m_peri_chk_vol v ON v.peri_id=c.peri_id JOIN m_peri_ord_detl p ON")
-        + joinLine(QStringLiteral("v"))
-        + QStringLiteral(" JOIN marc m ON m.marc_rec_no=p.marc_rec_no JOIN m_peri_ord_dist_lst o ON")
+        + QStringLiteral(" JOIN m_peri_item i ON i.peri_id=v.peri_id JOIN marc m ON "
+                         "m.marc_rec_no=p.marc_rec_no JOIN m_peri_ord_dist_lst o ON")
         + joinLine(QStringLiteral("o"))
-        + QStringLiteral(" AND o.location=c.location AND o.dist_loca=c.dis_location ORDER BY p.publ_code, "
-                         "p.peri_ord_year, p.asord_no, c.location, c.dis_location, c.peri_id");
+        + QStringLiteral(" AND o.location=i.location AND o.dist_loca=i.dis_location WHERE 1=1")
+        + yearDocLang(choice) + publ + QStringLiteral(" GROUP BY ") + key + QStringLiteral(" ORDER BY ")
+        + key;
     DbResult r;
     if (LIB_DB_SelectEx(g_strSQL, r) != 0)
         return -1;
@@ -171,16 +163,13 @@ int intComputeArrivalSummary(const StatChoice &choice, const QString &batch, Arr
     DbResult issues;
     if (LIB_DB_Select(g_strSQL, issues) != 0)
         return -1;
-    // copies counted per issue and place first, then put in the order of the lines
-    g_strSQL = QStringLiteral(
-                   "SELECT v.publ_code, v.peri_ord_year, v.asord_no, c.location, c.dis_location, c.peri_id, "
-                   "c.n FROM (SELECT i.peri_id, i.location, i.dis_location, count(*) AS n FROM m_peri_item "
-                   "i JOIN m_peri_chk_vol v ON v.peri_id=i.peri_id JOIN m_peri_ord_detl p ON")
+    const QString copyCols = lineCols + QStringLiteral(", i.location, i.dis_location, i.peri_id");
+    g_strSQL = QStringLiteral("SELECT ") + copyCols
+        + QStringLiteral(", count(*) FROM m_peri_item i JOIN m_peri_chk_vol v ON v.peri_id=i.peri_id "
+                         "JOIN m_peri_ord_detl p ON")
         + joinLine(QStringLiteral("v"))
         + QStringLiteral(" JOIN marc m ON m.marc_rec_no=p.marc_rec_no WHERE 1=1") + where
-        + QStringLiteral(" GROUP BY i.peri_id, i.location, i.dis_location) c JOIN m_peri_chk_vol v ON "
-                         "v.peri_id=c.peri_id ORDER BY v.publ_code, v.peri_ord_year, v.asord_no, c.location, "
-                         "c.dis_location, c.peri_id");
+        + QStringLiteral(" GROUP BY ") + copyCols + QStringLiteral(" ORDER BY ") + copyCols;
     DbResult copies;
     if (LIB_DB_Select(g_strSQL, copies) != 0)
         return -1;
