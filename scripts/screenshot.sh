@@ -9,7 +9,8 @@
 # editor and the ISO 2709 import window, of the sub-accounts window with its printed list, of
 # the fund-receipts window, of the settlement window idle, under review and after a rollback, of the take-down and
 # disposal windows, the subject navigation, the data management, the core-periodicals window, the binding window and the
-# order statistics, the property-account window, the class-serial dialog and the partner-unit and gift windows.
+# order statistics, the property-account window, the class-serial dialog, the partner-unit and gift windows,
+# the check-in list, the title enquiry and the workload statistics.
 #   scripts/screenshot.sh [output folder]   (default: build/screenshots)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -51,6 +52,7 @@ rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$t
 rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/withdrawal/withdrawal_screenshots" "$out"
 rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/binding/binding_screenshots" "$out"
 rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/statistics/statistics_screenshots" "$out"
+rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/statistics/statistics_arrival_screenshots" "$out"
 rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/withdrawal/purge_screenshots" "$out"
 rm -rf "${home:?}"/* && layout_cfg && xvfb-run -a -s "-screen 0 1280x800x24" "$top/build/test/tests/storage/storage_screenshots" "$out"
 # The check-in window after the first check-in of a library's first day: the first-day test run

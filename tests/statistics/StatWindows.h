@@ -91,7 +91,8 @@ protected:
     }
     void TearDown() override
     {
-        for (const char *name : { "frmStatSort", "frmStatLoca", "frmStatLocaAll" })
+        for (const char *name : { "frmStatSort", "frmStatLoca", "frmStatLocaAll", "frmStatArrival", "frmStatOther",
+                 "frmStatSearch", "frmStatIndiAcct", "frmStatJob" })
             if (QWidget *w = LIB_FeatureInstance(QString::fromLatin1(name)))
                 delete w;
         settle();

@@ -2,6 +2,7 @@
 // indexes by which those lists find one order year.
 
 #include "server/Catalog.h"
+#include "server/schema/StartupRows.h"
 
 namespace server {
 
@@ -39,6 +40,21 @@ void addStatisticsSchema(Catalog &c)
             { QStringLiteral("IDX_M_PERI_SUB_FUND_OUT_YEAR"), { year } })
         .index(QStringLiteral("m_peri_ord_dist_lst"),
             { QStringLiteral("IDX_M_PERI_ORD_DIST_LST_YEAR"), { year } });
+    // The job types the workload rows are booked under; the workload statistics list the
+    // serials side's own ("5..") by name.
+    c.step(22010, QStringLiteral("workload job types: job_type"))
+        .table(TableDef(QStringLiteral("job_type"))
+                   .text(QStringLiteral("job_type"), 5)
+                   .notNull()
+                   .text(QStringLiteral("job_name"), 60)
+                   .primaryKey(QStringLiteral("PK_JOB_TYPE"), { QStringLiteral("job_type") }))
+        .run([](platform::Database &db) {
+            return insertRows(db, QStringLiteral("job_type"), { "job_type", "job_name" },
+                { { "501", "征订目录录入" }, { "502", "期刊订购" }, { "503", "赠送交换登记" },
+                    { "505", "期刊签收" }, { "507", "期刊交接" }, { "509", "现刊下架" },
+                    { "510", "期刊装订" }, { "511", "合订本验收" }, { "512", "典藏入藏" },
+                    { "513", "剔除处理" } });
+        });
 }
 
 } // namespace server
