@@ -19,10 +19,12 @@ QString q(const QString &text)
     return LIB_SqlStr(text);
 }
 
+// The batches that begin with the year, by their first characters: with a LIKE, SQLite took
+// its range over to the subscribers' batch and read every subscriber of the supplier's year
+// for each order line of a reader's titles.
 QString yearCondition(const QString &year)
 {
-    return QStringLiteral(" AND m.peri_ord_year LIKE ") + q(LIB_LikePrefixPattern(year))
-        + QStringLiteral(" ESCAPE '!'");
+    return QStringLiteral(" AND substr(m.peri_ord_year,1,%1)=%2").arg(year.size()).arg(q(year));
 }
 
 // The titles on the lists that are on order, one row per title, order line, subscriber and
