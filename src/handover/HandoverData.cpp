@@ -151,10 +151,8 @@ QString LIB_TransSearchSql(const TransSearchArgs &args, const QString &key)
         sql += QStringLiteral(" AND upper(m.lang_code)=") + q(args.LangCode.toUpper());
         break;
     }
-    // the year batch by its first characters, not a LIKE: SQLite took a LIKE's range over to
-    // the issues' batch and read every issue of the supplier's year for each distribution line
     if (!args.Year.isEmpty())
-        sql += QStringLiteral(" AND substr(b.peri_ord_year,1,%1)=%2").arg(args.Year.size()).arg(q(args.Year));
+        sql += LIB_YearBatchCondition(QStringLiteral("b.peri_ord_year"), args.Year);
     if (!key.isEmpty()) {
         const QString code = strChkWayCode(args.Option);
         if (blnIsShelfLabelWay(args.Option))

@@ -195,8 +195,9 @@ TEST_F(FirstReadWindow, TitlesAreFoundByBarcodeSubscriptionNumberYearAndReader)
     EXPECT_EQ(titleRows(), QStringList({ "123/L1/R01", "456/L1/R01", "456/L2/R01" }));
 }
 
-// The year is the beginning of the batch, taken literally, alone and beside a reader: the
-// years the tree lists, a beginning of them, and a "%" or "_" that matches only itself.
+// The year is the beginning of the batch, taken literally, in the search and in a reader's
+// titles of the tree: the years the tree lists, a beginning of them, and a "%" or "_" that
+// matches only itself.
 TEST_F(FirstReadWindow, TheYearSelectsTheBatchesThatBeginWithItLiterally)
 {
     addReadersAndTitles();
@@ -226,6 +227,15 @@ TEST_F(FirstReadWindow, TheYearSelectsTheBatchesThatBeginWithItLiterally)
         for (int r = 0; r < found.rowCount; ++r)
             rows << found.text(9, r) + u'/' + found.text(6, r) + u'/' + found.text(11, r);
         EXPECT_EQ(rows, c.rows) << c.year << " " << c.reader;
+        if (!*c.reader)
+            continue;
+        // a reader's titles of a year, as the tree lists them
+        ASSERT_EQ(LIB_DB_Select(LIB_FirstReadTitlesSql(args.Year, args.Reader), found), 0)
+            << g_strErrDesc.toStdString();
+        rows.clear();
+        for (int r = 0; r < found.rowCount; ++r)
+            rows << found.text(9, r) + u'/' + found.text(6, r) + u'/' + found.text(11, r);
+        EXPECT_EQ(rows, c.rows) << "tree: " << c.year << " " << c.reader;
     }
 }
 
