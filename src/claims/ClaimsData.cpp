@@ -10,7 +10,6 @@
 #include "foundation/SearchPatterns.h"
 #include "foundation/TextHelpers.h"
 #include "marc/SearchKeys.h"
-#include "platform/Database.h"
 #include "printing/PrintTable.h"
 
 #include <QDir>
@@ -58,19 +57,6 @@ enum SqlCol {
 // Columns of the not-checked-in statement.
 enum UncheckedCol { uPublCode, uLocation, uOrdYear, uAsordNo, uTitle, uIssn, uMarcNo, uFreq, uPrice };
 
-// The batches of a year: those that begin with its four digits. PostgreSQL estimates a
-// prefix pattern from its statistics (it takes a function of the column for a rare value and
-// plans loops for what are a year's rows). SQLite turns a prefix pattern into a range of the
-// column and, through the line key, into a range of the subscribers' key, which it then reads
-// for every issue; the first characters compared it cannot look up by.
-QString yearCondition(const QString &line, const QString &year)
-{
-    if (g_objOraDB && g_objOraDB->engine() == platform::Engine::PostgreSQL)
-        return QStringLiteral(" AND %1.peri_ord_year LIKE %2 ESCAPE '!'")
-            .arg(line, q(LIB_LikePrefixPattern(year)));
-    return QStringLiteral(" AND substr(%1.peri_ord_year,1,%2)=%3").arg(line).arg(year.size()).arg(q(year));
-}
-
 // The conditions that an order line and subscriber of a year's batches satisfy: supplier,
 // year, subscriber and a subscription number typed on path "99". `line` is the alias of
 // a table that holds the order line key, `loca` that of the subscriber.
@@ -80,7 +66,7 @@ QString lineConditions(const LackSearchArgs &args, const QString &line, const QS
     if (!args.PublCode.isEmpty())
         sql += QStringLiteral(" AND %1.publ_code=%2").arg(line, q(args.PublCode));
     if (!args.Year.isEmpty())
-        sql += yearCondition(line, args.Year);
+        sql += LIB_YearBatchCondition(line + QStringLiteral(".peri_ord_year"), args.Year);
     if (!args.Location.isEmpty())
         sql += QStringLiteral(" AND %1.location=%2").arg(loca, q(args.Location));
     if (!args.Key.isEmpty() && args.PathCode == kSubNumberPath)

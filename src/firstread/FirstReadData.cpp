@@ -19,12 +19,6 @@ QString q(const QString &text)
     return LIB_SqlStr(text);
 }
 
-QString yearCondition(const QString &year)
-{
-    return QStringLiteral(" AND m.peri_ord_year LIKE ") + q(LIB_LikePrefixPattern(year))
-        + QStringLiteral(" ESCAPE '!'");
-}
-
 // The titles on the lists that are on order, one row per title, order line, subscriber and
 // reader; the conditions follow.
 QString titleStatement()
@@ -88,7 +82,7 @@ int intFirstReadReaderEmail(const QString &readerCode, QString &email)
 QString LIB_FirstReadTitlesSql(const QString &ordYear, const QString &readerCode)
 {
     return titleStatement() + QStringLiteral(" AND p.prio_reader_code=") + q(readerCode)
-        + yearCondition(ordYear) + titleOrder();
+        + LIB_YearBatchCondition(QStringLiteral("m.peri_ord_year"), ordYear) + titleOrder();
 }
 
 QString strFirstReadSearchKey(const FrSearchArgs &args, QString &refusal)
@@ -125,7 +119,7 @@ QString LIB_FirstReadSearchSql(const FrSearchArgs &args, const QString &key)
                        .arg(q(group), q(LIB_LikePrefixPattern(key)));
     }
     if (!args.Year.isEmpty())
-        sql += yearCondition(args.Year);
+        sql += LIB_YearBatchCondition(QStringLiteral("m.peri_ord_year"), args.Year);
     if (!args.Reader.isEmpty())
         sql += QStringLiteral(" AND p.prio_reader_code=") + q(args.Reader);
     return sql + titleOrder();

@@ -152,8 +152,7 @@ QString LIB_TransSearchSql(const TransSearchArgs &args, const QString &key)
         break;
     }
     if (!args.Year.isEmpty())
-        sql += QStringLiteral(" AND b.peri_ord_year LIKE %1 ESCAPE '!'")
-                   .arg(q(LIB_LikePrefixPattern(args.Year)));
+        sql += LIB_YearBatchCondition(QStringLiteral("b.peri_ord_year"), args.Year);
     if (!key.isEmpty()) {
         const QString code = strChkWayCode(args.Option);
         if (blnIsShelfLabelWay(args.Option))

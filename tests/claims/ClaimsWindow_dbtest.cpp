@@ -233,6 +233,49 @@ TEST_F(ClaimsWindow, GapsListMissingIssuesFollowedByAnArrivedOne)
     EXPECT_EQ(listed().size(), 4) << "all missing issues of both lines";
 }
 
+// The year is the beginning of the batch, taken literally, alone and beside a subscriber: a
+// "%" or "_" in it matches only itself.
+TEST_F(ClaimsWindow, TheYearSelectsTheBatchesThatBeginWithItLiterally)
+{
+    Title a = titleOf(QStringLiteral("A1"));
+    a.subscribers << Subscriber { QStringLiteral("L2"), 1, { Place { QStringLiteral("D1"), QString() } } };
+    Title b = titleOf(QStringLiteral("B2"));
+    b.year = QStringLiteral("202402");
+    Title c = titleOf(QStringLiteral("C3"));
+    c.year = QStringLiteral("202301");
+    for (const Title &t : { a, b, c })
+        addTitle(t, { Issue { QStringLiteral("1") } });
+    struct Case
+    {
+        const char *year, *location;
+        QStringList rows; // "subscription number/subscriber"
+    };
+    const Case cases[] = {
+        { "2024", "", { "A1/L1", "A1/L2", "B2/L1" } },
+        { "2024", "L2", { "A1/L2" } },
+        { "2023", "", { "C3/L1" } },
+        { "202402", "", { "B2/L1" } },
+        { "202", "L1", { "A1/L1", "B2/L1", "C3/L1" } },
+        { "2024011", "", {} },
+        { "20%", "", {} },
+        { "20%", "L1", {} },
+        { "2024_2", "", {} },
+        { "2_23", "L1", {} },
+    };
+    for (const Case &k : cases) {
+        LackSearchArgs args;
+        args.ShowType = kShowMissing;
+        args.Year = QString::fromUtf8(k.year);
+        args.Location = QString::fromUtf8(k.location);
+        QVector<LackRow> found;
+        ASSERT_EQ(intSearchLack(args, found), 0) << g_strErrDesc.toStdString();
+        QStringList rows;
+        for (const LackRow &r : found)
+            rows << r.AsordNo + u'/' + r.Location;
+        EXPECT_EQ(rows, k.rows) << k.year << " " << k.location;
+    }
+}
+
 TEST_F(ClaimsWindow, ShelfMarksOfEveryLabelledPlace)
 {
     Title t = titleOf(QStringLiteral("S1"));

@@ -3,6 +3,8 @@
 
 #include "FirstReadTestData.h"
 
+#include "firstread/FirstReadData.h"
+#include "foundation/ErrorState.h"
 #include "shell/CommandTable.h"
 #include "support/NulSearchText.h"
 
@@ -191,6 +193,50 @@ TEST_F(FirstReadWindow, TitlesAreFoundByBarcodeSubscriptionNumberYearAndReader)
     chooseTool("cmbReader", QStringLiteral("王教授"));
     clickFrameTool("cmdSearch");
     EXPECT_EQ(titleRows(), QStringList({ "123/L1/R01", "456/L1/R01", "456/L2/R01" }));
+}
+
+// The year is the beginning of the batch, taken literally, in the search and in a reader's
+// titles of the tree: the years the tree lists, a beginning of them, and a "%" or "_" that
+// matches only itself.
+TEST_F(FirstReadWindow, TheYearSelectsTheBatchesThatBeginWithItLiterally)
+{
+    addReadersAndTitles();
+    struct
+    {
+        const char *year, *reader;
+        QStringList rows; // "subscription number/subscriber/reader"
+    } cases[] = {
+        { "2024", "", { "123/L1/R01", "123/L1/R02", "456/L1/R01", "456/L2/R01" } },
+        { "2024", "R02", { "123/L1/R02" } },
+        { "2023", "", { "789/L1/R02" } },
+        { "202402", "R01", { "456/L1/R01", "456/L2/R01" } },
+        { "202", "R02", { "123/L1/R02", "789/L1/R02" } },
+        { "2024021", "", {} },
+        { "20%", "", {} },
+        { "20%", "R01", {} },
+        { "2024_2", "", {} },
+        { "2_23", "R02", {} },
+    };
+    for (const auto &c : cases) {
+        FrSearchArgs args;
+        args.Year = QString::fromUtf8(c.year);
+        args.Reader = QString::fromUtf8(c.reader);
+        DbResult found;
+        ASSERT_EQ(LIB_DB_Select(LIB_FirstReadSearchSql(args, QString()), found), 0) << g_strErrDesc.toStdString();
+        QStringList rows;
+        for (int r = 0; r < found.rowCount; ++r)
+            rows << found.text(9, r) + u'/' + found.text(6, r) + u'/' + found.text(11, r);
+        EXPECT_EQ(rows, c.rows) << c.year << " " << c.reader;
+        if (!*c.reader)
+            continue;
+        // a reader's titles of a year, as the tree lists them
+        ASSERT_EQ(LIB_DB_Select(LIB_FirstReadTitlesSql(args.Year, args.Reader), found), 0)
+            << g_strErrDesc.toStdString();
+        rows.clear();
+        for (int r = 0; r < found.rowCount; ++r)
+            rows << found.text(9, r) + u'/' + found.text(6, r) + u'/' + found.text(11, r);
+        EXPECT_EQ(rows, c.rows) << "tree: " << c.year << " " << c.reader;
+    }
 }
 
 // A text with a NUL pasted into the search box, searched by Enter or by the command: refused

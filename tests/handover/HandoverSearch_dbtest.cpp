@@ -178,6 +178,47 @@ TEST_F(HandoverSearch, ListsAndSearchPathsNarrowTheRows)
     }
 }
 
+// The year is the beginning of the batch, taken literally: a "%" or "_" in it matches only
+// itself, alone and beside a place.
+TEST_F(HandoverSearch, TheYearSelectsTheBatchesThatBeginWithItLiterally)
+{
+    checkintest::Title older = western;
+    older.no = QStringLiteral("C3");
+    older.title = QStringLiteral("旧刊丙");
+    older.year = QStringLiteral("202301");
+    addSentTitle(older);
+    addCopies(addIssue(chinese, QStringLiteral("1"), QStringLiteral("1")),
+        { copyOf(1), copyOf(1, "0", "2024-03-01 10:00:00", "", "D2") });
+    addCopies(addIssue(western, QStringLiteral("8"), QStringLiteral("2")), { copyOf(1) });
+    addCopies(addIssue(older, QStringLiteral("7"), QStringLiteral("3")), { copyOf(1) });
+    struct Case
+    {
+        const char *year;
+        const char *place; // empty: every place
+        QStringList rows; // "title|place"
+    };
+    const Case cases[] = {
+        { "2024", "", { "现刊甲|D1", "Western Review|D1", "现刊甲|D2" } },
+        { "2024", "D1", { "现刊甲|D1", "Western Review|D1" } },
+        { "2023", "", { "旧刊丙|D1" } },
+        { "202401", "", { "现刊甲|D1", "Western Review|D1", "现刊甲|D2" } },
+        { "202", "D1", { "旧刊丙|D1", "现刊甲|D1", "Western Review|D1" } },
+        { "2024011", "", {} },
+        { "20%", "", {} },
+        { "20%", "D1", {} },
+        { "202_01", "", {} },
+        { "2_23", "D1", {} },
+    };
+    for (const Case &c : cases) {
+        TransSearchArgs s = atPlace(QString::fromUtf8(c.place));
+        s.Year = QString::fromUtf8(c.year);
+        QStringList rows;
+        for (const QString &row : found(s))
+            rows << row.section(u'|', 0, 0) + u'|' + row.section(u'|', 3, 3);
+        EXPECT_EQ(rows, c.rows) << c.year << " at " << c.place;
+    }
+}
+
 TEST_F(HandoverSearch, TheShelfLabelPathFollowsElevenConfiguredPaths)
 {
     for (int i = 3; i < 11; ++i)
