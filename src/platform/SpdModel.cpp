@@ -637,14 +637,32 @@ void SpdModel::setRowHeightPx(int row, int px)
 
 void SpdModel::addSpan(int col, int row, int nCols, int nRows)
 {
-    removeSpan(col, row);
-    if (nCols > 1 || nRows > 1)
-        m_spans.append(QRect(col, row, std::max(1, nCols), std::max(1, nRows)));
+    if (nCols <= 1 && nRows <= 1) {
+        removeSpan(col, row);
+        return;
+    }
+    // A merge sheet sets tens of thousands of spans: one starting at the same cell is found by
+    // its first cell and replaced where it stands, so the spans keep their order.
+    const QRect span(col, row, std::max(1, nCols), std::max(1, nRows));
+    if (const auto it = m_spanAt.constFind(cellKey(col, row)); it != m_spanAt.cend()) {
+        m_spans[it.value()] = span;
+        return;
+    }
+    m_spanAt.insert(cellKey(col, row), m_spans.size());
+    m_spans.append(span);
 }
 
 void SpdModel::removeSpan(int col, int row)
 {
-    m_spans.removeIf([&](const QRect &s) { return s.x() == col && s.y() == row; });
+    const auto it = m_spanAt.constFind(cellKey(col, row));
+    if (it == m_spanAt.cend())
+        return;
+    const qsizetype at = it.value();
+    m_spanAt.erase(it);
+    m_spans.removeAt(at);
+    for (auto i = m_spanAt.begin(); i != m_spanAt.end(); ++i)
+        if (i.value() > at)
+            --i.value();
 }
 
 void SpdModel::addBorder(const QRect &block, const QColor &c)
@@ -693,6 +711,9 @@ void SpdModel::remapRows(const std::vector<int> &newRow)
         if (moveTop(s))
             spans.append(s);
     m_spans.swap(spans);
+    m_spanAt.clear();
+    for (qsizetype i = 0; i < m_spans.size(); ++i)
+        m_spanAt.insert(cellKey(m_spans[i].x(), m_spans[i].y()), i);
     QList<SpdBorder> borders;
     for (SpdBorder b : std::as_const(m_borders))
         if (moveTop(b.block))

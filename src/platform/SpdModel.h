@@ -204,7 +204,11 @@ public:
     const QList<QRect> &spans() const { return m_spans; }
     void addSpan(int col, int row, int nCols, int nRows);
     void removeSpan(int col, int row);
-    void clearSpans() { m_spans.clear(); }
+    void clearSpans()
+    {
+        m_spans.clear();
+        m_spanAt.clear();
+    }
     const QList<SpdBorder> &borders() const { return m_borders; }
     void addBorder(const QRect &block, const QColor &c);
     void clearBorders() { m_borders.clear(); }
@@ -291,6 +295,7 @@ private:
     int m_defaultRowHeight = 20;
     int m_defaultColWidth = 64;
     QList<QRect> m_spans; // x col, y row, width cols, height rows
+    QHash<qint64, qsizetype> m_spanAt; // a span's first cell -> its place in m_spans
     QList<SpdBorder> m_borders;
 
     struct EditBefore

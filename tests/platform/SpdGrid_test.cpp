@@ -185,6 +185,29 @@ TEST(SpdGrid, InsertAndDeleteKeepTheRowCount)
     }
 }
 
+// A span is known by its first cell: setting one there again replaces it where it stands, a
+// single cell takes it away, and the others keep their order, after rows moved as well.
+TEST(SpdGrid, ASpanIsReplacedOrRemovedByItsFirstCell)
+{
+    SpdGrid g;
+    fill(g, 4, 8);
+    g.addSpan(1, 1, 2, 1);
+    g.addSpan(1, 3, 1, 2);
+    g.addSpan(3, 5, 2, 2);
+    g.addSpan(1, 3, 1, 3); // replaced where it stands
+    EXPECT_EQ(g.sheetModel(1)->spans(), (QList<QRect> { QRect(1, 1, 2, 1), QRect(1, 3, 1, 3), QRect(3, 5, 2, 2) }));
+    g.addSpan(1, 1, 1, 1); // a single cell is no span
+    g.removeSpan(2, 2);    // no span starts there
+    EXPECT_EQ(g.sheetModel(1)->spans(), (QList<QRect> { QRect(1, 3, 1, 3), QRect(3, 5, 2, 2) }));
+    g.insertRows(1, 1);
+    g.removeSpan(1, 4); // the first, moved down a row
+    g.addSpan(3, 6, 1, 3);
+    EXPECT_EQ(g.sheetModel(1)->spans(), QList<QRect> { QRect(3, 6, 1, 3) });
+    g.addSpan(1, 1, 3, 1);
+    g.removeSpan(3, 6);
+    EXPECT_EQ(g.sheetModel(1)->spans(), QList<QRect> { QRect(1, 1, 3, 1) });
+}
+
 TEST(SpdGrid, RowAttributesMoveWithTheirRows)
 {
     SpdGrid g;
