@@ -1,5 +1,6 @@
 #include "foundation/SearchPatterns.h"
 
+#include "foundation/LibDb.h"
 #include "foundation/TextHelpers.h"
 #include "marc/SearchKeys.h"
 #include "marc/WideText.h"
@@ -25,6 +26,14 @@ QString LIB_LikePrefixPattern(const QString &text)
         out += ch;
     }
     return out + u'%';
+}
+
+QString LIB_YearBatchCondition(const QString &column, const QString &year)
+{
+    if (g_objOraDB && g_objOraDB->engine() == platform::Engine::PostgreSQL)
+        return QStringLiteral(" AND %1 LIKE %2 ESCAPE '!'")
+            .arg(column, LIB_SqlStr(LIB_LikePrefixPattern(year)));
+    return QStringLiteral(" AND substr(%1,1,%2)=%3").arg(column).arg(year.size()).arg(LIB_SqlStr(year));
 }
 
 QString LIB_SearchTextRefusal(const QString &boxCaption, const QString &text)

@@ -151,11 +151,8 @@ QString LIB_TransSearchSql(const TransSearchArgs &args, const QString &key)
         sql += QStringLiteral(" AND upper(m.lang_code)=") + q(args.LangCode.toUpper());
         break;
     }
-    // The year as a test of the year batch's first characters, not a LIKE: SQLite would
-    // otherwise read the places and the issues by the range of the year's batches for every
-    // place row, a scan of the year's issues for each.
     if (!args.Year.isEmpty())
-        sql += QStringLiteral(" AND substr(b.peri_ord_year,1,%1)=%2").arg(args.Year.size()).arg(q(args.Year));
+        sql += LIB_YearBatchCondition(QStringLiteral("b.peri_ord_year"), args.Year);
     if (!key.isEmpty()) {
         const QString code = strChkWayCode(args.Option);
         if (blnIsShelfLabelWay(args.Option))
