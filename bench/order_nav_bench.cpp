@@ -2,7 +2,8 @@
 // lines by the tool "下一个记录", timed until the workspace is drawn: the item read from the order tables, both panes filled and, in the worksheet view,
 // its catalogue record read and shown. On SQLite (a file in /tmp) and, when SERIALS_PG_HOST
 // and SERIALS_PG_PORT are set, on PostgreSQL. The items moved through near the start and
-// near the end of the list carry a full serial record each.
+// near the end of the list carry a full serial record each. Each figure comes with the
+// statements a move sent, as the database layer counts them.
 
 #include "BenchEngines.h"
 #include <QSqlError> // before the database header, which needs it complete
@@ -140,27 +141,30 @@ void run(const char *engine, const platform::ConnectSettings &s)
     for (const int view : { 1, 0 }) {
         Spread moves;
         QString last;
+        qint64 statements = 0;
         for (const int start : { 1, kItems - kMoves - 1 }) {
             list->setShowStatus(view);
             list->setCurIndex(start);
             w->subRefreshCommand(doc, false);
             QCoreApplication::processEvents();
             QElapsedTimer t;
+            const qint64 before = g_objOraDB->engineCalls();
             for (int i = 0; i < kMoves; ++i) {
                 t.start();
                 next->trigger(); // the tool "下一个记录", as a click on it
                 QCoreApplication::processEvents();
                 moves.add(t.nsecsElapsed() / 1e6);
             }
+            statements += g_objOraDB->engineCalls() - before;
             must(list->CurIndex() == start + kMoves, "moved");
             must(list->m_frmInfo->shownItems().upperBound() == 1, "the header pane shows the item");
             if (view == 1)
                 must(list->vsfBM->m_udtMarc.FieldCount > 3, "the worksheet shows the record");
         }
         printf("%-10s next item, %s: median %.2f ms, 95%% %.2f ms, slowest %.2f ms (%d moves near the start "
-               "and the end of %d items)\n",
+               "and the end of %d items), %.2f statements a move\n",
             engine, view == 1 ? "worksheet shown" : "item grid shown", moves.at(0.5), moves.at(0.95),
-            moves.slowest(), 2 * kMoves, kItems);
+            moves.slowest(), 2 * kMoves, kItems, double(statements) / (2 * kMoves));
     }
     delete w;
     delete g_objOraDB;

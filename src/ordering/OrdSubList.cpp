@@ -16,6 +16,9 @@ constexpr auto kMinus = "Minus";
 void frmOrdSubInfo::subRebuildList()
 {
     SpdGrid *list = spdSubOrdLst;
+    // an empty list that stays empty is not drawn again
+    if (list->maxRows() == 0 && lngInUseCount() == 0)
+        return;
     const SpdRedrawGuard off(*list);
     list->setMaxRows(0);
     for (int s = 1; s <= m_udtSubLines.upperBound(); ++s)

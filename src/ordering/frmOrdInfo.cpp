@@ -62,7 +62,8 @@ int lngInfoSpacerRowHeight(double h)
 
 double dblLeadingNumber(const QString &text)
 {
-    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?"));
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?"));
     const QRegularExpressionMatch m = number.match(text);
     return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0;
 }
@@ -107,8 +108,9 @@ void frmOrdInfo::subInitGrid()
         int col, row;
         const char *caption;
     } captions[] = { { 2, 2, "征 订 号" }, { 5, 2, "分 类 号" }, { 8, 2, "订购总数" }, { 11, 2, "订购状态" },
-        { 2, 4, "获得方式" }, { 5, 4, "出版频率" }, { 8, 4, "载体类型" }, { 11, 4, "币    种" }, { 2, 6, "单    价" },
-        { 5, 6, "年    价" }, { 8, 6, "外汇单价" }, { 11, 6, "外汇年价" }, { 2, 8, "说    明" } };
+        { 2, 4, "获得方式" }, { 5, 4, "出版频率" }, { 8, 4, "载体类型" }, { 11, 4, "币    种" },
+        { 2, 6, "单    价" }, { 5, 6, "年    价" }, { 8, 6, "外汇单价" }, { 11, 6, "外汇年价" },
+        { 2, 8, "说    明" } };
     for (const auto &c : captions) {
         g->setCellType(c.col, c.row, SpdCellType::Static);
         g->setText(c.col, c.row, QString::fromUtf8(c.caption));
@@ -163,7 +165,10 @@ void frmOrdInfo::subLayOut()
     for (int c = 1; c <= kCols; ++c)
         g->setColWidth(c, c % 3 == 1 ? kSpacerColWidth : c % 3 == 2 ? kCaptionColWidth : valueWidth);
     for (int r = 1; r <= kRows; ++r)
-        g->setRowHeightIn(r, r == 1 || r == kRows ? kEdgeRowHeight : r % 2 == 0 ? kValueRowHeight : spacerHeight);
+        g->setRowHeightIn(r,
+            r == 1 || r == kRows ? kEdgeRowHeight
+                : r % 2 == 0     ? kValueRowHeight
+                                 : spacerHeight);
     g->setRedraw(was);
 }
 
@@ -288,23 +293,32 @@ void frmOrdInfo::ShowItems(const RecArray<OrdItem> &items)
     }
     if (m_lngCount == 0)
         return;
-    const bool was = g->redraw();
-    g->setRedraw(false);
+    // Drawing stays on and a cell is written only when what it shows moves: a move to the
+    // next item draws the values that changed, not the whole pane with its captions.
+    const auto show = [g](Cell c, const QString &text) {
+        if (g->text(c.col, c.row) != text)
+            g->setText(c.col, c.row, text);
+    };
+    const auto paint = [g](Cell c, const QColor &color) {
+        if (g->backColor(c.col, c.row) != color)
+            g->setBackColor(c.col, c.row, color);
+    };
     if (m_lngCount == 1) {
         if (!m_blnLocked) {
             const bool editable = blnNumberEditable();
             g->setLocked(kAsordNo.col, kAsordNo.row, !editable);
-            g->setBackColor(
-                kAsordNo.col, kAsordNo.row, editable ? kWhite : palette().color(QPalette::Button));
+            paint(kAsordNo, editable ? kWhite : palette().color(QPalette::Button));
         }
-        m_strOldAsordNo = udtGetValueItem(m_udtItems[m_lngFirst].Props, QStringLiteral("AsordNo")).Text.toUpper();
-        g->setText(kAsordNo.col, kAsordNo.row, m_strOldAsordNo);
+        m_strOldAsordNo
+            = udtGetValueItem(m_udtItems[m_lngFirst].Props, QStringLiteral("AsordNo")).Text.toUpper();
+        show(kAsordNo, m_strOldAsordNo);
     } else {
         g->setLocked(kAsordNo.col, kAsordNo.row, true);
-        g->setBackColor(kAsordNo.col, kAsordNo.row, palette().color(QPalette::Button));
-        g->setText(kAsordNo.col, kAsordNo.row, QString());
+        paint(kAsordNo, palette().color(QPalette::Button));
+        show(kAsordNo, QString());
     }
-    g->setListItems(kKindNo.col, kKindNo.row, QString());
+    if (!g->listItems(kKindNo.col, kKindNo.row).isEmpty())
+        g->setListItems(kKindNo.col, kKindNo.row, QString());
     const QString zero = QStringLiteral("0.00");
     const ValueCell shown[] = { { kSumCount, "SumCount" }, { kPrice, "Price" }, { kForePrice, "ForePrice" },
         { kForeTotalPrice, "ForeTotalPrice" }, { kKindNo, "KindNo" }, { kRemark, "Remark" } };
@@ -322,16 +336,18 @@ void frmOrdInfo::ShowItems(const RecArray<OrdItem> &items)
         const QString def = k == QLatin1String("SumCount") ? QStringLiteral("0")
             : k.contains(QLatin1String("Price"))           ? zero
                                                            : QString();
-        g->setText(c.cell.col, c.cell.row, shared[at++].value_or(def));
+        show(c.cell, shared[at++].value_or(def));
     }
     for (const ValueCell &c : kChoices) {
         const QString t = shared[at++].value_or(QString());
-        g->setListIndex(c.cell.col, c.cell.row, int(g->listItems(c.cell.col, c.cell.row).indexOf(t)));
-        g->setText(c.cell.col, c.cell.row, t);
+        const int choice = int(g->listItems(c.cell.col, c.cell.row).indexOf(t));
+        if (g->listIndex(c.cell.col, c.cell.row) != choice || g->text(c.cell.col, c.cell.row) != t) {
+            g->setListIndex(c.cell.col, c.cell.row, choice);
+            g->setText(c.cell.col, c.cell.row, t);
+        }
     }
     m_dTotalPrice = dblLeadingNumber(shared[at].value_or(zero));
-    g->setText(kTotalPrice.col, kTotalPrice.row, strPriceText(m_dTotalPrice));
-    g->setRedraw(was);
+    show(kTotalPrice, strPriceText(m_dTotalPrice));
 }
 
 void frmOrdInfo::ClearInfo()
@@ -372,7 +388,8 @@ double frmOrdInfo::dblIssueCount() const
 {
     if (m_lngFirst < 1)
         return 0;
-    const QString year = udtGetValueItem(m_udtItems[m_lngFirst].Props, QStringLiteral("OrdYear")).Text.left(4);
+    const QString year
+        = udtGetValueItem(m_udtItems[m_lngFirst].Props, QStringLiteral("OrdYear")).Text.left(4);
     const QString freq = spdOrderInfo->text(kPublFreq.col, kPublFreq.row);
     bool ok = false;
     const int y = year.toInt(&ok);
@@ -427,7 +444,8 @@ void frmOrdInfo::onEditChanged(int col, int row)
     emit Changed();
 }
 
-void frmOrdInfo::subPriceTyped(Cell typed, const char *typedKey, Cell other, const char *otherKey, bool typedIsUnit)
+void frmOrdInfo::subPriceTyped(
+    Cell typed, const char *typedKey, Cell other, const char *otherKey, bool typedIsUnit)
 {
     const QString text = spdOrderInfo->text(typed.col, typed.row).trimmed();
     const double v = dblLeadingNumber(text);

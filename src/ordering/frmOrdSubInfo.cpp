@@ -385,15 +385,18 @@ void frmOrdSubInfo::subLoadItems(const RecArray<OrdItem> &items)
     }
     m_udtItem = udtGetFirstRecF(items);
     m_strRegion = udtGetValueItem(m_udtItem.Props, QStringLiteral("OrdYear")).Text.left(4);
-    if (!m_blnLocked)
-        subApplyLock(false);
     if (m_lngItemCount == 1)
         m_udtSubLines = m_udtItem.SubLines;
     subRebuildList();
+    // The editors are locked or opened once, as the item leaves them, and the tools are left
+    // to subRefreshCommands below: a tool switched off and on again would lay out and draw
+    // the pane's tool bar at every move.
     if (lngInUseCount() > 0) {
         m_iCurSub = 1;
+        if (!m_blnLocked)
+            subApplyLock(false, false);
     } else {
-        subApplyLock(true);
+        subApplyLock(true, false);
         m_iCurSub = 0;
     }
     m_iDistSel.clear();
@@ -469,7 +472,7 @@ void frmOrdSubInfo::subClearEditors()
     spdSubOrdLst->setMaxRows(0);
 }
 
-void frmOrdSubInfo::subApplyLock(bool locked)
+void frmOrdSubInfo::subApplyLock(bool locked, bool tools)
 {
     spdSubInfo->setLocked(kValueCol, kRowLocation, locked);
     spdSubInfo->setLocked(kValueCol, kRowChkFlag, locked);
@@ -477,6 +480,8 @@ void frmOrdSubInfo::subApplyLock(bool locked)
     spdSubInfo->setLockedBlock(kValueCol, kRowRemark, kInfoCols, kRowRemark, locked);
     spdFundSrc->setEnabled(!locked);
     spdDistLoca->setEnabled(!locked && spdSubInfo->value(kValueCol, kRowChkFlag).toInt() == 1);
+    if (!tools)
+        return;
     for (const char *key : { "cmdSubAdd", "cmdSubDel", "cmdSubClear" })
         if (DockCommand *c = dsMain->command(QString::fromLatin1(key)))
             c->setEnabled(!locked);
@@ -495,7 +500,8 @@ void frmOrdSubInfo::subShowCurrent()
     if (m_lngViewMode == kViewList) {
         m_views->setCurrentWidget(pbList);
         const int row = lngSubscriberRow(m_iCurSub);
-        spdSubOrdLst->selectAllRows(false);
+        if (spdSubOrdLst->maxRows() > 0)
+            spdSubOrdLst->selectAllRows(false);
         if (row > 0)
             spdSubOrdLst->setRowSelected(row, true);
         return;

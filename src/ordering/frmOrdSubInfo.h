@@ -106,7 +106,8 @@ private:
     void onCommand(const QString &key);
     // showing
     void subClearEditors();
-    void subApplyLock(bool locked);
+    // The editors locked or opened; with tools, the pane's add and delete tools as well.
+    void subApplyLock(bool locked, bool tools = true);
     void subShowCurrent();
     void subShowCurrentLoading();
     void subShowDetail(const SubOrdLine &line);

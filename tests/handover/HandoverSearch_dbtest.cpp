@@ -259,4 +259,26 @@ TEST_F(HandoverSearch, SlipsCarryTheIndexedTitleOrTheGridsTitleAndThePlacesLabel
     EXPECT_EQ(slips[2], slips[0]);
 }
 
+// A place and a year, as the window searches: SQLite reads the place's copies by their index
+// first. A year that SQLite read as a range of year batches had it read every issue of the
+// year again for each place row, minutes on a library's year.
+TEST_F(HandoverSearch, APlaceAndYearAreReadFromThePlacesCopiesFirst)
+{
+    if (onPostgres())
+        GTEST_SKIP() << "the plan is SQLite's; PostgreSQL plans by its statistics";
+    TransSearchArgs args = atPlace(QStringLiteral("D1"));
+    args.Year = QStringLiteral("2024");
+    QString sql = QStringLiteral("EXPLAIN QUERY PLAN ") + LIB_TransSearchSql(args, QString());
+    DbResult plan;
+    ASSERT_EQ(LIB_DB_SelectEx(sql, plan), 0) << qPrintable(g_strErrDesc);
+    ASSERT_GT(plan.rowCount, 0);
+    const int detail = plan.column(QStringLiteral("detail"));
+    ASSERT_GE(detail, 0);
+    EXPECT_TRUE(plan.text(detail, 0).startsWith(QStringLiteral("SEARCH i USING INDEX")))
+        << qPrintable(plan.text(detail, 0));
+    for (int r = 1; r < plan.rowCount; ++r)
+        EXPECT_FALSE(plan.text(detail, r).contains(QStringLiteral("peri_ord_year>?")))
+            << qPrintable(plan.text(detail, r));
+}
+
 } // namespace

@@ -26,8 +26,12 @@
 #include "support/DbFixture.h"
 #include "support/UserInput.h"
 
+#include <QSet>
 #include <QSignalSpy>
 #include <QToolBar>
+
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -713,6 +717,80 @@ TEST_F(OrdSubInfo, TheLockAndTheResetStopEditing)
     for (const char *key : { "cmdSubAdd", "cmdSubDel", "cmdSubClear", "edtDataSet" })
         EXPECT_FALSE(enabled(key)) << key;
     EXPECT_EQ(dataSet(), QString());
+}
+
+// A move to another item changes a tool or a header cell only when what it shows moves,
+// so that only those are drawn again, and leaves every tool and cell as the item wants it.
+TEST_F(OrdSubInfo, AMoveChangesOnlyTheToolsAndHeaderCellsWhoseStateMoves)
+{
+    OrdItem withLine = item("K3", "360");
+    withLine.SubLines.grow();
+    withLine.SubLines[1] = loadedLine("L1", "总馆", false, { { "F1", "教育经费", 1, 360 } }, {});
+    const char *const tools[] = { "cmdSubAdd", "cmdSubDel", "cmdSubClear" };
+    struct Move
+    {
+        const char *what;
+        OrdItem to;
+        bool delAndClear; // the tools that need a subscriber line
+        QStringList toolsChanged;
+    };
+    const QList<Move> moves {
+        { "to an item without subscribers", item("K1", "150"), false, { "cmdSubDel", "cmdSubClear" } },
+        { "to another item without subscribers", item("K2", "240"), false, {} },
+        { "to an item with a subscriber", withLine, true, { "cmdSubDel", "cmdSubClear" } },
+        { "back to an item without", item("K1", "120"), false, { "cmdSubDel", "cmdSubClear" } },
+    };
+    addFirstSubscriber(); // a line in the pane, every tool on
+    SpdGrid *header = info->spdOrderInfo;
+    for (const Move &m : moves) {
+        std::vector<std::unique_ptr<QSignalSpy>> spies;
+        for (const char *key : tools)
+            spies.push_back(std::make_unique<QSignalSpy>(
+                pane->dsMain->command(QString::fromLatin1(key)), &QAction::enabledChanged));
+        QSet<std::pair<int, int>> cellsChanged;
+        const auto connection = QObject::connect(header->model(), &QAbstractItemModel::dataChanged,
+            [&](const QModelIndex &from, const QModelIndex &to) {
+                for (int r = from.row(); r <= to.row(); ++r)
+                    for (int c = from.column(); c <= to.column(); ++c)
+                        cellsChanged.insert({ c + 1, r + 1 });
+            });
+        QStringList before;
+        for (int r = 1; r <= header->maxRows(); ++r)
+            for (int c = 1; c <= header->maxCols(); ++c)
+                before << header->text(c, r);
+        load(items({ m.to }));
+        QObject::disconnect(connection);
+
+        QStringList changed;
+        for (size_t k = 0; k < std::size(tools); ++k)
+            if (!spies[k]->isEmpty())
+                changed << QString::fromLatin1(tools[k]);
+        EXPECT_EQ(changed, m.toolsChanged) << m.what;
+        for (size_t k = 0; k < std::size(tools); ++k)
+            EXPECT_LE(spies[k]->count(), 1) << m.what << ": " << tools[k] << " switched back and forth";
+        EXPECT_TRUE(enabled("cmdSubAdd")) << m.what;
+        EXPECT_EQ(enabled("cmdSubDel"), m.delAndClear) << m.what;
+        EXPECT_EQ(enabled("cmdSubClear"), m.delAndClear) << m.what;
+        EXPECT_EQ(pane->spdFundSrc->isEnabled(), m.delAndClear) << m.what;
+
+        // the header shows what a pane that shows only this item shows, and only the cells
+        // whose text moved were written
+        frmOrdInfo fresh;
+        fresh.SetFieldDefs(fields);
+        fresh.ShowItems(items({ m.to }));
+        int at = 0;
+        for (int r = 1; r <= header->maxRows(); ++r)
+            for (int c = 1; c <= header->maxCols(); ++c, ++at) {
+                EXPECT_EQ(header->text(c, r), fresh.spdOrderInfo->text(c, r))
+                    << m.what << " " << c << "," << r;
+                if (header->text(c, r) == before.at(at)) {
+                    EXPECT_FALSE(cellsChanged.contains({ c, r }))
+                        << m.what << ": cell " << c << "," << r << " written with the text it showed";
+                }
+            }
+        EXPECT_TRUE(cellsChanged.contains({ frmOrdInfo::kTotalPrice.col, frmOrdInfo::kTotalPrice.row }))
+            << m.what;
+    }
 }
 
 TEST_F(OrdSubInfo, TwoItemsGetANewSubscriberTogether)
