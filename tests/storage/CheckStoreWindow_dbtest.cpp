@@ -7,12 +7,16 @@
 
 #include "foundation/Messages.h"
 #include "foundation/ServerDate.h"
+#include "foundation/WindowHelpers.h"
 #include "platform/OneCellBox.h"
 #include "platform/SpdGrid.h"
 #include "shell/CommandTable.h"
 #include "storage/CheckStoreData.h"
 #include "storage/StorageWindows.h"
 #include "storage/frmOldCheckStore.h"
+#include "storage/frmOldStoreBatch.h"
+
+#include <QLineEdit>
 
 #include <QComboBox>
 #include <QPushButton>
@@ -312,6 +316,151 @@ TEST_F(CheckStoreWindow, AVolumeStoredElsewhereAfterTheSearchIsLeftAsItIs)
         EXPECT_EQ(workload(), "");
         if (checkIn)
             exec(QStringLiteral("UPDATE m_peri_bind_detl SET bound_flag='1' WHERE bind_no='20210002'"));
+    }
+}
+
+TEST_F(CheckStoreWindow, TheBatchCommandsMakeChangeAndDeleteTheWindowsBatches)
+{
+    exec(QStringLiteral(
+        "INSERT INTO m_peri_check_acct (peri_batch_no,class_type_code,peri_batch_date,check_type) "
+        "VALUES ('OLD','02','2020-01-01',0)"));
+    exec(QStringLiteral(
+        "INSERT INTO m_peri_check_acct (peri_batch_no,class_type_code,peri_batch_date,check_type) "
+        "VALUES ('SNG','02','2030-01-01',1)"));
+    MessageBoxAnswerer boxes;
+    clickOn(window->cmdModifyBatch);
+    EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral("请选择一个批次") });
+    boxes.clear();
+
+    // a new batch: the list is read again, the newest first, the other window's batches left out
+    whenModalShown(QStringLiteral("frmOldStoreBatch"), [](QWidget &w) {
+        auto &d = static_cast<frmOldStoreBatch &>(w);
+        EXPECT_EQ(d.m_check_type, 0);
+        clickOn(d.txtBatchNo);
+        typeText(QStringLiteral("NEW"));
+        clickOn(d.cmdOK);
+    });
+    clickOn(window->cmbNewBatch);
+    settle();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
+    EXPECT_EQ(comboItems(window->cmbStoreBatch), QStringList({ "NEW", "OLD" }));
+    EXPECT_EQ(window->cmbStoreBatch->currentText(), "NEW");
+    EXPECT_EQ(window->m_varStoreBatch.rowCount, 2);
+
+    // a change opens the chosen batch with its number fixed
+    whenModalShown(QStringLiteral("frmOldStoreBatch"), [](QWidget &w) {
+        auto &d = static_cast<frmOldStoreBatch &>(w);
+        EXPECT_FALSE(d.txtBatchNo->isEnabled());
+        EXPECT_EQ(d.txtBatchNo->text(), "NEW");
+        clickOn(d.txtRemark);
+        typeText(QStringLiteral("R"));
+        clickOn(d.cmdOK);
+    });
+    clickOn(window->cmdModifyBatch);
+    settle();
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT remark FROM m_peri_check_acct WHERE peri_batch_no='NEW'")),
+        QStringList { "R" });
+
+    // delete: Cancel keeps it, a batch with holdings stays, an empty one goes
+    exec(QStringLiteral("INSERT INTO INDI_ACCT (PROP_NO,CHK_BATCH_NO) VALUES ('QK0001','NEW')"));
+    boxes.answerWith(MsgButton::Cancel);
+    clickOn(window->cmdDelete);
+    EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral("删除本批次？") });
+    boxes.clear();
+    boxes.answerWith(MsgButton::Ok);
+    clickOn(window->cmdDelete);
+    EXPECT_EQ(boxes.texts(),
+        QStringList({ QStringLiteral("删除本批次？"), QStringLiteral("本批次还有数据，不可删除！") }));
+    exec(QStringLiteral("DELETE FROM INDI_ACCT"));
+    boxes.clear();
+    boxes.answerWith(MsgButton::Ok);
+    clickOn(window->cmdDelete);
+    EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral("删除本批次？") });
+    EXPECT_EQ(comboItems(window->cmbStoreBatch), QStringList { "OLD" });
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT peri_batch_no FROM m_peri_check_acct ORDER BY peri_batch_no")),
+        QStringList({ "OLD", "SNG" }));
+}
+
+// The store grid's rows come from the send; here a row waiting to be stored is put in as
+// the send leaves it (flag 1), and a stored one with -1.
+TEST_F(CheckStoreWindow, ChoosingAnotherBatchAsksBeforeRowsWaitingToBeStoredGo)
+{
+    for (const char *no : { "A1", "A2" })
+        exec(QStringLiteral("INSERT INTO m_peri_check_acct (peri_batch_no,class_type_code,peri_batch_date,"
+                            "check_type) VALUES ('%1','02','2024-01-01',0)")
+                 .arg(QString::fromLatin1(no)));
+    window->subFillBatchList();
+    ASSERT_EQ(window->cmbStoreBatch->count(), 2);
+    const auto putRows = [this](const QStringList &flags) {
+        window->spdStores->setMaxRows(int(flags.size()));
+        for (int r = 1; r <= flags.size(); ++r)
+            window->spdStores->setText(kStoreFlag, r, flags[r - 1]);
+    };
+    const auto choose = [this](int index) {
+        const QString text = window->cmbStoreBatch->itemText(index);
+        // after a No the combo is back on the batch it had, so the pick reads false
+        (void)pickComboEntry(window->cmbStoreBatch, text);
+        settle();
+    };
+    const int first = window->cmbStoreBatch->currentIndex();
+    const int other = 1 - first;
+
+    MessageBoxAnswerer boxes;
+    putRows({ QStringLiteral("-1"), QStringLiteral("1") });
+    boxes.answerWith(MsgButton::No);
+    choose(other);
+    EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral("记录未保存，确认退出？") });
+    EXPECT_EQ(window->spdStores->maxRows(), 2) << "No keeps the rows";
+    EXPECT_EQ(window->cmbStoreBatch->currentIndex(), first) << "and the batch they were sent for";
+
+    boxes.clear();
+    boxes.answerWith(MsgButton::Yes);
+    choose(other);
+    EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral("记录未保存，确认退出？") });
+    EXPECT_EQ(window->spdStores->maxRows(), 0);
+    EXPECT_EQ(window->spdStores->text(0, 0), "0");
+
+    boxes.clear();
+    putRows({ QStringLiteral("-1") });
+    choose(first);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << "stored rows go without a question";
+    EXPECT_EQ(window->spdStores->maxRows(), 0);
+
+    // closing asks as well, and No keeps the window open
+    putRows({ QStringLiteral("1") });
+    boxes.answerWith(MsgButton::No);
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral("记录未保存，确认退出？") });
+}
+
+TEST_F(CheckStoreWindow, TheShelfNumberFindsTheVolumesOfAnOrderLineByItsLabelInAnyCase)
+{
+    exec(
+        QStringLiteral("INSERT INTO m_peri_ord_dist_lst (publ_code,peri_ord_year,asord_no,location,dist_loca,"
+                       "dist_qty,label) VALUES ('P1','202401','1-1','00001','00001',1,'Ab-12')"));
+    MessageBoxAnswerer boxes;
+    search(QStringLiteral("ab-12"), QStringLiteral("排架号"));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
+    QStringList found = listedBindNos();
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, QStringList({ "20210001", "20210002", "20220001" }));
+}
+
+TEST_F(CheckStoreWindow, TheSearchPathIsKeptPerUserAndOneNoLongerOfferedFallsBackToTheFirst)
+{
+    ASSERT_TRUE(pickComboEntry(window->cmbNo, QStringLiteral("排架号")));
+    const int chosen = window->cmbNo->currentIndex();
+    ASSERT_GT(chosen, 0);
+    window->close();
+    settle();
+    EXPECT_EQ(
+        LIB_UserSettings()->value(QStringLiteral("OldCheckStore/cmbNo")).toString(), QString::number(chosen));
+    for (const int saved : { chosen, chosen + 1, -1 }) {
+        SCOPED_TRACE(saved);
+        LIB_UserSettings()->setValue(QStringLiteral("OldCheckStore/cmbNo"), QString::number(saved));
+        frmOldCheckStore again;
+        ASSERT_EQ(again.intLoad(), 0);
+        EXPECT_EQ(again.cmbNo->currentIndex(), saved == chosen ? chosen : 0);
     }
 }
 
