@@ -19,8 +19,10 @@
 #include <QLineEdit>
 
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSplitter>
 
 namespace checkstorewindowdbtest {
 
@@ -462,6 +464,33 @@ TEST_F(CheckStoreWindow, TheSearchPathIsKeptPerUserAndOneNoLongerOfferedFallsBac
         ASSERT_EQ(again.intLoad(), 0);
         EXPECT_EQ(again.cmbNo->currentIndex(), saved == chosen ? chosen : 0);
     }
+}
+
+// A drag of the bar between the panes, by the mouse on its handle, to a height in the window.
+TEST_F(CheckStoreWindow, TheBarBetweenThePanesStaysClearOfEitherEdge)
+{
+    const int margin = 1800 / 15;
+    QSplitterHandle *handle = window->splitter->handle(1);
+    ASSERT_NE(handle, nullptr);
+    const auto dragTo = [&](int windowY) {
+        const QPoint start = handle->rect().center();
+        const QPoint target(start.x(), handle->mapFrom(window, QPoint(0, windowY)).y());
+        QMouseEvent press(QEvent::MouseButtonPress, start, handle->mapToGlobal(start), Qt::LeftButton,
+            Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(handle, &press);
+        QMouseEvent move(QEvent::MouseMove, target, handle->mapToGlobal(target), Qt::NoButton, Qt::LeftButton,
+            Qt::NoModifier);
+        QApplication::sendEvent(handle, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, target, handle->mapToGlobal(target), Qt::LeftButton,
+            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(handle, &release);
+        settle();
+        return handle->mapTo(window, QPoint(0, 0)).y();
+    };
+    const int middle = dragTo(window->height() / 2);
+    EXPECT_NEAR(middle, window->height() / 2, handle->height() + 2) << "a drag moves the bar";
+    EXPECT_GE(dragTo(10), margin);
+    EXPECT_LE(dragTo(window->height() - 10), window->height() - margin);
 }
 
 } // namespace checkstorewindowdbtest
