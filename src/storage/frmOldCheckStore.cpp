@@ -8,13 +8,12 @@
 #include "foundation/QKBaseData.h"
 #include "foundation/SearchPatterns.h"
 #include "foundation/WindowHelpers.h"
-#include "platform/MessageBox.h"
 #include "platform/OneCellBox.h"
 #include "platform/SpdGrid.h"
 #include "shell/CommandTable.h"
 #include "storage/CheckStoreData.h"
+#include "storage/StorageBusy.h"
 #include "storage/StoreBatchData.h"
-#include "storage/frmOldStoreBatch.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -33,8 +32,6 @@
 namespace {
 
 const QString kSection = QStringLiteral("OldCheckStore");
-const QColor kEditColour(166, 202, 240);
-const QColor kSelColour(127, 159, 255);
 constexpr int kSplitterMargin = 1800 / 15; // twips to pixels
 
 template <class W> W *named(W *w, const QString &name)
@@ -57,93 +54,7 @@ QPushButton *laterButton(const char *name, const char *caption)
     return b;
 }
 
-struct Column
-{
-    const char *header;
-    double width; // 0: hidden, -1: the grid's default
-};
-
-const Column kVolumeColumns[kVolColCount] = {
-    { "是否选择", 3.75 },
-    { "装订商", 12.33 },
-    { "装订批次", 9.5 },
-    { "装订号", 9.5 },
-    { "装订名", 12.33 },
-    { "起止卷期", 12.33 },
-    { "起止年度", 9.5 },
-    { "期数", 3.75 },
-    { "合订本价格", 5.25 },
-    { "装订价格", 3.75 },
-    { "开本", 3.75 },
-    { "颜色", 3.75 },
-    { "装帧", 3.75 },
-    { "书脊题名", -1 },
-    { "验收人员", 6.75 },
-    { "验收日期", -1 },
-    { "BindBatchNo<H>", 0 },
-    { "MarcNo<H>", 0 },
-    { "BindNo<H>", 0 },
-    { "GetModeCode<H>", 0 },
-    { "CarrierCode<H>", 0 },
-    { "说明", -1 },
-    { "索书号", -1 },
-};
-
-const Column kStoreColumns[kStoreColCount] = {
-    { "是否流通", 3.75 },
-    { "典藏分配地", 14.25 },
-    { "刊名", 14.25 },
-    { "卷期", 10.25 },
-    { "单价", 5.0 },
-    { "索书号", 10.83 },
-    { "财产号", 10.83 },
-    { "条码号", 10.83 },
-    { "书刊状态", 8.08 },
-    { "Loca<H>", 0 },
-    { "AsordNo<H>", 0 },
-    { "载体类型", -1 },
-    { "GetMode<H>", 0 },
-    { "年代", 8.08 },
-    { "DisLoca<H>", 0 },
-    { "Marc<H>", 0 },
-    { "Flag<H>", 0 },
-    { "PeriID<H>", 0 },
-    { "入藏日期", -1 },
-    { "经手人", -1 },
-};
-
 const char *const kBookStatuses[] = { "可借", "非可借", "阅览", "业务用书", "保留本", "分馆藏书" };
-
-template <int N> void setColumns(SpdGrid *grid, const Column (&cols)[N])
-{
-    grid->setMaxCols(N);
-    grid->setMaxRows(0);
-    for (int c = 1; c <= N; ++c) {
-        grid->setText(c, 0, QString::fromUtf8(cols[c - 1].header));
-        if (cols[c - 1].width > 0)
-            grid->setColWidth(c, cols[c - 1].width);
-        grid->setColHidden(c, cols[c - 1].width == 0);
-    }
-    grid->setSelBackColor(kSelColour);
-}
-
-SpdCellFormat numberFormat(int decimals, double maximum)
-{
-    SpdCellFormat f;
-    f.type = SpdCellType::Number;
-    f.decimals = decimals;
-    f.minimum = 0;
-    f.maximum = maximum;
-    return f;
-}
-
-struct Hourglass
-{
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-    Hourglass(const Hourglass &) = delete;
-    Hourglass &operator=(const Hourglass &) = delete;
-};
 
 } // namespace
 
@@ -257,29 +168,6 @@ void frmOldCheckStore::buildControls()
             if (on)
                 optShowType_Click(i);
         });
-}
-
-void frmOldCheckStore::initGrids()
-{
-    setColumns(spdSingles, kVolumeColumns);
-    spdSingles->setLockedBlock(-1, -1, -1, -1, true);
-    spdSingles->setCellType(kVolTick, -1, SpdCellType::Check);
-    spdSingles->setLocked(kVolTick, -1, false);
-    spdSingles->setBackColor(kVolTick, -1, kEditColour);
-    spdSingles->setCellFormat(kVolIssues, -1, numberFormat(0, 999));
-    spdSingles->setCellFormat(kVolEditPrice, -1, numberFormat(2, 999999999.99));
-    spdSingles->setCellFormat(kVolBindPrice, -1, numberFormat(2, 999999999.99));
-    setRowCountCell(spdSingles);
-
-    setColumns(spdStores, kStoreColumns);
-    spdStores->setCellType(1, -1, SpdCellType::Check);
-    spdStores->setCellFormat(5, -1, numberFormat(2, 999999999.99));
-    for (int c = 1; c <= kStoreColCount - 2; ++c)
-        if (c != 3)
-            spdStores->setBackColor(c, -1, kEditColour);
-    for (int c : { 3, 19, 20 })
-        spdStores->setLocked(c, -1, true);
-    setRowCountCell(spdStores);
 }
 
 int frmOldCheckStore::intLoad()
@@ -399,7 +287,7 @@ void frmOldCheckStore::cmdSearch_Click()
     QVector<QStringList> rows;
     VolumeSearchStatus status;
     {
-        const Hourglass busy;
+        const StorageHourglass busy;
         status = enmSearchVolumes(a, rows);
     }
     if (status == VolumeSearchStatus::Failed) {
@@ -434,7 +322,7 @@ void frmOldCheckStore::runVolumes(bool checkIn)
     QStringList done;
     int status = 0;
     {
-        const Hourglass busy;
+        const StorageHourglass busy;
         status = checkIn ? intCheckInVolumes(ticked, g_strUserNo, LIB_GetEnv(1).toString(), done)
                          : intTakeBackVolumes(ticked, done);
     }
@@ -462,123 +350,6 @@ void frmOldCheckStore::cmdCheckIn_Click()
 void frmOldCheckStore::cmdCheckUndo_Click()
 {
     runVolumes(false);
-}
-
-bool frmOldCheckStore::blnConfirmDiscard()
-{
-    bool waiting = false;
-    for (int r = 1; r <= spdStores->maxRows() && !waiting; ++r)
-        waiting = spdStores->text(kStoreFlag, r).trimmed() == QLatin1String("1");
-    if (!waiting)
-        return true;
-    return platform::showMessageBox(platform::MsgIcon::Question, QStringLiteral("记录未保存，确认退出？"),
-               QApplication::applicationName(), platform::MsgButtons::YesNo)
-        == platform::MsgButton::Yes;
-}
-
-void frmOldCheckStore::subStoreBatch()
-{
-    DbResult batches;
-    if (intLoadStoreBatches(StoreKind::BoundVolumes, batches) != 0) {
-        LIB_ShowError();
-        return;
-    }
-    m_varStoreBatch = batches;
-}
-
-void frmOldCheckStore::subFillBatchList()
-{
-    DbResult batches;
-    if (intLoadStoreBatches(StoreKind::BoundVolumes, batches) != 0) {
-        LIB_ShowError();
-        return;
-    }
-    m_varStoreBatch = batches;
-    cmbStoreBatch->clear();
-    for (int i = 0; i < m_varStoreBatch.rowCount; ++i)
-        cmbStoreBatch->addItem(m_varStoreBatch.text(kBatchNo, i));
-    if (cmbStoreBatch->count() > 0) {
-        cmbStoreBatch->setCurrentIndex(0);
-        cmbStoreBatch_Click();
-    }
-    m_varBatchIndex = cmbStoreBatch->currentIndex();
-}
-
-void frmOldCheckStore::cmbStoreBatch_Click()
-{
-    if (spdStores->maxRows() == 0 || m_blnBatchRestore) {
-        m_varBatchIndex = cmbStoreBatch->currentIndex();
-        m_blnBatchRestore = false;
-        return;
-    }
-    if (blnConfirmDiscard()) {
-        spdStores->setMaxRows(0);
-        setRowCountCell(spdStores);
-        m_varBatchIndex = cmbStoreBatch->currentIndex();
-        return;
-    }
-    m_blnBatchRestore = true;
-    cmbStoreBatch->setCurrentIndex(std::min(m_varBatchIndex, cmbStoreBatch->count() - 1));
-    m_blnBatchRestore = false;
-}
-
-void frmOldCheckStore::cmbNewBatch_Click()
-{
-    if (!blnConfirmDiscard())
-        return;
-    spdStores->setMaxRows(0);
-    setRowCountCell(spdStores);
-    frmOldStoreBatch d(this);
-    d.m_oper_type = 0;
-    d.m_check_type = 0;
-    (void)d.intLoad();
-    connect(&d, &frmOldStoreBatch::batchSaved, this, [this] { subStoreBatch(); });
-    d.exec();
-    subFillBatchList();
-}
-
-void frmOldCheckStore::cmdModifyBatch_Click()
-{
-    if (cmbStoreBatch->currentText().isEmpty()) {
-        LIB_MsgBox(QStringLiteral("E请选择一个批次"));
-        return;
-    }
-    frmOldStoreBatch d(this);
-    d.m_oper_type = 1;
-    d.m_check_type = 0;
-    (void)d.intLoad();
-    if (d.subSetText(cmbStoreBatch->currentText()) != 0)
-        return;
-    connect(&d, &frmOldStoreBatch::batchSaved, this, [this] { subStoreBatch(); });
-    d.exec();
-}
-
-void frmOldCheckStore::cmdDelete_Click()
-{
-    const QString batch = cmbStoreBatch->currentText();
-    if (batch.isEmpty()) {
-        LIB_MsgBox(QStringLiteral("E请选择一个批次"));
-        return;
-    }
-    if (platform::showMessageBox(platform::MsgIcon::Question, QStringLiteral("删除本批次？"), windowTitle(),
-            platform::MsgButtons::OkCancel)
-        != platform::MsgButton::Ok)
-        return;
-    QString refusal;
-    int status = 0;
-    {
-        const Hourglass busy;
-        status = intDeleteStoreBatch(batch, refusal);
-    }
-    if (status == kBatchRefused) {
-        LIB_MsgBox(refusal);
-        return;
-    }
-    if (status != 0) {
-        LIB_ShowError();
-        return;
-    }
-    subFillBatchList();
 }
 
 void frmOldCheckStore::saveChoices() const

@@ -4,6 +4,7 @@
 #include "foundation/LibEnv.h"
 #include "foundation/Messages.h"
 #include "foundation/WindowHelpers.h"
+#include "storage/StorageBusy.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,15 +25,6 @@ template <class W> W *named(W *w, const char *name)
     w->setObjectName(QString::fromLatin1(name));
     return w;
 }
-
-// The hourglass for as long as a database action runs.
-struct Hourglass
-{
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-    Hourglass(const Hourglass &) = delete;
-    Hourglass &operator=(const Hourglass &) = delete;
-};
 
 } // namespace
 
@@ -133,7 +125,7 @@ void frmOldStoreBatch::cmdOK_Click()
     int saved = 0;
     QString refusal;
     {
-        const Hourglass busy;
+        const StorageHourglass busy;
         saved = m_oper_type == 0
             ? intSaveNewStoreBatch(static_cast<StoreKind>(m_check_type != 0 ? 1 : 0), b, refusal)
             : intSaveStoreBatchChange(b);
