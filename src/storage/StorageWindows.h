@@ -1,3 +1,4 @@
 #pragma once
-// Makes the property-account window available to the main window's command.
+// Makes the property-account window and the bound-volume storage window available to the
+// main window's commands.
 void LIB_RegisterStorageNumberWindows();

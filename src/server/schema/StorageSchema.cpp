@@ -126,6 +126,46 @@ void addStorageSchema(Catalog &c)
                        { QStringLiteral("doc_type_code"), QStringLiteral("cls_id"), QStringLiteral("cls_no"),
                            QStringLiteral("grp_code") }));
 
+    // Store batches of the two storage windows (check_type 0 bound volumes, 1 single issues).
+    // The key keeps a number saved at once on two workstations from being stored twice.
+    c.step(17010, QStringLiteral("store batches: m_peri_check_acct"))
+        .table(TableDef(QStringLiteral("m_peri_check_acct"))
+                   .text(QStringLiteral("peri_batch_no"), 10)
+                   .notNull()
+                   .text(QStringLiteral("class_type_code"), 2)
+                   .text(QStringLiteral("peri_batch_date"), 19)
+                   .text(QStringLiteral("resp_wkr"), 20)
+                   .text(QStringLiteral("remark"), 200)
+                   .integer(QStringLiteral("check_type"))
+                   .primaryKey(QStringLiteral("PK_M_PERI_CHECK_ACCT"), { QStringLiteral("peri_batch_no") }))
+        // the book side's accession batches: a store batch number must differ from theirs
+        .table(TableDef(QStringLiteral("check_acct"))
+                   .text(QStringLiteral("chk_batch_no"), 20)
+                   .notNull()
+                   .primaryKey(QStringLiteral("PK_CHECK_ACCT"), { QStringLiteral("chk_batch_no") }));
+
+    // The cataloguing workspaces of the wider system and the records placed in them.
+    c.step(17011, QStringLiteral("cataloguing workspaces: workspace, workspace_detl"))
+        .table(TableDef(QStringLiteral("workspace"))
+                   .text(QStringLiteral("cata_no"), 40)
+                   .notNull()
+                   .text(QStringLiteral("resp_wkr"), 20)
+                   .text(QStringLiteral("create_date"), 19)
+                   .text(QStringLiteral("share_flag"), 1)
+                   .primaryKey(QStringLiteral("PK_WORKSPACE"), { QStringLiteral("cata_no") }))
+        .table(TableDef(QStringLiteral("workspace_detl"))
+                   .text(QStringLiteral("cata_no"), 40)
+                   .notNull()
+                   .text(QStringLiteral("marc_rec_no"), 10)
+                   .notNull()
+                   .primaryKey(QStringLiteral("PK_WORKSPACE_DETL"),
+                       { QStringLiteral("cata_no"), QStringLiteral("marc_rec_no") }));
+
+    // The bound-volume search of a binder's year.
+    c.step(17012, QStringLiteral("bound volumes by year"))
+        .index(QStringLiteral("m_peri_bind_detl"),
+            { QStringLiteral("IDX_M_PERI_BIND_DETL_YEAR"), { QStringLiteral("bgn_end_year") } });
+
     c.procedure(QStringLiteral("INSERT_SEC_MAX_NUMBER"), 7, insertSection, true);
     c.procedure(QStringLiteral("UPDATE02_SEC_MAX_NUMBER"), 6, updateSection, true);
     c.procedure(QStringLiteral("DELETE01_SEC_MAX_NUMBER"), 1, deleteSection);
