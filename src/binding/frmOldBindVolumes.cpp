@@ -41,6 +41,15 @@ QString amountText(const QVariant &v)
     return v.isNull() || v.toString().isEmpty() ? QString() : LIB_CentsText(LIB_ToCents(v));
 }
 
+// A volume's row after issues went into it or out of it: its years, range, price and count.
+void showVolumeChange(SpdGrid *grid, int row, const VolumeChange &change)
+{
+    grid->setText(kColYear, row, change.YearText);
+    grid->setText(kColRange, row, change.Range);
+    grid->setText(kColPrice, row, LIB_CentsText(LIB_ToCents(grid->text(kColPrice, row)) + change.PriceDelta));
+    grid->setText(kColQty, row, QString::number(grid->text(kColQty, row).toInt() + change.QtyDelta));
+}
+
 } // namespace
 
 bool frmOldBind::ask(const QString &text, bool yesDefault)
@@ -261,11 +270,7 @@ void frmOldBind::subAddToBound()
         break;
     }
     spdBind->setRedraw(false);
-    spdBind->setText(kColYear, row, change.YearText);
-    spdBind->setText(kColRange, row, change.Range);
-    spdBind->setText(
-        kColPrice, row, LIB_CentsText(LIB_ToCents(spdBind->text(kColPrice, row)) + change.PriceDelta));
-    spdBind->setText(kColQty, row, QString::number(spdBind->text(kColQty, row).toInt() + change.QtyDelta));
+    showVolumeChange(spdBind, row, change);
     if (spdBind->text(kColShow, row) == kOpened) {
         spdBind_DblClick(row);
         spdBind_DblClick(row);
@@ -301,12 +306,7 @@ void frmOldBind::subDeleteSingle()
         break;
     }
     spdBind->setRedraw(false);
-    spdBind->setText(kColYear, volume, change.YearText);
-    spdBind->setText(kColRange, volume, change.Range);
-    spdBind->setText(
-        kColPrice, volume, LIB_CentsText(LIB_ToCents(spdBind->text(kColPrice, volume)) + change.PriceDelta));
-    spdBind->setText(
-        kColQty, volume, QString::number(spdBind->text(kColQty, volume).toInt() + change.QtyDelta));
+    showVolumeChange(spdBind, volume, change);
     removeBindRows(row, 1);
     spdBind->setRedraw(true);
     m_strCutList.clear();

@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -135,4 +136,13 @@ QGroupBox *LIB_StatRemarkFrame(QWidget *parent, const QString &text, QLabel *&lb
     lblRemark->setWordWrap(true);
     l->addWidget(lblRemark);
     return frame;
+}
+
+QPushButton *LIB_StatButton(QWidget *parent, QBoxLayout *column, const char *name, const char *caption)
+{
+    auto *b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    column->addWidget(b);
+    return b;
 }

@@ -44,7 +44,9 @@ struct StatChoice;
 StatChoice LIB_StatChoiceOf(const StatFilterBoxes &boxes);
 
 class QGridLayout;
+class QBoxLayout;
 class QGroupBox;
+class QPushButton;
 class QLabel;
 class QWidget;
 // The frame "选项" with the four lists, labelled, made into boxes' members (object names
@@ -52,3 +54,6 @@ class QWidget;
 QGroupBox *LIB_StatOptionFrame(QWidget *parent, StatFilterBoxes &boxes, QGridLayout *&layout);
 // The frame "说明" holding the label lblRemark with the text.
 QGroupBox *LIB_StatRemarkFrame(QWidget *parent, const QString &text, QLabel *&lblRemark);
+// A button of the window's button column, with its caption and object name; Enter in a box
+// never presses it.
+QPushButton *LIB_StatButton(QWidget *parent, QBoxLayout *column, const char *name, const char *caption);

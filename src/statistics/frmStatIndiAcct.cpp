@@ -71,11 +71,7 @@ frmStatIndiAcct::frmStatIndiAcct(QWidget *parent)
         1);
     auto *buttons = new QVBoxLayout;
     auto button = [this, buttons](const char *name, const char *caption) {
-        auto *b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-        return b;
+        return LIB_StatButton(this, buttons, name, caption);
     };
     cmdTotal = button("cmdTotal", "统计(&S)");
     cmdPrint = button("cmdPrint", "打印(&P)");

@@ -4,6 +4,7 @@
 #include "foundation/Messages.h"
 #include "platform/MessageBox.h"
 #include "platform/SpdGrid.h"
+#include "statistics/StatFilterBoxes.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -40,11 +41,7 @@ frmTmpSetTemplate::frmTmpSetTemplate(QWidget *parent)
     layout->addWidget(spdTmpSetTemplate, 1);
     auto *buttons = new QHBoxLayout;
     auto button = [this, buttons](const char *name, const char *caption) {
-        auto *b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-        return b;
+        return LIB_StatButton(this, buttons, name, caption);
     };
     cmdAdd = button("cmdAdd", "增加行");
     cmdDel = button("cmdDel", "删除行");

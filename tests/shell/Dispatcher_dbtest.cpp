@@ -406,7 +406,7 @@ TEST_F(Dispatcher, FeaturesNotBuiltAreDisabledWithTheirToolTip)
     } cases[] = {
         { "mnuOrdMarcTrans", false },
         { "tbOrdOrg", false },
-        { "mnuStatJob", false },
+        { "mnuOldSingleStore", false },
         { "mnuStatIndiAcct", false }, // switched off in the layout too
         { "mnuOldBind", true },
         { "tbOldBind", true },
