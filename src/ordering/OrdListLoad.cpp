@@ -69,13 +69,18 @@ QString moneyName(const QString &code)
 // The order lines of one catalogue whose subscription numbers are given; the numbers go to
 // the statements as one value, made once for all the statements of a read, so that each
 // statement is the same for one number or a year's catalogue.
+// A single line (a move to the next item) is asked for by its number alone: that statement is
+// kept compiled on the server, as its plan never depends on the number.
 struct LineSet
 {
     QString publCode, yearBatch, numbers;
+    bool single = false;
 };
 
 LineSet lineSetOf(const QString &publCode, const QString &yearBatch, const QStringList &asordNos)
 {
+    if (asordNos.size() == 1)
+        return { publCode, yearBatch, asordNos.front(), true };
     const platform::Engine engine = g_objOraDB ? g_objOraDB->engine() : platform::Engine::SQLite;
     return { publCode, yearBatch, platform::textListValue(asordNos, engine) };
 }
@@ -85,6 +90,7 @@ struct LinesOf
 {
     QString where;
     QVariantList values;
+    bool single = false;
 };
 
 LinesOf linesOf(const QString &alias, const LineSet &set)
@@ -92,8 +98,13 @@ LinesOf linesOf(const QString &alias, const LineSet &set)
     const platform::Engine engine = g_objOraDB ? g_objOraDB->engine() : platform::Engine::SQLite;
     const QString a = alias.isEmpty() ? QString() : alias + u'.';
     return { QStringLiteral("%1publ_code=? and %1peri_ord_year=? and %1asord_no%2")
-                 .arg(a, platform::textListCondition(engine)),
-        { set.publCode, set.yearBatch, set.numbers } };
+                 .arg(a, set.single ? QStringLiteral("=?") : platform::textListCondition(engine)),
+        { set.publCode, set.yearBatch, set.numbers }, set.single };
+}
+
+int intSelectLines(const QString &sql, const LinesOf &of, DbResult &result)
+{
+    return of.single ? LIB_DB_Select(sql, of.values, result) : LIB_DB_SelectPlanned(sql, of.values, result);
 }
 
 // A subscriber of an order line: its subscription number and location.
@@ -112,20 +123,20 @@ int intReadSubLinesOf(
     g_strSQL = QStringLiteral("select asord_no, location, chk_stat, sub_peri_qty, peri_region, remark "
                               "from m_sub_ord_lst where %1 order by asord_no, location")
                    .arg(of.where);
-    if (LIB_DB_SelectPlanned(g_strSQL, of.values, subs) != 0)
+    if (intSelectLines(g_strSQL, of, subs) != 0)
         return -1;
     if (subs.rowCount > 0) {
         g_strSQL
             = QStringLiteral("select asord_no, location, fund_src_code, sub_qty, sub_amt, remark "
                              "from m_peri_sub_fund_out where %1 order by asord_no, location, fund_src_code")
                   .arg(of.where);
-        if (LIB_DB_SelectPlanned(g_strSQL, of.values, funds) != 0)
+        if (intSelectLines(g_strSQL, of, funds) != 0)
             return -1;
         g_strSQL
             = QStringLiteral("select asord_no, location, dist_loca, dist_qty, label from m_peri_ord_dist_lst "
                              "where %1 order by asord_no, location, dist_loca")
                   .arg(of.where);
-        if (LIB_DB_SelectPlanned(g_strSQL, of.values, places) != 0)
+        if (intSelectLines(g_strSQL, of, places) != 0)
             return -1;
     }
     // each subscriber line made first, then its fund lines and places put under it
@@ -300,7 +311,7 @@ int intReadOrdItemsOf(const QString &publCode, const QString &yearBatch, const Q
         "from m_peri_ord_detl A join marc B on A.marc_rec_no=B.marc_rec_no where %1")
                    .arg(of.where);
     DbResult head;
-    if (LIB_DB_SelectPlanned(g_strSQL, of.values, head) != 0)
+    if (intSelectLines(g_strSQL, of, head) != 0)
         return -1;
     CodeNames names;
     QHash<QString, RecArray<SubOrdLine>> lines;
