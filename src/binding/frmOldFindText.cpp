@@ -3,11 +3,15 @@
 #include "binding/frmOldBind.h"
 #include "platform/SpdGrid.h"
 
+#include <QComboBox>
+
 frmOldFindText::frmOldFindText(frmOldBind *owner)
     : FindTextDialog(owner, QStringLiteral("frmOldFindText"))
     , m_owner(owner)
 {
     setWindowFlag(Qt::Tool);
+    // the history only offers texts: completing "AB" to an earlier "ABC" would search for that
+    cmbValue->setCompleter(nullptr);
 }
 
 int frmOldFindText::intFindRow(const QString &value, bool down, bool whole, bool caseBox)

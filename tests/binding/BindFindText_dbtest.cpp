@@ -80,10 +80,15 @@ protected:
         const int row = bw->spdBind->activeRow();
         return QString::number(row) + (bw->spdBind->isRowSelected(row) ? QString() : QStringLiteral(" unselected"));
     }
+    // The box ticked or cleared with the space bar, then back to the text.
     static void setTicked(frmOldFindText *d, QCheckBox *box, bool ticked)
     {
-        if (box->isChecked() != ticked)
-            clickOn(box);
+        if (box->isChecked() != ticked) {
+            box->setFocus();
+            searchtest::settle();
+            pressKey(Qt::Key_Space);
+        }
+        EXPECT_EQ(box->isChecked(), ticked) << box->objectName().toStdString();
         focusDialog(d);
     }
 
@@ -136,6 +141,8 @@ TEST_F(BindFindText, WholeCellAndCaseDecideWhichRowUpwardsFromTheLastMatches)
         { "abc", true, true, "1" },
         { "ABCD 科学", true, true, "2" },
         { "abcd", true, true, "未找到搜索文本！" },
+        // typed after "ABC" is in the history: what is typed is sought, not the earlier text
+        { "AB", true, true, "未找到搜索文本！" },
     };
     frmOldFindText *d = openFindDialog(4);
     ASSERT_TRUE(d);
@@ -157,13 +164,7 @@ TEST_F(BindFindText, TheHiddenMarkOfAClosedVolumeIsFoundAndACaptionNever)
 {
     frmOldFindText *d = openFindDialog(1);
     ASSERT_TRUE(d);
-    setTicked(d, d->chkWhole, true);
-    setTicked(d, d->chkCase, true);
-    retype(QStringLiteral("N"));
-    EXPECT_EQ(findWithEnter(), QStringLiteral("2"));
-    setTicked(d, d->chkWhole, false);
-    clickCell(bw->spdBind, 2, 1);
-    focusDialog(d);
+    // a caption, downwards from the first row and upwards from the last
     retype(QStringLiteral("装订号"));
     EXPECT_EQ(findWithEnter(), QStringLiteral("未找到搜索文本！"));
     clickCell(bw->spdBind, 2, 4);
@@ -171,6 +172,12 @@ TEST_F(BindFindText, TheHiddenMarkOfAClosedVolumeIsFoundAndACaptionNever)
     clickOn(d->optWay[0]);
     focusDialog(d);
     EXPECT_EQ(findWithEnter(), QStringLiteral("未找到搜索文本！"));
+    // "N" stands only in the hidden column of a closed volume; upwards from row 4
+    setTicked(d, d->chkWhole, true);
+    setTicked(d, d->chkCase, true);
+    retype(QStringLiteral("N"));
+    EXPECT_EQ(findWithEnter(), QStringLiteral("3"));
+    EXPECT_EQ(bw->spdBind->text(15, 3), QStringLiteral("N"));
 }
 
 } // namespace bindfindtexttest
