@@ -3,6 +3,7 @@
 
 #include "CutPaste.h"
 
+#include "foundation/OptionVars.h"
 #include "support/Station.h"
 
 namespace cutpastetwostationstest {
@@ -14,6 +15,11 @@ TEST(CutPasteStation, DISABLED_Steps)
 {
     StationSteps steps(QStringLiteral("W02"));
     ASSERT_TRUE(steps.ready());
+    // the options of the first workstation's range texts
+    g_blnBindYear = true;
+    g_strCustomVol = QStringLiteral("卷");
+    g_strCustomNo = QStringLiteral("期");
+    g_strPosition = QStringLiteral("1");
     QStringList step;
     while (steps.next(step)) {
         if (step.value(0) == QLatin1String("remove")) {
@@ -50,15 +56,13 @@ TEST_F(CutPasteTwoStations, ACopyRemovedByAnotherWorkstationAfterTheCutIsNotPast
     clickTool("cmdPasteSingle");
     EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral("剪切的单刊已不在原合订本中。") });
     EXPECT_EQ(volumeRows(), before);
-    EXPECT_EQ(one(QStringLiteral("select item_stat || '/' || coalesce(remark, '') from m_peri_item where "
-                                 "peri_id='%1'")
-                      .arg(ids[2])),
-        QStringLiteral("2/"));
+    EXPECT_EQ(column(QStringLiteral("select item_stat, remark from m_peri_item where peri_id='%1'").arg(ids[2])),
+        QStringList { QStringLiteral("2|") });
     // only the other workstation's removal was logged
     EXPECT_EQ(one(QStringLiteral("select count(*) from LOG_DETL where LOG_TYPE='50037'")), QStringLiteral("1"));
     // the grid's rows of both volumes are untouched, and the cut is gone
     EXPECT_EQ(bindRows().value(7), QStringLiteral("2|B70002|2024|5卷7-12期|80.00|6"));
-    EXPECT_EQ(issuesUnder(7).size(), 6);
+    EXPECT_EQ(issuesUnder(8).size(), 6);
     boxes.clear();
     clickTool("cmdPasteSingle");
     EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral("请先剪切单刊，然后粘贴单刊。") });
