@@ -346,8 +346,8 @@ QString strCutBuffer(
 bool blnReadCutBuffer(const QString &buffer, CutIssue &cut)
 {
     const QStringList f = buffer.split(u',');
-    // four fields of the issue, then the six of its key (an amount may hold a comma)
-    if (f.size() < 10)
+    // four fields of the issue, then the six of its key
+    if (f.size() != 10)
         return false;
     cut = CutIssue {};
     cut.MarcRecNo = f[0];
@@ -360,7 +360,7 @@ bool blnReadCutBuffer(const QString &buffer, CutIssue &cut)
     cut.DisLocation = f[7];
     bool number = false;
     cut.ItemNo = f[8].toInt(&number);
-    cut.Price = LIB_ToCents(f.mid(9).join(u','));
+    cut.Price = LIB_ToCents(f[9]);
     return number && !cut.PeriId.isEmpty();
 }
 
