@@ -13,6 +13,7 @@
 #include "BindingBenchData.h"
 #include <QSqlError> // before the database header, which needs it complete
 
+#include "binding/BoundSearch.h"
 #include "binding/frmOldBind.h"
 #include "binding/frmOldBindList.h"
 #include "binding/frmOldBindSearch.h"
@@ -20,6 +21,7 @@
 #include "foundation/ErrorState.h"
 #include "foundation/OptionVars.h"
 #include "foundation/QKBaseData.h"
+#include "foundation/WindowHelpers.h"
 #include "platform/DockFrame.h"
 #include "platform/MessageBox.h"
 #include "platform/SpdGrid.h"
@@ -29,6 +31,7 @@
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSettings>
 #include <QTimer>
 
 #include <cstdio>
@@ -110,6 +113,23 @@ void run(const char *engine, const platform::ConnectSettings &s)
             qFatal("%d volumes listed", d.spdBind->maxRows());
     }
     report(engine, "every bound volume listed by an empty search", listing, 1000);
+    Spread statement, shown;
+    for (int r = 0; r < kRuns; ++r) {
+        DbResult rows;
+        QElapsedTimer t;
+        t.start();
+        must(intSearchBound(BoundSearchArgs {}, rows) == 0, "statement");
+        statement.add(msSince(t));
+        frmOldBindSearch d(&w);
+        d.show();
+        QCoreApplication::processEvents();
+        t.start();
+        d.showRows(rows);
+        QCoreApplication::processEvents();
+        shown.add(msSince(t));
+    }
+    report(engine, "of that the statement read into its table", statement, 1000);
+    report(engine, "and the rows put into the grid", shown, 1000);
     std::printf("%-10s statements of the bound-volume search: %lld\n", engine, statements);
 
     pickTitles(w);
@@ -119,7 +139,10 @@ void run(const char *engine, const platform::ConnectSettings &s)
         int rows = -1;
         double ms = 0;
         std::function<void()> whenUp = [&] {
-            auto *l = qobject_cast<frmOldBindList *>(QApplication::activeModalWidget());
+            QWidget *modal = QApplication::activeModalWidget();
+            auto *l = modal && modal->objectName() == QLatin1String("frmOldBindList")
+                ? static_cast<frmOldBindList *>(modal)
+                : nullptr;
             if (!l) {
                 QTimer::singleShot(0, whenUp);
                 return;

@@ -155,6 +155,11 @@ void frmOldBindSearch::cmdSearch_Click()
         LIB_ShowError();
         return;
     }
+    showRows(rows);
+}
+
+void frmOldBindSearch::showRows(const DbResult &rows)
+{
     const SpdRedrawGuard quiet(*spdBind);
     spdBind->setMaxRows(0);
     spdBind->setMaxRows(rows.rowCount);

@@ -30,6 +30,8 @@ public:
 
     void cmbBinder_Click();
     void cmdSearch_Click();
+    // The volumes found, one row each, the state as its text.
+    void showRows(const DbResult &rows);
 
 private:
     DbResult m_varBinders;
