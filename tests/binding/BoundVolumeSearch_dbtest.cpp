@@ -5,6 +5,7 @@
 #include "BindingTestData.h"
 
 #include "binding/frmOldBindSearch.h"
+#include "marc/MarcIdxPara.h"
 #include "platform/OneCellBox.h"
 #include "platform/SpdGrid.h"
 
@@ -183,6 +184,37 @@ TEST_F(BoundVolumeSearch, TheBatchesAreThoseOfTheChosenBinderAndAnyBinderLeavesO
     EXPECT_EQ(first, (QStringList { kBindAny, "B7", "B8" }));
     EXPECT_EQ(back, QStringList { kBindAny });
     EXPECT_EQ(rowsAfterReopen, 0);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
+}
+
+TEST_F(BoundVolumeSearch, StopwordsLeaveATitleKeyButNeverABindNumber)
+{
+    const std::array<QString, 4> savedStopwords = g_strStopword;
+    const std::array<QVector<IdxGroup>, 4> savedGroups = g_udtIdxPara0;
+    // the word THE and the character 0 are stopwords of the title group and of the group of
+    // the path left out of the list, the one at the bind number's position
+    g_strStopword = { QStringLiteral("THE"), {}, QStringLiteral("0"), {} };
+    for (const char *code : { "02", "99" }) {
+        IdxGroup g;
+        g.Code = QString::fromLatin1(code);
+        g.StopwordFlag = 1;
+        g_udtIdxPara0[0].prepend(g);
+    }
+    ASSERT_TRUE(blnIdxGrpStopword(QStringLiteral("99")));
+    MessageBoxAnswerer boxes;
+    openBind();
+    QStringList byNumber, byTitle;
+    withDialog([&](frmOldBindSearch &d) {
+        choose(d.cmbType, QStringLiteral("装订号"));
+        byNumber = searchFor(d, QStringLiteral("B70001"));
+        choose(d.cmbType, QStringLiteral("题名"));
+        byTitle = searchFor(d, QStringLiteral("the nature"));
+    });
+    g_strStopword = savedStopwords;
+    g_udtIdxPara0 = savedGroups;
+    EXPECT_EQ(byNumber, QStringList { QStringLiteral("B70001:装订中") });
+    byTitle.sort();
+    EXPECT_EQ(byTitle, (QStringList { "B70001:装订中", "B80001:已典藏" }));
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
 }
 
