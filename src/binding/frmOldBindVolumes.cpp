@@ -1,6 +1,7 @@
 // The binding window's work on whole volumes by hand: single binding with the bound-volume
-// dialog, the issues of a volume under its row with adding and taking out, the volumes of a
-// batch with their deletion, the record of a volume, and the binding list.
+// dialog, the issues of a volume under its row with adding, taking out and moving by cut and
+// paste, the volumes of a batch with their deletion, the record of a volume, and the binding
+// list.
 
 #include "binding/arpBindLable.h"
 #include "binding/frmOldBind.h"
