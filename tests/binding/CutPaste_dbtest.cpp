@@ -81,10 +81,16 @@ TEST_F(CutPaste, RefusalsKeepTheCutAndAPasteMovesTheCopyBetweenTwoOpenVolumes)
 
 TEST_F(CutPaste, ShowingABatchOrRemovingAnIssueForgetsTheCut)
 {
+    // a second batch of the binder, listed after B7
+    addBatch(QStringLiteral("01"), QStringLiteral("A1"));
     MessageBoxAnswerer boxes;
     twoVolumes();
     onRow(4);
     clickTool("cmdCutSingle");
+    chooseTool("cmbBatch", QStringLiteral("A1"));
+    clickTool("cmdShow");
+    EXPECT_EQ(bw->spdBind->maxRows(), 0);
+    chooseTool("cmbBatch", QStringLiteral("B7"));
     clickTool("cmdShow");
     boxes.clear();
     onRow(1);
