@@ -11,6 +11,7 @@
 #include "BenchEngines.h"
 #include "BenchSession.h"
 #include "BenchTiming.h"
+#include "BindingBenchData.h"
 #include "CheckInBenchData.h"
 #include <QSqlError> // before the database header, which needs it complete
 
@@ -32,60 +33,9 @@ namespace {
 using namespace benchtiming;
 
 constexpr int kRuns = 10;
-constexpr int kOldVolumes = 100000;
-constexpr int kVolumesPerOldBatch = 5000;
-constexpr int kYearBatches = 4; // the year's 20,000 volumes at the binder, in 5,000s
-constexpr int kListed = 500;
 constexpr int kIssues = 12;
 constexpr int kCopies = 3;
-checkinbench::CheckInVolume g_volume;
-
-void fill()
-{
-    exec(QStringLiteral("INSERT INTO publish_busi (publ_code, publ_name) VALUES ('P1', '邮局发行')"),
-        "distributor");
-    checkinbench::fillCheckInVolume(g_volume);
-    must(LIB_DB_BeginTrans() == 0, "begin");
-    for (const char *sql :
-        { "UPDATE m_peri_ord_detl SET bind_item_qty=12, book_size_code='16', peri_price=12.5",
-            "UPDATE m_peri_chk_cfg SET issue_keep_qty=2, color='深蓝', frame='精装'",
-            "INSERT INTO bookbinder (bookbinder_code, bookbinder_name) VALUES ('01', '新华装订厂')",
-            "INSERT INTO book_size (book_size_code, book_size_name, code_use_flag) VALUES ('16', '16开', "
-            "'1')",
-            "INSERT INTO bind_price (bookbinder_code, book_size_code, bind_price) VALUES ('01', '16', 8)",
-            "INSERT INTO m_bind_batch_lst (bookbinder_code, bind_batch_no, send_bind_date) VALUES ('01', "
-            "'B7', '2025-06-01')" })
-        exec(QString::fromUtf8(sql), sql);
-    QList<QVariantList> batches, volumes;
-    // 80,000 stored volumes of earlier years, then 20,000 of the year at the binder: the
-    // listed batch of 500 first
-    QList<int> sizes(kOldVolumes / kVolumesPerOldBatch - kYearBatches, kVolumesPerOldBatch);
-    const int oldBatches = int(sizes.size());
-    sizes << kListed << kVolumesPerOldBatch << kVolumesPerOldBatch << kVolumesPerOldBatch
-          << kVolumesPerOldBatch - kListed;
-    for (int b = 0; b < sizes.size(); ++b) {
-        const bool ofYear = b >= oldBatches;
-        const QString batch = QStringLiteral("H%1").arg(b + 1, 2, 10, QLatin1Char('0'));
-        batches.append({ QStringLiteral("01"), batch, QStringLiteral("2025-06-01") });
-        for (int v = 1; v <= sizes[b]; ++v)
-            volumes.append({ strBindNo(batch, v), QStringLiteral("01"), batch,
-                checkinbench::benchRecNo(v % g_volume.Lines),
-                ofYear ? QStringLiteral("0") : QStringLiteral("2"), QStringLiteral("合订本"),
-                ofYear ? QStringLiteral("2025") : QStringLiteral("2024"), QStringLiteral("1卷1-12期"), 158,
-                12, 8 });
-    }
-    must(LIB_DB_InsertRows(QStringLiteral("m_bind_batch_lst"),
-             { "bookbinder_code", "bind_batch_no", "send_bind_date" }, batches)
-            == 0,
-        "old batches");
-    must(LIB_DB_InsertRows(QStringLiteral("m_peri_bind_detl"),
-             { "bind_no", "bookbinder_code", "bind_batch_no", "marc_rec_no", "bound_flag", "m_title",
-                 "bgn_end_year", "bgn_end_vol", "bound_edit_price", "qty_of_bind", "bound_price" },
-             volumes)
-            == 0,
-        "old volumes");
-    must(LIB_DB_Commit() == 0, "commit");
-}
+using namespace bindingbench;
 
 void report(const char *engine, const char *what, Spread &s, double limit)
 {
@@ -105,14 +55,13 @@ void run(const char *engine, const platform::ConnectSettings &s)
     g_strPosition = QStringLiteral("1");
     platform::MessageBoxAnswerer boxes;
 
-    const QString listedBatch = QStringLiteral("H%1").arg(
-        kOldVolumes / kVolumesPerOldBatch - kYearBatches + 1, 2, 10, QLatin1Char('0'));
+    const QString listed = listedBatch();
     Spread listing;
     for (int r = 0; r < kRuns; ++r) {
         DbResult v;
         QElapsedTimer t;
         t.start();
-        must(intLoadBatchVolumes(QStringLiteral("01"), listedBatch, v) == 0, "listing");
+        must(intLoadBatchVolumes(QStringLiteral("01"), listed, v) == 0, "listing");
         listing.add(msSince(t));
         if (v.rowCount != kListed)
             qFatal("%d volumes listed", v.rowCount);

@@ -169,6 +169,11 @@ QString strDotMoney(Cents cents)
     return t;
 }
 
+QString strAmountText(const QVariant &v)
+{
+    return v.isNull() || v.toString().isEmpty() ? QString() : LIB_CentsText(LIB_ToCents(v));
+}
+
 QString strPlainMoney(Cents cents)
 {
     QString t = LIB_CentsText(cents);
@@ -316,6 +321,103 @@ RemoveIssueStatus enmRemoveIssue(
         || LIB_DB_Commit() != 0)
         return failed(RemoveIssueStatus::Failed);
     return RemoveIssueStatus::Removed;
+}
+
+// --- an issue moved between volumes --------------------------------------------------------
+
+QString strCutBuffer(
+    const QString &marcRecNo, const QString &publYear, const QString &volIssueText, const QString &issueKey)
+{
+    const QString volWord = QStringLiteral("卷"), issueWord = QStringLiteral("期");
+    const qsizetype v = volIssueText.indexOf(volWord);
+    const qsizetype i = volIssueText.indexOf(issueWord);
+    QString vol, issue;
+    if (v >= 0 && i > v) {
+        vol = volIssueText.left(v);
+        issue = volIssueText.mid(v + 1, i - v - 1);
+    } else if (v >= 0) {
+        vol = volIssueText.left(v);
+    } else if (i >= 0) {
+        issue = volIssueText.left(i);
+    }
+    return QStringList { marcRecNo, publYear, vol, issue, issueKey }.join(u',');
+}
+
+bool blnReadCutBuffer(const QString &buffer, CutIssue &cut)
+{
+    const QStringList f = buffer.split(u',');
+    // four fields of the issue, then the six of its key
+    if (f.size() != 10)
+        return false;
+    cut = CutIssue {};
+    cut.MarcRecNo = f[0];
+    cut.PublYear = f[1];
+    cut.CoverVol = f[2];
+    cut.CoverIssue = f[3];
+    cut.PeriType = f[4];
+    cut.PeriId = f[5];
+    cut.Location = f[6];
+    cut.DisLocation = f[7];
+    bool number = false;
+    cut.ItemNo = f[8].toInt(&number);
+    cut.Price = LIB_ToCents(f[9]);
+    return number && !cut.PeriId.isEmpty();
+}
+
+int intCountSameIssue(const QString &bindNo, const CutIssue &cut, int &count)
+{
+    QString sql = QStringLiteral(
+        "SELECT count(*) FROM m_peri_item JOIN m_peri_chk_vol ON m_peri_chk_vol.peri_id=m_peri_item.peri_id "
+        "WHERE m_peri_item.item_stat='3' AND m_peri_item.remark=? AND m_peri_chk_vol.publ_year=? AND "
+        "m_peri_chk_vol.peri_type=?");
+    QVariantList values { bindNo, cut.PublYear, cut.PeriType };
+    if (!cut.CoverVol.isEmpty()) {
+        sql += QStringLiteral(" AND m_peri_chk_vol.cover_vol=?");
+        values << cut.CoverVol;
+    }
+    if (!cut.CoverIssue.isEmpty()) {
+        sql += QStringLiteral(" AND m_peri_chk_vol.cover_issue=?");
+        values << cut.CoverIssue;
+    }
+    DbResult r;
+    if (LIB_DB_Select(sql, values, r) != 0)
+        return -1;
+    count = r.value(0, 0).toInt();
+    return 0;
+}
+
+PasteIssueStatus enmPasteIssue(const CutIssue &cut, const QString &sourceBindNo, const QString &targetBindNo,
+    const QString &targetMarcRecNo, VolumeChange &source, VolumeChange &target)
+{
+    source = VolumeChange {};
+    target = VolumeChange {};
+    if (LIB_DB_BeginTrans() != 0)
+        return PasteIssueStatus::Failed;
+    const auto failed = [](PasteIssueStatus s) {
+        LIB_DB_Rollback();
+        return s;
+    };
+    // only a copy still in the volume it was cut from moves
+    QVariant changed;
+    if (LIB_DB_ExecuteReturning(
+            QStringLiteral("UPDATE m_peri_item SET remark=? WHERE peri_id=? AND location=? AND dis_location=? "
+                           "AND item_no=? AND item_stat='3' AND remark=? RETURNING item_no"),
+            { targetBindNo, cut.PeriId, cut.Location, cut.DisLocation, cut.ItemNo, sourceBindNo }, changed)
+        != 0)
+        return failed(PasteIssueStatus::Failed);
+    if (!changed.isValid())
+        return failed(PasteIssueStatus::Gone);
+    source.PriceDelta = -cut.Price;
+    source.QtyDelta = -1;
+    target.PriceDelta = cut.Price;
+    target.QtyDelta = 1;
+    if (volumeSummary(sourceBindNo, source) != 0 || updateVolume(sourceBindNo, source) != 0
+        || LIB_WriteOperLog(QStringLiteral("50037"), cut.MarcRecNo, QString(), QString(), sourceBindNo) != 0
+        || volumeSummary(targetBindNo, target) != 0 || updateVolume(targetBindNo, target) != 0
+        || LIB_WriteOperLog(QStringLiteral("50037"), targetMarcRecNo, QString(), QString(), targetBindNo) != 0
+        || LIB_DB_Commit() != 0)
+        return failed(PasteIssueStatus::Failed);
+    return PasteIssueStatus::Pasted;
 }
 
 // --- the volumes of a batch ----------------------------------------------------------------

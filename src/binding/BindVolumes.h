@@ -108,6 +108,8 @@ VolumeSaveStatus enmSaveVolumeRecord(
 
 // The ".00" form of an amount: two decimals, no zero before the point below 1 (".50").
 QString strDotMoney(Cents cents);
+// An amount of the database as the grids show it ("17.50"); empty for NULL.
+QString strAmountText(const QVariant &v);
 // A plain decimal number: no trailing zeros ("130", "12.5").
 QString strPlainMoney(Cents cents);
 
@@ -137,6 +139,34 @@ enum class RemoveIssueStatus { Removed, NotInVolume, Failed };
 // "50037"; NotInVolume (nothing written) when the copy is no longer in that volume.
 RemoveIssueStatus enmRemoveIssue(
     const QString &issueKey, const QString &bindNo, const QString &marcRecNo, VolumeChange &change);
+
+// --- an issue moved between volumes --------------------------------------------------------
+
+// The issue copy a cut remembers: the source volume's record, the issue's year, volume and
+// issue numbers, and the issue row's key (peri_type, peri_id, location, dis_location,
+// item_no, price).
+struct CutIssue
+{
+    QString MarcRecNo, PublYear, CoverVol, CoverIssue;
+    QString PeriType, PeriId, Location, DisLocation;
+    int ItemNo = 0;
+    Cents Price = 0;
+};
+// The cut buffer of an issue row: record number, year, the volume and issue numbers taken
+// from the row's "5卷3期" text (an absent number an empty field), then the issue key as it is.
+QString strCutBuffer(const QString &marcRecNo, const QString &publYear, const QString &volIssueText,
+    const QString &issueKey);
+// The buffer read back; false when it holds no whole issue key.
+[[nodiscard]] bool blnReadCutBuffer(const QString &buffer, CutIssue &cut);
+// How many copies of the same issue (year, kind, and the volume and issue numbers that are
+// not empty) the volume holds.
+[[nodiscard]] int intCountSameIssue(const QString &bindNo, const CutIssue &cut, int &count);
+enum class PasteIssueStatus { Pasted, Gone, Failed };
+// In one transaction: the copy moved from the source volume into the target, both volumes'
+// years, ranges, prices and counts corrected, a log row "50037" for each. Gone (nothing
+// written) when the copy is no longer in the source volume.
+PasteIssueStatus enmPasteIssue(const CutIssue &cut, const QString &sourceBindNo, const QString &targetBindNo,
+    const QString &targetMarcRecNo, VolumeChange &source, VolumeChange &target);
 
 // --- the volumes of a batch ----------------------------------------------------------------
 

@@ -157,6 +157,11 @@ int intLockBatchSerial(const QString &batchNo, int &highest)
             { batchNo }, locked)
         != 0)
         return -1;
+    return intReadBatchSerial(batchNo, highest);
+}
+
+int intReadBatchSerial(const QString &batchNo, int &highest)
+{
     DbResult serials;
     const int n = int(batchNo.size());
     if (LIB_DB_Select(

@@ -70,6 +70,8 @@ int intLeadingDigits(const QString &text);
 // highest serial among the volumes of that batch number whose bind_no begins with it,
 // compared literally; 0 when there is none. 0 or -1 with the error state set.
 [[nodiscard]] int intLockBatchSerial(const QString &batchNo, int &highest);
+// The same highest serial read without a lock, as it stands at this moment.
+[[nodiscard]] int intReadBatchSerial(const QString &batchNo, int &highest);
 
 // --- the search of bindable copies ------------------------------------------------------
 
@@ -182,6 +184,19 @@ enum class RuleBindStatus { Done, Failed, BatchFull };
 // committed before either stay.
 RuleBindStatus enmRuleBind(const DbResult &ruleRows, const QList<int> &rows, const RuleBindArgs &args,
     const std::function<void(const QList<BoundVolumeRow> &)> &committed);
+
+// One row of the rule-binding plan, as the plan list shows it (columns 1 to 15): bind number,
+// title, year text, range, volume price, call number, spine title, issues, book size, colour,
+// frame, binding price, remark (empty), strategy text, record number.
+using RulePlanRow = QStringList;
+// "装订复本数：2   每本装订期数：6   保留期数：3".
+QString strRulePlanStrategy(int copies, int perVolume, int kept);
+// What rule binding would make of the picked groups now, read without a lock and without
+// writing: one row per copy of each planned volume, numbered on from the batch's highest
+// serial. With several groups a group's copy count is counted once, before its first volume.
+// Failed leaves the error state set; BatchFull when a number would pass 9999.
+RuleBindStatus enmRulePlan(
+    const DbResult &ruleRows, const QList<int> &rows, const RuleBindArgs &args, QList<RulePlanRow> &plan);
 
 // The year text of a volume's issue years: lowest, or "lowest-highest" when they differ and
 // g_blnBindYear is on.

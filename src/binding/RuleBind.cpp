@@ -1,6 +1,7 @@
 // Rule binding: every picked title group cut into volumes of its issues-per-volume rule,
 // each planned volume made in as many copies as chosen, in a transaction of its own that
-// first locks the batch number's rows and then numbers on from its highest serial.
+// first locks the batch number's rows and then numbers on from its highest serial; and the
+// plan of the same volumes, read with the same rules and written nowhere.
 
 #include "binding/BindingData.h"
 #include "binding/RangeText.h"
@@ -214,67 +215,149 @@ RuleBindStatus bindPlannedVolume(const Group &g, const GroupTexts &t, const QStr
     return RuleBindStatus::Done;
 }
 
+// What one picked group gives to rule binding and to its plan: its settings, its issues in
+// range order (columns of RangeText.h, then peri_id, peri_no) and how many volumes they
+// make. Volumes stays 0 for a group that cannot be bound (no settings, no issues a volume,
+// too few issues); then nothing else is read.
+struct GroupPlan
+{
+    Group G;
+    GroupTexts Texts;
+    DbResult Issues;
+    int PerVolume = 0;
+    int Kept = 0;
+    int Volumes = 0;
+};
+
+constexpr int kIssuePeriId = 6;
+
+int readGroupPlan(const DbResult &ruleRows, int row, bool keep, const QString &binderCode, GroupPlan &p)
+{
+    p = GroupPlan {};
+    p.G = groupOf(ruleRows, row);
+    const Group &g = p.G;
+    DbResult settings;
+    if (LIB_DB_Select(
+            QStringLiteral("SELECT m_peri_chk_cfg.color,m_peri_chk_cfg.frame,m_peri_ord_detl.bind_item_qty,"
+                           "m_peri_chk_cfg.issue_keep_qty FROM m_peri_chk_cfg JOIN m_peri_ord_detl ON "
+                           "m_peri_ord_detl.publ_code=m_peri_chk_cfg.publ_code AND "
+                           "m_peri_ord_detl.peri_ord_year=m_peri_chk_cfg.peri_ord_year AND "
+                           "m_peri_ord_detl.asord_no=m_peri_chk_cfg.asord_no WHERE "
+                           "m_peri_chk_cfg.publ_code=? AND m_peri_chk_cfg.peri_ord_year=? AND "
+                           "m_peri_chk_cfg.asord_no=? AND m_peri_chk_cfg.location=?"),
+            { g.PublCode, g.OrdYear, g.AsordNo, g.Location }, settings)
+        != 0)
+        return -1;
+    if (settings.rowCount == 0)
+        return 0;
+    p.PerVolume = int(settings.value(2, 0).toDouble());
+    p.Kept = int(settings.value(3, 0).toDouble());
+    if (LIB_DB_Select(QStringLiteral("SELECT DISTINCT m_peri_chk_vol.begin_issue,m_peri_chk_vol.cover_vol,"
+                                     "m_peri_chk_vol.cover_issue,m_peri_chk_vol.publ_year,m_peri_chk_vol.peri_type,"
+                                     "m_peri_chk_vol.end_issue,m_peri_chk_vol.peri_id,m_peri_chk_vol.peri_no,"
+                                     "lpad(m_peri_chk_vol.cover_vol,20,'0') AS ov,"
+                                     "lpad(m_peri_chk_vol.cover_issue,20,'0') AS oi")
+                + kGroupCopies + QStringLiteral(" ORDER BY ov,oi,m_peri_chk_vol.peri_no"),
+            groupValues(g), p.Issues)
+        != 0)
+        return -1;
+    const int n = p.Issues.rowCount;
+    if (p.PerVolume <= 0 || n < p.PerVolume)
+        return 0;
+    const int volumes = (keep ? n - p.Kept : n) / p.PerVolume;
+    if (volumes <= 0)
+        return 0;
+    p.Texts.Color = settings.text(0, 0);
+    p.Texts.Frame = settings.text(1, 0);
+    if (readGroupTexts(g, binderCode, p.Texts) != 0)
+        return -1;
+    p.Volumes = volumes;
+    return 0;
+}
+
+// The issue rows of planned volume k (from 0).
+DbResult volumeIssues(const GroupPlan &p, int k)
+{
+    DbResult out;
+    out.colCount = p.Issues.colCount;
+    out.rowCount = p.PerVolume;
+    out.data.resize(p.Issues.data.size());
+    const int first = k * p.PerVolume + 2;
+    for (qsizetype c = 0; c < p.Issues.data.size(); ++c) {
+        const QVector<QVariant> &col = p.Issues.data[c];
+        out.data[c] = col.mid(0, 2) + col.mid(first, p.PerVolume);
+    }
+    return out;
+}
+
 } // namespace
 
 RuleBindStatus enmRuleBind(const DbResult &ruleRows, const QList<int> &rows, const RuleBindArgs &args,
     const std::function<void(const QList<BoundVolumeRow> &)> &committed)
 {
     for (const int row : rows) {
-        const Group g = groupOf(ruleRows, row);
-        DbResult settings;
-        if (LIB_DB_Select(
-                QStringLiteral(
-                    "SELECT m_peri_chk_cfg.color,m_peri_chk_cfg.frame,m_peri_ord_detl.bind_item_qty,"
-                    "m_peri_chk_cfg.issue_keep_qty FROM m_peri_chk_cfg JOIN m_peri_ord_detl ON "
-                    "m_peri_ord_detl.publ_code=m_peri_chk_cfg.publ_code AND "
-                    "m_peri_ord_detl.peri_ord_year=m_peri_chk_cfg.peri_ord_year AND "
-                    "m_peri_ord_detl.asord_no=m_peri_chk_cfg.asord_no WHERE "
-                    "m_peri_chk_cfg.publ_code=? AND m_peri_chk_cfg.peri_ord_year=? AND "
-                    "m_peri_chk_cfg.asord_no=? AND m_peri_chk_cfg.location=?"),
-                { g.PublCode, g.OrdYear, g.AsordNo, g.Location }, settings)
-            != 0)
+        GroupPlan p;
+        if (readGroupPlan(ruleRows, row, args.Keep, args.BinderCode, p) != 0)
             return RuleBindStatus::Failed;
-        if (settings.rowCount == 0)
-            continue;
-        const int perVolume = int(settings.value(2, 0).toDouble());
-        const int kept = int(settings.value(3, 0).toDouble());
-        DbResult issues;
-        if (LIB_DB_Select(
-                QStringLiteral("SELECT DISTINCT m_peri_chk_vol.begin_issue,m_peri_chk_vol.cover_vol,"
-                               "m_peri_chk_vol.cover_issue,m_peri_chk_vol.publ_year,m_peri_chk_vol.peri_type,"
-                               "m_peri_chk_vol.end_issue,m_peri_chk_vol.peri_id,m_peri_chk_vol.peri_no,"
-                               "lpad(m_peri_chk_vol.cover_vol,20,'0') AS ov,"
-                               "lpad(m_peri_chk_vol.cover_issue,20,'0') AS oi")
-                    + kGroupCopies + QStringLiteral(" ORDER BY ov,oi,m_peri_chk_vol.peri_no"),
-                groupValues(g), issues)
-            != 0)
-            return RuleBindStatus::Failed;
-        const int n = issues.rowCount;
-        if (perVolume <= 0 || n < perVolume)
-            continue;
-        const int volumes = ((args.Keep ? n - kept : n)) / perVolume;
-        if (volumes <= 0)
-            continue;
-        GroupTexts texts;
-        texts.Color = settings.text(0, 0);
-        texts.Frame = settings.text(1, 0);
-        if (readGroupTexts(g, args.BinderCode, texts) != 0)
-            return RuleBindStatus::Failed;
-        for (int j = 0; j < volumes; ++j) {
+        for (int j = 0; j < p.Volumes; ++j) {
             QStringList periIds;
-            for (int i = j * perVolume; i < (j + 1) * perVolume; ++i)
-                periIds << issues.text(6, i);
+            for (int i = j * p.PerVolume; i < (j + 1) * p.PerVolume; ++i)
+                periIds << p.Issues.text(kIssuePeriId, i);
             int copies = args.Copies;
-            if (rows.size() > 1 && runCopies(g, args.Largest, copies) != 0)
+            if (rows.size() > 1 && runCopies(p.G, args.Largest, copies) != 0)
                 return RuleBindStatus::Failed;
             if (copies <= 0)
                 continue;
             QList<BoundVolumeRow> made;
-            const RuleBindStatus s = bindPlannedVolume(g, texts, periIds, copies, args, made);
+            const RuleBindStatus s = bindPlannedVolume(p.G, p.Texts, periIds, copies, args, made);
             if (s != RuleBindStatus::Done)
                 return s;
             if (!made.isEmpty() && committed)
                 committed(made);
+        }
+    }
+    return RuleBindStatus::Done;
+}
+
+QString strRulePlanStrategy(int copies, int perVolume, int kept)
+{
+    return QStringLiteral("装订复本数：%1   每本装订期数：%2   保留期数：%3").arg(copies).arg(perVolume).arg(kept);
+}
+
+RuleBindStatus enmRulePlan(
+    const DbResult &ruleRows, const QList<int> &rows, const RuleBindArgs &args, QList<RulePlanRow> &plan)
+{
+    plan.clear();
+    int highest = 0;
+    if (intReadBatchSerial(args.BatchNo, highest) != 0)
+        return RuleBindStatus::Failed;
+    for (const int row : rows) {
+        GroupPlan p;
+        if (readGroupPlan(ruleRows, row, args.Keep, args.BinderCode, p) != 0)
+            return RuleBindStatus::Failed;
+        if (p.Volumes == 0)
+            continue;
+        // several groups: the copies of the group counted once, over all its bindable issues
+        int copies = args.Copies;
+        if (rows.size() > 1 && runCopies(p.G, args.Largest, copies) != 0)
+            return RuleBindStatus::Failed;
+        const GroupTexts &t = p.Texts;
+        const QString strategy = strRulePlanStrategy(copies, p.PerVolume, p.Kept);
+        const double price = std::round((p.PerVolume * p.G.Price + t.BindPrice) * 100) / 100;
+        for (int j = 0; j < p.Volumes; ++j) {
+            const DbResult held = volumeIssues(p, j);
+            QStringList years;
+            for (int r = 0; r < held.rowCount; ++r)
+                years << held.text(kRangePublYear, r);
+            const QString yearText = strBindYearText(years);
+            const QString range = strGetBgnEndVol(held);
+            for (int c = 1; c <= copies; ++c) {
+                if (highest + 1 > kBindSerialMax)
+                    return RuleBindStatus::BatchFull;
+                plan.append({ strBindNo(args.BatchNo, ++highest), t.ShortTitle, yearText, range, money(price),
+                    t.CallNo, t.SpineTitle, QString::number(p.PerVolume), t.BookSizeName, t.Color, t.Frame,
+                    money(t.BindPrice), QString(), strategy, p.G.MarcRecNo });
+            }
         }
     }
     return RuleBindStatus::Done;

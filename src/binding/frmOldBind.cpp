@@ -1,6 +1,7 @@
 #include "binding/frmOldBind.h"
 
 #include "binding/frmOldBindBatch.h"
+#include "binding/frmOldFindText.h"
 
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorReport.h"
@@ -47,7 +48,7 @@ DockLayout singleLayout()
             { "cmbContent", "查询内容", {}, T::EditCombo }, { "cmdSearch", "查询", {}, T::Button, "Search" },
             { "", "", {}, T::Separator }, { "cmdSelectAll", "全选", {}, T::Toggle },
             { "cmdRuleBind", "规则方式装订" },
-            { "cmdRuleList", "规则方式装订清单", {}, T::Button, "", "", "", false },
+            { "cmdRuleList", "规则方式装订清单" },
             { "cmdSingleBind", "手工方式装订", {}, T::Button, "", "", "", false },
             { "cmdSingleAddBound", "将单刊加入合订本", {}, T::Button, "", "", "", false } },
         Qt::TopToolBarArea, Qt::ToolButtonTextOnly } };
@@ -62,16 +63,15 @@ DockLayout bindLayout()
         { { "cmbBinder", "装订商", {}, T::Combo }, { "cmbBatch", "装订批次", {}, T::Combo },
             { "cmdShow", "查看批次" }, { "cmdNew", "新增批次" }, { "cmdModifyBatch", "修改批次" },
             { "cmdDeleteBatch", "删除批次" },
-            { "cmdSearchBind", "查询合订本", {}, T::Button, "", "", "", false },
+            { "cmdSearchBind", "查询合订本" },
             { "cmdModifyBind", "修改合订本" }, { "cmdDeleteBind", "删除合订本" },
-            { "cmdCutSingle", "剪切单刊", {}, T::Button, "", "", "", false },
-            { "cmdPasteSingle", "粘贴单刊", {}, T::Button, "", "", "", false },
+            { "cmdCutSingle", "剪切单刊" }, { "cmdPasteSingle", "粘贴单刊" },
             { "cmdDeleteSingle", "删除单刊" }, { "cmdPrintList", "打印装订单" },
             { "cmdPrintLabel", "打印随书单" } },
         Qt::TopToolBarArea, Qt::ToolButtonTextOnly } };
     l.popupMenus = { { "pmRightButton", "",
         { { "cmdCopyText", "复制当前单元文本" },
-            { "cmdFindText", "查找文本", {}, T::Button, "", "", "", false } } } };
+            { "cmdFindText", "查找文本" } } } };
     return l;
 }
 
@@ -456,6 +456,20 @@ void frmOldBind::dsBind_CommandClick(const QString &key)
         subModifyBind();
     } else if (key == QLatin1String("cmdDeleteBind")) {
         subDeleteBound();
+    } else if (key == QLatin1String("cmdCutSingle")) {
+        subCutSingle();
+    } else if (key == QLatin1String("cmdPasteSingle")) {
+        subPasteSingle();
+    } else if (key == QLatin1String("cmdSearchBind")) {
+        subShowBindSearch();
+    } else if (key == QLatin1String("cmdFindText")) {
+        if (spdBind->maxRows() > 0) {
+            if (!m_frmFindText)
+                m_frmFindText = new frmOldFindText(this);
+            m_frmFindText->show();
+            m_frmFindText->raise();
+            m_frmFindText->activateWindow();
+        }
     } else if (key == QLatin1String("cmdDeleteSingle")) {
         subDeleteSingle();
     } else if (key == QLatin1String("cmdPrintList")) {
@@ -496,6 +510,8 @@ void frmOldBind::dsSingle_CommandClick(const QString &key)
         selectAllToggle();
     else if (key == QLatin1String("cmdRuleBind") && tool("cmdRuleBind")->isEnabled())
         subRuleBind();
+    else if (key == QLatin1String("cmdRuleList") && tool("cmdRuleList")->isEnabled())
+        subRuleList();
     else if (key == QLatin1String("cmdSingleBind") && tool("cmdSingleBind")->isEnabled())
         subSingleBind();
     else if (key == QLatin1String("cmdSingleAddBound") && tool("cmdSingleAddBound")->isEnabled())
@@ -556,12 +572,11 @@ void frmOldBind::spdSingle_Click()
 
 void frmOldBind::spdSingle_SheetChanged(int sheet)
 {
-    // the rule-binding plan is not built yet and stays off
     const bool rule = sheet == kRuleSheet;
     if (sheet != kRuleSheet && sheet != kSingleSheet)
         return;
     tool("cmdRuleBind")->setEnabled(rule);
-    tool("cmdRuleList")->setEnabled(false);
+    tool("cmdRuleList")->setEnabled(rule);
     tool("cmdSingleBind")->setEnabled(!rule);
     tool("cmdSingleAddBound")->setEnabled(!rule);
 }
@@ -657,25 +672,25 @@ void frmOldBind::fillSheets(const BindSearchResult &r)
     cmbBindNum_Click();
 }
 
-void frmOldBind::subRuleBind()
+bool frmOldBind::blnRuleBindArgs(RuleBindArgs &args, QList<int> &rows)
 {
     if (tool("cmbBatch")->toolText().isEmpty()) {
         warn(QStringLiteral("装订批次不能为空。"));
-        return;
+        return false;
     }
-    RuleBindArgs args;
+    args = RuleBindArgs {};
     args.BinderCode = m_strBinderCode;
     args.BatchNo = m_strBatchNo;
     args.Keep = tool("cmbKeep")->listIndex() == 0;
     spdSingle->setSheet(kRuleSheet);
-    QList<int> rows;
+    rows.clear();
     for (const int r : spdSingle->selectedRows())
         if (r >= 1 && r <= m_varRuleRows.rowCount)
             rows << r;
     spdSingle->setSheet(spdSingle->activeSheet());
     if (rows.isEmpty()) {
         warn(QStringLiteral("装订单刊不能为空。"));
-        return;
+        return false;
     }
     if (rows.size() == 1) {
         // a whole number above 0, at most the largest number of copies of one issue
@@ -683,11 +698,20 @@ void frmOldBind::subRuleBind()
         const int typed = txtBindNum->text().trimmed().toInt(&whole);
         if (!whole || typed <= 0 || typed > m_intMaxCopies) {
             warn(QStringLiteral("装订复本数不能为零或者超过最大值。"));
-            return;
+            return false;
         }
         args.Copies = typed;
     }
     args.Largest = cmbBindNum->currentIndex() == 0;
+    return true;
+}
+
+void frmOldBind::subRuleBind()
+{
+    RuleBindArgs args;
+    QList<int> rows;
+    if (!blnRuleBindArgs(args, rows))
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const RuleBindStatus status = enmRuleBind(
         m_varRuleRows, rows, args, [this](const QList<BoundVolumeRow> &made) { appendVolumes(made); });

@@ -18,6 +18,7 @@ class QLineEdit;
 class QListWidget;
 class QSplitter;
 class SpdGrid;
+class frmOldFindText;
 
 class frmOldBind : public QWidget
 {
@@ -51,7 +52,7 @@ public:
     QString m_strBatchNo;
     QString m_strIdxGrp;
     QString m_strCutBindNo;
-    QString m_strCutList;
+    QString m_strCutSingle; // the issue copy cut, empty when none (see strCutBuffer)
     DbResult m_varDisLoca;
     DbResult m_varBinder;
     DbResult m_varBind;
@@ -80,6 +81,21 @@ public:
     void subModifyBind();
     void subPrintBindList();
     void subPrintBindSlips();
+    // The issue row of spdBind remembered for a paste.
+    void subCutSingle();
+    // The issue cut moved into the volume of the active row.
+    void subPasteSingle();
+    // The rule-binding plan of the picked title rows in "规则方式装订清单"; writes nothing.
+    void subRuleList();
+    // The bound volumes of any binder, batch and state, in "查询合订本".
+    void subShowBindSearch();
+    // The binding list in the print table shown in the print workbench, headed with the
+    // binder and batch the tool bar shows now.
+    void showBindListWorkbench();
+    // The first row after (iDirection 1) or before iBegin with a cell of columns 1 on (the
+    // hidden ones too) matching sValue, -1 when none.
+    int intFindText(const QString &sValue, int iDirection, bool blnWhole, bool blnCaption, int iBegin) const;
+    frmOldFindText *m_frmFindText = nullptr;
     // Opens or closes the issue rows under a volume row.
     void spdBind_DblClick(int row);
     // The active row of spdBind after its record was saved in the bound-volume dialog.
@@ -103,6 +119,9 @@ private:
     void selectAllToggle();
     void appendVolumes(const QList<BoundVolumeRow> &rows);
     BindSearchArgs udtSearchArgs() const;
+    // The checks rule binding and its plan share, with their warnings: the batch, the picked
+    // title rows, the copy count typed for one row; false after a warning.
+    bool blnRuleBindArgs(RuleBindArgs &args, QList<int> &rows);
     void fillSheets(const BindSearchResult &r);
     void warn(const QString &text);
     bool ask(const QString &text, bool yesDefault);

@@ -1,6 +1,7 @@
 // The binding window's work on whole volumes by hand: single binding with the bound-volume
-// dialog, the issues of a volume under its row with adding and taking out, the volumes of a
-// batch with their deletion, the record of a volume, and the binding list.
+// dialog, the issues of a volume under its row with adding, taking out and moving by cut and
+// paste, the volumes of a batch with their deletion, the record of a volume, and the binding
+// list.
 
 #include "binding/arpBindLable.h"
 #include "binding/frmOldBind.h"
@@ -35,11 +36,6 @@ constexpr int kColMarc = 14;
 constexpr int kColShow = 15;
 const QString kClosed = QStringLiteral("N");
 const QString kOpened = QStringLiteral("Y");
-
-QString amountText(const QVariant &v)
-{
-    return v.isNull() || v.toString().isEmpty() ? QString() : LIB_CentsText(LIB_ToCents(v));
-}
 
 // A volume's row after issues went into it or out of it: its years, range, price and count.
 void showVolumeChange(SpdGrid *grid, int row, const VolumeChange &change)
@@ -309,7 +305,100 @@ void frmOldBind::subDeleteSingle()
     showVolumeChange(spdBind, volume, change);
     removeBindRows(row, 1);
     spdBind->setRedraw(true);
-    m_strCutList.clear();
+    m_strCutSingle.clear();
+}
+
+// --- an issue moved between volumes --------------------------------------------------------
+
+void frmOldBind::subCutSingle()
+{
+    if (spdBind->maxRows() == 0)
+        return;
+    const int row = spdBind->activeRow();
+    if (row < 1 || row > spdBind->maxRows() || !spdBind->text(0, row).isEmpty()) {
+        warn(QStringLiteral("请选择要剪切的单刊。"));
+        return;
+    }
+    const int volume = volumeRowOf(row);
+    if (volume < 1)
+        return;
+    m_strCutBindNo = spdBind->text(kColBindNo, volume);
+    m_strCutSingle = strCutBuffer(spdBind->text(kColMarc, volume), spdBind->text(kColYear, row),
+        spdBind->text(kColRange, row), spdBind->text(kColShow, row));
+}
+
+void frmOldBind::subPasteSingle()
+{
+    const SpdRedrawGuard quiet(*spdBind);
+    if (spdBind->maxRows() == 0)
+        return;
+    if (m_strCutSingle.isEmpty()) {
+        warn(QStringLiteral("请先剪切单刊，然后粘贴单刊。"));
+        return;
+    }
+    const int row = spdBind->activeRow();
+    if (row < 1 || row > spdBind->maxRows() || spdBind->text(0, row).isEmpty()) {
+        warn(QStringLiteral("请选择要粘贴的合订本。"));
+        return;
+    }
+    CutIssue cut;
+    if (!blnReadCutBuffer(m_strCutSingle, cut)) {
+        m_strCutSingle.clear();
+        warn(QStringLiteral("请先剪切单刊，然后粘贴单刊。"));
+        return;
+    }
+    const QString target = spdBind->text(kColBindNo, row);
+    const QString targetRec = spdBind->text(kColMarc, row);
+    int same = 0;
+    if (intCountSameIssue(target, cut, same) != 0) {
+        LIB_ShowError();
+        return;
+    }
+    if (same > 0) {
+        warn(QStringLiteral("该合订本中相同单刊已经存在。"));
+        return;
+    }
+    if (targetRec != cut.MarcRecNo
+        && !ask(QStringLiteral("不同种刊不应装订在一起，是否确认一定要装订在一起。"), true))
+        return;
+    VolumeChange source, change;
+    switch (enmPasteIssue(cut, m_strCutBindNo, target, targetRec, source, change)) {
+    case PasteIssueStatus::Failed:
+        LIB_ShowError();
+        return;
+    case PasteIssueStatus::Gone:
+        m_strCutSingle.clear();
+        warn(QStringLiteral("剪切的单刊已不在原合订本中。"));
+        return;
+    case PasteIssueStatus::Pasted:
+        break;
+    }
+    const QString issueKey = m_strCutSingle.section(u',', 4);
+    for (int r = 1; r <= spdBind->maxRows(); ++r) {
+        if (spdBind->text(0, r).isEmpty() || spdBind->text(kColBindNo, r) != m_strCutBindNo)
+            continue;
+        showVolumeChange(spdBind, r, source);
+        if (spdBind->text(kColShow, r) == kOpened)
+            for (int i = r + 1; i <= spdBind->maxRows() && spdBind->text(0, i).isEmpty(); ++i)
+                if (spdBind->text(kColShow, i) == issueKey) {
+                    removeBindRows(i, 1);
+                    break;
+                }
+        break;
+    }
+    // the rows above the target may have moved up by the one taken out
+    int at = 0;
+    for (int r = 1; r <= spdBind->maxRows() && at == 0; ++r)
+        if (!spdBind->text(0, r).isEmpty() && spdBind->text(kColBindNo, r) == target)
+            at = r;
+    if (at > 0) {
+        showVolumeChange(spdBind, at, change);
+        if (spdBind->text(kColShow, at) == kOpened) {
+            spdBind_DblClick(at);
+            spdBind_DblClick(at);
+        }
+    }
+    m_strCutSingle.clear();
 }
 
 // --- the volumes of a batch ----------------------------------------------------------------
@@ -329,12 +418,12 @@ void frmOldBind::subShowBatch()
         spdBind->setText(0, r + 1, QString::number(r + 1));
         for (int c = 1; c <= 14; ++c) {
             const bool amount = c == kColPrice || c == 12;
-            spdBind->setText(c, r + 1, amount ? amountText(volumes.value(c - 1, r)) : volumes.text(c - 1, r));
+            spdBind->setText(c, r + 1, amount ? strAmountText(volumes.value(c - 1, r)) : volumes.text(c - 1, r));
         }
         spdBind->setText(kColShow, r + 1, kClosed);
     }
     spdBind->setRedraw(true);
-    m_strCutList.clear();
+    m_strCutSingle.clear();
 }
 
 void frmOldBind::subDeleteBatch()
@@ -386,7 +475,7 @@ void frmOldBind::subDeleteBound()
             spdBind->setText(0, r, QString::number(spdBind->text(0, r).toInt() - 1));
     removeBindRows(row, issues + 1);
     spdBind->setRedraw(true);
-    m_strCutList.clear();
+    m_strCutSingle.clear();
 }
 
 void frmOldBind::subModifyBind()
@@ -430,6 +519,11 @@ void frmOldBind::subPrintBindList()
     }
     m_varBind = volumes;
     subFillBindListPrint(volumes);
+    showBindListWorkbench();
+}
+
+void frmOldBind::showBindListWorkbench()
+{
     frmFlexPrint *p = frmFlexPrint::instance();
     p->m_iSimplePrint = 0;
     p->m_strApp = QStringLiteral("装订单");

@@ -189,7 +189,7 @@ TEST_F(BindingWindow, CopyCountsOfThePickedRowsAndTheCommandsOfEachSheet)
     MessageBoxAnswerer boxes;
     openBind();
     EXPECT_TRUE(tool("cmdRuleBind")->isEnabled());
-    EXPECT_FALSE(tool("cmdRuleList")->isEnabled());
+    EXPECT_TRUE(tool("cmdRuleList")->isEnabled());
     clickPlace(QStringLiteral("期刊库"));
     clickTool("cmdSearch");
     ASSERT_EQ(sheetRows(1), 2);

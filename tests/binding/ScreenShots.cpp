@@ -1,7 +1,8 @@
 // Opens the binding window on a new embedded database in $SERIALS_HOME with the sent titles of
 // the screenshots, two years of issues checked in at two places, a binder with batch 2026A;
-// searches the place 总馆 and year 2026, binds the first title by rule and saves into the
-// folder given as the first argument: the title sheet with the new volumes in the volume grid,
+// searches the place 总馆 and year 2026, shows the rule-binding plan of the first title in
+// "规则方式装订清单", binds that title by rule and saves into the folder given as the first
+// argument: the plan list, the title sheet with the new volumes in the volume grid,
 // and the issue sheet of what is left; then binds three issues by hand, saving "合订本" as
 // single binding fills it, and the volume grid of the batch with its first volume opened. Run it under an X
 // server (xvfb-run).
@@ -113,6 +114,20 @@ int main(int argc, char **argv)
     w->spdSingle->setActiveCell(2, 1);
     w->spdSingle_Click();
     w->txtBindNum->setText(QStringLiteral("2"));
+    std::function<void()> inPlan = [&] {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!d || d->objectName() != QLatin1String("frmOldBindList")) {
+            QTimer::singleShot(20, inPlan);
+            return;
+        }
+        d->resize(1200, 420);
+        QCoreApplication::processEvents();
+        if (!LIB_SaveScreenShot(d, out.filePath(QStringLiteral("frmOldBindList.png"))))
+            ++failed;
+        d->close();
+    };
+    QTimer::singleShot(0, inPlan);
+    w->subRuleList();
     w->subRuleBind();
     w->spdSingle->setSheet(1);
     w->spdSingle->setRowSelected(2, true);
