@@ -36,10 +36,15 @@ protected:
         box->selectAll();
         typeText(text);
     }
+    void addCallNo()
+    {
+        exec(QStringLiteral("insert into call_no_lst (call_no, marc_rec_no) values ('G25/1', '%1')").arg(rec));
+    }
     // Binds `copies` volumes of one issue, storing them from the numbers typed.
     void bindAndStore(int copies, const QString &prop, const QString &bar, bool circulate)
     {
         titleWithCopies(line, QStringLiteral("A1"), QStringLiteral("装订甲"), { copies });
+        addCallNo();
         addBatch(QStringLiteral("01"), QStringLiteral("B7"));
         openBind();
         searchIssues();
@@ -98,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Numbers, DirectStoreStepped,
 TEST_F(DirectStore, AnEmptyNumberIsRefusedInTheDialog)
 {
     titleWithCopies(line, QStringLiteral("A1"), QStringLiteral("装订甲"), { 1 });
+    addCallNo();
     addBatch(QStringLiteral("01"), QStringLiteral("B7"));
     MessageBoxAnswerer boxes;
     openBind();
@@ -116,7 +122,7 @@ TEST_F(DirectStore, AnEmptyNumberIsRefusedInTheDialog)
         EXPECT_EQ(boxes.texts().value(1), QStringLiteral("条码号不能为空。"));
         typeInto(d.txtBarCode, QStringLiteral("T1"));
     });
-    EXPECT_EQ(column(QStringLiteral("select prop_no, bar_code from item")), QStringList({ "P1|T1" }));
+    EXPECT_EQ(column(QStringLiteral("select prop_no, bar_code, call_no from item")), QStringList({ "P1|T1|G25/1" }));
 }
 
 TEST_F(DirectStore, ANumberAlreadyInTheHoldingsTakesTheWholeBindingBack)
