@@ -55,21 +55,23 @@ void fill()
         const bool old = v <= kOldVolumes;
         const QString rec = checkinbench::benchRecNo(v % g_volume.Lines);
         volumes.append({ bindNo(v), QStringLiteral("01"), QStringLiteral("H1"), rec,
-            old ? QStringLiteral("2") : QStringLiteral("1"), QStringLiteral("合订本"), QStringLiteral("1卷1-12期") });
+            old ? QStringLiteral("2") : QStringLiteral("1"), QStringLiteral("合订本"),
+            QStringLiteral("1卷1-12期") });
         if (!old)
             continue;
         const QString batch = QStringLiteral("S%1").arg((v - 1) / kPerBatch + 1, 2, 10, QLatin1Char('0'));
         if ((v - 1) % kPerBatch == 0)
             batches.append({ batch, QStringLiteral("02"), QStringLiteral("2024-06-01"), 0 });
         accounts.append({ propNo(v), batch, rec, bindNo(v), 158, QStringLiteral("05"), QStringLiteral("05"),
-            QStringLiteral("G25/") + QString::number(v), QStringLiteral("2024"), QStringLiteral("1卷1-12期"), propNo(v),
-            QStringLiteral("2024-06-01"), QStringLiteral("41"), QStringLiteral("001"), QStringLiteral("01"),
-            QStringLiteral("ADM") });
+            QStringLiteral("G25/") + QString::number(v), QStringLiteral("2024"), QStringLiteral("1卷1-12期"),
+            propNo(v), QStringLiteral("2024-06-01"), QStringLiteral("41"), QStringLiteral("001"),
+            QStringLiteral("01"), QStringLiteral("ADM") });
         items.append({ propNo(v), propNo(v), rec, QStringLiteral("05"), QStringLiteral("0"), 0 });
     }
     batches.append({ QStringLiteral("PB1"), QStringLiteral("02"), QStringLiteral("2025-06-01"), 0 });
     must(LIB_DB_InsertRows(QStringLiteral("m_peri_bind_detl"),
-             { "bind_no", "bookbinder_code", "bind_batch_no", "marc_rec_no", "bound_flag", "m_title", "bgn_end_vol" },
+             { "bind_no", "bookbinder_code", "bind_batch_no", "marc_rec_no", "bound_flag", "m_title",
+                 "bgn_end_vol" },
              volumes)
             == 0,
         "volumes");
@@ -78,14 +80,15 @@ void fill()
             == 0,
         "store batches");
     must(LIB_DB_InsertRows(QStringLiteral("indi_acct"),
-             { "prop_no", "chk_batch_no", "marc_rec_no", "asord_no", "price", "location", "dis_location", "call_no",
-                 "year", "vol_peri", "bar_code", "in_date", "book_stat_code", "carrier_code", "get_mode_code",
-                 "resp_wkr" },
+             { "prop_no", "chk_batch_no", "marc_rec_no", "asord_no", "price", "location", "dis_location",
+                 "call_no", "year", "vol_peri", "bar_code", "in_date", "book_stat_code", "carrier_code",
+                 "get_mode_code", "resp_wkr" },
              accounts)
             == 0,
         "holdings");
-    must(LIB_DB_InsertRows(QStringLiteral("item"),
-             { "prop_no", "bar_code", "marc_rec_no", "location", "book_lend_flag", "total_circ_times" }, items)
+    must(
+        LIB_DB_InsertRows(QStringLiteral("item"),
+            { "prop_no", "bar_code", "marc_rec_no", "location", "book_lend_flag", "total_circ_times" }, items)
             == 0,
         "copies");
     must(LIB_DB_Commit() == 0, "commit");
@@ -124,7 +127,8 @@ void run(const char *engine, const platform::ConnectSettings &s)
     platform::MessageBoxAnswerer boxes;
     const bool server = s.driver == QLatin1String("QPSQL");
     const StoreRun storeRun { StoreKind::BoundVolumes, QStringLiteral("PB1"), QStringLiteral("02"),
-        QStringLiteral("QK"), g_strUserNo, QStringLiteral("2025-06-02"), QStringLiteral("2025-06-02 10:00:00") };
+        QStringLiteral("QK"), g_strUserNo, QStringLiteral("2025-06-02"),
+        QStringLiteral("2025-06-02 10:00:00") };
 
     Spread storing;
     qint64 statements = 0;

@@ -179,8 +179,8 @@ int storeDirectly(const DirectStore &h, const QString &marcRecNo, const QList<Di
             QStringLiteral("01") });
         if (h.Circulate)
             items.append({ prop, marcRecNo, carrier, h.DisLocation, h.CallNo, bar, h.BookStatCode,
-                QStringLiteral("0"), v.Years, v.Range, price, today, 0, 0, none, none, today, none, none, none,
-                today, g_strUserNo });
+                QStringLiteral("0"), v.Years, v.Range, price, today, 0, 0, none, none, today, none, none,
+                none, today, g_strUserNo });
         prop = strNextDirectNumber(prop);
         bar = strNextDirectNumber(bar);
     }

@@ -7,7 +7,6 @@
 #include "foundation/TextHelpers.h"
 #include "foundation/WindowHelpers.h"
 
-#include <QSettings>
 #include "platform/MessageBox.h"
 #include "platform/OneCellBox.h"
 
@@ -18,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QVBoxLayout>
 
 namespace {
@@ -327,7 +327,8 @@ VolumeRecord frmOldBindBound::udtRecord() const
         h.CallNo = cmbCallNo->currentText();
         h.BookStatCode = QString::number(41 + std::max(0, cmbBookStatCode->currentIndex()));
         const int place = cmbDisLocation->currentIndex();
-        h.DisLocation = place >= 0 && place < g_varLocations.rowCount ? g_varLocations.text(0, place) : QString();
+        h.DisLocation
+            = place >= 0 && place < g_varLocations.rowCount ? g_varLocations.text(0, place) : QString();
     }
     return r;
 }

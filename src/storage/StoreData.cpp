@@ -87,8 +87,8 @@ QVariantList itemArgs(const StoreRun &run, const StoreRow &r)
 {
     const QString blank;
     return { strHoldingsKey(r.PropNo), r.MarcRecNo, r.CarrierCode, r.Location, r.CallNo,
-        strHoldingsKey(r.BarCode), r.BookStatCode, QStringLiteral("0"), r.Year, r.VolPeri, priceOf(r), run.Today,
-        0, 0, blank, blank, blank, blank, blank, blank, run.Today, run.Worker };
+        strHoldingsKey(r.BarCode), r.BookStatCode, QStringLiteral("0"), r.Year, r.VolPeri, priceOf(r),
+        run.Today, 0, 0, blank, blank, blank, blank, blank, blank, run.Today, run.Worker };
 }
 
 QList<QStringList> logRows(const QList<QString> &marcs, const QStringList &props)
@@ -116,8 +116,9 @@ int storeVolumes(const QList<const StoreRow *> &rows, QString &refusal)
         != 0)
         return -1;
     QSet<QString> checkedIn;
-    if (selectIn(QStringLiteral(
-                     "SELECT bind_no FROM m_peri_bind_detl WHERE bind_no IN (%1) AND bound_flag='1' FOR UPDATE"),
+    if (selectIn(
+            QStringLiteral(
+                "SELECT bind_no FROM m_peri_bind_detl WHERE bind_no IN (%1) AND bound_flag='1' FOR UPDATE"),
             binds, checkedIn)
         != 0)
         return -1;
@@ -131,8 +132,9 @@ int storeVolumes(const QList<const StoreRow *> &rows, QString &refusal)
             return 0;
         }
     }
-    if (executeIn(QStringLiteral("UPDATE m_peri_bind_detl SET bound_flag='2' WHERE bound_flag='1' AND bind_no "
-                                 "IN (%1)"),
+    if (executeIn(
+            QStringLiteral("UPDATE m_peri_bind_detl SET bound_flag='2' WHERE bound_flag='1' AND bind_no "
+                           "IN (%1)"),
             {}, binds)
             != 0
         || executeIn(QStringLiteral("UPDATE m_peri_item SET item_stat='B' WHERE item_stat IN ('3','A') AND "
@@ -167,8 +169,9 @@ int lockFreeCopies(const QList<CopyPlace> &places, QHash<QString, QList<int>> &f
             values << p.PeriId << p.Location << p.DisLocation;
         }
         DbResult r;
-        if (LIB_DB_SelectPlanned(QStringLiteral("SELECT peri_id,location,dis_location,item_no FROM m_peri_item "
-                                                "WHERE item_stat IN ('0','1','2') AND (")
+        if (LIB_DB_SelectPlanned(
+                QStringLiteral("SELECT peri_id,location,dis_location,item_no FROM m_peri_item "
+                               "WHERE item_stat IN ('0','1','2') AND (")
                     + where.join(QStringLiteral(" OR ")) + QStringLiteral(") FOR UPDATE"),
                 values, r)
             != 0)
@@ -216,12 +219,14 @@ int storeSingleCopies(const QList<const StoreRow *> &rows, QString &refusal)
             list << QStringLiteral("(?,?,?,?,?)");
             values += taken.at(from + i);
         }
-        if (LIB_DB_Execute(QStringLiteral("UPDATE m_peri_item SET item_stat='4',remark=v.column5 FROM (VALUES ")
+        if (LIB_DB_Execute(
+                QStringLiteral("UPDATE m_peri_item SET item_stat='4',remark=v.column5 FROM (VALUES ")
                     + list.join(u',')
-                    + QStringLiteral(") AS v WHERE m_peri_item.peri_id=v.column1 AND m_peri_item.location=v.column2 "
-                                     "AND m_peri_item.dis_location=v.column3 AND "
-                                     "m_peri_item.item_no=CAST(v.column4 AS integer) AND "
-                                     "m_peri_item.item_stat IN ('0','1','2')"),
+                    + QStringLiteral(
+                        ") AS v WHERE m_peri_item.peri_id=v.column1 AND m_peri_item.location=v.column2 "
+                        "AND m_peri_item.dis_location=v.column3 AND "
+                        "m_peri_item.item_no=CAST(v.column4 AS integer) AND "
+                        "m_peri_item.item_stat IN ('0','1','2')"),
                 values)
             != 0)
             return -1;
@@ -249,11 +254,13 @@ int insertHoldings(const StoreRun &run, const QList<const StoreRow *> &rows)
     const bool bound = run.Kind == StoreKind::BoundVolumes;
     if (callRows(QStringLiteral("insert_indi_acct_rows"), accounts) != 0
         || callRows(QStringLiteral("insert_item_rows"), items) != 0
-        || executeIn(QStringLiteral("DELETE FROM RECYCLE_SECTION WHERE CLASS_TYPE_CODE=? AND PROP_SERIAL IN (%1)"),
+        || executeIn(
+               QStringLiteral("DELETE FROM RECYCLE_SECTION WHERE CLASS_TYPE_CODE=? AND PROP_SERIAL IN (%1)"),
                { run.ClassCode }, serials)
             != 0
         || LIB_AddWorkQty(QStringLiteral("512"), int(rows.size()), int(rows.size()), 0) != 0
-        || LIB_WriteOperLogRows(bound ? QStringLiteral("50039") : QStringLiteral("50041"), logRows(marcs, props))
+        || LIB_WriteOperLogRows(
+               bound ? QStringLiteral("50039") : QStringLiteral("50041"), logRows(marcs, props))
             != 0)
         return -1;
     return 0;
@@ -275,10 +282,11 @@ int rewriteRows(const StoreRun &run, const QList<const StoreRow *> &rows)
             values << strHoldingsKey(r.PropNo) << r.Location << r.VolPeri << priceOf(r) << r.CallNo
                    << strHoldingsKey(r.BarCode) << r.BookStatCode << r.CarrierCode << r.Year;
         }
-        if (LIB_DB_Execute(QStringLiteral("UPDATE INDI_ACCT SET REC_FLAG_UPT_DATE=?,RESP_WKR=?,DIS_LOCATION=v.column2,"
-                                          "VOL_PERI=v.column3,PRICE=CAST(v.column4 AS numeric),CALL_NO=v.column5,"
-                                          "BAR_CODE=v.column6,BOOK_STAT_CODE=v.column7,CARRIER_CODE=v.column8,"
-                                          "YEAR=v.column9 FROM (VALUES ")
+        if (LIB_DB_Execute(
+                QStringLiteral("UPDATE INDI_ACCT SET REC_FLAG_UPT_DATE=?,RESP_WKR=?,DIS_LOCATION=v.column2,"
+                               "VOL_PERI=v.column3,PRICE=CAST(v.column4 AS numeric),CALL_NO=v.column5,"
+                               "BAR_CODE=v.column6,BOOK_STAT_CODE=v.column7,CARRIER_CODE=v.column8,"
+                               "YEAR=v.column9 FROM (VALUES ")
                     + list.join(u',') + QStringLiteral(") AS v WHERE INDI_ACCT.PROP_NO=v.column1"),
                 values)
             != 0)
@@ -433,8 +441,9 @@ int applyUndo(const StoreRun &run, const UndoPlan &plan)
                 {}, plan.binds)
             != 0)
             return -1;
-    } else if (executeIn(QStringLiteral("UPDATE m_peri_item SET remark=NULL,item_stat='2' WHERE item_stat='4' "
-                                        "AND remark IN (%1)"),
+    } else if (executeIn(
+                   QStringLiteral("UPDATE m_peri_item SET remark=NULL,item_stat='2' WHERE item_stat='4' "
+                                  "AND remark IN (%1)"),
                    {}, plan.props)
         != 0)
         return -1;
@@ -443,12 +452,13 @@ int applyUndo(const StoreRun &run, const UndoPlan &plan)
         if (LIB_DB_CallProcValues(QStringLiteral("delete_indi_acct_rows"), args) != 0)
             return -1;
     }
-    if (LIB_WriteOperLogRows(bound ? QStringLiteral("50040") : QStringLiteral("50042"),
-            logRows(plan.marcs, plan.props))
+    if (LIB_WriteOperLogRows(
+            bound ? QStringLiteral("50040") : QStringLiteral("50042"), logRows(plan.marcs, plan.props))
         != 0)
         return -1;
     if (bound
-        && executeIn(QStringLiteral("UPDATE m_peri_item SET item_stat='A' WHERE item_stat='B' AND remark IN (%1)"),
+        && executeIn(
+               QStringLiteral("UPDATE m_peri_item SET item_stat='A' WHERE item_stat='B' AND remark IN (%1)"),
                {}, plan.binds)
             != 0)
         return -1;
@@ -512,7 +522,7 @@ StoreResult udtStoreRows(const StoreRun &run, const QList<StoreRow> &rows)
     QString refusal;
     if (!sent.isEmpty()) {
         const int moved = run.Kind == StoreKind::BoundVolumes ? storeVolumes(sent, refusal)
-                                                               : storeSingleCopies(sent, refusal);
+                                                              : storeSingleCopies(sent, refusal);
         if (moved != 0)
             return rolledBack(StoreOutcome::Failed);
         if (!refusal.isEmpty())
@@ -524,7 +534,8 @@ StoreResult udtStoreRows(const StoreRun &run, const QList<StoreRow> &rows)
     if (rewriteStored(run, stored, lent) != 0 || LIB_DB_Commit() != 0)
         return rolledBack(StoreOutcome::Failed);
     StoreResult done = ended(StoreOutcome::Done,
-        run.Kind == StoreKind::BoundVolumes ? QStringLiteral("I验收典藏完成") : QStringLiteral("I单刊典藏完成"));
+        run.Kind == StoreKind::BoundVolumes ? QStringLiteral("I验收典藏完成")
+                                            : QStringLiteral("I单刊典藏完成"));
     for (const StoreRow *r : sent)
         done.StoredRows << r->Row;
     done.LentRows = lent;
@@ -563,12 +574,13 @@ int intLoadBatchItems(const QString &batchNo, QList<StoreRow> &items)
 {
     items.clear();
     DbResult r;
-    if (LIB_DB_Select(QStringLiteral("SELECT a.dis_location,a.vol_peri,a.price,a.call_no,a.prop_no,a.bar_code,"
-                                     "a.book_stat_code,a.year,m.marc_rec_no,a.asord_no,a.in_date,a.location,"
-                                     "a.carrier_code,a.get_mode_code,m.m_title,a.resp_wkr,CASE WHEN EXISTS "
-                                     "(SELECT 1 FROM item i WHERE i.prop_no=a.prop_no) THEN 1 ELSE 0 END "
-                                     "FROM indi_acct a JOIN marc m ON m.marc_rec_no=a.marc_rec_no "
-                                     "WHERE a.chk_batch_no=? ORDER BY a.prop_no DESC"),
+    if (LIB_DB_Select(
+            QStringLiteral("SELECT a.dis_location,a.vol_peri,a.price,a.call_no,a.prop_no,a.bar_code,"
+                           "a.book_stat_code,a.year,m.marc_rec_no,a.asord_no,a.in_date,a.location,"
+                           "a.carrier_code,a.get_mode_code,m.m_title,a.resp_wkr,CASE WHEN EXISTS "
+                           "(SELECT 1 FROM item i WHERE i.prop_no=a.prop_no) THEN 1 ELSE 0 END "
+                           "FROM indi_acct a JOIN marc m ON m.marc_rec_no=a.marc_rec_no "
+                           "WHERE a.chk_batch_no=? ORDER BY a.prop_no DESC"),
             { batchNo }, r)
         != 0)
         return -1;

@@ -38,7 +38,8 @@ protected:
     }
     void addCallNo()
     {
-        exec(QStringLiteral("insert into call_no_lst (call_no, marc_rec_no) values ('G25/1', '%1')").arg(rec));
+        exec(
+            QStringLiteral("insert into call_no_lst (call_no, marc_rec_no) values ('G25/1', '%1')").arg(rec));
     }
     // Binds `copies` volumes of one issue, storing them from the numbers typed.
     void bindAndStore(int copies, const QString &prop, const QString &bar, bool circulate)
@@ -83,21 +84,25 @@ TEST_P(DirectStoreStepped, TheTypedNumbersAreSteppedFromVolumeToVolume)
         expected << QStringLiteral("%1|%2|B7000%3|B7|%4|%4|%5|001|01")
                         .arg(c.props[v], c.bars[v], QString::number(v + 1), g_varLocations.text(0, 0),
                             LIB_GetEnv(1).toString());
-    EXPECT_EQ(column(QStringLiteral("select prop_no, bar_code, asord_no, chk_batch_no, location, dis_location, "
-                                    "in_date, carrier_code, get_mode_code from indi_acct order by asord_no")),
+    EXPECT_EQ(
+        column(QStringLiteral("select prop_no, bar_code, asord_no, chk_batch_no, location, dis_location, "
+                              "in_date, carrier_code, get_mode_code from indi_acct order by asord_no")),
         expected);
     EXPECT_EQ(one(QStringLiteral("select count(*) from item")), QString::number(c.circulate ? c.copies : 0));
     // the volumes stay at the binder
     EXPECT_EQ(one(QStringLiteral("select count(*) from m_peri_bind_detl where bound_flag='0'")),
         QString::number(c.copies));
-    EXPECT_EQ(one(QStringLiteral("select count(*) from m_peri_item where item_stat<>'3'")), QStringLiteral("0"));
+    EXPECT_EQ(
+        one(QStringLiteral("select count(*) from m_peri_item where item_stat<>'3'")), QStringLiteral("0"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, DirectStoreStepped,
-    ::testing::Values(
-        SteppedCase { "Padded", 3, " p0009 ", "b0998", true, { "P0009", "P10", "P11" }, { "B0998", "B999", "B1000" } },
-        SteppedCase { "AllDigitsNotCirculating", 2, "000123", "X9", false, { "000123", "124" }, { "X9", "X10" } },
-        SteppedCase { "NoDigits", 3, "ABC", "ABC", true, { "ABC", "ABC1", "ABC2" }, { "ABC", "ABC1", "ABC2" } }),
+    ::testing::Values(SteppedCase { "Padded", 3, " p0009 ", "b0998", true, { "P0009", "P10", "P11" },
+                          { "B0998", "B999", "B1000" } },
+        SteppedCase {
+            "AllDigitsNotCirculating", 2, "000123", "X9", false, { "000123", "124" }, { "X9", "X10" } },
+        SteppedCase {
+            "NoDigits", 3, "ABC", "ABC", true, { "ABC", "ABC1", "ABC2" }, { "ABC", "ABC1", "ABC2" } }),
     [](const ::testing::TestParamInfo<SteppedCase> &i) { return std::string(i.param.name); });
 
 TEST_F(DirectStore, AnEmptyNumberIsRefusedInTheDialog)
@@ -122,7 +127,8 @@ TEST_F(DirectStore, AnEmptyNumberIsRefusedInTheDialog)
         EXPECT_EQ(boxes.texts().value(1), QStringLiteral("条码号不能为空。"));
         typeInto(d.txtBarCode, QStringLiteral("T1"));
     });
-    EXPECT_EQ(column(QStringLiteral("select prop_no, bar_code, call_no from item")), QStringList({ "P1|T1|G25/1" }));
+    EXPECT_EQ(column(QStringLiteral("select prop_no, bar_code, call_no from item")),
+        QStringList({ "P1|T1|G25/1" }));
 }
 
 TEST_F(DirectStore, ANumberAlreadyInTheHoldingsTakesTheWholeBindingBack)
@@ -152,14 +158,15 @@ TEST_F(DirectStore, AStoredVolumeWhoseCopyIsOnLoanIsNotDeleted)
     EXPECT_EQ(one(QStringLiteral("select count(*) from m_peri_item where remark='B70001' and item_stat='3'")),
         QStringLiteral("1"));
     EXPECT_EQ(column(QStringLiteral("select prop_no from indi_acct")), QStringList({ "P1" }));
-    EXPECT_EQ(one(QStringLiteral("select count(*) from LOG_DETL where LOG_TYPE='50038'")), QStringLiteral("0"));
+    EXPECT_EQ(
+        one(QStringLiteral("select count(*) from LOG_DETL where LOG_TYPE='50038'")), QStringLiteral("0"));
 }
 
 TEST(DirectStoreNumbers, TheNextNumberStepsTheDigitsAtTheEnd)
 {
-    const std::pair<const char *, const char *> cases[] = { { "P0009", "P10" }, { "P0099", "P100" },
-        { "000123", "124" }, { "ABC", "ABC1" }, { "", "1" }, { "B999", "B1000" }, { "A1B09", "A1B10" },
-        { "0", "1" } };
+    const std::pair<const char *, const char *> cases[]
+        = { { "P0009", "P10" }, { "P0099", "P100" }, { "000123", "124" }, { "ABC", "ABC1" }, { "", "1" },
+              { "B999", "B1000" }, { "A1B09", "A1B10" }, { "0", "1" } };
     for (const auto &[number, next] : cases)
         EXPECT_EQ(strNextDirectNumber(QString::fromLatin1(number)), QString::fromLatin1(next)) << number;
 }

@@ -23,7 +23,8 @@ protected:
     void SetUp() override
     {
         StorageDb::SetUp();
-        addSection(QStringLiteral("S1"), QStringLiteral("02"), QStringLiteral("0100"), QStringLiteral("0999"));
+        addSection(
+            QStringLiteral("S1"), QStringLiteral("02"), QStringLiteral("0100"), QStringLiteral("0999"));
         assign(QStringLiteral("ADM"), QStringLiteral("02"), QStringLiteral("S1"));
         exec(QStringLiteral("INSERT INTO marc (marc_rec_no,m_title) VALUES ('0000000001','中国图书馆学报')"));
         exec(QStringLiteral(
@@ -67,8 +68,8 @@ protected:
                             "VALUES ('02','S1',%1,%2)")
                  .arg(LIB_SqlStr(serial), LIB_SqlStr(date)));
     }
-    static StoreRow volumeRow(int row, const QString &bindNo, const QString &prop, const QString &bar,
-        bool circulates = true)
+    static StoreRow volumeRow(
+        int row, const QString &bindNo, const QString &prop, const QString &bar, bool circulates = true)
     {
         StoreRow r;
         r.Row = row;
@@ -101,7 +102,8 @@ protected:
     }
     static QString volume(const QString &bindNo)
     {
-        return rowsOf(QStringLiteral("SELECT bound_flag FROM m_peri_bind_detl WHERE bind_no=") + LIB_SqlStr(bindNo))
+        return rowsOf(QStringLiteral("SELECT bound_flag FROM m_peri_bind_detl WHERE bind_no=")
+                   + LIB_SqlStr(bindNo))
                    .join(QString())
             + u'|'
             + rowsOf(QStringLiteral("SELECT item_stat FROM m_peri_item WHERE remark=%1 ORDER BY item_no")
@@ -110,12 +112,14 @@ protected:
     }
     static QStringList poolRows()
     {
-        return rowsOf(QStringLiteral("SELECT PROP_SERIAL,USE_DATE,SECTION_CODE FROM RECYCLE_SECTION ORDER BY 1"));
+        return rowsOf(
+            QStringLiteral("SELECT PROP_SERIAL,USE_DATE,SECTION_CODE FROM RECYCLE_SECTION ORDER BY 1"));
     }
     static QStringList logs(const char *code)
     {
-        return rowsOf(QStringLiteral("SELECT MARC_REC_NO,PROP_NO FROM LOG_DETL WHERE LOG_TYPE='%1' ORDER BY PROP_NO")
-                          .arg(QLatin1String(code)));
+        return rowsOf(
+            QStringLiteral("SELECT MARC_REC_NO,PROP_NO FROM LOG_DETL WHERE LOG_TYPE='%1' ORDER BY PROP_NO")
+                .arg(QLatin1String(code)));
     }
     static QString dbMessage() { return LIB_DbErrorMessage(g_lngErrNo, g_strErrDesc); }
 
@@ -148,9 +152,10 @@ TEST_F(StoreData, AVolumeStoredWithCirculationGivesEveryHoldingsColumnAndItsCopy
     ASSERT_EQ(r.Outcome, StoreOutcome::Done) << g_strErrDesc.toStdString();
     EXPECT_EQ(r.Message, QStringLiteral("I验收典藏完成"));
     EXPECT_EQ(r.StoredRows, QList<int>({ 1, 2 }));
-    EXPECT_EQ(rowsOf(QStringLiteral("SELECT prop_no,bar_code,chk_batch_no,dis_location,location,vol_peri,price,"
-                                    "call_no,book_stat_code,year,marc_rec_no,asord_no,in_date,carrier_code,"
-                                    "get_mode_code,resp_wkr FROM indi_acct ORDER BY prop_no")),
+    EXPECT_EQ(
+        rowsOf(QStringLiteral("SELECT prop_no,bar_code,chk_batch_no,dis_location,location,vol_peri,price,"
+                              "call_no,book_stat_code,year,marc_rec_no,asord_no,in_date,carrier_code,"
+                              "get_mode_code,resp_wkr FROM indi_acct ORDER BY prop_no")),
         QStringList({ "QK0101|B12|PB1|05|05|1-6期|36.5|G25/1|41|2024|0000000001|B10001|2026-05-04|001|01|ADM",
             "QK0102||PB1|05|05|1-6期|36.5|G25/1|41|2024|0000000001|B10002|2026-05-04|001|01|ADM" }));
     // the row that does not circulate has no copy
@@ -168,14 +173,16 @@ TEST_F(StoreData, AVolumeStoredWithCirculationGivesEveryHoldingsColumnAndItsCopy
 TEST_F(StoreData, SingleIssueRowsTakeTheHighestFreeCopiesAndNoneLeftStoresNothing)
 {
     addSingleCopies(3);
-    const QList<StoreRow> four { singleRow(1, QStringLiteral("QK0101")), singleRow(2, QStringLiteral("QK0102")),
-        singleRow(3, QStringLiteral("QK0103")), singleRow(4, QStringLiteral("QK0104")) };
+    const QList<StoreRow> four { singleRow(1, QStringLiteral("QK0101")),
+        singleRow(2, QStringLiteral("QK0102")), singleRow(3, QStringLiteral("QK0103")),
+        singleRow(4, QStringLiteral("QK0104")) };
     const StoreResult refused = udtStoreRows(run(StoreKind::SingleIssues), four);
     EXPECT_EQ(refused.Outcome, StoreOutcome::Refused);
     EXPECT_EQ(refused.Message, QStringLiteral("E第 4 行没有可典藏的单刊复本！"));
     EXPECT_TRUE(holdings().isEmpty());
     const QString asBefore = QStringLiteral("1|2|;2|2|;3|2|");
-    EXPECT_EQ(rowsOf(QStringLiteral("SELECT item_no,item_stat,remark FROM m_peri_item ORDER BY item_no")).join(u';'),
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT item_no,item_stat,remark FROM m_peri_item ORDER BY item_no"))
+                  .join(u';'),
         asBefore);
 
     const StoreResult done = udtStoreRows(run(StoreKind::SingleIssues), four.mid(0, 3));
@@ -241,7 +248,8 @@ TEST_F(StoreData, AVolumeNotCheckedInOrStoredDirectlyIsRefused)
         EXPECT_EQ(r.Outcome, StoreOutcome::Refused) << c.message;
         EXPECT_EQ(r.Message, QString::fromUtf8(c.message));
         EXPECT_EQ(volume(QStringLiteral("B10001")), QStringLiteral("1|AA"));
-        EXPECT_EQ(volume(bind), QLatin1String(c.flag) + u'|' + QLatin1String(c.copies) + QLatin1String(c.copies));
+        EXPECT_EQ(
+            volume(bind), QLatin1String(c.flag) + u'|' + QLatin1String(c.copies) + QLatin1String(c.copies));
         EXPECT_EQ(rowsOf(QStringLiteral("SELECT count(*) FROM indi_acct WHERE prop_no LIKE 'QK%'")),
             QStringList({ "0" }));
     }
@@ -270,7 +278,8 @@ TEST_F(StoreData, StoredRowsAreRewrittenAndACopyOnLoanStaysAsItWas)
 {
     for (int i = 1; i <= 3; ++i)
         addVolume(QStringLiteral("B1000%1").arg(i), QStringLiteral("1"), QStringLiteral("A"));
-    QList<StoreRow> rows { volumeRow(1, QStringLiteral("B10001"), QStringLiteral("QK0101"), QStringLiteral("T1")),
+    QList<StoreRow> rows { volumeRow(
+                               1, QStringLiteral("B10001"), QStringLiteral("QK0101"), QStringLiteral("T1")),
         volumeRow(2, QStringLiteral("B10002"), QStringLiteral("QK0102"), QStringLiteral("T2")),
         volumeRow(3, QStringLiteral("B10003"), QStringLiteral("QK0103"), QStringLiteral("T3"), false) };
     ASSERT_EQ(udtStoreRows(run(), rows).Outcome, StoreOutcome::Done) << g_strErrDesc.toStdString();
@@ -278,7 +287,8 @@ TEST_F(StoreData, StoredRowsAreRewrittenAndACopyOnLoanStaysAsItWas)
     exec(QStringLiteral("UPDATE item SET book_lend_flag='1',total_circ_times=5 WHERE prop_no='QK0101'"));
     exec(QStringLiteral("INSERT INTO lend_lst (prop_no) VALUES ('QK0102')"));
     const QString untouched = QStringLiteral(
-        "SELECT prop_no,bar_code,chk_batch_no,dis_location,location,vol_peri,price,call_no,book_stat_code,year,"
+        "SELECT "
+        "prop_no,bar_code,chk_batch_no,dis_location,location,vol_peri,price,call_no,book_stat_code,year,"
         "marc_rec_no,asord_no,in_date,carrier_code,get_mode_code FROM indi_acct WHERE prop_no='QK0101'");
     const QStringList before = rowsOf(untouched);
 
@@ -296,16 +306,19 @@ TEST_F(StoreData, StoredRowsAreRewrittenAndACopyOnLoanStaysAsItWas)
     EXPECT_EQ(strLentRowMessage(2), QStringLiteral("2行财产已经流通，不能更改。"));
     EXPECT_TRUE(r.StoredRows.isEmpty());
     EXPECT_EQ(rowsOf(untouched), before);
-    EXPECT_EQ(rowsOf(QStringLiteral("SELECT prop_no,rec_flag_upt_date,resp_wkr,bar_code FROM indi_acct ORDER BY 1")),
+    EXPECT_EQ(rowsOf(QStringLiteral(
+                  "SELECT prop_no,rec_flag_upt_date,resp_wkr,bar_code FROM indi_acct ORDER BY 1")),
         QStringList({ "QK0101|2026-05-09|W02|T1", "QK0102|2026-05-04|ADM|T2", "QK0103|2026-05-09|W02|T3" }));
-    EXPECT_EQ(rowsOf(QStringLiteral("SELECT prop_no,bar_code,book_lend_flag,total_circ_times FROM item ORDER BY 1")),
+    EXPECT_EQ(rowsOf(QStringLiteral(
+                  "SELECT prop_no,bar_code,book_lend_flag,total_circ_times FROM item ORDER BY 1")),
         QStringList({ "QK0101|T1|1|5", "QK0102|T2|0|0", "QK0103|T3|0|0" }));
 
     // a new barcode on the copy at home keeps its lending state and count
     rows[0].BarCode = QStringLiteral(" t1b ");
     rows.removeAt(1);
     ASSERT_EQ(udtStoreRows(later, rows).Outcome, StoreOutcome::Done) << g_strErrDesc.toStdString();
-    EXPECT_EQ(rowsOf(QStringLiteral("SELECT bar_code,book_lend_flag,total_circ_times FROM item WHERE prop_no='QK0101'")),
+    EXPECT_EQ(rowsOf(QStringLiteral(
+                  "SELECT bar_code,book_lend_flag,total_circ_times FROM item WHERE prop_no='QK0101'")),
         QStringList({ "T1B|1|5" }));
 }
 
@@ -316,10 +329,11 @@ TEST_F(StoreData, UndoTakesBackStoredAndSentRowsAndKeepsTheLentOne)
     pool(QStringLiteral("0101"));
     pool(QStringLiteral("0102"));
     pool(QStringLiteral("0103")); // drawn for a row sent and never stored
-    ASSERT_EQ(udtStoreRows(run(),
-                  { volumeRow(1, QStringLiteral("B10001"), QStringLiteral("QK0101"), QStringLiteral("T1")),
-                      volumeRow(2, QStringLiteral("B10002"), QStringLiteral("QK0102"), QStringLiteral("T2")) })
-                  .Outcome,
+    ASSERT_EQ(
+        udtStoreRows(run(),
+            { volumeRow(1, QStringLiteral("B10001"), QStringLiteral("QK0101"), QStringLiteral("T1")),
+                volumeRow(2, QStringLiteral("B10002"), QStringLiteral("QK0102"), QStringLiteral("T2")) })
+            .Outcome,
         StoreOutcome::Done);
     exec(QStringLiteral("INSERT INTO lend_lst (prop_no) VALUES ('QK0102')"));
     const UndoResult u = udtUndoRows(run(),
@@ -350,7 +364,8 @@ TEST_F(StoreData, SingleIssueUndoStandsRowByRowAndKeepsPrefixesApart)
                   .Outcome,
         StoreOutcome::Done);
     refuseDeleteOf(QStringLiteral("QK0102"));
-    const QList<UndoRow> rows { { 1, QStringLiteral("TS0103"), QString(), QStringLiteral("0000000001"), true },
+    const QList<UndoRow> rows { { 1, QStringLiteral("TS0103"), QString(), QStringLiteral("0000000001"),
+                                    true },
         { 2, QStringLiteral("QK0101"), QString(), QStringLiteral("0000000001"), true },
         { 3, QStringLiteral("QK0102"), QString(), QStringLiteral("0000000001"), true } };
     const UndoResult u = udtUndoRows(run(StoreKind::SingleIssues), rows);
@@ -369,21 +384,24 @@ TEST_F(StoreData, SingleIssueUndoStandsRowByRowAndKeepsPrefixesApart)
 TEST_F(StoreData, ABatchIsListedHighestNumberFirstWithItsCopiesTicked)
 {
     for (const char *p : { "100", "102", "101" })
-        exec(QStringLiteral("INSERT INTO INDI_ACCT (PROP_NO,CHK_BATCH_NO,MARC_REC_NO,BAR_CODE,CALL_NO,LOCATION,"
-                            "DIS_LOCATION,IN_DATE,RESP_WKR) VALUES ('%1','PB1','0000000001','B%1','G25','L','D',"
-                            "'2026-05-01','ADM')")
+        exec(QStringLiteral(
+            "INSERT INTO INDI_ACCT (PROP_NO,CHK_BATCH_NO,MARC_REC_NO,BAR_CODE,CALL_NO,LOCATION,"
+            "DIS_LOCATION,IN_DATE,RESP_WKR) VALUES ('%1','PB1','0000000001','B%1','G25','L','D',"
+            "'2026-05-01','ADM')")
                  .arg(QLatin1String(p)));
-    exec(QStringLiteral("INSERT INTO INDI_ACCT (PROP_NO,CHK_BATCH_NO,MARC_REC_NO) VALUES ('200','PB2','0000000001')"));
+    exec(QStringLiteral(
+        "INSERT INTO INDI_ACCT (PROP_NO,CHK_BATCH_NO,MARC_REC_NO) VALUES ('200','PB2','0000000001')"));
     exec(QStringLiteral("INSERT INTO ITEM (PROP_NO,BAR_CODE) VALUES ('101','B101')"));
     QList<StoreRow> items;
     ASSERT_EQ(intLoadBatchItems(QStringLiteral("PB1"), items), 0) << g_strErrDesc.toStdString();
     QStringList listed;
     for (const StoreRow &s : items)
         listed << QStringList { s.PropNo, s.BarCode, s.Circulates ? "1" : "0", s.Stored ? "-1" : "1", s.Title,
-                      s.Location, s.SubLocation, s.InDate, s.Worker }
+            s.Location, s.SubLocation, s.InDate, s.Worker }
                       .join(u'|');
     EXPECT_EQ(listed,
-        QStringList({ "102|B102|0|-1|中国图书馆学报|D|L|2026-05-01|ADM", "101|B101|1|-1|中国图书馆学报|D|L|2026-05-01|ADM",
+        QStringList({ "102|B102|0|-1|中国图书馆学报|D|L|2026-05-01|ADM",
+            "101|B101|1|-1|中国图书馆学报|D|L|2026-05-01|ADM",
             "100|B100|0|-1|中国图书馆学报|D|L|2026-05-01|ADM" }));
     ASSERT_EQ(intLoadBatchItems(QStringLiteral("NONE"), items), 0);
     EXPECT_TRUE(items.isEmpty());
@@ -392,18 +410,21 @@ TEST_F(StoreData, ABatchIsListedHighestNumberFirstWithItsCopiesTicked)
 TEST_F(StoreData, TheHoldingsProceduresAsTheirCallsGiveThem)
 {
     // the binding window's call of 21: the date and time, the price and the place stand for the last three
-    ASSERT_EQ(LIB_DB_CallProc(QStringLiteral("insert_indi_acct 'P1','B1','0000000001','B10001',12.5,'D1',NULL,"
-                                             "NULL,'G25','2024','1-6','BC1','2026-05-04','42','2026-05-04',"
-                                             "NULL,NULL,'ADM',NULL,'001','01'")),
+    ASSERT_EQ(
+        LIB_DB_CallProc(QStringLiteral("insert_indi_acct 'P1','B1','0000000001','B10001',12.5,'D1',NULL,"
+                                       "NULL,'G25','2024','1-6','BC1','2026-05-04','42','2026-05-04',"
+                                       "NULL,NULL,'ADM',NULL,'001','01'")),
         0)
         << g_strErrDesc.toStdString();
-    ASSERT_EQ(LIB_DB_CallProc(QStringLiteral("insert_item 'P1','0000000001','001','D1','G25','BC1','42','0',"
-                                             "'2024','1-6',12.5,'2026-05-04',0,0,'','','','','','','2026-05-04',"
-                                             "'ADM'")),
+    ASSERT_EQ(
+        LIB_DB_CallProc(QStringLiteral("insert_item 'P1','0000000001','001','D1','G25','BC1','42','0',"
+                                       "'2024','1-6',12.5,'2026-05-04',0,0,'','','','','','','2026-05-04',"
+                                       "'ADM'")),
         0)
         << g_strErrDesc.toStdString();
-    EXPECT_EQ(rowsOf(QStringLiteral("SELECT prop_no,chk_batch_no,dis_location,location,price,in_date,carrier_code,"
-                                    "get_mode_code,asord_no FROM indi_acct")),
+    EXPECT_EQ(
+        rowsOf(QStringLiteral("SELECT prop_no,chk_batch_no,dis_location,location,price,in_date,carrier_code,"
+                              "get_mode_code,asord_no FROM indi_acct")),
         QStringList({ "P1|B1|D1|D1|12.5|2026-05-04|001|01|B10001" }));
     EXPECT_NE(LIB_DB_CallProc(QStringLiteral("insert_indi_acct 'P2','B1'")), 0);
     LIB_ClearErrState();
@@ -418,8 +439,9 @@ TEST_F(StoreData, TheHoldingsProceduresAsTheirCallsGiveThem)
     ASSERT_EQ(LIB_DB_CallProc(QStringLiteral("delete_indi_acct 'P1'")), 0);
     EXPECT_TRUE(holdings().isEmpty());
     EXPECT_TRUE(rowsOf(QStringLiteral("SELECT prop_no FROM item")).isEmpty());
-    EXPECT_EQ(rowsOf(QStringLiteral("SELECT LOG_TYPE FROM LOG_TYPE WHERE LOG_TYPE BETWEEN '50039' AND '50042' "
-                                    "ORDER BY 1")),
+    EXPECT_EQ(
+        rowsOf(QStringLiteral("SELECT LOG_TYPE FROM LOG_TYPE WHERE LOG_TYPE BETWEEN '50039' AND '50042' "
+                              "ORDER BY 1")),
         QStringList({ "50039", "50040", "50041", "50042" }));
 }
 

@@ -137,19 +137,21 @@ TEST_F(StoreTwoStations, RunsAtOnceAreEachWhollyInOrOutAndNothingIsStoredTwice)
             numbered(QStringLiteral("QKB%1-").arg(round), 1, kRows).join(u','), barsB.join(u',') });
         const QString ra = a.answer(), rb = b.answer();
         if (round == 7) {
-            EXPECT_TRUE((ra == QLatin1String("done")) != (rb == QLatin1String("done"))) << ra.toStdString() << " / "
-                                                                                       << rb.toStdString();
-            EXPECT_TRUE(ra == QStringLiteral("failed E条码号重复!") || rb == QStringLiteral("failed E条码号重复!"))
+            EXPECT_TRUE((ra == QLatin1String("done")) != (rb == QLatin1String("done")))
+                << ra.toStdString() << " / " << rb.toStdString();
+            EXPECT_TRUE(
+                ra == QStringLiteral("failed E条码号重复!") || rb == QStringLiteral("failed E条码号重复!"))
                 << ra.toStdString() << " / " << rb.toStdString();
         } else {
             EXPECT_EQ(ra, QStringLiteral("done"));
             EXPECT_EQ(rb, QStringLiteral("done"));
         }
         for (const QString &v : { va, vb }) {
-            const int held = count(QStringLiteral("SELECT count(*) FROM indi_acct WHERE asord_no LIKE '%1%'").arg(v));
-            const int flagged = count(
-                QStringLiteral("SELECT count(*) FROM m_peri_bind_detl WHERE bind_no LIKE '%1%' AND bound_flag='2'")
-                    .arg(v));
+            const int held
+                = count(QStringLiteral("SELECT count(*) FROM indi_acct WHERE asord_no LIKE '%1%'").arg(v));
+            const int flagged = count(QStringLiteral(
+                "SELECT count(*) FROM m_peri_bind_detl WHERE bind_no LIKE '%1%' AND bound_flag='2'")
+                                          .arg(v));
             EXPECT_TRUE(held == 0 || held == kRows) << v.toStdString() << " " << held;
             EXPECT_EQ(flagged, held) << v.toStdString();
             storedRuns += held == kRows ? 1 : 0;
@@ -160,12 +162,14 @@ TEST_F(StoreTwoStations, RunsAtOnceAreEachWhollyInOrOutAndNothingIsStoredTwice)
     EXPECT_EQ(count(QStringLiteral("SELECT count(DISTINCT bar_code) FROM item")), storedRuns * kRows);
 
     // both hold the one issue with three free copies, each storing two of them
-    exec(QStringLiteral("INSERT INTO m_peri_chk_vol (peri_id,publ_code,peri_ord_year,asord_no,cover_issue_total,"
-                        "peri_no) VALUES ('I1','P1','202401','1-1','1',1)"));
+    exec(QStringLiteral(
+        "INSERT INTO m_peri_chk_vol (peri_id,publ_code,peri_ord_year,asord_no,cover_issue_total,"
+        "peri_no) VALUES ('I1','P1','202401','1-1','1',1)"));
     for (int i = 1; i <= 3; ++i)
-        exec(QStringLiteral("INSERT INTO m_peri_item (peri_id,location,dis_location,item_no,item_stat) VALUES "
-                            "('I1','L1','D1',%1,'2')")
-                 .arg(i));
+        exec(
+            QStringLiteral("INSERT INTO m_peri_item (peri_id,location,dis_location,item_no,item_stat) VALUES "
+                           "('I1','L1','D1',%1,'2')")
+                .arg(i));
     a.tell({ QStringLiteral("single"), QStringLiteral("2"), QStringLiteral("QKS") });
     b.tell({ QStringLiteral("single"), QStringLiteral("2"), QStringLiteral("QKT") });
     const QStringList answers { a.answer(), b.answer() };
@@ -193,13 +197,15 @@ TEST_F(StoreTwoStations, AStoreMeetingATakeBackOfItsCheckInEitherFailsOrLeavesIt
         const QString v = QStringLiteral("V%1-").arg(round);
         addVolumes(v, 1);
         const QString bind = v + QStringLiteral("0001");
-        a.tell({ QStringLiteral("volumes"), bind, QStringLiteral("QKV%1").arg(round), QStringLiteral("TV%1").arg(round) });
+        a.tell({ QStringLiteral("volumes"), bind, QStringLiteral("QKV%1").arg(round),
+            QStringLiteral("TV%1").arg(round) });
         b.tell({ QStringLiteral("takeback"), bind });
         const QString stored = a.answer(), taken = b.answer();
-        const QString flag = rowsOf(QStringLiteral("SELECT bound_flag FROM m_peri_bind_detl WHERE bind_no=")
-            + LIB_SqlStr(bind))
+        const QString flag = rowsOf(
+            QStringLiteral("SELECT bound_flag FROM m_peri_bind_detl WHERE bind_no=") + LIB_SqlStr(bind))
                                  .value(0);
-        const int held = count(QStringLiteral("SELECT count(*) FROM indi_acct WHERE asord_no=") + LIB_SqlStr(bind));
+        const int held
+            = count(QStringLiteral("SELECT count(*) FROM indi_acct WHERE asord_no=") + LIB_SqlStr(bind));
         if (stored == QLatin1String("done")) {
             EXPECT_EQ(taken, QStringLiteral("left out"));
             EXPECT_EQ(flag, QStringLiteral("2"));

@@ -78,8 +78,7 @@ namespace {
         return c.number ? QVariant(v.toDouble()) : QVariant(v.toString());
     }
 
-    template <qsizetype N>
-    QStringList columnNames(const ArgColumn (&columns)[N])
+    template <qsizetype N> QStringList columnNames(const ArgColumn (&columns)[N])
     {
         QStringList names;
         for (const ArgColumn &c : columns)
@@ -92,7 +91,8 @@ namespace {
     bool insertRows(ProcContext &call, const QString &table, const ArgColumn (&columns)[N],
         const QList<QVariantList> &rows)
     {
-        const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, columnNames(columns).join(u','));
+        const QString head
+            = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, columnNames(columns).join(u','));
         const QString oneRow = u'(' + QStringList(int(N), QStringLiteral("?")).join(u',') + u')';
         for (qsizetype from = 0; from < rows.size(); from += kRowsPerStatement) {
             const qsizetype to = std::min(rows.size(), from + kRowsPerStatement);
@@ -157,7 +157,8 @@ namespace {
             const auto at = std::find_if(std::begin(kItemColumns), std::end(kItemColumns),
                 [name](const ArgColumn &c) { return qstrcmp(c.column, name) == 0; });
             const QString v = QStringLiteral("v.column%1").arg(k++);
-            sets << QLatin1String(name) + u'=' + (at->number ? QStringLiteral("CAST(%1 AS numeric)").arg(v) : v);
+            sets << QLatin1String(name) + u'='
+                    + (at->number ? QStringLiteral("CAST(%1 AS numeric)").arg(v) : v);
         }
         const int width = int(std::size(kItemChanged)) + 1;
         const QString oneRow = u'(' + QStringList(width, QStringLiteral("?")).join(u',') + u')';
@@ -176,8 +177,9 @@ namespace {
                         if (qstrcmp(c.column, name) == 0)
                             values << cell(r, c);
             }
-            if (!call.exec(QStringLiteral("UPDATE ITEM SET ") + sets.join(u',') + QStringLiteral(" FROM (VALUES ")
-                        + list.join(u',') + QStringLiteral(") AS v WHERE ITEM.PROP_NO=v.column1"),
+            if (!call.exec(QStringLiteral("UPDATE ITEM SET ") + sets.join(u',')
+                        + QStringLiteral(" FROM (VALUES ") + list.join(u',')
+                        + QStringLiteral(") AS v WHERE ITEM.PROP_NO=v.column1"),
                     values))
                 return false;
         }
@@ -278,14 +280,16 @@ void addHoldingsSchema(Catalog &c)
     // What the author-number dialog shows of a record's copies: the batch a holding moved in
     // with, and a circulation copy's place, lending state and loan count.
     const QString items = QStringLiteral("ITEM");
-    c.step(17006, QStringLiteral("property account: MOVE_BATCH; circulation copies: place, lending state, loans"))
+    c.step(17006,
+         QStringLiteral("property account: MOVE_BATCH; circulation copies: place, lending state, loans"))
         .addColumn(holdings, text("MOVE_BATCH", 20))
         .addColumn(items, text("LOCATION", 20))
         .addColumn(items, text("BOOK_LEND_FLAG", 1))
         .addColumn(items, { QStringLiteral("TOTAL_CIRC_TIMES"), ColType::Number, 10, 0, false, {} });
 
     // What storing writes of a circulation copy besides its place, lending state and loans.
-    c.step(17030, QStringLiteral("circulation copies: call number, carrier, book status, year, volume, price, dates"))
+    c.step(17030,
+         QStringLiteral("circulation copies: call number, carrier, book status, year, volume, price, dates"))
         .addColumn(items, text("CALL_NO", 60))
         .addColumn(items, text("CARRIER_CODE", 10))
         .addColumn(items, text("BOOK_STAT_CODE", 2))
@@ -297,7 +301,8 @@ void addHoldingsSchema(Catalog &c)
         .addColumn(items, text("RESP_WKR", 20));
     // The stored items of a store batch are listed by batch.
     c.step(17031, QStringLiteral("property account: by store batch"))
-        .index(holdings, { QStringLiteral("IDX_INDI_ACCT_CHK_BATCH_NO"), { QStringLiteral("CHK_BATCH_NO") } });
+        .index(
+            holdings, { QStringLiteral("IDX_INDI_ACCT_CHK_BATCH_NO"), { QStringLiteral("CHK_BATCH_NO") } });
     // The current loans of the circulation side: a copy on loan cannot be removed.
     c.step(17032, QStringLiteral("current loans: lend_lst"))
         .table(TableDef(QStringLiteral("lend_lst"))
@@ -313,14 +318,14 @@ void addHoldingsSchema(Catalog &c)
         [](ProcContext &call) { return insertAccounts(call, { argsOf(call) }); });
     c.procedure(QStringLiteral("insert_indi_acct_rows"), 1,
         [](ProcContext &call) { return insertAccounts(call, rowsOf(call.args.value(0))); });
-    c.procedure(QStringLiteral("insert_item"), kItemArgs, [](ProcContext &call) {
-        return insertItems(call, { argsOf(call) });
-    }, true);
+    c.procedure(
+        QStringLiteral("insert_item"), kItemArgs,
+        [](ProcContext &call) { return insertItems(call, { argsOf(call) }); }, true);
     c.procedure(QStringLiteral("insert_item_rows"), 1,
         [](ProcContext &call) { return insertItems(call, rowsOf(call.args.value(0))); });
-    c.procedure(QStringLiteral("update01_item"), kItemArgs, [](ProcContext &call) {
-        return updateItems(call, { argsOf(call) });
-    }, true);
+    c.procedure(
+        QStringLiteral("update01_item"), kItemArgs,
+        [](ProcContext &call) { return updateItems(call, { argsOf(call) }); }, true);
     c.procedure(QStringLiteral("update01_item_rows"), 1,
         [](ProcContext &call) { return updateItems(call, rowsOf(call.args.value(0))); });
     c.procedure(QStringLiteral("delete_indi_acct"), 1,
