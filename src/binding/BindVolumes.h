@@ -71,16 +71,36 @@ struct VolumeProposal
     const SingleBindPick &pick, const QString &firstBindNo, const QString &binderCode, VolumeProposal &out);
 
 // The record of a volume as the dialog leaves it (texts as typed).
+// What the dialog's storing fields hold when new volumes enter the holdings at once: the
+// property number and barcode of the first volume (trimmed, upper-cased), the call number,
+// the book-status and distribution-place codes of the entries chosen.
+struct DirectStore
+{
+    bool Store = false; // "直接典藏"
+    bool Circulate = false; // "送交流通"
+    QString BatchNo; // the bind batch
+    QString PropNo, BarCode, CallNo, BookStatCode, DisLocation;
+};
+
 struct VolumeRecord
 {
     QString Title, YearText, Range, EditPrice, CallNo, SpineTitle, Qty, BookSize, Color, Frame, BindPrice,
         Remark, CarrierCode;
+    DirectStore Holdings;
 };
+
+// The number of the next volume stored at once: the run of digits at the end of the text
+// one higher, without leading zeros ("P0009" gives "P10", "000123" gives "124"); "1"
+// appended to a text that does not end in a digit ("ABC" gives "ABC1").
+QString strNextDirectNumber(const QString &number);
 
 // Second phase, one transaction: every volume of bindNos completed with the record; a volume
 // holding every issue of the list (full) takes the years, range and price of the record, one
 // holding fewer its own, and issue price times its issues plus the binder's price; a log row
-// "50036" a volume and one workload row "510". rows: the volumes as spdBind shows them.
+// "50036" a volume and one workload row "510". With the record's Holdings.Store each volume,
+// in the order of bindNos, also gets its property-account row and, with Circulate, its
+// circulation copy, under numbers stepped from the typed ones; a number or barcode that
+// exists takes the whole phase back. rows: the volumes as spdBind shows them.
 // -1 (rolled back) with the error state set.
 [[nodiscard]] int intCompleteSingleVolumes(const QStringList &bindNos, const SingleBindPick &pick,
     const VolumeRecord &rec, Cents bindPrice, QList<BoundVolumeRow> &rows);

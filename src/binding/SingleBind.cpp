@@ -6,7 +6,10 @@
 #include "binding/RangeText.h"
 
 #include "foundation/ErrorState.h"
+#include "foundation/LibEnv.h"
+#include "foundation/LoginState.h"
 #include "foundation/OperLog.h"
+#include "foundation/PropNo.h"
 #include "foundation/TextHelpers.h"
 #include "marc/BriefItems.h"
 #include "marc/MarcField.h"
@@ -138,7 +141,69 @@ Cents typedCents(const QString &text)
     return LIB_ToCents(LIB_Val(text.trimmed()));
 }
 
+// One volume entered into the holdings at once.
+struct DirectVolume
+{
+    QString BindNo, Years, Range;
+    Cents Price = 0;
+};
+
+// A holdings procedure that takes a list of argument lists, called once for them all.
+int callHoldingsRows(const QString &procedure, const QList<QVariantList> &rows)
+{
+    if (rows.isEmpty())
+        return 0;
+    QVariantList list;
+    for (const QVariantList &r : rows)
+        list << QVariant(r);
+    QVector<QVariant> args { QVariant(list) };
+    return LIB_DB_CallProcValues(procedure, args);
+}
+
+// The property-account rows of the volumes and, when they circulate, their copies, the
+// typed numbers stepped from one volume to the next.
+int storeDirectly(const DirectStore &h, const QString &marcRecNo, const QList<DirectVolume> &volumes)
+{
+    const QString today = LIB_GetEnv(1).toString();
+    if (today.size() != 10)
+        return -1;
+    const QVariant none;
+    const QString carrier = QStringLiteral("001");
+    QString prop = h.PropNo;
+    QString bar = h.BarCode;
+    QList<QVariantList> accounts, items;
+    for (const DirectVolume &v : volumes) {
+        const double price = LIB_CentsNumber(v.Price);
+        accounts.append({ prop, h.BatchNo, marcRecNo, v.BindNo, price, h.DisLocation, none, none, h.CallNo,
+            v.Years, v.Range, bar, today, h.BookStatCode, today, none, none, g_strUserNo, none, carrier,
+            QStringLiteral("01") });
+        if (h.Circulate)
+            items.append({ prop, marcRecNo, carrier, h.DisLocation, h.CallNo, bar, h.BookStatCode,
+                QStringLiteral("0"), v.Years, v.Range, price, today, 0, 0, none, none, today, none, none,
+                none, today, g_strUserNo });
+        prop = strNextDirectNumber(prop);
+        bar = strNextDirectNumber(bar);
+    }
+    if (callHoldingsRows(QStringLiteral("insert_indi_acct_rows"), accounts) != 0
+        || callHoldingsRows(QStringLiteral("insert_item_rows"), items) != 0)
+        return -1;
+    return 0;
+}
+
 } // namespace
+
+QString strNextDirectNumber(const QString &number)
+{
+    qsizetype at = number.size();
+    while (at > 0 && number.at(at - 1) >= u'0' && number.at(at - 1) <= u'9')
+        --at;
+    if (at == number.size())
+        return number + u'1';
+    QString next = LIB_NextSerial(number.mid(at));
+    while (next.size() > 1 && next.startsWith(u'0'))
+        next.remove(0, 1);
+    return number.left(at) + next;
+}
 
 QList<PickedRecord> lstPickedRecords(const DbResult &rows, const QList<int> &picked)
 {
@@ -332,6 +397,7 @@ int intCompleteSingleVolumes(const QStringList &bindNos, const SingleBindPick &p
     const Cents typedBind = typedCents(rec.BindPrice);
     QList<QStringList> logRows;
     QList<BoundVolumeRow> shortRows;
+    QList<DirectVolume> stored;
     for (const QString &b : bindNos) {
         const DbResult held = issues.value(b);
         const bool full = held.rowCount == pick.Q;
@@ -350,6 +416,7 @@ int intCompleteSingleVolumes(const QStringList &bindNos, const SingleBindPick &p
             != 0)
             return failed();
         logRows.append({ pick.MarcRecNo, QString(), QString(), b, QString(), QString() });
+        stored.append({ b, year, range, price });
         const BoundVolumeRow row { b, title, year, range, LIB_CentsText(price), rec.CallNo.trimmed(), spine,
             QString::number(qty), rec.BookSize.trimmed(), rec.Color.trimmed(), rec.Frame.trimmed(),
             LIB_CentsText(typedBind), rec.Remark.trimmed(), pick.MarcRecNo, QStringLiteral("N") };
@@ -357,6 +424,8 @@ int intCompleteSingleVolumes(const QStringList &bindNos, const SingleBindPick &p
         (full ? rows : shortRows).append(row);
     }
     rows += shortRows;
+    if (rec.Holdings.Store && storeDirectly(rec.Holdings, pick.MarcRecNo, stored) != 0)
+        return failed();
     if (LIB_WriteOperLogRows(QStringLiteral("50036"), logRows) != 0
         || LIB_AddWorkQty(QStringLiteral("510"), 1, 1, 0) != 0 || LIB_DB_Commit() != 0)
         return failed();

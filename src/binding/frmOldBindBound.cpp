@@ -6,15 +6,18 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/WindowHelpers.h"
+
 #include "platform/MessageBox.h"
 #include "platform/OneCellBox.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QVBoxLayout>
 
 namespace {
@@ -48,6 +51,11 @@ OneCellBox *oneCell(const char *name)
     return b;
 }
 
+const QString kStoreSetting = QStringLiteral("OldBindBound/Store");
+
+// The book states in the order of their codes "41" to "46".
+const char *const kBookStates[] = { "可借", "非可借", "阅览", "业务用书", "保留本", "分馆藏书" };
+
 Cents amountOf(const QLineEdit *box)
 {
     return LIB_ToCents(LIB_Val(box->text().trimmed()));
@@ -79,6 +87,17 @@ frmOldBindBound::frmOldBindBound(frmOldBind *owner)
     txtBoundPrice = edit("txtBoundPrice");
     txtRemark = edit("txtRemark", 200);
     cmbCarrier = combo("cmbCarrier", false);
+    chkStore = new QCheckBox(QStringLiteral("直接典藏"));
+    chkStore->setObjectName(QStringLiteral("chkStore"));
+    fraStore = new QWidget;
+    fraStore->setObjectName(QStringLiteral("fraStore"));
+    txtPropNo = edit("txtPropNo", 20);
+    txtBarCode = edit("txtBarCode", 40);
+    cmbCallNo = combo("cmbCallNo", false);
+    cmbBookStatCode = combo("cmbBookStatCode", false);
+    cmbDisLocation = combo("cmbDisLocation", false);
+    chkLt = new QCheckBox(QStringLiteral("送交流通"));
+    chkLt->setObjectName(QStringLiteral("chkLt"));
     cmdOk = new QPushButton(QStringLiteral("确认(&O)"));
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
     cmdOk->setAutoDefault(false);
@@ -101,14 +120,26 @@ frmOldBindBound::frmOldBindBound(frmOldBind *owner)
     form->addRow(QStringLiteral("装订价格："), txtBoundPrice);
     form->addRow(QStringLiteral("说明："), txtRemark);
     form->addRow(QStringLiteral("载体类型："), cmbCarrier);
+    form->addRow(QString(), chkStore);
+    auto *storeForm = new QFormLayout(fraStore);
+    storeForm->setContentsMargins(0, 0, 0, 0);
+    storeForm->addRow(QStringLiteral("财产号："), txtPropNo);
+    storeForm->addRow(QStringLiteral("条码号："), txtBarCode);
+    storeForm->addRow(QStringLiteral("索书号："), cmbCallNo);
+    storeForm->addRow(QStringLiteral("书刊状态："), cmbBookStatCode);
+    storeForm->addRow(QStringLiteral("分配地："), cmbDisLocation);
+    storeForm->addRow(QString(), chkLt);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(cmdOk);
     buttons->addWidget(cmdCancel);
     auto *box = new QVBoxLayout(this);
     box->addLayout(form);
+    box->addWidget(fraStore);
     box->addLayout(buttons);
     resize(520, 480);
+    chkStore->setChecked(LIB_UserSettings()->value(kStoreSetting, false).toBool());
+    fraStore->setVisible(chkStore->isChecked());
 
     txtBoundPrice->installEventFilter(this);
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
@@ -116,6 +147,44 @@ frmOldBindBound::frmOldBindBound(frmOldBind *owner)
     connect(txtBindName, &OneCellBox::accepted, this, [this] { cmdOk_Click(); });
     connect(txtSpineTitle, &OneCellBox::accepted, this, [this] { cmdOk_Click(); });
     connect(cmbBookSize, &QComboBox::activated, this, [this] { cmbBookSize_Click(); });
+    connect(chkStore, &QCheckBox::clicked, this, [this] { chkStore_Click(); });
+}
+
+void frmOldBindBound::chkStore_Click()
+{
+    fraStore->setVisible(chkStore->isChecked());
+    LIB_UserSettings()->setValue(kStoreSetting, chkStore->isChecked());
+    adjustSize();
+}
+
+void frmOldBindBound::showEvent(QShowEvent *e)
+{
+    // the record's call numbers, as the caller has put them into the proposal's list
+    const QString kept = cmbCallNo->currentText();
+    cmbCallNo->clear();
+    for (int i = 0; i < cmbCallNoPre->count(); ++i)
+        cmbCallNo->addItem(cmbCallNoPre->itemText(i));
+    const int at = cmbCallNo->findText(kept);
+    cmbCallNo->setCurrentIndex(at >= 0 ? at : (cmbCallNo->count() > 0 ? 0 : -1));
+    QDialog::showEvent(e);
+}
+
+bool frmOldBindBound::blnStoreFieldsValid()
+{
+    txtPropNo->setText(txtPropNo->text().trimmed().toUpper());
+    txtBarCode->setText(txtBarCode->text().trimmed().toUpper());
+    const auto refuse = [this](const QString &message, QWidget *field) {
+        platform::showMessageBox(platform::MsgIcon::Warning, message, windowTitle());
+        field->setFocus();
+        return false;
+    };
+    if (txtPropNo->text().isEmpty())
+        return refuse(QStringLiteral("财产号不能为空。"), txtPropNo);
+    if (chkLt->isChecked() && txtBarCode->text().isEmpty())
+        return refuse(QStringLiteral("条码号不能为空。"), txtBarCode);
+    if (chkLt->isChecked() && cmbCallNo->currentIndex() < 0)
+        return refuse(QStringLiteral("索书号不能为空。"), cmbCallNo);
+    return true;
 }
 
 void frmOldBindBound::putText(OneCellBox *box, const QString &text)
@@ -157,6 +226,14 @@ void frmOldBindBound::Form_Load()
     cmbCarrier->setCurrentIndex(-1);
     cmbColor->setCurrentIndex(-1);
     cmbFrame->setCurrentIndex(-1);
+    cmbBookStatCode->clear();
+    for (const char *state : kBookStates)
+        cmbBookStatCode->addItem(QString::fromUtf8(state));
+    cmbBookStatCode->setCurrentIndex(0);
+    cmbDisLocation->clear();
+    for (int r = 0; r < g_varLocations.rowCount; ++r)
+        cmbDisLocation->addItem(g_varLocations.text(1, r));
+    cmbDisLocation->setCurrentIndex(g_varLocations.rowCount > 0 ? 0 : -1);
     if (m_intType != 2)
         return;
     VolumeRecord rec;
@@ -240,12 +317,27 @@ VolumeRecord frmOldBindBound::udtRecord() const
     r.Remark = txtRemark->text();
     const int c = cmbCarrier->currentIndex();
     r.CarrierCode = c >= 0 && c < g_varCarrier.rowCount ? g_varCarrier.text(0, c) : m_strCarrierCode;
+    if (m_intType == 1 && chkStore->isChecked()) {
+        DirectStore &h = r.Holdings;
+        h.Store = true;
+        h.Circulate = chkLt->isChecked();
+        h.BatchNo = m_strBindBatchNo;
+        h.PropNo = txtPropNo->text().trimmed().toUpper();
+        h.BarCode = txtBarCode->text().trimmed().toUpper();
+        h.CallNo = cmbCallNo->currentText();
+        h.BookStatCode = QString::number(41 + std::max(0, cmbBookStatCode->currentIndex()));
+        const int place = cmbDisLocation->currentIndex();
+        h.DisLocation
+            = place >= 0 && place < g_varLocations.rowCount ? g_varLocations.text(0, place) : QString();
+    }
     return r;
 }
 
 void frmOldBindBound::cmdOk_Click()
 {
     if (m_intType == 1) {
+        if (chkStore->isChecked() && !blnStoreFieldsValid())
+            return;
         if (m_owner)
             m_owner->m_blnOK = true;
         accept();

@@ -8,6 +8,7 @@
 #include <QDialog>
 
 class OneCellBox;
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -39,6 +40,15 @@ public:
     QLineEdit *txtBoundPrice = nullptr;
     QLineEdit *txtRemark = nullptr;
     QComboBox *cmbCarrier = nullptr;
+    // storing the new volumes at once, shown while "直接典藏" is ticked
+    QCheckBox *chkStore = nullptr;
+    QWidget *fraStore = nullptr;
+    QLineEdit *txtPropNo = nullptr;
+    QLineEdit *txtBarCode = nullptr;
+    QComboBox *cmbCallNo = nullptr;
+    QComboBox *cmbBookStatCode = nullptr;
+    QComboBox *cmbDisLocation = nullptr;
+    QCheckBox *chkLt = nullptr;
     QPushButton *cmdOk = nullptr;
     QPushButton *cmdCancel = nullptr;
 
@@ -59,9 +69,13 @@ public:
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     void cmbBookSize_Click();
+    void chkStore_Click();
+    // The storing fields trimmed and upper-cased and checked; false after a warning.
+    bool blnStoreFieldsValid();
     frmOldBind *m_owner;
     QString m_strCarrierCode; // kept when no carrier of the list is chosen
     Cents m_keyDownPrice = 0;

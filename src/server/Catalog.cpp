@@ -112,7 +112,12 @@ Step &Catalog::step(int number, const QString &title)
 
 void Catalog::procedure(const QString &name, int argCount, ProcFn fn, bool oneStatement)
 {
-    m_procedures.insert(name.toUpper(), Procedure { name, argCount, std::move(fn), oneStatement });
+    m_procedures.insert(name.toUpper(), Procedure { name, argCount, std::move(fn), oneStatement, argCount });
+}
+
+void Catalog::procedureWithDefaults(const QString &name, int fewestArgs, int argCount, ProcFn fn)
+{
+    m_procedures.insert(name.toUpper(), Procedure { name, argCount, std::move(fn), false, fewestArgs });
 }
 
 QStringList Catalog::columnsOf(const QString &table) const

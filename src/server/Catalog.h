@@ -85,6 +85,9 @@ struct Procedure
     ProcFn fn;
     // The procedure runs one statement, atomic by itself: no savepoint around the call.
     bool oneStatement = false;
+    // The fewest arguments a call may give (the procedure supplies the rest); argCount when
+    // every argument is required.
+    int fewestArgs = 0;
 };
 
 class Catalog
@@ -99,6 +102,9 @@ public:
     // Names are looked up regardless of letter case; a later registration of the
     // same name replaces the earlier one (tests register procedures of their own).
     void procedure(const QString &name, int argCount, ProcFn fn, bool oneStatement = false);
+    // A procedure whose last arguments may be left out: a call gives fewestArgs to argCount
+    // of them, and those not given reach it as NULL.
+    void procedureWithDefaults(const QString &name, int fewestArgs, int argCount, ProcFn fn);
 
     // Data that follows the program rather than the schema (the version the database
     // declares): run after every upgrade that leaves all steps applied, each in a

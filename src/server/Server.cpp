@@ -339,7 +339,7 @@ static const Procedure *findCallable(Database &db, const QString &name, qsizetyp
                 .arg(name.toUpper())));
         return nullptr;
     }
-    if (proc->argCount != argCount) {
+    if (argCount < proc->fewestArgs || argCount > proc->argCount) {
         db.serverError(Database::oraText(6550,
             QStringLiteral("line 1, column 7: PLS-00306: wrong number or types of arguments in call to '%1'")
                 .arg(name.toUpper())));

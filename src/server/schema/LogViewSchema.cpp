@@ -47,6 +47,10 @@ namespace {
             { "50036", "生成合订本", "装订号", "", "" },
             { "50037", "调整合订本", "装订号", "", "" },
             { "50038", "删除合订本", "装订号", "", "" },
+            { "50039", "合订本典藏", "", "", "" },
+            { "50040", "合订本典藏取回", "", "", "" },
+            { "50041", "单刊典藏", "", "", "" },
+            { "50042", "单刊典藏取回", "", "", "" },
             { "50034", "过刊下架", "发行商", "征订号", "分配地" },
             { "50035", "过刊取回", "发行商", "征订号", "分配地" },
             { "50043", "过刊处理", "发行商", "征订号", "分配地" },
@@ -126,6 +130,8 @@ void addLogViewSchema(Catalog &c)
     c.step(3183, QStringLiteral("operation-log codes: shelf numbers")).run(addMissingLogTypes);
     // ... and before the contents of bound volumes and their deletion.
     c.step(3185, QStringLiteral("operation-log codes: bound-volume contents")).run(addMissingLogTypes);
+    // ... and before storing into holdings.
+    c.step(3186, QStringLiteral("operation-log codes: holdings storage")).run(addMissingLogTypes);
 }
 
 } // namespace server
