@@ -14,7 +14,7 @@ QString q(const QString &v)
 const QString kAsordNoGroup = QStringLiteral("99");
 
 // Columns of the search statement.
-enum { kLoca, kDisLoca, kTitle, kIssn, kYear, kVolume, kCount, kPrice, kPeriType, kPeriId, kMarcNo, kCarrier,
+enum { kLoca, kDisLoca, kTitle, kIssn, kYear, kCoverVol, kCoverIssue, kCount, kPrice, kPeriType, kPeriId, kMarcNo, kCarrier,
     kGetMode, kAsordNo };
 
 } // namespace
@@ -47,14 +47,15 @@ QString strSnglSearchKey(const SnglSearchArgs &args)
     return strCataSearchKey(text, args.Option, strChkWayCode(args.Option)).toUpper();
 }
 
-// One statement gives the rows the title, issue and copy reads would: the copies in a
+// One statement gives the rows the title, issue and copy reads would (the volume and issue
+// are joined here, where a missing one joins as nothing on either engine): the copies in a
 // storable state of each subscriber that has check-in settings for the order line, counted
 // per issue and distribution place.
 QString strSnglSearchSql(const SnglSearchArgs &args, const QString &key)
 {
     QString sql = QStringLiteral(
         "SELECT i.location,i.dis_location,m.m_title,m.m_isbn,v.publ_year,"
-        "coalesce(v.cover_vol,'')||'卷'||coalesce(v.cover_issue,'')||'期',count(*),a.peri_price,v.peri_type,"
+        "v.cover_vol,v.cover_issue,count(*),a.peri_price,v.peri_type,"
         "v.peri_id,m.marc_rec_no,a.carrier_code,a.get_mode_code,a.asord_no "
         "FROM m_peri_ord_detl a JOIN marc m ON m.marc_rec_no=a.marc_rec_no "
         "JOIN m_peri_chk_vol v ON v.publ_code=a.publ_code AND v.peri_ord_year=a.peri_ord_year AND "
@@ -124,7 +125,8 @@ SnglSearchStatus enmSearchSingles(const SnglSearchArgs &args, QVector<QStringLis
     for (int i = 0; i < r.rowCount; ++i) {
         const QString count = r.text(kCount, i);
         rows << QStringList { strGetLocaName(r.text(kLoca, i)), strGetLocaName(r.text(kDisLoca, i)),
-            r.text(kTitle, i), r.text(kIssn, i), r.text(kYear, i), strSnglVolumeText(r.text(kVolume, i)), count,
+            r.text(kTitle, i), r.text(kIssn, i), r.text(kYear, i), strSnglVolumeText(
+                r.text(kCoverVol, i).trimmed() + u'卷' + r.text(kCoverIssue, i).trimmed() + u'期'), count,
             count, r.text(kPrice, i), strSnglKindName(r.text(kPeriType, i)), r.text(kPeriId, i), r.text(kLoca, i),
             r.text(kDisLoca, i), r.text(kMarcNo, i), r.text(kCarrier, i), r.text(kGetMode, i),
             r.text(kAsordNo, i) };

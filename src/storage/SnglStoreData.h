@@ -48,7 +48,8 @@ QString strSnglSearchMessage(SnglSearchStatus status);
 // The key the search sends; empty without a text.
 QString strSnglSearchKey(const SnglSearchArgs &args);
 QString strSnglSearchSql(const SnglSearchArgs &args, const QString &key);
-// The volume and issue text of an issue as the server joins it ("卷5期" for issue 5 alone):
+// The volume and issue text of an issue from its volume, "卷", its issue and "期" joined
+// ("卷5期" for issue 5 alone):
 // without the leading 卷 of a missing volume, the trailing 期 of a missing issue.
 QString strSnglVolumeText(const QString &joined);
 // The name of an issue kind.
