@@ -197,6 +197,20 @@ TEST_F(SingleSend, ThePlaceListsTheStorableCopiesPerSubscriberIssueAndPlace)
 {
     ASSERT_NE(openSnglStore(), nullptr);
     EXPECT_EQ(single->windowTitle(), "单刊典藏");
+    for (QPushButton *later :
+        { single->cmbStore, single->cmdUndo, single->cmdDoneBatch, single->cmdPrint, single->cmbBatchModify }) {
+        SCOPED_TRACE(later->objectName().toStdString());
+        EXPECT_FALSE(later->isEnabled());
+        EXPECT_EQ(later->toolTip(), kFeatureNotBuilt);
+    }
+    EXPECT_EQ(single->cmbStore->objectName(), "cmbStore");
+    for (const char *key : { "tbOldSingleStore", "mnuOldSingleStore" }) {
+        const CommandEntry *entry = LIB_FindCommand(QString::fromLatin1(key));
+        ASSERT_NE(entry, nullptr) << key;
+        EXPECT_EQ(QString::fromLatin1(entry->right), "5037");
+        EXPECT_EQ(QString::fromLatin1(entry->document), "OldSnglStore");
+    }
+    EXPECT_TRUE(LIB_FeatureWindowBuilt(QStringLiteral("frmOldSnglStore")));
     MessageBoxAnswerer boxes;
     clickOn(single->cmdSearch);
     EXPECT_EQ(boxes.texts(), QStringList { LIB_MsgShownText(QStringLiteral("EQK001")) });
