@@ -1,7 +1,8 @@
 // The bound-volume storage window as the holdings staff use it: the bind batches a binder
 // still has open, the search refusals and the search by bind number, the check-in of ticked
 // volumes and its take-back, a failure half-way, a volume checked in again, a volume stored
-// meanwhile on another workstation, and the commands of later stages shown disabled.
+// meanwhile on another workstation (a process of its own), and the commands of later stages
+// shown disabled.
 
 #include "StorageTestData.h"
 
@@ -15,6 +16,7 @@
 #include "storage/StorageWindows.h"
 #include "storage/frmOldCheckStore.h"
 #include "storage/frmOldStoreBatch.h"
+#include "support/Station.h"
 
 #include <QLineEdit>
 
@@ -256,12 +258,10 @@ TEST_F(CheckStoreWindow, AVolumeStoredElsewhereAfterTheSearchIsLeftAsItIs)
         ASSERT_GE(window->spdSingles->maxRows(), 1);
         const QString stored = window->spdSingles->text(kVolBindNo, 1);
         {
-            auto other = openOtherSession();
-            ASSERT_TRUE(
-                other->execute(QStringLiteral("UPDATE m_peri_bind_detl SET bound_flag='2' WHERE bind_no=")
-                    + LIB_SqlStr(stored)));
-            ASSERT_TRUE(other->execute(
-                QStringLiteral("UPDATE m_peri_item SET item_stat='B' WHERE remark=") + LIB_SqlStr(stored)));
+            Station other(settings(), QStringLiteral("StoreStation.DISABLED_Steps"));
+            ASSERT_TRUE(other.start({ { QStringLiteral("SERIALS_STATION_WKR"), QStringLiteral("W2") } }));
+            EXPECT_EQ(other.ask({ "store", stored }), "ok");
+            ASSERT_TRUE(other.finish()) << other.output().toStdString();
         }
         const QString before = volume(stored);
         const int rows = window->spdSingles->maxRows();

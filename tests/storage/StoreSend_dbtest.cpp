@@ -1,12 +1,13 @@
 // Sending to the store grid as the holdings staff do it in both storage windows: the numbers
 // and barcodes the options give, a section running out half-way, the copies of a single
 // issue, the volume and issue words, the refusals before anything is sent, a failure of the
-// volumes' transaction, and a volume stored elsewhere after the search.
+// volumes' transaction, and a volume stored on another workstation after the search.
 
 #include "StoreSendTestData.h"
 
 #include "foundation/Messages.h"
 #include "foundation/ServerDate.h"
+#include "support/Station.h"
 
 namespace storesenddbtest {
 
@@ -132,10 +133,10 @@ TEST_F(StoreSend, WithoutABatchOrWhenTheVolumesTransactionFailsNothingIsSent)
 TEST_F(StoreSend, AVolumeStoredElsewhereAfterTheSearchIsNotSent)
 {
     listVolumes();
-    {
-        auto other = openOtherSession();
-        ASSERT_TRUE(other->execute(QStringLiteral("UPDATE m_peri_bind_detl SET bound_flag='2' WHERE bind_no='B10002'")));
-    }
+    Station other(settings(), QStringLiteral("StoreStation.DISABLED_Steps"));
+    ASSERT_TRUE(other.start({ { QStringLiteral("SERIALS_STATION_WKR"), QStringLiteral("W2") } }));
+    EXPECT_EQ(other.ask({ "store", "B10002" }), "ok");
+    ASSERT_TRUE(other.finish()) << other.output().toStdString();
     MessageBoxAnswerer boxes;
     sendAll();
     EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral("有 1 册合订本已典藏，未处理") });

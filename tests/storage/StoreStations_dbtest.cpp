@@ -20,7 +20,8 @@ using namespace storagetest;
 //   single PLACE   opens "单刊典藏", lists the issues of the place, ticks the first row;
 //   volumes        opens "验收典藏", lists the binder's volumes, ticks them all;
 //   send           sends the ticked rows and answers the store rows' numbers;
-//   draw N         draws N numbers of class 02 and answers the slowest draw in ms, then them.
+//   draw N         draws N numbers of class 02 and answers the slowest draw in ms, then them;
+//   store BINDNO   marks the bound volume stored, as storing it does, and answers "ok".
 // Each answers its count of rows or numbers first; messages shown make the answer "boxes:".
 TEST(StoreStation, DISABLED_Steps)
 {
@@ -62,6 +63,14 @@ TEST(StoreStation, DISABLED_Steps)
             for (int r = 1; r <= window->spdStores->maxRows(); ++r)
                 numbers << window->spdStores->text(kStorePropNo, r);
             steps.answer(boxes.texts().isEmpty() ? numbers.join(u',') : "boxes:" + boxes.texts().join(u' '));
+        } else if (what == QLatin1String("store")) {
+            const bool ok = LIB_DB_Execute(QStringLiteral("UPDATE m_peri_bind_detl SET bound_flag='2' WHERE bind_no=")
+                                + LIB_SqlStr(step.value(1)))
+                    == 0
+                && LIB_DB_Execute(QStringLiteral("UPDATE m_peri_item SET item_stat='B' WHERE remark=")
+                       + LIB_SqlStr(step.value(1)))
+                    == 0;
+            steps.answer(ok ? QStringLiteral("ok") : g_strErrDesc);
         } else if (what == QLatin1String("draw")) {
             QStringList numbers;
             qint64 slowest = 0;
