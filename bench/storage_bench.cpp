@@ -192,6 +192,17 @@ void run(const char *engine, const platform::ConnectSettings &s)
         must(single.spdSingles->maxRows() == g_volume.Lines * g_volume.IssuesPerLine, "the place's issues");
     }
     report(engine, "one place: 30,000 single issues listed", singles, 500);
+    Spread statement;
+    for (int r = 0; r < kRuns; ++r) {
+        SnglSearchArgs a;
+        a.DisLoca = checkinbench::benchPlace(0);
+        QVector<QStringList> rows;
+        QElapsedTimer t;
+        t.start();
+        must(enmSearchSingles(a, rows) == SnglSearchStatus::Found, "the search alone");
+        statement.add(msSince(t));
+    }
+    report(engine, "the same: its query and rows alone", statement, 500);
     if (!boxes.texts().isEmpty())
         std::printf("%-10s boxes: %s\n", engine, qPrintable(boxes.texts().mid(0, 5).join(u'|')));
     std::fflush(stdout);

@@ -50,38 +50,47 @@ QString strSnglSearchKey(const SnglSearchArgs &args)
 // One statement gives the rows the title, issue and copy reads would (the volume and issue
 // are joined here, where a missing one joins as nothing on either engine): the copies in a
 // storable state of each subscriber that has check-in settings for the order line, counted
-// per issue and distribution place.
+// per issue and distribution place. A place without a text is led from its copies by place
+// and state; a text from the titles it finds.
 QString strSnglSearchSql(const SnglSearchArgs &args, const QString &key)
 {
-    QString sql = QStringLiteral(
-        "SELECT i.location,i.dis_location,m.m_title,m.m_isbn,v.publ_year,"
-        "v.cover_vol,v.cover_issue,count(*),a.peri_price,v.peri_type,"
-        "v.peri_id,m.marc_rec_no,a.carrier_code,a.get_mode_code,a.asord_no "
-        "FROM m_peri_ord_detl a JOIN marc m ON m.marc_rec_no=a.marc_rec_no "
-        "JOIN m_peri_chk_vol v ON v.publ_code=a.publ_code AND v.peri_ord_year=a.peri_ord_year AND "
-        "v.asord_no=a.asord_no "
-        "JOIN m_peri_item i ON i.peri_id=v.peri_id "
-        "WHERE i.item_stat IN ('0','1','2') AND EXISTS (SELECT 1 FROM m_peri_chk_cfg b WHERE "
-        "b.publ_code=a.publ_code AND b.peri_ord_year=a.peri_ord_year AND b.asord_no=a.asord_no AND "
-        "b.location=i.location)");
+    const QString columns = QStringLiteral(
+        "SELECT i.location,i.dis_location,m.m_title,m.m_isbn,v.publ_year,v.cover_vol,v.cover_issue,%1,"
+        "a.peri_price,v.peri_type,v.peri_id,m.marc_rec_no,a.carrier_code,a.get_mode_code,a.asord_no ");
+    const QString titles = QStringLiteral(
+        "JOIN m_peri_chk_vol v ON v.peri_id=i.peri_id "
+        "JOIN m_peri_ord_detl a ON a.publ_code=v.publ_code AND a.peri_ord_year=v.peri_ord_year AND "
+        "a.asord_no=v.asord_no "
+        "JOIN marc m ON m.marc_rec_no=a.marc_rec_no "
+        "WHERE EXISTS (SELECT 1 FROM m_peri_chk_cfg b WHERE b.publ_code=a.publ_code AND "
+        "b.peri_ord_year=a.peri_ord_year AND b.asord_no=a.asord_no AND b.location=i.location)");
+    const QString order = QStringLiteral(
+        " ORDER BY a.publ_code,a.peri_ord_year,a.asord_no,i.location,v.peri_no,v.peri_id,i.dis_location");
+    const QString storable = QStringLiteral("item_stat IN ('0','1','2')");
+    if (key.isEmpty())
+        return columns.arg(QStringLiteral("i.n"))
+            + QStringLiteral("FROM (SELECT peri_id,location,dis_location,count(*) AS n FROM m_peri_item WHERE "
+                             "dis_location=%1 AND %2 GROUP BY peri_id,location,dis_location) i ")
+                  .arg(q(args.DisLoca), storable)
+            + titles + order;
+    QString sql = columns.arg(QStringLiteral("count(*)")) + QStringLiteral("FROM m_peri_item i ") + titles
+        + QStringLiteral(" AND i.") + storable;
     if (!args.DisLoca.isEmpty())
         sql += QStringLiteral(" AND i.dis_location=") + q(args.DisLoca);
-    if (!key.isEmpty()) {
-        const QString group = strChkWayCode(args.Option);
-        if (group == kAsordNoGroup)
-            sql += QStringLiteral(" AND a.asord_no=") + q(key);
-        else
-            sql += QStringLiteral(
-                " AND a.marc_rec_no IN (SELECT marc_rec_no FROM marc_idx WHERE marc_idx_grp=%1 AND "
-                "marc_idx_cont LIKE %2 ESCAPE '!')")
-                       .arg(q(group), q(LIB_LikePrefixPattern(key)));
-    }
-    sql += QStringLiteral(
-        " GROUP BY a.publ_code,a.peri_ord_year,a.asord_no,m.m_title,m.m_isbn,a.peri_price,m.marc_rec_no,"
-        "a.carrier_code,a.get_mode_code,i.location,v.peri_no,v.peri_id,v.publ_year,v.cover_vol,v.cover_issue,"
-        "v.peri_type,i.dis_location "
-        "ORDER BY a.publ_code,a.peri_ord_year,a.asord_no,i.location,v.peri_no,v.peri_id,i.dis_location");
-    return sql;
+    const QString group = strChkWayCode(args.Option);
+    if (group == kAsordNoGroup)
+        sql += QStringLiteral(" AND a.asord_no=") + q(key);
+    else
+        sql += QStringLiteral(
+            " AND a.marc_rec_no IN (SELECT marc_rec_no FROM marc_idx WHERE marc_idx_grp=%1 AND "
+            "marc_idx_cont LIKE %2 ESCAPE '!')")
+                   .arg(q(group), q(LIB_LikePrefixPattern(key)));
+    return sql
+        + QStringLiteral(
+            " GROUP BY a.publ_code,a.peri_ord_year,a.asord_no,m.m_title,m.m_isbn,a.peri_price,m.marc_rec_no,"
+            "a.carrier_code,a.get_mode_code,i.location,v.peri_no,v.peri_id,v.publ_year,v.cover_vol,"
+            "v.cover_issue,v.peri_type,i.dis_location")
+        + order;
 }
 
 QString strSnglVolumeText(const QString &joined)

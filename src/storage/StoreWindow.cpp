@@ -6,6 +6,7 @@
 #include "foundation/LoginState.h"
 #include "foundation/Messages.h"
 #include "foundation/OptionVars.h"
+#include "foundation/WindowHelpers.h"
 #include "platform/MessageBox.h"
 #include "platform/SpdGrid.h"
 #include "shell/CommandTable.h"
@@ -21,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,9 +45,10 @@ QPushButton *laterButton(const char *name, const char *caption)
 
 } // namespace
 
-StoreWindow::StoreWindow(StoreKind kind, const char *storeButtonName, QWidget *parent)
+StoreWindow::StoreWindow(StoreKind kind, const char *storeButtonName, const QString &section, QWidget *parent)
     : QWidget(parent)
     , m_kind(kind)
+    , m_section(section)
 {
     fraStore = new QGroupBox(QStringLiteral("典藏"));
     fraStore->setObjectName(QStringLiteral("fraBack_1"));
@@ -332,11 +335,19 @@ void StoreWindow::cmdDelete_Click()
     subFillBatchList();
 }
 
+void StoreWindow::restoreSearchPath(QComboBox *searchPath)
+{
+    m_searchPath = searchPath;
+    const int saved = LIB_UserSettings()->value(m_section + QStringLiteral("/cmbNo"), 0).toInt();
+    searchPath->setCurrentIndex(
+        saved >= 0 && saved < searchPath->count() ? saved : (searchPath->count() > 0 ? 0 : -1));
+}
+
 void StoreWindow::saveChoicesOnce()
 {
-    if (m_blnSaved)
+    if (m_blnSaved || !m_searchPath)
         return;
-    saveChoices();
+    LIB_UserSettings()->setValue(m_section + QStringLiteral("/cmbNo"), QString::number(m_searchPath->currentIndex()));
     m_blnSaved = true;
 }
 

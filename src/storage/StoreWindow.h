@@ -20,8 +20,9 @@ class StoreWindow : public QWidget
 {
     Q_OBJECT
 public:
-    // storeButton: the object name of the store command ("cmdStore" or "cmbStore").
-    StoreWindow(StoreKind kind, const char *storeButton, QWidget *parent = nullptr);
+    // storeButton: the object name of the store command ("cmdStore" or "cmbStore"); section:
+    // the per-user settings section that keeps the window's search path.
+    StoreWindow(StoreKind kind, const char *storeButton, const QString &section, QWidget *parent = nullptr);
 
     QGroupBox *fraStore = nullptr;
     QComboBox *cmbStoreLoca = nullptr;
@@ -67,8 +68,10 @@ protected:
         const QVector<StoreRowSource> &sources, const StoreNumbering &numbering, QVector<StoreRowPrepared> &rows);
     void appendStoreRows(const QVector<StoreRowPrepared> &rows);
     void closeEvent(QCloseEvent *e) override;
-    // The window's own choices kept per user, saved once on closing or destruction.
-    virtual void saveChoices() const = 0;
+    // The search-path combo gets the index kept for the user (the first entry for one it no
+    // longer has), and keeps it from then on.
+    void restoreSearchPath(QComboBox *searchPath);
+    // The search path's index saved for the user, once, on closing or destruction.
     void saveChoicesOnce();
 
 private:
@@ -78,6 +81,8 @@ private:
     void cmbStoreBatch_Click();
 
     StoreKind m_kind;
+    QString m_section;
+    QComboBox *m_searchPath = nullptr;
     QPushButton *m_storeButton = nullptr;
     QStringList m_carriers;
     int m_varBatchIndex = 0;

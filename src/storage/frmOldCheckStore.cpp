@@ -31,7 +31,6 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("OldCheckStore");
 constexpr int kSplitterMargin = 1800 / 15; // twips to pixels
 
 template <class W> W *named(W *w, const QString &name)
@@ -48,7 +47,7 @@ QPushButton *button(const char *name, const char *caption)
 } // namespace
 
 frmOldCheckStore::frmOldCheckStore(QWidget *parent)
-    : StoreWindow(StoreKind::BoundVolumes, "cmdStore", parent)
+    : StoreWindow(StoreKind::BoundVolumes, "cmdStore", QStringLiteral("OldCheckStore"), parent)
 {
     setObjectName(QStringLiteral("frmOldCheckStore"));
     setWindowTitle(QStringLiteral("验收典藏"));
@@ -136,11 +135,7 @@ void frmOldCheckStore::buildControls()
 int frmOldCheckStore::intLoad()
 {
     subInitCombos();
-    {
-        auto settings = LIB_UserSettings();
-        const int saved = settings->value(kSection + QStringLiteral("/cmbNo"), 0).toInt();
-        cmbNo->setCurrentIndex(saved >= 0 && saved < cmbNo->count() ? saved : (cmbNo->count() > 0 ? 0 : -1));
-    }
+    restoreSearchPath(cmbNo);
     subFillBatchList();
     LIB_InitFlexGrid(txtSearch);
     optShowType[0]->setChecked(true);
@@ -311,11 +306,6 @@ void frmOldCheckStore::cmdCheckIn_Click()
 void frmOldCheckStore::cmdCheckUndo_Click()
 {
     runVolumes(false);
-}
-
-void frmOldCheckStore::saveChoices() const
-{
-    LIB_UserSettings()->setValue(kSection + QStringLiteral("/cmbNo"), QString::number(cmbNo->currentIndex()));
 }
 
 // The numbers are drawn before the volumes are checked in: a drawing holds no lock past

@@ -59,9 +59,6 @@ public:
     // Bind numbers of the ticked rows, in grid order.
     QStringList tickedBindNos() const;
 
-protected:
-    void saveChoices() const override;
-
 private:
     void buildControls();
     void initGrids();

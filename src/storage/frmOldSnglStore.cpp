@@ -26,7 +26,6 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("OldSnglStore");
 constexpr int kSplitterMargin = 1500 / 15; // twips to pixels
 const QColor kEditColour(166, 202, 240);
 const QColor kSelColour(127, 159, 255);
@@ -82,7 +81,7 @@ SpdCellFormat numberFormat(int decimals, double minimum, double maximum)
 } // namespace
 
 frmOldSnglStore::frmOldSnglStore(QWidget *parent)
-    : StoreWindow(StoreKind::SingleIssues, "cmbStore", parent)
+    : StoreWindow(StoreKind::SingleIssues, "cmbStore", QStringLiteral("OldSnglStore"), parent)
 {
     setObjectName(QStringLiteral("frmOldSnglStore"));
     setWindowTitle(QStringLiteral("单刊典藏"));
@@ -163,11 +162,7 @@ void frmOldSnglStore::initGrids()
 int frmOldSnglStore::intLoad()
 {
     subInitCombos();
-    {
-        auto settings = LIB_UserSettings();
-        const int saved = settings->value(kSection + QStringLiteral("/cmbNo"), 0).toInt();
-        cmbNo->setCurrentIndex(saved >= 0 && saved < cmbNo->count() ? saved : (cmbNo->count() > 0 ? 0 : -1));
-    }
+    restoreSearchPath(cmbNo);
     subFillBatchList();
     LIB_InitFlexGrid(txtSearch);
     return 0;
@@ -288,9 +283,4 @@ void frmOldSnglStore::cmbSendStore_Click()
     appendStoreRows(prepared);
     spdSingles->removeRowSet(ticked);
     LIB_StoreGridCount(spdSingles);
-}
-
-void frmOldSnglStore::saveChoices() const
-{
-    LIB_UserSettings()->setValue(kSection + QStringLiteral("/cmbNo"), QString::number(cmbNo->currentIndex()));
 }

@@ -40,9 +40,6 @@ public:
     void cmdSearch_Click();
     void cmbSendStore_Click();
 
-protected:
-    void saveChoices() const override;
-
 private:
     void buildControls();
     void initGrids();

@@ -241,6 +241,10 @@ TEST_F(SingleSend, ThePlaceListsTheStorableCopiesPerSubscriberIssueAndPlace)
     settle();
     EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral("没有可典藏的单刊！") });
     EXPECT_EQ(single->spdSingles->maxRows(), 0);
+
+    // the search path is kept under the window's own section
+    EXPECT_TRUE(single->close());
+    EXPECT_EQ(LIB_UserSettings()->value(QStringLiteral("OldSnglStore/cmbNo")).toString(), "1");
 }
 
 TEST_F(SingleSend, AnIssueSentWithThreeCopiesGivesThreeRowsWithConsecutiveNumbers)
