@@ -37,7 +37,7 @@ int rolledBack()
 }
 
 // The volume update, then the volumes in the state it gave (those it changed), then their
-// copies, in the caller's transaction.
+// copies (none without a copy state), in the caller's transaction.
 int moveVolumes(const QString &volumeSet, const QString &flag, const QString &copyState,
     const QStringList &bindNos, QStringList &done)
 {
@@ -55,7 +55,7 @@ int moveVolumes(const QString &volumeSet, const QString &flag, const QString &co
     QStringList moved;
     for (int i = 0; i < r.rowCount; ++i)
         moved << r.text(0, i);
-    if (!moved.isEmpty()) {
+    if (!moved.isEmpty() && !copyState.isEmpty()) {
         g_strSQL = QStringLiteral(
             "UPDATE m_peri_item SET item_stat=%1 WHERE remark IN (%2) AND item_stat IN ('3','A')")
                        .arg(q(copyState), quotedList(moved));
@@ -210,4 +210,41 @@ int intTakeBackVolumes(const QStringList &bindNos, QStringList &done)
 QString strVolumesLeftMessage(int count)
 {
     return QStringLiteral("I有 %1 册合订本已典藏，未处理").arg(count);
+}
+
+int intOpenVolumes(const QStringList &bindNos, QStringList &open)
+{
+    open.clear();
+    if (bindNos.isEmpty())
+        return 0;
+    DbResult r;
+    g_strSQL = QStringLiteral("SELECT bind_no FROM m_peri_bind_detl WHERE bind_no IN (%1) AND bound_flag IN ('0','1')")
+                   .arg(quotedList(bindNos));
+    if (LIB_DB_Select(g_strSQL, r) != 0)
+        return -1;
+    for (int i = 0; i < r.rowCount; ++i)
+        open << r.text(0, i);
+    return 0;
+}
+
+int intSendVolumes(const QStringList &bindNos, QStringList &done)
+{
+    done.clear();
+    if (bindNos.isEmpty())
+        return 0;
+    if (LIB_DB_BeginTrans() != 0)
+        return -1;
+    QStringList moved;
+    const QString set = QStringLiteral(
+        "bind_chk_wkr=CASE WHEN bound_flag='1' THEN bind_chk_wkr END,"
+        "bind_chk_date=CASE WHEN bound_flag='1' THEN bind_chk_date END,bound_flag='1'");
+    if (moveVolumes(set, QStringLiteral("1"), QString(), bindNos, moved) != 0)
+        return rolledBack();
+    if (!moved.isEmpty()
+        && LIB_AddWorkQty(QStringLiteral("511"), int(moved.size()), int(moved.size()), 0) != 0)
+        return rolledBack();
+    if (LIB_DB_Commit() != 0)
+        return rolledBack();
+    done = moved;
+    return 0;
 }

@@ -76,5 +76,12 @@ VolumeSearchStatus enmSearchVolumes(const VolumeSearchArgs &args, QVector<QStrin
 [[nodiscard]] int intCheckInVolumes(
     const QStringList &bindNos, const QString &worker, const QString &date, QStringList &done);
 [[nodiscard]] int intTakeBackVolumes(const QStringList &bindNos, QStringList &done);
+// Of the bind numbers, those of volumes still at the binder or back from it.
+[[nodiscard]] int intOpenVolumes(const QStringList &bindNos, QStringList &open);
+// The volumes sent to the store grid: checked in (flag 1) where still at the binder, with no
+// worker or date then, a volume back from the binder keeping its own; their copies keep
+// their state; one workload "511" each. One transaction, a fixed number of statements; a
+// volume stored meanwhile is left out of done; a failure changes nothing.
+[[nodiscard]] int intSendVolumes(const QStringList &bindNos, QStringList &done);
 // The message for volumes left out of a run ("I有 N 册合订本已典藏，未处理").
 QString strVolumesLeftMessage(int count);

@@ -2,10 +2,12 @@
 
 #include "shell/CommandTable.h"
 #include "storage/frmOldCheckStore.h"
+#include "storage/frmOldSnglStore.h"
 #include "storage/frmWkrMaxNumber.h"
 
 void LIB_RegisterStorageNumberWindows()
 {
     LIB_RegisterFeatureWindow(QStringLiteral("frmWkrMaxNumber"), [] { return new frmWkrMaxNumber; });
     LIB_RegisterLoadingWindow<frmOldCheckStore>(QStringLiteral("frmOldCheckStore"));
+    LIB_RegisterLoadingWindow<frmOldSnglStore>(QStringLiteral("frmOldSnglStore"));
 }

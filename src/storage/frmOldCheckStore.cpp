@@ -31,7 +31,6 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("OldCheckStore");
 constexpr int kSplitterMargin = 1800 / 15; // twips to pixels
 
 template <class W> W *named(W *w, const QString &name)
@@ -45,21 +44,10 @@ QPushButton *button(const char *name, const char *caption)
     return named(new QPushButton(QString::fromUtf8(caption)), QString::fromLatin1(name));
 }
 
-// A command of a later stage: shown, never run.
-QPushButton *laterButton(const char *name, const char *caption)
-{
-    QPushButton *b = button(name, caption);
-    b->setEnabled(false);
-    b->setToolTip(kFeatureNotBuilt);
-    return b;
-}
-
-const char *const kBookStatuses[] = { "可借", "非可借", "阅览", "业务用书", "保留本", "分馆藏书" };
-
 } // namespace
 
 frmOldCheckStore::frmOldCheckStore(QWidget *parent)
-    : QWidget(parent)
+    : StoreWindow(StoreKind::BoundVolumes, "cmdStore", QStringLiteral("OldCheckStore"), parent)
 {
     setObjectName(QStringLiteral("frmOldCheckStore"));
     setWindowTitle(QStringLiteral("验收典藏"));
@@ -69,8 +57,7 @@ frmOldCheckStore::frmOldCheckStore(QWidget *parent)
 
 frmOldCheckStore::~frmOldCheckStore()
 {
-    if (!m_blnSaved)
-        saveChoices();
+    saveChoicesOnce();
 }
 
 void frmOldCheckStore::buildControls()
@@ -79,7 +66,8 @@ void frmOldCheckStore::buildControls()
     for (int i = 0; i < 5; ++i)
         lblTitle[i] = named(new QLabel(QString::fromUtf8(titles[i])), QStringLiteral("lblTitle_%1").arg(i));
     fraBack[0] = named(new QGroupBox(QStringLiteral("验收")), QStringLiteral("fraBack_0"));
-    fraBack[1] = named(new QGroupBox(QStringLiteral("典藏")), QStringLiteral("fraBack_1"));
+    fraBack[1] = fraStore;
+    cmdStore = storeButton();
     optShowType[0] = named(new QRadioButton(QStringLiteral("未验收")), QStringLiteral("optShowType_0"));
     optShowType[1] = named(new QRadioButton(QStringLiteral("已验收")), QStringLiteral("optShowType_1"));
     optShowType[0]->setChecked(true);
@@ -95,9 +83,7 @@ void frmOldCheckStore::buildControls()
     cmdBindDisSelAll = button("cmdBindDisSelAll", "全不选(&Y)");
     cmdCheckIn = button("cmdCheckIn", "验收(&C)");
     cmdCheckUndo = button("cmdCheckUndo", "取回(&H)");
-    cmdSendStore = laterButton("cmdSendStore", "送典(&E)");
-    cmbStoreLoca = named(new QComboBox, QStringLiteral("cmbStoreLoca"));
-    cmbPropStat = named(new QComboBox, QStringLiteral("cmbPropStat"));
+    cmdSendStore = button("cmdSendStore", "送典(&E)");
 
     auto *conds = new QHBoxLayout;
     conds->addWidget(optShowType[0]);
@@ -122,27 +108,6 @@ void frmOldCheckStore::buildControls()
     upper->addWidget(spdSingles, 1);
     upper->addWidget(picBack);
 
-    cmbStoreBatch = named(new QComboBox, QStringLiteral("cmbStoreBatch"));
-    cmdDoneBatch = laterButton("cmdDoneBatch", "查看(&O)");
-    cmbNewBatch = button("cmbNewBatch", "新增(&N)");
-    cmdModifyBatch = button("cmdModifyBatch", "修改(&M)");
-    cmdDelete = button("cmdDelete", "删除(&D)");
-    cmbBatchModify = laterButton("cmbBatchModify", "批修改(&I)");
-    cmdPrint = laterButton("cmdPrint", "打印(&P)");
-    cmdStore = laterButton("cmdStore", "典藏(&T)");
-    cmdUndo = laterButton("cmdUndo", "取回(&U)");
-    cmdAddWorkSpace = laterButton("cmdAddWorkSpace", "工作区(&W)");
-    spdStores = named(new SpdGrid, QStringLiteral("spdStores"));
-    auto *batchRow = new QHBoxLayout;
-    batchRow->addWidget(new QLabel(QStringLiteral("典藏批次：")));
-    batchRow->addWidget(cmbStoreBatch, 1);
-    for (QPushButton *b : { cmdDoneBatch, cmbNewBatch, cmdModifyBatch, cmdDelete, cmbBatchModify, cmdPrint,
-             cmdStore, cmdUndo, cmdAddWorkSpace })
-        batchRow->addWidget(b);
-    auto *lower = new QVBoxLayout(fraBack[1]);
-    lower->addLayout(batchRow);
-    lower->addWidget(spdStores, 1);
-
     splitter = named(new QSplitter(Qt::Vertical), QStringLiteral("splitter"));
     splitter->addWidget(fraBack[0]);
     splitter->addWidget(fraBack[1]);
@@ -159,10 +124,7 @@ void frmOldCheckStore::buildControls()
     connect(cmdBindDisSelAll, &QPushButton::clicked, this, [this] { setAllTicks(0); });
     connect(cmdCheckIn, &QPushButton::clicked, this, [this] { cmdCheckIn_Click(); });
     connect(cmdCheckUndo, &QPushButton::clicked, this, [this] { cmdCheckUndo_Click(); });
-    connect(cmbNewBatch, &QPushButton::clicked, this, [this] { cmbNewBatch_Click(); });
-    connect(cmdModifyBatch, &QPushButton::clicked, this, [this] { cmdModifyBatch_Click(); });
-    connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
-    connect(cmbStoreBatch, &QComboBox::activated, this, [this] { cmbStoreBatch_Click(); });
+    connect(cmdSendStore, &QPushButton::clicked, this, [this] { cmdSendStore_Click(); });
     for (int i = 0; i < 2; ++i)
         connect(optShowType[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on)
@@ -173,11 +135,7 @@ void frmOldCheckStore::buildControls()
 int frmOldCheckStore::intLoad()
 {
     subInitCombos();
-    {
-        auto settings = LIB_UserSettings();
-        const int saved = settings->value(kSection + QStringLiteral("/cmbNo"), 0).toInt();
-        cmbNo->setCurrentIndex(saved >= 0 && saved < cmbNo->count() ? saved : (cmbNo->count() > 0 ? 0 : -1));
-    }
+    restoreSearchPath(cmbNo);
     subFillBatchList();
     LIB_InitFlexGrid(txtSearch);
     optShowType[0]->setChecked(true);
@@ -210,17 +168,7 @@ void frmOldCheckStore::subInitCombos()
         cmbBinder->setCurrentIndex(0);
     }
     cmbBinder_Click();
-    cmbStoreLoca->clear();
-    if (subLoadLocaList(4) != 0)
-        LIB_ShowError();
-    for (int i = 0; i < g_varLocations.rowCount; ++i)
-        cmbStoreLoca->addItem(strGetLocaName(g_varLocations.text(0, i)), g_varLocations.text(0, i));
-    if (cmbStoreLoca->count() > 0)
-        cmbStoreLoca->setCurrentIndex(0);
-    cmbPropStat->clear();
-    for (const char *s : kBookStatuses)
-        cmbPropStat->addItem(QString::fromUtf8(s));
-    cmbPropStat->setCurrentIndex(0);
+    subInitStoreLists();
 }
 
 void frmOldCheckStore::cmbBinder_Click()
@@ -307,12 +255,20 @@ void frmOldCheckStore::cmdSearch_Click()
         LIB_MsgBox(strVolumeSearchMessage(status));
 }
 
+QList<int> frmOldCheckStore::tickedRows() const
+{
+    QList<int> out;
+    for (int r = 1; r <= spdSingles->maxRows(); ++r)
+        if (spdSingles->value(kVolTick, r).toString().trimmed().toDouble() == 1.0)
+            out << r;
+    return out;
+}
+
 QStringList frmOldCheckStore::tickedBindNos() const
 {
     QStringList out;
-    for (int r = 1; r <= spdSingles->maxRows(); ++r)
-        if (spdSingles->value(kVolTick, r).toString().trimmed().toDouble() == 1.0)
-            out << spdSingles->text(kVolBindKey, r);
+    for (int r : tickedRows())
+        out << spdSingles->text(kVolBindKey, r);
     return out;
 }
 
@@ -352,18 +308,70 @@ void frmOldCheckStore::cmdCheckUndo_Click()
     runVolumes(false);
 }
 
-void frmOldCheckStore::saveChoices() const
+// The numbers are drawn before the volumes are checked in: a drawing holds no lock past
+// itself, and the store rows are added only once the volumes' transaction has committed.
+void frmOldCheckStore::cmdSendStore_Click()
 {
-    LIB_UserSettings()->setValue(kSection + QStringLiteral("/cmbNo"), QString::number(cmbNo->currentIndex()));
-}
-
-void frmOldCheckStore::closeEvent(QCloseEvent *e)
-{
-    if (!blnConfirmDiscard()) {
-        e->ignore();
+    StoreNumbering numbering;
+    if (!numberingOfBatch(numbering, QStringLiteral("送典批次不能为空。")))
+        return;
+    const QList<int> ticked = tickedRows();
+    if (ticked.isEmpty())
+        return;
+    QStringList bindNos;
+    for (int r : ticked)
+        bindNos << spdSingles->text(kVolBindKey, r);
+    QStringList open;
+    int status = 0;
+    {
+        const StorageHourglass busy;
+        status = intOpenVolumes(bindNos, open);
+    }
+    if (status != 0) {
+        LIB_ShowError();
         return;
     }
-    saveChoices();
-    m_blnSaved = true;
-    QWidget::closeEvent(e);
+    QVector<StoreRowSource> sources;
+    QStringList sending;
+    for (int r : ticked) {
+        const QString bindNo = spdSingles->text(kVolBindKey, r);
+        if (!open.contains(bindNo))
+            continue;
+        StoreRowSource s;
+        s.title = spdSingles->text(kVolTitle, r);
+        s.volume = spdSingles->text(kVolRange, r);
+        s.price = spdSingles->text(kVolEditPrice, r);
+        s.key = spdSingles->text(kVolBindNo, r);
+        s.year = spdSingles->text(kVolYears, r);
+        s.marcNo = spdSingles->text(kVolMarcNo, r);
+        s.carrierCode = spdSingles->text(kVolCarrier, r);
+        s.getMode = spdSingles->text(kVolGetMode, r);
+        sources << s;
+        sending << bindNo;
+    }
+    QVector<StoreRowPrepared> prepared;
+    QStringList done;
+    {
+        const StorageHourglass busy;
+        if (!prepareStoreRows(sources, numbering, prepared))
+            return;
+        status = intSendVolumes(sending, done);
+    }
+    if (status != 0) {
+        LIB_ShowError();
+        return;
+    }
+    QVector<StoreRowPrepared> sent;
+    for (qsizetype i = 0; i < prepared.size(); ++i)
+        if (done.contains(sending[i]))
+            sent << prepared[i];
+    appendStoreRows(sent);
+    QList<int> gone;
+    for (int r : ticked)
+        if (done.contains(spdSingles->text(kVolBindKey, r)))
+            gone << r;
+    spdSingles->removeRowSet(gone);
+    setRowCountCell(spdSingles);
+    if (const qsizetype left = ticked.size() - done.size(); left > 0)
+        LIB_MsgBox(strVolumesLeftMessage(int(left)));
 }

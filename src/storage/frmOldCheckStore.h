@@ -1,13 +1,13 @@
 #pragma once
 // The bound-volume storage window "验收典藏": bound volumes found by binder, bind batch, year
 // and search text, checked in from the binder or taken back, above the store grid of the
-// chosen store batch with its batch commands. Sending to the store grid, storing, undoing,
-// the batch's stored items, the batch change, the store list and the workspace come later and
-// are shown disabled.
+// chosen store batch with its batch commands; the checked-in volumes are sent to the store
+// grid with the numbers drawn for them. Storing, undoing, the batch's stored items, the
+// batch change and the store list come later and are shown disabled.
 
 #include "foundation/LibDb.h"
-
-#include <QWidget>
+#include "storage/StoreGrid.h"
+#include "storage/StoreWindow.h"
 
 class OneCellBox;
 class QComboBox;
@@ -19,10 +19,7 @@ class QRadioButton;
 class QSplitter;
 class SpdGrid;
 
-// Columns of the store grid spdStores that this window reads.
-enum StoreGridColumn { kStoreFlag = 17, kStoreColCount = 20 };
-
-class frmOldCheckStore : public QWidget
+class frmOldCheckStore : public StoreWindow
 {
     Q_OBJECT
 public:
@@ -49,39 +46,18 @@ public:
     QPushButton *cmdCheckIn = nullptr;
     QPushButton *cmdCheckUndo = nullptr;
     QPushButton *cmdSendStore = nullptr;
-    QComboBox *cmbStoreLoca = nullptr;
-    QComboBox *cmbPropStat = nullptr;
     QSplitter *splitter = nullptr;
-    QComboBox *cmbStoreBatch = nullptr;
-    QPushButton *cmdDoneBatch = nullptr;
-    QPushButton *cmbNewBatch = nullptr;
-    QPushButton *cmdModifyBatch = nullptr;
-    QPushButton *cmdDelete = nullptr;
-    QPushButton *cmbBatchModify = nullptr;
-    QPushButton *cmdPrint = nullptr;
     QPushButton *cmdStore = nullptr;
-    QPushButton *cmdUndo = nullptr;
-    QPushButton *cmdAddWorkSpace = nullptr;
-    SpdGrid *spdStores = nullptr;
 
     DbResult m_varBinders;
-    DbResult m_varStoreBatch;
-    QString m_strCallNoNew;
 
     void cmbBinder_Click();
     void cmdSearch_Click();
     void cmdCheckIn_Click();
     void cmdCheckUndo_Click();
-    // Re-reads the batch list without touching the combo.
-    void subStoreBatch();
-    void subFillBatchList();
-    // True when no store row waits to be stored, or the worker lets them go.
-    bool blnConfirmDiscard();
+    void cmdSendStore_Click();
     // Bind numbers of the ticked rows, in grid order.
     QStringList tickedBindNos() const;
-
-protected:
-    void closeEvent(QCloseEvent *e) override;
 
 private:
     void buildControls();
@@ -91,13 +67,6 @@ private:
     void setAllTicks(int value);
     void setRowCountCell(SpdGrid *grid);
     void runVolumes(bool checkIn);
-    void cmbNewBatch_Click();
-    void cmdModifyBatch_Click();
-    void cmdDelete_Click();
-    void cmbStoreBatch_Click();
-    void saveChoices() const;
-
-    int m_varBatchIndex = 0;
-    bool m_blnBatchRestore = false;
-    bool m_blnSaved = false;
+    // The ticked rows, in grid order.
+    QList<int> tickedRows() const;
 };

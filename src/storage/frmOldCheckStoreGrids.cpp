@@ -1,5 +1,5 @@
-// The columns of the bound-volume storage window's two grids: the volumes found and the
-// store grid shared with the single-issue window.
+// The columns of the bound-volume storage window's grids: the volumes found, and the store
+// grid with the bound volumes' price limits.
 
 #include "storage/CheckStoreData.h"
 #include "storage/frmOldCheckStore.h"
@@ -43,29 +43,6 @@ const Column kVolumeColumns[kVolColCount] = {
     { "索书号", -1 },
 };
 
-const Column kStoreColumns[kStoreColCount] = {
-    { "是否流通", 3.75 },
-    { "典藏分配地", 14.25 },
-    { "刊名", 14.25 },
-    { "卷期", 10.25 },
-    { "单价", 5.0 },
-    { "索书号", 10.83 },
-    { "财产号", 10.83 },
-    { "条码号", 10.83 },
-    { "书刊状态", 8.08 },
-    { "Loca<H>", 0 },
-    { "AsordNo<H>", 0 },
-    { "载体类型", -1 },
-    { "GetMode<H>", 0 },
-    { "年代", 8.08 },
-    { "DisLoca<H>", 0 },
-    { "Marc<H>", 0 },
-    { "Flag<H>", 0 },
-    { "PeriID<H>", 0 },
-    { "入藏日期", -1 },
-    { "经手人", -1 },
-};
-
 template <int N> void setColumns(SpdGrid *grid, const Column (&cols)[N])
 {
     grid->setMaxCols(N);
@@ -103,13 +80,5 @@ void frmOldCheckStore::initGrids()
     spdSingles->setCellFormat(kVolBindPrice, -1, numberFormat(2, 999999999.99));
     setRowCountCell(spdSingles);
 
-    setColumns(spdStores, kStoreColumns);
-    spdStores->setCellType(1, -1, SpdCellType::Check);
-    spdStores->setCellFormat(5, -1, numberFormat(2, 999999999.99));
-    for (int c = 1; c <= kStoreColCount - 2; ++c)
-        if (c != 3)
-            spdStores->setBackColor(c, -1, kEditColour);
-    for (int c : { 3, 19, 20 })
-        spdStores->setLocked(c, -1, true);
-    setRowCountCell(spdStores);
+    LIB_InitStoreGrid(spdStores, 0, 999999999.99);
 }

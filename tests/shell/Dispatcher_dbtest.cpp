@@ -406,7 +406,7 @@ TEST_F(Dispatcher, FeaturesNotBuiltAreDisabledWithTheirToolTip)
     } cases[] = {
         { "mnuOrdMarcTrans", false },
         { "tbOrdOrg", false },
-        { "mnuOldSingleStore", false },
+        { "mnuOldDeal", false },
         { "mnuStatIndiAcct", false }, // switched off in the layout too
         { "mnuOldBind", true },
         { "tbOldBind", true },

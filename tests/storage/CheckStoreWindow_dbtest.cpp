@@ -1,7 +1,8 @@
 // The bound-volume storage window as the holdings staff use it: the bind batches a binder
 // still has open, the search refusals and the search by bind number, the check-in of ticked
 // volumes and its take-back, a failure half-way, a volume checked in again, a volume stored
-// meanwhile on another workstation, and the commands of later stages shown disabled.
+// meanwhile on another workstation (a process of its own), and the commands of later stages
+// shown disabled.
 
 #include "StorageTestData.h"
 
@@ -15,6 +16,7 @@
 #include "storage/StorageWindows.h"
 #include "storage/frmOldCheckStore.h"
 #include "storage/frmOldStoreBatch.h"
+#include "support/Station.h"
 
 #include <QLineEdit>
 
@@ -66,38 +68,12 @@ protected:
         StorageDb::TearDown();
     }
 
-    // A volume with two copies carrying its bind number.
     static void addVolume(const QString &bindNo, const QString &batch, const QString &flag,
         const QString &copyState, const QString &binder = QStringLiteral("01"))
     {
-        exec(QStringLiteral(
-            "INSERT INTO m_peri_bind_detl (bind_no,bookbinder_code,bind_batch_no,bound_flag,m_title,"
-            "marc_rec_no) VALUES (%1,%2,%3,%4,%5,'0000000001')")
-                 .arg(LIB_SqlStr(bindNo), LIB_SqlStr(binder), LIB_SqlStr(batch), LIB_SqlStr(flag),
-                     LIB_SqlStr(QStringLiteral("合订本") + bindNo)));
-        exec(QStringLiteral(
-            "INSERT INTO m_peri_chk_vol (peri_id,publ_code,peri_ord_year,asord_no,cover_issue_total,"
-            "peri_no) VALUES (%1,'P1','202401','1-1','1',1)")
-                 .arg(LIB_SqlStr(bindNo.right(6))));
-        for (int i = 1; i <= 2; ++i)
-            exec(QStringLiteral(
-                "INSERT INTO m_peri_item (peri_id,location,dis_location,item_no,item_stat,remark) "
-                "VALUES (%1,'00001','00001',%2,%3,%4)")
-                     .arg(LIB_SqlStr(bindNo.right(6)), QString::number(i), LIB_SqlStr(copyState),
-                         LIB_SqlStr(bindNo)));
+        addBoundVolume(bindNo, batch, flag, copyState, binder);
     }
-    // flag|worker|date|copy states of the volume
-    static QString volume(const QString &bindNo)
-    {
-        const QStringList v
-            = rowsOf(QStringLiteral(
-                         "SELECT bound_flag,bind_chk_wkr,bind_chk_date FROM m_peri_bind_detl WHERE bind_no=")
-                + LIB_SqlStr(bindNo));
-        const QStringList copies
-            = rowsOf(QStringLiteral("SELECT item_stat FROM m_peri_item WHERE remark=%1 ORDER BY item_no")
-                         .arg(LIB_SqlStr(bindNo)));
-        return v.value(0) + u'|' + copies.join(QString());
-    }
+    static QString volume(const QString &bindNo) { return boundVolume(bindNo); }
     static QString workload()
     {
         return rowsOf(QStringLiteral("SELECT kind,volume FROM wkr_job_qty WHERE job_type='511'")).join(u';');
@@ -134,24 +110,6 @@ protected:
                 EXPECT_EQ(window->spdSingles->value(kVolTick, r).toInt(), 1) << bindNo.toStdString();
             }
     }
-    void refuseVolumeUpdate(const QString &bindNo)
-    {
-        if (onPostgres()) {
-            exec(QStringLiteral(
-                "CREATE FUNCTION t_refuse_volume() RETURNS trigger AS $$ BEGIN IF NEW.bind_no=%1 "
-                "THEN RAISE EXCEPTION 'update refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
-                     .arg(LIB_SqlStr(bindNo)));
-            exec(QStringLiteral(
-                "CREATE TRIGGER t_refuse_volume BEFORE UPDATE ON m_peri_bind_detl FOR EACH ROW "
-                "EXECUTE FUNCTION t_refuse_volume()"));
-        } else {
-            exec(QStringLiteral(
-                "CREATE TRIGGER t_refuse_volume BEFORE UPDATE ON m_peri_bind_detl WHEN NEW.bind_no=%1 "
-                "BEGIN SELECT RAISE(ABORT, 'update refused'); END")
-                     .arg(LIB_SqlStr(bindNo)));
-        }
-    }
-
     QPointer<frmOldCheckStore> window;
 };
 
@@ -172,8 +130,10 @@ TEST_F(CheckStoreWindow, ABinderOffersItsBatchesNotAllStoredAndTheLaterCommandsA
     clickOn(window->optShowType[1]);
     EXPECT_FALSE(window->cmdCheckIn->isEnabled());
     EXPECT_TRUE(window->cmdCheckUndo->isEnabled());
-    for (QPushButton *later : { window->cmdSendStore, window->cmdStore, window->cmdUndo, window->cmdDoneBatch,
-             window->cmdPrint, window->cmbBatchModify, window->cmdAddWorkSpace }) {
+    EXPECT_TRUE(window->cmdSendStore->isEnabled());
+    EXPECT_TRUE(window->cmdAddWorkSpace->isEnabled());
+    for (QPushButton *later : { window->cmdStore, window->cmdUndo, window->cmdDoneBatch, window->cmdPrint,
+             window->cmbBatchModify }) {
         SCOPED_TRACE(later->objectName().toStdString());
         EXPECT_FALSE(later->isEnabled());
         EXPECT_EQ(later->toolTip(), kFeatureNotBuilt);
@@ -298,12 +258,10 @@ TEST_F(CheckStoreWindow, AVolumeStoredElsewhereAfterTheSearchIsLeftAsItIs)
         ASSERT_GE(window->spdSingles->maxRows(), 1);
         const QString stored = window->spdSingles->text(kVolBindNo, 1);
         {
-            auto other = openOtherSession();
-            ASSERT_TRUE(
-                other->execute(QStringLiteral("UPDATE m_peri_bind_detl SET bound_flag='2' WHERE bind_no=")
-                    + LIB_SqlStr(stored)));
-            ASSERT_TRUE(other->execute(
-                QStringLiteral("UPDATE m_peri_item SET item_stat='B' WHERE remark=") + LIB_SqlStr(stored)));
+            Station other(settings(), QStringLiteral("StoreStation.DISABLED_Steps"));
+            ASSERT_TRUE(other.start({ { QStringLiteral("SERIALS_STATION_WKR"), QStringLiteral("W2") } }));
+            EXPECT_EQ(other.ask({ "store", stored }), "ok");
+            ASSERT_TRUE(other.finish()) << other.output().toStdString();
         }
         const QString before = volume(stored);
         const int rows = window->spdSingles->maxRows();

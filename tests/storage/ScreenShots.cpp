@@ -1,6 +1,7 @@
-// Opens the property-account window with a worker's sections, and the class-serial dialog
-// with the missing numbers of a class, on a new embedded database in $SERIALS_HOME, and saves
-// both into the folder given as the first argument. Run it under an X server
+// Opens the property-account window with a worker's sections, the class-serial dialog with
+// the missing numbers of a class, and the two storage windows with volumes and single issues
+// found and some of them sent to the store grid, on a new embedded database in $SERIALS_HOME,
+// and saves them into the folder given as the first argument. Run it under an X server
 // (scripts/screenshot.sh).
 #include "../support/ScreenShotRun.h"
 #include "foundation/AcqCodes.h"
@@ -9,8 +10,15 @@
 #include "foundation/SysPara.h"
 #include "platform/FlexGrid.h"
 #include "platform/SpdGrid.h"
+#include "foundation/OptionVars.h"
+#include "storage/CheckStoreData.h"
+#include "storage/SnglStoreData.h"
 #include "storage/frmClsManModal.h"
+#include "storage/frmOldCheckStore.h"
+#include "storage/frmOldSnglStore.h"
 #include "storage/frmWkrMaxNumber.h"
+
+#include <QComboBox>
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -45,6 +53,44 @@ bool addRows()
         "INSERT INTO call_no_lst (call_no,marc_rec_no,cls_id) VALUES ('G25/1','0000000001','1'),"
         "('G25/2','0000000001','1'),('G25/4','0000000001','1'),('G25/5a','0000000001','1'),"
         "('G25/8','0000000001','1'),('G25/9','0000000001','1'),('G25/11','0000000001','1')",
+        // the storage windows: SUPR draws bound volumes from 003, single issues from 002
+        "INSERT INTO section_wkr (wkr,CLASS_TYPE_CODE,SECTION_CODE,resp_wkr) VALUES "
+        "('SUPR','01','003','SUPR'),('SUPR','02','002','SUPR')",
+        "INSERT INTO location_lst (location,location_name) SELECT '00002','阅览室' WHERE NOT EXISTS "
+        "(SELECT 1 FROM location_lst WHERE location='00002')",
+        "INSERT INTO m_peri_check_acct (peri_batch_no,class_type_code,peri_batch_date,resp_wkr,check_type) "
+        "VALUES ('HD2024-01','01','2024-03-02','SUPR',0),('DK2024-01','02','2024-03-02','SUPR',1)",
+        "INSERT INTO bookbinder (bookbinder_code,bookbinder_name) VALUES ('01','新华装订厂'),('02','东方装订厂')",
+        "INSERT INTO m_bind_batch_lst (bookbinder_code,bind_batch_no) VALUES ('01','2023-01'),('01','2023-02')",
+        "INSERT INTO marc (marc_rec_no,doc_type_code,m_title,m_isbn) VALUES "
+        "('0000000002','11','图书馆杂志','1000-4254'),('0000000003','11','大学图书馆学报','1002-1027')",
+        "INSERT INTO call_no_lst (call_no,marc_rec_no,cls_id) VALUES ('F12/7','0000000002','1')",
+        "INSERT INTO m_peri_bind_detl (bind_no,bookbinder_code,bind_batch_no,bound_flag,m_title,marc_rec_no,"
+        "bgn_end_vol,bgn_end_year,qty_of_bind,bound_edit_price,bound_price,book_size,color,frame,carrier_code,"
+        "get_mode_code) VALUES "
+        "('2023-010001','01','2023-01','0','图书馆杂志 2023 上','0000000002','42卷1-6期','2023',6,'120.00',"
+        "'18.00','16开','蓝','精装','01','1'),"
+        "('2023-010002','01','2023-01','0','图书馆杂志 2023 下','0000000002','42卷7-12期','2023',6,'120.00',"
+        "'18.00','16开','蓝','精装','01','1'),"
+        "('2023-010003','01','2023-01','0','大学图书馆学报 2023','0000000003','41卷1-6期','2023',6,'90.00',"
+        "'18.00','16开','红','精装','01','1'),"
+        "('2023-020001','01','2023-02','0','大学图书馆学报 2022','0000000003','40卷1-6期','2022',6,'84.00',"
+        "'18.00','16开','红','平装','01','1')",
+        "INSERT INTO m_peri_ord_detl (publ_code,peri_ord_year,asord_no,marc_rec_no,peri_price,carrier_code,"
+        "get_mode_code) VALUES ('P1','2024','2024-7','0000000002','15.00','01','1'),"
+        "('P1','2024','2024-9','0000000003','20.00','01','1')",
+        "INSERT INTO m_peri_chk_cfg (publ_code,peri_ord_year,asord_no,location) VALUES "
+        "('P1','2024','2024-7','00001'),('P1','2024','2024-9','00001')",
+        "INSERT INTO m_peri_chk_vol (peri_id,publ_code,peri_ord_year,asord_no,cover_vol,cover_issue,publ_year,"
+        "peri_type,peri_no) VALUES ('S000000001','P1','2024','2024-7','43','1','2024','0',1),"
+        "('S000000002','P1','2024','2024-7','43','2','2024','0',2),"
+        "('S000000003','P1','2024','2024-7',NULL,'3','2024','1',3),"
+        "('S000000004','P1','2024','2024-9','42','1','2024','0',1)",
+        "INSERT INTO m_peri_item (peri_id,location,dis_location,item_no,item_stat) VALUES "
+        "('S000000001','00001','00001',1,'0'),('S000000001','00001','00001',2,'1'),"
+        "('S000000001','00001','00002',3,'2'),('S000000002','00001','00001',1,'0'),"
+        "('S000000003','00001','00001',1,'0'),('S000000003','00001','00001',2,'0'),"
+        "('S000000003','00001','00001',3,'3'),('S000000004','00001','00001',1,'2')",
     };
     for (const char *sql : rows)
         if (!run(QString::fromUtf8(sql)))
@@ -90,7 +136,47 @@ int main(int argc, char **argv)
         failed += fail("the missing numbers of G25 are not listed");
     if (!LIB_SaveScreenShot(d, out.filePath(QStringLiteral("frmClsManModal.png"))))
         ++failed;
-    shots.reportBoxes();
     delete d;
+
+    g_blnAutoProp = true;
+    g_blnAutoBarcode = true;
+    auto *c = new frmOldCheckStore;
+    (void)c->intLoad();
+    c->resize(1200, 760);
+    c->show();
+    c->cmbBinder->setCurrentIndex(1);
+    c->cmdSearch->click();
+    QCoreApplication::processEvents();
+    if (c->spdSingles->maxRows() != 4)
+        failed += fail("the binder's volumes are not listed");
+    c->spdSingles->setValue(kVolTick, 1, 1);
+    c->spdSingles->setValue(kVolTick, 3, 1);
+    c->cmdSendStore->click();
+    QCoreApplication::processEvents();
+    if (c->spdStores->maxRows() != 2)
+        failed += fail("the volumes are not sent");
+    if (!LIB_SaveScreenShot(c, out.filePath(QStringLiteral("frmOldCheckStore.png"))))
+        ++failed;
+    delete c;
+
+    auto *g = new frmOldSnglStore;
+    (void)g->intLoad();
+    g->resize(1200, 760);
+    g->show();
+    g->cmbLoca->setCurrentIndex(g->cmbLoca->findText(strGetLocaName(QStringLiteral("00001"))));
+    g->cmdSearch->click();
+    QCoreApplication::processEvents();
+    if (g->spdSingles->maxRows() != 4)
+        failed += fail("the single issues are not listed");
+    g->spdSingles->setValue(kSnglTick, 1, 1);
+    g->spdSingles->setValue(kSnglTick, 3, 1);
+    g->cmbSendStore->click();
+    QCoreApplication::processEvents();
+    if (g->spdStores->maxRows() != 4)
+        failed += fail("the single issues are not sent");
+    if (!LIB_SaveScreenShot(g, out.filePath(QStringLiteral("frmOldSnglStore.png"))))
+        ++failed;
+    delete g;
+    shots.reportBoxes();
     return failed;
 }

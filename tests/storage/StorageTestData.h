@@ -127,7 +127,58 @@ protected:
                            "wkr,SECTION_CODE"));
     }
 
+    // A trigger that refuses the update of the volume with that bind number.
+    static void refuseVolumeUpdate(const QString &bindNo)
+    {
+        if (onPostgres()) {
+            exec(QStringLiteral(
+                "CREATE FUNCTION t_refuse_volume() RETURNS trigger AS $$ BEGIN IF NEW.bind_no=%1 "
+                "THEN RAISE EXCEPTION 'update refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
+                     .arg(LIB_SqlStr(bindNo)));
+            exec(QStringLiteral("CREATE TRIGGER t_refuse_volume BEFORE UPDATE ON m_peri_bind_detl FOR EACH ROW "
+                                "EXECUTE FUNCTION t_refuse_volume()"));
+        } else {
+            exec(QStringLiteral("CREATE TRIGGER t_refuse_volume BEFORE UPDATE ON m_peri_bind_detl WHEN NEW.bind_no=%1 "
+                                "BEGIN SELECT RAISE(ABORT, 'update refused'); END")
+                     .arg(LIB_SqlStr(bindNo)));
+        }
+    }
+
     std::unique_ptr<LoginStateScope> login;
 };
+
+// A bound volume of the binder's batch with two copies carrying its bind number.
+inline void addBoundVolume(const QString &bindNo, const QString &batch, const QString &flag,
+    const QString &copyState, const QString &binder = QStringLiteral("01"),
+    const QString &marcNo = QStringLiteral("0000000001"))
+{
+    exec(QStringLiteral(
+        "INSERT INTO m_peri_bind_detl (bind_no,bookbinder_code,bind_batch_no,bound_flag,m_title,"
+        "marc_rec_no,bgn_end_vol,bgn_end_year,bound_edit_price,carrier_code,get_mode_code) VALUES "
+        "(%1,%2,%3,%4,%5,%6,'1卷1-6期','2021','80.00','01','1')")
+             .arg(LIB_SqlStr(bindNo), LIB_SqlStr(binder), LIB_SqlStr(batch), LIB_SqlStr(flag),
+                 LIB_SqlStr(QStringLiteral("合订本") + bindNo), LIB_SqlStr(marcNo)));
+    exec(QStringLiteral(
+        "INSERT INTO m_peri_chk_vol (peri_id,publ_code,peri_ord_year,asord_no,cover_issue_total,"
+        "peri_no) VALUES (%1,'P1','202401','1-1','1',1)")
+             .arg(LIB_SqlStr(bindNo.right(6))));
+    for (int i = 1; i <= 2; ++i)
+        exec(QStringLiteral(
+            "INSERT INTO m_peri_item (peri_id,location,dis_location,item_no,item_stat,remark) "
+            "VALUES (%1,'00001','00001',%2,%3,%4)")
+                 .arg(LIB_SqlStr(bindNo.right(6)), QString::number(i), LIB_SqlStr(copyState),
+                     LIB_SqlStr(bindNo)));
+}
+
+// flag|worker|date|copy states of a bound volume
+inline QString boundVolume(const QString &bindNo)
+{
+    const QStringList v = rowsOf(
+        QStringLiteral("SELECT bound_flag,bind_chk_wkr,bind_chk_date FROM m_peri_bind_detl WHERE bind_no=")
+        + LIB_SqlStr(bindNo));
+    const QStringList copies = rowsOf(
+        QStringLiteral("SELECT item_stat FROM m_peri_item WHERE remark=%1 ORDER BY item_no").arg(LIB_SqlStr(bindNo)));
+    return v.value(0) + u'|' + copies.join(QString());
+}
 
 } // namespace storagetest

@@ -166,6 +166,14 @@ void addStorageSchema(Catalog &c)
         .index(QStringLiteral("m_peri_bind_detl"),
             { QStringLiteral("IDX_M_PERI_BIND_DETL_YEAR"), { QStringLiteral("bgn_end_year") } });
 
+    // The single-issue search of a place counts its storable copies per issue and subscriber
+    // from the index alone.
+    c.step(17020, QStringLiteral("storable copies of a place"))
+        .index(QStringLiteral("m_peri_item"),
+            { QStringLiteral("IDX_M_PERI_ITEM_PLACE_STORE"),
+                { QStringLiteral("dis_location"), QStringLiteral("item_stat"), QStringLiteral("peri_id"),
+                    QStringLiteral("location") } });
+
     c.procedure(QStringLiteral("INSERT_SEC_MAX_NUMBER"), 7, insertSection, true);
     c.procedure(QStringLiteral("UPDATE02_SEC_MAX_NUMBER"), 6, updateSection, true);
     c.procedure(QStringLiteral("DELETE01_SEC_MAX_NUMBER"), 1, deleteSection);
