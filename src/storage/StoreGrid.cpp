@@ -3,6 +3,7 @@
 #include "foundation/CodeTables.h"
 #include "foundation/PropNo.h"
 #include "platform/SpdGrid.h"
+#include "storage/StoreData.h"
 
 #include <QSet>
 
@@ -280,18 +281,13 @@ QVector<StoreCheckRow> LIB_StoreCheckRows(const SpdGrid *grid)
     return rows;
 }
 
-QString strStoreNumber(const QString &typed)
-{
-    return typed.trimmed().toUpper();
-}
-
 StoreCheckRefusal LIB_CheckStoreRowsInGrid(const QVector<StoreCheckRow> &rows)
 {
     QStringList props;
     QStringList barcodes;
     for (const StoreCheckRow &row : rows) {
-        props << strStoreNumber(row.propNo);
-        barcodes << strStoreNumber(row.barcode);
+        props << strHoldingsKey(row.propNo);
+        barcodes << strHoldingsKey(row.barcode);
     }
     for (int r = 0; r < props.size(); ++r)
         if (props[r].isEmpty())
@@ -323,9 +319,9 @@ int intCheckStoreRowsInDb(const QVector<StoreCheckRow> &rows, StoreCheckRefusal 
     QStringList allBarcodes;
     QStringList circulatingBarcodes;
     for (const StoreCheckRow &row : rows) {
-        const QString b = strStoreNumber(row.barcode);
+        const QString b = strHoldingsKey(row.barcode);
         if (row.isNew)
-            newProps << strStoreNumber(row.propNo);
+            newProps << strHoldingsKey(row.propNo);
         allBarcodes << b;
         if (row.isNew && row.circulates)
             circulatingBarcodes << b;
@@ -357,8 +353,8 @@ int intCheckStoreRowsInDb(const QVector<StoreCheckRow> &rows, StoreCheckRefusal 
         return -1;
     for (int k = 0; k < rows.size(); ++k) {
         const StoreCheckRow &row = rows[k];
-        const QString p = strStoreNumber(row.propNo);
-        const QString b = strStoreNumber(row.barcode);
+        const QString p = strHoldingsKey(row.propNo);
+        const QString b = strHoldingsKey(row.barcode);
         if (row.isNew) {
             if (heldProps.contains(p)) {
                 refusal = { QStringLiteral("EQK612") + QString::number(k + 1), 0, 0 };

@@ -131,8 +131,6 @@ struct StoreCheckRefusal
 
 // The rows of a grid, row 1 first.
 QVector<StoreCheckRow> LIB_StoreCheckRows(const SpdGrid *grid);
-// Property numbers and barcodes as storing writes them: trimmed and upper-cased.
-QString strStoreNumber(const QString &typed);
 // The checks within the grid: empty and doubled property numbers, the barcodes and call
 // numbers of circulating rows, doubled barcodes.
 StoreCheckRefusal LIB_CheckStoreRowsInGrid(const QVector<StoreCheckRow> &rows);
