@@ -7,6 +7,9 @@
 #include "storage/StoreGridColumns.h"
 #include "storage/frmOldCreateCallNo.h"
 
+#include <QComboBox>
+#include <QSignalBlocker>
+
 namespace {
 
 bool isTypedColumn(int col)
@@ -24,6 +27,20 @@ void fillCallNoList(SpdGrid *grid, int row, const DbResult &callNos)
     const int keep = grid->listItems(kStoreCallNo, row).indexOf(chosen);
     if (keep >= 0)
         grid->setListIndex(kStoreCallNo, row, keep);
+}
+
+// The list editor open on the cell takes the list read afresh before it drops down.
+void refreshOpenList(SpdGrid *grid, int col, int row)
+{
+    for (QComboBox *box : grid->viewport()->findChildren<QComboBox *>()) {
+        if (!box->isVisible())
+            continue;
+        const QString current = box->currentText();
+        const QSignalBlocker quiet(box);
+        box->clear();
+        box->addItems(grid->listItems(col, row));
+        box->setCurrentIndex(box->findText(current));
+    }
 }
 
 // Enter in a typed column: the same column of the next row, or this row on the last.
@@ -99,8 +116,11 @@ void LIB_ConnectStoreGridEvents(SpdGrid *grid, const QString &windowKey,
         if (col != kStoreCallNo || row < 1)
             return;
         DbResult callNos;
-        if (intLoadRowCallNos(grid, row, callNos) != 0)
+        if (intLoadRowCallNos(grid, row, callNos) != 0) {
             LIB_ShowError();
+            return;
+        }
+        refreshOpenList(grid, col, row);
     });
     QObject::connect(grid, &SpdGrid::dblClicked, grid, [grid, windowKey, handBack](int col, int row) {
         if (row >= 1 && row <= grid->maxRows() && col == kStoreCallNo)

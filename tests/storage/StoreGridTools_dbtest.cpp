@@ -3,6 +3,8 @@
 
 #include "CallNoTestData.h"
 
+#include "marc/MarcStore.h"
+#include "marc/MarcTestRecords.h"
 #include "platform/SpdGrid.h"
 #include "printing/PrintTable.h"
 #include "printing/frmFlexPrint.h"
@@ -316,6 +318,22 @@ TEST_F(StoreGridTools, PropertyNumbersScannedWithEnterFillTheRowsOneAfterAnother
 class StoreGridCallNos : public StoreGridTools
 {
 protected:
+    // A Chinese periodical of class I247.5 (690a), saved; its number.
+    static QString saveRecord(const char *marcType, const char *classField)
+    {
+        using namespace marctest;
+        MarcRecord rec = recordOf({ { "001", QString(10, u' ') }, { "200", QStringLiteral("1 ") + sub('a', "刊") },
+                                      { QString::fromLatin1(classField), QStringLiteral("  ") + sub('a', "I247.5") } },
+            marcType);
+        rec.Kind = 0;
+        rec.DocType = QStringLiteral("11");
+        rec.UseFlag = QStringLiteral("0");
+        rec.RecNo = strGetNewMarcNo(0).rightJustified(10, u'0');
+        EXPECT_EQ(intSaveMarc(rec, 1), 0) << g_strErrDesc.toStdString();
+        return rec.RecNo;
+    }
+    // The row's record: a saved one.
+    void useRecord(int row, const QString &recNo) { grid->setText(kStoreMarcNo, row, recNo); }
     // Whether the call-number dialog came up during the action; it is cancelled if it did.
     static bool opensDialog(const std::function<void()> &action)
     {
@@ -349,8 +367,11 @@ protected:
 
 TEST_F(StoreGridCallNos, ADoubleClickOnACallNumberCellMakesANumberThatComesBackChosenInTheRow)
 {
-    exec("INSERT INTO call_no_lst (call_no, marc_rec_no, cls_id) VALUES ('I247.5/0001', 'R1', '1')");
+    const QString recNo = saveRecord("C", "690");
+    exec("INSERT INTO call_no_lst (call_no, marc_rec_no, cls_id) VALUES ('I247.5/0001', " + LIB_SqlStr(recNo)
+        + ", '1')");
     fill(3);
+    useRecord(2, recNo);
     grid->setText(kStoreTitle, 2, QStringLiteral("unchanged"));
     QString handedBack;
     LIB_ConnectStoreGridEvents(
@@ -363,16 +384,20 @@ TEST_F(StoreGridCallNos, ADoubleClickOnACallNumberCellMakesANumberThatComesBackC
     EXPECT_TRUE(grid->listItems(kStoreCallNo, 2).isEmpty());
     EXPECT_EQ(handedBack, "");
 
-    whenModalShown(QStringLiteral("frmOldCreateCallNo"), [](QWidget &w) {
+    bool shown = false;
+    whenModalShown(QStringLiteral("frmOldCreateCallNo"), [&, recNo](QWidget &w) {
+        shown = true;
         auto &d = static_cast<frmOldCreateCallNo &>(w);
-        EXPECT_EQ(d.m_strMARC, "R1");
+        EXPECT_EQ(d.m_strMARC, recNo);
         EXPECT_EQ(d.m_strType, "CheckStore");
+        EXPECT_EQ(d.txtCallNo->text(), "I247.5/") << "the record's class number";
         pressKey(Qt::Key_F1);
         clickOn(d.cmdOk);
         if (d.isVisible())
             d.reject();
     });
     doubleClickCell(kStoreCallNo, 2);
+    EXPECT_TRUE(shown);
     EXPECT_EQ(handedBack, "I247.5/0013");
     EXPECT_EQ(grid->listItems(kStoreCallNo, 2), (QStringList { "I247.5/0001", "I247.5/0013" }));
     EXPECT_EQ(grid->text(kStoreCallNo, 2), "I247.5/0013");
@@ -380,9 +405,34 @@ TEST_F(StoreGridCallNos, ADoubleClickOnACallNumberCellMakesANumberThatComesBackC
     EXPECT_TRUE(grid->listItems(kStoreCallNo, 1).isEmpty()) << "other rows keep their lists";
 }
 
+TEST_F(StoreGridCallNos, AWesternRecordPassesItsClassNumberAndAnyOtherNone)
+{
+    const struct
+    {
+        const char *marcType, *field, *classNo;
+    } cases[] = { { "U", "093", "I247.5/" }, { "C", "093", "" }, { "X", "690", "" } };
+    fill(1);
+    LIB_ConnectStoreGridEvents(grid.get(), QStringLiteral("SnglStore"), {});
+    for (const auto &c : cases) {
+        useRecord(1, saveRecord(c.marcType, c.field));
+        QString text = QStringLiteral("not shown");
+        QString type;
+        whenModalShown(QStringLiteral("frmOldCreateCallNo"), [&](QWidget &w) {
+            auto &d = static_cast<frmOldCreateCallNo &>(w);
+            text = d.txtCallNo->text();
+            type = d.m_strType;
+            d.reject();
+        });
+        doubleClickCell(kStoreCallNo, 1);
+        EXPECT_EQ(text, QString::fromLatin1(c.classNo)) << c.marcType << c.field;
+        EXPECT_EQ(type, "SnglStore");
+    }
+}
+
 TEST_F(StoreGridCallNos, OpeningTheListReadsTheTitlesCallNumbersAfresh)
 {
     fill(2);
+    grid->setListItems(kStoreCallNo, 1, QStringLiteral("OLD/1\t"));
     LIB_ConnectStoreGridEvents(grid.get(), QStringLiteral("SnglStore"), {});
     exec("INSERT INTO call_no_lst (call_no, marc_rec_no, cls_id) VALUES ('I247.5/0001', 'R1', '1')");
     exec("INSERT INTO call_no_lst (call_no, marc_rec_no, cls_id) VALUES ('K/9', 'R2', '1')");
