@@ -34,7 +34,8 @@ constexpr int kRuns = 20;
 constexpr int kWords = 800;
 constexpr int kWesternNames = 10000;
 
-void insert(const QString &table, const QStringList &columns, const QList<QVariantList> &rows, const char *what)
+void insert(
+    const QString &table, const QStringList &columns, const QList<QVariantList> &rows, const char *what)
 {
     must(LIB_DB_InsertRows(table, columns, rows) == 0, what);
 }
@@ -58,7 +59,8 @@ void fillAuthorTables()
     for (int g = 1; g <= 40; ++g)
         for (const char *type : { "D", "S" })
             for (char letter = 'a'; letter <= 'z'; ++letter)
-                fufen.append({ QString::number(g), QString::fromLatin1(type), QString(QChar(letter)), letter - 'a' });
+                fufen.append(
+                    { QString::number(g), QString::fromLatin1(type), QString(QChar(letter)), letter - 'a' });
     insert(QStringLiteral("auth_fufen"), { "fufen_no", "NameType", "inial", "num" }, fufen, "auth_fufen");
     QList<QVariantList> western;
     for (int i = 0; i < kWesternNames; ++i) {
@@ -118,7 +120,8 @@ void run(const char *engine, const platform::ConnectSettings &s)
         must(d.m_blnSuc && !d.isVisible(), "registered");
     }
     DbResult stored;
-    must(LIB_DB_Select(QStringLiteral("SELECT max_serial FROM max_class_serial WHERE cls_no='C7' AND grp_code='01'"),
+    must(LIB_DB_Select(
+             QStringLiteral("SELECT max_serial FROM max_class_serial WHERE cls_no='C7' AND grp_code='01'"),
              stored)
                 == 0
             && stored.text(0, 0) == QString::number(5000 + kRuns),

@@ -84,7 +84,8 @@ int GetAuthWord(const QString &strHZ, DbResult &words)
 {
     g_strSQL = QStringLiteral("SELECT chn_char FROM auth_char WHERE chn_char LIKE %1 ESCAPE '!'%2 "
                               "GROUP BY chn_char ORDER BY LENGTH(chn_char) DESC, chn_char")
-                   .arg(LIB_SqlStr(LIB_LikePrefixPattern(strHZ)), LIB_PrefixRange(QStringLiteral("chn_char"), strHZ));
+                   .arg(LIB_SqlStr(LIB_LikePrefixPattern(strHZ)),
+                       LIB_PrefixRange(QStringLiteral("chn_char"), strHZ));
     return LIB_DB_Select(g_strSQL, words) == 0 ? 0 : failed();
 }
 

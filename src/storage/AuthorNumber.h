@@ -29,7 +29,8 @@ struct AuthorNoInput
 [[nodiscard]] int GetAuthPeiHao(const QString &strFirstWord, const QString &strSecondPY, QString &peiHao);
 // The supplement of the group for the name type ("D" two characters, "S" other) and the
 // initial; 0 unless exactly one row holds it.
-[[nodiscard]] int GetAuthFuFen(const QString &fufenNo, const QString &nameType, const QString &inial, int &num);
+[[nodiscard]] int GetAuthFuFen(
+    const QString &fufenNo, const QString &nameType, const QString &inial, int &num);
 
 // The range row among rows of (top_py, btm_py) that holds the longest beginning of the pinyin
 // which exactly one row holds, compared character by character; -1 when none.

@@ -116,7 +116,8 @@ int intRegisterCallNo(const CallNoRegistration &reg, CallNoRegistered &done, QSt
             return failedIn();
     }
     DbResult existing;
-    if (LIB_DB_Select(QStringLiteral("SELECT call_no FROM call_no_lst WHERE call_no=?"), { callNo }, existing) != 0)
+    if (LIB_DB_Select(QStringLiteral("SELECT call_no FROM call_no_lst WHERE call_no=?"), { callNo }, existing)
+        != 0)
         return failedIn();
     if (existing.rowCount > 0) {
         LIB_DB_Rollback();
@@ -133,11 +134,11 @@ int intRegisterCallNo(const CallNoRegistration &reg, CallNoRegistered &done, QSt
         const QString stored = serial.text(2, 0);
         const QString s = LIB_CallNoSerial(callNo, clsNo.size());
         if (LIB_SerialAdvances(s, stored)) {
-            g_strSQL = QStringLiteral("UPDATE01_max_class_serial %1,%2,%3,%4,%5,%6,%7,%8")
-                           .arg(LIB_SqlStr(reg.serialKey.docType), LIB_SqlStr(reg.serialKey.clsId),
-                               LIB_SqlStr(clsNo), LIB_SqlStr(serial.text(1, 0)), LIB_SqlStr(stored),
-                               LIB_SqlStr(s), LIB_SqlStr(serial.text(3, 0)),
-                               LIB_SqlStr(groupOf(reg.serialKey.group)));
+            g_strSQL
+                = QStringLiteral("UPDATE01_max_class_serial %1,%2,%3,%4,%5,%6,%7,%8")
+                      .arg(LIB_SqlStr(reg.serialKey.docType), LIB_SqlStr(reg.serialKey.clsId),
+                          LIB_SqlStr(clsNo), LIB_SqlStr(serial.text(1, 0)), LIB_SqlStr(stored), LIB_SqlStr(s),
+                          LIB_SqlStr(serial.text(3, 0)), LIB_SqlStr(groupOf(reg.serialKey.group)));
             if (LIB_DB_CallProc(g_strSQL, 0) != 0)
                 return failedIn();
             done.serialAdvanced = true;

@@ -25,8 +25,9 @@ QString keyOf(const QString &classType, const QString &serial)
 int intLoadRecycleNos(QVector<RecycleNo> &rows)
 {
     DbResult r;
-    g_strSQL = QStringLiteral("SELECT CLASS_TYPE_CODE, PROP_SERIAL, USE_DATE, SECTION_CODE FROM RECYCLE_SECTION "
-                              "ORDER BY CLASS_TYPE_CODE, PROP_SERIAL");
+    g_strSQL
+        = QStringLiteral("SELECT CLASS_TYPE_CODE, PROP_SERIAL, USE_DATE, SECTION_CODE FROM RECYCLE_SECTION "
+                         "ORDER BY CLASS_TYPE_CODE, PROP_SERIAL");
     if (LIB_DB_Select(g_strSQL, r) != 0)
         return -1;
     rows.clear();
@@ -55,9 +56,10 @@ int intDeleteRecycleNos(const QVector<RecycleNo> &nos, const QString &today, int
     QSet<QString> busy;
     if (!keys.isEmpty()) {
         DbResult r;
-        g_strSQL = QStringLiteral("SELECT CLASS_TYPE_CODE, PROP_SERIAL FROM RECYCLE_SECTION WHERE USE_DATE=%1 AND "
-                                  "(CLASS_TYPE_CODE, PROP_SERIAL) IN (VALUES %2) FOR UPDATE")
-                       .arg(LIB_SqlStr(today), keys.join(u','));
+        g_strSQL
+            = QStringLiteral("SELECT CLASS_TYPE_CODE, PROP_SERIAL FROM RECYCLE_SECTION WHERE USE_DATE=%1 AND "
+                             "(CLASS_TYPE_CODE, PROP_SERIAL) IN (VALUES %2) FOR UPDATE")
+                  .arg(LIB_SqlStr(today), keys.join(u','));
         if (LIB_DB_Select(g_strSQL, r) != 0) {
             LIB_ShowError();
             return rolledBack();
@@ -73,7 +75,8 @@ int intDeleteRecycleNos(const QVector<RecycleNo> &nos, const QString &today, int
         }
         if (intDelRecycleNo(n.classType, n.serial) != 0)
             return rolledBack();
-        logRows.append({ QString(), QString(), QString(), strGetClassTypeName(n.classType), n.serial, n.section });
+        logRows.append(
+            { QString(), QString(), QString(), strGetClassTypeName(n.classType), n.serial, n.section });
     }
     if (LIB_WriteOperLogRows(QStringLiteral("50045"), logRows) != 0 || LIB_DB_Commit() != 0) {
         LIB_ShowError();

@@ -98,8 +98,8 @@ void subNewRowCallNo(
         grid->setListIndex(kStoreCallNo, row, at);
 }
 
-void LIB_ConnectStoreGridEvents(SpdGrid *grid, const QString &windowKey,
-    std::function<void(const QString &)> handBack)
+void LIB_ConnectStoreGridEvents(
+    SpdGrid *grid, const QString &windowKey, std::function<void(const QString &)> handBack)
 {
     QObject::connect(grid, &SpdGrid::clicked, grid, [grid](int col, int row) {
         if (row >= 1 && isTypedColumn(col))

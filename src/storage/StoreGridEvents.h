@@ -20,9 +20,9 @@ class SpdGrid;
 // The call-number dialog for the row's title, shown modally for the window key ("CheckStore"
 // or "SnglStore"); after a registration the row's list is read again with the new number
 // chosen, and handBack receives the number.
-void subNewRowCallNo(SpdGrid *grid, int row, const QString &windowKey,
-    const std::function<void(const QString &)> &handBack);
+void subNewRowCallNo(
+    SpdGrid *grid, int row, const QString &windowKey, const std::function<void(const QString &)> &handBack);
 
 // Connects the events above to the grid.
-void LIB_ConnectStoreGridEvents(SpdGrid *grid, const QString &windowKey,
-    std::function<void(const QString &)> handBack);
+void LIB_ConnectStoreGridEvents(
+    SpdGrid *grid, const QString &windowKey, std::function<void(const QString &)> handBack);

@@ -21,15 +21,16 @@ constexpr int kPrintedColumn[kPrintCols + 1] = { kStoreMarcNo, kStoreCirculates,
 
 QString LIB_StoreListTitle(StoreListKind kind)
 {
-    return kind == StoreListKind::BoundVolumes ? QStringLiteral("合订本典藏清单") : QStringLiteral("单刊典藏清单");
+    return kind == StoreListKind::BoundVolumes ? QStringLiteral("合订本典藏清单")
+                                               : QStringLiteral("单刊典藏清单");
 }
 
 void subFillStoreListPrint(const SpdGrid *grid, StoreListKind kind)
 {
     const bool single = kind == StoreListKind::SingleIssues;
     const QString captions[kPrintCols] = { single ? QStringLiteral("流通") : QStringLiteral("是否流通"),
-        QStringLiteral("典藏分配地"), QStringLiteral("刊名"), QStringLiteral("卷期信息"), QStringLiteral("单价"),
-        QStringLiteral("索书号"), QStringLiteral("财产号"), QStringLiteral("条码号"),
+        QStringLiteral("典藏分配地"), QStringLiteral("刊名"), QStringLiteral("卷期信息"),
+        QStringLiteral("单价"), QStringLiteral("索书号"), QStringLiteral("财产号"), QStringLiteral("条码号"),
         single ? QStringLiteral("财产状态") : QStringLiteral("书刊状态"), QStringLiteral("载体类型"),
         QStringLiteral("年代"), QStringLiteral("入藏日期"), QStringLiteral("经手人") };
     const int n = grid->maxRows();

@@ -48,7 +48,8 @@ frmOldBatchModify::frmOldBatchModify(QWidget *parent)
     cmdCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     auto *hint = new QLabel(
-        QStringLiteral("批量修改典藏列表里选中的期刊，要选择一个范围，请按住SHIFT键后再点击最左边一列。"), this);
+        QStringLiteral("批量修改典藏列表里选中的期刊，要选择一个范围，请按住SHIFT键后再点击最左边一列。"),
+        this);
     hint->setWordWrap(true);
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("送典分配地："), cmbStoreLoca);
@@ -81,8 +82,8 @@ void frmOldBatchModify::Form_Load()
     m_bSucc = false;
     fill(cmbStoreLoca, m_locations);
     fill(cmbPropStat,
-        { QStringLiteral("可借"), QStringLiteral("非可借"), QStringLiteral("阅览"), QStringLiteral("业务用书"),
-            QStringLiteral("保留本"), QStringLiteral("分馆藏书") });
+        { QStringLiteral("可借"), QStringLiteral("非可借"), QStringLiteral("阅览"),
+            QStringLiteral("业务用书"), QStringLiteral("保留本"), QStringLiteral("分馆藏书") });
     fill(cmbCarrierCode, m_carriers);
     fill(cmbLt, { QStringLiteral("送交流通"), QStringLiteral("取消送交流通") });
     chkAutoBarCode->setChecked(false);

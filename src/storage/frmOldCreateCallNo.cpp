@@ -160,8 +160,8 @@ bool frmOldCreateCallNo::loadLists()
         != 0)
         return false;
     fillList(cmbLendGrad, m_varLendGrdList, 1);
-    if (LIB_DB_Select(
-            QStringLiteral("SELECT circ_type_code,circ_type_name FROM circ_type_code WHERE code_use_flag='1'"),
+    if (LIB_DB_Select(QStringLiteral(
+                          "SELECT circ_type_code,circ_type_name FROM circ_type_code WHERE code_use_flag='1'"),
             m_varCircTypeList)
         != 0)
         return false;
@@ -309,8 +309,8 @@ void frmOldCreateCallNo::subAddClassSerial()
         + QStringLiteral("类的最大号\r\n    分类种次表中新增该分类？");
     if (LIB_MsgBox(question) == 2)
         return;
-    ClassSerialRow row { m_strDocType, chosenScheme(), m_strClassNo, QString(), QStringLiteral("0"), QString(),
-        m_strGrpCode };
+    ClassSerialRow row { m_strDocType, chosenScheme(), m_strClassNo, QString(), QStringLiteral("0"),
+        QString(), m_strGrpCode };
     StorageHourglass busy;
     if (intInsertClassSerial(row) != 0)
         LIB_ShowError();

@@ -139,8 +139,8 @@ void frmOldRecycle::cmdDelete_Click()
 
 void frmOldRecycle::cmdRelease_Click()
 {
-    if (platform::showMessageBox(platform::MsgIcon::Question, QStringLiteral("是否确认释放选中的财产号废号？"),
-            windowTitle(), platform::MsgButtons::YesNo)
+    if (platform::showMessageBox(platform::MsgIcon::Question,
+            QStringLiteral("是否确认释放选中的财产号废号？"), windowTitle(), platform::MsgButtons::YesNo)
         != platform::MsgButton::Yes)
         return;
     int status = 0;

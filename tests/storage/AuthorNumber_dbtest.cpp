@@ -37,7 +37,8 @@ TEST_F(AuthorNumber, NamesGiveTheirNumbers)
         { "C", "王", "wang", "I247.5/w000", "one character: no P2, so 000" },
         { "C", "王晓", "wang xiao", "I247.5/w127", "two characters: type D, last letter of P2" },
         { "C", "王宁", "wang ning", "I247.5/w110", "two characters: group 2 has no supplement" },
-        { "C", "欧阳海", "ou yang hai", "I247.5/o300", "the two-character word wins; P2 is the third syllable" },
+        { "C", "欧阳海", "ou yang hai", "I247.5/o300",
+            "the two-character word wins; P2 is the third syllable" },
         { "C", "欧阳海明", "ou yang hai ming", "I247.5/o305", "P3 of the fourth character" },
         { "C", "张明华", "zhang ming hua", "I247.5/z508", "two ranges hold ming: min decides" },
         { "C", "赵四", "zhao si", "I247.5/z", "no word begins the name: the initial only" },
@@ -61,7 +62,8 @@ TEST_F(AuthorNumber, TheSupplementRoundsHalvesToEven)
 
 TEST_F(AuthorNumber, TheWesternRuleChangesTheNameKept)
 {
-    AuthorNoInput in { QStringLiteral("K"), QStringLiteral("/"), QStringLiteral("U"), QStringLiteral("MCD"), {} };
+    AuthorNoInput in { QStringLiteral("K"), QStringLiteral("/"), QStringLiteral("U"), QStringLiteral("MCD"),
+        {} };
     QString callNo;
     ASSERT_EQ(intGetAuthorNo(in, callNo), 0);
     EXPECT_EQ(in.author, QStringLiteral("MACD"));
@@ -85,8 +87,8 @@ TEST_F(AuthorNumber, TheRangeLookupTakesTheLongestBeginningThatOneRowHolds)
 TEST_F(AuthorNumber, AFailingReadFailsTheNumber)
 {
     exec("DROP TABLE auth_fufen");
-    AuthorNoInput in { QStringLiteral("I247.5"), QStringLiteral("/"), QStringLiteral("C"), QStringLiteral("王小明"),
-        QStringLiteral("wang xiao ming") };
+    AuthorNoInput in { QStringLiteral("I247.5"), QStringLiteral("/"), QStringLiteral("C"),
+        QStringLiteral("王小明"), QStringLiteral("wang xiao ming") };
     QString callNo = QStringLiteral("unchanged");
     EXPECT_EQ(intGetAuthorNo(in, callNo), -1);
     EXPECT_EQ(callNo, QStringLiteral("unchanged"));

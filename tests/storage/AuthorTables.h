@@ -25,9 +25,7 @@ inline void fillAuthorTables()
                  .arg(QString::fromUtf8(c[0]), QString::fromUtf8(c[1]), QString::fromUtf8(c[2]),
                      QString::fromUtf8(c[3]), QString::fromUtf8(c[4])));
     const char *fufen[][4] = {
-        { "3", "S", "m", "5" },
-        { "3", "S", "h", "8" },
-        { "3", "D", "o", "7" }, // the last letter of "xiao"
+        { "3", "S", "m", "5" }, { "3", "S", "h", "8" }, { "3", "D", "o", "7" }, // the last letter of "xiao"
         { "3", "D", "x", "9" }, // its first letter, never the one asked for
         { "3", "D", "g", "2.5" }, // rounded to the even 2
     };

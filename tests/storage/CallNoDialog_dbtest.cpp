@@ -32,8 +32,9 @@ protected:
     }
     static QStringList callNos()
     {
-        return rowsOf("SELECT call_no, cls_id, lend_grd, circ_type_code, marc_rec_no FROM call_no_lst ORDER BY "
-                      "call_no");
+        return rowsOf(
+            "SELECT call_no, cls_id, lend_grd, circ_type_code, marc_rec_no FROM call_no_lst ORDER BY "
+            "call_no");
     }
     static QStringList items(const QComboBox *box)
     {
@@ -51,8 +52,7 @@ TEST_F(CallNoDialog, F1ProposesTheNextSerialAndOkRegistersItWithTheSerialAdvance
         const char *typedAfterF1; // typed over the proposal; nullptr: appended ":2"; "" keeps it
         const char *registered, *serialAfter;
     } cases[] = {
-        { "", "I247.5/0013", "0013" },
-        { nullptr, "I247.5/0013:2", "0013" },
+        { "", "I247.5/0013", "0013" }, { nullptr, "I247.5/0013:2", "0013" },
         { "I247.5/0011", "I247.5/0011", "0012" }, // below the stored serial
         { "I247.5/13", "I247.5/13", "0012" }, // shorter than it
         { " i247.5/0020 ", "I247.5/0020", "0020" }, // trimmed and upper-cased
@@ -198,8 +198,7 @@ TEST_F(CallNoDialog, F4GivesTheFirstFreeVariantComparingLiterally)
         { "t/5", "T/52" }, // T and T1 taken
         { "T/6 ", "T/6" }, // free: stays
         { "K/1_", "K/1_" }, // "_" matches itself, not K/1A
-        { "T/5%", "T/5%1" },
-        { "T5", "T5" }, // no separator: upper case and trimmed only
+        { "T/5%", "T/5%1" }, { "T5", "T5" }, // no separator: upper case and trimmed only
     };
     frmOldCreateCallNo d;
     showCallNoDialog(d, [&](frmOldCreateCallNo &dlg) {
@@ -237,7 +236,8 @@ TEST_F(CallNoDialog, AClassWithoutASerialRowAsksAndAfterOkTheNextF1ProposesOne)
         QStringLiteral("J"));
     EXPECT_EQ(boxes.texts().size(), 2);
     EXPECT_TRUE(d.m_blnSuc);
-    EXPECT_EQ(rowsOf("SELECT class_prefix, max_serial, postfix, grp_code FROM max_class_serial WHERE cls_no='J'"),
+    EXPECT_EQ(
+        rowsOf("SELECT class_prefix, max_serial, postfix, grp_code FROM max_class_serial WHERE cls_no='J'"),
         QStringList { "|1||01" });
 }
 
@@ -363,7 +363,8 @@ TEST_F(CallNoDialog, AMissingNumberChosenInTheClassSerialDialogComesIntoTheBox)
     });
     EXPECT_EQ(chosen, "I247.5/3") << "1 is in use, 2 the second missing";
     EXPECT_TRUE(d.m_blnSuc);
-    EXPECT_EQ(rowsOf("SELECT call_no FROM call_no_lst ORDER BY call_no"), (QStringList { "I247.5/1", "I247.5/3" }));
+    EXPECT_EQ(
+        rowsOf("SELECT call_no FROM call_no_lst ORDER BY call_no"), (QStringList { "I247.5/1", "I247.5/3" }));
     EXPECT_EQ(storedSerial(), QStringList { "0012" }) << "a lower serial keeps the stored one";
 }
 

@@ -26,9 +26,10 @@ inline void loadCallNoLists()
                   g_varDocType),
         0);
     ASSERT_EQ(LIB_DB_Select("SELECT grp_code, grp_name FROM cls_group ORDER BY grp_code", g_varClsGroup), 0);
-    ASSERT_EQ(LIB_DB_Select("SELECT cls_id, cls_name, marc_field FROM classifica_code WHERE code_use_flag='1' "
-                            "ORDER BY cls_id",
-                  g_varClsScheme),
+    ASSERT_EQ(
+        LIB_DB_Select("SELECT cls_id, cls_name, marc_field FROM classifica_code WHERE code_use_flag='1' "
+                      "ORDER BY cls_id",
+            g_varClsScheme),
         0);
 }
 

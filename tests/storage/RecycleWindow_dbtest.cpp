@@ -27,7 +27,8 @@ protected:
     {
         StorageDb::SetUp();
         ASSERT_EQ(LIB_InitBaseData(), 0) << g_strErrDesc.toStdString();
-        addSection(QStringLiteral("001"), QStringLiteral("01"), QStringLiteral("000001"), QStringLiteral("009999"));
+        addSection(
+            QStringLiteral("001"), QStringLiteral("01"), QStringLiteral("000001"), QStringLiteral("009999"));
         assign(QStringLiteral("ADM"), QStringLiteral("01"), QStringLiteral("001"));
         today = LIB_GetEnv(1).toString();
         ASSERT_EQ(today.size(), 10);
@@ -62,7 +63,8 @@ protected:
     }
     static QStringList logRows()
     {
-        return rowsOf("SELECT WKR_NO, DATA1, DATA2, DATA3 FROM LOG_DETL WHERE LOG_TYPE='50045' ORDER BY DATA2");
+        return rowsOf(
+            "SELECT WKR_NO, DATA1, DATA2, DATA3 FROM LOG_DETL WHERE LOG_TYPE='50045' ORDER BY DATA2");
     }
     std::unique_ptr<frmOldRecycle> open()
     {
@@ -110,7 +112,8 @@ TEST_F(RecycleWindow, DeleteKeepsTheNumbersBeingHandedOutTodayAndLogsTheOthers)
     clickCell(w->spdRecycle, 2, 2);
     clickOn(w->cmdDelete);
     EXPECT_EQ(boxes.texts(),
-        (QStringList { LIB_MsgShownText(QStringLiteral("WCF010")), QStringLiteral("1个废号正被申请，未删除。") }));
+        (QStringList {
+            LIB_MsgShownText(QStringLiteral("WCF010")), QStringLiteral("1个废号正被申请，未删除。") }));
     EXPECT_EQ(pool(), (QStringList { a + "|" + today, c + "|0000-00-00" }));
     EXPECT_EQ(logRows(), QStringList { "ADM|图书|" + b + "|001" });
     EXPECT_EQ(gridRows(w->spdRecycle).size(), 2) << "the list read again";

@@ -123,7 +123,9 @@ int main(int argc, char **argv)
     delete recycle;
 
     g_varClsGroup = DbResult();
-    if (LIB_DB_Select(QStringLiteral("SELECT grp_code, grp_name FROM cls_group ORDER BY grp_code"), g_varClsGroup) != 0)
+    if (LIB_DB_Select(
+            QStringLiteral("SELECT grp_code, grp_name FROM cls_group ORDER BY grp_code"), g_varClsGroup)
+        != 0)
         return fail("cannot read the class groups");
     frmOldCreateCallNo callNo;
     callNo.m_strMARC = QStringLiteral("0000000001");

@@ -8,11 +8,11 @@
 #include "platform/SpdGrid.h"
 #include "printing/PrintTable.h"
 #include "printing/frmFlexPrint.h"
-#include "support/PdfText.h"
 #include "storage/StoreGridColumns.h"
 #include "storage/StoreGridEvents.h"
 #include "storage/StoreListPrint.h"
 #include "storage/frmOldBatchModify.h"
+#include "support/PdfText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -146,8 +146,8 @@ TEST_F(StoreGridTools, BatchChangeSetsTheChosenValuesOnTheSelectedRowsOnly)
     });
     for (int r = 1; r <= 8; ++r) {
         const QString n = QStringLiteral("%1").arg(r, 3, 10, QLatin1Char('0'));
-        const QString expected = r >= 3 && r <= 7 ? QStringLiteral("1|过刊库|保留本|光盘|P%1|P%1").arg(n)
-                                                  : kUnchangedRow.arg(n);
+        const QString expected
+            = r >= 3 && r <= 7 ? QStringLiteral("1|过刊库|保留本|光盘|P%1|P%1").arg(n) : kUnchangedRow.arg(n);
         EXPECT_EQ(row(r), expected) << r;
     }
 
@@ -227,8 +227,10 @@ TEST_F(StoreGridTools, TheStoreListFillsThePrintTableFromTheGrid)
         second << g_varPrintData.text(c, 2);
     }
     EXPECT_EQ(captions.join(u'|'),
-        "|是否流通|典藏分配地|刊名|卷期信息|单价|索书号|财产号|条码号|书刊状态|载体类型|年代|入藏日期|经手人");
-    EXPECT_EQ(first.join(u'|'), "R1|否|期刊部|刊1|2024年第1期|12.50|I247.5/0013|P001|B001|可借|印刷型|2024|2024-05-01|ADM");
+        "|是否流通|典藏分配地|刊名|卷期信息|单价|索书号|财产号|条码号|书刊状态|载体类型|年代|入藏日期|"
+        "经手人");
+    EXPECT_EQ(first.join(u'|'),
+        "R1|否|期刊部|刊1|2024年第1期|12.50|I247.5/0013|P001|B001|可借|印刷型|2024|2024-05-01|ADM");
     EXPECT_EQ(second.value(1), "是");
     subFillStoreListPrint(grid.get(), StoreListKind::SingleIssues);
     EXPECT_EQ(g_varPrintData.text(1, 0), "流通");
@@ -258,8 +260,9 @@ TEST_F(StoreGridTools, TheStoreListOfThreeRowsPrintsThroughTheWorkbench)
     ASSERT_TRUE(printed);
     EXPECT_EQ(app, "合订本典藏清单");
     const QString today = LIB_GetEnv(1).toString().left(10);
-    EXPECT_EQ(heads, (QStringList { "合订本典藏清单", "典藏日期：" + today, "", "", "",
-                         "制表日期：" + today + "   制表人员：" + LIB_GetEnv(4).toString(), "总计：3 种 " }));
+    EXPECT_EQ(heads,
+        (QStringList { "合订本典藏清单", "典藏日期：" + today, "", "", "",
+            "制表日期：" + today + "   制表人员：" + LIB_GetEnv(4).toString(), "总计：3 种 " }));
     const QString text = pdfText(pdf);
     ASSERT_FALSE(text.isEmpty()) << "pdftotext could not read the file";
     for (const char *want : { "合订本典藏清单", "总计：3 种", "P001", "P003", "刊2", "典藏分配地" })
@@ -268,8 +271,9 @@ TEST_F(StoreGridTools, TheStoreListOfThreeRowsPrintsThroughTheWorkbench)
         const QString keep = qEnvironmentVariable("SERIALS_KEEP_PDF_DIR") + QStringLiteral("/store-list");
         QFile::copy(pdf, keep + QStringLiteral(".pdf"));
         QProcess p;
-        p.start(QStringLiteral("pdftoppm"), { QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
-                                                 QStringLiteral("-singlefile"), pdf, keep });
+        p.start(QStringLiteral("pdftoppm"),
+            { QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
+                QStringLiteral("-singlefile"), pdf, keep });
         EXPECT_TRUE(p.waitForFinished(60000));
     }
 
@@ -322,9 +326,10 @@ protected:
     static QString saveRecord(const char *marcType, const char *classField)
     {
         using namespace marctest;
-        MarcRecord rec = recordOf({ { "001", QString(10, u' ') }, { "200", QStringLiteral("1 ") + sub('a', "刊") },
-                                      { QString::fromLatin1(classField), QStringLiteral("  ") + sub('a', "I247.5") } },
-            marcType);
+        MarcRecord rec
+            = recordOf({ { "001", QString(10, u' ') }, { "200", QStringLiteral("1 ") + sub('a', "刊") },
+                           { QString::fromLatin1(classField), QStringLiteral("  ") + sub('a', "I247.5") } },
+                marcType);
         rec.Kind = 0;
         rec.DocType = QStringLiteral("11");
         rec.UseFlag = QStringLiteral("0");
@@ -340,7 +345,8 @@ protected:
         bool seen = false;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (auto *d = qobject_cast<frmOldCreateCallNo *>(modalNamed(QStringLiteral("frmOldCreateCallNo")))) {
+            if (auto *d
+                = qobject_cast<frmOldCreateCallNo *>(modalNamed(QStringLiteral("frmOldCreateCallNo")))) {
                 seen = true;
                 d->reject();
             }
