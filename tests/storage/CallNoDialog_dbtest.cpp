@@ -7,6 +7,7 @@
 #include "CallNoTestData.h"
 
 #include "platform/SpdGrid.h"
+#include "server/Catalog.h"
 #include "storage/ClassSerialData.h"
 #include "storage/frmClsManModal.h"
 
@@ -122,6 +123,31 @@ TEST_F(CallNoDialog, ARefusedSerialIsProposedOnByTheNextF1)
     EXPECT_TRUE(d.m_blnSuc);
     EXPECT_EQ(d.m_strCallNoNew, "I247.5/0014");
     EXPECT_EQ(storedSerial(), QStringList { "0014" });
+}
+
+TEST_F(CallNoDialog, AFailingSerialUpdateRegistersNothingHandsNothingBackAndKeepsTheText)
+{
+    struct Restore
+    {
+        server::Procedure p;
+        ~Restore() { server::Catalog::instance().procedure(p.name, p.argCount, p.fn, p.oneStatement); }
+    } restore { *server::Catalog::instance().findProcedure(QStringLiteral("UPDATE01_max_class_serial")) };
+    server::Catalog::instance().procedure(QStringLiteral("UPDATE01_max_class_serial"), 8,
+        [](server::ProcContext &call) { return call.fail(20999, QStringLiteral("serial refused")); });
+    MessageBoxAnswerer boxes;
+    frmOldCreateCallNo d;
+    showCallNoDialog(d, [&](frmOldCreateCallNo &dlg) {
+        pressKey(Qt::Key_F1);
+        clickOn(dlg.cmdOk);
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(dlg.txtCallNo->text(), "I247.5/0013");
+        EXPECT_FALSE(g_objOraDB->inTransaction());
+    });
+    EXPECT_EQ(boxes.texts().size(), 1);
+    EXPECT_FALSE(d.m_blnSuc);
+    EXPECT_EQ(d.m_strCallNoNew, "");
+    EXPECT_TRUE(rowsOf("SELECT call_no FROM call_no_lst").isEmpty());
+    EXPECT_EQ(storedSerial(), QStringList { "0012" });
 }
 
 TEST_F(CallNoDialog, CancelAfterF1RegistersNothingAndTheNextShowingHasNoPendingSerial)
