@@ -11,6 +11,7 @@
 #include "BenchEngines.h"
 #include "BenchSession.h"
 #include "BenchTiming.h"
+#include "StorageBenchData.h"
 #include <QSqlError> // before the database header, which needs it complete
 
 #include "foundation/CodeTables.h"
@@ -36,71 +37,10 @@ namespace {
 
 using namespace benchtiming;
 
+using namespace storagebench;
+
 constexpr int kRuns = 10;
-constexpr int kCallNos = 300000;
-constexpr int kPool = 100000;
 constexpr double kLimitMs = 300;
-
-// i from 1 to n, the same text on both engines.
-QString numbers(int n)
-{
-    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<%1) ").arg(n);
-}
-
-// Class c = (i-1)/5000, serial s = (i-1)%5000+1; class 0 gives every seventh serial to TQ.
-const QString kCallNoOf
-    = QStringLiteral("CASE WHEN (i-1)/5000=0 AND ((i-1)%5000+1)%7=0 THEN 'TQ/' || CAST((i-1)%5000+1 AS TEXT) "
-                     "ELSE 'C' || CAST((i-1)/5000 AS TEXT) || '/' || CAST((i-1)%5000+1 AS TEXT) END");
-
-void fill()
-{
-    exec(QStringLiteral("INSERT INTO marc (marc_rec_no,doc_type_code,marc_type,m_title,m_author,m_publisher,"
-                        "m_pub_year) ")
-            + numbers(kCallNos)
-            + QStringLiteral("SELECT 'M' || CAST(i AS TEXT), '11', 'C', '题名' || CAST(i AS TEXT), '作者' || "
-                             "CAST(i%997 AS TEXT), '出版社', '2020' FROM n"),
-        "records");
-    exec(QStringLiteral("INSERT INTO call_no_lst (call_no,marc_rec_no,cls_id) ") + numbers(kCallNos)
-            + QStringLiteral("SELECT ") + kCallNoOf + QStringLiteral(", 'M' || CAST(i AS TEXT), '1' FROM n"),
-        "call numbers");
-    exec(QStringLiteral("INSERT INTO INDI_ACCT (PROP_NO,CALL_NO,MARC_REC_NO,BOOK_STAT_CODE) ")
-            + numbers(kCallNos) + QStringLiteral("SELECT 'TS' || CAST(1000000+i AS TEXT), ") + kCallNoOf
-            + QStringLiteral(", 'M' || CAST(i AS TEXT), '41' FROM n"),
-        "property account");
-    exec(QStringLiteral("INSERT INTO RECYCLE_SECTION (CLASS_TYPE_CODE,SECTION_CODE,PROP_SERIAL,USE_DATE) ")
-            + numbers(kPool)
-            + QStringLiteral("SELECT '01', '001', CAST(1300000+i AS TEXT), '2020-01-01' FROM n"),
-        "pool");
-    exec(QStringLiteral("INSERT INTO max_number (class_type_code,class_type_name,prop_prefix) VALUES "
-                        "('01','图书','TS')"),
-        "category");
-    exec(
-        QStringLiteral("INSERT INTO section_max_number (section_code,class_type_code,MIN_PROP_NO,MAX_PROP_NO,"
-                       "share_flag) ")
-            + numbers(50)
-            + QStringLiteral("SELECT substr(CAST(1000+i AS TEXT),2,3), '01', CAST(2000000+i*10000 AS TEXT), "
-                             "CAST(2009999+i*10000 AS TEXT), '1' FROM n"),
-        "sections");
-    exec(QStringLiteral(
-             "INSERT INTO max_class_serial (doc_type_code,cls_id,cls_no,grp_code,max_serial) VALUES "
-             "('11','1','C0',' ','5000')"),
-        "class serial");
-}
-
-void loadCodes()
-{
-    must(LIB_DB_Select(QStringLiteral("SELECT cls_id, cls_name, marc_field FROM classifica_code WHERE "
-                                      "code_use_flag='1' ORDER BY cls_id"),
-             g_varClsScheme)
-                == 0
-            && LIB_DB_Select(
-                   QStringLiteral("SELECT doc_type_code, doc_type_name, doc_type_prop FROM doc_type_code "
-                                  "WHERE code_use_flag='1' ORDER BY doc_type_sort"),
-                   g_varDocType)
-                == 0,
-        "code tables");
-    g_varClsGroup = DbResult();
-}
 
 void run(const char *engine, const platform::ConnectSettings &s)
 {

@@ -1,11 +1,14 @@
 // Opens the property-account window with a worker's sections, the class-serial dialog with
-// the missing numbers of a class, and the two storage windows with volumes and single issues
-// found and some of them sent to the store grid, on a new embedded database in $SERIALS_HOME,
-// and saves them into the folder given as the first argument. Run it under an X server
+// the missing numbers of a class, the call-number dialog with the next serial of a class
+// proposed, the void property numbers, and the two storage windows with volumes and single
+// issues found and some of them sent to the store grid, on a new embedded database in
+// $SERIALS_HOME, and saves them into the folder given as the first argument. Run it under an
+// X server
 // (scripts/screenshot.sh).
 #include "../support/ScreenShotRun.h"
 #include "foundation/AcqCodes.h"
 #include "foundation/CodeTables.h"
+#include "foundation/LibEnv.h"
 #include "foundation/LoginState.h"
 #include "foundation/SysPara.h"
 #include "platform/FlexGrid.h"
@@ -16,12 +19,17 @@
 #include "storage/frmClsManModal.h"
 #include "storage/frmOldCheckStore.h"
 #include "storage/frmOldSnglStore.h"
+#include "storage/frmOldCreateCallNo.h"
+#include "storage/frmOldRecycle.h"
 #include "storage/frmWkrMaxNumber.h"
 
 #include <QComboBox>
 
 #include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace screenshots;
@@ -91,6 +99,12 @@ bool addRows()
         "('S000000001','00001','00002',3,'2'),('S000000002','00001','00001',1,'0'),"
         "('S000000003','00001','00001',1,'0'),('S000000003','00001','00001',2,'0'),"
         "('S000000003','00001','00001',3,'3'),('S000000004','00001','00001',1,'2')",
+        "INSERT INTO cls_group (grp_code,grp_name) VALUES ('01','期刊组')",
+        "INSERT INTO max_class_serial (doc_type_code,cls_id,cls_no,grp_code,class_prefix,max_serial,postfix) "
+        "VALUES ('11','1','I247.5','01','','0012','')",
+        "INSERT INTO RECYCLE_SECTION (CLASS_TYPE_CODE,PROP_SERIAL,USE_DATE,SECTION_CODE) VALUES "
+        "('01','000148','2000-01-01','001'),('01','000151','2000-01-02','001'),"
+        "('02','010020','0000-00-00','002'),('02','010026','2000-01-03','002')",
     };
     for (const char *sql : rows)
         if (!run(QString::fromUtf8(sql)))
@@ -177,6 +191,45 @@ int main(int argc, char **argv)
     if (!LIB_SaveScreenShot(g, out.filePath(QStringLiteral("frmOldSnglStore.png"))))
         ++failed;
     delete g;
+    // the pool with the numbers handed out today
+    if (!run(QStringLiteral("INSERT INTO RECYCLE_SECTION (CLASS_TYPE_CODE,PROP_SERIAL,USE_DATE,SECTION_CODE) "
+                            "VALUES ('01','000152','%1','001')")
+                 .arg(LIB_GetEnv(1).toString().left(10))))
+        return fail("cannot date a pool number today");
+    auto *recycle = new frmOldRecycle;
+    recycle->show();
+    QCoreApplication::processEvents();
+    if (recycle->spdRecycle->maxRows() != 5)
+        failed += fail("the pool is not listed");
+    recycle->spdRecycle->setRowSelected(2, true);
+    recycle->spdRecycle->setRowSelected(3, true);
+    QCoreApplication::processEvents();
+    if (!LIB_SaveScreenShot(recycle, out.filePath(QStringLiteral("frmOldRecycle.png"))))
+        ++failed;
+    delete recycle;
+
+    g_varClsGroup = DbResult();
+    if (LIB_DB_Select(
+            QStringLiteral("SELECT grp_code, grp_name FROM cls_group ORDER BY grp_code"), g_varClsGroup)
+        != 0)
+        return fail("cannot read the class groups");
+    frmOldCreateCallNo callNo;
+    callNo.m_strMARC = QStringLiteral("0000000001");
+    callNo.m_strDocType = QStringLiteral("11");
+    callNo.strMarcType = QStringLiteral("C");
+    callNo.m_strCallNo = QStringLiteral("I247.5");
+    callNo.m_strType = QStringLiteral("CheckStore");
+    QTimer::singleShot(0, [&] {
+        QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        QCoreApplication::sendEvent(callNo.txtCallNo, &f1);
+        QCoreApplication::processEvents();
+        if (callNo.txtCallNo->text() != QLatin1String("I247.5/0013"))
+            failed += fail("F1 proposed no serial");
+        if (!LIB_SaveScreenShot(&callNo, out.filePath(QStringLiteral("frmOldCreateCallNo.png"))))
+            ++failed;
+        callNo.reject();
+    });
+    callNo.exec();
     shots.reportBoxes();
     return failed;
 }

@@ -55,6 +55,7 @@ namespace {
             { "50035", "过刊取回", "发行商", "征订号", "分配地" },
             { "50043", "过刊处理", "发行商", "征订号", "分配地" },
             { "50044", "处理过刊取回", "发行商", "征订号", "分配地" },
+            { "50045", "删除财产号废号", "财产帐名称", "财产号废号", "财产号区间" },
             { "50046", "数据删除", "", "", "" },
             { "50047", "修改学科分类号", "学科名称", "", "" },
             { "50048", "学科导航初始化", "", "", "" },
@@ -132,6 +133,8 @@ void addLogViewSchema(Catalog &c)
     c.step(3185, QStringLiteral("operation-log codes: bound-volume contents")).run(addMissingLogTypes);
     // ... and before storing into holdings.
     c.step(3186, QStringLiteral("operation-log codes: holdings storage")).run(addMissingLogTypes);
+    // ... and before the void property numbers.
+    c.step(3187, QStringLiteral("operation-log codes: void property numbers")).run(addMissingLogTypes);
 }
 
 } // namespace server

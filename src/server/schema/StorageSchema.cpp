@@ -3,6 +3,7 @@
 // number.
 
 #include "server/Catalog.h"
+#include "server/schema/StartupRows.h"
 
 namespace server {
 
@@ -92,6 +93,15 @@ namespace {
             { call.text(0), call.text(1), call.text(2), groupOf(call, 3) });
     }
 
+    // insert_call_no_lst(call number, scheme, lending grade, circulation type, record, and six
+    // counters kept by circulation, all 0 for a new number)
+    bool insertCallNo(ProcContext &call)
+    {
+        return call.exec(QStringLiteral("INSERT INTO call_no_lst (call_no,cls_id,lend_grd,circ_type_code,"
+                                        "marc_rec_no) VALUES (?,?,?,?,?)"),
+            { call.text(0), call.text(1), call.text(2), call.text(3), call.text(4) });
+    }
+
 } // namespace
 
 void addStorageSchema(Catalog &c)
@@ -174,6 +184,53 @@ void addStorageSchema(Catalog &c)
                 { QStringLiteral("dis_location"), QStringLiteral("item_stat"), QStringLiteral("peri_id"),
                     QStringLiteral("location") } });
 
+    // The author-number tables, kept by the library and empty at first, and the lending grades
+    // and circulation types a call number is registered with, which circulation keeps; a new
+    // database has one of each in use.
+    c.step(17040, QStringLiteral("author numbers: auth_char, auth_fufen, cartable; lend_grd, circ_type_code"))
+        .table(TableDef(QStringLiteral("auth_char"))
+                   .text(QStringLiteral("chn_char"), 20)
+                   .notNull()
+                   .text(QStringLiteral("code_num"), 10)
+                   .text(QStringLiteral("fufen_no"), 10)
+                   .text(QStringLiteral("top_py"), 20)
+                   .text(QStringLiteral("btm_py"), 20)
+                   .index(QStringLiteral("IDX_AUTH_CHAR_CHN_CHAR"), { QStringLiteral("chn_char") }))
+        .table(TableDef(QStringLiteral("auth_fufen"))
+                   .text(QStringLiteral("fufen_no"), 10)
+                   .notNull()
+                   .text(QStringLiteral("NameType"), 1)
+                   .notNull()
+                   .text(QStringLiteral("inial"), 1)
+                   .notNull()
+                   .number(QStringLiteral("num"), 10, 2)
+                   .index(QStringLiteral("IDX_AUTH_FUFEN_NO"),
+                       { QStringLiteral("fufen_no"), QStringLiteral("NameType"), QStringLiteral("inial") }))
+        .table(TableDef(QStringLiteral("cartable"))
+                   .text(QStringLiteral("auth_name"), 40)
+                   .notNull()
+                   .text(QStringLiteral("auth_code"), 20)
+                   .index(QStringLiteral("IDX_CARTABLE_AUTH_NAME"), { QStringLiteral("auth_name") }))
+        .table(TableDef(QStringLiteral("lend_grd"))
+                   .text(QStringLiteral("lend_grd"), 10)
+                   .notNull()
+                   .text(QStringLiteral("remark"), 40)
+                   .text(QStringLiteral("code_use_flag"), 1)
+                   .primaryKey(QStringLiteral("PK_LEND_GRD"), { QStringLiteral("lend_grd") }))
+        .table(TableDef(QStringLiteral("circ_type_code"))
+                   .text(QStringLiteral("circ_type_code"), 10)
+                   .notNull()
+                   .text(QStringLiteral("circ_type_name"), 40)
+                   .text(QStringLiteral("code_use_flag"), 1)
+                   .primaryKey(QStringLiteral("PK_CIRC_TYPE_CODE"), { QStringLiteral("circ_type_code") }))
+        .run([](platform::Database &db) {
+            return insertRows(db, QStringLiteral("lend_grd"), { "lend_grd", "remark", "code_use_flag" },
+                       { { "1", "普通", "1" } })
+                && insertRows(db, QStringLiteral("circ_type_code"),
+                    { "circ_type_code", "circ_type_name", "code_use_flag" }, { { "1", "普通", "1" } });
+        });
+
+    c.procedure(QStringLiteral("insert_call_no_lst"), 11, insertCallNo, true);
     c.procedure(QStringLiteral("INSERT_SEC_MAX_NUMBER"), 7, insertSection, true);
     c.procedure(QStringLiteral("UPDATE02_SEC_MAX_NUMBER"), 6, updateSection, true);
     c.procedure(QStringLiteral("DELETE01_SEC_MAX_NUMBER"), 1, deleteSection);
