@@ -134,6 +134,8 @@ TEST_F(ExpectedIssueTest, ALongRunRefusedInAnyBlockLeavesNoIssueOfIt)
                       { QString::fromLatin1(taken) }),
             0);
         EXPECT_NE(save(), 0);
+        EXPECT_TRUE(g_strErrDesc.contains(QStringLiteral("PK_M_PERI_CHK_VOL"), Qt::CaseInsensitive))
+            << g_strErrDesc.toStdString();
         LIB_ClearErrState();
         EXPECT_EQ(countOnSession(QStringLiteral("SELECT count(*) FROM m_peri_chk_vol")), 1);
         ASSERT_EQ(LIB_DB_Execute(QStringLiteral("DELETE FROM m_peri_chk_vol")), 0);
