@@ -31,7 +31,7 @@ int intInsertExpectedIssueRuns(const QList<ChkLineIssues> &lines)
     if (!blnDrawIssueNumbers(int(total), first))
         return -1;
     // A run goes in by large blocks of rows, one statement a block, so that a year of a whole
-    // library costs a few hundred round trips to the server instead of one an issue.
+    // library costs about a hundred statements instead of one every 64 issues.
     static const QStringList columns { QStringLiteral("peri_id"), QStringLiteral("publ_code"),
         QStringLiteral("peri_ord_year"), QStringLiteral("asord_no"), QStringLiteral("cover_vol"),
         QStringLiteral("cover_issue"), QStringLiteral("cover_issue_total"), QStringLiteral("carrier_code"),

@@ -10,8 +10,7 @@
 // Writes the issues as new rows of the line (a statement per block of rows, as
 // LIB_DB_InsertManyRows sends them), their numbers drawn as one block; peri_no, dates and
 // printed numbers as the run gives them, finish_flag '0' and the issue type (ordinary unless
-// said). 0, or the failing status with the database error
-// pending.
+// said). 0, or the failing status with the database error pending.
 [[nodiscard]] int intInsertExpectedIssues(const ChkLineKey &line, const QString &carrierCode,
     const QString &attachment, const QList<ChkExpectedIssue> &issues,
     const QString &periType = QStringLiteral("0"));
