@@ -2,6 +2,7 @@
 
 #include "checkin/CheckInLog.h"
 #include "checkin/CopyStore.h"
+#include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
 #include "foundation/OperLog.h"
 #include "platform/Database.h"
@@ -11,12 +12,6 @@
 namespace {
 
 const QString kCheckInJob = QStringLiteral("505");
-
-int failed()
-{
-    LIB_DB_Rollback();
-    return -1;
-}
 
 } // namespace
 
@@ -92,17 +87,18 @@ int undoAll(const ChkCopyRun &run)
 
 } // namespace
 
-int intCheckAllItems(const ChkCopyRun &run, int mode)
+namespace {
+
+// The command's statements, inside the transaction; false with the failure pending.
+bool copiesAndLog(const ChkCopyRun &run, int mode)
 {
-    if (LIB_DB_BeginTrans() != 0)
-        return -1;
     if (!run.Issues.isEmpty() && !run.Places.isEmpty()) {
         // the subscriber's places locked, in place order, before their copies are counted
         DbResult places;
         if (intLockSubscriberPlaces(run.Line, run.Location, places) != 0)
-            return failed();
+            return false;
         if ((mode == kCheckInCopies ? checkInAll(run, places) : undoAll(run)) != 0)
-            return failed();
+            return false;
     }
     const QString data1 = strChkLogLine(run.Line);
     const QString data2 = strChkLogSubscriber(run.Line, run.Location);
@@ -111,13 +107,28 @@ int intCheckAllItems(const ChkCopyRun &run, int mode)
         for (qsizetype p = 0; p < run.Places.size(); ++p)
             logRows.append({ run.MarcRecNo, QString(), QString(), data1, data2,
                 strChkLogIssue(issue.CoverVol, issue.CoverIssue) });
-    if (LIB_WriteOperLogRows(
-            mode == kCheckInCopies ? QStringLiteral("50023") : QStringLiteral("50024"), logRows)
-        != 0)
-        return failed();
-    if (LIB_AddWorkQty(kCheckInJob, 1, 1, 0) != 0)
-        return failed();
-    if (LIB_DB_Commit() != 0)
-        return failed();
-    return 0;
+    return LIB_WriteOperLogRows(
+               mode == kCheckInCopies ? QStringLiteral("50023") : QStringLiteral("50024"), logRows)
+        == 0
+        && LIB_AddWorkQty(kCheckInJob, 1, 1, 0) == 0;
+}
+
+} // namespace
+
+int intCheckAllItems(const ChkCopyRun &run, int mode)
+{
+    // On a server the copies, the log rows and the workload row, which give nothing back, go
+    // out with the next statement answered and the commit: a failure of any still undoes all.
+    bool ran = false; // the statements got to their end: a failure after it is the commit's
+    const bool committed = g_objOraDB && g_objOraDB->atomicallyHeld([&] {
+        ran = copiesAndLog(run, mode);
+        return ran;
+    });
+    if (committed)
+        return 0;
+    if (!LIB_ErrorPending())
+        LIB_SetErrState(errStatement, LIB_DB_GetOraErrNo(),
+            g_objOraDB ? g_objOraDB->lastError() : QStringLiteral("not connected"),
+            QStringLiteral("intCheckAllItems"), ran ? QStringLiteral("COMMIT") : QString());
+    return -1;
 }

@@ -239,8 +239,8 @@ int saveSettingsRows(const QList<RunLine> &lines)
         inserts);
 }
 
-// How many expected issues each line of the run has, by lineKey (lines without any are
-// absent); -1 with the error pending.
+// How many expected issues each line of the run has, by lineKey (0 for a line without any);
+// -1 with the error pending.
 int lineIssueCounts(const QList<RunLine> &lines, QHash<QString, int> &counts)
 {
     QStringList keys;
@@ -249,18 +249,20 @@ int lineIssueCounts(const QList<RunLine> &lines, QHash<QString, int> &counts)
             keys << lineKey(l.In->Line);
     for (qsizetype from = 0; from < keys.size(); from += kLinesPerStatement) {
         const qsizetype to = std::min(keys.size(), from + kLinesPerStatement);
-        QString sql
-            = QStringLiteral("SELECT publ_code, peri_ord_year, asord_no, count(*) FROM m_peri_chk_vol "
-                             "WHERE (publ_code, peri_ord_year, asord_no) IN (VALUES ");
+        // each line's issues counted through the index of the line, not by a pass over every
+        // issue of the table
+        QString sql = QStringLiteral("WITH k (publ_code, peri_ord_year, asord_no) AS (VALUES ");
         QVariantList values;
         for (qsizetype k = from; k < to; ++k) {
             sql += k == from ? QStringLiteral("(?, ?, ?)") : QStringLiteral(", (?, ?, ?)");
             for (const QString &part : keys.at(k).split(QChar(0)))
                 values << part;
         }
+        sql += QStringLiteral(") SELECT k.publ_code, k.peri_ord_year, k.asord_no, (SELECT count(*) FROM "
+                              "m_peri_chk_vol v WHERE v.publ_code=k.publ_code AND "
+                              "v.peri_ord_year=k.peri_ord_year AND v.asord_no=k.asord_no) FROM k");
         DbResult r;
-        if (LIB_DB_Select(sql + QStringLiteral(") GROUP BY publ_code, peri_ord_year, asord_no"), values, r)
-            != 0)
+        if (LIB_DB_Select(sql, values, r) != 0)
             return -1;
         for (int i = 0; i < r.rowCount; ++i)
             counts.insert(lineKey({ r.text(0, i), r.text(1, i), r.text(2, i) }), r.value(3, i).toInt());

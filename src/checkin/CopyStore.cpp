@@ -94,24 +94,10 @@ int intAddCopiesUpTo(const CopyPlace &place, int target, const CopyStamp &stamp,
 
 int intInsertCopyRows(const QList<QVariantList> &rows)
 {
-    constexpr qsizetype kRowsPerInsert = 64;
-    static const QString head = QStringLiteral("INSERT INTO m_peri_item (peri_id, location, dis_location, "
-                                               "item_no, item_stat, chk_date, wkr_no) VALUES ");
-    for (qsizetype from = 0; from < rows.size(); from += kRowsPerInsert) {
-        const qsizetype to = std::min(rows.size(), from + kRowsPerInsert);
-        QString sql = head;
-        QVariantList values;
-        values.reserve((to - from) * 7);
-        for (qsizetype r = from; r < to; ++r) {
-            sql += r == from ? QStringLiteral("(?, ?, ?, ?, ?, ?, ?)")
-                             : QStringLiteral(", (?, ?, ?, ?, ?, ?, ?)");
-            values += rows.at(r);
-        }
-        const int status = LIB_DB_Execute(sql, values);
-        if (status != 0)
-            return status;
-    }
-    return 0;
+    static const QStringList columns { QStringLiteral("peri_id"), QStringLiteral("location"),
+        QStringLiteral("dis_location"), QStringLiteral("item_no"), QStringLiteral("item_stat"),
+        QStringLiteral("chk_date"), QStringLiteral("wkr_no") };
+    return LIB_DB_InsertRows(QStringLiteral("m_peri_item"), columns, rows);
 }
 
 int intRemoveShelfCopies(const CopyPlace &place, int count, int &removed)

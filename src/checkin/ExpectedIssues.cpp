@@ -3,6 +3,7 @@
 #include "checkin/IssueNumbers.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
+#include "foundation/LibDbManyRows.h"
 
 #include <algorithm>
 
@@ -29,40 +30,23 @@ int intInsertExpectedIssueRuns(const QList<ChkLineIssues> &lines)
     qint64 first = 0;
     if (!blnDrawIssueNumbers(int(total), first))
         return -1;
-    // A run goes in by blocks of rows, one statement a block, so that a year of a daily
-    // paper costs a handful of round trips to the server instead of one an issue.
-    constexpr qsizetype kRowsPerInsert = 64;
-    static const QString head = QStringLiteral(
-        "INSERT INTO m_peri_chk_vol (peri_id, publ_code, peri_ord_year, asord_no, cover_vol, cover_issue, "
-        "cover_issue_total, carrier_code, expect_date, aslack_date, publ_year, attachment, peri_no, "
-        "finish_flag, peri_type) VALUES ");
-    static const QString oneRow = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    QString sql = head;
-    QVariantList values;
-    qsizetype inBlock = 0;
+    // A run goes in by large blocks of rows, one statement a block, so that a year of a whole
+    // library costs about a hundred statements instead of one every 64 issues.
+    static const QStringList columns { QStringLiteral("peri_id"), QStringLiteral("publ_code"),
+        QStringLiteral("peri_ord_year"), QStringLiteral("asord_no"), QStringLiteral("cover_vol"),
+        QStringLiteral("cover_issue"), QStringLiteral("cover_issue_total"), QStringLiteral("carrier_code"),
+        QStringLiteral("expect_date"), QStringLiteral("aslack_date"), QStringLiteral("publ_year"),
+        QStringLiteral("attachment"), QStringLiteral("peri_no"), QStringLiteral("finish_flag"),
+        QStringLiteral("peri_type") };
+    QList<QVariantList> rows;
+    rows.reserve(total);
     qint64 number = first;
-    const auto send = [&] {
-        const int status = LIB_DB_Execute(sql, values);
-        sql = head;
-        values.clear();
-        inBlock = 0;
-        return status;
-    };
     for (const ChkLineIssues &l : lines)
-        for (const ChkExpectedIssue &e : l.Issues) {
-            if (inBlock > 0)
-                sql += QLatin1Char(',');
-            sql += oneRow;
-            values << strPeriId(number++) << l.Line.PublCode << l.Line.OrdYear << l.Line.AsordNo
-                   << e.Numbers.Vol << e.Numbers.Issue << e.Numbers.Total << l.CarrierCode << e.Dates.Expect
-                   << e.Dates.Claim << e.Dates.Year << l.Attachment << e.PeriNo << kClaimsOn << l.PeriType;
-            if (++inBlock == kRowsPerInsert) {
-                const int status = send();
-                if (status != 0)
-                    return status;
-            }
-        }
-    return inBlock > 0 ? send() : 0;
+        for (const ChkExpectedIssue &e : l.Issues)
+            rows.append({ strPeriId(number++), l.Line.PublCode, l.Line.OrdYear, l.Line.AsordNo, e.Numbers.Vol,
+                e.Numbers.Issue, e.Numbers.Total, l.CarrierCode, e.Dates.Expect, e.Dates.Claim, e.Dates.Year,
+                l.Attachment, e.PeriNo, kClaimsOn, l.PeriType });
+    return LIB_DB_InsertManyRows(QStringLiteral("m_peri_chk_vol"), columns, rows);
 }
 
 int intRefreshExpectedIssues(const ChkLineKey &line, const QString &attachment, int claimDays)

@@ -7,10 +7,10 @@
 #include "checkin/CheckInData.h"
 #include "checkin/IssuePrediction.h"
 
-// Writes the issues as new rows of the line (a statement per block of 64), their numbers drawn as
-// one block; peri_no, dates and printed numbers as the run gives them, finish_flag '0' and
-// the issue type (ordinary unless said). 0, or the failing status with the database error
-// pending.
+// Writes the issues as new rows of the line (a statement per block of rows, as
+// LIB_DB_InsertManyRows sends them), their numbers drawn as one block; peri_no, dates and
+// printed numbers as the run gives them, finish_flag '0' and the issue type (ordinary unless
+// said). 0, or the failing status with the database error pending.
 [[nodiscard]] int intInsertExpectedIssues(const ChkLineKey &line, const QString &carrierCode,
     const QString &attachment, const QList<ChkExpectedIssue> &issues,
     const QString &periType = QStringLiteral("0"));
@@ -26,7 +26,7 @@ struct ChkLineIssues
 };
 
 // The same for the issues of every line at once: one block of issue numbers drawn for all of
-// them, the rows of all lines written by blocks of 64 whatever line they belong to.
+// them, the rows of all lines written by the same blocks whatever line they belong to.
 [[nodiscard]] int intInsertExpectedIssueRuns(const QList<ChkLineIssues> &lines);
 
 // Every issue of the line gets the attachment and, as its claim date, its expected date

@@ -1,4 +1,5 @@
 #include "foundation/LibDb.h"
+#include "foundation/LibDbManyRows.h"
 
 #include "foundation/ClientUpdate.h"
 #include "foundation/ErrorState.h"
@@ -152,18 +153,22 @@ int LIB_DB_ExecuteReturning(const QString &sql, const QVariantList &values, QVar
     return 0;
 }
 
-int LIB_DB_InsertRows(const QString &table, const QStringList &columns, const QList<QVariantList> &rows)
+// The rows [from, to) into the table by multi-row INSERTs of rowsPerStatement rows (the last
+// block fewer); 0, or the status of the statement that failed.
+static int insertBlocks(const QString &table, const QStringList &columns, const QList<QVariantList> &rows,
+    qsizetype from, qsizetype to, qsizetype rowsPerStatement)
 {
     const QString head
         = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(u',') + QStringLiteral(") VALUES ");
     const QString oneRow = u'(' + QStringList(columns.size(), QStringLiteral("?")).join(u',') + u')';
-    for (qsizetype from = 0; from < rows.size(); from += kInsertRowsPerStatement) {
-        const qsizetype to = std::min<qsizetype>(rows.size(), from + kInsertRowsPerStatement);
+    for (qsizetype first = from; first < to; first += rowsPerStatement) {
+        const qsizetype end = std::min<qsizetype>(to, first + rowsPerStatement);
         QString sql = head;
+        sql.reserve(head.size() + (end - first) * (oneRow.size() + 1));
         QVariantList values;
-        values.reserve((to - from) * columns.size());
-        for (qsizetype i = from; i < to; ++i) {
-            if (i > from)
+        values.reserve((end - first) * columns.size());
+        for (qsizetype i = first; i < end; ++i) {
+            if (i > first)
                 sql += u',';
             sql += oneRow;
             values += rows.at(i);
@@ -173,6 +178,27 @@ int LIB_DB_InsertRows(const QString &table, const QStringList &columns, const QL
             return status;
     }
     return 0;
+}
+
+int LIB_DB_InsertRows(const QString &table, const QStringList &columns, const QList<QVariantList> &rows)
+{
+    return insertBlocks(table, columns, rows, 0, rows.size(), kInsertRowsPerStatement);
+}
+
+qsizetype LIB_DB_LongRunBlock(qsizetype columns)
+{
+    const qsizetype fit = kValuesPerLongRunStatement / std::max<qsizetype>(1, columns);
+    return std::clamp<qsizetype>(fit, kInsertRowsPerStatement, kInsertRowsPerLongRun);
+}
+
+int LIB_DB_InsertManyRows(const QString &table, const QStringList &columns, const QList<QVariantList> &rows)
+{
+    const qsizetype block = LIB_DB_LongRunBlock(columns.size());
+    const qsizetype inLongBlocks = rows.size() / block * block;
+    const int status = insertBlocks(table, columns, rows, 0, inLongBlocks, block);
+    if (status != 0)
+        return status;
+    return insertBlocks(table, columns, rows, inLongBlocks, rows.size(), kInsertRowsPerStatement);
 }
 
 int LIB_DB_CallProc(const QString &callText, int flag)

@@ -4,6 +4,7 @@
 #include "CheckInTestData.h"
 
 #include "support/CallerTransaction.h"
+#include "support/RefusedCommit.h"
 
 #include "checkin/CheckAllItems.h"
 #include "server/Catalog.h"
@@ -320,6 +321,44 @@ TEST_F(CheckAllItemsCost, ARefusedLogAfterTheCopiesWentInLeavesTheCopiesAsTheyWe
         EXPECT_EQ(copiesIn(), 1) << "mode " << mode;
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM wkr_job_qty")), 0) << "mode " << mode;
         EXPECT_FALSE(g_objOraDB->inTransaction()) << "mode " << mode;
+    }
+}
+
+// The server itself refuses the command: a copy's row half way through the copies (the
+// statement gives nothing back, so on a server it is only answered with a later one), or the
+// commit at the end. Either leaves every copy, log and workload row as it was, the error
+// pending and no transaction open.
+TEST_F(CheckAllItemsCost, ARefusalByTheServerAtACopyOrAtTheCommitLeavesEverythingAsItWas)
+{
+    addJournal(4);
+    exec(QStringLiteral(
+        "INSERT INTO m_peri_item (peri_id, location, dis_location, item_no, item_stat, chk_date, "
+        "wkr_no) VALUES ('%1', 'L1', 'D1', 1, '0', '2024-03-01 10:00:00', 'W01')")
+             .arg(periId(1)));
+    enum Refusal { ACopyAtD2, TheCommit };
+    for (Refusal refusal : { ACopyAtD2, TheCommit }) {
+        SCOPED_TRACE(refusal == ACopyAtD2 ? "a copy at D2 refused" : "the commit refused");
+        if (refusal == ACopyAtD2 && onPostgres()) {
+            exec("CREATE FUNCTION t_refuse_copy() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
+                 "'copy refused'; END $$ LANGUAGE plpgsql");
+            exec("CREATE TRIGGER t_refuse_copy BEFORE INSERT ON m_peri_item FOR EACH ROW WHEN "
+                 "(NEW.dis_location='D2') EXECUTE FUNCTION t_refuse_copy()");
+        } else if (refusal == ACopyAtD2) {
+            exec("CREATE TRIGGER t_refuse_copy BEFORE INSERT ON m_peri_item WHEN NEW.dis_location='D2' "
+                 "BEGIN SELECT RAISE(ABORT, 'copy refused'); END");
+        } else {
+            exec("DROP TRIGGER t_refuse_copy" + QString(onPostgres() ? " ON m_peri_item" : ""));
+            ASSERT_TRUE(refuseCommitsWriting(QStringLiteral("m_peri_item")));
+        }
+        LIB_ClearErrState();
+        EXPECT_NE(intCheckAllItems(runOf(4), kCheckInCopies), 0);
+        EXPECT_TRUE(LIB_ErrorPending());
+        EXPECT_FALSE(g_objOraDB->inTransaction());
+        EXPECT_EQ(copies(1, "D1"), QStringList { "1:0" });
+        EXPECT_EQ(copiesIn(), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM LOG_DETL")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM wkr_job_qty")), 0);
+        LIB_ClearErrState();
     }
 }
 

@@ -6,6 +6,8 @@
 #include "checkin/CheckParamsLoad.h"
 #include "checkin/CheckParamsSave.h"
 #include "foundation/ErrorState.h"
+#include "foundation/LibDb.h"
+#include "foundation/LibDbManyRows.h"
 #include "foundation/QKBaseData.h"
 #include "server/Catalog.h"
 #include "support/CallerTransaction.h"
@@ -650,7 +652,11 @@ protected:
 
 TEST_F(CheckParamsRunTest, ARunOfAHundredLinesCostsWhatOneOfTenDoesBesidesItsBlocksOfIssues)
 {
-    const auto blocksOf = [](qint64 issues) { return (issues + 63) / 64; };
+    // the issues go in by large blocks, the rest by small ones
+    const qint64 large = LIB_DB_LongRunBlock(15);
+    const auto blocksOf = [&](qint64 issues) {
+        return issues / large + (issues % large + kInsertRowsPerStatement - 1) / kInsertRowsPerStatement;
+    };
     qint64 cost[2] = {};
     const int counts[2] = { 10, 100 };
     int from = 1;

@@ -4,6 +4,7 @@
 
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
+#include "foundation/LibDbManyRows.h"
 #include "platform/MessageBox.h"
 #include "support/CallerTransaction.h"
 #include "support/DbFixture.h"
@@ -103,6 +104,52 @@ TEST_F(ExpectedIssueTest, AFailedTenthInsertLeavesNoIssueOfTheRun)
     EXPECT_NE(saveRun(kExpLine, monthlyYear()), 0);
     EXPECT_EQ(lineRows(kExpLine).rowCount, 0);
     EXPECT_EQ(countOnSession(QStringLiteral("SELECT count(*) FROM m_peri_chk_vol")), 1);
+}
+
+// A run of a hundred lines goes in by a large block and small ones after it: a number taken
+// already, in the large block or after it, fails the run, and the rollback leaves no issue of
+// it; without the clash every issue is there under its own number and line.
+TEST_F(ExpectedIssueTest, ALongRunRefusedInAnyBlockLeavesNoIssueOfIt)
+{
+    QList<ChkLineIssues> run;
+    for (int l = 0; l < 100; ++l)
+        run << ChkLineIssues { ChkLineKey { QStringLiteral("P01"), QStringLiteral("2024"),
+                                   QStringLiteral("L%1").arg(l, 3, 10, QChar(u'0')) },
+            QStringLiteral("01"), QString(), monthlyYear() };
+    ASSERT_GT(1200, LIB_DB_LongRunBlock(15)) << "the run fills a large block and goes on after it";
+    const auto save = [&] {
+        EXPECT_EQ(LIB_DB_BeginTrans(), 0);
+        const int status = intInsertExpectedIssueRuns(run);
+        if (status == 0)
+            EXPECT_EQ(LIB_DB_Commit(), 0);
+        else
+            LIB_DB_Rollback();
+        return status;
+    };
+    for (const char *taken : { "0000000010", "0000001100" }) {
+        SCOPED_TRACE(taken);
+        ASSERT_EQ(LIB_DB_Execute(QStringLiteral("INSERT INTO m_peri_chk_vol (peri_id, publ_code, "
+                                                "peri_ord_year, asord_no, peri_no) VALUES (?, 'X', '2023', "
+                                                "'X', 1)"),
+                      { QString::fromLatin1(taken) }),
+            0);
+        EXPECT_NE(save(), 0);
+        EXPECT_TRUE(g_strErrDesc.contains(QStringLiteral("PK_M_PERI_CHK_VOL"), Qt::CaseInsensitive))
+            << g_strErrDesc.toStdString();
+        LIB_ClearErrState();
+        EXPECT_EQ(countOnSession(QStringLiteral("SELECT count(*) FROM m_peri_chk_vol")), 1);
+        ASSERT_EQ(LIB_DB_Execute(QStringLiteral("DELETE FROM m_peri_chk_vol")), 0);
+        ASSERT_EQ(LIB_DB_Execute(QStringLiteral("UPDATE peri_id_counter SET last_no=0")), 0);
+    }
+    ASSERT_EQ(save(), 0) << g_strErrDesc.toStdString();
+    EXPECT_EQ(countOnSession(QStringLiteral("SELECT count(*) FROM m_peri_chk_vol")), 1200);
+    EXPECT_EQ(countOnSession(QStringLiteral("SELECT count(DISTINCT peri_id) FROM m_peri_chk_vol")), 1200);
+    const DbResult last = lineRows(run.last().Line);
+    ASSERT_EQ(last.rowCount, 12);
+    EXPECT_EQ(last.text(0, 0), QStringLiteral("0000001189"));
+    EXPECT_EQ(last.text(0, 11), QStringLiteral("0000001200"));
+    EXPECT_EQ(last.text(5, 11), QStringLiteral("2024-12-05"));
+    EXPECT_TRUE(last.text(8, 0).isEmpty());
 }
 
 TEST_F(ExpectedIssueTest, ARefreshRewritesOnlyAttachmentAndClaimDatesOfItsLine)

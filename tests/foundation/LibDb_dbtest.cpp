@@ -1,5 +1,6 @@
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
+#include "foundation/LibDbManyRows.h"
 #include "platform/Database.h"
 #include "server/Catalog.h"
 #include "server/Schema.h"
@@ -219,6 +220,53 @@ TEST_F(LibDbTest, SelectOfManyRowsIsFast)
     EXPECT_EQ(r.rowCount, 100000);
     EXPECT_EQ(r.text(4, 99999), "some longer text 100000");
     std::printf("[ timing ] LIB_DB_Select of 100000 rows x 5 columns: %lld ms\n", static_cast<long long>(ms));
+}
+
+// A long run goes in by large blocks and the rest by the small ones: the statements grow by one
+// a large block, every row arrives with its values, and a row refused in a later block fails
+// the call with that block's statement.
+TEST_F(LibDbTest, ManyRowsGoInByLargeBlocksWithEveryValue)
+{
+    const qsizetype block = LIB_DB_LongRunBlock(4);
+    ASSERT_GT(block, kInsertRowsPerStatement);
+    ASSERT_LE(block * 4, kValuesPerLongRunStatement);
+    const struct
+    {
+        qsizetype rows, statements;
+    } cases[] = { { 0, 0 }, { 1, 1 }, { kInsertRowsPerStatement + 1, 2 }, { block, 1 }, { block + 1, 2 },
+        { 2 * block + kInsertRowsPerStatement + 1, 4 } };
+    const QStringList columns { "code", "name", "qty", "price" };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rows);
+        ASSERT_EQ(LIB_DB_Execute("delete from t_parent"), 0);
+        QList<QVariantList> rows;
+        for (qsizetype i = 0; i < c.rows; ++i)
+            rows.append({ QString::number(i), i % 7 == 0 ? QString() : "name " + QString::number(i), int(i),
+                double(i) / 4 });
+        const qint64 before = g_objOraDB->engineCalls();
+        ASSERT_EQ(LIB_DB_InsertManyRows("t_parent", columns, rows), 0) << g_strErrDesc.toStdString();
+        EXPECT_EQ(g_objOraDB->engineCalls() - before, c.statements);
+        DbResult r;
+        ASSERT_EQ(LIB_DB_Select("select count(*), sum(qty), sum(price), count(name) from t_parent", r), 0);
+        EXPECT_EQ(r.value(0, 0).toLongLong(), c.rows);
+        EXPECT_EQ(r.value(1, 0).toLongLong(), c.rows * (c.rows - 1) / 2);
+        EXPECT_DOUBLE_EQ(r.value(2, 0).toDouble(), double(c.rows * (c.rows - 1) / 2) / 4);
+        EXPECT_EQ(r.value(3, 0).toLongLong(), c.rows - (c.rows + 6) / 7) << "an empty name goes as NULL";
+        if (c.rows > 0) {
+            const QString last = QString::number(c.rows - 1);
+            ASSERT_EQ(LIB_DB_Select("select name, qty from t_parent where code='" + last + "'", r), 0);
+            EXPECT_EQ(r.value(1, 0).toLongLong(), c.rows - 1);
+        }
+    }
+    // a key already taken, in the second large block
+    ASSERT_EQ(LIB_DB_Execute("delete from t_parent"), 0);
+    ASSERT_EQ(LIB_DB_Execute("insert into t_parent (code) values ('X')"), 0);
+    QList<QVariantList> rows;
+    for (qsizetype i = 0; i < 2 * block; ++i)
+        rows.append({ i == block + 5 ? QStringLiteral("X") : QString::number(i), QString(), 0, 0.0 });
+    EXPECT_NE(LIB_DB_InsertManyRows("t_parent", columns, rows), 0);
+    EXPECT_TRUE(g_strErrDesc.contains("PK_T_PARENT", Qt::CaseInsensitive)) << g_strErrDesc.toStdString();
+    LIB_ClearErrState();
 }
 
 } // namespace

@@ -14,6 +14,7 @@ namespace {
     constexpr int kClaimStep = 9003;
     constexpr int kCopyCountStep = 9004;
     constexpr int kIssueWindowStep = 9020;
+    constexpr int kIssueLineIndexStep = 24095;
     constexpr int kPeriIdCounterRow = 1;
 
     // One row per order line and subscriber. Sending names ten of the columns when the
@@ -73,8 +74,6 @@ namespace {
             .text(QStringLiteral("end_issue"), 20)
             .text(QStringLiteral("code1"), 10)
             .primaryKey(QStringLiteral("PK_M_PERI_CHK_VOL"), { QStringLiteral("peri_id") })
-            .index(QStringLiteral("IDX_M_PERI_CHK_VOL_LINE"),
-                { QStringLiteral("publ_code"), QStringLiteral("peri_ord_year"), QStringLiteral("asord_no") })
             .index(QStringLiteral("IDX_M_PERI_CHK_VOL_NO"), { QStringLiteral("asord_no") });
         return t;
     }
@@ -263,6 +262,13 @@ void addCheckInSchema(Catalog &c)
     c.step(kIssueWindowStep, QStringLiteral("issue window: attachment texts"))
         .index(QStringLiteral("m_peri_chk_vol"),
             { QStringLiteral("IDX_M_PERI_CHK_VOL_ATTACH"), { QStringLiteral("attachment") } });
+
+    // A line's issues are found by the index of the line and display order, which begins with
+    // the line's key: the index of the key alone, which databases made before had, only gave
+    // every issue written one more entry to write.
+    c.step(kIssueLineIndexStep,
+         QStringLiteral("check-in: expected issues without a second index of the line"))
+        .sql(QStringLiteral("DROP INDEX IF EXISTS IDX_M_PERI_CHK_VOL_LINE"));
 }
 
 } // namespace server

@@ -1,0 +1,21 @@
+#pragma once
+// Rows of a long run (a year's expected issues of a whole library) written by few statements,
+// beside LIB_DB_InsertRows, which writes the rows of a command by blocks of
+// kInsertRowsPerStatement.
+
+#include "foundation/LibDb.h"
+
+// Rows into table as LIB_DB_InsertRows writes them, for a run of many thousand rows: blocks
+// of LIB_DB_LongRunBlock(columns) rows while that many are left, then the rest as
+// LIB_DB_InsertRows sends it. On a server every statement costs its own start and end besides
+// its rows, so a long run goes in by few statements; and it sends no more than a handful of
+// statement texts whatever its length (each text is kept compiled on the connection). 0, or
+// the status of the statement that failed.
+inline constexpr int kInsertRowsPerLongRun = 1024;
+// Values a statement of a long run binds at most: well inside what both engines take (SQLite
+// 32,766, PostgreSQL 65,535).
+inline constexpr int kValuesPerLongRunStatement = 16384;
+// Rows a large block holds for a table of so many columns (never fewer than a small block).
+[[nodiscard]] qsizetype LIB_DB_LongRunBlock(qsizetype columns);
+[[nodiscard]] int LIB_DB_InsertManyRows(
+    const QString &table, const QStringList &columns, const QList<QVariantList> &rows);
