@@ -210,12 +210,13 @@ void run(const char *engine, const platform::ConnectSettings &s)
     };
     QList<ArrivalCopyRow> copyRows;
     ArrivalSummary summary;
+    // the copies are read once for both sheets
     timeQuery(
         "  statement: received copies per issue and place",
-        [&] { return intSelectArrivalCopies(choice, copyRows); }, 5000);
+        [&] { return intSelectArrivalCopyCounts(choice, copyRows); }, 5000);
     timeQuery(
-        "  statements: the summary's lines, issues and copies",
-        [&] { return intComputeArrivalSummary(choice, QString(), summary); }, 5000);
+        "  statement: the summary's lines with their issues",
+        [&] { return intComputeArrivalSummary(choice, QString(), copyRows, summary); }, 5000);
 
     auto *arrival = new frmStatArrival;
     must(arrival->intLoad() == 0, "frmStatArrival");

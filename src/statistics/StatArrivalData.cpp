@@ -1,6 +1,8 @@
 #include "statistics/StatArrivalData.h"
 
+#include "foundation/SearchPatterns.h"
 #include "foundation/TextHelpers.h"
+#include "platform/Database.h"
 
 #include <cmath>
 
@@ -16,9 +18,36 @@ QString joinLine(const QString &alias)
 
 QString yearDocLang(const StatChoice &c)
 {
-    return LIB_StatYearCondition(QStringLiteral("p.peri_ord_year"), c.year, StatYearMatch::FirstFour)
-        + LIB_StatDocTypeCondition(QStringLiteral("m"), c.docTypeEntry, c.docTypeCodes)
+    // a year of four digits as the batches' first characters, in the form each engine finds
+    // or estimates (PostgreSQL has no statistics for a function of the column)
+    const QString column = QStringLiteral("p.peri_ord_year");
+    const QString year = c.year.size() == 4 ? LIB_YearBatchCondition(column, c.year)
+                                            : LIB_StatYearCondition(column, c.year, StatYearMatch::FirstFour);
+    return year + LIB_StatDocTypeCondition(QStringLiteral("m"), c.docTypeEntry, c.docTypeCodes)
         + LIB_StatLangCondition(QStringLiteral("m"), c.langEntry, c.langCodes);
+}
+
+// The received copies of the issues of the lines the conditions choose, counted per issue and
+// place line: the line's key, subscriber, place and issue, then the further columns (if any)
+// and the count; the issues and places without a copy are left out, sorted by those six. The copies
+// are counted by their key for each issue of a place line, rather than every copy joined to
+// the lines and the whole set grouped.
+QString copiesPerIssueAndPlace(const QString &columns, const QString &conditions)
+{
+    // PostgreSQL would count again for the condition on the count; SQLite plans the lines
+    // first only when the query is taken into the outer one
+    const bool postgres = g_objOraDB && g_objOraDB->engine() == platform::Engine::PostgreSQL;
+    return (postgres ? QStringLiteral("WITH x AS MATERIALIZED (") : QStringLiteral("WITH x AS ("))
+        + QStringLiteral(
+            "SELECT p.publ_code, p.peri_ord_year, p.asord_no, o.location, o.dist_loca, v.peri_id, ")
+        + (columns.isEmpty() ? QString() : columns + QStringLiteral(", "))
+        + QStringLiteral("(SELECT count(*) FROM m_peri_item i WHERE i.peri_id=v.peri_id AND "
+                         "i.location=o.location AND i.dis_location=o.dist_loca) AS copies "
+                         "FROM m_peri_ord_detl p JOIN m_peri_ord_dist_lst o ON")
+        + joinLine(QStringLiteral("o")) + QStringLiteral(" JOIN m_peri_chk_vol v ON")
+        + joinLine(QStringLiteral("v"))
+        + QStringLiteral(" JOIN marc m ON m.marc_rec_no=p.marc_rec_no WHERE 1=1") + conditions
+        + QStringLiteral(") SELECT * FROM x WHERE copies>0 ORDER BY 1, 2, 3, 4, 5, 6");
 }
 
 qint64 whole(const QVariant &v)
@@ -51,29 +80,17 @@ int intSelectArrivalBatches(const QString &publCode, const QString &year, QStrin
     return 0;
 }
 
-int intSelectArrivalCopies(const StatChoice &choice, QList<ArrivalCopyRow> &rows)
+int intSelectArrivalCopyCounts(const StatChoice &choice, QList<ArrivalCopyRow> &rows)
 {
-    // every distributor means those of the statistics list, each order item once
-    const QString publ = choice.publCode.isEmpty()
-        ? QStringLiteral(" AND EXISTS (SELECT 1 FROM publish_busi b JOIN publish_sort s ON "
-                         "s.publ_code=b.publ_code WHERE s.oper_type='1' AND b.publ_code=p.publ_code)")
-        : LIB_StatPublCondition(QStringLiteral("p.publ_code"), choice.publCode);
-    // the copies of one issue at one place are counted by the server; the sheet gets a row
-    // for each such group, in the order a walk over the single copies would give them
-    const QString key = QStringLiteral("p.publ_code, p.peri_ord_year, p.asord_no, i.location, "
-                                       "i.dis_location, i.peri_id");
-    g_strSQL = QStringLiteral("SELECT ") + key
-        + QStringLiteral(", min(m.m_title), min(m.m_isbn), min(coalesce(v.cover_vol,'')||%1||"
-                         "coalesce(v.cover_issue,'')||%2), min(m.marc_rec_no), min(o.dist_qty), count(*) "
-                         "FROM m_peri_ord_detl p JOIN m_peri_chk_vol v ON")
-              .arg(LIB_SqlStr(QStringLiteral("卷")), LIB_SqlStr(QStringLiteral("期")))
-        + joinLine(QStringLiteral("v"))
-        + QStringLiteral(" JOIN m_peri_item i ON i.peri_id=v.peri_id JOIN marc m ON "
-                         "m.marc_rec_no=p.marc_rec_no JOIN m_peri_ord_dist_lst o ON")
-        + joinLine(QStringLiteral("o"))
-        + QStringLiteral(" AND o.location=i.location AND o.dist_loca=i.dis_location WHERE 1=1")
-        + yearDocLang(choice) + publ + QStringLiteral(" GROUP BY ") + key + QStringLiteral(" ORDER BY ")
-        + key;
+    // whether the distributor is on the statistics list decides for the detail sheet only
+    g_strSQL = copiesPerIssueAndPlace(
+        QStringLiteral(
+            "m.m_title, m.m_isbn, coalesce(v.cover_vol,'')||%1||coalesce(v.cover_issue,'')||%2 AS "
+            "issue, m.marc_rec_no, o.dist_qty, CASE WHEN EXISTS (SELECT 1 FROM publish_busi b JOIN "
+            "publish_sort s ON s.publ_code=b.publ_code WHERE s.oper_type='1' AND "
+            "b.publ_code=p.publ_code) THEN 1 ELSE 0 END AS listed")
+            .arg(LIB_SqlStr(QStringLiteral("卷")), LIB_SqlStr(QStringLiteral("期"))),
+        yearDocLang(choice) + LIB_StatPublCondition(QStringLiteral("p.publ_code"), choice.publCode));
     DbResult r;
     if (LIB_DB_SelectEx(g_strSQL, r) != 0)
         return -1;
@@ -92,10 +109,33 @@ int intSelectArrivalCopies(const StatChoice &choice, QList<ArrivalCopyRow> &rows
         row.issue = r.text(8, i);
         row.marcRecNo = r.text(9, i);
         row.ordered = whole(r.value(10, i));
-        row.arrived = whole(r.value(11, i));
+        row.listed = whole(r.value(11, i)) == 1;
+        row.arrived = whole(r.value(12, i));
         out.append(row);
     }
     rows = out;
+    return 0;
+}
+
+QList<ArrivalCopyRow> LIB_ArrivalDetailRows(const StatChoice &choice, const QList<ArrivalCopyRow> &copies)
+{
+    // every distributor means those of the statistics list, each order item once
+    if (!choice.publCode.isEmpty())
+        return copies;
+    QList<ArrivalCopyRow> out;
+    out.reserve(copies.size());
+    for (const ArrivalCopyRow &c : copies)
+        if (c.listed)
+            out.append(c);
+    return out;
+}
+
+int intSelectArrivalCopies(const StatChoice &choice, QList<ArrivalCopyRow> &rows)
+{
+    QList<ArrivalCopyRow> all;
+    if (intSelectArrivalCopyCounts(choice, all) != 0)
+        return -1;
+    rows = LIB_ArrivalDetailRows(choice, all);
     return 0;
 }
 
@@ -141,53 +181,42 @@ qint64 ArrivalSummary::outstandingTotal() const
 
 int intComputeArrivalSummary(const StatChoice &choice, const QString &batch, ArrivalSummary &summary)
 {
+    QList<ArrivalCopyRow> copies;
+    if (intSelectArrivalCopyCounts(choice, copies) != 0)
+        return -1;
+    return intComputeArrivalSummary(choice, batch, copies, summary);
+}
+
+int intComputeArrivalSummary(const StatChoice &choice, const QString &batch,
+    const QList<ArrivalCopyRow> &copies, ArrivalSummary &summary)
+{
     const QString where = yearDocLang(choice)
         + LIB_StatPublCondition(QStringLiteral("p.publ_code"), choice.publCode)
         + (batch.isEmpty() ? QString() : QStringLiteral(" AND p.peri_ord_year=") + LIB_SqlStr(batch));
-    const QString lineCols = QStringLiteral("p.publ_code, p.peri_ord_year, p.asord_no");
+    // each place line with the number of its order line's expected issues
     g_strSQL
         = QStringLiteral("SELECT p.publ_code, p.peri_ord_year, p.asord_no, m.m_title, m.m_isbn, o.location, "
                          "o.dist_loca, p.ord_flag, o.dist_qty, p.peri_total_price, p.peri_price, o.label, "
-                         "m.marc_rec_no FROM m_peri_ord_detl p JOIN m_peri_ord_dist_lst o ON")
+                         "m.marc_rec_no, (SELECT count(*) FROM m_peri_chk_vol v WHERE")
+        + joinLine(QStringLiteral("v"))
+        + QStringLiteral(") FROM m_peri_ord_detl p JOIN m_peri_ord_dist_lst o ON")
         + joinLine(QStringLiteral("o"))
         + QStringLiteral(" JOIN marc m ON m.marc_rec_no=p.marc_rec_no WHERE 1=1") + where
         + QStringLiteral(" ORDER BY p.publ_code, p.peri_ord_year, p.asord_no, o.location, o.dist_loca");
     DbResult lines;
     if (LIB_DB_SelectEx(g_strSQL, lines) != 0)
         return -1;
-    g_strSQL = QStringLiteral("SELECT ") + lineCols
-        + QStringLiteral(", count(*) FROM m_peri_chk_vol v JOIN m_peri_ord_detl p ON")
-        + joinLine(QStringLiteral("v"))
-        + QStringLiteral(" JOIN marc m ON m.marc_rec_no=p.marc_rec_no WHERE 1=1") + where
-        + QStringLiteral(" GROUP BY ") + lineCols + QStringLiteral(" ORDER BY ") + lineCols;
-    DbResult issues;
-    if (LIB_DB_Select(g_strSQL, issues) != 0)
-        return -1;
-    const QString copyCols = lineCols + QStringLiteral(", i.location, i.dis_location, i.peri_id");
-    g_strSQL = QStringLiteral("SELECT ") + copyCols
-        + QStringLiteral(", count(*) FROM m_peri_item i JOIN m_peri_chk_vol v ON v.peri_id=i.peri_id "
-                         "JOIN m_peri_ord_detl p ON")
-        + joinLine(QStringLiteral("v"))
-        + QStringLiteral(" JOIN marc m ON m.marc_rec_no=p.marc_rec_no WHERE 1=1") + where
-        + QStringLiteral(" GROUP BY ") + copyCols + QStringLiteral(" ORDER BY ") + copyCols;
-    DbResult copies;
-    if (LIB_DB_Select(g_strSQL, copies) != 0)
-        return -1;
 
-    QHash<QString, qint64> issuesByLine;
-    issuesByLine.reserve(issues.rowCount);
-    for (int r = 0; r < issues.rowCount; ++r)
-        issuesByLine.insert(
-            lineKey(issues.text(0, r), issues.text(1, r), issues.text(2, r)), whole(issues.value(3, r)));
-    // the copy counts of each line and place, one block of rows each (the result is sorted)
+    // the copy counts of each line and place, one block of rows each (the rows are sorted);
+    // a line of another batch than the one chosen is never looked up
+    const auto placeKey = [](const ArrivalCopyRow &c) {
+        return lineKey(c.publCode, c.ordYear, c.asordNo) + QChar(0x1f) + c.location + QChar(0x1f) + c.place;
+    };
     QHash<QString, QPair<int, int>> copyBlocks;
-    for (int r = 0; r < copies.rowCount;) {
-        const QString k = lineKey(copies.text(0, r), copies.text(1, r), copies.text(2, r)) + QChar(0x1f)
-            + copies.text(3, r) + QChar(0x1f) + copies.text(4, r);
+    for (int r = 0; r < int(copies.size());) {
+        const QString k = placeKey(copies.at(r));
         int end = r + 1;
-        while (end < copies.rowCount && copies.text(0, end) == copies.text(0, r)
-            && copies.text(1, end) == copies.text(1, r) && copies.text(2, end) == copies.text(2, r)
-            && copies.text(3, end) == copies.text(3, r) && copies.text(4, end) == copies.text(4, r))
+        while (end < int(copies.size()) && placeKey(copies.at(end)) == k)
             ++end;
         copyBlocks.insert(k, { r, end });
         r = end;
@@ -217,16 +246,16 @@ int intComputeArrivalSummary(const StatChoice &choice, const QString &batch, Arr
             l.state = kArrStateTexts[1];
             ++out.states[1];
         }
-        const QString key = lineKey(l.publCode, l.ordYear, l.asordNo);
-        const auto n = issuesByLine.constFind(key);
-        if (n != issuesByLine.cend()) {
+        const qint64 issues = whole(lines.value(13, r));
+        if (issues > 0) {
+            const QString key = lineKey(l.publCode, l.ordYear, l.asordNo);
             l.hasIssues = true;
-            l.issues = *n;
+            l.issues = issues;
             qint64 received = 0;
             const auto block = copyBlocks.constFind(key + QChar(0x1f) + l.location + QChar(0x1f) + l.place);
             if (block != copyBlocks.cend())
                 for (int c = block->first; c < block->second; ++c) {
-                    const qint64 count = whole(copies.value(6, c));
+                    const qint64 count = copies.at(c).arrived;
                     if (count == l.ordered)
                         ++l.complete;
                     else

@@ -60,10 +60,17 @@ struct ArrivalCopyRow
     QString publCode, ordYear, asordNo, title, issn, location, place, periId, issue, marcRecNo;
     qint64 ordered = 0; // dist_qty of the place
     qint64 arrived = 0;
+    bool listed = true; // the distributor is on the statistics list
 };
-// The received copies of the choice's year, document type and language, of its distributor
-// or, for every distributor, of the distributors of the statistics list; one row per issue
-// and place, sorted by order line, subscriber, place and issue. One statement.
+// The received copies of the choice's year, document type, language and distributor (every
+// distributor when none is chosen), each row marked with whether its distributor is on the
+// statistics list; one row per issue and place line, sorted by order line, subscriber, place
+// and issue. One statement; the detail sheet and the summary are both drawn from it.
+[[nodiscard]] int intSelectArrivalCopyCounts(const StatChoice &choice, QList<ArrivalCopyRow> &rows);
+// Of those, the rows the detail sheet lists: for every distributor, those of the statistics
+// list, each order item once.
+QList<ArrivalCopyRow> LIB_ArrivalDetailRows(const StatChoice &choice, const QList<ArrivalCopyRow> &copies);
+// The two above at once.
 [[nodiscard]] int intSelectArrivalCopies(const StatChoice &choice, QList<ArrivalCopyRow> &rows);
 
 // The runs of consecutive rows whose key cells are equal, as first and last row (1-based, as
@@ -97,7 +104,10 @@ inline const QString kArrStateTexts[5] = { QStringLiteral("未发订"), QStringL
     QStringLiteral("开始签收"), QStringLiteral("签收中"), QStringLiteral("签收完成") };
 
 // The summary for the choice and a batch (empty: every batch of the year); for every
-// distributor it has no distributor condition. Lines, issue counts and copy counts each one
-// statement; summary is replaced only when all three answered.
+// distributor it has no distributor condition. The lines with their issue counts one
+// statement, the copy counts another; summary is replaced only when both answered.
 [[nodiscard]] int intComputeArrivalSummary(
     const StatChoice &choice, const QString &batch, ArrivalSummary &summary);
+// The same with the copy counts intSelectArrivalCopyCounts gave for the choice: one statement.
+[[nodiscard]] int intComputeArrivalSummary(const StatChoice &choice, const QString &batch,
+    const QList<ArrivalCopyRow> &copies, ArrivalSummary &summary);
