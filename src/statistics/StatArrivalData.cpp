@@ -2,7 +2,6 @@
 
 #include "foundation/SearchPatterns.h"
 #include "foundation/TextHelpers.h"
-#include "platform/Database.h"
 
 #include <cmath>
 
@@ -27,37 +26,9 @@ QString yearDocLang(const StatChoice &c)
         + LIB_StatLangCondition(QStringLiteral("m"), c.langEntry, c.langCodes);
 }
 
-// The received copies of the issues of the lines the conditions choose, counted per issue and
-// place line: the line's key, subscriber, place and issue, then the further columns (if any)
-// and the count; the issues and places without a copy are left out, sorted by those six. The copies
-// are counted by their key for each issue of a place line, rather than every copy joined to
-// the lines and the whole set grouped.
-QString copiesPerIssueAndPlace(const QString &columns, const QString &conditions)
-{
-    // PostgreSQL would count again for the condition on the count; SQLite plans the lines
-    // first only when the query is taken into the outer one
-    const bool postgres = g_objOraDB && g_objOraDB->engine() == platform::Engine::PostgreSQL;
-    return (postgres ? QStringLiteral("WITH x AS MATERIALIZED (") : QStringLiteral("WITH x AS ("))
-        + QStringLiteral(
-            "SELECT p.publ_code, p.peri_ord_year, p.asord_no, o.location, o.dist_loca, v.peri_id, ")
-        + (columns.isEmpty() ? QString() : columns + QStringLiteral(", "))
-        + QStringLiteral("(SELECT count(*) FROM m_peri_item i WHERE i.peri_id=v.peri_id AND "
-                         "i.location=o.location AND i.dis_location=o.dist_loca) AS copies "
-                         "FROM m_peri_ord_detl p JOIN m_peri_ord_dist_lst o ON")
-        + joinLine(QStringLiteral("o")) + QStringLiteral(" JOIN m_peri_chk_vol v ON")
-        + joinLine(QStringLiteral("v"))
-        + QStringLiteral(" JOIN marc m ON m.marc_rec_no=p.marc_rec_no WHERE 1=1") + conditions
-        + QStringLiteral(") SELECT * FROM x WHERE copies>0 ORDER BY 1, 2, 3, 4, 5, 6");
-}
-
 qint64 whole(const QVariant &v)
 {
     return qint64(std::llround(v.toDouble()));
-}
-
-QString lineKey(const QString &publ, const QString &year, const QString &asord)
-{
-    return publ + QChar(0x1f) + year + QChar(0x1f) + asord;
 }
 
 } // namespace
@@ -80,17 +51,26 @@ int intSelectArrivalBatches(const QString &publCode, const QString &year, QStrin
     return 0;
 }
 
-int intSelectArrivalCopyCounts(const StatChoice &choice, QList<ArrivalCopyRow> &rows)
+int intSelectArrivalIssueRows(const StatChoice &choice, QList<ArrivalCopyRow> &rows)
 {
-    // whether the distributor is on the statistics list decides for the detail sheet only
-    g_strSQL = copiesPerIssueAndPlace(
-        QStringLiteral(
-            "m.m_title, m.m_isbn, coalesce(v.cover_vol,'')||%1||coalesce(v.cover_issue,'')||%2 AS "
-            "issue, m.marc_rec_no, o.dist_qty, CASE WHEN EXISTS (SELECT 1 FROM publish_busi b JOIN "
-            "publish_sort s ON s.publ_code=b.publ_code WHERE s.oper_type='1' AND "
-            "b.publ_code=p.publ_code) THEN 1 ELSE 0 END AS listed")
-            .arg(LIB_SqlStr(QStringLiteral("卷")), LIB_SqlStr(QStringLiteral("期"))),
-        yearDocLang(choice) + LIB_StatPublCondition(QStringLiteral("p.publ_code"), choice.publCode));
+    // Each place line with each expected issue of its order line (or once, without an issue,
+    // when it has none) and the copies received there, counted by their key; whether the
+    // distributor is on the statistics list decides for the detail sheet only.
+    g_strSQL
+        = QStringLiteral("SELECT p.publ_code, p.peri_ord_year, p.asord_no, o.location, o.dist_loca, "
+                         "v.peri_id, m.m_title, m.m_isbn, coalesce(v.cover_vol,'')||%1||"
+                         "coalesce(v.cover_issue,'')||%2, m.marc_rec_no, o.dist_qty, CASE WHEN EXISTS "
+                         "(SELECT 1 FROM publish_busi b JOIN publish_sort s ON s.publ_code=b.publ_code "
+                         "WHERE s.oper_type='1' AND b.publ_code=p.publ_code) THEN 1 ELSE 0 END, "
+                         "p.ord_flag, p.peri_total_price, p.peri_price, o.label, (SELECT count(*) FROM "
+                         "m_peri_item i WHERE i.peri_id=v.peri_id AND i.location=o.location AND "
+                         "i.dis_location=o.dist_loca) FROM m_peri_ord_detl p JOIN m_peri_ord_dist_lst o ON")
+              .arg(LIB_SqlStr(QStringLiteral("卷")), LIB_SqlStr(QStringLiteral("期")))
+        + joinLine(QStringLiteral("o"))
+        + QStringLiteral(" JOIN marc m ON m.marc_rec_no=p.marc_rec_no LEFT JOIN m_peri_chk_vol v ON")
+        + joinLine(QStringLiteral("v")) + QStringLiteral(" WHERE 1=1") + yearDocLang(choice)
+        + LIB_StatPublCondition(QStringLiteral("p.publ_code"), choice.publCode)
+        + QStringLiteral(" ORDER BY 1, 2, 3, 4, 5, 6");
     DbResult r;
     if (LIB_DB_SelectEx(g_strSQL, r) != 0)
         return -1;
@@ -110,22 +90,25 @@ int intSelectArrivalCopyCounts(const StatChoice &choice, QList<ArrivalCopyRow> &
         row.marcRecNo = r.text(9, i);
         row.ordered = whole(r.value(10, i));
         row.listed = whole(r.value(11, i)) == 1;
-        row.arrived = whole(r.value(12, i));
+        row.ordFlag = r.text(12, i);
+        row.yearPrice = LIB_ToCents(r.value(13, i));
+        row.price = LIB_ToCents(r.value(14, i));
+        row.label = r.text(15, i);
+        row.arrived = whole(r.value(16, i));
         out.append(row);
     }
     rows = out;
     return 0;
 }
 
-QList<ArrivalCopyRow> LIB_ArrivalDetailRows(const StatChoice &choice, const QList<ArrivalCopyRow> &copies)
+QList<ArrivalCopyRow> LIB_ArrivalDetailRows(const StatChoice &choice, const QList<ArrivalCopyRow> &rows)
 {
     // every distributor means those of the statistics list, each order item once
-    if (!choice.publCode.isEmpty())
-        return copies;
+    const bool anyDistributor = choice.publCode.isEmpty();
     QList<ArrivalCopyRow> out;
-    out.reserve(copies.size());
-    for (const ArrivalCopyRow &c : copies)
-        if (c.listed)
+    out.reserve(rows.size());
+    for (const ArrivalCopyRow &c : rows)
+        if (c.arrived > 0 && (c.listed || !anyDistributor))
             out.append(c);
     return out;
 }
@@ -133,7 +116,7 @@ QList<ArrivalCopyRow> LIB_ArrivalDetailRows(const StatChoice &choice, const QLis
 int intSelectArrivalCopies(const StatChoice &choice, QList<ArrivalCopyRow> &rows)
 {
     QList<ArrivalCopyRow> all;
-    if (intSelectArrivalCopyCounts(choice, all) != 0)
+    if (intSelectArrivalIssueRows(choice, all) != 0)
         return -1;
     rows = LIB_ArrivalDetailRows(choice, all);
     return 0;
@@ -181,87 +164,64 @@ qint64 ArrivalSummary::outstandingTotal() const
 
 int intComputeArrivalSummary(const StatChoice &choice, const QString &batch, ArrivalSummary &summary)
 {
-    QList<ArrivalCopyRow> copies;
-    if (intSelectArrivalCopyCounts(choice, copies) != 0)
+    QList<ArrivalCopyRow> rows;
+    if (intSelectArrivalIssueRows(choice, rows) != 0)
         return -1;
-    return intComputeArrivalSummary(choice, batch, copies, summary);
+    summary = LIB_ArrivalSummaryOf(rows, batch);
+    return 0;
 }
 
-int intComputeArrivalSummary(const StatChoice &choice, const QString &batch,
-    const QList<ArrivalCopyRow> &copies, ArrivalSummary &summary)
+ArrivalSummary LIB_ArrivalSummaryOf(const QList<ArrivalCopyRow> &rows, const QString &batch)
 {
-    const QString where = yearDocLang(choice)
-        + LIB_StatPublCondition(QStringLiteral("p.publ_code"), choice.publCode)
-        + (batch.isEmpty() ? QString() : QStringLiteral(" AND p.peri_ord_year=") + LIB_SqlStr(batch));
-    // each place line with the number of its order line's expected issues
-    g_strSQL
-        = QStringLiteral("SELECT p.publ_code, p.peri_ord_year, p.asord_no, m.m_title, m.m_isbn, o.location, "
-                         "o.dist_loca, p.ord_flag, o.dist_qty, p.peri_total_price, p.peri_price, o.label, "
-                         "m.marc_rec_no, (SELECT count(*) FROM m_peri_chk_vol v WHERE")
-        + joinLine(QStringLiteral("v"))
-        + QStringLiteral(") FROM m_peri_ord_detl p JOIN m_peri_ord_dist_lst o ON")
-        + joinLine(QStringLiteral("o"))
-        + QStringLiteral(" JOIN marc m ON m.marc_rec_no=p.marc_rec_no WHERE 1=1") + where
-        + QStringLiteral(" ORDER BY p.publ_code, p.peri_ord_year, p.asord_no, o.location, o.dist_loca");
-    DbResult lines;
-    if (LIB_DB_SelectEx(g_strSQL, lines) != 0)
-        return -1;
-
-    // the copy counts of each line and place, one block of rows each (the rows are sorted);
-    // a line of another batch than the one chosen is never looked up
-    const auto placeKey = [](const ArrivalCopyRow &c) {
-        return lineKey(c.publCode, c.ordYear, c.asordNo) + QChar(0x1f) + c.location + QChar(0x1f) + c.place;
+    const auto samePlaceLine = [](const ArrivalCopyRow &a, const ArrivalCopyRow &b) {
+        return a.publCode == b.publCode && a.ordYear == b.ordYear && a.asordNo == b.asordNo
+            && a.location == b.location && a.place == b.place;
     };
-    QHash<QString, QPair<int, int>> copyBlocks;
-    for (int r = 0; r < int(copies.size());) {
-        const QString k = placeKey(copies.at(r));
-        int end = r + 1;
-        while (end < int(copies.size()) && placeKey(copies.at(end)) == k)
-            ++end;
-        copyBlocks.insert(k, { r, end });
-        r = end;
-    }
-
     ArrivalSummary out;
-    out.lines.reserve(lines.rowCount);
-    for (int r = 0; r < lines.rowCount; ++r) {
+    for (int first = 0, end = 0; first < int(rows.size()); first = end) {
+        // the rows of one place line follow each other
+        end = first + 1;
+        while (end < int(rows.size()) && samePlaceLine(rows.at(end), rows.at(first)))
+            ++end;
+        const ArrivalCopyRow &f = rows.at(first);
+        if (!batch.isEmpty() && f.ordYear != batch)
+            continue;
         ArrivalSummaryLine l;
-        l.publCode = lines.text(0, r);
-        l.ordYear = lines.text(1, r);
-        l.asordNo = lines.text(2, r);
-        l.title = lines.text(3, r);
-        l.issn = lines.text(4, r);
-        l.location = lines.text(5, r);
-        l.place = lines.text(6, r);
-        const QString flag = lines.text(7, r);
-        l.ordered = whole(lines.value(8, r));
-        l.yearPrice = LIB_ToCents(lines.value(9, r));
-        l.price = LIB_ToCents(lines.value(10, r));
-        l.label = lines.text(11, r);
-        l.marcRecNo = lines.text(12, r);
-        if (flag == u"0") {
+        l.publCode = f.publCode;
+        l.ordYear = f.ordYear;
+        l.asordNo = f.asordNo;
+        l.title = f.title;
+        l.issn = f.issn;
+        l.location = f.location;
+        l.place = f.place;
+        l.ordered = f.ordered;
+        l.yearPrice = f.yearPrice;
+        l.price = f.price;
+        l.label = f.label;
+        l.marcRecNo = f.marcRecNo;
+        if (f.ordFlag == u"0") {
             l.state = kArrStateTexts[0];
             ++out.states[0];
-        } else if (flag == u"1") {
+        } else if (f.ordFlag == u"1") {
             l.state = kArrStateTexts[1];
             ++out.states[1];
         }
-        const qint64 issues = whole(lines.value(13, r));
-        if (issues > 0) {
-            const QString key = lineKey(l.publCode, l.ordYear, l.asordNo);
+        qint64 received = 0;
+        for (int r = first; r < end; ++r) {
+            const ArrivalCopyRow &c = rows.at(r);
+            if (c.periId.isEmpty())
+                continue; // the line has no expected issue
+            ++l.issues;
+            if (c.arrived == 0)
+                continue;
+            if (c.arrived == l.ordered)
+                ++l.complete;
+            else
+                ++l.partial;
+            received += c.arrived;
+        }
+        if (l.issues > 0) {
             l.hasIssues = true;
-            l.issues = issues;
-            qint64 received = 0;
-            const auto block = copyBlocks.constFind(key + QChar(0x1f) + l.location + QChar(0x1f) + l.place);
-            if (block != copyBlocks.cend())
-                for (int c = block->first; c < block->second; ++c) {
-                    const qint64 count = copies.at(c).arrived;
-                    if (count == l.ordered)
-                        ++l.complete;
-                    else
-                        ++l.partial;
-                    received += count;
-                }
             l.missing = l.issues - l.complete - l.partial;
             const int state = l.complete == 0 && l.partial == 0 ? 2 : (l.complete == l.issues ? 4 : 3);
             l.state = kArrStateTexts[state];
@@ -273,6 +233,5 @@ int intComputeArrivalSummary(const StatChoice &choice, const QString &batch,
         }
         out.lines.append(l);
     }
-    summary = out;
-    return 0;
+    return out;
 }

@@ -54,23 +54,26 @@ enum StatArrivalBaseCol {
 // server's order). An empty code gives none without asking. 0 or -1.
 [[nodiscard]] int intSelectArrivalBatches(const QString &publCode, const QString &year, QStringList &batches);
 
-// One issue received at one place: the copies' shared values and how many there are.
+// One expected issue of a place line with the copies received there (no issue, periId empty,
+// when the order line has none): the line's and the issue's values and the copy count.
 struct ArrivalCopyRow
 {
     QString publCode, ordYear, asordNo, title, issn, location, place, periId, issue, marcRecNo;
     qint64 ordered = 0; // dist_qty of the place
     qint64 arrived = 0;
     bool listed = true; // the distributor is on the statistics list
+    QString ordFlag, label;
+    Cents yearPrice = 0, price = 0;
 };
-// The received copies of the choice's year, document type, language and distributor (every
-// distributor when none is chosen), each row marked with whether its distributor is on the
-// statistics list; one row per issue and place line, sorted by order line, subscriber, place
-// and issue. One statement; the detail sheet and the summary are both drawn from it.
-[[nodiscard]] int intSelectArrivalCopyCounts(const StatChoice &choice, QList<ArrivalCopyRow> &rows);
-// Of those, the rows the detail sheet lists: for every distributor, those of the statistics
-// list, each order item once.
-QList<ArrivalCopyRow> LIB_ArrivalDetailRows(const StatChoice &choice, const QList<ArrivalCopyRow> &copies);
-// The two above at once.
+// The place lines of the choice's year, document type, language and distributor (every
+// distributor when none is chosen), each with every expected issue of its order line and the
+// copies received of it there, sorted by order line, subscriber, place and issue. One
+// statement; the detail sheet and the summary are both drawn from it.
+[[nodiscard]] int intSelectArrivalIssueRows(const StatChoice &choice, QList<ArrivalCopyRow> &rows);
+// Of those, the rows the detail sheet lists: the issues with copies, for every distributor of
+// the distributors of the statistics list only, each order item once.
+QList<ArrivalCopyRow> LIB_ArrivalDetailRows(const StatChoice &choice, const QList<ArrivalCopyRow> &rows);
+// The two above at once: one row per issue and place with copies.
 [[nodiscard]] int intSelectArrivalCopies(const StatChoice &choice, QList<ArrivalCopyRow> &rows);
 
 // The runs of consecutive rows whose key cells are equal, as first and last row (1-based, as
@@ -103,11 +106,9 @@ struct ArrivalSummary
 inline const QString kArrStateTexts[5] = { QStringLiteral("未发订"), QStringLiteral("已发订"),
     QStringLiteral("开始签收"), QStringLiteral("签收中"), QStringLiteral("签收完成") };
 
-// The summary for the choice and a batch (empty: every batch of the year); for every
-// distributor it has no distributor condition. The lines with their issue counts one
-// statement, the copy counts another; summary is replaced only when both answered.
+// The summary of the rows intSelectArrivalIssueRows gave, for a batch (empty: every batch of
+// the year); for every distributor it has no distributor condition.
+ArrivalSummary LIB_ArrivalSummaryOf(const QList<ArrivalCopyRow> &rows, const QString &batch);
+// The two at once; summary is replaced only when the statement answered.
 [[nodiscard]] int intComputeArrivalSummary(
     const StatChoice &choice, const QString &batch, ArrivalSummary &summary);
-// The same with the copy counts intSelectArrivalCopyCounts gave for the choice: one statement.
-[[nodiscard]] int intComputeArrivalSummary(const StatChoice &choice, const QString &batch,
-    const QList<ArrivalCopyRow> &copies, ArrivalSummary &summary);

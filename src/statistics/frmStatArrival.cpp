@@ -167,7 +167,7 @@ void frmStatArrival::cmdStat_Click()
 {
     chkDetail->setChecked(true);
     showChosenSheet();
-    // one read of the copies serves the detail sheet and the summary
+    // one read of the lines, issues and copies serves the detail sheet and the summary
     QList<ArrivalCopyRow> copies;
     const bool read = readCopies(copies);
     if (read)
@@ -217,7 +217,7 @@ bool frmStatArrival::readCopies(QList<ArrivalCopyRow> &copies)
     g->clearSpans();
     g->setMaxRows(0);
     g->setText(0, 0, QStringLiteral("0"));
-    if (intSelectArrivalCopyCounts(choice(), copies) != 0) {
+    if (intSelectArrivalIssueRows(choice(), copies) != 0) {
         LIB_ShowError();
         return false;
     }
@@ -279,16 +279,9 @@ void frmStatArrival::subFillBindInfo()
 
 void frmStatArrival::subStatSummary(const QList<ArrivalCopyRow> &copies)
 {
-    ArrivalSummary summary;
+    WaitCursor wait;
     const QString batch = cmbBatch->currentIndex() > 0 ? cmbBatch->currentText() : QString();
-    {
-        WaitCursor wait;
-        g_intRet = intComputeArrivalSummary(choice(), batch, copies, summary);
-    }
-    if (g_intRet != 0) {
-        LIB_ShowError();
-        return;
-    }
+    const ArrivalSummary summary = LIB_ArrivalSummaryOf(copies, batch);
     m_summary = summary;
     SpdGrid *g = spdBase;
     g->setRedraw(false);

@@ -48,7 +48,8 @@ private:
     void refreshBatches();
     void showChosenSheet();
     void hideBindInfo();
-    // clears the detail sheet and reads the copies of the choice; a failure is reported
+    // clears the detail sheet and reads the lines, issues and copies of the choice; a failure
+    // is reported
     [[nodiscard]] bool readCopies(QList<ArrivalCopyRow> &copies);
     void subFillDetail(const QList<ArrivalCopyRow> &rows);
     void subFillBindInfo();

@@ -60,6 +60,19 @@ protected:
             out << g->text(c, r);
         return out;
     }
+    // A summary line of 202301: state|issues|complete|partial|missing, or "no line".
+    static QString summaryAt(const SpdGrid *b, const char *asord, const QString &place)
+    {
+        for (int r = 1; r <= b->maxRows(); ++r)
+            if (b->text(2, r) == u"202301" && b->text(3, r) == QLatin1String(asord)
+                && b->text(7, r) == place) {
+                QStringList cells;
+                for (const int col : { kBasState, kBasIssues, kBasComplete, kBasPartial, kBasMissing })
+                    cells << b->text(col, r);
+                return cells.join(u'|');
+            }
+        return QStringLiteral("no line");
+    }
     int nextItem = 1;
 };
 
@@ -238,19 +251,10 @@ TEST_F(StatArrivalWindow, CopiesAreCountedUnderTheirIssueAndPlaceLine)
             detail << cells.join(u'|');
         }
         EXPECT_EQ(detail, c.detail);
-        const SpdGrid *b = w->spdBase;
-        const auto summaryAt = [b](const QString &place) {
-            for (int r = 1; r <= b->maxRows(); ++r)
-                if (b->text(2, r) == u"202301" && b->text(3, r) == u"A001" && b->text(7, r) == place) {
-                    QStringList cells;
-                    for (const int col : { kBasState, kBasIssues, kBasComplete, kBasPartial, kBasMissing })
-                        cells << b->text(col, r);
-                    return cells.join(u'|');
-                }
-            return QStringLiteral("no line");
-        };
-        EXPECT_EQ(summaryAt(QStringLiteral("期刊库")), c.atStore);
-        EXPECT_EQ(summaryAt(QStringLiteral("阅览室")), c.atReadingRoom);
+        EXPECT_EQ(summaryAt(w->spdBase, "A001", QStringLiteral("期刊库")), c.atStore);
+        EXPECT_EQ(summaryAt(w->spdBase, "A001", QStringLiteral("阅览室")), c.atReadingRoom);
+        // a line without expected issues shows its order flag's state and no counts
+        EXPECT_EQ(summaryAt(w->spdBase, "A002", QStringLiteral("期刊库")), QStringLiteral("未发订||||"));
     }
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
 }
