@@ -113,15 +113,6 @@ QList<ArrivalCopyRow> LIB_ArrivalDetailRows(const StatChoice &choice, const QLis
     return out;
 }
 
-int intSelectArrivalCopies(const StatChoice &choice, QList<ArrivalCopyRow> &rows)
-{
-    QList<ArrivalCopyRow> all;
-    if (intSelectArrivalIssueRows(choice, all) != 0)
-        return -1;
-    rows = LIB_ArrivalDetailRows(choice, all);
-    return 0;
-}
-
 QList<QPair<int, int>> LIB_ArrivalMergeRuns(const QList<QStringList> &keyCells)
 {
     QList<QPair<int, int>> runs;
@@ -160,15 +151,6 @@ qint64 ArrivalSummary::receivedTotal() const
 qint64 ArrivalSummary::outstandingTotal() const
 {
     return LIB_RoundHalfEven(double(outstandingCents) / 100.0);
-}
-
-int intComputeArrivalSummary(const StatChoice &choice, const QString &batch, ArrivalSummary &summary)
-{
-    QList<ArrivalCopyRow> rows;
-    if (intSelectArrivalIssueRows(choice, rows) != 0)
-        return -1;
-    summary = LIB_ArrivalSummaryOf(rows, batch);
-    return 0;
 }
 
 ArrivalSummary LIB_ArrivalSummaryOf(const QList<ArrivalCopyRow> &rows, const QString &batch)

@@ -1,8 +1,8 @@
 #pragma once
 // What the yearly check-in list reads and computes: the year batches of a distributor, the
-// received copies of a year per issue and place (the detail sheet), the bound volumes held
-// for the titles, and the order lines with their issue and copy counts (the summary sheet
-// with its state counters and value totals). No widget here.
+// place lines of a year with their expected issues and the copies received of each (read once:
+// the detail sheet lists the issues with copies, the summary sheet counts states, issues and
+// values per place line), and the bound volumes held for the titles. No widget here.
 
 #include "foundation/LibDb.h"
 #include "foundation/Money.h"
@@ -73,8 +73,6 @@ struct ArrivalCopyRow
 // Of those, the rows the detail sheet lists: the issues with copies, for every distributor of
 // the distributors of the statistics list only, each order item once.
 QList<ArrivalCopyRow> LIB_ArrivalDetailRows(const StatChoice &choice, const QList<ArrivalCopyRow> &rows);
-// The two above at once: one row per issue and place with copies.
-[[nodiscard]] int intSelectArrivalCopies(const StatChoice &choice, QList<ArrivalCopyRow> &rows);
 
 // The runs of consecutive rows whose key cells are equal, as first and last row (1-based, as
 // the sheet counts); runs of one row are left out.
@@ -109,6 +107,3 @@ inline const QString kArrStateTexts[5] = { QStringLiteral("未发订"), QStringL
 // The summary of the rows intSelectArrivalIssueRows gave, for a batch (empty: every batch of
 // the year); for every distributor it has no distributor condition.
 ArrivalSummary LIB_ArrivalSummaryOf(const QList<ArrivalCopyRow> &rows, const QString &batch);
-// The two at once; summary is replaced only when the statement answered.
-[[nodiscard]] int intComputeArrivalSummary(
-    const StatChoice &choice, const QString &batch, ArrivalSummary &summary);
