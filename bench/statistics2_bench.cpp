@@ -209,13 +209,10 @@ void run(const char *engine, const platform::ConnectSettings &s)
         benchsession::report(engine, what, q, limit);
     };
     QList<ArrivalCopyRow> copyRows;
-    ArrivalSummary summary;
+    // the lines, issues and copies are read once for both sheets
     timeQuery(
-        "  statement: received copies per issue and place",
-        [&] { return intSelectArrivalCopies(choice, copyRows); }, 5000);
-    timeQuery(
-        "  statements: the summary's lines, issues and copies",
-        [&] { return intComputeArrivalSummary(choice, QString(), summary); }, 5000);
+        "  statement: place lines, issues and their copies",
+        [&] { return intSelectArrivalIssueRows(choice, copyRows); }, 5000);
 
     auto *arrival = new frmStatArrival;
     must(arrival->intLoad() == 0, "frmStatArrival");

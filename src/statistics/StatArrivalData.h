@@ -1,8 +1,8 @@
 #pragma once
 // What the yearly check-in list reads and computes: the year batches of a distributor, the
-// received copies of a year per issue and place (the detail sheet), the bound volumes held
-// for the titles, and the order lines with their issue and copy counts (the summary sheet
-// with its state counters and value totals). No widget here.
+// place lines of a year with their expected issues and the copies received of each (read once:
+// the detail sheet lists the issues with copies, the summary sheet counts states, issues and
+// values per place line), and the bound volumes held for the titles. No widget here.
 
 #include "foundation/LibDb.h"
 #include "foundation/Money.h"
@@ -54,17 +54,25 @@ enum StatArrivalBaseCol {
 // server's order). An empty code gives none without asking. 0 or -1.
 [[nodiscard]] int intSelectArrivalBatches(const QString &publCode, const QString &year, QStringList &batches);
 
-// One issue received at one place: the copies' shared values and how many there are.
+// One expected issue of a place line with the copies received there (no issue, periId empty,
+// when the order line has none): the line's and the issue's values and the copy count.
 struct ArrivalCopyRow
 {
     QString publCode, ordYear, asordNo, title, issn, location, place, periId, issue, marcRecNo;
     qint64 ordered = 0; // dist_qty of the place
     qint64 arrived = 0;
+    bool listed = true; // the distributor is on the statistics list
+    QString ordFlag, label;
+    Cents yearPrice = 0, price = 0;
 };
-// The received copies of the choice's year, document type and language, of its distributor
-// or, for every distributor, of the distributors of the statistics list; one row per issue
-// and place, sorted by order line, subscriber, place and issue. One statement.
-[[nodiscard]] int intSelectArrivalCopies(const StatChoice &choice, QList<ArrivalCopyRow> &rows);
+// The place lines of the choice's year, document type, language and distributor (every
+// distributor when none is chosen), each with every expected issue of its order line and the
+// copies received of it there, sorted by order line, subscriber, place and issue. One
+// statement; the detail sheet and the summary are both drawn from it.
+[[nodiscard]] int intSelectArrivalIssueRows(const StatChoice &choice, QList<ArrivalCopyRow> &rows);
+// Of those, the rows the detail sheet lists: the issues with copies, for every distributor of
+// the distributors of the statistics list only, each order item once.
+QList<ArrivalCopyRow> LIB_ArrivalDetailRows(const StatChoice &choice, const QList<ArrivalCopyRow> &rows);
 
 // The runs of consecutive rows whose key cells are equal, as first and last row (1-based, as
 // the sheet counts); runs of one row are left out.
@@ -96,8 +104,6 @@ struct ArrivalSummary
 inline const QString kArrStateTexts[5] = { QStringLiteral("未发订"), QStringLiteral("已发订"),
     QStringLiteral("开始签收"), QStringLiteral("签收中"), QStringLiteral("签收完成") };
 
-// The summary for the choice and a batch (empty: every batch of the year); for every
-// distributor it has no distributor condition. Lines, issue counts and copy counts each one
-// statement; summary is replaced only when all three answered.
-[[nodiscard]] int intComputeArrivalSummary(
-    const StatChoice &choice, const QString &batch, ArrivalSummary &summary);
+// The summary of the rows intSelectArrivalIssueRows gave, for a batch (empty: every batch of
+// the year); for every distributor it has no distributor condition.
+ArrivalSummary LIB_ArrivalSummaryOf(const QList<ArrivalCopyRow> &rows, const QString &batch);

@@ -166,18 +166,36 @@ void frmStatArrival::refreshBatches()
 void frmStatArrival::cmdStat_Click()
 {
     chkDetail->setChecked(true);
-    chkDetail_Click();
-    subStatSummary();
+    showChosenSheet();
+    // one read of the lines, issues and copies serves the detail sheet and the summary
+    QList<ArrivalCopyRow> copies;
+    const bool read = readCopies(copies);
+    if (read)
+        subFillDetail(LIB_ArrivalDetailRows(choice(), copies));
+    hideBindInfo();
+    if (read)
+        subStatSummary(copies);
 }
 
 void frmStatArrival::chkDetail_Click()
+{
+    showChosenSheet();
+    QList<ArrivalCopyRow> copies;
+    if (chkDetail->isChecked() && readCopies(copies))
+        subFillDetail(LIB_ArrivalDetailRows(choice(), copies));
+    hideBindInfo();
+}
+
+void frmStatArrival::showChosenSheet()
 {
     const bool detail = chkDetail->isChecked();
     spdBase->setVisible(!detail);
     spdDetail->setVisible(detail);
     chkShowBindInfo->setEnabled(detail);
-    if (detail)
-        subStatDetail();
+}
+
+void frmStatArrival::hideBindInfo()
+{
     chkShowBindInfo->setChecked(false);
     spdDetail->setColHidden(kArrBind, true);
 }
@@ -192,18 +210,24 @@ void frmStatArrival::chkShowBindInfo_Click()
     }
 }
 
-void frmStatArrival::subStatDetail()
+bool frmStatArrival::readCopies(QList<ArrivalCopyRow> &copies)
 {
     SpdGrid *g = spdDetail;
     WaitCursor wait;
     g->clearSpans();
     g->setMaxRows(0);
     g->setText(0, 0, QStringLiteral("0"));
-    QList<ArrivalCopyRow> rows;
-    if (intSelectArrivalCopies(choice(), rows) != 0) {
+    if (intSelectArrivalIssueRows(choice(), copies) != 0) {
         LIB_ShowError();
-        return;
+        return false;
     }
+    return true;
+}
+
+void frmStatArrival::subFillDetail(const QList<ArrivalCopyRow> &rows)
+{
+    SpdGrid *g = spdDetail;
+    WaitCursor wait;
     m_varCopyRows = rows;
     if (rows.isEmpty()) {
         LIB_MsgBox(QStringLiteral("I没有结果！"));
@@ -211,47 +235,27 @@ void frmStatArrival::subStatDetail()
     }
     g->setRedraw(false);
     g->setMaxRows(int(rows.size()));
+    // the key cells of a group are written on its first row only, and merged over the group
+    QList<QStringList> keys;
+    keys.reserve(rows.size());
     int r = 0;
     for (const ArrivalCopyRow &c : rows) {
         ++r;
-        g->setText(kArrPubl, r, strGetTJPublName(c.publCode));
-        g->setText(kArrYear, r, c.ordYear);
-        g->setText(kArrAsordNo, r, c.asordNo);
-        g->setText(kArrTitle, r, c.title);
-        g->setText(kArrIssn, r, c.issn);
-        g->setText(kArrSubscriber, r, strGetLocaName(c.location));
-        g->setText(kArrPlace, r, strGetLocaName(c.place));
+        QStringList key { strGetTJPublName(c.publCode), c.ordYear, c.asordNo, c.title, c.issn,
+            strGetLocaName(c.location), strGetLocaName(c.place) };
+        if (keys.isEmpty() || key != keys.constLast())
+            for (int col = 1; col <= kArrKeyCols; ++col)
+                g->setText(col, r, key.at(col - 1));
+        keys.append(std::move(key));
         g->setText(kArrOrdered, r, QString::number(c.ordered));
         g->setText(kArrArrived, r, QString::number(c.arrived));
         g->setText(kArrIssue, r, c.issue);
         g->setText(kArrMarcNo, r, c.marcRecNo);
     }
     g->setText(0, 0, QString::number(r));
-    g->setRedraw(true);
-    subMergeDetailCells();
-}
-
-void frmStatArrival::subMergeDetailCells()
-{
-    SpdGrid *g = spdDetail;
-    const int n = g->maxRows();
-    if (n < 2)
-        return;
-    QList<QStringList> keys;
-    keys.reserve(n);
-    for (int r = 1; r <= n; ++r) {
-        QStringList k;
-        for (int c = 1; c <= kArrKeyCols; ++c)
-            k << g->text(c, r);
-        keys.append(k);
-    }
-    g->setRedraw(false);
     for (const auto &[first, last] : LIB_ArrivalMergeRuns(keys)) {
-        for (int r = first + 1; r <= last; ++r)
-            for (int c = 1; c <= kArrKeyCols; ++c)
-                g->setText(c, r, QString());
-        for (int c = 1; c <= kArrKeyCols; ++c)
-            g->addSpan(c, first, 1, last - first + 1);
+        for (int col = 1; col <= kArrKeyCols; ++col)
+            g->addSpan(col, first, 1, last - first + 1);
         g->addSpan(kArrBind, first, 1, last - first + 1);
     }
     g->setRedraw(true);
@@ -273,18 +277,11 @@ void frmStatArrival::subFillBindInfo()
     g->setRedraw(true);
 }
 
-void frmStatArrival::subStatSummary()
+void frmStatArrival::subStatSummary(const QList<ArrivalCopyRow> &copies)
 {
-    ArrivalSummary summary;
+    WaitCursor wait;
     const QString batch = cmbBatch->currentIndex() > 0 ? cmbBatch->currentText() : QString();
-    {
-        WaitCursor wait;
-        g_intRet = intComputeArrivalSummary(choice(), batch, summary);
-    }
-    if (g_intRet != 0) {
-        LIB_ShowError();
-        return;
-    }
+    const ArrivalSummary summary = LIB_ArrivalSummaryOf(copies, batch);
     m_summary = summary;
     SpdGrid *g = spdBase;
     g->setRedraw(false);

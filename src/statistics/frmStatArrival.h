@@ -46,10 +46,14 @@ public:
 
 private:
     void refreshBatches();
-    void subStatDetail();
-    void subMergeDetailCells();
+    void showChosenSheet();
+    void hideBindInfo();
+    // clears the detail sheet and reads the lines, issues and copies of the choice; a failure
+    // is reported
+    [[nodiscard]] bool readCopies(QList<ArrivalCopyRow> &copies);
+    void subFillDetail(const QList<ArrivalCopyRow> &rows);
     void subFillBindInfo();
-    void subStatSummary();
+    void subStatSummary(const QList<ArrivalCopyRow> &copies);
     StatChoice choice() const;
 
     StatFilterBoxes m_filters;

@@ -60,6 +60,19 @@ protected:
             out << g->text(c, r);
         return out;
     }
+    // A summary line of 202301: state|issues|complete|partial|missing, or "no line".
+    static QString summaryAt(const SpdGrid *b, const char *asord, const QString &place)
+    {
+        for (int r = 1; r <= b->maxRows(); ++r)
+            if (b->text(2, r) == u"202301" && b->text(3, r) == QLatin1String(asord)
+                && b->text(7, r) == place) {
+                QStringList cells;
+                for (const int col : { kBasState, kBasIssues, kBasComplete, kBasPartial, kBasMissing })
+                    cells << b->text(col, r);
+                return cells.join(u'|');
+            }
+        return QStringLiteral("no line");
+    }
     int nextItem = 1;
 };
 
@@ -178,6 +191,71 @@ TEST_F(StatArrivalWindow, TheKeyCellsAreMergedOverEachGroup)
     ASSERT_EQ(spans.size(), kArrKeyCols + 1);
     for (const QRect &s : spans)
         EXPECT_EQ(QPair(s.y(), s.height()), QPair(1, 2));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+}
+
+TEST_F(StatArrivalWindow, CopiesAreCountedUnderTheirIssueAndPlaceLine)
+{
+    MessageBoxAnswerer boxes;
+    // A001 of 202301 has two place lines (期刊库, 阅览室: one copy each) and issues 1 and 2;
+    // A001 of 202302 one line at 期刊库 and issue 5; X001 of 202201 issue 9
+    addIssue("1", "P1", "202301", "A001", "1", "1");
+    addIssue("2", "P1", "202301", "A001", "1", "2");
+    addIssue("5", "P1", "202302", "A001", "2", "1");
+    addIssue("9", "P1", "202201", "X001", "9", "1");
+    struct Copies
+    {
+        const char *periId, *location, *place;
+        int n;
+    };
+    const struct
+    {
+        const char *what;
+        QList<Copies> copies;
+        // detail rows: batch|order|subscriber|place|ordered|arrived|issue (key cells of a
+        // group's later rows are blank)
+        QStringList detail;
+        // summary of A001 202301 at 期刊库 and at 阅览室: state|issues|complete|partial|missing
+        QString atStore, atReadingRoom;
+    } cases[] = {
+        { "copies at a place the line is not distributed to are left out",
+            { { "1", "L1", "D1", 1 }, { "1", "L2", "D2", 2 } }, { "202301|A001|总馆|期刊库|1|1|1卷1期" },
+            "签收中|2|1|0|1", "开始签收|2|0|0|2" },
+        { "each place line of an issue has its own row and count",
+            { { "1", "L1", "D1", 1 }, { "1", "L1", "D2", 2 } },
+            { "202301|A001|总馆|期刊库|1|1|1卷1期", "202301|A001|总馆|阅览室|1|2|1卷1期" }, "签收中|2|1|0|1",
+            "签收中|2|0|1|1" },
+        { "another batch of the year counts, another year does not",
+            { { "5", "L1", "D1", 1 }, { "9", "L1", "D1", 1 } }, { "202302|A001|总馆|期刊库|1|1|2卷1期" },
+            "开始签收|2|0|0|2", "开始签收|2|0|0|2" },
+        { "more copies than ordered are counted and make the issue partial",
+            { { "1", "L1", "D1", 3 }, { "2", "L1", "D1", 1 } },
+            { "202301|A001|总馆|期刊库|1|3|1卷1期", "||||1|1|1卷2期" }, "签收中|2|1|1|0",
+            "开始签收|2|0|0|2" },
+    };
+    auto *w = openFor2023();
+    ASSERT_TRUE(w);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("DELETE FROM m_peri_item"));
+        for (const Copies &k : c.copies)
+            addCopies(QLatin1String(k.periId), QLatin1String(k.location), QLatin1String(k.place), k.n);
+        clickOn(w->cmdStat);
+        const SpdGrid *g = w->spdDetail;
+        QStringList detail;
+        for (int r = 1; r <= g->maxRows(); ++r) {
+            QStringList cells;
+            for (const int col :
+                { kArrYear, kArrAsordNo, kArrSubscriber, kArrPlace, kArrOrdered, kArrArrived, kArrIssue })
+                cells << g->text(col, r);
+            detail << cells.join(u'|');
+        }
+        EXPECT_EQ(detail, c.detail);
+        EXPECT_EQ(summaryAt(w->spdBase, "A001", QStringLiteral("期刊库")), c.atStore);
+        EXPECT_EQ(summaryAt(w->spdBase, "A001", QStringLiteral("阅览室")), c.atReadingRoom);
+        // a line without expected issues shows its order flag's state and no counts
+        EXPECT_EQ(summaryAt(w->spdBase, "A002", QStringLiteral("期刊库")), QStringLiteral("未发订||||"));
+    }
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
 }
 
