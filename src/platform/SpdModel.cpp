@@ -443,24 +443,20 @@ void SpdModel::setTextBlock(int col, int row, int nCols, const QList<QStringList
     const int row2 = std::min(m_rows, row + int(rows.size()) - 1);
     if (col1 > col2 || row1 > row2 || first < 0)
         return;
-    for (int c = col1; c <= col2; ++c) {
-        const qsizetype at = first + (c - col);
-        SpdTextColumn &column = m_text[size_t(c)];
-        if (c > 0 && mayHoldLists(c)) {
-            for (int r = row1; r <= row2; ++r) {
-                const QStringList &src = rows[r - row];
-                storeText(c, r, at < src.size() ? src[at] : QString(), false);
-            }
-            continue;
-        }
-        size_t chars = 0;
-        for (int r = row1; r <= row2; ++r)
-            if (const QStringList &src = rows[r - row]; at < src.size())
-                chars += size_t(src[at].size());
-        column.reserveMore(chars);
-        for (int r = row1; r <= row2; ++r) {
-            const QStringList &src = rows[r - row];
-            column.setText(r, at < src.size() ? QStringView(src[at]) : QStringView());
+    // decided once a column; the rows are then written in order, each row's texts at once
+    std::vector<char> listColumn(size_t(col2 - col1 + 1));
+    for (int c = col1; c <= col2; ++c)
+        listColumn[size_t(c - col1)] = c > 0 && mayHoldLists(c);
+    const QString empty;
+    for (int r = row1; r <= row2; ++r) {
+        const QStringList &src = rows[r - row];
+        for (int c = col1; c <= col2; ++c) {
+            const qsizetype at = first + (c - col);
+            const QString &text = at < src.size() ? src[at] : empty;
+            if (listColumn[size_t(c - col1)])
+                storeText(c, r, text, false);
+            else
+                m_text[size_t(c)].setText(r, text);
         }
     }
     if (!m_notify)

@@ -63,8 +63,6 @@ public:
         return QStringView(m_pool.data() + r.offset, qsizetype(r.length));
     }
     void setText(int row, QStringView text);
-    // Room for chars more characters in the pool, so that a block written next grows it once.
-    void reserveMore(size_t chars) { m_pool.reserve(m_pool.size() + chars); }
     // newRow[old] is the row that old moves to, -1 drops it; rows nobody moves to are empty.
     void remapRows(const std::vector<int> &newRow, int rows);
     size_t bytes() const { return m_pool.capacity() * sizeof(char16_t) + m_refs.capacity() * sizeof(Ref); }
