@@ -505,8 +505,8 @@ TEST(SpdGrid, ABlockOfTextsIsWrittenAsCellByCell)
     g.setTextBlock(0, 0, 2, { { "4", "是否下架" } });
     EXPECT_EQ(g.text(0, 0), QStringLiteral("4")) << "the corner cell";
     EXPECT_EQ(g.text(1, 0), QStringLiteral("是否下架")) << "a caption";
-    g.setTextBlock(1, 1, 2, rows, 9);
-    EXPECT_EQ(g.text(1, 1), QString()) << "entries past a row's end empty the cells";
+    g.setTextBlock(4, 1, 2, rows, 9);
+    EXPECT_EQ(g.text(5, 1), QString()) << "entries past a row's end empty the cells";
     g.setTextBlock(6, 1, 2, rows, 0);
     g.setTextBlock(1, 5, 2, rows, 0);
     g.setTextBlock(1, 1, 0, rows, 0);
