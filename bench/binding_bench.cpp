@@ -2,8 +2,9 @@
 // lines (or the number given as the first argument) of fifteen issues, each received with two
 // copies at five places, 300,000 copies, twelve issues a volume; beside them 100,000 bound
 // volumes of earlier batches. Measures the search of bindable copies of one place and the year
-// (both sheets and their hidden tables; limit 500 ms), of that the copies' statement read into
-// its result table alone, and the rule binding of 20 picked title groups, two copies of one
+// in the window, from the search tool until both sheets are filled and drawn (limit 500 ms), of
+// that the data function alone (both sheets' cells and their hidden tables) and the copies'
+// statement read into its result table alone, and the rule binding of 20 picked title groups, two copies of one
 // planned volume each, into a batch of its own (limit 2 s, the volumes taken back untimed
 // after each run), as the median and slowest of the runs, with
 // the statements the binding sent; on SQLite (a file in /tmp) and on each PostgreSQL server
@@ -16,14 +17,19 @@
 #include <QSqlError> // before the database header, which needs it complete
 
 #include "binding/BindingData.h"
+#include "binding/frmOldBind.h"
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
 #include "foundation/OptionVars.h"
 #include "foundation/QKBaseData.h"
+#include "platform/DockFrame.h"
 #include "platform/MessageBox.h"
+#include "platform/SpdGrid.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QListWidget>
 
 #include <cstdio>
 
@@ -98,6 +104,42 @@ void run(const char *engine, const platform::ConnectSettings &s)
     args.Year = g_volume.OrdYear.left(4);
     const int groups = g_volume.Lines;
     const int issueRows = g_volume.Lines * g_volume.IssuesPerLine;
+
+    // the window: the place and the year chosen, then the search tool, until both sheets
+    // are drawn
+    {
+        auto *bw = new frmOldBind;
+        must(bw->intLoad() == 0, "binding window");
+        bw->resize(1400, 900);
+        bw->show();
+        QCoreApplication::processEvents();
+        bw->lstLoca->item(0)->setSelected(false);
+        for (int i = 1; i < bw->lstLoca->count(); ++i)
+            bw->lstLoca->item(i)->setSelected(bw->m_varDisLoca.text(0, i - 1) == args.Places.first());
+        bw->tool("cmbYear")->setToolText(args.Year);
+        bw->tool("cmbKeep")->setListIndex(1);
+        Spread window;
+        for (int r = 0; r < kRuns; ++r) {
+            boxes.clear();
+            QElapsedTimer t;
+            t.start();
+            bw->dsSingle_CommandClick(QStringLiteral("cmdSearch"));
+            bw->spdSingle->repaint();
+            QCoreApplication::processEvents();
+            window.add(msSince(t));
+            bw->spdSingle->setSheet(1);
+            const int ruleRows = bw->spdSingle->maxRows();
+            bw->spdSingle->setSheet(2);
+            const int singleRows = bw->spdSingle->maxRows();
+            bw->spdSingle->setSheet(bw->spdSingle->activeSheet());
+            if (ruleRows != groups || singleRows != issueRows || !boxes.texts().isEmpty())
+                qFatal("%d and %d rows listed: %s", ruleRows, singleRows, qPrintable(boxes.texts().join(u'|')));
+        }
+        report(engine, "search of one place and year in the window", window, 500);
+        bw->close();
+        delete bw;
+    }
+
     BindSearchResult found;
     Spread search;
     for (int r = 0; r < kRuns; ++r) {
@@ -112,7 +154,7 @@ void run(const char *engine, const platform::ConnectSettings &s)
             qFatal("%d groups and %d issues found", one.RuleRows.rowCount, one.SingleRows.rowCount);
         found = std::move(one);
     }
-    report(engine, "search of one place and year, both sheets", search, 500);
+    report(engine, "  of which the data function, both sheets' cells", search, 500);
     // of which the copies' statement read into its result table, the rest being the two grouped
     // statements and the sheets built from it
     QString sql = strBindSearchSql(args, strBindSearchKey(args));
@@ -124,7 +166,7 @@ void run(const char *engine, const platform::ConnectSettings &s)
         must(LIB_DB_SelectEx(sql, copies) == 0, "the copies' statement");
         statement.add(msSince(t));
     }
-    report(engine, "of which the copies' statement into its table", statement, 500);
+    report(engine, "  of which the copies' statement into its table", statement, 500);
 
     QList<int> picked;
     for (int r = 1; r <= kPicked; ++r)

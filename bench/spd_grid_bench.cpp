@@ -1,5 +1,5 @@
 // The spreadsheet-like grid at a library's volumes: 100,000 rows x 20 text columns filled
-// through the cell calls with drawing off; a first sort by one column of a grid just filled
+// through the cell calls with drawing off, and the same as one block; a first sort by one column of a grid just filled
 // with unsorted rows; a search from the first row for a text that only the last row holds.
 // Memory is what the process holds resident (VmRSS): the growth a fill brings, measured
 // from a process whose free memory was handed back to the system first (malloc_trim), so
@@ -96,6 +96,42 @@ void BM_Fill(benchmark::State &state)
         auto *g = new SpdGrid;
         fill(*g, state.range(0) != 0);
         state.PauseTiming();
+        whole = benchStatusMiB("VmRSS:");
+        grown = whole - before;
+        delete g;
+        state.ResumeTiming();
+    }
+    state.counters["resident_MB"] = grown;
+    state.counters["process_MB"] = whole;
+}
+
+// The same texts written as one block (setTextBlock), the rows of texts made beforehand as a
+// search hands them to its window.
+void BM_FillByBlock(benchmark::State &state)
+{
+    const std::vector<QString> &made = madeTexts();
+    QList<QStringList> rows;
+    rows.reserve(kRows);
+    for (int r = 1; r <= kRows; ++r) {
+        const QString *row = &made[size_t(r % kPatterns) * kCols];
+        rows.append(QStringList(row, row + kCols));
+    }
+    rows.last().last() = QStringLiteral("最后一行");
+    double grown = 0, whole = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const double before = trimmedResidentMiB();
+        state.ResumeTiming();
+        auto *g = new SpdGrid;
+        {
+            SpdRedrawGuard off(*g);
+            g->setMaxCols(kCols);
+            g->setMaxRows(kRows);
+            g->setTextBlock(1, 1, kCols, rows);
+        }
+        state.PauseTiming();
+        if (g->text(kCols, kRows) != QStringLiteral("最后一行"))
+            state.SkipWithError("the last cell was not written");
         whole = benchStatusMiB("VmRSS:");
         grown = whole - before;
         delete g;
@@ -232,6 +268,7 @@ void BM_FitColumnsOfALogList(benchmark::State &state)
 
 BENCHMARK(BM_FitColumnsOfALogList)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Fill)->ArgName("making_texts")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FillByBlock)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FillWithAttributes)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FirstSortOneColumn)->ArgName("column")->Arg(1)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FindInLastRow)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -1,7 +1,8 @@
-// The search of bindable copies: one main query of every copy in states '0' to '2', then two
-// grouped queries over all groups found (keep limit, copies gone), the issue lists of the range
-// texts taken from the copies found, then the two sheets and their hidden tables, all built
-// before anything is handed back.
+// The search of bindable copies: one main query of every issue at a place with copies in
+// states '0' to '2', its copies counted and listed, then two grouped queries over all groups
+// found (keep limit, copies gone), the issue lists of the range texts taken from the issues
+// found, then the two sheets and their hidden tables, all built before anything is handed
+// back.
 
 #include "binding/BindingData.h"
 #include "binding/RangeText.h"
@@ -15,7 +16,6 @@
 #include "platform/SqliteFunctions.h"
 
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
 
@@ -45,6 +45,10 @@ const QString kGroupCols = QStringLiteral(
 constexpr int kGroupColCount = 6;
 constexpr int kBcCoverIssueTotal = kBindColCount; // read beside the 28 columns, for the range texts
 constexpr int kIssueCols = 7;
+// The main query gives in place of a copy's numbers its issue's number of copies and their
+// numbers, in the columns the issue sheet's table keeps them in.
+constexpr int kBcCopies = kSrCopies;
+constexpr int kBcItems = kSrItemList;
 
 const QString kFrom = QStringLiteral(
     " FROM m_peri_ord_detl JOIN m_peri_chk_vol ON m_peri_chk_vol.publ_code=m_peri_ord_detl.publ_code AND "
@@ -53,19 +57,34 @@ const QString kFrom = QStringLiteral(
     "JOIN m_peri_item ON m_peri_chk_vol.peri_id=m_peri_item.peri_id "
     "JOIN marc ON m_peri_ord_detl.marc_rec_no=marc.marc_rec_no");
 
-// The conditions of the choices, after the copy-state condition.
-QString choiceConditions(const BindSearchArgs &args, const QString &key)
+// The conditions of the choices on the copies and their issues (m_peri_item, m_peri_chk_vol).
+QString copyConditions(const BindSearchArgs &args, const QString &key)
 {
     QString sql;
-    if (!key.isEmpty()) {
+    if (!key.isEmpty() && isShelfOption(args.Option))
+        sql += QStringLiteral(
+            " AND m_peri_chk_vol.peri_id IN (SELECT v.peri_id FROM m_peri_chk_vol v JOIN "
+            "m_peri_ord_dist_lst d ON d.publ_code=v.publ_code AND d.peri_ord_year=v.peri_ord_year "
+            "AND d.asord_no=v.asord_no WHERE upper(d.label)=%1)")
+                   .arg(q(key));
+    if (!args.Places.isEmpty()) {
+        QStringList places;
+        for (const QString &p : args.Places)
+            places << QStringLiteral("m_peri_item.dis_location=") + q(p);
+        sql += QStringLiteral(" AND ( ") + places.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+    }
+    if (!args.Year.isEmpty() && g_blnBindYear)
+        sql += QStringLiteral(" AND m_peri_chk_vol.publ_year=") + q(args.Year);
+    return sql;
+}
+
+// The conditions of the choices on the order lines and their titles (m_peri_ord_detl, marc).
+QString titleConditions(const BindSearchArgs &args, const QString &key)
+{
+    QString sql;
+    if (!key.isEmpty() && !isShelfOption(args.Option)) {
         const QString code = strChkWayCode(args.Option);
-        if (isShelfOption(args.Option))
-            sql += QStringLiteral(
-                " AND m_peri_chk_vol.peri_id IN (SELECT v.peri_id FROM m_peri_chk_vol v JOIN "
-                "m_peri_ord_dist_lst d ON d.publ_code=v.publ_code AND d.peri_ord_year=v.peri_ord_year "
-                "AND d.asord_no=v.asord_no WHERE upper(d.label)=%1)")
-                       .arg(q(key));
-        else if (code == kSubNumberCode)
+        if (code == kSubNumberCode)
             sql += QStringLiteral(" AND m_peri_ord_detl.asord_no IN (%1,%2)")
                        .arg(q(key), q(key + QStringLiteral(":A")));
         else
@@ -74,29 +93,25 @@ QString choiceConditions(const BindSearchArgs &args, const QString &key)
                 "WHERE marc_idx_grp=%1 AND marc_idx_cont LIKE %2 ESCAPE '!')")
                        .arg(q(code), q(LIB_LikePrefixPattern(key)));
     }
-    if (!args.Places.isEmpty()) {
-        QStringList places;
-        for (const QString &p : args.Places)
-            places << QStringLiteral("m_peri_item.dis_location=") + q(p);
-        sql += QStringLiteral(" AND ( ") + places.join(QStringLiteral(" OR ")) + QStringLiteral(")");
-    }
     if (args.LangPos == 1)
         sql += QStringLiteral(" AND UPPER(marc.lang_code)=") + q(QStringLiteral("CHI"));
     else if (args.LangPos == 2)
         sql += QStringLiteral(" AND UPPER(marc.lang_code)<>") + q(QStringLiteral("CHI"));
     else if (args.LangPos > 2)
         sql += QStringLiteral(" AND UPPER(marc.lang_code)=") + q(args.LangKey);
-    if (!args.Year.isEmpty()) {
-        if (g_blnBindYear)
-            sql += QStringLiteral(" AND m_peri_chk_vol.publ_year=") + q(args.Year);
-        else
-            // the year batch's first characters, not a LIKE: SQLite carried a LIKE's range over to
-            // the issues' batch and then read every issue of the year for each order item
-            sql += QStringLiteral(" AND substr(m_peri_ord_detl.peri_ord_year,1,%1)=%2")
-                       .arg(args.Year.size())
-                       .arg(q(args.Year));
-    }
+    if (!args.Year.isEmpty() && !g_blnBindYear)
+        // the year batch's first characters, not a LIKE: SQLite carried a LIKE's range over to
+        // the issues' batch and then read every issue of the year for each order item
+        sql += QStringLiteral(" AND substr(m_peri_ord_detl.peri_ord_year,1,%1)=%2")
+                   .arg(args.Year.size())
+                   .arg(q(args.Year));
     return sql;
+}
+
+// The conditions of the choices, after the copy-state condition.
+QString choiceConditions(const BindSearchArgs &args, const QString &key)
+{
+    return copyConditions(args, key) + titleConditions(args, key);
 }
 
 QString groupKeyOf(const DbResult &r, int row, const int (&cols)[kGroupColCount])
@@ -135,19 +150,39 @@ void put(DbResult &t, int col, int row, const QVariant &v)
     t.data[col][row + 2] = v;
 }
 
-// Rows of a grouped issue list, columns from `first` on, as strGetBgnEndVol takes them.
-DbResult issueRows(const DbResult &src, const QList<int> &rows, int first, int count)
+// The columns of an issue of the main query that strGetBgnEndVol reads, in its order.
+constexpr int kIssueSource[kIssueCols] = { kBcBeginIssue, kBcCoverVol, kBcCoverIssue, kBcPublYear, kBcPeriType,
+    kBcEndIssue, kBcCoverIssueTotal };
+
+// The issues (rows of the main query) of a group's range text, as strGetBgnEndVol takes them.
+DbResult issueRows(const DbResult &found, const QList<int> &rows)
 {
     DbResult t;
-    t.colCount = count;
+    t.colCount = kIssueCols;
     t.rowCount = int(rows.size());
-    t.data.resize(count + 1);
-    for (int c = 0; c <= count; ++c) {
+    t.data.resize(kIssueCols + 1);
+    for (int c = 0; c <= kIssueCols; ++c) {
         t.data[c].resize(t.rowCount + 3);
-        for (int i = 0; i < rows.size() && c < count; ++i)
-            t.data[c][i + 2] = src.value(first + c, rows[i]);
+        for (int i = 0; i < rows.size() && c < kIssueCols; ++i)
+            t.data[c][i + 2] = found.value(kIssueSource[c], rows[i]);
     }
     return t;
+}
+
+// The copy numbers an issue's row lists ("5,3,4"), highest first, each followed by a comma.
+QString descendingItemList(const QString &list)
+{
+    QList<int> numbers;
+    for (const QStringView n : QStringView(list).split(u',', Qt::SkipEmptyParts))
+        numbers << n.trimmed().toInt();
+    std::sort(numbers.begin(), numbers.end(), std::greater<int>());
+    QString out;
+    out.reserve(list.size() + 1);
+    for (const int n : numbers) {
+        out += QString::number(n);
+        out += u',';
+    }
+    return out;
 }
 
 // The keep limit of a group of n bindable issues, b per volume, k kept.
@@ -202,25 +237,34 @@ QString strBindSearchKey(const BindSearchArgs &args)
 
 QString strBindSearchSql(const BindSearchArgs &args, const QString &key)
 {
+    // the copies are counted per issue and place first, over the narrow rows of the copies
+    // and issues chosen; the order lines and titles, their conditions and the wide columns
+    // are joined to the issues only
+    const QString copies = QStringLiteral(
+        "(SELECT m_peri_item.peri_id,m_peri_item.location,m_peri_item.dis_location,count(*) AS copies,"
+        "string_agg(CAST(m_peri_item.item_no AS varchar),',') AS items FROM m_peri_chk_vol JOIN "
+        "m_peri_item ON m_peri_chk_vol.peri_id=m_peri_item.peri_id WHERE m_peri_item.item_stat<='2'")
+        + copyConditions(args, key)
+        + QStringLiteral(" GROUP BY m_peri_item.peri_id,m_peri_item.location,m_peri_item.dis_location) x");
     return QStringLiteral(
-               "SELECT "
-               "marc.m_title,marc.m_isbn,m_peri_item.location,m_peri_item.dis_location,m_peri_chk_vol.publ_"
-               "year,"
-               "m_peri_chk_vol.cover_vol,m_peri_chk_vol.cover_issue,m_peri_item.item_no,m_peri_item.item_no "
-               "AS item_no2,"
-               "m_peri_item.peri_id,marc.marc_rec_no,m_peri_ord_detl.get_mode_code,m_peri_ord_detl.carrier_"
-               "code,"
-               "m_peri_ord_detl.book_size_code,m_peri_ord_detl.peri_price,m_peri_ord_detl.publ_code,"
-               "m_peri_ord_detl.peri_ord_year,m_peri_ord_detl.asord_no,m_peri_chk_vol.peri_no,m_peri_chk_vol."
-               "peri_type,"
-               "m_peri_chk_vol.attachment,m_peri_chk_vol.carrier_code AS vol_carrier,m_peri_chk_vol.code1,"
-               "m_peri_chk_vol.begin_vol,m_peri_chk_vol.end_vol,m_peri_chk_vol.begin_issue,m_peri_chk_vol."
-               "end_issue,"
-               "m_peri_ord_detl.qty_of_vol,m_peri_chk_vol.cover_issue_total")
-        + kFrom + QStringLiteral(" WHERE m_peri_item.item_stat<='2'") + choiceConditions(args, key)
-        + QStringLiteral(" ORDER BY marc.marc_rec_no,m_peri_item.location,m_peri_item.dis_location,"
-                         " m_peri_ord_detl.peri_ord_year,m_peri_chk_vol.publ_year,m_peri_chk_vol.peri_no,"
-                         "m_peri_item.item_no DESC ");
+               "SELECT marc.m_title,marc.m_isbn,x.location,x.dis_location,m_peri_chk_vol.publ_year,"
+               "m_peri_chk_vol.cover_vol,m_peri_chk_vol.cover_issue,x.copies,x.items,x.peri_id,marc.marc_rec_no,"
+               "m_peri_ord_detl.get_mode_code,m_peri_ord_detl.carrier_code,m_peri_ord_detl.book_size_code,"
+               "m_peri_ord_detl.peri_price,m_peri_ord_detl.publ_code,m_peri_ord_detl.peri_ord_year,"
+               "m_peri_ord_detl.asord_no,m_peri_chk_vol.peri_no,m_peri_chk_vol.peri_type,m_peri_chk_vol.attachment,"
+               "m_peri_chk_vol.carrier_code AS vol_carrier,m_peri_chk_vol.code1,m_peri_chk_vol.begin_vol,"
+               "m_peri_chk_vol.end_vol,m_peri_chk_vol.begin_issue,m_peri_chk_vol.end_issue,"
+               "m_peri_ord_detl.qty_of_vol,m_peri_chk_vol.cover_issue_total FROM ")
+        + copies
+        + QStringLiteral(
+            " JOIN m_peri_chk_vol ON m_peri_chk_vol.peri_id=x.peri_id JOIN m_peri_ord_detl ON "
+            "m_peri_chk_vol.publ_code=m_peri_ord_detl.publ_code AND "
+            "m_peri_chk_vol.peri_ord_year=m_peri_ord_detl.peri_ord_year AND "
+            "m_peri_chk_vol.asord_no=m_peri_ord_detl.asord_no JOIN marc ON "
+            "m_peri_ord_detl.marc_rec_no=marc.marc_rec_no WHERE 1=1")
+        + titleConditions(args, key)
+        + QStringLiteral(" ORDER BY marc.marc_rec_no,x.location,x.dis_location,m_peri_ord_detl.peri_ord_year,"
+                         "m_peri_chk_vol.publ_year,m_peri_chk_vol.peri_no,x.peri_id");
 }
 
 BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult &result)
@@ -274,9 +318,9 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
     for (int r = 0; r < gone.rowCount; ++r)
         goneCount.insert(groupKeyOf(gone, r, kLeadGroupCols), gone.value(6, r).toInt());
 
-    // One pass marks where a run of a group's rows and a run of an issue's copies (one issue at
-    // one subscriber and place) begin; a group's key is made only where its run begins, and
-    // runs of one key are one group, numbered in the order they first come.
+    // One pass marks where a run of a group's rows begins (each row is an issue at one
+    // subscriber and place); a group's key is made only where its run begins, and runs of one
+    // key are one group, numbered in the order they first come.
     const int n = found.rowCount;
     const auto sameGroup = [&](int a, int b) {
         for (const int c : kResultGroupCols)
@@ -284,35 +328,25 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
                 return false;
         return true;
     };
-    const auto sameIssue = [&](int a, int b) {
-        return found.text(kBcPeriId, a) == found.text(kBcPeriId, b)
-            && found.text(kBcLocation, a) == found.text(kBcLocation, b)
-            && found.text(kBcDisLocation, a) == found.text(kBcDisLocation, b);
-    };
     QVector<int> groupOfRow(n);
-    QVector<char> groupBegins(n + 1, 1), issueBegins(n + 1, 1); // slot n: past the last row
+    QVector<char> groupBegins(n + 1, 1); // slot n: past the last row
     QStringList groupKeys;
     QHash<QString, int> groupIds;
     int groupRuns = 0;
-    int issueRuns = 0;
     for (int r = 0; r < n; ++r) {
         if (r > 0 && sameGroup(r, r - 1)) {
             groupBegins[r] = 0;
             groupOfRow[r] = groupOfRow[r - 1];
-        } else {
-            ++groupRuns;
-            const QString key = groupKeyOf(found, r, kResultGroupCols);
-            auto it = groupIds.constFind(key);
-            if (it == groupIds.constEnd()) {
-                it = groupIds.insert(key, int(groupKeys.size()));
-                groupKeys.append(key);
-            }
-            groupOfRow[r] = *it;
+            continue;
         }
-        if (r > 0 && sameIssue(r, r - 1))
-            issueBegins[r] = 0;
-        else
-            ++issueRuns;
+        ++groupRuns;
+        const QString key = groupKeyOf(found, r, kResultGroupCols);
+        auto it = groupIds.constFind(key);
+        if (it == groupIds.constEnd()) {
+            it = groupIds.insert(key, int(groupKeys.size()));
+            groupKeys.append(key);
+        }
+        groupOfRow[r] = *it;
     }
     const int groups = int(groupKeys.size());
     QVector<int> limitOfGroup(groups, kNoKeepLimit);
@@ -324,37 +358,15 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
     }
 
     // the issues of each group for its range text, as a DISTINCT query ordered by lpad of
-    // volume and issue would give them (issues alike in every column give one run either way),
-    // taken from the copies found
-    DbResult issues;
-    issues.colCount = kIssueCols;
-    issues.data.resize(kIssueCols + 1);
-    for (auto &c : issues.data)
-        c.resize(issueRuns + 3);
+    // volume and issue would give them
     QVector<QList<int>> issuesOf(groups);
     {
-        QSet<QString> seen;
-        seen.reserve(issueRuns);
-        constexpr int kIssueSource[kIssueCols] = { kBcBeginIssue, kBcCoverVol, kBcCoverIssue, kBcPublYear,
-            kBcPeriType, kBcEndIssue, kBcCoverIssueTotal };
-        for (int r = 0; r < n; ++r) {
-            if (!issueBegins[r])
-                continue;
-            const QString issue = found.text(kBcPeriId, r) + QChar(0x1F) + found.text(kBcLocation, r)
-                + QChar(0x1F) + found.text(kBcDisLocation, r);
-            if (seen.contains(issue))
-                continue;
-            seen.insert(issue);
-            const int row = issues.rowCount++;
-            for (int c = 0; c < kIssueCols; ++c)
-                issues.data[c][row + 2] = found.value(kIssueSource[c], r);
-            issuesOf[groupOfRow[r]].append(row);
-        }
         const QString zero = QStringLiteral("0");
-        QVector<QString> volKey(issues.rowCount), issueKey(issues.rowCount);
-        for (int r = 0; r < issues.rowCount; ++r) {
-            volKey[r] = platform::lpadText(issues.text(kRangeCoverVol, r), 20, zero);
-            issueKey[r] = platform::lpadText(issues.text(kRangeCoverIssue, r), 20, zero);
+        QVector<QString> volKey(n), issueKey(n);
+        for (int r = 0; r < n; ++r) {
+            issuesOf[groupOfRow[r]].append(r);
+            volKey[r] = platform::lpadText(found.text(kBcCoverVol, r), 20, zero);
+            issueKey[r] = platform::lpadText(found.text(kBcCoverIssue, r), 20, zero);
         }
         for (QList<int> &list : issuesOf)
             std::stable_sort(list.begin(), list.end(), [&](int a, int b) {
@@ -393,7 +405,7 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
         QList<int> listed = issuesOf[group];
         if (args.Keep && listed.size() > limit)
             listed = listed.mid(0, limit);
-        const QString range = strGetBgnEndVol(issueRows(issues, listed, 0, kIssueCols));
+        const QString range = strGetBgnEndVol(issueRows(found, listed));
         out.RuleCells.append({ goneOfGroup[group] ? QStringLiteral("1") : QStringLiteral("0"),
             found.text(kBcTitle, r), found.text(kBcIsbn, r), locaName(found.text(kBcLocation, r)),
             locaName(found.text(kBcDisLocation, r)), found.text(kBcPublYear, r), range });
@@ -412,43 +424,34 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
     out.RuleRows.rowCount = ruleCount;
 
     // sheet 2: a row per issue of a group at one subscriber and place
-    out.SingleRows = tableLike(found, issueRuns);
-    out.SingleCells.reserve(issueRuns);
+    out.SingleRows = tableLike(found, n);
+    out.SingleCells.reserve(n);
     int singleCount = 0;
     int limit = kNoKeepLimit;
-    int copies = 0;
-    QString items;
     for (int r = 0; r < n; ++r) {
-        if (!args.Keep)
-            limit = kNoKeepLimit;
-        else if (r == 0 || groupOfRow[r] != groupOfRow[r - 1])
+        if (args.Keep && (r == 0 || groupOfRow[r] != groupOfRow[r - 1]))
             limit = limitOfGroup[groupOfRow[r]];
         if (limit < 1)
             continue;
-        ++copies;
-        if (const QString item = found.text(kBcItemNo2, r); !item.isEmpty())
-            items += item + u',';
-        if (!issueBegins[r + 1])
-            continue;
+        const QString copies = QString::number(found.value(kBcCopies, r).toInt());
         out.SingleCells.append({ found.text(kBcTitle, r), found.text(kBcIsbn, r),
             locaName(found.text(kBcLocation, r)), locaName(found.text(kBcDisLocation, r)),
             found.text(kBcPublYear, r), coverText(found.text(kBcCoverVol, r), found.text(kBcCoverIssue, r)),
-            QString::number(copies), periTypeLabel(found.text(kBcPeriType, r)), found.text(kBcAttachment, r),
+            copies, periTypeLabel(found.text(kBcPeriType, r)), found.text(kBcAttachment, r),
             carrierName(found.text(kBcCarrier, r)) });
         const int row = singleCount++;
         for (int c = 0; c <= kBcCoverIssue; ++c)
             put(out.SingleRows, c, row, found.value(c, r));
-        put(out.SingleRows, kSrCopies, row, QString::number(copies));
-        put(out.SingleRows, kSrItemList, row, items);
+        put(out.SingleRows, kSrCopies, row, copies);
+        put(out.SingleRows, kSrItemList, row, descendingItemList(found.text(kBcItems, r)));
         put(out.SingleRows, kBcPeriId, row, found.value(kBcPeriId, r));
         for (int c = kBcMarcRecNo; c <= kBcAsordNo; ++c)
             put(out.SingleRows, c, row, found.value(c, r));
         put(out.SingleRows, kBcPeriType, row, found.value(kBcPeriType, r));
         for (int c = kBcCode1; c <= kBcQtyOfVol; ++c)
             put(out.SingleRows, c, row, found.value(c, r));
-        --limit;
-        copies = 0;
-        items.clear();
+        if (args.Keep)
+            --limit;
     }
     out.SingleRows.rowCount = singleCount;
     result = std::move(out);

@@ -139,7 +139,9 @@ QString strBindSearchMessage(BindSearchStatus status);
 // The key the query searches by (the check-in window's: strCataSearchKey of the text and
 // the position with the option's group code), empty without a text.
 QString strBindSearchKey(const BindSearchArgs &args);
-// The main query: the 28 columns of every bindable copy of the titles chosen.
+// The main query: the 28 columns of every issue with bindable copies of the titles chosen,
+// one row per issue at a subscriber and place, its copies' count and numbers (unordered) in
+// the columns of kSrCopies and kSrItemList.
 QString strBindSearchSql(const BindSearchArgs &args, const QString &key);
 
 // What one search gives: the two hidden tables and the cells of the two sheets (columns 1 on).

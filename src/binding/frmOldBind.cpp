@@ -653,17 +653,12 @@ void frmOldBind::fillSheets(const BindSearchResult &r)
     spdSingle->setSheet(kRuleSheet);
     spdSingle->setMaxRows(0);
     spdSingle->setMaxRows(int(r.RuleCells.size()));
-    for (int i = 0; i < r.RuleCells.size(); ++i) {
-        spdSingle->setValue(1, i + 1, r.RuleCells[i][0].toInt());
-        for (int c = 2; c <= kRuleSheetCols; ++c)
-            spdSingle->setText(c, i + 1, r.RuleCells[i][c - 1]);
-    }
+    // the tick of copies gone ("1" or "0") first, then the texts
+    spdSingle->setTextBlock(1, 1, kRuleSheetCols, r.RuleCells);
     spdSingle->setSheet(kSingleSheet);
     spdSingle->setMaxRows(0);
     spdSingle->setMaxRows(int(r.SingleCells.size()));
-    for (int i = 0; i < r.SingleCells.size(); ++i)
-        for (int c = 1; c <= kSingleSheetCols; ++c)
-            spdSingle->setText(c, i + 1, r.SingleCells[i][c - 1]);
+    spdSingle->setTextBlock(1, 1, kSingleSheetCols, r.SingleCells);
     spdSingle->setSheet(active);
     m_varRuleRows = r.RuleRows;
     m_varSingleRows = r.SingleRows;

@@ -154,6 +154,14 @@ void SpdGrid::setText(int col, int row, const QString &text)
             corner->update();
 }
 
+void SpdGrid::setTextBlock(int col, int row, int nCols, const QList<QStringList> &rows, int first)
+{
+    cur()->setTextBlock(col, row, nCols, rows, first);
+    if (col <= 0 && row <= 0 && addressesShown())
+        if (auto *corner = findChild<QAbstractButton *>())
+            corner->update();
+}
+
 QVariant SpdGrid::value(int col, int row) const
 {
     return cur()->value(col, row);

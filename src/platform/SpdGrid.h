@@ -41,6 +41,10 @@ public:
     // list index. Writing a text into a list cell chooses the entry of that text.
     QString text(int col, int row) const;
     void setText(int col, int row, const QString &text);
+    // A block of texts at once (SpdModel::setTextBlock): cell (col + j, row + i) gets
+    // rows[i][first + j] for j below nCols, as setText would write it, with one repaint of
+    // the block instead of one per cell. The grid keeps its size: set maxRows first.
+    void setTextBlock(int col, int row, int nCols, const QList<QStringList> &rows, int first = 0);
     QVariant value(int col, int row) const;
     void setValue(int col, int row, const QVariant &value);
     // The text the cell had when the edit under way in it began; its text when none runs.

@@ -430,6 +430,46 @@ void SpdModel::setText(int col, int row, const QString &text)
     storeText(col, row, text, true);
 }
 
+bool SpdModel::mayHoldLists(int col) const
+{
+    // with no format set for a row or a cell, the column's own format holds for every row
+    return !m_format.uniformPerColumn() || isListType(format(col, 1).type);
+}
+
+void SpdModel::setTextBlock(int col, int row, int nCols, const QList<QStringList> &rows, int first)
+{
+    const int col1 = std::max(col, 0), row1 = std::max(row, 0);
+    const int col2 = std::min(m_cols, col + nCols - 1);
+    const int row2 = std::min(m_rows, row + int(rows.size()) - 1);
+    if (col1 > col2 || row1 > row2 || first < 0)
+        return;
+    // decided once a column; the rows are then written in order, each row's texts at once
+    std::vector<char> listColumn(size_t(col2 - col1 + 1));
+    for (int c = col1; c <= col2; ++c)
+        listColumn[size_t(c - col1)] = c > 0 && mayHoldLists(c);
+    const QString empty;
+    for (int r = row1; r <= row2; ++r) {
+        const QStringList &src = rows[r - row];
+        for (int c = col1; c <= col2; ++c) {
+            const qsizetype at = first + (c - col);
+            const QString &text = at < src.size() ? src[at] : empty;
+            if (listColumn[size_t(c - col1)])
+                storeText(c, r, text, false);
+            else
+                m_text[size_t(c)].setText(r, text);
+        }
+    }
+    if (!m_notify)
+        return;
+    if (col1 == 0 || row1 == 0) {
+        refreshAll();
+        return;
+    }
+    const int lastRow = std::min(row2, m_viewRows), lastCol = std::min(col2, m_viewCols);
+    if (row1 <= lastRow && col1 <= lastCol)
+        emit dataChanged(index(row1 - 1, col1 - 1), index(lastRow - 1, lastCol - 1));
+}
+
 void SpdModel::setTextWhileEditing(int col, int row, const QString &text)
 {
     if (!contains(col, row))

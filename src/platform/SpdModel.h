@@ -155,6 +155,11 @@ public:
     void setText(int col, int row, const QString &text);
     QVariant value(int col, int row) const;
     void setValue(int col, int row, const QVariant &value);
+    // A block of texts at once: cell (col + j, row + i) gets rows[i][first + j] for j below
+    // nCols, an entry a row lacks empties its cell; each cell as setText writes it (a list
+    // cell chooses the entry of its text). Cells outside the sheet are left alone. The view
+    // is told once, of the whole block.
+    void setTextBlock(int col, int row, int nCols, const QList<QStringList> &rows, int first = 0);
     // Writes the text without telling the view (the cell's editor is showing it); the
     // text the cell had before the edit is kept until the edit ends or is taken back.
     void setTextWhileEditing(int col, int row, const QString &text);
@@ -269,6 +274,8 @@ private:
     void remapRows(const std::vector<int> &newRow);
     void storeText(int col, int row, const QString &text, bool notify);
     bool isListType(SpdCellType t) const { return t == SpdCellType::List || t == SpdCellType::EditableList; }
+    // Whether any cell of the column from row 1 on may be a list cell.
+    bool mayHoldLists(int col) const;
     void publishCounts();
 
     int m_rows = 0;

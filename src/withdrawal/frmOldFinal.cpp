@@ -325,13 +325,10 @@ void frmOldFinal::subSearchDisposable()
 
 void frmOldFinal::fillGrid(const QList<QStringList> &lines)
 {
+    // the rows come unticked from the search, entry k of a row for column k
     spdDetail->setRedraw(false);
     spdDetail->setMaxRows(int(lines.size()));
-    for (int r = 0; r < lines.size(); ++r) {
-        for (int c = kFinSubName; c <= kFinColCount; ++c)
-            spdDetail->setText(c, r + 1, lines[r][c]);
-        spdDetail->setValue(kFinTick, r + 1, 0);
-    }
+    spdDetail->setTextBlock(kFinTick, 1, kFinColCount - kFinTick + 1, lines, kFinTick);
     setRowCountCell();
     spdDetail->setRedraw(true);
 }

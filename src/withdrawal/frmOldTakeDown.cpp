@@ -358,13 +358,10 @@ void frmOldTakeDown::subSearchTakeDown()
 
 void frmOldTakeDown::fillGrid(const QList<QStringList> &rows)
 {
+    // the rows come unticked from the search, entry k of a row for column k
     spdDetail->setRedraw(false);
     spdDetail->setMaxRows(int(rows.size()));
-    for (int r = 0; r < rows.size(); ++r) {
-        for (int c = kDownSubName; c <= kDownColCount; ++c)
-            spdDetail->setText(c, r + 1, rows[r][c]);
-        spdDetail->setValue(kDownTick, r + 1, 0);
-    }
+    spdDetail->setTextBlock(kDownTick, 1, kDownColCount - kDownTick + 1, rows, kDownTick);
     setRowCountCell();
     spdDetail->setRedraw(true);
 }

@@ -106,4 +106,30 @@ TEST_F(BindSearch, EachIssueRowCountsItsCopiesAndListsThemHighestFirst)
     EXPECT_EQ(found.RuleRows.text(kBcOrdYear, 1), QStringLiteral("202301"));
 }
 
+// The copies of an issue are listed by their numbers' values, whatever order the engine
+// gathers them in: 10 before 9, and the issue once, however its copies came in.
+TEST_F(BindSearch, CopyNumbersAreListedByValueHighestFirst)
+{
+    checkintest::Title d;
+    d.year = QStringLiteral("202401");
+    addBindTitle(d, QStringLiteral("D1"), QStringLiteral("丁刊"), 1, 0);
+    QList<handovertest::Copy> copies;
+    for (const int n : { 2, 10, 9 })
+        copies << handovertest::copyOf(n, "0", "2024-03-01 10:00:00", "", "D2");
+    addCopies(addIssue(d, QStringLiteral("5"), QStringLiteral("1")), copies);
+    g_blnBindYear = true;
+    BindSearchArgs args;
+    args.Year = QStringLiteral("2024");
+    args.Places = { QStringLiteral("D2") };
+    BindSearchResult found;
+    ASSERT_EQ(enmSearchBindable(args, found), BindSearchStatus::Found) << g_strErrDesc.toStdString();
+    QStringList rows;
+    for (int r = 0; r < found.SingleRows.rowCount; ++r)
+        rows << QStringList { found.SingleRows.text(kBcTitle, r), found.SingleRows.text(kSrCopies, r),
+            found.SingleRows.text(kSrItemList, r), found.SingleCells[r][6] }
+                    .join(u'|');
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList { "丁刊|3|10,9,2,|3", "丙刊|1|1,|1" }));
+}
+
 } // namespace

@@ -434,6 +434,116 @@ TEST(SpdGrid, ListCellsKeepTheirIndex)
     EXPECT_EQ(g.listIndex(1, 4), 0);
 }
 
+// A block written at once leaves every cell as writing it cell by cell does, whatever the
+// cell's type, and leaves the cells outside the block or the sheet alone.
+TEST(SpdGrid, ABlockOfTextsIsWrittenAsCellByCell)
+{
+    const auto shaped = [](SpdGrid &g) {
+        g.setMaxCols(5);
+        g.setMaxRows(4);
+        g.setCellType(1, -1, SpdCellType::Check);
+        g.setCellType(2, -1, SpdCellType::List);
+        g.setListItems(2, -1, QStringLiteral("期刊部\t阅览室\t"));
+        SpdCellFormat count;
+        count.type = SpdCellType::Number;
+        count.decimals = 0;
+        g.setCellFormat(3, -1, count);
+        g.setCellType(4, 3, SpdCellType::List); // a single list cell in a text column
+        g.setListItems(4, 3, QStringLiteral("甲\t乙\t"));
+        for (int c = 1; c <= 5; ++c)
+            for (int r = 1; r <= 4; ++r)
+                g.setText(c, r, QStringLiteral("old"));
+        g.setText(4, 3, QStringLiteral("乙"));
+    };
+    // rows of six entries, the block taking entries 1..4 into columns 2..5; the third row
+    // is short, and a fifth row falls past the sheet's four
+    const QList<QStringList> rows {
+        { "x", "1", "阅览室", "12", "乙", "a" },
+        { "x", "0", "总馆", "7", "丙", "" },
+        { "x", "1", "期刊部" },
+        { "x", "0", "期刊部", "3", "甲", "长一些的文字" },
+        { "x", "1", "阅览室", "9", "乙", "past the end" },
+    };
+    struct Case
+    {
+        const char *name;
+        int col, row, nCols, first;
+    };
+    const Case cases[] = {
+        { "the whole width from column 1", 1, 1, 5, 1 },
+        { "a block inside the sheet", 2, 2, 3, 2 },
+        { "a block reaching past the last column", 4, 1, 4, 4 },
+    };
+    for (const Case &k : cases) {
+        SpdGrid byCell, byBlock;
+        shaped(byCell);
+        shaped(byBlock);
+        for (int i = 0; i < rows.size(); ++i)
+            for (int j = 0; j < k.nCols; ++j)
+                byCell.setText(k.col + j, k.row + i, rows[i].value(k.first + j));
+        byBlock.setTextBlock(k.col, k.row, k.nCols, rows, k.first);
+        for (int c = 1; c <= 5; ++c)
+            for (int r = 1; r <= 4; ++r) {
+                EXPECT_EQ(byBlock.text(c, r), byCell.text(c, r)) << k.name << " " << c << "," << r;
+                EXPECT_EQ(byBlock.value(c, r), byCell.value(c, r)) << k.name << " " << c << "," << r;
+                EXPECT_EQ(byBlock.listIndex(c, r), byCell.listIndex(c, r)) << k.name << " " << c << "," << r;
+            }
+        EXPECT_EQ(byBlock.maxRows(), 4) << k.name;
+        EXPECT_EQ(byBlock.maxCols(), 5) << k.name;
+    }
+
+    SpdGrid g;
+    shaped(g);
+    g.setTextBlock(1, 1, 5, rows, 1);
+    EXPECT_EQ(g.listIndex(2, 1), 1) << "a list cell chooses its entry";
+    EXPECT_EQ(g.listIndex(2, 2), -1) << "a text not listed chooses nothing";
+    EXPECT_EQ(g.listIndex(4, 3), -1) << "a short row empties the list cell";
+    EXPECT_EQ(g.text(5, 3), QString()) << "a short row empties its cells";
+    EXPECT_EQ(g.value(3, 1).toDouble(), 12.0);
+    EXPECT_EQ(g.text(1, 2), QStringLiteral("0"));
+
+    g.setTextBlock(0, 0, 2, { { "4", "是否下架" } });
+    EXPECT_EQ(g.text(0, 0), QStringLiteral("4")) << "the corner cell";
+    EXPECT_EQ(g.text(1, 0), QStringLiteral("是否下架")) << "a caption";
+    g.setTextBlock(4, 1, 2, rows, 9);
+    EXPECT_EQ(g.text(5, 1), QString()) << "entries past a row's end empty the cells";
+    g.setTextBlock(6, 1, 2, rows, 0);
+    g.setTextBlock(1, 5, 2, rows, 0);
+    g.setTextBlock(1, 1, 0, rows, 0);
+    g.setTextBlock(1, 1, 2, {}, 0);
+    EXPECT_EQ(g.text(3, 1), QStringLiteral("12")) << "blocks outside the sheet or empty change nothing";
+}
+
+// The view hears of a block once, and not at all while the grid does not draw; what it then
+// shows is the block.
+TEST(SpdGrid, ABlockIsToldToTheViewOnce)
+{
+    SpdGrid g;
+    g.setMaxCols(3);
+    g.setMaxRows(1000);
+    QList<QStringList> rows;
+    for (int r = 1; r <= 1000; ++r)
+        rows << QStringList { QStringLiteral("r%1").arg(r), QStringLiteral("b"), QStringLiteral("c") };
+    int told = 0;
+    QRect changed;
+    QObject::connect(g.model(), &QAbstractItemModel::dataChanged, &g,
+        [&](const QModelIndex &from, const QModelIndex &to) {
+            ++told;
+            changed = QRect(QPoint(from.column(), from.row()), QPoint(to.column(), to.row()));
+        });
+    g.setTextBlock(2, 1, 2, rows);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(changed, QRect(QPoint(1, 0), QPoint(2, 999)));
+    {
+        SpdRedrawGuard off(g);
+        told = 0;
+        g.setTextBlock(1, 1, 3, rows);
+        EXPECT_EQ(told, 0);
+    }
+    EXPECT_EQ(g.model()->index(499, 0).data().toString(), QStringLiteral("r500"));
+    EXPECT_EQ(g.model()->index(999, 2).data().toString(), QStringLiteral("c"));
+}
+
 TEST(SpdGrid, RedrawGuardsRestoreAtEveryExit)
 {
     SpdGrid g;
