@@ -147,6 +147,17 @@ void LIB_StoreGridCount(SpdGrid *grid)
     grid->setText(0, 0, QString::number(grid->maxRows()));
 }
 
+void LIB_ShowFoundRows(SpdGrid *grid, int tickCol, int firstCol, int lastCol, const QVector<QStringList> &rows)
+{
+    grid->setRedraw(false);
+    grid->setMaxRows(int(rows.size()));
+    for (int r = 1; r <= rows.size(); ++r)
+        grid->setValue(tickCol, r, 0);
+    grid->setTextBlock(firstCol, 1, lastCol - firstCol + 1, rows);
+    grid->setRedraw(true);
+    LIB_StoreGridCount(grid);
+}
+
 bool blnStoreRowsWaiting(const SpdGrid *grid)
 {
     for (int r = 1; r <= grid->maxRows(); ++r)

@@ -44,6 +44,9 @@ inline const QString kStoreRowSent = QStringLiteral("1");
 void LIB_InitStoreGrid(SpdGrid *grid, double priceMinimum, double priceMaximum);
 // The row count in the corner cell.
 void LIB_StoreGridCount(SpdGrid *grid);
+// A search grid holding the rows found, each unticked in tickCol, its texts in columns
+// firstCol to lastCol, with the row count in the corner cell; drawn once.
+void LIB_ShowFoundRows(SpdGrid *grid, int tickCol, int firstCol, int lastCol, const QVector<QStringList> &rows);
 // True when a row of the grid waits to be stored.
 bool blnStoreRowsWaiting(const SpdGrid *grid);
 

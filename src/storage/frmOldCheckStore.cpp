@@ -200,11 +200,6 @@ void frmOldCheckStore::setAllTicks(int value)
         spdSingles->setValue(kVolTick, r, value);
 }
 
-void frmOldCheckStore::setRowCountCell(SpdGrid *grid)
-{
-    grid->setText(0, 0, QString::number(grid->maxRows()));
-}
-
 void frmOldCheckStore::cmdSearch_Click()
 {
     VolumeSearchArgs a;
@@ -242,15 +237,7 @@ void frmOldCheckStore::cmdSearch_Click()
         LIB_ShowError();
         return;
     }
-    spdSingles->setRedraw(false);
-    spdSingles->setMaxRows(int(rows.size()));
-    for (int r = 0; r < rows.size(); ++r) {
-        spdSingles->setValue(kVolTick, r + 1, 0);
-        for (int c = kVolBinder; c <= kVolColCount; ++c)
-            spdSingles->setText(c, r + 1, rows[r].value(c - kVolBinder));
-    }
-    spdSingles->setRedraw(true);
-    setRowCountCell(spdSingles);
+    LIB_ShowFoundRows(spdSingles, kVolTick, kVolBinder, kVolColCount, rows);
     if (status == VolumeSearchStatus::NothingFound)
         LIB_MsgBox(strVolumeSearchMessage(status));
 }
@@ -292,7 +279,7 @@ void frmOldCheckStore::runVolumes(bool checkIn)
             && spdSingles->value(kVolTick, r).toString().trimmed().toDouble() == 1.0)
             rows << r;
     spdSingles->removeRowSet(rows);
-    setRowCountCell(spdSingles);
+    LIB_StoreGridCount(spdSingles);
     LIB_MsgBox(checkIn ? QStringLiteral("I验收完成") : QStringLiteral("I取回完成"));
     if (const qsizetype left = ticked.size() - done.size(); left > 0)
         LIB_MsgBox(strVolumesLeftMessage(int(left)));
@@ -371,7 +358,7 @@ void frmOldCheckStore::cmdSendStore_Click()
         if (done.contains(spdSingles->text(kVolBindKey, r)))
             gone << r;
     spdSingles->removeRowSet(gone);
-    setRowCountCell(spdSingles);
+    LIB_StoreGridCount(spdSingles);
     if (const qsizetype left = ticked.size() - done.size(); left > 0)
         LIB_MsgBox(strVolumesLeftMessage(int(left)));
 }

@@ -65,7 +65,6 @@ private:
     void subInitCombos();
     void optShowType_Click(int index);
     void setAllTicks(int value);
-    void setRowCountCell(SpdGrid *grid);
     void runVolumes(bool checkIn);
     // The ticked rows, in grid order.
     QList<int> tickedRows() const;

@@ -78,7 +78,7 @@ void frmOldCheckStore::initGrids()
     spdSingles->setCellFormat(kVolIssues, -1, numberFormat(0, 999));
     spdSingles->setCellFormat(kVolEditPrice, -1, numberFormat(2, 999999999.99));
     spdSingles->setCellFormat(kVolBindPrice, -1, numberFormat(2, 999999999.99));
-    setRowCountCell(spdSingles);
+    LIB_StoreGridCount(spdSingles);
 
     LIB_InitStoreGrid(spdStores, 0, 999999999.99);
 }

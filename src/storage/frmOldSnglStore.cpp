@@ -225,15 +225,7 @@ void frmOldSnglStore::subSearchSingles()
         LIB_ShowError();
         return;
     }
-    spdSingles->setRedraw(false);
-    spdSingles->setMaxRows(int(rows.size()));
-    for (int r = 0; r < rows.size(); ++r) {
-        spdSingles->setValue(kSnglTick, r + 1, 0);
-        for (int c = kSnglSubscriber; c <= kSnglColCount; ++c)
-            spdSingles->setText(c, r + 1, rows[r].value(c - kSnglSubscriber));
-    }
-    spdSingles->setRedraw(true);
-    LIB_StoreGridCount(spdSingles);
+    LIB_ShowFoundRows(spdSingles, kSnglTick, kSnglSubscriber, kSnglColCount, rows);
     if (status == SnglSearchStatus::NothingFound)
         LIB_MsgBox(strSnglSearchMessage(status));
 }
