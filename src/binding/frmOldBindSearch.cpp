@@ -160,16 +160,22 @@ void frmOldBindSearch::cmdSearch_Click()
 
 void frmOldBindSearch::showRows(const DbResult &rows)
 {
+    QList<QStringList> texts;
+    texts.reserve(rows.rowCount);
+    for (int r = 0; r < rows.rowCount; ++r) {
+        QStringList row;
+        row.reserve(kCols);
+        for (int c = 1; c < kCols; ++c) {
+            const bool amount = c == kColEditPrice || c == kColBindPrice;
+            row << (amount ? strAmountText(rows.value(c - 1, r)) : rows.text(c - 1, r));
+        }
+        row << strBoundStateText(rows.text(kCols - 1, r));
+        texts << std::move(row);
+    }
     const SpdRedrawGuard quiet(*spdBind);
     spdBind->setMaxRows(0);
     spdBind->setMaxRows(rows.rowCount);
-    for (int r = 0; r < rows.rowCount; ++r) {
-        for (int c = 1; c < kCols; ++c) {
-            const bool amount = c == kColEditPrice || c == kColBindPrice;
-            spdBind->setText(c, r + 1, amount ? strAmountText(rows.value(c - 1, r)) : rows.text(c - 1, r));
-        }
-        spdBind->setText(kCols, r + 1, strBoundStateText(rows.text(kCols - 1, r)));
-    }
+    spdBind->setTextBlock(1, 1, kCols, texts);
 }
 
 void frmOldBind::subShowBindSearch()
