@@ -36,7 +36,7 @@ QString outcomeText(const StoreResult &r)
 // The station: "volumes BINDS PROPS BARS" stores the volumes (lists joined by ","), "single
 // N PREFIX" stores N rows of issue I1 at L1/D1 numbered PREFIX1.., "takeback BIND" takes a
 // check-in back; each answers "done", "refused <message>" or "failed <message>".
-TEST(StoreStation, DISABLED_Steps)
+TEST(StoreRunStation, DISABLED_Steps)
 {
     StationSteps steps(qEnvironmentVariable("SERIALS_STATION_WKR", QStringLiteral("W02")));
     ASSERT_TRUE(steps.ready());
@@ -117,8 +117,8 @@ TEST_F(StoreTwoStations, RunsAtOnceAreEachWhollyInOrOutAndNothingIsStoredTwice)
     if (!onPostgres())
         GTEST_SKIP() << "concurrent sessions are a PostgreSQL matter";
     constexpr int kRounds = 20, kRows = 300;
-    Station a(settings(), QStringLiteral("StoreStation.DISABLED_Steps"));
-    Station b(settings(), QStringLiteral("StoreStation.DISABLED_Steps"));
+    Station a(settings(), QStringLiteral("StoreRunStation.DISABLED_Steps"));
+    Station b(settings(), QStringLiteral("StoreRunStation.DISABLED_Steps"));
     ASSERT_TRUE(a.start({ { QStringLiteral("SERIALS_STATION_WKR"), QStringLiteral("W01") } }));
     ASSERT_TRUE(b.start({ { QStringLiteral("SERIALS_STATION_WKR"), QStringLiteral("W02") } }));
     int storedRuns = 0;
@@ -189,8 +189,8 @@ TEST_F(StoreTwoStations, AStoreMeetingATakeBackOfItsCheckInEitherFailsOrLeavesIt
 {
     if (!onPostgres())
         GTEST_SKIP() << "concurrent sessions are a PostgreSQL matter";
-    Station a(settings(), QStringLiteral("StoreStation.DISABLED_Steps"));
-    Station b(settings(), QStringLiteral("StoreStation.DISABLED_Steps"));
+    Station a(settings(), QStringLiteral("StoreRunStation.DISABLED_Steps"));
+    Station b(settings(), QStringLiteral("StoreRunStation.DISABLED_Steps"));
     ASSERT_TRUE(a.start({ { QStringLiteral("SERIALS_STATION_WKR"), QStringLiteral("W01") } }));
     ASSERT_TRUE(b.start({ { QStringLiteral("SERIALS_STATION_WKR"), QStringLiteral("W02") } }));
     for (int round = 0; round < 10; ++round) {
