@@ -11,7 +11,10 @@
 #include "platform/SpdGrid.h"
 #include "shell/CommandTable.h"
 #include "storage/StorageBusy.h"
+#include "storage/StoreGridEvents.h"
+#include "storage/StoreListPrint.h"
 #include "storage/WorkSpaceData.h"
+#include "storage/frmOldBatchModify.h"
 #include "storage/frmOldStoreBatch.h"
 #include "storage/frmOldWorkSpace.h"
 
@@ -34,13 +37,14 @@ QPushButton *button(const char *name, const char *caption)
     return b;
 }
 
-// A command of a later stage: shown, never run.
-QPushButton *laterButton(const char *name, const char *caption)
+const QString kStoredRow = QStringLiteral("-1");
+const QColor kStoredPropColour(255, 255, 255);
+
+// The code in column 0 of the list row at the cell's choice; empty without a choice.
+QString chosenCode(const SpdGrid *grid, int col, int row, const DbResult &list)
 {
-    QPushButton *b = button(name, caption);
-    b->setEnabled(false);
-    b->setToolTip(kFeatureNotBuilt);
-    return b;
+    const int at = grid->listIndex(col, row);
+    return at >= 0 && at < list.rowCount ? list.text(0, at) : QString();
 }
 
 } // namespace
@@ -58,14 +62,14 @@ StoreWindow::StoreWindow(StoreKind kind, const char *storeButtonName, const QStr
     cmbPropStat->setObjectName(QStringLiteral("cmbPropStat"));
     cmbStoreBatch = new QComboBox;
     cmbStoreBatch->setObjectName(QStringLiteral("cmbStoreBatch"));
-    cmdDoneBatch = laterButton("cmdDoneBatch", "查看(&O)");
+    cmdDoneBatch = button("cmdDoneBatch", "查看(&O)");
     cmbNewBatch = button("cmbNewBatch", "新增(&N)");
     cmdModifyBatch = button("cmdModifyBatch", "修改(&M)");
     cmdDelete = button("cmdDelete", "删除(&D)");
-    cmbBatchModify = laterButton("cmbBatchModify", "批修改(&I)");
-    cmdPrint = laterButton("cmdPrint", "打印(&P)");
-    m_storeButton = laterButton(storeButtonName, "典藏(&T)");
-    cmdUndo = laterButton("cmdUndo", "取回(&U)");
+    cmbBatchModify = button("cmbBatchModify", "批修改(&I)");
+    cmdPrint = button("cmdPrint", "打印(&P)");
+    m_storeButton = button(storeButtonName, "典藏(&T)");
+    cmdUndo = button("cmdUndo", "取回(&U)");
     cmdAddWorkSpace = button("cmdAddWorkSpace", "工作区(&W)");
     spdStores = new SpdGrid;
     spdStores->setObjectName(QStringLiteral("spdStores"));
@@ -85,6 +89,17 @@ StoreWindow::StoreWindow(StoreKind kind, const char *storeButtonName, const QStr
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
     connect(cmbStoreBatch, &QComboBox::activated, this, [this] { cmbStoreBatch_Click(); });
     connect(cmdAddWorkSpace, &QPushButton::clicked, this, [this] { cmdAddWorkSpace_Click(); });
+    connect(cmdDoneBatch, &QPushButton::clicked, this, [this] { cmdDoneBatch_Click(); });
+    connect(m_storeButton, &QPushButton::clicked, this, [this] { cmdStore_Click(); });
+    connect(cmdUndo, &QPushButton::clicked, this, [this] { cmdUndo_Click(); });
+    connect(
+        cmbBatchModify, &QPushButton::clicked, this, [this] { LIB_StoreGridBatchModify(spdStores, this); });
+    const bool bound = kind == StoreKind::BoundVolumes;
+    connect(cmdPrint, &QPushButton::clicked, this, [this, bound] {
+        subPrintStoreList(spdStores, bound ? StoreListKind::BoundVolumes : StoreListKind::SingleIssues);
+    });
+    LIB_ConnectStoreGridEvents(spdStores, bound ? QStringLiteral("CheckStore") : QStringLiteral("SnglStore"),
+        [this](const QString &callNo) { m_strCallNoNew = callNo; });
 }
 
 void StoreWindow::subInitStoreLists()
@@ -128,17 +143,29 @@ bool StoreWindow::numberingOfBatch(StoreNumbering &numbering, const QString &emp
             (void)platform::showMessageBox(platform::MsgIcon::Warning, emptyBatchRefusal, windowTitle());
         return false;
     }
+    if (!readPropPrefix(batch))
+        return false;
+    numbering.autoProp = g_blnAutoProp;
+    numbering.prefix = m_strPropPrefix;
+    numbering.classCode = batchClassCode();
+    return true;
+}
+
+bool StoreWindow::readPropPrefix(const QString &batch)
+{
     QString prefix;
     if (intStoreBatchPrefix(m_kind, batch, prefix) != 0) {
         LIB_ShowError();
         return false;
     }
     m_strPropPrefix = prefix.trimmed();
-    const int at = cmbStoreBatch->currentIndex();
-    numbering.autoProp = g_blnAutoProp;
-    numbering.prefix = m_strPropPrefix;
-    numbering.classCode = at >= 0 && at < m_varStoreBatch.rowCount ? m_varStoreBatch.text(kBatchClass, at) : QString();
     return true;
+}
+
+QString StoreWindow::batchClassCode() const
+{
+    const int at = cmbStoreBatch->currentIndex();
+    return at >= 0 && at < m_varStoreBatch.rowCount ? m_varStoreBatch.text(kBatchClass, at) : QString();
 }
 
 bool StoreWindow::prepareStoreRows(
@@ -202,12 +229,7 @@ void StoreWindow::cmdAddWorkSpace_Click()
 {
     if (spdStores->maxRows() == 0)
         return;
-    QList<int> rows;
-    if (const QRect block = spdStores->selBlock(); !block.isNull())
-        for (int r = std::max(1, block.top()); r <= std::min(block.bottom(), spdStores->maxRows()); ++r)
-            rows << r;
-    else if (spdStores->activeRow() >= 1)
-        rows << spdStores->activeRow();
+    const QList<int> rows = blockRows();
     frmOldWorkSpace d(this);
     (void)d.intLoad();
     d.exec();
@@ -228,6 +250,189 @@ void StoreWindow::cmdAddWorkSpace_Click()
     }
     (void)platform::showMessageBox(
         platform::MsgIcon::Information, QStringLiteral("MARC信息已经保存到工作区"), windowTitle());
+}
+
+QList<int> StoreWindow::blockRows() const
+{
+    return LIB_BatchModifyRows(spdStores);
+}
+
+bool StoreWindow::storeRunOfBatch(StoreRun &run)
+{
+    const QString batch = cmbStoreBatch->currentText();
+    {
+        const StorageHourglass busy;
+        if (!readPropPrefix(batch))
+            return false;
+    }
+    run.Kind = m_kind;
+    run.BatchNo = batch;
+    run.ClassCode = batchClassCode();
+    run.Prefix = m_strPropPrefix;
+    run.Worker = LIB_GetEnv(4).toString();
+    run.Now = LIB_GetEnv(0).toString();
+    run.Today = run.Now.left(10);
+    return true;
+}
+
+StoreRow StoreWindow::storeRowOf(int row) const
+{
+    const SpdGrid *g = spdStores;
+    StoreRow s;
+    s.Row = row;
+    s.Stored = g->text(kStoreFlag, row).trimmed() == kStoredRow;
+    s.Circulates = g->value(kStoreCirculates, row).toInt() == 1;
+    s.Location = chosenCode(g, kStoreLoca, row, m_varLocas);
+    s.VolPeri = g->text(kStoreVolume, row);
+    s.Price = g->text(kStorePrice, row);
+    s.CallNo = g->text(kStoreCallNo, row);
+    s.PropNo = g->text(kStorePropNo, row);
+    s.BarCode = g->text(kStoreBarcode, row);
+    s.BookStatCode = strGetCheckKindCode(g->text(kStoreBookStat, row));
+    s.SubLocation = g->text(kStoreSubLoca, row);
+    s.AsordNo = g->text(kStoreKey, row);
+    s.CarrierCode = chosenCode(g, kStoreCarrier, row, g_varCarrier);
+    s.GetMode = g->text(kStoreGetMode, row);
+    s.Year = g->text(kStoreYear, row);
+    s.DisLocation = g->text(kStoreDisLoca, row);
+    s.MarcRecNo = g->text(kStoreMarcNo, row);
+    s.PeriId = g->text(kStorePeriId, row);
+    return s;
+}
+
+QList<StoreRow> StoreWindow::storeRowsOfGrid() const
+{
+    QList<StoreRow> rows;
+    for (int r = 1; r <= spdStores->maxRows(); ++r) {
+        const QString flag = spdStores->text(kStoreFlag, r).trimmed();
+        if (flag == kStoreRowSent || flag == kStoredRow)
+            rows << storeRowOf(r);
+    }
+    return rows;
+}
+
+void StoreWindow::lockStoredRow(int row)
+{
+    spdStores->setText(kStoreFlag, row, kStoredRow);
+    spdStores->setBackColor(kStorePropNo, row, kStoredPropColour);
+    spdStores->setLocked(kStorePropNo, row, true);
+}
+
+// The grid changes only once the run is committed: a run rolled back leaves every row as
+// it was, in step with the database.
+void StoreWindow::cmdStore_Click()
+{
+    if (spdStores->maxRows() == 0 || blnCheckStoreRows())
+        return;
+    StoreRun run;
+    if (!storeRunOfBatch(run))
+        return;
+    StoreResult result;
+    {
+        const StorageHourglass busy;
+        result = udtStoreRows(run, storeRowsOfGrid());
+    }
+    if (result.Outcome == StoreOutcome::Failed) {
+        LIB_ShowError();
+        return;
+    }
+    if (result.Outcome == StoreOutcome::Refused) {
+        LIB_MsgBox(result.Message);
+        return;
+    }
+    for (int r : result.StoredRows)
+        lockStoredRow(r);
+    for (int r : result.LentRows)
+        (void)platform::showMessageBox(platform::MsgIcon::Critical, strLentRowMessage(r), windowTitle());
+    LIB_MsgBox(result.Message);
+}
+
+// Rows leave the grid only once their change is committed; single issues stand row by row,
+// so after a failure the rows done before it are gone and the failing one stays.
+void StoreWindow::cmdUndo_Click()
+{
+    if (spdStores->maxRows() == 0)
+        return;
+    const QList<int> block = blockRows();
+    if (block.isEmpty())
+        return;
+    StoreRun run;
+    if (!storeRunOfBatch(run))
+        return;
+    QList<UndoRow> rows;
+    for (int r : block)
+        rows << UndoRow { r, spdStores->text(kStorePropNo, r), spdStores->text(kStoreKey, r),
+            spdStores->text(kStoreMarcNo, r), spdStores->isLocked(kStorePropNo, r) };
+    UndoResult result;
+    {
+        const StorageHourglass busy;
+        result = udtUndoRows(run, rows);
+    }
+    spdStores->removeRowSet(result.RemovedRows);
+    LIB_StoreGridCount(spdStores);
+    if (result.Outcome != StoreOutcome::Done) {
+        LIB_ShowError();
+        return;
+    }
+    LIB_MsgBox(result.Message);
+}
+
+void StoreWindow::cmdDoneBatch_Click()
+{
+    if (!blnConfirmDiscard())
+        return;
+    spdStores->setMaxRows(0);
+    LIB_StoreGridCount(spdStores);
+    const QString batch = cmbStoreBatch->currentText();
+    if (batch.isEmpty()) {
+        LIB_MsgBox(QStringLiteral("E请选择一个批次"));
+        return;
+    }
+    QList<StoreRow> items;
+    int status = 0;
+    {
+        const StorageHourglass busy;
+        status = intLoadBatchItems(batch, items);
+    }
+    if (status != 0) {
+        LIB_ShowError();
+        return;
+    }
+    QVector<StoreRowPrepared> rows;
+    rows.reserve(items.size());
+    for (const StoreRow &item : items) {
+        StoreRowSource s;
+        s.title = item.Title;
+        s.volume = item.VolPeri;
+        s.price = item.Price;
+        s.key = item.AsordNo;
+        s.year = item.Year;
+        s.marcNo = item.MarcRecNo;
+        s.carrierCode = item.CarrierCode;
+        s.getMode = item.GetMode;
+        s.subLoca = item.SubLocation;
+        rows << StoreRowPrepared { s, item.CallNo.isEmpty() ? QStringList() : QStringList { item.CallNo },
+            item.PropNo };
+    }
+    const bool redraw = spdStores->redraw();
+    spdStores->setRedraw(false);
+    LIB_AppendStoreRows(spdStores, rows, storeRowLists(), false, QString(), QString());
+    for (qsizetype i = 0; i < items.size(); ++i)
+        putBatchItem(int(i) + 1, items.at(i));
+    spdStores->setRedraw(redraw);
+}
+
+// What a listed row holds beyond a sent one: its circulation, its place and status as
+// stored, its barcode, its storing date and worker, and the mark of a stored row.
+void StoreWindow::putBatchItem(int row, const StoreRow &item)
+{
+    spdStores->setValue(kStoreCirculates, row, item.Circulates ? 1 : 0);
+    spdStores->setText(kStoreLoca, row, strGetLocaName(item.Location));
+    spdStores->setText(kStoreBarcode, row, item.BarCode);
+    spdStores->setText(kStoreBookStat, row, strGetCheckKindName(item.BookStatCode));
+    spdStores->setText(kStoreInDate, row, item.InDate);
+    spdStores->setText(kStoreWorker, row, item.Worker);
+    lockStoredRow(row);
 }
 
 void StoreWindow::subStoreBatch()

@@ -1,12 +1,15 @@
 #pragma once
 // What the two storage windows share: the store pane with the chosen store batch, its batch
 // commands and the store grid; the storage location and book status that new store rows
-// take; the check of the store rows; the question before rows waiting to be stored go; and
-// putting the records of selected store rows into a cataloguing workspace. Each window adds
-// its own search pane above and its send.
+// take; the check of the store rows; storing them, taking rows back and listing a batch's
+// stored items; the batch change, the store list and the grid's typing and call-number
+// events; the question before rows waiting to be stored go; and putting the records of
+// selected store rows into a cataloguing workspace. Each window adds its own search pane
+// above and its send.
 
 #include "foundation/LibDb.h"
 #include "storage/StoreBatchData.h"
+#include "storage/StoreData.h"
 #include "storage/StoreGrid.h"
 
 #include <QWidget>
@@ -52,6 +55,12 @@ public:
     // refused cell where there is one.
     bool blnCheckStoreRows();
     void cmdAddWorkSpace_Click();
+    // The store command: the rows checked, then stored or rewritten in one run.
+    void cmdStore_Click();
+    // Takes back the rows of the selection block (the active row without one).
+    void cmdUndo_Click();
+    // The chosen batch's stored items in place of the grid's rows.
+    void cmdDoneBatch_Click();
 
 protected:
     // The store command, named as the window names it.
@@ -64,8 +73,8 @@ protected:
     [[nodiscard]] bool numberingOfBatch(StoreNumbering &numbering, const QString &emptyBatchRefusal);
     // Call numbers read and property numbers drawn for the rows in order; false after the
     // error was shown (nothing drawn then).
-    [[nodiscard]] bool prepareStoreRows(
-        const QVector<StoreRowSource> &sources, const StoreNumbering &numbering, QVector<StoreRowPrepared> &rows);
+    [[nodiscard]] bool prepareStoreRows(const QVector<StoreRowSource> &sources,
+        const StoreNumbering &numbering, QVector<StoreRowPrepared> &rows);
     void appendStoreRows(const QVector<StoreRowPrepared> &rows);
     void closeEvent(QCloseEvent *e) override;
     // The search-path combo gets the index kept for the user (the first entry for one it no
@@ -75,6 +84,21 @@ protected:
     void saveChoicesOnce();
 
 private:
+    // The run of the chosen batch, with one reading of the server's clock; false after the
+    // error was shown.
+    [[nodiscard]] bool storeRunOfBatch(StoreRun &run);
+    // m_strPropPrefix of the batch; false after the error was shown.
+    [[nodiscard]] bool readPropPrefix(const QString &batch);
+    // class_type_code of the batch chosen.
+    QString batchClassCode() const;
+    // A grid row as the store run takes it, the list choices turned into their codes.
+    StoreRow storeRowOf(int row) const;
+    QList<StoreRow> storeRowsOfGrid() const;
+    // The rows a command of the block acts on: the selection block, else the active row.
+    QList<int> blockRows() const;
+    // A stored row's property number can no longer be changed.
+    void lockStoredRow(int row);
+    void putBatchItem(int row, const StoreRow &item);
     void cmbNewBatch_Click();
     void cmdModifyBatch_Click();
     void cmdDelete_Click();

@@ -2,8 +2,7 @@
 // The bound-volume storage window "验收典藏": bound volumes found by binder, bind batch, year
 // and search text, checked in from the binder or taken back, above the store grid of the
 // chosen store batch with its batch commands; the checked-in volumes are sent to the store
-// grid with the numbers drawn for them. Storing, undoing, the batch's stored items, the
-// batch change and the store list come later and are shown disabled.
+// grid with the numbers drawn for them, and stored from there into the holdings.
 
 #include "foundation/LibDb.h"
 #include "storage/StoreGrid.h"

@@ -8,6 +8,8 @@
 #include "foundation/CodeTables.h"
 #include "foundation/Messages.h"
 #include "foundation/SysPara.h"
+#include "marc/MarcStore.h"
+#include "marc/MarcTestRecords.h"
 #include "storage/frmOldCreateCallNo.h"
 
 #include <QLineEdit>
@@ -62,6 +64,23 @@ inline void callNoFixture()
     exec("INSERT INTO marc (marc_rec_no,doc_type_code) VALUES ('R1','11')");
     addClassSerial(QStringLiteral("I247.5"), QStringLiteral("01"), QStringLiteral("0012"));
     loadCallNoLists();
+}
+
+// A periodical record of that MARC type with class number I247.5 in the field given, saved;
+// its number.
+inline QString saveClassRecord(const char *marcType, const char *classField)
+{
+    using namespace marctest;
+    MarcRecord rec
+        = recordOf({ { "001", QString(10, u' ') }, { "200", QStringLiteral("1 ") + sub('a', "刊") },
+                       { QString::fromLatin1(classField), QStringLiteral("  ") + sub('a', "I247.5") } },
+            marcType);
+    rec.Kind = 0;
+    rec.DocType = QStringLiteral("11");
+    rec.UseFlag = QStringLiteral("0");
+    rec.RecNo = strGetNewMarcNo(0).rightJustified(10, u'0');
+    EXPECT_EQ(intSaveMarc(rec, 1), 0) << g_strErrDesc.toStdString();
+    return rec.RecNo;
 }
 
 // Shows the dialog as the bound-volume window does for record R1 with class number I247.5,

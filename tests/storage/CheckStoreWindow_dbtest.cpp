@@ -1,8 +1,7 @@
 // The bound-volume storage window as the holdings staff use it: the bind batches a binder
 // still has open, the search refusals and the search by bind number, the check-in of ticked
 // volumes and its take-back, a failure half-way, a volume checked in again, a volume stored
-// meanwhile on another workstation (a process of its own), and the commands of later stages
-// shown disabled.
+// meanwhile on another workstation (a process of its own), and the store commands enabled.
 
 #include "StorageTestData.h"
 
@@ -113,7 +112,7 @@ protected:
     QPointer<frmOldCheckStore> window;
 };
 
-TEST_F(CheckStoreWindow, ABinderOffersItsBatchesNotAllStoredAndTheLaterCommandsAreShownDisabled)
+TEST_F(CheckStoreWindow, ABinderOffersItsBatchesNotAllStoredAndTheStoreCommandsAreEnabled)
 {
     EXPECT_EQ(window->windowTitle(), "验收典藏");
     EXPECT_EQ(comboItems(window->cmbBinder), QStringList({ "<不定>", "新华装订厂", "东方装订厂" }));
@@ -132,11 +131,11 @@ TEST_F(CheckStoreWindow, ABinderOffersItsBatchesNotAllStoredAndTheLaterCommandsA
     EXPECT_TRUE(window->cmdCheckUndo->isEnabled());
     EXPECT_TRUE(window->cmdSendStore->isEnabled());
     EXPECT_TRUE(window->cmdAddWorkSpace->isEnabled());
-    for (QPushButton *later : { window->cmdStore, window->cmdUndo, window->cmdDoneBatch, window->cmdPrint,
+    for (QPushButton *command : { window->cmdStore, window->cmdUndo, window->cmdDoneBatch, window->cmdPrint,
              window->cmbBatchModify }) {
-        SCOPED_TRACE(later->objectName().toStdString());
-        EXPECT_FALSE(later->isEnabled());
-        EXPECT_EQ(later->toolTip(), kFeatureNotBuilt);
+        SCOPED_TRACE(command->objectName().toStdString());
+        EXPECT_TRUE(command->isEnabled());
+        EXPECT_NE(command->toolTip(), kFeatureNotBuilt);
     }
     const CommandEntry *entry = LIB_FindCommand(QStringLiteral("tbOldCheckStore"));
     ASSERT_NE(entry, nullptr);

@@ -1,10 +1,9 @@
 // Opens the property-account window with a worker's sections, the class-serial dialog with
 // the missing numbers of a class, the call-number dialog with the next serial of a class
 // proposed, the void property numbers, and the two storage windows with volumes and single
-// issues found and some of them sent to the store grid, on a new embedded database in
-// $SERIALS_HOME, and saves them into the folder given as the first argument. Run it under an
-// X server
-// (scripts/screenshot.sh).
+// issues found, some of them stored and one more sent beneath them, on a new embedded
+// database in $SERIALS_HOME, and saves them into the folder given as the first argument. Run
+// it under an X server (scripts/screenshot.sh).
 #include "../support/ScreenShotRun.h"
 #include "foundation/AcqCodes.h"
 #include "foundation/CodeTables.h"
@@ -169,6 +168,15 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
     if (c->spdStores->maxRows() != 2)
         failed += fail("the volumes are not sent");
+    // the two rows stored, then a third volume sent beneath them
+    c->cmdStore->click();
+    QCoreApplication::processEvents();
+    c->spdSingles->setValue(kVolTick, 1, 1);
+    c->cmdSendStore->click();
+    QCoreApplication::processEvents();
+    if (c->spdStores->maxRows() != 3 || c->spdStores->text(kStoreFlag, 1) != QLatin1String("-1")
+        || c->spdStores->text(kStoreFlag, 3) != QLatin1String("1"))
+        failed += fail("the volumes are not stored and sent");
     if (!LIB_SaveScreenShot(c, out.filePath(QStringLiteral("frmOldCheckStore.png"))))
         ++failed;
     delete c;
@@ -188,6 +196,15 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
     if (g->spdStores->maxRows() != 4)
         failed += fail("the single issues are not sent");
+    // the four rows stored, then one more issue sent beneath them
+    g->cmbStore->click();
+    QCoreApplication::processEvents();
+    g->spdSingles->setValue(kSnglTick, 1, 1);
+    g->cmbSendStore->click();
+    QCoreApplication::processEvents();
+    if (g->spdStores->maxRows() != 5 || g->spdStores->text(kStoreFlag, 1) != QLatin1String("-1")
+        || g->spdStores->text(kStoreFlag, 5) != QLatin1String("1"))
+        failed += fail("the single issues are not stored and sent");
     if (!LIB_SaveScreenShot(g, out.filePath(QStringLiteral("frmOldSnglStore.png"))))
         ++failed;
     delete g;

@@ -3,8 +3,6 @@
 
 #include "CallNoTestData.h"
 
-#include "marc/MarcStore.h"
-#include "marc/MarcTestRecords.h"
 #include "platform/SpdGrid.h"
 #include "printing/PrintTable.h"
 #include "printing/frmFlexPrint.h"
@@ -322,21 +320,6 @@ TEST_F(StoreGridTools, PropertyNumbersScannedWithEnterFillTheRowsOneAfterAnother
 class StoreGridCallNos : public StoreGridTools
 {
 protected:
-    // A Chinese periodical of class I247.5 (690a), saved; its number.
-    static QString saveRecord(const char *marcType, const char *classField)
-    {
-        using namespace marctest;
-        MarcRecord rec
-            = recordOf({ { "001", QString(10, u' ') }, { "200", QStringLiteral("1 ") + sub('a', "刊") },
-                           { QString::fromLatin1(classField), QStringLiteral("  ") + sub('a', "I247.5") } },
-                marcType);
-        rec.Kind = 0;
-        rec.DocType = QStringLiteral("11");
-        rec.UseFlag = QStringLiteral("0");
-        rec.RecNo = strGetNewMarcNo(0).rightJustified(10, u'0');
-        EXPECT_EQ(intSaveMarc(rec, 1), 0) << g_strErrDesc.toStdString();
-        return rec.RecNo;
-    }
     // The row's record: a saved one.
     void useRecord(int row, const QString &recNo) { grid->setText(kStoreMarcNo, row, recNo); }
     // Whether the call-number dialog came up during the action; it is cancelled if it did.
@@ -373,7 +356,7 @@ protected:
 
 TEST_F(StoreGridCallNos, ADoubleClickOnACallNumberCellMakesANumberThatComesBackChosenInTheRow)
 {
-    const QString recNo = saveRecord("C", "690");
+    const QString recNo = saveClassRecord("C", "690");
     exec("INSERT INTO call_no_lst (call_no, marc_rec_no, cls_id) VALUES ('I247.5/0001', " + LIB_SqlStr(recNo)
         + ", '1')");
     fill(3);
@@ -420,7 +403,7 @@ TEST_F(StoreGridCallNos, AWesternRecordPassesItsClassNumberAndAnyOtherNone)
     fill(1);
     LIB_ConnectStoreGridEvents(grid.get(), QStringLiteral("SnglStore"), {});
     for (const auto &c : cases) {
-        useRecord(1, saveRecord(c.marcType, c.field));
+        useRecord(1, saveClassRecord(c.marcType, c.field));
         QString text = QStringLiteral("not shown");
         QString type;
         whenModalShown(QStringLiteral("frmOldCreateCallNo"), [&](QWidget &w) {

@@ -198,11 +198,11 @@ TEST_F(SingleSend, ThePlaceListsTheStorableCopiesPerSubscriberIssueAndPlace)
 {
     ASSERT_NE(openSnglStore(), nullptr);
     EXPECT_EQ(single->windowTitle(), "单刊典藏");
-    for (QPushButton *later :
+    for (QPushButton *command :
         { single->cmbStore, single->cmdUndo, single->cmdDoneBatch, single->cmdPrint, single->cmbBatchModify }) {
-        SCOPED_TRACE(later->objectName().toStdString());
-        EXPECT_FALSE(later->isEnabled());
-        EXPECT_EQ(later->toolTip(), kFeatureNotBuilt);
+        SCOPED_TRACE(command->objectName().toStdString());
+        EXPECT_TRUE(command->isEnabled());
+        EXPECT_NE(command->toolTip(), kFeatureNotBuilt);
     }
     EXPECT_EQ(single->cmbStore->objectName(), "cmbStore");
     for (const char *key : { "tbOldSingleStore", "mnuOldSingleStore" }) {
