@@ -176,14 +176,6 @@ void addStorageSchema(Catalog &c)
         .index(QStringLiteral("m_peri_bind_detl"),
             { QStringLiteral("IDX_M_PERI_BIND_DETL_YEAR"), { QStringLiteral("bgn_end_year") } });
 
-    // The single-issue search of a place counts its storable copies per issue and subscriber
-    // from the index alone.
-    c.step(17020, QStringLiteral("storable copies of a place"))
-        .index(QStringLiteral("m_peri_item"),
-            { QStringLiteral("IDX_M_PERI_ITEM_PLACE_STORE"),
-                { QStringLiteral("dis_location"), QStringLiteral("item_stat"), QStringLiteral("peri_id"),
-                    QStringLiteral("location") } });
-
     // The author-number tables, kept by the library and empty at first, and the lending grades
     // and circulation types a call number is registered with, which circulation keeps; a new
     // database has one of each in use.
