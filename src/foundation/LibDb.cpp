@@ -357,3 +357,17 @@ QString LIB_SqlStr(const QVariant &value)
     s.replace(u'\'', QLatin1String("''"));
     return u'\'' + s + u'\'';
 }
+
+int LIB_DB_ExecuteForKeys(const QString &sql, const QVariantList &fixed, const QStringList &keys)
+{
+    for (qsizetype from = 0; from < keys.size(); from += kKeysPerInList) {
+        const qsizetype n = std::min(kKeysPerInList, keys.size() - from);
+        QVariantList values = fixed;
+        for (qsizetype i = 0; i < n; ++i)
+            values << keys.at(from + i);
+        if (const int status = LIB_DB_Execute(sql.arg(QStringList(int(n), QStringLiteral("?")).join(u',')), values);
+            status != 0)
+            return status;
+    }
+    return 0;
+}

@@ -19,3 +19,10 @@ inline constexpr int kValuesPerLongRunStatement = 16384;
 [[nodiscard]] qsizetype LIB_DB_LongRunBlock(qsizetype columns);
 [[nodiscard]] int LIB_DB_InsertManyRows(
     const QString &table, const QStringList &columns, const QList<QVariantList> &rows);
+
+// The statement once for each block of kKeysPerInList keys at most, its "%1" standing for the
+// block's placeholders, bound after the fixed values: a command over many keys costs a
+// statement a block, not one a key. 0, or the status of the statement that failed, its
+// error pending.
+inline constexpr qsizetype kKeysPerInList = 500;
+[[nodiscard]] int LIB_DB_ExecuteForKeys(const QString &sql, const QVariantList &fixed, const QStringList &keys);

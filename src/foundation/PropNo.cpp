@@ -2,6 +2,7 @@
 
 #include "foundation/ErrorReport.h"
 #include "foundation/LibDb.h"
+#include "foundation/LibDbManyRows.h"
 #include "foundation/LibEnv.h"
 #include "foundation/Messages.h"
 
@@ -201,4 +202,24 @@ int intDelRecycleNo(const QString &classTypeCode, const QString &serial)
 {
     return callPool(
         QStringLiteral("DELETE_RECYCLE_SEC %1,%2").arg(LIB_SqlStr(classTypeCode), LIB_SqlStr(serial)));
+}
+
+int intDelRecycleNos(const QString &classTypeCode, const QStringList &serials)
+{
+    return LIB_DB_ExecuteForKeys(
+               QStringLiteral("DELETE FROM RECYCLE_SECTION WHERE CLASS_TYPE_CODE=? AND PROP_SERIAL IN (%1)"),
+               { classTypeCode }, serials)
+            == 0
+        ? 0
+        : -1;
+}
+
+int intUpdRecycleUseDates(const QString &classTypeCode, const QStringList &serials, const QString &useDate)
+{
+    return LIB_DB_ExecuteForKeys(
+               QStringLiteral("UPDATE RECYCLE_SECTION SET USE_DATE=? WHERE CLASS_TYPE_CODE=? AND PROP_SERIAL IN (%1)"),
+               { useDate, classTypeCode }, serials)
+            == 0
+        ? 0
+        : -1;
 }

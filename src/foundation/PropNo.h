@@ -3,6 +3,7 @@
 // numbers of the pool first, then the next number of the section's range.
 
 #include <QString>
+#include <QStringList>
 
 // The serial drawn for the class, or "" after a message has been shown.
 [[nodiscard]] QString strGetNewPropNo(const QString &classTypeCode);
@@ -14,6 +15,11 @@
     const QString &classTypeCode, const QString &serial, const QString &useDate);
 // Takes a number out of the pool once a stored copy carries it.
 [[nodiscard]] int intDelRecycleNo(const QString &classTypeCode, const QString &serial);
+// The same for many serials of the class, and their pool date set, by a statement a block of
+// serials: 0, or -1 with the error pending (not shown).
+[[nodiscard]] int intDelRecycleNos(const QString &classTypeCode, const QStringList &serials);
+[[nodiscard]] int intUpdRecycleUseDates(
+    const QString &classTypeCode, const QStringList &serials, const QString &useDate);
 
 // The decimal serial one above the given one, at least as wide ("0099" -> "0100",
 // "999" -> "1000"); empty when the serial is not made of digits "0".."9".

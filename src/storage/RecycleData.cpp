@@ -5,6 +5,7 @@
 #include "foundation/OperLog.h"
 #include "foundation/PropNo.h"
 
+#include <QMap>
 #include <QSet>
 
 namespace {
@@ -68,16 +69,21 @@ int intDeleteRecycleNos(const QVector<RecycleNo> &nos, const QString &today, int
             busy.insert(keyOf(r.text(0, i), r.text(1, i)));
     }
     QList<QStringList> logRows;
+    QMap<QString, QStringList> serialsOfClass;
     for (const RecycleNo &n : nos) {
         if (n.useDate == today || busy.contains(keyOf(n.classType, n.serial))) {
             ++kept;
             continue;
         }
-        if (intDelRecycleNo(n.classType, n.serial) != 0)
-            return rolledBack();
+        serialsOfClass[n.classType] << n.serial;
         logRows.append(
             { QString(), QString(), QString(), strGetClassTypeName(n.classType), n.serial, n.section });
     }
+    for (auto it = serialsOfClass.cbegin(); it != serialsOfClass.cend(); ++it)
+        if (intDelRecycleNos(it.key(), it.value()) != 0) {
+            LIB_ShowError();
+            return rolledBack();
+        }
     if (LIB_WriteOperLogRows(QStringLiteral("50045"), logRows) != 0 || LIB_DB_Commit() != 0) {
         LIB_ShowError();
         return rolledBack();
@@ -91,9 +97,14 @@ int intReleaseRecycleNos(const QVector<RecycleNo> &nos)
         LIB_ShowError();
         return -1;
     }
+    QMap<QString, QStringList> serialsOfClass;
     for (const RecycleNo &n : nos)
-        if (intUpdRecycleUseDate(n.classType, n.serial, QStringLiteral("0000-00-00")) != 0)
+        serialsOfClass[n.classType] << n.serial;
+    for (auto it = serialsOfClass.cbegin(); it != serialsOfClass.cend(); ++it)
+        if (intUpdRecycleUseDates(it.key(), it.value(), QStringLiteral("0000-00-00")) != 0) {
+            LIB_ShowError();
             return rolledBack();
+        }
     if (LIB_DB_Commit() != 0) {
         LIB_ShowError();
         return rolledBack();

@@ -1,7 +1,9 @@
 #include "storage/StoreData.h"
 
 #include "foundation/ErrorState.h"
+#include "foundation/LibDbManyRows.h"
 #include "foundation/OperLog.h"
+#include "foundation/PropNo.h"
 #include "foundation/TextHelpers.h"
 
 #include <QHash>
@@ -22,21 +24,6 @@ const QString kFreeNow = QStringLiteral("0000-00-00");
 QString marks(qsizetype n)
 {
     return QStringList(int(n), QStringLiteral("?")).join(u',');
-}
-
-// The statement with "%1" standing for a list of keys, run for each block of them; fixed
-// values go before the keys.
-int executeIn(const QString &sql, const QVariantList &fixed, const QStringList &keys)
-{
-    for (qsizetype from = 0; from < keys.size(); from += kKeysPerStatement) {
-        const qsizetype n = std::min(kKeysPerStatement, keys.size() - from);
-        QVariantList values = fixed;
-        for (qsizetype i = 0; i < n; ++i)
-            values << keys.at(from + i);
-        if (LIB_DB_Execute(sql.arg(marks(n)), values) != 0)
-            return -1;
-    }
-    return 0;
 }
 
 // The first column of the query over each block of keys.
@@ -132,12 +119,12 @@ int storeVolumes(const QList<const StoreRow *> &rows, QString &refusal)
             return 0;
         }
     }
-    if (executeIn(
+    if (LIB_DB_ExecuteForKeys(
             QStringLiteral("UPDATE m_peri_bind_detl SET bound_flag='2' WHERE bound_flag='1' AND bind_no "
                            "IN (%1)"),
             {}, binds)
             != 0
-        || executeIn(QStringLiteral("UPDATE m_peri_item SET item_stat='B' WHERE item_stat IN ('3','A') AND "
+        || LIB_DB_ExecuteForKeys(QStringLiteral("UPDATE m_peri_item SET item_stat='B' WHERE item_stat IN ('3','A') AND "
                                     "remark IN (%1)"),
                {}, binds)
             != 0)
@@ -254,10 +241,7 @@ int insertHoldings(const StoreRun &run, const QList<const StoreRow *> &rows)
     const bool bound = run.Kind == StoreKind::BoundVolumes;
     if (callRows(QStringLiteral("insert_indi_acct_rows"), accounts) != 0
         || callRows(QStringLiteral("insert_item_rows"), items) != 0
-        || executeIn(
-               QStringLiteral("DELETE FROM RECYCLE_SECTION WHERE CLASS_TYPE_CODE=? AND PROP_SERIAL IN (%1)"),
-               { run.ClassCode }, serials)
-            != 0
+        || intDelRecycleNos(run.ClassCode, serials) != 0
         || LIB_AddWorkQty(QStringLiteral("512"), int(rows.size()), int(rows.size()), 0) != 0
         || LIB_WriteOperLogRows(
                bound ? QStringLiteral("50039") : QStringLiteral("50041"), logRows(marcs, props))
@@ -295,7 +279,7 @@ int rewriteRows(const StoreRun &run, const QList<const StoreRow *> &rows)
     QStringList unticked, ticked;
     for (const StoreRow *r : rows)
         (r->Circulates ? ticked : unticked) << strHoldingsKey(r->PropNo);
-    if (executeIn(QStringLiteral("DELETE FROM ITEM WHERE PROP_NO IN (%1)"), {}, unticked) != 0)
+    if (LIB_DB_ExecuteForKeys(QStringLiteral("DELETE FROM ITEM WHERE PROP_NO IN (%1)"), {}, unticked) != 0)
         return -1;
     QSet<QString> copies;
     if (selectIn(QStringLiteral("SELECT PROP_NO FROM ITEM WHERE PROP_NO IN (%1)"), ticked, copies) != 0)
@@ -414,10 +398,7 @@ int planUndo(const StoreRun &run, const QList<UndoRow> &rows, UndoPlan &plan)
 int applyUndo(const StoreRun &run, const UndoPlan &plan)
 {
     const bool bound = run.Kind == StoreKind::BoundVolumes;
-    if (executeIn(QStringLiteral("UPDATE RECYCLE_SECTION SET USE_DATE=? WHERE CLASS_TYPE_CODE=? AND "
-                                 "PROP_SERIAL IN (%1)"),
-            { kFreeNow, run.ClassCode }, plan.freed)
-        != 0)
+    if (intUpdRecycleUseDates(run.ClassCode, plan.freed, kFreeNow) != 0)
         return -1;
     for (qsizetype from = 0; from < plan.returned.size(); from += kKeysPerStatement) {
         const qsizetype n = std::min(kKeysPerStatement, plan.returned.size() - from);
@@ -436,12 +417,12 @@ int applyUndo(const StoreRun &run, const UndoPlan &plan)
             return -1;
     }
     if (bound) {
-        if (executeIn(QStringLiteral("UPDATE m_peri_bind_detl SET bound_flag='1' WHERE bound_flag='2' AND "
+        if (LIB_DB_ExecuteForKeys(QStringLiteral("UPDATE m_peri_bind_detl SET bound_flag='1' WHERE bound_flag='2' AND "
                                      "bind_no IN (%1)"),
                 {}, plan.binds)
             != 0)
             return -1;
-    } else if (executeIn(
+    } else if (LIB_DB_ExecuteForKeys(
                    QStringLiteral("UPDATE m_peri_item SET remark=NULL,item_stat='2' WHERE item_stat='4' "
                                   "AND remark IN (%1)"),
                    {}, plan.props)
@@ -457,7 +438,7 @@ int applyUndo(const StoreRun &run, const UndoPlan &plan)
         != 0)
         return -1;
     if (bound
-        && executeIn(
+        && LIB_DB_ExecuteForKeys(
                QStringLiteral("UPDATE m_peri_item SET item_stat='A' WHERE item_stat='B' AND remark IN (%1)"),
                {}, plan.binds)
             != 0)

@@ -4,12 +4,14 @@
 
 #include "StorageTestData.h"
 
+#include "foundation/LibDbManyRows.h"
 #include "foundation/LibEnv.h"
 #include "foundation/Messages.h"
 #include "foundation/PropNo.h"
 #include "foundation/SysPara.h"
 #include "platform/SpdGrid.h"
 #include "shell/CommandTable.h"
+#include "storage/RecycleData.h"
 #include "storage/StorageWindows.h"
 #include "storage/frmOldRecycle.h"
 
@@ -129,6 +131,43 @@ TEST_F(RecycleWindow, DeleteKeepsTheNumbersBeingHandedOutTodayAndLogsTheOthers)
     EXPECT_EQ(boxes.texts(), QStringList { LIB_MsgShownText(QStringLiteral("WCF010")) });
     EXPECT_EQ(pool(), QStringList { c + "|0000-00-00" });
     EXPECT_EQ(logRows().size(), 2);
+}
+
+TEST_F(RecycleWindow, ManyNumbersOfTwoClassesLeaveEachItsOwnClassByAStatementABlock)
+{
+    // one serial text may stand in the pool of both classes
+    QList<QVariantList> rows;
+    QVector<RecycleNo> chosen;
+    for (int i = 0; i < 600; ++i) {
+        const QString serial = QString::number(100000 + i);
+        for (const char *cls : { "01", "02" }) {
+            rows.append({ QString::fromLatin1(cls), serial, yesterday, QStringLiteral("001") });
+            if (QLatin1String(cls) == QLatin1String("01") || i < 300)
+                chosen.append({ QString::fromLatin1(cls), serial, yesterday, QStringLiteral("001") });
+        }
+    }
+    ASSERT_EQ(LIB_DB_InsertRows(QStringLiteral("RECYCLE_SECTION"),
+                  { "CLASS_TYPE_CODE", "PROP_SERIAL", "USE_DATE", "SECTION_CODE" }, rows),
+        0)
+        << g_strErrDesc.toStdString();
+    const qint64 before = g_objOraDB->engineCalls();
+    int kept = -1;
+    ASSERT_EQ(intDeleteRecycleNos(chosen, today, kept), 0) << g_strErrDesc.toStdString();
+    const qint64 statements = g_objOraDB->engineCalls() - before;
+    EXPECT_EQ(kept, 0);
+    EXPECT_LT(statements, 30) << "900 numbers";
+    EXPECT_EQ(rowsOf("SELECT count(*) FROM RECYCLE_SECTION WHERE CLASS_TYPE_CODE='01'"), QStringList { "0" });
+    EXPECT_EQ(rowsOf("SELECT min(PROP_SERIAL) || '-' || max(PROP_SERIAL) || ' ' || count(*) FROM RECYCLE_SECTION "
+                     "WHERE CLASS_TYPE_CODE='02'"),
+        QStringList { "100300-100599 300" });
+    EXPECT_EQ(logRows().size(), 900);
+
+    // released the same way: only the chosen numbers of their own class become free now
+    const QVector<RecycleNo> release { { QStringLiteral("02"), QStringLiteral("100300"), yesterday, {} },
+        { QStringLiteral("02"), QStringLiteral("100301"), yesterday, {} } };
+    ASSERT_EQ(intReleaseRecycleNos(release), 0) << g_strErrDesc.toStdString();
+    EXPECT_EQ(rowsOf("SELECT PROP_SERIAL FROM RECYCLE_SECTION WHERE USE_DATE='0000-00-00' ORDER BY PROP_SERIAL"),
+        (QStringList { "100300", "100301" }));
 }
 
 TEST_F(RecycleWindow, CancelOrAFailingLogLeavesThePoolAsItWas)
