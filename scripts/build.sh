@@ -4,9 +4,14 @@
 #   test   everything with the tests, Debug, warnings are errors
 #   asan   as test, with AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer
 #   bench  the program's libraries with the developer benchmarks, optimised
+# Further arguments name targets to build instead of everything (for example
+# scripts/build.sh test storage_tests binding_tests).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 kind=${1:-app}
+shift || true
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
 case "$kind" in
     app)   args=(-DCMAKE_BUILD_TYPE=Release -DSERIALS_BUILD_TESTS=OFF) ;;
     test)  args=(-DCMAKE_BUILD_TYPE=Debug -DSERIALS_WERROR=ON) ;;
@@ -25,4 +30,4 @@ export CCACHE_BASEDIR=$top
 export CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=pch_defines,time_macros
 cmake -S "$top" -B "$top/build/$kind" -G Ninja "${args[@]}" >/dev/null
-cmake --build "$top/build/$kind" -j "${SERIALS_JOBS:-$(nproc)}"
+cmake --build "$top/build/$kind" -j "${SERIALS_JOBS:-$(nproc)}" "${targets[@]}"
