@@ -3,6 +3,7 @@
 #include "platform/Codec.h"
 #include "platform/FileWrite.h"
 #include "platform/FlexGrid.h"
+#include "platform/XlsxWriter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,16 +12,8 @@
 #include <QXmlStreamWriter>
 
 #include <sqlite3.h>
-#include <xlsxwriter.h>
 
-#include <cerrno>
 #include <charconv>
-#include <condition_variable>
-#include <deque>
-#include <map>
-#include <mutex>
-#include <thread>
-#include <vector>
 
 namespace tableexport {
 
@@ -295,205 +288,84 @@ QList<bool> xlsxNumberColumns(const RowSource &rows)
 
 namespace {
 
-    QString xlsxError(lxw_error error, int systemError, const QString &path)
+    // The sheet's XML goes to the book's writing thread in pieces of about this size.
+    constexpr qsizetype kSheetPiece = 1 << 18;
+
+    QString xlsxFailure(const QString &reason)
     {
-        const QString reason = filewrite::knownCause(systemError) ? filewrite::failureText(path, systemError)
-                                                                  : QString::fromUtf8(lxw_strerror(error));
         return QStringLiteral("导出到Excel错误！%1").arg(reason);
     }
 
-    // A cell made ready for the writing library: a number with the decimals it was written
-    // with, or its text in UTF-8. Empty cells are left out.
-    struct ReadyCell
+    // One row into the sheet, a number where its column holds numbers and the cell reads as
+    // one, else a text; empty cells left blank. Empty text, or what the sheet cannot hold.
+    QString addRow(xlsx::SheetRows &sheet, const QStringList &cells, const QList<bool> &numbers)
     {
-        lxw_col_t col;
-        bool number;
-        int decimals;
-        double value;
-        QByteArray utf8;
-    };
-    using ReadyRow = std::vector<ReadyCell>;
-
-    ReadyRow readyRow(const QStringList &cells, const QList<bool> &numbers)
-    {
-        ReadyRow out;
-        out.reserve(size_t(cells.size()));
+        if (!sheet.beginRow())
+            return QStringLiteral("工作表最多 %1 行，列表的行数超过了它。").arg(xlsx::kMaxRows);
         for (qsizetype c = 0; c < cells.size(); ++c) {
-            if (cells[c].isEmpty())
+            const int col = int(qMin<qsizetype>(c, xlsx::kMaxColumns));
+            double value = 0;
+            int decimals = 0;
+            const bool number = c < numbers.size() && numbers[c] && xlsxNumber(cells[c], &value, &decimals);
+            if (number ? sheet.number(col, value, decimals) : sheet.text(col, cells[c]))
                 continue;
-            ReadyCell cell { static_cast<lxw_col_t>(c), false, 0, 0, {} };
-            cell.number
-                = c < numbers.size() && numbers[c] && xlsxNumber(cells[c], &cell.value, &cell.decimals);
-            if (!cell.number)
-                cell.utf8 = cells[c].toUtf8();
-            out.push_back(std::move(cell));
+            if (col >= xlsx::kMaxColumns)
+                return QStringLiteral("工作表最多 %1 列，列表的列数超过了它。").arg(xlsx::kMaxColumns);
+            return QStringLiteral("第 %1 行第 %2 列的文字超过 %3 个字符。")
+                .arg(sheet.row())
+                .arg(c + 1)
+                .arg(xlsx::kMaxTextChars);
         }
-        return out;
+        sheet.endRow();
+        return {};
     }
-
-    // Number cells of the number columns, in a format that shows the decimals as written.
-    class XlsxCells
-    {
-    public:
-        XlsxCells(lxw_workbook *book, lxw_worksheet *sheet)
-            : m_book(book)
-            , m_sheet(sheet)
-        {
-        }
-
-        lxw_error writeRow(lxw_row_t row, const ReadyRow &cells)
-        {
-            for (const ReadyCell &cell : cells) {
-                const lxw_error error = cell.number
-                    ? worksheet_write_number(m_sheet, row, cell.col, cell.value, format(cell.decimals))
-                    : worksheet_write_string(m_sheet, row, cell.col, cell.utf8.constData(), nullptr);
-                if (error != LXW_NO_ERROR)
-                    return error;
-            }
-            return LXW_NO_ERROR;
-        }
-
-    private:
-        lxw_format *format(int decimals)
-        {
-            auto it = m_formats.find(decimals);
-            if (it != m_formats.end())
-                return it->second;
-            lxw_format *f = workbook_add_format(m_book);
-            const QByteArray pattern = decimals > 0 ? "0." + QByteArray(decimals, '0') : QByteArray("0");
-            format_set_num_format(f, pattern.constData());
-            m_formats.emplace(decimals, f);
-            return f;
-        }
-
-        lxw_workbook *m_book;
-        lxw_worksheet *m_sheet;
-        std::map<int, lxw_format *> m_formats;
-    };
-
-    // Rows on their way from the thread that reads them to the one that writes them, a chunk
-    // at a time; only a few chunks wait, so a long list is never held twice.
-    class ReadyQueue
-    {
-    public:
-        static constexpr size_t kRowsPerChunk = 128;
-
-        // false once the writer has stopped
-        bool push(std::vector<ReadyRow> chunk)
-        {
-            std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [&] { return m_stopped || m_chunks.size() < kWaiting; });
-            if (m_stopped)
-                return false;
-            m_chunks.push_back(std::move(chunk));
-            m_changed.notify_all();
-            return true;
-        }
-        void finish()
-        {
-            const std::lock_guard lock(m_mutex);
-            m_finished = true;
-            m_changed.notify_all();
-        }
-        // false when every chunk is taken and no more come
-        bool pop(std::vector<ReadyRow> &chunk)
-        {
-            std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [&] { return m_finished || !m_chunks.empty(); });
-            if (m_chunks.empty())
-                return false;
-            chunk = std::move(m_chunks.front());
-            m_chunks.pop_front();
-            m_changed.notify_all();
-            return true;
-        }
-        void stop()
-        {
-            const std::lock_guard lock(m_mutex);
-            m_stopped = true;
-            m_changed.notify_all();
-        }
-
-    private:
-        static constexpr size_t kWaiting = 2;
-        std::mutex m_mutex;
-        std::condition_variable m_changed;
-        std::deque<std::vector<ReadyRow>> m_chunks;
-        bool m_finished = false;
-        bool m_stopped = false;
-    };
 
     // numbers: per column, whether its cells are numbers where they read as one
     QString writeBook(const QString &path, const QList<QStringList> &titleRows, const RowSource &rows,
         const QList<bool> &numbers, filewrite::Readers readers)
     {
         // written beside the target and renamed over it, so a failure leaves an existing file
-        // alone; every row goes to the file as it is written (the library's constant-memory mode),
-        // which keeps the part's mode
+        // alone; the rows go to the file as they are made, in the part's mode
         QString part;
         const QString reserved = filewrite::reservePart(path, &part, readers);
         if (!reserved.isEmpty())
-            return QStringLiteral("导出到Excel错误！%1").arg(reserved);
-        const QByteArray partName = QFile::encodeName(part);
-        lxw_workbook_options options {};
-        options.constant_memory = LXW_TRUE;
-        const QByteArray tmpDir = QFile::encodeName(QFileInfo(path).absolutePath());
-        options.tmpdir = const_cast<char *>(tmpDir.constData());
-        errno = 0;
-        lxw_workbook *book = workbook_new_opt(partName.constData(), &options);
-        if (!book) {
-            const int systemError = errno;
-            QFile::remove(part);
-            return filewrite::knownCause(systemError)
-                ? QStringLiteral("导出到Excel错误！%1").arg(filewrite::failureText(path, systemError))
-                : QStringLiteral("导出到Excel错误！无法建立文件 %1").arg(path);
-        }
-        lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
-        // The library formats the sheet's rows in a thread of its own while this one reads
-        // the rows and converts their cells: the two take about as long.
-        lxw_error error = LXW_NO_ERROR;
-        ReadyQueue queue;
-        std::thread writer([&] {
-            XlsxCells cells(book, sheet);
-            lxw_row_t row = 0;
-            std::vector<ReadyRow> chunk;
-            while (queue.pop(chunk))
-                for (const ReadyRow &cellsOfRow : chunk) {
-                    error = cells.writeRow(row++, cellsOfRow);
-                    if (error != LXW_NO_ERROR) {
-                        queue.stop();
-                        return;
-                    }
-                }
-        });
-        std::vector<ReadyRow> chunk;
+            return xlsxFailure(reserved);
+        const QStringList captions = rows.captions();
+        qsizetype columns = captions.size();
         for (const QStringList &titles : titleRows)
-            chunk.push_back(readyRow(titles, {}));
-        chunk.push_back(readyRow(rows.captions(), {}));
+            columns = qMax(columns, titles.size());
+        const qsizetype lastRow = titleRows.size() + 1 + rows.rowCount();
+        // This thread reads the rows and makes their XML while the book's own thread
+        // compresses what came before into the file.
+        xlsx::StreamedBook book(part, path, int(qMin<qsizetype>(lastRow, xlsx::kMaxRows)),
+            int(qBound(qsizetype(0), columns - 1, qsizetype(xlsx::kMaxColumns - 1))));
+        xlsx::SheetRows sheet;
+        QString refused;
+        const auto add = [&](const QStringList &cells, const QList<bool> &kinds) {
+            refused = addRow(sheet, cells, kinds);
+            return refused.isEmpty() && (sheet.pending() < kSheetPiece || book.add(sheet.take()));
+        };
         bool writing = true;
-        for (qsizetype r = 0; r < rows.rowCount() && writing; ++r) {
-            chunk.push_back(readyRow(rows.row(r), numbers));
-            if (chunk.size() >= ReadyQueue::kRowsPerChunk) {
-                writing = queue.push(std::move(chunk));
-                chunk.clear();
-            }
-        }
-        if (writing && !chunk.empty())
-            writing = queue.push(std::move(chunk));
-        queue.finish();
-        writer.join();
-        errno = 0;
-        const lxw_error closed = workbook_close(book);
-        const int systemError = errno;
-        if (error == LXW_NO_ERROR)
-            error = closed;
-        if (error != LXW_NO_ERROR) {
+        for (qsizetype t = 0; t < titleRows.size() && writing; ++t)
+            writing = add(titleRows[t], {});
+        writing = writing && add(captions, {});
+        for (qsizetype r = 0; r < rows.rowCount() && writing; ++r)
+            writing = add(rows.row(r), numbers);
+        if (writing)
+            (void)book.add(sheet.take()); // a failure here is finish()'s to report
+        if (!refused.isEmpty()) {
+            book.abandon();
             QFile::remove(part);
-            return xlsxError(error, systemError, path);
+            return xlsxFailure(refused);
+        }
+        const QString finished = book.finish(sheet.formats());
+        if (!finished.isEmpty()) {
+            QFile::remove(part);
+            return xlsxFailure(finished);
         }
         const QString committed = filewrite::commitFile(part, path);
         if (!committed.isEmpty())
-            return QStringLiteral("导出到Excel错误！%1").arg(committed);
+            return xlsxFailure(committed);
         return {};
     }
 
