@@ -69,15 +69,6 @@ namespace {
         out.append(plain, end - plain);
     }
 
-    qsizetype characters(QStringView text)
-    {
-        qsizetype n = text.size();
-        for (const QChar ch : text)
-            if (ch.isLowSurrogate())
-                --n;
-        return n;
-    }
-
     // little-endian fields of the archive's headers
     void put16(QByteArray &out, quint32 v)
     {
@@ -119,7 +110,7 @@ bool SheetRows::text(int col, QStringView text)
 {
     if (text.isEmpty())
         return true;
-    if (col >= kMaxColumns || characters(text) > kMaxTextChars)
+    if (col >= kMaxColumns || text.size() > kMaxTextChars)
         return false;
     m_utf8 = text.toUtf8();
     reference(col);
@@ -317,7 +308,8 @@ namespace {
         }
         void more(QByteArrayView bytes)
         {
-            if (!ok())
+            // (zlib starts the check sum again when given no bytes)
+            if (!ok() || bytes.isEmpty())
                 return;
             Member &m = m_members.back();
             m.crc = quint32(crc32_z(m.crc, reinterpret_cast<const Bytef *>(bytes.data()), size_t(bytes.size())));

@@ -14,7 +14,8 @@
 
 namespace xlsx {
 
-// The most a sheet holds, and the longest text of a cell, in characters.
+// The most a sheet holds, and the longest text of a cell, in characters as a workbook counts
+// them: 16-bit units, a character beyond them (an emoji) counting two.
 inline constexpr int kMaxRows = 1048576;
 inline constexpr int kMaxColumns = 16384;
 inline constexpr int kMaxTextChars = 32767;
