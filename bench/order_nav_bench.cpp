@@ -139,7 +139,7 @@ void run(const char *engine, const platform::ConnectSettings &s)
     DockCommand *next = w->command(QStringLiteral("cmdNext"));
     must(next != nullptr, "the next-item tool");
     for (const int view : { 1, 0 }) {
-        Spread moves;
+        Spread moves, commands, drawing;
         QString last;
         qint64 statements = 0;
         for (const int start : { 1, kItems - kMoves - 1 }) {
@@ -152,8 +152,12 @@ void run(const char *engine, const platform::ConnectSettings &s)
             for (int i = 0; i < kMoves; ++i) {
                 t.start();
                 next->trigger(); // the tool "下一个记录", as a click on it
+                const qint64 command = t.nsecsElapsed();
                 QCoreApplication::processEvents();
-                moves.add(t.nsecsElapsed() / 1e6);
+                const qint64 all = t.nsecsElapsed();
+                moves.add(all / 1e6);
+                commands.add(command / 1e6);
+                drawing.add((all - command) / 1e6);
             }
             statements += g_objOraDB->engineCalls() - before;
             must(list->CurIndex() == start + kMoves, "moved");
@@ -165,6 +169,9 @@ void run(const char *engine, const platform::ConnectSettings &s)
                "and the end of %d items), %.2f statements a move\n",
             engine, view == 1 ? "worksheet shown" : "item grid shown", moves.at(0.5), moves.at(0.95),
             moves.slowest(), 2 * kMoves, kItems, double(statements) / (2 * kMoves));
+        printf("%-10s   of which the command (reads, panes, worksheet filled) median %.2f ms, the drawing "
+               "after it median %.2f ms\n",
+            engine, commands.at(0.5), drawing.at(0.5));
     }
     delete w;
     delete g_objOraDB;
