@@ -284,6 +284,8 @@ namespace {
         // a member whose bytes come in pieces
         void begin(const char *name)
         {
+            if (!ok())
+                return;
             Member m { name, 0, 0, 0, m_offset };
             QByteArray header;
             put32(header, 0x04034b50);
