@@ -11,7 +11,7 @@ packages=(
     fonts-wqy-microhei unicode-data bzip2 yaz zbar-tools poppler-utils python3-openpyxl
     qtkeychain-qt6-dev
     xvfb xauth desktop-file-utils
-    libxlsxwriter-dev libzip-dev libexpat1-dev libfreexl-dev mdbtools-dev libshp-dev
+    libxlsxwriter-dev libzip-dev zlib1g-dev libexpat1-dev libfreexl-dev mdbtools-dev libshp-dev
 )
 
 missing=()
