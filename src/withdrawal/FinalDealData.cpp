@@ -8,6 +8,7 @@
 #include "handover/HandoverData.h"
 #include "marc/SearchKeys.h"
 #include "printing/PrintTable.h"
+#include "withdrawal/CopyGroups.h"
 #include "withdrawal/CopyMoves.h"
 
 #include <cmath>
@@ -142,13 +143,17 @@ QString LIB_FinalSearchSql(const FinalSearchArgs &args, const QString &key)
     }
     if (!args.PublYear.trimmed().isEmpty())
         sql += QStringLiteral(" AND a.publ_year=") + q(args.PublYear.trimmed());
+    // the lines without a remark after those with one
     return sql
-        + QStringLiteral(
-            " GROUP BY i.peri_id, i.location, i.dis_location, %1, m.m_title, m.m_isbn, a.publ_year, "
-            "a.cover_vol, a.cover_issue, m.marc_rec_no, a.peri_type, b.peri_price, a.asord_no, "
-            "a.publ_code, a.peri_ord_year, a.peri_no ORDER BY a.publ_code, a.peri_ord_year, "
-            "a.asord_no, a.peri_no, i.peri_id, i.location, i.dis_location, %1 NULLS LAST")
-              .arg(kRemarkExpr);
+        + LIB_CopyGroupTail(
+            QStringLiteral(
+                "i.peri_id, i.location, i.dis_location, %1, m.m_title, m.m_isbn, a.publ_year, "
+                "a.cover_vol, a.cover_issue, m.marc_rec_no, a.peri_type, b.peri_price, a.asord_no, "
+                "a.publ_code, a.peri_ord_year, a.peri_no")
+                .arg(kRemarkExpr),
+            QStringLiteral("a.publ_code, a.peri_ord_year, a.asord_no, a.peri_no, i.peri_id, i.location, "
+                           "i.dis_location, %1 IS NULL, %1")
+                .arg(kRemarkExpr));
 }
 
 QString strFinalPeriTypeName(const QString &periType)

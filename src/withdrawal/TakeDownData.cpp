@@ -8,6 +8,7 @@
 #include "handover/HandoverData.h"
 #include "marc/SearchKeys.h"
 #include "printing/PrintTable.h"
+#include "withdrawal/CopyGroups.h"
 #include "withdrawal/CopyMoves.h"
 
 #include <QHash>
@@ -201,10 +202,10 @@ QString LIB_DownSearchSql(const TakeDownSearchArgs &args, const QString &key)
                 "AND marc_idx_cont LIKE %2 ESCAPE '!')")
                        .arg(q(code), q(LIB_LikePrefixPattern(key)));
     }
-    return sql + QStringLiteral(" GROUP BY ") + grouped
-        + QStringLiteral(
-            " ORDER BY b.publ_code, b.peri_ord_year, b.asord_no, i.location, a.peri_no, i.peri_id, "
-            "i.dis_location");
+    return sql
+        + LIB_CopyGroupTail(grouped,
+            QStringLiteral("b.publ_code, b.peri_ord_year, b.asord_no, i.location, a.peri_no, i.peri_id, "
+                           "i.dis_location"));
 }
 
 QString strDownCoverText(const QString &vol, const QString &issue)

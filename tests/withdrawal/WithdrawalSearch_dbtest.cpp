@@ -287,6 +287,141 @@ TEST_F(WithdrawalSearch, PlacesWithDifferentShelfMarksListEachGroupOnceWithItsOw
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
 }
 
+TEST_F(WithdrawalSearch, EachCopyGroupIsCountedApartAndListedInItsOrder)
+{
+    // one order line, two subscribers: L1 at D1 and D2, L2 at D1, each place its shelf mark
+    checkintest::Title t;
+    t.no = QStringLiteral("G1");
+    t.title = QStringLiteral("分组刊");
+    t.issn = QStringLiteral("4444-4444");
+    t.subscribers = { { QStringLiteral("L1"), 2,
+                          { { QStringLiteral("D1"), QStringLiteral("G-1") },
+                              { QStringLiteral("D2"), QStringLiteral("G-2") } } },
+        { QStringLiteral("L2"), 1, { { QStringLiteral("D1"), QStringLiteral("H-1") } } } };
+    addSentTitle(t);
+    const QString first = addIssue(t, QStringLiteral("1"), QStringLiteral("1"));
+    const QString second = addIssue(t, QStringLiteral("1"), QStringLiteral("2"));
+    const auto at = [](int no, const char *state, const char *location, const char *place) {
+        Copy c = copyOf(no, state);
+        c.location = QString::fromLatin1(location);
+        c.place = QString::fromLatin1(place);
+        return c;
+    };
+    // on the shelf '0' and '1', taken down '2', '8', '9', '6', '7', disposed of '5'; '4' counts
+    // in no view, so the second issue's group of L1 at D1 is never listed
+    addCopies(first,
+        { at(1, "0", "L1", "D1"), at(2, "1", "L1", "D1"), at(3, "2", "L1", "D1"), at(4, "5", "L1", "D1"),
+            at(5, "8", "L1", "D1"), at(1, "0", "L1", "D2"), at(1, "1", "L2", "D1"), at(2, "9", "L2", "D1"),
+            at(3, "6", "L2", "D1"), at(4, "7", "L2", "D1"), at(5, "0", "L2", "D1") });
+    addCopies(second, { at(1, "4", "L1", "D1"), at(1, "0", "L2", "D1"), at(2, "0", "L2", "D1") });
+    // a disposal line per remark, a blank remark none, the lines without one last
+    const auto remark = [](const QString &issue, const char *location, int no, const char *text) {
+        exec(QStringLiteral("update m_peri_item set remark='%1' where peri_id='%2' and location='%3' and "
+                            "dis_location='D1' and item_no=%4")
+                 .arg(QString::fromUtf8(text), issue, QString::fromLatin1(location))
+                 .arg(no));
+    };
+    remark(first, "L1", 2, " ");
+    remark(first, "L1", 3, "B");
+    remark(first, "L1", 4, "报废");
+    remark(first, "L2", 1, "A");
+    // both subscribers keep one issue and bind one: of L2's two issues the first is listed, L1's
+    // one issue at the place is kept
+    setKeepCount(t, QStringLiteral("1"), 1, 1);
+
+    enum Win { Down, Final };
+    struct Case
+    {
+        const char *what;
+        Win win;
+        int view;
+        bool atPlace; // the place 期刊库 chosen, else the subscription number typed
+        bool keepCount;
+        QStringList rows;
+    };
+    // take-down rows: subscriber, place, cover, shelf copies, the five counts, shelf mark;
+    // disposal lines: subscriber, place, cover, copies, kind, remark
+    const QList<Case> cases {
+        { "the shelf by number", Down, 0, false, false,
+            { "总馆 期刊库 1卷1期 2 2 0 0 0 0 G-1", "总馆 现刊阅览 1卷1期 1 1 0 0 0 0 G-2",
+                "分馆 期刊库 1卷1期 2 2 0 0 0 0 H-1", "分馆 期刊库 1卷2期 2 2 0 0 0 0 H-1" } },
+        { "the shelf at a place", Down, 0, true, false,
+            { "总馆 期刊库 12卷3期 2 2 0 0 0 0 K-1", "总馆 期刊库 1卷1期 2 2 0 0 0 0 G-1",
+                "分馆 期刊库 1卷1期 2 2 0 0 0 0 H-1", "分馆 期刊库 1卷2期 2 2 0 0 0 0 H-1" } },
+        { "the keep-count rule at a place", Down, 0, true, true,
+            { "总馆 期刊库 12卷3期 2 2 0 0 0 0 K-1", "分馆 期刊库 1卷1期 2 2 0 0 0 0 H-1" } },
+        { "taken down by number", Down, 1, false, false,
+            { "总馆 期刊库 1卷1期 2 1 1 0 0 0 G-1", "分馆 期刊库 1卷1期 3 0 0 1 1 1 H-1" } },
+        { "taken down at a place", Down, 1, true, false,
+            { "总馆 期刊库 12卷3期 1 1 0 0 0 0 K-1", "总馆 期刊库 1卷1期 2 1 1 0 0 0 G-1",
+                "分馆 期刊库 1卷1期 3 0 0 1 1 1 H-1" } },
+        { "to dispose of by number", Final, 0, false, false,
+            { "总馆 期刊库 1卷1期 1  B", "总馆 期刊库 1卷1期 2  ", "总馆 现刊阅览 1卷1期 1  ",
+                "分馆 期刊库 1卷1期 1  A", "分馆 期刊库 1卷1期 1  ", "分馆 期刊库 1卷2期 2  " } },
+        { "to dispose of at a place", Final, 0, true, false,
+            { "总馆 期刊库 12卷3期 3  ", "总馆 期刊库 1卷1期 1  B", "总馆 期刊库 1卷1期 2  ",
+                "分馆 期刊库 1卷1期 1  A", "分馆 期刊库 1卷1期 1  ", "分馆 期刊库 1卷2期 2  " } },
+        { "disposed of by number", Final, 1, false, false, { "总馆 期刊库 1卷1期 1 报废 报废" } },
+    };
+    const auto downRows = [this] {
+        QStringList out;
+        for (int r = 1; r <= dw->spdDetail->maxRows(); ++r) {
+            QStringList cells;
+            for (int c : { kDownSubName, kDownPlaceName, kDownCover, kDownShelf, kDownTaken, kDownLost,
+                     kDownScrapped, kDownGiven, kDownExchanged, kDownLabel })
+                cells << dw->spdDetail->text(c, r);
+            out << cells.join(u' ');
+        }
+        return out;
+    };
+    const auto finalRows = [this] {
+        QStringList out;
+        for (int r = 1; r <= fw->spdDetail->maxRows(); ++r) {
+            QStringList cells;
+            for (int c : { kFinSubName, kFinPlaceName, kFinCover, kFinAvailable, kFinKind, kFinRemark })
+                cells << fw->spdDetail->text(c, r);
+            out << cells.join(u' ');
+        }
+        return out;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        delete dw.data();
+        delete fw.data();
+        MessageBoxAnswerer boxes;
+        if (c.win == Down) {
+            openDown();
+            if (c.view == 1)
+                click(dw->optShowType[1]);
+            if (c.atPlace) {
+                choosePlace(dw->lstLoca, QStringLiteral("期刊库"));
+            } else {
+                chooseIn(dw->cmbNo, QStringLiteral("征订号"));
+                typeSearchBox(dw->txtSearch, QStringLiteral("g1"));
+            }
+            if (c.keepCount) {
+                typeInto(dw->txtPublYear, QStringLiteral("2024"));
+                click(dw->chkUseParam);
+            }
+            click(dw->cmdSearch);
+            EXPECT_EQ(downRows(), c.rows);
+        } else {
+            openFinal();
+            if (c.view == 1)
+                click(fw->optShowType[1]);
+            if (c.atPlace) {
+                choosePlace(fw->lstLoca, QStringLiteral("期刊库"));
+            } else {
+                chooseIn(fw->cmbNo, QStringLiteral("征订号"));
+                typeSearchBox(fw->txtSearch, QStringLiteral("g1"));
+            }
+            click(fw->cmdSearch);
+            EXPECT_EQ(finalRows(), c.rows);
+        }
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
+    }
+}
+
 TEST_F(WithdrawalSearch, LeavingATickedRowAllocatedBeyondItsShelfCopiesWarns)
 {
     openDown();

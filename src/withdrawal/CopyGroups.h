@@ -1,0 +1,13 @@
+#pragma once
+// The closing clauses of the back-issue windows' searches, which count copies by groups
+// (issue, subscriber location, distribution place, and for a disposal line its remark)
+// joined to one row of each further table by its key.
+
+#include <QString>
+
+// " GROUP BY ... ORDER BY order". order names the group's keys in the list's order and
+// orders every group apart; grouped lists every column the statement selects outside its
+// counts. SQLite groups by order alone, so that one sort serves both clauses: each other
+// column has one value in a group, as every copy of it meets the same row of each table. A
+// server groups by grouped, as it wants each selected column grouped.
+QString LIB_CopyGroupTail(const QString &grouped, const QString &order);
