@@ -90,25 +90,42 @@ QString lineKey(const DbResult &r, int row, int col)
     return r.text(col, row) + QChar(0x1F) + r.text(col + 1, row) + QChar(0x1F) + r.text(col + 2, row);
 }
 
+// The condition of the shelf-label path on the issue numbers in column.
+QString shelfCondition(const BindSearchArgs &args, const QString &key, const QString &column)
+{
+    if (key.isEmpty() || !isShelfOption(args.Option))
+        return QString();
+    return QStringLiteral(
+        " AND %1 IN (SELECT v.peri_id FROM m_peri_chk_vol v JOIN "
+        "m_peri_ord_dist_lst d ON d.publ_code=v.publ_code AND d.peri_ord_year=v.peri_ord_year "
+        "AND d.asord_no=v.asord_no WHERE upper(d.label)=%2)")
+        .arg(column, q(key));
+}
+
+// The condition of the places chosen on the copies (m_peri_item).
+QString placeCondition(const BindSearchArgs &args)
+{
+    if (args.Places.isEmpty())
+        return QString();
+    QStringList places;
+    for (const QString &p : args.Places)
+        places << QStringLiteral("m_peri_item.dis_location=") + q(p);
+    return QStringLiteral(" AND ( ") + places.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+}
+
+// The condition of the publication year on the issues (m_peri_chk_vol).
+QString publYearCondition(const BindSearchArgs &args)
+{
+    if (args.Year.isEmpty() || !g_blnBindYear)
+        return QString();
+    return QStringLiteral(" AND m_peri_chk_vol.publ_year=") + q(args.Year);
+}
+
 // The conditions of the choices on the copies and their issues (m_peri_item, m_peri_chk_vol).
 QString copyConditions(const BindSearchArgs &args, const QString &key)
 {
-    QString sql;
-    if (!key.isEmpty() && isShelfOption(args.Option))
-        sql += QStringLiteral(
-            " AND m_peri_chk_vol.peri_id IN (SELECT v.peri_id FROM m_peri_chk_vol v JOIN "
-            "m_peri_ord_dist_lst d ON d.publ_code=v.publ_code AND d.peri_ord_year=v.peri_ord_year "
-            "AND d.asord_no=v.asord_no WHERE upper(d.label)=%1)")
-                   .arg(q(key));
-    if (!args.Places.isEmpty()) {
-        QStringList places;
-        for (const QString &p : args.Places)
-            places << QStringLiteral("m_peri_item.dis_location=") + q(p);
-        sql += QStringLiteral(" AND ( ") + places.join(QStringLiteral(" OR ")) + QStringLiteral(")");
-    }
-    if (!args.Year.isEmpty() && g_blnBindYear)
-        sql += QStringLiteral(" AND m_peri_chk_vol.publ_year=") + q(args.Year);
-    return sql;
+    return shelfCondition(args, key, QStringLiteral("m_peri_chk_vol.peri_id")) + placeCondition(args)
+        + publYearCondition(args);
 }
 
 // The conditions of the choices on the order lines and their titles (m_peri_ord_detl, marc).
@@ -393,11 +410,18 @@ QString strBindSearchSql(const BindSearchArgs &args, const QString &key)
     // and issues chosen; the order lines and titles, their conditions and the issues' wide
     // columns are joined to the issues only, and the columns of the order lines and titles
     // are read once per title (strBindLinesSql)
+    // With places chosen the copies at them are counted alone and the issues' year is tested
+    // on the issues counted (PostgreSQL otherwise joined every issue of the year to the copies
+    // before counting); without, the year leads to its issues and their copies.
+    const bool byPlace = !args.Places.isEmpty();
     const QString copies = QStringLiteral(
         "(SELECT m_peri_item.peri_id,m_peri_item.location,m_peri_item.dis_location,count(*) AS copies,"
-        "string_agg(CAST(m_peri_item.item_no AS varchar),',') AS items FROM m_peri_chk_vol JOIN "
-        "m_peri_item ON m_peri_chk_vol.peri_id=m_peri_item.peri_id WHERE m_peri_item.item_stat<='2'")
-        + copyConditions(args, key)
+        "string_agg(CAST(m_peri_item.item_no AS varchar),',') AS items FROM ")
+        + (byPlace ? QStringLiteral("m_peri_item WHERE m_peri_item.item_stat<='2'")
+                         + shelfCondition(args, key, QStringLiteral("m_peri_item.peri_id")) + placeCondition(args)
+                   : QStringLiteral("m_peri_chk_vol JOIN m_peri_item ON m_peri_chk_vol.peri_id=m_peri_item.peri_id "
+                                    "WHERE m_peri_item.item_stat<='2'")
+                         + copyConditions(args, key))
         + QStringLiteral(" GROUP BY m_peri_item.peri_id,m_peri_item.location,m_peri_item.dis_location) x");
     return QStringLiteral(
                "SELECT x.location,x.dis_location,m_peri_chk_vol.publ_year,m_peri_chk_vol.cover_vol,"
@@ -414,7 +438,7 @@ QString strBindSearchSql(const BindSearchArgs &args, const QString &key)
             "m_peri_chk_vol.peri_ord_year=m_peri_ord_detl.peri_ord_year AND "
             "m_peri_chk_vol.asord_no=m_peri_ord_detl.asord_no JOIN marc ON "
             "m_peri_ord_detl.marc_rec_no=marc.marc_rec_no WHERE 1=1")
-        + titleConditions(args, key)
+        + (byPlace ? publYearCondition(args) : QString()) + titleConditions(args, key)
         + QStringLiteral(" ORDER BY marc.marc_rec_no,x.location,x.dis_location,m_peri_ord_detl.peri_ord_year,"
                          "m_peri_chk_vol.publ_year,m_peri_chk_vol.peri_no,x.peri_id");
 }

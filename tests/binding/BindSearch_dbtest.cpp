@@ -187,4 +187,29 @@ TEST_F(BindSearch, EachIssueRowCarriesItsOwnIssueAndOrderLine)
             QStringLiteral("E1|202401|") + rec + QStringLiteral("|12.5|01|戊刊") }));
 }
 
+// The shelf-label path finds the issues of the order lines with that label, whether the
+// copies are chosen by place or only by year.
+TEST_F(BindSearch, TheShelfLabelChoosesItsOrderLinesWithAndWithoutAPlace)
+{
+    exec(QStringLiteral("update m_peri_ord_dist_lst set label='K-9' where asord_no='B1'"));
+    const int savedPaths = g_intChkSearchPathCnt;
+    g_intChkSearchPathCnt = 0; // every option past the configured paths is the shelf label
+    g_blnBindYear = true;
+    for (const QStringList &places : { QStringList { QStringLiteral("D1") }, QStringList {} }) {
+        SCOPED_TRACE(places.join(u',').toStdString());
+        BindSearchArgs args;
+        args.Year = QStringLiteral("2024");
+        args.Places = places;
+        args.Option = 4;
+        args.Content = QStringLiteral("k-9");
+        BindSearchResult found;
+        ASSERT_EQ(enmSearchBindable(args, found), BindSearchStatus::Found) << g_strErrDesc.toStdString();
+        QStringList rows;
+        for (int r = 0; r < found.SingleRows.rowCount; ++r)
+            rows << found.SingleRows.text(kBcAsordNo, r) + u'|' + found.SingleRows.text(kBcCoverIssue, r);
+        EXPECT_EQ(rows, (QStringList { "B1|1", "B1|2" }));
+    }
+    g_intChkSearchPathCnt = savedPaths;
+}
+
 } // namespace
