@@ -143,12 +143,15 @@ void run(const char *engine, const platform::ConnectSettings &s)
 
     BindSearchResult found;
     Spread search;
+    qint64 searchStatements = 0;
     for (int r = 0; r < kRuns; ++r) {
         BindSearchResult one;
+        const qint64 before = g_objOraDB->engineCalls();
         QElapsedTimer t;
         t.start();
         const BindSearchStatus status = enmSearchBindable(args, one);
         search.add(msSince(t));
+        searchStatements = g_objOraDB->engineCalls() - before;
         if (status != BindSearchStatus::Found)
             qFatal("search: status %d, %s", int(status), qPrintable(g_strErrDesc));
         if (one.RuleRows.rowCount != groups || one.SingleRows.rowCount != issueRows)
@@ -156,6 +159,7 @@ void run(const char *engine, const platform::ConnectSettings &s)
         found = std::move(one);
     }
     report(engine, "  of which the data function, both sheets' cells", search, 500);
+    std::printf("%-10s statements of the search: %lld\n", engine, searchStatements);
     // of which the copies' statements read into their result table, the rest being the two grouped
     // statements and the sheets built from it
     const QString key = strBindSearchKey(args);

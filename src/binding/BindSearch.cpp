@@ -1,5 +1,6 @@
 // The search of bindable copies: one main query of every issue at a place with copies in
-// states '0' to '2', its copies counted and listed, then two grouped queries over all groups
+// states '0' to '2', its copies counted and listed, the order lines and titles of the issues
+// found read once per title (by blocks of titles), then two grouped queries over all groups
 // found (keep limit, copies gone), the issue lists of the range texts taken from the issues
 // found, then the two sheets and their hidden tables, all built before anything is handed
 // back.
@@ -67,6 +68,7 @@ constexpr int kIssueRowCol[] = { kBcLocation, kBcDisLocation, kBcPublYear, kBcCo
     kBcCarrier, kBcCode1, kBcBeginVol, kBcEndVol, kBcBeginIssue, kBcEndIssue, kBcCoverIssueTotal };
 constexpr int kIssueRowCols = int(std::size(kIssueRowCol));
 constexpr int kIrMarcRecNo = 8;
+static_assert(kIssueRowCol[kIrMarcRecNo] == kBcMarcRecNo);
 constexpr int kLineKeyCols = 3; // publ_code, peri_ord_year, asord_no
 constexpr int kLineRowCol[]
     = { kBcTitle, kBcIsbn, kBcGetMode, kBcOrdCarrier, kBcBookSize, kBcPrice, kBcQtyOfVol };
