@@ -63,9 +63,10 @@ const QString kFrom = QStringLiteral(
 
 // The columns of the issue rows' statement (strBindSearchSql), by their columns in the
 // search result, and those of the order lines' statement after the line's key.
-constexpr int kIssueRowCol[] = { kBcLocation, kBcDisLocation, kBcPublYear, kBcCoverVol, kBcCoverIssue, kBcCopies,
-    kBcItems, kBcPeriId, kBcMarcRecNo, kBcPublCode, kBcOrdYear, kBcAsordNo, kBcPeriNo, kBcPeriType, kBcAttachment,
-    kBcCarrier, kBcCode1, kBcBeginVol, kBcEndVol, kBcBeginIssue, kBcEndIssue, kBcCoverIssueTotal };
+constexpr int kIssueRowCol[]
+    = { kBcLocation, kBcDisLocation, kBcPublYear, kBcCoverVol, kBcCoverIssue, kBcCopies, kBcItems, kBcPeriId,
+          kBcMarcRecNo, kBcPublCode, kBcOrdYear, kBcAsordNo, kBcPeriNo, kBcPeriType, kBcAttachment,
+          kBcCarrier, kBcCode1, kBcBeginVol, kBcEndVol, kBcBeginIssue, kBcEndIssue, kBcCoverIssueTotal };
 constexpr int kIssueRowCols = int(std::size(kIssueRowCol));
 constexpr int kIrMarcRecNo = 8;
 static_assert(kIssueRowCol[kIrMarcRecNo] == kBcMarcRecNo);
@@ -182,8 +183,7 @@ constexpr int kLeadGroupCols[kGroupColCount] = { 0, 1, 2, 3, 4, 5 };
 
 // A column of a table made from the search result: the name and type rows of the result's
 // column of that number, then the values made by value(i) for i in [0, rows).
-template<typename Value>
-QVector<QVariant> columnOf(const DbResult &found, int col, int rows, Value value)
+template <typename Value> QVector<QVariant> columnOf(const DbResult &found, int col, int rows, Value value)
 {
     QVector<QVariant> out(rows + 3);
     if (col < found.data.size() && found.data[col].size() >= 2) {
@@ -303,12 +303,10 @@ QString coverText(const QString &vol, const QString &issue)
 
 // Texts made once for each different value they are made from, the same text handed out
 // for every row that has it.
-template<typename Key>
-class TextsOnce
+template <typename Key> class TextsOnce
 {
 public:
-    template<typename Make>
-    const QString &of(const Key &key, Make make)
+    template <typename Make> const QString &of(const Key &key, Make make)
     {
         auto it = m_texts.find(key);
         if (it == m_texts.end())
@@ -341,8 +339,8 @@ DbResult ruleTable(const DbResult &found, const QVector<int> &from, const QStrin
     t.data[kRrDisLocation] = copied(kRrDisLocation, kBcDisLocation);
     t.data[kRrPublYear] = copied(kRrPublYear, kBcPublYear);
     t.data[kRrRange] = columnOf(found, kRrRange, rows, [&](int i) { return QVariant(ranges[i]); });
-    for (const int c : { kBcMarcRecNo, kBcGetMode, kBcOrdCarrier, kBcBookSize, kBcPrice, kBcPublCode, kBcOrdYear,
-             kBcAsordNo, kBcPeriType })
+    for (const int c : { kBcMarcRecNo, kBcGetMode, kBcOrdCarrier, kBcBookSize, kBcPrice, kBcPublCode,
+             kBcOrdYear, kBcAsordNo, kBcPeriType })
         t.data[c] = copied(c, c);
     return t;
 }
@@ -358,7 +356,8 @@ DbResult singleTable(const DbResult &found, const QVector<int> &from)
     t.data.resize(kBindColCount + 1);
     const int rows = t.rowCount;
     TextsOnce<int> counts;
-    const auto countText = [&counts](int copies) { return counts.of(copies, [&] { return QString::number(copies); }); };
+    const auto countText
+        = [&counts](int copies) { return counts.of(copies, [&] { return QString::number(copies); }); };
     for (int c = 0; c <= kBindColCount; ++c) {
         switch (c) {
         case kBcPeriNo:
@@ -368,8 +367,8 @@ DbResult singleTable(const DbResult &found, const QVector<int> &from)
             t.data[c] = emptyColumn(found, c, rows);
             break;
         case kSrCopies:
-            t.data[c] = columnOf(
-                found, c, rows, [&](int i) { return QVariant(countText(found.value(kBcCopies, from[i]).toInt())); });
+            t.data[c] = columnOf(found, c, rows,
+                [&](int i) { return QVariant(countText(found.value(kBcCopies, from[i]).toInt())); });
             break;
         case kSrItemList:
             t.data[c] = columnOf(found, c, rows,
@@ -411,19 +410,21 @@ QString strBindSearchSql(const BindSearchArgs &args, const QString &key)
     // the copies are counted per issue and place first, over the narrow rows of the copies
     // and issues chosen; the order lines and titles, their conditions and the issues' wide
     // columns are joined to the issues only, and the columns of the order lines and titles
-    // are read once per title (strBindLinesSql)
+    // are read once per title (strBindLinesSql).
     // With places chosen the copies at them are counted alone and the issues' year is tested
     // on the issues counted (PostgreSQL otherwise joined every issue of the year to the copies
     // before counting); without, the year leads to its issues and their copies.
     const bool byPlace = !args.Places.isEmpty();
-    const QString copies = QStringLiteral(
-        "(SELECT m_peri_item.peri_id,m_peri_item.location,m_peri_item.dis_location,count(*) AS copies,"
-        "string_agg(CAST(m_peri_item.item_no AS varchar),',') AS items FROM ")
+    const QString copies
+        = QStringLiteral(
+              "(SELECT m_peri_item.peri_id,m_peri_item.location,m_peri_item.dis_location,count(*) AS copies,"
+              "string_agg(CAST(m_peri_item.item_no AS varchar),',') AS items FROM ")
         + (byPlace ? QStringLiteral("m_peri_item WHERE m_peri_item.item_stat<='2'")
-                         + shelfCondition(args, key, QStringLiteral("m_peri_item.peri_id")) + placeCondition(args)
-                   : QStringLiteral("m_peri_chk_vol JOIN m_peri_item ON m_peri_chk_vol.peri_id=m_peri_item.peri_id "
-                                    "WHERE m_peri_item.item_stat<='2'")
-                         + copyConditions(args, key))
+                    + shelfCondition(args, key, QStringLiteral("m_peri_item.peri_id")) + placeCondition(args)
+                   : QStringLiteral(
+                         "m_peri_chk_vol JOIN m_peri_item ON m_peri_chk_vol.peri_id=m_peri_item.peri_id "
+                         "WHERE m_peri_item.item_stat<='2'")
+                    + copyConditions(args, key))
         + QStringLiteral(" GROUP BY m_peri_item.peri_id,m_peri_item.location,m_peri_item.dis_location) x");
     return QStringLiteral(
                "SELECT x.location,x.dis_location,m_peri_chk_vol.publ_year,m_peri_chk_vol.cover_vol,"
@@ -434,12 +435,11 @@ QString strBindSearchSql(const BindSearchArgs &args, const QString &key)
                "m_peri_chk_vol.end_vol,m_peri_chk_vol.begin_issue,m_peri_chk_vol.end_issue,"
                "m_peri_chk_vol.cover_issue_total FROM ")
         + copies
-        + QStringLiteral(
-            " JOIN m_peri_chk_vol ON m_peri_chk_vol.peri_id=x.peri_id JOIN m_peri_ord_detl ON "
-            "m_peri_chk_vol.publ_code=m_peri_ord_detl.publ_code AND "
-            "m_peri_chk_vol.peri_ord_year=m_peri_ord_detl.peri_ord_year AND "
-            "m_peri_chk_vol.asord_no=m_peri_ord_detl.asord_no JOIN marc ON "
-            "m_peri_ord_detl.marc_rec_no=marc.marc_rec_no WHERE 1=1")
+        + QStringLiteral(" JOIN m_peri_chk_vol ON m_peri_chk_vol.peri_id=x.peri_id JOIN m_peri_ord_detl ON "
+                         "m_peri_chk_vol.publ_code=m_peri_ord_detl.publ_code AND "
+                         "m_peri_chk_vol.peri_ord_year=m_peri_ord_detl.peri_ord_year AND "
+                         "m_peri_chk_vol.asord_no=m_peri_ord_detl.asord_no JOIN marc ON "
+                         "m_peri_ord_detl.marc_rec_no=marc.marc_rec_no WHERE 1=1")
         + (byPlace ? publYearCondition(args) : QString()) + titleConditions(args, key)
         + QStringLiteral(" ORDER BY marc.marc_rec_no,x.location,x.dis_location,m_peri_ord_detl.peri_ord_year,"
                          "m_peri_chk_vol.publ_year,m_peri_chk_vol.peri_no,x.peri_id");
@@ -470,8 +470,8 @@ int intReadBindable(const BindSearchArgs &args, const QString &key, DbResult &fo
         for (qsizetype i = 0; i < count; ++i)
             values << titles.at(from + i);
         DbResult block;
-        if (LIB_DB_Select(strBindLinesSql().arg(QStringList(int(count), QStringLiteral("?")).join(u',')), values,
-                block)
+        if (LIB_DB_Select(
+                strBindLinesSql().arg(QStringList(int(count), QStringLiteral("?")).join(u',')), values, block)
             != 0)
             return -1;
         lines.append(std::move(block));
@@ -670,8 +670,7 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
         const QString vol = found.text(kBcCoverVol, r), issue = found.text(kBcCoverIssue, r);
         out.SingleCells.append({ found.text(kBcTitle, r), found.text(kBcIsbn, r),
             locaName(found.text(kBcLocation, r)), locaName(found.text(kBcDisLocation, r)),
-            found.text(kBcPublYear, r),
-            covers.of({ vol, issue }, [&] { return coverText(vol, issue); }),
+            found.text(kBcPublYear, r), covers.of({ vol, issue }, [&] { return coverText(vol, issue); }),
             out.SingleRows.text(kSrCopies, i), periTypeLabel(found.text(kBcPeriType, r)),
             found.text(kBcAttachment, r), carrierName(found.text(kBcCarrier, r)) });
     }

@@ -148,9 +148,11 @@ TEST_F(BindSearch, EachIssueRowCarriesItsOwnIssueAndOrderLine)
              .arg(rec));
     const QString first = addIssue(e1, QStringLiteral("5"), QStringLiteral("1"));
     const QString second = addIssue(e1, QStringLiteral("5"), QStringLiteral("1"));
-    exec(QStringLiteral("update m_peri_chk_vol set peri_no=7 where peri_id in ('%1', '%2')").arg(first, second));
-    addCopies(first, { handovertest::copyOf(1, "0", "2024-03-01 10:00:00", "", "D3"),
-                         handovertest::copyOf(3, "1", "2024-03-01 10:00:00", "", "D3") });
+    exec(QStringLiteral("update m_peri_chk_vol set peri_no=7 where peri_id in ('%1', '%2')")
+             .arg(first, second));
+    addCopies(first,
+        { handovertest::copyOf(1, "0", "2024-03-01 10:00:00", "", "D3"),
+            handovertest::copyOf(3, "1", "2024-03-01 10:00:00", "", "D3") });
     addCopies(second, { handovertest::copyOf(2, "2", "2024-03-01 10:00:00", "", "D3") });
     addCopies(addIssue(e2, QStringLiteral("5"), QStringLiteral("2")),
         { handovertest::copyOf(1, "0", "2024-03-01 10:00:00", "", "D3") });
