@@ -4,7 +4,8 @@
 // volumes of earlier batches. Measures the search of bindable copies of one place and the year
 // in the window, from the search tool until both sheets are filled and drawn (limit 500 ms), of
 // that the data function alone (both sheets' cells and their hidden tables) and the copies'
-// statement read into its result table alone, and the rule binding of 20 picked title groups, two copies of one
+// statements (the issue rows, then their order lines and titles by blocks of titles) read
+// into their result table alone, and the rule binding of 20 picked title groups, two copies of one
 // planned volume each, into a batch of its own (limit 2 s, the volumes taken back untimed
 // after each run), as the median and slowest of the runs, with
 // the statements the binding sent; on SQLite (a file in /tmp) and on each PostgreSQL server
@@ -142,12 +143,15 @@ void run(const char *engine, const platform::ConnectSettings &s)
 
     BindSearchResult found;
     Spread search;
+    qint64 searchStatements = 0;
     for (int r = 0; r < kRuns; ++r) {
         BindSearchResult one;
+        const qint64 before = g_objOraDB->engineCalls();
         QElapsedTimer t;
         t.start();
         const BindSearchStatus status = enmSearchBindable(args, one);
         search.add(msSince(t));
+        searchStatements = g_objOraDB->engineCalls() - before;
         if (status != BindSearchStatus::Found)
             qFatal("search: status %d, %s", int(status), qPrintable(g_strErrDesc));
         if (one.RuleRows.rowCount != groups || one.SingleRows.rowCount != issueRows)
@@ -155,18 +159,19 @@ void run(const char *engine, const platform::ConnectSettings &s)
         found = std::move(one);
     }
     report(engine, "  of which the data function, both sheets' cells", search, 500);
-    // of which the copies' statement read into its result table, the rest being the two grouped
+    std::printf("%-10s statements of the search: %lld\n", engine, searchStatements);
+    // of which the copies' statements read into their result table, the rest being the two grouped
     // statements and the sheets built from it
-    QString sql = strBindSearchSql(args, strBindSearchKey(args));
+    const QString key = strBindSearchKey(args);
     Spread statement;
     for (int r = 0; r < kRuns; ++r) {
         DbResult copies;
         QElapsedTimer t;
         t.start();
-        must(LIB_DB_SelectEx(sql, copies) == 0, "the copies' statement");
+        must(intReadBindable(args, key, copies) == 0, "the copies' statements");
         statement.add(msSince(t));
     }
-    report(engine, "  of which the copies' statement into its table", statement, 500);
+    report(engine, "  of which the copies' statements into their table", statement, 500);
 
     QList<int> picked;
     for (int r = 1; r <= kPicked; ++r)

@@ -1,5 +1,6 @@
 // The search of bindable copies: one main query of every issue at a place with copies in
-// states '0' to '2', its copies counted and listed, then two grouped queries over all groups
+// states '0' to '2', its copies counted and listed, the order lines and titles of the issues
+// found read once per title (by blocks of titles), then two grouped queries over all groups
 // found (keep limit, copies gone), the issue lists of the range texts taken from the issues
 // found, then the two sheets and their hidden tables, all built before anything is handed
 // back.
@@ -9,6 +10,7 @@
 
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorState.h"
+#include "foundation/LibDbManyRows.h"
 #include "foundation/OptionVars.h"
 #include "foundation/QKBaseData.h"
 #include "foundation/SearchPatterns.h"
@@ -16,6 +18,8 @@
 #include "platform/SqliteFunctions.h"
 
 #include <QHash>
+#include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -57,25 +61,74 @@ const QString kFrom = QStringLiteral(
     "JOIN m_peri_item ON m_peri_chk_vol.peri_id=m_peri_item.peri_id "
     "JOIN marc ON m_peri_ord_detl.marc_rec_no=marc.marc_rec_no");
 
+// The columns of the issue rows' statement (strBindSearchSql), by their columns in the
+// search result, and those of the order lines' statement after the line's key.
+constexpr int kIssueRowCol[]
+    = { kBcLocation, kBcDisLocation, kBcPublYear, kBcCoverVol, kBcCoverIssue, kBcCopies, kBcItems, kBcPeriId,
+          kBcMarcRecNo, kBcPublCode, kBcOrdYear, kBcAsordNo, kBcPeriNo, kBcPeriType, kBcAttachment,
+          kBcCarrier, kBcCode1, kBcBeginVol, kBcEndVol, kBcBeginIssue, kBcEndIssue, kBcCoverIssueTotal };
+constexpr int kIssueRowCols = int(std::size(kIssueRowCol));
+constexpr int kIrMarcRecNo = 8;
+static_assert(kIssueRowCol[kIrMarcRecNo] == kBcMarcRecNo);
+constexpr int kLineKeyCols = 3; // publ_code, peri_ord_year, asord_no
+constexpr int kLineRowCol[]
+    = { kBcTitle, kBcIsbn, kBcGetMode, kBcOrdCarrier, kBcBookSize, kBcPrice, kBcQtyOfVol };
+constexpr int kLineRowCols = int(std::size(kLineRowCol));
+
+// The order lines and titles of a block of title numbers ("%1" for their placeholders): the
+// line's key, then the columns of kLineRowCol.
+QString strBindLinesSql()
+{
+    return QStringLiteral(
+        "SELECT m_peri_ord_detl.publ_code,m_peri_ord_detl.peri_ord_year,m_peri_ord_detl.asord_no,"
+        "marc.m_title,marc.m_isbn,m_peri_ord_detl.get_mode_code,m_peri_ord_detl.carrier_code,"
+        "m_peri_ord_detl.book_size_code,m_peri_ord_detl.peri_price,m_peri_ord_detl.qty_of_vol FROM "
+        "m_peri_ord_detl JOIN marc ON m_peri_ord_detl.marc_rec_no=marc.marc_rec_no WHERE "
+        "m_peri_ord_detl.marc_rec_no IN (%1)");
+}
+
+// An order line's key: the distributor, year batch and order number in the columns from col.
+QString lineKey(const DbResult &r, int row, int col)
+{
+    return r.text(col, row) + QChar(0x1F) + r.text(col + 1, row) + QChar(0x1F) + r.text(col + 2, row);
+}
+
+// The condition of the shelf-label path on the issue numbers in column.
+QString shelfCondition(const BindSearchArgs &args, const QString &key, const QString &column)
+{
+    if (key.isEmpty() || !isShelfOption(args.Option))
+        return QString();
+    return QStringLiteral(
+        " AND %1 IN (SELECT v.peri_id FROM m_peri_chk_vol v JOIN "
+        "m_peri_ord_dist_lst d ON d.publ_code=v.publ_code AND d.peri_ord_year=v.peri_ord_year "
+        "AND d.asord_no=v.asord_no WHERE upper(d.label)=%2)")
+        .arg(column, q(key));
+}
+
+// The condition of the places chosen on the copies (m_peri_item).
+QString placeCondition(const BindSearchArgs &args)
+{
+    if (args.Places.isEmpty())
+        return QString();
+    QStringList places;
+    for (const QString &p : args.Places)
+        places << QStringLiteral("m_peri_item.dis_location=") + q(p);
+    return QStringLiteral(" AND ( ") + places.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+}
+
+// The condition of the publication year on the issues (m_peri_chk_vol).
+QString publYearCondition(const BindSearchArgs &args)
+{
+    if (args.Year.isEmpty() || !g_blnBindYear)
+        return QString();
+    return QStringLiteral(" AND m_peri_chk_vol.publ_year=") + q(args.Year);
+}
+
 // The conditions of the choices on the copies and their issues (m_peri_item, m_peri_chk_vol).
 QString copyConditions(const BindSearchArgs &args, const QString &key)
 {
-    QString sql;
-    if (!key.isEmpty() && isShelfOption(args.Option))
-        sql += QStringLiteral(
-            " AND m_peri_chk_vol.peri_id IN (SELECT v.peri_id FROM m_peri_chk_vol v JOIN "
-            "m_peri_ord_dist_lst d ON d.publ_code=v.publ_code AND d.peri_ord_year=v.peri_ord_year "
-            "AND d.asord_no=v.asord_no WHERE upper(d.label)=%1)")
-                   .arg(q(key));
-    if (!args.Places.isEmpty()) {
-        QStringList places;
-        for (const QString &p : args.Places)
-            places << QStringLiteral("m_peri_item.dis_location=") + q(p);
-        sql += QStringLiteral(" AND ( ") + places.join(QStringLiteral(" OR ")) + QStringLiteral(")");
-    }
-    if (!args.Year.isEmpty() && g_blnBindYear)
-        sql += QStringLiteral(" AND m_peri_chk_vol.publ_year=") + q(args.Year);
-    return sql;
+    return shelfCondition(args, key, QStringLiteral("m_peri_chk_vol.peri_id")) + placeCondition(args)
+        + publYearCondition(args);
 }
 
 // The conditions of the choices on the order lines and their titles (m_peri_ord_detl, marc).
@@ -128,26 +181,34 @@ constexpr int kResultGroupCols[kGroupColCount]
     = { kBcLocation, kBcDisLocation, kBcPublYear, kBcPublCode, kBcOrdYear, kBcAsordNo };
 constexpr int kLeadGroupCols[kGroupColCount] = { 0, 1, 2, 3, 4, 5 };
 
-// An empty table of the result's 28 columns with room for `rows` records.
-DbResult tableLike(const DbResult &shape, int rows)
+// A column of a table made from the search result: the name and type rows of the result's
+// column of that number, then the values made by value(i) for i in [0, rows).
+template <typename Value> QVector<QVariant> columnOf(const DbResult &found, int col, int rows, Value value)
 {
-    DbResult t;
-    t.colCount = kBindColCount;
-    t.rowCount = rows;
-    t.data.resize(t.colCount + 1);
-    for (int c = 0; c <= t.colCount; ++c) {
-        t.data[c].resize(rows + 3);
-        if (c < shape.data.size() && shape.data[c].size() >= 2) {
-            t.data[c][0] = shape.data[c][0];
-            t.data[c][1] = shape.data[c][1];
-        }
+    QVector<QVariant> out(rows + 3);
+    if (col < found.data.size() && found.data[col].size() >= 2) {
+        out[0] = found.data[col][0];
+        out[1] = found.data[col][1];
     }
-    return t;
+    for (int i = 0; i < rows; ++i)
+        out[i + 2] = value(i);
+    return out;
 }
 
-void put(DbResult &t, int col, int row, const QVariant &v)
+// The result's column at the rows listed (in their order); the column itself, shared, when
+// the rows are all its rows in order.
+QVector<QVariant> columnAtRows(const DbResult &found, int col, const QVector<int> &rows)
 {
-    t.data[col][row + 2] = v;
+    if (rows.size() == found.rowCount && found.data[col].size() == found.rowCount + 3)
+        return found.data[col];
+    const QVector<QVariant> &from = found.data[col];
+    return columnOf(found, col, int(rows.size()), [&](int i) { return from[rows[i] + 2]; });
+}
+
+// An empty column of rows records with the result column's name and type.
+QVector<QVariant> emptyColumn(const DbResult &found, int col, int rows)
+{
+    return columnOf(found, col, rows, [](int) { return QVariant(); });
 }
 
 // The columns of an issue of the main query that strGetBgnEndVol reads, in its order.
@@ -170,11 +231,11 @@ DbResult issueRows(const DbResult &found, const QList<int> &rows)
 }
 
 // The copy numbers an issue's row lists ("5,3,4"), highest first, each followed by a comma.
-QString descendingItemList(const QString &list)
+QString descendingItemList(QStringView list)
 {
-    QList<int> numbers;
-    for (const QStringView n : QStringView(list).split(u',', Qt::SkipEmptyParts))
-        numbers << n.trimmed().toInt();
+    QVarLengthArray<int, 16> numbers;
+    for (const QStringView n : list.tokenize(u',', Qt::SkipEmptyParts))
+        numbers.append(n.trimmed().toInt());
     std::sort(numbers.begin(), numbers.end(), std::greater<int>());
     QString out;
     out.reserve(list.size() + 1);
@@ -185,6 +246,22 @@ QString descendingItemList(const QString &list)
     return out;
 }
 
+// The order of lpad(a, 20, '0') and lpad(b, 20, '0'), without making either text.
+int compareZeroPadded(QStringView a, QStringView b)
+{
+    constexpr qsizetype width = 20;
+    const auto at = [](QStringView s, qsizetype i) {
+        if (s.size() >= width)
+            return s[i];
+        const qsizetype pad = width - s.size();
+        return i < pad ? QChar(u'0') : s[i - pad];
+    };
+    for (qsizetype i = 0; i < width; ++i)
+        if (const QChar x = at(a, i), y = at(b, i); x != y)
+            return x < y ? -1 : 1;
+    return 0;
+}
+
 // The keep limit of a group of n bindable issues, b per volume, k kept.
 int keepLimit(int n, int b, int k)
 {
@@ -193,13 +270,26 @@ int keepLimit(int n, int b, int k)
     return b == 0 ? n : (n - k) / b * b;
 }
 
-QString periTypeLabel(const QString &t)
+QString periTypeLabel(QStringView t)
 {
-    static const QHash<QString, QString> labels { { "0", QStringLiteral("普通刊 ") },
-        { "1", QStringLiteral("增刊   ") }, { "2", QStringLiteral("副刊   ") },
-        { "3", QStringLiteral("索引刊 ") }, { "4", QStringLiteral("附件   ") },
-        { "9", QStringLiteral("合刊   ") } };
-    return labels.value(t);
+    if (t.size() != 1)
+        return QString();
+    switch (t[0].unicode()) {
+    case u'0':
+        return QStringLiteral("普通刊 ");
+    case u'1':
+        return QStringLiteral("增刊   ");
+    case u'2':
+        return QStringLiteral("副刊   ");
+    case u'3':
+        return QStringLiteral("索引刊 ");
+    case u'4':
+        return QStringLiteral("附件   ");
+    case u'9':
+        return QStringLiteral("合刊   ");
+    default:
+        return QString();
+    }
 }
 
 QString coverText(const QString &vol, const QString &issue)
@@ -209,6 +299,86 @@ QString coverText(const QString &vol, const QString &issue)
     if (issue.isEmpty())
         return vol + QStringLiteral("卷");
     return vol + QStringLiteral("卷") + issue + QStringLiteral("期");
+}
+
+// Texts made once for each different value they are made from, the same text handed out
+// for every row that has it.
+template <typename Key> class TextsOnce
+{
+public:
+    template <typename Make> const QString &of(const Key &key, Make make)
+    {
+        auto it = m_texts.find(key);
+        if (it == m_texts.end())
+            it = m_texts.insert(key, make());
+        return *it;
+    }
+
+private:
+    QHash<Key, QString> m_texts;
+};
+
+// m_varRuleRows: a row per group from the issue rows listed, with the groups' range texts.
+DbResult ruleTable(const DbResult &found, const QVector<int> &from, const QStringList &ranges)
+{
+    DbResult t;
+    t.colCount = kBindColCount;
+    t.rowCount = int(from.size());
+    t.data.resize(kBindColCount + 1);
+    const int rows = t.rowCount;
+    const auto copied = [&](int col, int source) {
+        const QVector<QVariant> &v = found.data[source];
+        return columnOf(found, col, rows, [&](int i) { return v[from[i] + 2]; });
+    };
+    for (int c = 0; c <= kBindColCount; ++c)
+        t.data[c] = emptyColumn(found, c, rows);
+    t.data[0] = columnOf(found, 0, rows, [](int) { return QVariant(QStringLiteral("0")); });
+    t.data[kRrTitle] = copied(kRrTitle, kBcTitle);
+    t.data[kRrIsbn] = copied(kRrIsbn, kBcIsbn);
+    t.data[kRrLocation] = copied(kRrLocation, kBcLocation);
+    t.data[kRrDisLocation] = copied(kRrDisLocation, kBcDisLocation);
+    t.data[kRrPublYear] = copied(kRrPublYear, kBcPublYear);
+    t.data[kRrRange] = columnOf(found, kRrRange, rows, [&](int i) { return QVariant(ranges[i]); });
+    for (const int c : { kBcMarcRecNo, kBcGetMode, kBcOrdCarrier, kBcBookSize, kBcPrice, kBcPublCode,
+             kBcOrdYear, kBcAsordNo, kBcPeriType })
+        t.data[c] = copied(c, c);
+    return t;
+}
+
+// m_varSingleRows: the issue rows listed, each with its number of copies as a text and its
+// copy numbers highest first; the columns of issue number, attachment, carrier and issue
+// total left empty.
+DbResult singleTable(const DbResult &found, const QVector<int> &from)
+{
+    DbResult t;
+    t.colCount = kBindColCount;
+    t.rowCount = int(from.size());
+    t.data.resize(kBindColCount + 1);
+    const int rows = t.rowCount;
+    TextsOnce<int> counts;
+    const auto countText
+        = [&counts](int copies) { return counts.of(copies, [&] { return QString::number(copies); }); };
+    for (int c = 0; c <= kBindColCount; ++c) {
+        switch (c) {
+        case kBcPeriNo:
+        case kBcAttachment:
+        case kBcCarrier:
+        case kBcCoverIssueTotal:
+            t.data[c] = emptyColumn(found, c, rows);
+            break;
+        case kSrCopies:
+            t.data[c] = columnOf(found, c, rows,
+                [&](int i) { return QVariant(countText(found.value(kBcCopies, from[i]).toInt())); });
+            break;
+        case kSrItemList:
+            t.data[c] = columnOf(found, c, rows,
+                [&](int i) { return QVariant(descendingItemList(found.text(kBcItems, from[i]))); });
+            break;
+        default:
+            t.data[c] = columnAtRows(found, c, from);
+        }
+    }
+    return t;
 }
 
 } // namespace
@@ -238,33 +408,105 @@ QString strBindSearchKey(const BindSearchArgs &args)
 QString strBindSearchSql(const BindSearchArgs &args, const QString &key)
 {
     // the copies are counted per issue and place first, over the narrow rows of the copies
-    // and issues chosen; the order lines and titles, their conditions and the wide columns
-    // are joined to the issues only
-    const QString copies = QStringLiteral(
-        "(SELECT m_peri_item.peri_id,m_peri_item.location,m_peri_item.dis_location,count(*) AS copies,"
-        "string_agg(CAST(m_peri_item.item_no AS varchar),',') AS items FROM m_peri_chk_vol JOIN "
-        "m_peri_item ON m_peri_chk_vol.peri_id=m_peri_item.peri_id WHERE m_peri_item.item_stat<='2'")
-        + copyConditions(args, key)
+    // and issues chosen; the order lines and titles, their conditions and the issues' wide
+    // columns are joined to the issues only, and the columns of the order lines and titles
+    // are read once per title (strBindLinesSql).
+    // With places chosen the copies at them are counted alone and the issues' year is tested
+    // on the issues counted (PostgreSQL otherwise joined every issue of the year to the copies
+    // before counting); without, the year leads to its issues and their copies.
+    const bool byPlace = !args.Places.isEmpty();
+    const QString copies
+        = QStringLiteral(
+              "(SELECT m_peri_item.peri_id,m_peri_item.location,m_peri_item.dis_location,count(*) AS copies,"
+              "string_agg(CAST(m_peri_item.item_no AS varchar),',') AS items FROM ")
+        + (byPlace ? QStringLiteral("m_peri_item WHERE m_peri_item.item_stat<='2'")
+                    + shelfCondition(args, key, QStringLiteral("m_peri_item.peri_id")) + placeCondition(args)
+                   : QStringLiteral(
+                         "m_peri_chk_vol JOIN m_peri_item ON m_peri_chk_vol.peri_id=m_peri_item.peri_id "
+                         "WHERE m_peri_item.item_stat<='2'")
+                    + copyConditions(args, key))
         + QStringLiteral(" GROUP BY m_peri_item.peri_id,m_peri_item.location,m_peri_item.dis_location) x");
     return QStringLiteral(
-               "SELECT marc.m_title,marc.m_isbn,x.location,x.dis_location,m_peri_chk_vol.publ_year,"
-               "m_peri_chk_vol.cover_vol,m_peri_chk_vol.cover_issue,x.copies,x.items,x.peri_id,marc.marc_rec_no,"
-               "m_peri_ord_detl.get_mode_code,m_peri_ord_detl.carrier_code,m_peri_ord_detl.book_size_code,"
-               "m_peri_ord_detl.peri_price,m_peri_ord_detl.publ_code,m_peri_ord_detl.peri_ord_year,"
-               "m_peri_ord_detl.asord_no,m_peri_chk_vol.peri_no,m_peri_chk_vol.peri_type,m_peri_chk_vol.attachment,"
+               "SELECT x.location,x.dis_location,m_peri_chk_vol.publ_year,m_peri_chk_vol.cover_vol,"
+               "m_peri_chk_vol.cover_issue,x.copies,x.items,x.peri_id,marc.marc_rec_no,"
+               "m_peri_ord_detl.publ_code,m_peri_ord_detl.peri_ord_year,m_peri_ord_detl.asord_no,"
+               "m_peri_chk_vol.peri_no,m_peri_chk_vol.peri_type,m_peri_chk_vol.attachment,"
                "m_peri_chk_vol.carrier_code AS vol_carrier,m_peri_chk_vol.code1,m_peri_chk_vol.begin_vol,"
                "m_peri_chk_vol.end_vol,m_peri_chk_vol.begin_issue,m_peri_chk_vol.end_issue,"
-               "m_peri_ord_detl.qty_of_vol,m_peri_chk_vol.cover_issue_total FROM ")
+               "m_peri_chk_vol.cover_issue_total FROM ")
         + copies
-        + QStringLiteral(
-            " JOIN m_peri_chk_vol ON m_peri_chk_vol.peri_id=x.peri_id JOIN m_peri_ord_detl ON "
-            "m_peri_chk_vol.publ_code=m_peri_ord_detl.publ_code AND "
-            "m_peri_chk_vol.peri_ord_year=m_peri_ord_detl.peri_ord_year AND "
-            "m_peri_chk_vol.asord_no=m_peri_ord_detl.asord_no JOIN marc ON "
-            "m_peri_ord_detl.marc_rec_no=marc.marc_rec_no WHERE 1=1")
-        + titleConditions(args, key)
+        + QStringLiteral(" JOIN m_peri_chk_vol ON m_peri_chk_vol.peri_id=x.peri_id JOIN m_peri_ord_detl ON "
+                         "m_peri_chk_vol.publ_code=m_peri_ord_detl.publ_code AND "
+                         "m_peri_chk_vol.peri_ord_year=m_peri_ord_detl.peri_ord_year AND "
+                         "m_peri_chk_vol.asord_no=m_peri_ord_detl.asord_no JOIN marc ON "
+                         "m_peri_ord_detl.marc_rec_no=marc.marc_rec_no WHERE 1=1")
+        + (byPlace ? publYearCondition(args) : QString()) + titleConditions(args, key)
         + QStringLiteral(" ORDER BY marc.marc_rec_no,x.location,x.dis_location,m_peri_ord_detl.peri_ord_year,"
                          "m_peri_chk_vol.publ_year,m_peri_chk_vol.peri_no,x.peri_id");
+}
+
+int intReadBindable(const BindSearchArgs &args, const QString &key, DbResult &found)
+{
+    DbResult issues;
+    if (LIB_DB_Select(strBindSearchSql(args, key), issues) != 0)
+        return -1;
+    const int n = issues.rowCount;
+    // the titles found, each once
+    QStringList titles;
+    {
+        QSet<QString> seen;
+        for (int r = 0; r < n; ++r)
+            if (const QString rec = issues.text(kIrMarcRecNo, r); !seen.contains(rec)) {
+                seen.insert(rec);
+                titles << rec;
+            }
+    }
+    // their order lines, by the line's key
+    QVector<DbResult> lines;
+    for (qsizetype from = 0; from < titles.size(); from += kKeysPerInList) {
+        const qsizetype count = std::min(kKeysPerInList, titles.size() - from);
+        QVariantList values;
+        values.reserve(count);
+        for (qsizetype i = 0; i < count; ++i)
+            values << titles.at(from + i);
+        DbResult block;
+        if (LIB_DB_Select(
+                strBindLinesSql().arg(QStringList(int(count), QStringLiteral("?")).join(u',')), values, block)
+            != 0)
+            return -1;
+        lines.append(std::move(block));
+    }
+    QHash<QString, std::pair<int, int>> lineOf; // block and row of a line's key
+    for (int b = 0; b < lines.size(); ++b)
+        for (int r = 0; r < lines[b].rowCount; ++r)
+            lineOf.insert(lineKey(lines[b], r, 0), { b, r });
+
+    // the issue rows in the search result's columns, each with its line's columns
+    DbResult t;
+    t.rowCount = n;
+    t.colCount = kBindColCount + 1;
+    t.data.resize(t.colCount + 1);
+    for (int i = 0; i < kIssueRowCols; ++i)
+        t.data[kIssueRowCol[i]] = std::move(issues.data[i]);
+    QVector<std::pair<int, int>> lineOfRow(n, { -1, -1 });
+    for (int r = 0; r < n; ++r)
+        lineOfRow[r] = lineOf.value(lineKey(t, r, kBcPublCode), { -1, -1 });
+    for (int i = 0; i < kLineRowCols; ++i) {
+        const int col = kLineRowCol[i];
+        const int from = kLineKeyCols + i;
+        QVector<QVariant> &column = t.data[col];
+        column.resize(n + 3);
+        if (!lines.isEmpty() && lines[0].data[from].size() >= 2) {
+            column[0] = lines[0].data[from][0];
+            column[1] = lines[0].data[from][1];
+        }
+        for (int r = 0; r < n; ++r)
+            if (const auto [b, row] = lineOfRow[r]; b >= 0)
+                column[r + 2] = lines[b].data[from][row + 2];
+    }
+    t.data[t.colCount].resize(n + 3);
+    found = std::move(t);
+    return 0;
 }
 
 BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult &result)
@@ -275,9 +517,8 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
     if (args.Keep && args.Year.isEmpty())
         return BindSearchStatus::KeepNeedsYear;
 
-    QString sql = strBindSearchSql(args, key);
     DbResult found;
-    if (LIB_DB_SelectEx(sql, found) != 0)
+    if (intReadBindable(args, key, found) != 0)
         return BindSearchStatus::Failed;
     if (found.rowCount == 0)
         return BindSearchStatus::NothingFound;
@@ -361,40 +602,34 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
     // volume and issue would give them
     QVector<QList<int>> issuesOf(groups);
     {
-        const QString zero = QStringLiteral("0");
-        QVector<QString> volKey(n), issueKey(n);
+        QVector<QString> vols(n), issues(n);
         for (int r = 0; r < n; ++r) {
             issuesOf[groupOfRow[r]].append(r);
-            volKey[r] = platform::lpadText(found.text(kBcCoverVol, r), 20, zero);
-            issueKey[r] = platform::lpadText(found.text(kBcCoverIssue, r), 20, zero);
+            vols[r] = found.text(kBcCoverVol, r);
+            issues[r] = found.text(kBcCoverIssue, r);
         }
         for (QList<int> &list : issuesOf)
             std::stable_sort(list.begin(), list.end(), [&](int a, int b) {
-                if (const int c = volKey[a].compare(volKey[b]); c != 0)
+                if (const int c = compareZeroPadded(vols[a], vols[b]); c != 0)
                     return c < 0;
-                return issueKey[a].compare(issueKey[b]) < 0;
+                return compareZeroPadded(issues[a], issues[b]) < 0;
             });
     }
-    QHash<QString, QString> locaNames, carrierNames;
+    TextsOnce<QString> locaNames, carrierNames;
     const auto locaName = [&locaNames](const QString &code) {
-        auto it = locaNames.find(code);
-        if (it == locaNames.end())
-            it = locaNames.insert(code, strGetLocaName(code));
-        return *it;
+        return locaNames.of(code, [&] { return strGetLocaName(code); });
     };
     const auto carrierName = [&carrierNames](const QString &code) {
-        auto it = carrierNames.find(code);
-        if (it == carrierNames.end())
-            it = carrierNames.insert(code, strGetCarrierName(code));
-        return *it;
+        return carrierNames.of(code, [&] { return strGetCarrierName(code); });
     };
 
     BindSearchResult out;
 
-    // sheet 1: a row per group
-    out.RuleRows = tableLike(found, groupRuns);
+    // sheet 1: a row per group, taken from the group's last issue row
+    QVector<int> ruleFrom;
+    QStringList ranges;
+    ruleFrom.reserve(groupRuns);
     out.RuleCells.reserve(groupRuns);
-    int ruleCount = 0;
     for (int r = 0; r < n; ++r) {
         if (!groupBegins[r + 1])
             continue;
@@ -409,51 +644,36 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
         out.RuleCells.append({ goneOfGroup[group] ? QStringLiteral("1") : QStringLiteral("0"),
             found.text(kBcTitle, r), found.text(kBcIsbn, r), locaName(found.text(kBcLocation, r)),
             locaName(found.text(kBcDisLocation, r)), found.text(kBcPublYear, r), range });
-        const int row = ruleCount++;
-        put(out.RuleRows, 0, row, QStringLiteral("0"));
-        put(out.RuleRows, kRrTitle, row, found.value(kBcTitle, r));
-        put(out.RuleRows, kRrIsbn, row, found.value(kBcIsbn, r));
-        put(out.RuleRows, kRrLocation, row, found.value(kBcLocation, r));
-        put(out.RuleRows, kRrDisLocation, row, found.value(kBcDisLocation, r));
-        put(out.RuleRows, kRrPublYear, row, found.value(kBcPublYear, r));
-        put(out.RuleRows, kRrRange, row, range);
-        for (int c = kBcMarcRecNo; c <= kBcAsordNo; ++c)
-            put(out.RuleRows, c, row, found.value(c, r));
-        put(out.RuleRows, kBcPeriType, row, found.value(kBcPeriType, r));
+        ruleFrom.append(r);
+        ranges.append(range);
     }
-    out.RuleRows.rowCount = ruleCount;
+    out.RuleRows = ruleTable(found, ruleFrom, ranges);
 
     // sheet 2: a row per issue of a group at one subscriber and place
-    out.SingleRows = tableLike(found, n);
-    out.SingleCells.reserve(n);
-    int singleCount = 0;
+    QVector<int> singleFrom;
+    singleFrom.reserve(n);
     int limit = kNoKeepLimit;
     for (int r = 0; r < n; ++r) {
         if (args.Keep && (r == 0 || groupOfRow[r] != groupOfRow[r - 1]))
             limit = limitOfGroup[groupOfRow[r]];
         if (limit < 1)
             continue;
-        const QString copies = QString::number(found.value(kBcCopies, r).toInt());
-        out.SingleCells.append({ found.text(kBcTitle, r), found.text(kBcIsbn, r),
-            locaName(found.text(kBcLocation, r)), locaName(found.text(kBcDisLocation, r)),
-            found.text(kBcPublYear, r), coverText(found.text(kBcCoverVol, r), found.text(kBcCoverIssue, r)),
-            copies, periTypeLabel(found.text(kBcPeriType, r)), found.text(kBcAttachment, r),
-            carrierName(found.text(kBcCarrier, r)) });
-        const int row = singleCount++;
-        for (int c = 0; c <= kBcCoverIssue; ++c)
-            put(out.SingleRows, c, row, found.value(c, r));
-        put(out.SingleRows, kSrCopies, row, copies);
-        put(out.SingleRows, kSrItemList, row, descendingItemList(found.text(kBcItems, r)));
-        put(out.SingleRows, kBcPeriId, row, found.value(kBcPeriId, r));
-        for (int c = kBcMarcRecNo; c <= kBcAsordNo; ++c)
-            put(out.SingleRows, c, row, found.value(c, r));
-        put(out.SingleRows, kBcPeriType, row, found.value(kBcPeriType, r));
-        for (int c = kBcCode1; c <= kBcQtyOfVol; ++c)
-            put(out.SingleRows, c, row, found.value(c, r));
+        singleFrom.append(r);
         if (args.Keep)
             --limit;
     }
-    out.SingleRows.rowCount = singleCount;
+    out.SingleRows = singleTable(found, singleFrom);
+    out.SingleCells.reserve(singleFrom.size());
+    TextsOnce<std::pair<QString, QString>> covers;
+    for (int i = 0; i < singleFrom.size(); ++i) {
+        const int r = singleFrom[i];
+        const QString vol = found.text(kBcCoverVol, r), issue = found.text(kBcCoverIssue, r);
+        out.SingleCells.append({ found.text(kBcTitle, r), found.text(kBcIsbn, r),
+            locaName(found.text(kBcLocation, r)), locaName(found.text(kBcDisLocation, r)),
+            found.text(kBcPublYear, r), covers.of({ vol, issue }, [&] { return coverText(vol, issue); }),
+            out.SingleRows.text(kSrCopies, i), periTypeLabel(found.text(kBcPeriType, r)),
+            found.text(kBcAttachment, r), carrierName(found.text(kBcCarrier, r)) });
+    }
     result = std::move(out);
     return BindSearchStatus::Found;
 }

@@ -139,10 +139,16 @@ QString strBindSearchMessage(BindSearchStatus status);
 // The key the query searches by (the check-in window's: strCataSearchKey of the text and
 // the position with the option's group code), empty without a text.
 QString strBindSearchKey(const BindSearchArgs &args);
-// The main query: the 28 columns of every issue with bindable copies of the titles chosen,
-// one row per issue at a subscriber and place, its copies' count and numbers (unordered) in
-// the columns of kSrCopies and kSrItemList.
+// The main query: every issue with bindable copies of the titles chosen, one row per issue
+// at a subscriber and place, in the sheets' order, with its copies' count and numbers
+// (unordered) and the issue's columns; the columns of its order line and title are read by
+// intReadBindable.
 QString strBindSearchSql(const BindSearchArgs &args, const QString &key);
+// The rows of the main query in the 28 columns of the search result (and the issue total
+// after them), the copies' count and numbers in the columns of kSrCopies and kSrItemList,
+// each row with its order line's and title's columns, read once per title by blocks of
+// titles; 0 or -1 with the error state set.
+[[nodiscard]] int intReadBindable(const BindSearchArgs &args, const QString &key, DbResult &found);
 
 // What one search gives: the two hidden tables and the cells of the two sheets (columns 1 on).
 struct BindSearchResult

@@ -132,4 +132,86 @@ TEST_F(BindSearch, CopyNumbersAreListedByValueHighestFirst)
     EXPECT_EQ(rows, (QStringList { "丁刊|3|10,9,2,|3", "丙刊|1|1,|1" }));
 }
 
+// Each issue row carries its own issue and its own order line: two issues of one number,
+// subscriber, place and year stay two rows with their own copies (in issue-number order), and
+// two order lines of one title give their rows and groups each the line's price and way of
+// getting.
+TEST_F(BindSearch, EachIssueRowCarriesItsOwnIssueAndOrderLine)
+{
+    checkintest::Title e1, e2;
+    e1.year = QStringLiteral("202401");
+    const QString rec = addBindTitle(e1, QStringLiteral("E1"), QStringLiteral("戊刊"), 1, 0);
+    e2.year = QStringLiteral("202301");
+    addBindTitle(e2, QStringLiteral("E2"), QStringLiteral("戊刊"), 1, 0);
+    exec(QStringLiteral("update m_peri_ord_detl set marc_rec_no='%1', peri_price=30, get_mode_code='02' "
+                        "where asord_no='E2'")
+             .arg(rec));
+    const QString first = addIssue(e1, QStringLiteral("5"), QStringLiteral("1"));
+    const QString second = addIssue(e1, QStringLiteral("5"), QStringLiteral("1"));
+    exec(QStringLiteral("update m_peri_chk_vol set peri_no=7 where peri_id in ('%1', '%2')")
+             .arg(first, second));
+    addCopies(first,
+        { handovertest::copyOf(1, "0", "2024-03-01 10:00:00", "", "D3"),
+            handovertest::copyOf(3, "1", "2024-03-01 10:00:00", "", "D3") });
+    addCopies(second, { handovertest::copyOf(2, "2", "2024-03-01 10:00:00", "", "D3") });
+    addCopies(addIssue(e2, QStringLiteral("5"), QStringLiteral("2")),
+        { handovertest::copyOf(1, "0", "2024-03-01 10:00:00", "", "D3") });
+
+    g_blnBindYear = true;
+    BindSearchArgs args;
+    args.Year = QStringLiteral("2024");
+    args.Places = { QStringLiteral("D3") };
+    BindSearchResult found;
+    ASSERT_EQ(enmSearchBindable(args, found), BindSearchStatus::Found) << g_strErrDesc.toStdString();
+    const auto line = [](const DbResult &t, int r) {
+        return QStringList { t.text(kBcAsordNo, r), t.text(kBcOrdYear, r), t.text(kBcMarcRecNo, r),
+            QString::number(t.value(kBcPrice, r).toDouble()), t.text(kBcGetMode, r) }
+            .join(u'|');
+    };
+    QStringList rows;
+    for (int r = 0; r < found.SingleRows.rowCount; ++r)
+        rows << line(found.SingleRows, r) + u'|'
+                + QStringList { found.SingleRows.text(kBcTitle, r), found.SingleRows.text(kBcPeriId, r),
+                      found.SingleRows.text(kSrCopies, r), found.SingleRows.text(kSrItemList, r),
+                      found.SingleCells[r][0], found.SingleCells[r][5], found.SingleCells[r][6] }
+                      .join(u'|');
+    const QString e1Line = QStringLiteral("E1|202401|") + rec + QStringLiteral("|12.5|01|戊刊|");
+    const QString e2Line = QStringLiteral("E2|202301|") + rec + QStringLiteral("|30|02|戊刊|");
+    EXPECT_EQ(rows,
+        (QStringList { e2Line + found.SingleRows.text(kBcPeriId, 0) + QStringLiteral("|1|1,|戊刊|5卷2期|1"),
+            e1Line + first + QStringLiteral("|2|3,1,|戊刊|5卷1期|2"),
+            e1Line + second + QStringLiteral("|1|2,|戊刊|5卷1期|1") }));
+    QStringList groups;
+    for (int r = 0; r < found.RuleRows.rowCount; ++r)
+        groups << line(found.RuleRows, r) + u'|' + found.RuleRows.text(kRrTitle, r);
+    EXPECT_EQ(groups,
+        (QStringList { QStringLiteral("E2|202301|") + rec + QStringLiteral("|30|02|戊刊"),
+            QStringLiteral("E1|202401|") + rec + QStringLiteral("|12.5|01|戊刊") }));
+}
+
+// The shelf-label path finds the issues of the order lines with that label, whether the
+// copies are chosen by place or only by year.
+TEST_F(BindSearch, TheShelfLabelChoosesItsOrderLinesWithAndWithoutAPlace)
+{
+    exec(QStringLiteral("update m_peri_ord_dist_lst set label='K-9' where asord_no='B1'"));
+    const int savedPaths = g_intChkSearchPathCnt;
+    g_intChkSearchPathCnt = 0; // every option past the configured paths is the shelf label
+    g_blnBindYear = true;
+    for (const QStringList &places : { QStringList { QStringLiteral("D1") }, QStringList {} }) {
+        SCOPED_TRACE(places.join(u',').toStdString());
+        BindSearchArgs args;
+        args.Year = QStringLiteral("2024");
+        args.Places = places;
+        args.Option = 4;
+        args.Content = QStringLiteral("k-9");
+        BindSearchResult found;
+        ASSERT_EQ(enmSearchBindable(args, found), BindSearchStatus::Found) << g_strErrDesc.toStdString();
+        QStringList rows;
+        for (int r = 0; r < found.SingleRows.rowCount; ++r)
+            rows << found.SingleRows.text(kBcAsordNo, r) + u'|' + found.SingleRows.text(kBcCoverIssue, r);
+        EXPECT_EQ(rows, (QStringList { "B1|1", "B1|2" }));
+    }
+    g_intChkSearchPathCnt = savedPaths;
+}
+
 } // namespace

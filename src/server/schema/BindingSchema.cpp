@@ -9,6 +9,7 @@ namespace {
 
     constexpr int kBindingStep = 16001;
     constexpr int kBindYearStep = 16090;
+    constexpr int kBindPlaceCopiesStep = 16110;
 
 } // namespace
 
@@ -72,6 +73,14 @@ void addBindingSchema(Catalog &c)
     c.step(kBindYearStep, QStringLiteral("binding: issues by publication year"))
         .index(QStringLiteral("m_peri_chk_vol"),
             { QStringLiteral("IDX_M_PERI_CHK_VOL_PUBL_YEAR"), { QStringLiteral("publ_year") } });
+    // the search of bindable copies at a place counts them per issue and subscriber from the
+    // index alone, in its order; its equal place, issue and subscriber also serve the reads of
+    // one issue's copies at a subscriber and place
+    c.step(kBindPlaceCopiesStep, QStringLiteral("binding: copies by place, issue and subscriber"))
+        .index(QStringLiteral("m_peri_item"),
+            { QStringLiteral("IDX_M_PERI_ITEM_PLACE_COPY"),
+                { QStringLiteral("dis_location"), QStringLiteral("peri_id"), QStringLiteral("location"),
+                    QStringLiteral("item_stat"), QStringLiteral("item_no") } });
 }
 
 } // namespace server
