@@ -6,6 +6,7 @@
 
 #include "foundation/LibDb.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -48,12 +49,36 @@ QString LIB_StatYearListSql();
 void LIB_StatExtraDocTypes(QStringList &codes, QStringList &names);
 void LIB_StatExtraLanguages(QStringList &codes, QStringList &names);
 
+// The names of codes (subscribers, distributors, frequencies) for a whole list: each code
+// looked up once.
+class StatNameMemo
+{
+public:
+    using LookUp = QString (*)(const QString &code);
+    explicit StatNameMemo(LookUp lookUp)
+        : m_lookUp(lookUp)
+    {
+    }
+    const QString &of(const QString &code)
+    {
+        auto it = m_names.constFind(code);
+        if (it == m_names.constEnd())
+            it = m_names.insert(code, m_lookUp(code));
+        return it.value();
+    }
+
+private:
+    LookUp m_lookUp;
+    QHash<QString, QString> m_names;
+};
+
 // How a year is matched: first four characters equal to it, or LIKE the year and "%".
 enum class StatYearMatch { FirstFour, Like };
 
 // Each condition begins with " AND "; an empty text when the choice does not restrict.
 // column: the year column of the key table (a.peri_ord_year); an empty year with Like
-// matches every year.
+// matches every year. Like a year of four digits also bounds the column by the year and the
+// next one, which keeps the same rows and lets an index on the column find them.
 QString LIB_StatYearCondition(const QString &column, const QString &year, StatYearMatch match);
 // column: the key table's publ_code; empty code: no condition.
 QString LIB_StatPublCondition(const QString &column, const QString &publCode);
