@@ -94,17 +94,7 @@ QString LIB_StatYearCondition(const QString &column, const QString &year, StatYe
 {
     if (match == StatYearMatch::FirstFour)
         return QStringLiteral(" AND substr(%1,1,4)=").arg(column) + LIB_SqlStr(year);
-    QString out = QStringLiteral(" AND %1 LIKE ").arg(column) + LIB_SqlStr(year + u'%');
-    // Every text that begins with the four digits lies between them and the next year: the
-    // bounds let the year index find the rows, which LIKE alone does not.
-    bool digits = year.size() == 4;
-    for (const QChar ch : year)
-        digits = digits && ch >= u'0' && ch <= u'9';
-    if (digits && year != QStringLiteral("9999"))
-        out += QStringLiteral(" AND %1>=").arg(column) + LIB_SqlStr(year)
-            + QStringLiteral(" AND %1<").arg(column)
-            + LIB_SqlStr(QStringLiteral("%1").arg(year.toInt() + 1, 4, 10, QLatin1Char('0')));
-    return out;
+    return QStringLiteral(" AND %1 LIKE ").arg(column) + LIB_SqlStr(year + u'%');
 }
 
 QString LIB_StatPublCondition(const QString &column, const QString &publCode)

@@ -77,8 +77,7 @@ enum class StatYearMatch { FirstFour, Like };
 
 // Each condition begins with " AND "; an empty text when the choice does not restrict.
 // column: the year column of the key table (a.peri_ord_year); an empty year with Like
-// matches every year. Like a year of four digits also bounds the column by the year and the
-// next one, which keeps the same rows and lets an index on the column find them.
+// matches every year.
 QString LIB_StatYearCondition(const QString &column, const QString &year, StatYearMatch match);
 // column: the key table's publ_code; empty code: no condition.
 QString LIB_StatPublCondition(const QString &column, const QString &publCode);

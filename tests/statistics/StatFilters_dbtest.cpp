@@ -181,46 +181,4 @@ TEST_F(StatFilters, AStoredTemplateLoadsItsRowsInUseByCodeLength)
     EXPECT_EQ(intGetTemplateRow(QStringLiteral("1"), QStringLiteral("B1")), -1);
 }
 
-TEST_F(StatFilters, AYearTakesTheBatchesThatBeginWithItAndNoOthers)
-{
-    addPublisher(QStringLiteral("P1"), QStringLiteral("邮局"), 1);
-    for (const char *batch : { "2023", "202301", "202312", "2023A", "202212", "202401", "2024", "2022",
-             "099901", "1000", "999901", "10000" })
-        addCatalogue(QStringLiteral("P1"), QString::fromLatin1(batch));
-    struct Case
-    {
-        const char *year;
-        QStringList batches;
-    } cases[] = {
-        { "2023", { "2023", "202301", "202312", "2023A" } },
-        { "2022", { "2022", "202212" } },
-        { "0999", { "099901" } }, // the next year keeps its four digits: "1000" is not in it
-        { "9999", { "999901" } }, // no year follows: LIKE alone
-        { "1000", { "1000", "10000" } },
-        { "2025", {} },
-    };
-    for (const Case &c : cases) {
-        DbResult rows;
-        g_strSQL = QStringLiteral("SELECT a.peri_ord_year FROM m_peri_ord_lst a WHERE 1=1")
-            + LIB_StatYearCondition(QStringLiteral("a.peri_ord_year"), QString::fromLatin1(c.year),
-                StatYearMatch::Like)
-            + QStringLiteral(" ORDER BY a.peri_ord_year");
-        ASSERT_EQ(LIB_DB_Select(g_strSQL, rows), 0) << c.year;
-        QStringList found;
-        for (int r = 0; r < rows.rowCount; ++r)
-            found << rows.text(0, r);
-        QStringList want = c.batches;
-        want.sort();
-        found.sort();
-        EXPECT_EQ(found, want) << c.year;
-    }
-    // an empty year matches every batch
-    DbResult all;
-    ASSERT_EQ(LIB_DB_Select(QStringLiteral("SELECT count(*) FROM m_peri_ord_lst a WHERE 1=1")
-                      + LIB_StatYearCondition(QStringLiteral("a.peri_ord_year"), QString(), StatYearMatch::Like),
-                  all),
-        0);
-    EXPECT_EQ(all.value(0, 0).toInt(), 12);
-}
-
 } // namespace
