@@ -42,6 +42,12 @@ public:
 
     QString textMatrix(int row, int col) const { return m_model->text(row, col); }
     void setTextMatrix(int row, int col, const QString &text) { m_model->setText(row, col, text); }
+    // Texts of a block at once (FlexGridModel::setTextBlock): cell (row + i, col + j) gets
+    // texts[i][j]; the grid keeps its size, so set rows and cols first.
+    void setTextBlock(int row, int col, const QList<QStringList> &texts)
+    {
+        m_model->setTextBlock(row, col, texts);
+    }
     // the text as shown: the entry text of a combo list with item data
     QString displayText(int row, int col) const { return m_model->displayText(row, col); }
     double valueMatrix(int row, int col) const;

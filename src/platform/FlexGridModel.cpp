@@ -1,5 +1,6 @@
 #include "platform/FlexGridModel.h"
 
+#include <QHash>
 #include <QLocale>
 
 #include <algorithm>
@@ -227,6 +228,36 @@ void FlexGridModel::setText(int row, int col, const QString &text)
         return;
     r.setText(col, text);
     cellsChanged(row, col, row, col);
+}
+
+void FlexGridModel::setTextBlock(int row, int col, const QList<QStringList> &texts)
+{
+    if (row < 0 || col < 0 || row >= rows() || col >= m_cols || texts.isEmpty())
+        return;
+    const int last = std::min(rows() - 1, row + int(texts.size()) - 1);
+    int lastCol = col;
+    for (int r = row; r <= last; ++r) {
+        const QStringList &line = texts.at(r - row);
+        const int n = std::min(int(line.size()), m_cols - col);
+        FlexRow &target = m_rows[size_t(r)];
+        if (col == 0 && n == m_cols) {
+            // the whole row: its texts laid one after the other at once
+            qsizetype size = 0;
+            for (int c = 0; c < n; ++c)
+                size += line.at(c).size();
+            target.buf.clear();
+            target.buf.reserve(size);
+            for (int c = 0; c < n; ++c) {
+                target.buf.append(line.at(c));
+                target.ends[size_t(c)] = int(target.buf.size());
+            }
+        } else {
+            for (int c = 0; c < n; ++c)
+                target.setText(col + c, line.at(c));
+        }
+        lastCol = std::max(lastCol, col + n - 1);
+    }
+    cellsChanged(row, col, last, lastCol);
 }
 
 QVariant FlexGridModel::data(const QModelIndex &index, int role) const
@@ -467,6 +498,7 @@ struct SortKey
     bool isNumber = false;
     double number = 0;
     QStringView text;
+    int rank = 0; // the generic orders: 0 empty, 1 a number, 2 another text
 };
 
 // -1, 0, 1 for ascending order under the given kind
@@ -477,8 +509,7 @@ int compareKeys(const SortKey &a, const SortKey &b, FlexSort kind)
     case FlexSort::GenericAscending:
     case FlexSort::GenericDescending: {
         // empty first, then numbers by value, then other texts
-        const int ra = a.text.trimmed().isEmpty() ? 0 : (a.isNumber ? 1 : 2);
-        const int rb = b.text.trimmed().isEmpty() ? 0 : (b.isNumber ? 1 : 2);
+        const int ra = a.rank, rb = b.rank;
         if (ra != rb)
             return ra < rb ? -1 : 1;
         if (ra == 1)
@@ -526,22 +557,50 @@ void FlexGridModel::sortRows(FlexSort order, const std::vector<int> &keyCols, in
         return;
     const int n = r2 - r1 + 1;
     const size_t k = keys.size();
-    std::vector<SortKey> table(size_t(n) * k);
-    for (int i = 0; i < n; ++i)
-        for (size_t j = 0; j < k; ++j) {
-            SortKey &key = table[size_t(i) * k + j];
-            key.text = m_rows[size_t(r1 + i)].text(keys[j].first);
-            key.isNumber = flexNumber(key.text, &key.number);
+    // Each key column's texts ranked once: the different texts are put in order among
+    // themselves (texts the order takes as equal share a rank), so the rows are sorted by
+    // whole numbers and a long column of few texts compares few texts.
+    std::vector<int> ranks(size_t(n) * k);
+    for (size_t j = 0; j < k; ++j) {
+        const int col = keys[j].first;
+        const FlexSort kind = keys[j].second;
+        QHash<QStringView, int> known;
+        std::vector<SortKey> distinct;
+        std::vector<int> distinctOf(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const QStringView text = m_rows[size_t(r1 + i)].text(col);
+            auto it = known.constFind(text);
+            if (it == known.constEnd()) {
+                SortKey key;
+                key.text = text;
+                key.isNumber = flexNumber(text, &key.number);
+                key.rank = text.trimmed().isEmpty() ? 0 : (key.isNumber ? 1 : 2);
+                it = known.insert(text, int(distinct.size()));
+                distinct.push_back(key);
+            }
+            distinctOf[size_t(i)] = it.value();
         }
+        std::vector<int> byOrder(distinct.size());
+        std::iota(byOrder.begin(), byOrder.end(), 0);
+        std::sort(byOrder.begin(), byOrder.end(),
+            [&](int a, int b) { return compareKeys(distinct[size_t(a)], distinct[size_t(b)], kind) < 0; });
+        std::vector<int> rankOf(distinct.size());
+        int rank = 0;
+        for (size_t d = 0; d < byOrder.size(); ++d) {
+            if (d > 0 && compareKeys(distinct[size_t(byOrder[d - 1])], distinct[size_t(byOrder[d])], kind) != 0)
+                ++rank;
+            rankOf[size_t(byOrder[d])] = descending(kind) ? -rank : rank;
+        }
+        for (int i = 0; i < n; ++i)
+            ranks[size_t(i) * k + j] = rankOf[size_t(distinctOf[size_t(i)])];
+    }
     std::vector<int> idx(static_cast<size_t>(n));
     std::iota(idx.begin(), idx.end(), 0);
     std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) {
         for (size_t j = 0; j < k; ++j) {
-            int c = compareKeys(table[size_t(a) * k + j], table[size_t(b) * k + j], keys[j].second);
-            if (descending(keys[j].second))
-                c = -c;
-            if (c != 0)
-                return c < 0;
+            const int x = ranks[size_t(a) * k + j], y = ranks[size_t(b) * k + j];
+            if (x != y)
+                return x < y;
         }
         return false;
     });
@@ -557,6 +616,17 @@ void FlexGridModel::subtotal(FlexSubtotal fn, int groupCol, int totalCol, const 
         return;
     const int level = groupCol + 2;
     auto groupText = [&](int r) { return groupCol < 0 ? QStringView() : m_rows[size_t(r)].text(groupCol); };
+    // Where each run's subtotal row stands: a row of this level already there, or a fresh one
+    // to go before the row at `at`. The rows are found first and put in at once, so a long
+    // grid is moved once and its views told once, not once for every group.
+    struct Total
+    {
+        int at;
+        bool fresh;
+        QString key;
+        double value;
+    };
+    std::vector<Total> totals;
     int r = m_fixedRows;
     while (r < rows()) {
         if (m_rows[size_t(r)].subtotal != 0) {
@@ -589,24 +659,7 @@ void FlexGridModel::subtotal(FlexSubtotal fn, int groupCol, int totalCol, const 
         int at = last + 1;
         while (at < rows() && m_rows[size_t(at)].subtotal > level)
             ++at;
-        if (!(at < rows() && m_rows[size_t(at)].subtotal == level)) {
-            beginInsertRows({}, at, at);
-            insertRowsRaw(at, 1);
-            FlexRow &fresh = m_rows[size_t(at)];
-            fresh.subtotal = level;
-            if (groupCol >= 0)
-                fresh.setText(groupCol, caption.isEmpty() ? key : caption);
-            for (int c = 0; c < m_cols; ++c) {
-                FlexCellFormat &f = fresh.formatForWrite(c, m_cols);
-                if (bold)
-                    f.bold = true;
-                if (back.isValid())
-                    f.back = back;
-                if (fore.isValid())
-                    f.fore = fore;
-            }
-            endInsertRows();
-        }
+        const bool fresh = !(at < rows() && m_rows[size_t(at)].subtotal == level);
         double value = 0;
         switch (fn) {
         case FlexSubtotal::Sum:
@@ -625,26 +678,69 @@ void FlexGridModel::subtotal(FlexSubtotal fn, int groupCol, int totalCol, const 
             value = mn;
             break;
         }
-        m_rows[size_t(at)].setText(totalCol, flexFormatNumber(value, format));
-        cellsChanged(at, 0, at, m_cols - 1);
-        r = at + 1;
+        totals.push_back({ at, fresh, key, value });
+        // the next run begins at the row the fresh subtotal row goes before
+        r = fresh ? at : at + 1;
     }
+    const bool inserting = std::any_of(totals.begin(), totals.end(), [](const Total &t) { return t.fresh; });
+    if (inserting) {
+        beginResetModel();
+        std::vector<FlexRow> merged;
+        merged.reserve(m_rows.size() + totals.size());
+        auto next = totals.begin();
+        auto putFresh = [&](int before) {
+            for (; next != totals.end() && next->at <= before; ++next) {
+                if (!next->fresh)
+                    continue;
+                FlexRow fresh;
+                fresh.resize(m_cols);
+                fresh.subtotal = level;
+                if (groupCol >= 0)
+                    fresh.setText(groupCol, caption.isEmpty() ? next->key : caption);
+                for (int c = 0; c < m_cols; ++c) {
+                    FlexCellFormat &f = fresh.formatForWrite(c, m_cols);
+                    if (bold)
+                        f.bold = true;
+                    if (back.isValid())
+                        f.back = back;
+                    if (fore.isValid())
+                        f.fore = fore;
+                }
+                merged.push_back(std::move(fresh));
+            }
+        };
+        for (int i = 0; i < rows(); ++i) {
+            putFresh(i);
+            merged.push_back(std::move(m_rows[size_t(i)]));
+        }
+        putFresh(rows());
+        m_rows = std::move(merged);
+    }
+    int freshBefore = 0;
+    for (const Total &t : totals) {
+        const int at = t.at + freshBefore;
+        if (t.fresh)
+            ++freshBefore;
+        m_rows[size_t(at)].setText(totalCol, flexFormatNumber(t.value, format));
+        if (!inserting)
+            cellsChanged(at, 0, at, m_cols - 1);
+    }
+    if (inserting)
+        endResetModel();
     emit structureChanged();
 }
 
 void FlexGridModel::clearSubtotals()
 {
-    bool any = false;
-    for (int r = rows() - 1; r >= 0; --r) {
-        if (m_rows[size_t(r)].subtotal == 0)
-            continue;
-        beginRemoveRows({}, r, r);
-        m_rows.erase(m_rows.begin() + r);
-        endRemoveRows();
-        any = true;
-    }
-    if (any)
-        emit structureChanged();
+    const auto isTotal = [](const FlexRow &r) { return r.subtotal != 0; };
+    if (std::none_of(m_rows.begin(), m_rows.end(), isTotal))
+        return;
+    // one pass and one reset of the views, not a removal for each subtotal row
+    beginResetModel();
+    m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(), isTotal), m_rows.end());
+    m_fixedRows = std::min(m_fixedRows, rows());
+    endResetModel();
+    emit structureChanged();
 }
 
 bool FlexGridModel::mergeActive() const

@@ -158,6 +158,9 @@ public:
     QString text(int row, int col) const;
     QStringView textView(int row, int col) const;
     void setText(int row, int col, const QString &text);
+    // A block of texts at once: cell (row + i, col + j) gets texts[i][j], as setText would
+    // write it, for the cells inside the grid; the block is repainted once.
+    void setTextBlock(int row, int col, const QList<QStringList> &texts);
     QString displayText(int row, int col) const;
 
     FlexRow &rowAt(int row) { return m_rows[size_t(row)]; }

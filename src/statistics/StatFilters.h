@@ -6,6 +6,7 @@
 
 #include "foundation/LibDb.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -47,6 +48,29 @@ QString LIB_StatYearListSql();
 // list texts (three blanks and the name).
 void LIB_StatExtraDocTypes(QStringList &codes, QStringList &names);
 void LIB_StatExtraLanguages(QStringList &codes, QStringList &names);
+
+// The names of codes (subscribers, distributors, frequencies) for a whole list: each code
+// looked up once.
+class StatNameMemo
+{
+public:
+    using LookUp = QString (*)(const QString &code);
+    explicit StatNameMemo(LookUp lookUp)
+        : m_lookUp(lookUp)
+    {
+    }
+    const QString &of(const QString &code)
+    {
+        auto it = m_names.constFind(code);
+        if (it == m_names.constEnd())
+            it = m_names.insert(code, m_lookUp(code));
+        return it.value();
+    }
+
+private:
+    LookUp m_lookUp;
+    QHash<QString, QString> m_names;
+};
 
 // How a year is matched: first four characters equal to it, or LIKE the year and "%".
 enum class StatYearMatch { FirstFour, Like };

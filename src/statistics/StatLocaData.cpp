@@ -2,17 +2,6 @@
 
 #include <cmath>
 
-namespace {
-
-QString filterConditions(const StatChoice &c)
-{
-    return LIB_StatDocTypeCondition(QStringLiteral("m"), c.docTypeEntry, c.docTypeCodes)
-        + LIB_StatLangCondition(QStringLiteral("m"), c.langEntry, c.langCodes)
-        + LIB_StatPublCondition(QStringLiteral("p.publ_code"), c.publCode);
-}
-
-} // namespace
-
 int intSelectStatPlaces(const QString &year, const QString &publCode, bool bySubscriber, DbResult &rows)
 {
     g_strSQL = QStringLiteral("SELECT DISTINCT %1 FROM m_peri_ord_dist_lst WHERE peri_ord_year LIKE ")
@@ -25,29 +14,32 @@ int intSelectStatLocaRows(
     const StatChoice &choice, const QString &placeCode, bool bySubscriber, QList<StatLocaRow> &rows)
 {
     const QString place = bySubscriber ? QStringLiteral("f.location") : QStringLiteral("o.dist_loca");
-    const QString from = bySubscriber
-        ? QStringLiteral(" FROM m_peri_ord_detl p JOIN marc m ON p.marc_rec_no=m.marc_rec_no "
-                         "JOIN m_peri_sub_fund_out f ON f.publ_code=p.publ_code AND "
+    const QString lines = bySubscriber
+        ? QStringLiteral(" JOIN m_peri_sub_fund_out f ON f.publ_code=p.publ_code AND "
                          "f.peri_ord_year=p.peri_ord_year AND f.asord_no=p.asord_no")
-        : QStringLiteral(" FROM m_peri_ord_detl p JOIN marc m ON p.marc_rec_no=m.marc_rec_no "
-                         "JOIN m_peri_ord_dist_lst o ON p.publ_code=o.publ_code AND "
+        : QStringLiteral(" JOIN m_peri_ord_dist_lst o ON p.publ_code=o.publ_code AND "
                          "p.peri_ord_year=o.peri_ord_year AND p.asord_no=o.asord_no");
-    QString where = QStringLiteral(" WHERE p.peri_ord_year LIKE ") + LIB_SqlStr(choice.year + u'%');
+    QString where = QStringLiteral(" WHERE 1=1")
+        + LIB_StatYearCondition(QStringLiteral("p.peri_ord_year"), choice.year, StatYearMatch::Like);
     if (!placeCode.isEmpty())
         where += QStringLiteral(" AND %1=").arg(place) + LIB_SqlStr(placeCode);
-    where += filterConditions(choice);
-    // A group is publisher, number, title, ISSN, record and place; the record's own title and
-    // ISSN need not be grouped on (the record number decides them), which keeps the sort short.
-    // Fund-line amounts are summed in whole cents; the price, formatted number and frequency
-    // of a group come with it (the group leaves the year batch out: the least of its batches').
-    const QString group = QStringLiteral("p.publ_code, p.asord_no, p.marc_rec_no, ") + place;
-    g_strSQL
-        = QStringLiteral("SELECT p.publ_code, p.asord_no, min(m.m_title), min(m.m_isbn), p.marc_rec_no, ")
-        + place
-        + (bySubscriber ? QStringLiteral(", sum(f.sub_qty), sum(round(f.sub_amt*100))")
-                        : QStringLiteral(", sum(o.dist_qty), 0"))
-        + QStringLiteral(", min(p.peri_total_price), min(p.fmt_asord_no), min(p.publ_freq)") + from + where
-        + QStringLiteral(" GROUP BY ") + group;
+    where += LIB_StatPublCondition(QStringLiteral("p.publ_code"), choice.publCode);
+    // A group is publisher, number, record and place (the year batch left out: the least of
+    // its batches' price, formatted number and frequency). The lines are grouped on these
+    // narrow keys first and the record's title, ISSN and filters joined to the groups, so the
+    // grouping sorts short rows. Fund-line amounts are summed in whole cents.
+    const QString inner = QStringLiteral("SELECT p.publ_code, p.asord_no, p.marc_rec_no, ") + place
+        + QStringLiteral(" AS place")
+        + (bySubscriber ? QStringLiteral(", sum(f.sub_qty) AS copies, sum(round(f.sub_amt*100)) AS cents")
+                        : QStringLiteral(", sum(o.dist_qty) AS copies, 0 AS cents"))
+        + QStringLiteral(", min(p.peri_total_price) AS price, min(p.fmt_asord_no) AS fmt, "
+                         "min(p.publ_freq) AS freq FROM m_peri_ord_detl p")
+        + lines + where + QStringLiteral(" GROUP BY p.publ_code, p.asord_no, p.marc_rec_no, ") + place;
+    g_strSQL = QStringLiteral("SELECT g.publ_code, g.asord_no, m.m_title, m.m_isbn, g.marc_rec_no, g.place, "
+                              "g.copies, g.cents, g.price, g.fmt, g.freq FROM (")
+        + inner + QStringLiteral(") g JOIN marc m ON g.marc_rec_no=m.marc_rec_no WHERE 1=1")
+        + LIB_StatDocTypeCondition(QStringLiteral("m"), choice.docTypeEntry, choice.docTypeCodes)
+        + LIB_StatLangCondition(QStringLiteral("m"), choice.langEntry, choice.langCodes);
     DbResult main;
     if (LIB_DB_SelectEx(g_strSQL, main) != 0)
         return -1;

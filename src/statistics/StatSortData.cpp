@@ -33,32 +33,31 @@ int selectInto(QString sql, DbResult &rows)
     return LIB_DB_SelectEx(g_strSQL, rows);
 }
 
-// The subscribers' names, each looked up once for a whole list.
-class LocationNames
+// What many lines share, made once for a whole list: the subscribers' names and the texts of
+// the amounts.
+struct LineTexts
 {
-public:
-    const QString &of(const QString &location)
+    StatNameMemo names { &strGetLocaName };
+    QHash<Cents, QString> cents;
+    const QString &centsText(Cents c)
     {
-        auto it = m_names.constFind(location);
-        if (it == m_names.constEnd())
-            it = m_names.insert(location, strGetLocaName(location));
+        auto it = cents.constFind(c);
+        if (it == cents.constEnd())
+            it = cents.insert(c, LIB_CentsText(c));
         return it.value();
     }
-
-private:
-    QHash<QString, QString> m_names;
 };
 
 // Columns 2.. of a line: title, subscriber, copies, price, amount, remark.
 SortLine lineOf(const QString &name, const QString &classNo, const QString &title, const QString &location,
-    const QVariant &copies, const QVariant &price, const QString &remark, LocationNames &names)
+    const QVariant &copies, const QVariant &price, const QString &remark, LineTexts &texts)
 {
     SortLine l;
     const int qty = copies.toInt();
     const Cents each = LIB_ToCents(price);
     l.amount = each * qty;
-    l.cells = QStringList { name, classNo, title, names.of(location), QString::number(qty),
-        LIB_CentsText(each), LIB_CentsText(l.amount), remark };
+    l.cells = QStringList { name, classNo, title, texts.names.of(location), QString::number(qty),
+        texts.centsText(each), texts.centsText(l.amount), remark };
     return l;
 }
 
@@ -112,23 +111,30 @@ QList<SortLine> LIB_LinesByCallNo(const DbResult &rows, const QList<TemplateRowT
     enum { kTitle, kCallNo, kClsId, kLocation, kQty, kRemark, kPrice, kHasCallNo };
     QList<SortLine> lines;
     lines.reserve(rows.rowCount);
-    LocationNames names;
+    LineTexts texts;
     const TemplateMatcher matcher;
+    QHash<QString, int> rowOfCallNo;
     const auto hasCallNo = [&rows](int r) { return rows.value(kHasCallNo, r).toInt() == 1; };
     for (int r = 0; r < rows.rowCount; ++r)
         if (!hasCallNo(r))
             lines.append(
                 lineOf(kSortNoCallNo, QStringLiteral(" "), rows.text(kTitle, r), rows.text(kLocation, r),
-                    rows.value(kQty, r), rows.value(kPrice, r), rows.text(kRemark, r), names));
+                    rows.value(kQty, r), rows.value(kPrice, r), rows.text(kRemark, r), texts));
     for (int r = 0; r < rows.rowCount; ++r) {
         if (!hasCallNo(r))
             continue;
         const QString callNo = rows.text(kCallNo, r);
-        const int row = matcher.rowOf(rows.text(kClsId, r), callNo);
+        const QString clsId = rows.text(kClsId, r);
+        // each call number stands on a line of every subscriber: matched once
+        const QString key = clsId + QChar(0x1f) + callNo;
+        auto known = rowOfCallNo.constFind(key);
+        if (known == rowOfCallNo.constEnd())
+            known = rowOfCallNo.insert(key, matcher.rowOf(clsId, callNo));
+        const int row = known.value();
         const bool placed = row >= 1 && row <= templateRows.size();
         lines.append(lineOf(placed ? templateRows.at(row - 1).name : kSortOtherScheme,
             placed ? templateRows.at(row - 1).ranges : callNo, rows.text(kTitle, r), rows.text(kLocation, r),
-            rows.value(kQty, r), rows.value(kPrice, r), rows.text(kRemark, r), names));
+            rows.value(kQty, r), rows.value(kPrice, r), rows.text(kRemark, r), texts));
     }
     return lines;
 }
@@ -137,11 +143,11 @@ QList<SortLine> LIB_LinesByClassNo(const DbResult &rows)
 {
     QList<SortLine> lines;
     lines.reserve(rows.rowCount);
-    LocationNames names;
+    LineTexts texts;
     for (int r = 0; r < rows.rowCount; ++r) {
         const QString kindNo = rows.text(0, r);
         lines.append(lineOf(LIB_MainClassOf(kindNo), kindNo, rows.text(1, r), rows.text(2, r),
-            rows.value(3, r), rows.value(5, r), rows.text(4, r), names));
+            rows.value(3, r), rows.value(5, r), rows.text(4, r), texts));
     }
     return lines;
 }

@@ -25,6 +25,11 @@ namespace {
 const QString kLocaCaption = QStringLiteral("年度馆藏订购清单");
 const QColor kSelection(127, 159, 255);
 
+QString freqName(const QString &code)
+{
+    return frmStatLoca::strGetPublFreqName(code);
+}
+
 struct WaitCursor
 {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -203,27 +208,29 @@ void frmStatLoca::fillGrid(const QList<StatLocaRow> &rows, bool bySubscriber)
     g->setMaxRows(0);
     g->setColHidden(kLocaSubscriber, !bySubscriber);
     g->setColHidden(kLocaPlace, bySubscriber);
-    const int placeCol = bySubscriber ? kLocaSubscriber : kLocaPlace;
     g->setMaxRows(int(rows.size()) + 1);
     qint64 copies = 0;
     Cents amount = 0;
+    // the texts by block, from the publisher to the copies and from the record number to the
+    // frequency; the two amounts are numbers
+    QList<QStringList> head, tail;
+    head.reserve(rows.size());
+    tail.reserve(rows.size());
+    StatNameMemo publNames(&strGetTJPublName), placeNames(&strGetLocaName), freqNames(&freqName);
     int r = 0;
     for (const StatLocaRow &row : rows) {
         ++r;
-        g->setText(kLocaPubl, r, strGetTJPublName(row.publCode));
-        g->setText(placeCol, r, strGetLocaName(row.place));
-        g->setText(kLocaAsordNo, r, row.asordNo);
-        g->setText(kLocaTitle, r, row.title);
-        g->setText(kLocaIssn, r, row.issn);
-        g->setText(kLocaCopies, r, QString::number(row.copies));
-        g->setText(kLocaMarcNo, r, row.marcRecNo);
+        const QString &place = placeNames.of(row.place);
+        head.append({ publNames.of(row.publCode), bySubscriber ? place : QString(),
+            bySubscriber ? QString() : place, row.asordNo, row.title, row.issn, QString::number(row.copies) });
+        tail.append({ row.marcRecNo, row.fmtAsordNo, freqNames.of(row.publFreq) });
         g->setValue(kLocaPrice, r, LIB_CentsNumber(row.price));
         g->setValue(kLocaAmount, r, LIB_CentsNumber(row.amount));
-        g->setText(kLocaFmtAsordNo, r, row.fmtAsordNo);
-        g->setText(kLocaFreq, r, strGetPublFreqName(row.publFreq));
         copies += row.copies;
         amount += row.amount;
     }
+    g->setTextBlock(kLocaPubl, 1, kLocaCopies - kLocaPubl + 1, head);
+    g->setTextBlock(kLocaMarcNo, 1, kLocaFreq - kLocaMarcNo + 1, tail);
     g->setText(0, 0, QString::number(rows.size()));
     const int total = r + 1;
     g->setText(kLocaPubl, total, kLocaTotal);

@@ -213,18 +213,21 @@ void frmStatSort::subStatByClassNo()
 void frmStatSort::fillGrid(FlexGrid *grid, const QList<SortLine> &lines)
 {
     grid->setRedraw(false);
+    // the old rows, subtotal rows with them, go at once
+    grid->setRows(1);
     grid->clearSubtotals();
     grid->setMergeCells(FlexMerge::Never);
-    grid->setRows(1);
     grid->setCols(kSortColCount);
     grid->setRows(1 + int(lines.size()));
     for (int c = 0; c < kSortColCount; ++c) {
         grid->setTextMatrix(0, c, kRunHeads.at(c));
         grid->setCellAlignment(0, c, 0, c, FlexAlign::CenterCenter);
     }
-    for (int r = 0; r < lines.size(); ++r)
-        for (int c = 0; c < kSortColCount; ++c)
-            grid->setTextMatrix(r + 1, c, lines.at(r).cells.at(c));
+    QList<QStringList> texts;
+    texts.reserve(lines.size());
+    for (const SortLine &line : lines)
+        texts.append(line.cells);
+    grid->setTextBlock(1, 0, texts);
     finishGrid(grid);
 }
 

@@ -402,6 +402,105 @@ TEST(FlexGrid, SubtotalRowsPerRunOfEqualTexts)
     EXPECT_EQ(column(grid, 2, 1), (QStringList { "刊二", "刊四", "刊三", "刊一", "刊五" }));
 }
 
+TEST(FlexGrid, SortOrdersEachKindAndKeepsTiesInTheirOrder)
+{
+    // column 0 the row's tag, column 1 the key
+    const char *keys[] = { "b", "A", "", "10", "a", "9", " ", "B" };
+    struct Case
+    {
+        FlexSort order;
+        const char *tags;
+    } cases[] = {
+        // empty texts first, numbers by value, other texts without case
+        { FlexSort::GenericAscending, "37642518" },
+        { FlexSort::GenericDescending, "18254673" },
+        // texts that are no number count 0
+        { FlexSort::NumericAscending, "12357864" },
+        { FlexSort::NumericDescending, "46123578" },
+        { FlexSort::StringNoCaseAscending, "37462518" },
+        { FlexSort::StringAscending, "37462851" },
+    };
+    for (const Case &c : cases) {
+        FlexGrid grid;
+        grid.setCols(2);
+        grid.setRows(1);
+        grid.setFixedRows(1);
+        for (int i = 0; i < int(std::size(keys)); ++i)
+            grid.addItem(QString::number(i + 1) + u'\t' + QString::fromLatin1(keys[i]));
+        grid.sortRows(c.order, 1);
+        QString tags;
+        for (int r = 1; r < grid.rows(); ++r)
+            tags += grid.textMatrix(r, 0);
+        EXPECT_EQ(tags, QString::fromLatin1(c.tags)) << int(c.order);
+    }
+}
+
+TEST(FlexGrid, NestedSubtotalsGoBeforeTheRowsThatEndTheirRunsAndAreFilledAgain)
+{
+    FlexGrid grid;
+    grid.setCols(4);
+    grid.setRows(1);
+    grid.setFixedRows(1);
+    grid.setFixedCols(0);
+    for (const char *line : { "A\tx\t1", "A\tx\t2", "A\ty\t4", "B\ty\t8" })
+        grid.addItem(QString::fromLatin1(line));
+    grid.subtotal(FlexSubtotal::Sum, 1, 2, "##"); // level of column 1 first
+    grid.subtotal(FlexSubtotal::Sum, 0, 2, "##"); // then column 0 around it
+    const QStringList afterBoth { "A x 1 -", "A x 2 -", " x 3 t", "A y 4 -", "A  7 t", "B y 8 -", " y 12 t",
+        "B  8 t" };
+    auto shown = [&grid] {
+        QStringList out;
+        for (int r = 1; r < grid.rows(); ++r)
+            out << grid.textMatrix(r, 0) + u' ' + grid.textMatrix(r, 1) + u' ' + grid.textMatrix(r, 2)
+                    + (grid.isSubtotal(r) ? QStringLiteral(" t") : QStringLiteral(" -"));
+        return out;
+    };
+    EXPECT_EQ(shown(), afterBoth);
+    // the same groups again fill the rows they have, into another column
+    grid.subtotal(FlexSubtotal::Count, 0, 3, "##");
+    EXPECT_EQ(shown(), afterBoth);
+    EXPECT_EQ(grid.textMatrix(5, 3), "3");
+    EXPECT_EQ(grid.textMatrix(8, 3), "1");
+    EXPECT_EQ(grid.textMatrix(3, 3), "");
+    grid.clearSubtotals();
+    EXPECT_EQ(shown(), (QStringList { "A x 1 -", "A x 2 -", "A y 4 -", "B y 8 -" }));
+}
+
+TEST(FlexGrid, ATextBlockWritesWhatCellByCellWrites)
+{
+    struct Case
+    {
+        const char *what;
+        int row, col;
+        QList<QStringList> texts;
+    } cases[] = {
+        { "whole rows", 1, 0, { { "a", "b", "c", "d" }, { "e", "", "g", "h" } } },
+        { "from column 2, cut at the right", 2, 2, { { "p", "q", "r" }, { "s" } } },
+        { "past the last row", 3, 1, { { "u", "v" }, { "w", "x" }, { "y", "z" } } },
+        { "a row longer than the grid from column 0", 4, 0, { { "1", "2", "3", "4", "5" } } },
+        { "rows of fewer texts leave the others", 1, 0, { { "k" }, {} } },
+        { "outside the grid: nothing", 5, 0, { { "n" } } },
+        { "a column outside: nothing", 1, 4, { { "n" } } },
+    };
+    for (const Case &c : cases) {
+        FlexGrid block, cells;
+        for (FlexGrid *g : { &block, &cells }) {
+            g->setCols(4);
+            g->setRows(5);
+            for (int r = 0; r < 5; ++r)
+                for (int col = 0; col < 4; ++col)
+                    g->setTextMatrix(r, col, QStringLiteral("%1.%2").arg(r).arg(col));
+        }
+        block.setTextBlock(c.row, c.col, c.texts);
+        for (int i = 0; i < c.texts.size(); ++i)
+            for (int j = 0; j < c.texts.at(i).size(); ++j)
+                cells.setTextMatrix(c.row + i, c.col + j, c.texts.at(i).at(j));
+        for (int r = 0; r < 5; ++r)
+            for (int col = 0; col < 4; ++col)
+                EXPECT_EQ(block.textMatrix(r, col), cells.textMatrix(r, col)) << c.what << " " << r << "," << col;
+    }
+}
+
 TEST(FlexGrid, NumberFormatsOfTotals)
 {
     struct Case
