@@ -72,7 +72,6 @@ namespace {
         }
     }
 
-    // The value of column c of the row, of the engine's type `type` of it.
     // A cell of a row just stepped to, of the type the engine gives it, read from the column's
     // own value: one look-up of the cell instead of one for its type, its text and its length.
     // A connection is used by one thread only (configureSqliteLibrary), so the value needs no
@@ -99,6 +98,7 @@ namespace {
         }
     }
 
+    // The value of column c of the row, of the engine's type `type` of it.
     QVariant sqliteValue(sqlite3_stmt *stmt, int c, int type)
     {
         return cellValue(sqlite3_column_value(stmt, c), type);
