@@ -94,8 +94,8 @@ void permuteRows(DbResult &rows, const std::vector<int> &order, int columns)
 
 // The rows in the order of binder name, batch number and bind number, as an ORDER BY of them
 // gives it on the engine (a batch without number first on SQLite, last on PostgreSQL), and
-// the key columns dropped. Sorted here: the engine's sort of a hundred thousand rows of
-// sixteen columns costs several times the sort of their keys.
+// the key columns dropped. Sorted here: the engine's sort of a hundred thousand whole rows of
+// sixteen columns costs more than the sort of their keys and the rows moved in place.
 void putInOrder(DbResult &rows)
 {
     const int n = rows.rowCount;
