@@ -20,12 +20,10 @@ struct BoundSearchArgs
 QString strBoundSearchKey(const BoundSearchArgs &args);
 // One statement: binder name, then bind_batch_no, bind_no, m_title, bgn_end_year,
 // bgn_end_vol, bound_edit_price, call_no, m_isbn, qty_of_bind, book_size, color, frame,
-// bound_price, remark, bound_flag, then the keys intSearchBound orders the rows by; unordered.
+// bound_price, remark, bound_flag, by binder name, batch and bind number.
 QString strBoundSearchSql(const BoundSearchArgs &args);
-// The statement's sixteen columns by binder name, batch and bind number, in the order an
-// ORDER BY of them gives on the engine.
 [[nodiscard]] int intSearchBound(const BoundSearchArgs &args, DbResult &rows);
 // "装订中" for '0', "已验收" for '1', "已典藏" for '2', else empty.
-QString strBoundStateText(QStringView flag);
+QString strBoundStateText(const QString &flag);
 // The binder's batch numbers in number order.
 [[nodiscard]] int intLoadBinderBatchNos(const QString &binderCode, DbResult &batches);

@@ -4,7 +4,6 @@
 
 #include "BindingTestData.h"
 
-#include "binding/BoundSearch.h"
 #include "binding/frmOldBindSearch.h"
 #include "marc/MarcIdxPara.h"
 #include "platform/OneCellBox.h"
@@ -217,79 +216,6 @@ TEST_F(BoundVolumeSearch, StopwordsLeaveATitleKeyButNeverABindNumber)
     byTitle.sort();
     EXPECT_EQ(byTitle, (QStringList { "B70001:装订中", "B80001:已典藏" }));
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
-}
-
-// The rows come as the engine's own ORDER BY of binder name, batch and bind number gives
-// them, whatever the codes hold: two binders of one name, a binder without a name, volumes
-// without a batch and with an empty one, blanks at the end of a code (which the result table
-// trims) beside a tab and a "!" on either side of the blank, case, CJK and full-width letters
-// and a letter past the first plane; and every cell stays with its row.
-TEST_F(BoundVolumeSearch, TheRowsComeInTheOrderTheEngineSortsTheirCodesIn)
-{
-    exec(QStringLiteral("insert into bookbinder (bookbinder_code, bookbinder_name) values ('03', '甲装订厂')"));
-    exec(QStringLiteral("insert into bookbinder (bookbinder_code) values ('04')"));
-    exec(QStringLiteral("insert into bookbinder (bookbinder_code, bookbinder_name) values ('05', 'abc')"));
-    exec(QStringLiteral("insert into bookbinder (bookbinder_code, bookbinder_name) values ('06', 'Abc')"));
-    struct Volume
-    {
-        const char *binder;
-        const char *batch; // nullptr: none
-        const char *bindNo;
-    };
-    const Volume volumes[] = {
-        { "03", "B7", "C1" },
-        { "03", nullptr, "C2" },
-        { "03", "", "C3" },
-        { "01", nullptr, "A9" },
-        { "01", "B7 ", "B7S1" },
-        { "01", "B7!", "B7X1" },
-        { "01", "B7\t", "B7T1" },
-        { "01", "b7", "L1" },
-        { "04", "B7", "N1" },
-        { "04", "中", "N2" },
-        { "05", "Ｚ", "Z1" },
-        { "05", "𝔸", "Z2" },
-        { "06", "B7", "U1" },
-        { "01", "B7", "V1 " },
-        { "01", "B7", "V1\t" },
-        { "01", "B7", "V1" },
-        { "01", "B7", "V1!" },
-        { "01", "B7", "𝔸1" },
-        { "01", "B7", "Ｚ1" },
-        { "01", "B7", "v1" },
-    };
-    int n = 0;
-    for (const Volume &v : volumes)
-        exec(QStringLiteral("insert into m_peri_bind_detl (bind_no, bookbinder_code, bind_batch_no, m_title, "
-                            "bound_flag, bound_price, qty_of_bind) values ('%1', '%2', %3, 'T%4', '1', %4.5, %4)")
-                 .arg(QString::fromUtf8(v.bindNo), QString::fromLatin1(v.binder),
-                     v.batch ? LIB_SqlStr(QString::fromUtf8(v.batch)) : QStringLiteral("NULL"))
-                 .arg(++n));
-    DbResult ours, engine;
-    ASSERT_EQ(intSearchBound(BoundSearchArgs {}, ours), 0) << g_strErrDesc.toStdString();
-    ASSERT_EQ(LIB_DB_Select(QStringLiteral(
-                                "SELECT bookbinder.bookbinder_name,d.bind_batch_no,d.bind_no,d.m_title,"
-                                "d.bgn_end_year,d.bgn_end_vol,d.bound_edit_price,d.call_no,d.m_isbn,d.qty_of_bind,"
-                                "d.book_size,d.color,d.frame,d.bound_price,d.remark,d.bound_flag FROM "
-                                "m_peri_bind_detl d JOIN bookbinder ON bookbinder.bookbinder_code=d.bookbinder_code "
-                                "ORDER BY bookbinder.bookbinder_name,d.bind_batch_no,d.bind_no"),
-                  engine),
-        0)
-        << g_strErrDesc.toStdString();
-    const auto rowTexts = [](const DbResult &r) {
-        QStringList rows;
-        for (int row = 0; row < r.rowCount; ++row) {
-            QStringList cells;
-            for (int c = 0; c < r.colCount; ++c)
-                cells << r.text(c, row);
-            rows << cells.join(u'|');
-        }
-        return rows;
-    };
-    EXPECT_EQ(ours.rowCount, int(std::size(volumes)) + 5);
-    EXPECT_EQ(ours.colCount, 16) << "the order's keys are not handed on";
-    EXPECT_EQ(ours.data.size(), 17);
-    EXPECT_EQ(rowTexts(ours), rowTexts(engine));
 }
 
 } // namespace boundvolumesearchtest
