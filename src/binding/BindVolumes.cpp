@@ -171,7 +171,15 @@ QString strDotMoney(Cents cents)
 
 QString strAmountText(const QVariant &v)
 {
-    return v.isNull() || v.toString().isEmpty() ? QString() : LIB_CentsText(LIB_ToCents(v));
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        // a number read from the database: never an empty text, and no text made to find out
+        return v.isNull() ? QString() : LIB_CentsText(LIB_ToCents(v));
+    default:
+        return v.isNull() || v.toString().isEmpty() ? QString() : LIB_CentsText(LIB_ToCents(v));
+    }
 }
 
 QString strPlainMoney(Cents cents)

@@ -268,34 +268,45 @@ static int selectInto(
         // The values are taken over and made what the result holds where they lie: a text
         // that needs no trimming stays as it is, the name and the type go in front.
         QVector<QVariant> column = rs->takeColumn(c);
+        column.reserve(rows + 3);
         column.resize(rows);
         column.insert(0, 2, QVariant());
         column.resize(rows + 3);
-        column[0] = f.name;
-        column[1] = f.type;
+        QVariant *const cells = column.data();
+        cells[0] = f.name;
+        cells[1] = f.type;
         switch (f.type) {
-        case dbText:
+        case dbText: {
+            const QVariant empty = QStringLiteral("");
             for (int row = 2; row < rows + 2; ++row) {
-                QVariant &v = column[row];
-                if (v.isNull())
-                    v = QStringLiteral("");
-                else if (v.typeId() != QMetaType::QString
-                    || static_cast<const QString *>(v.constData())->endsWith(u' '))
+                QVariant &v = cells[row];
+                if (v.isNull()) {
+                    v = empty;
+                } else if (v.typeId() == QMetaType::QString) {
+                    const QString &s = *static_cast<const QString *>(v.constData());
+                    if (!s.isEmpty() && s.back() == u' ')
+                        v = rightTrimmed(s);
+                } else {
                     v = rightTrimmed(v.toString());
+                }
             }
             break;
+        }
         case dbInteger:
         case dbLong:
         case dbDouble:
             for (int row = 2; row < rows + 2; ++row) {
-                QVariant &v = column[row];
-                v = v.isNull() ? QVariant(int(0)) : QVariant(numberOf(v));
+                QVariant &v = cells[row];
+                if (v.isNull())
+                    v = QVariant(int(0));
+                else if (v.typeId() != QMetaType::Double)
+                    v = QVariant(numberOf(v));
             }
             break;
         default:
             // what the result holds of a column of any other type: nothing
             for (int row = 2; row < rows + 2; ++row)
-                column[row] = QVariant();
+                cells[row] = QVariant();
             break;
         }
         r.data[c] = std::move(column);

@@ -1,6 +1,7 @@
 #include "foundation/Money.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -95,11 +96,22 @@ bool LIB_DecimalCents(QStringView text, Cents &cents)
 
 QString LIB_CentsText(Cents cents)
 {
-    const Cents magnitude = cents < 0 ? -cents : cents;
-    return QStringLiteral("%1%2.%3")
-        .arg(cents < 0 ? QStringLiteral("-") : QString())
-        .arg(magnitude / 100)
-        .arg(int(magnitude % 100), 2, 10, QLatin1Char('0'));
+    // written from the last digit back into a buffer: lists format an amount for every row
+    char16_t digits[24];
+    qsizetype at = std::size(digits);
+    quint64 rest = cents < 0 ? 0 - quint64(cents) : quint64(cents);
+    digits[--at] = char16_t(u'0' + rest % 10);
+    rest /= 10;
+    digits[--at] = char16_t(u'0' + rest % 10);
+    rest /= 10;
+    digits[--at] = u'.';
+    do {
+        digits[--at] = char16_t(u'0' + rest % 10);
+        rest /= 10;
+    } while (rest > 0);
+    if (cents < 0)
+        digits[--at] = u'-';
+    return QString(reinterpret_cast<const QChar *>(digits + at), qsizetype(std::size(digits)) - at);
 }
 
 double LIB_CentsNumber(Cents cents)

@@ -25,6 +25,15 @@ int fieldTypeCode(const QMetaType &t);
 void configureSqliteLibrary();
 std::shared_ptr<void> startSqliteCheckpoints(void *connection, const QByteArray &path);
 
+// A variant holding the text, taken over as it is: no copy of the string, so no change of its
+// reference count (a result of a hundred thousand rows makes one for each text cell).
+inline QVariant textVariant(QString &&text)
+{
+    QVariant v(QMetaType::fromType<QString>());
+    *static_cast<QString *>(v.data()) = std::move(text);
+    return v;
+}
+
 // The last texts of a column: a list names the same few codes row after row, and a text
 // met again is taken as the string made for it before, shared, rather than converted and
 // stored once more.
@@ -33,12 +42,18 @@ class RecentTexts
 public:
     QString take(const char *bytes, int size)
     {
-        for (int i = 0; i < m_used; ++i)
-            if (m_bytes[i].size() == size_t(size) && std::memcmp(m_bytes[i].data(), bytes, size_t(size)) == 0)
+        // the text of the row before first: a column of codes repeats it most often
+        for (int k = 0; k < m_used; ++k) {
+            const int i = (m_hit + k) % kKept;
+            if (m_bytes[i].size() == size_t(size) && std::memcmp(m_bytes[i].data(), bytes, size_t(size)) == 0) {
+                m_hit = i;
                 return m_texts[i];
+            }
+        }
         const int slot = m_next;
         m_next = (m_next + 1) % kKept;
         m_used = std::min(m_used + 1, kKept);
+        m_hit = slot;
         m_bytes[slot].assign(bytes, size_t(size));
         m_texts[slot] = QString::fromUtf8(bytes, size);
         return m_texts[slot];
@@ -48,7 +63,7 @@ private:
     static constexpr int kKept = 4;
     std::array<std::string, kKept> m_bytes;
     std::array<QString, kKept> m_texts;
-    int m_next = 0, m_used = 0;
+    int m_next = 0, m_used = 0, m_hit = 0;
 };
 
 // The error of a text handed over as a query that is no query.

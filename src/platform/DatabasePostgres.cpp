@@ -113,7 +113,7 @@ namespace {
             return QVariant(out);
         }
         default:
-            return QVariant(texts ? texts->take(v, len) : QString::fromUtf8(v, len));
+            return textVariant(texts ? texts->take(v, len) : QString::fromUtf8(v, len));
         }
     }
 

@@ -72,25 +72,36 @@ namespace {
         }
     }
 
-    // The value of column c of the row, of the engine's type `type` of it.
-    QVariant sqliteValue(sqlite3_stmt *stmt, int c, int type)
+    // A cell of a row just stepped to, of the type the engine gives it, read from the column's
+    // own value: one look-up of the cell instead of one for its type, its text and its length.
+    // A connection is used by one thread only (configureSqliteLibrary), so the value needs no
+    // lock of its own.
+    QVariant cellValue(sqlite3_value *cell, int type)
     {
         switch (type) {
         case SQLITE_INTEGER:
-            return QVariant(qlonglong(sqlite3_column_int64(stmt, c)));
+            return QVariant(qlonglong(sqlite3_value_int64(cell)));
         case SQLITE_FLOAT:
-            return QVariant(sqlite3_column_double(stmt, c));
-        case SQLITE_BLOB:
-            return QVariant(QByteArray(
-                static_cast<const char *>(sqlite3_column_blob(stmt, c)), sqlite3_column_bytes(stmt, c)));
+            return QVariant(sqlite3_value_double(cell));
+        case SQLITE_BLOB: {
+            const void *bytes = sqlite3_value_blob(cell);
+            return QVariant(QByteArray(static_cast<const char *>(bytes), sqlite3_value_bytes(cell)));
+        }
         case SQLITE_NULL:
             return QVariant();
-        default:
+        default: {
             // Read in the database's own encoding (UTF-8): the engine's own conversion to
             // UTF-16 costs several times Qt's.
-            return QVariant(QString::fromUtf8(
-                reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c)));
+            const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(cell));
+            return textVariant(QString::fromUtf8(text, sqlite3_value_bytes(cell)));
         }
+        }
+    }
+
+    // The value of column c of the row, of the engine's type `type` of it.
+    QVariant sqliteValue(sqlite3_stmt *stmt, int c, int type)
+    {
+        return cellValue(sqlite3_column_value(stmt, c), type);
     }
 
     struct StmtFree
@@ -684,16 +695,20 @@ bool Database::sqliteRows(void *handle, const QString &sql, ResultSet &rs, QSqlE
     int rows = 0;
     QVector<int> firstType(n, SQLITE_NULL);
     std::vector<RecentTexts> recent(static_cast<size_t>(n));
+    QVector<QVariant> *columns = rs.m_columns.data();
     for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
         for (int c = 0; c < n; ++c) {
-            const int type = sqlite3_column_type(stmt, c);
-            QVariant v = type == SQLITE_TEXT ? QVariant(recent[size_t(c)].take(
-                             reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
-                             sqlite3_column_bytes(stmt, c)))
-                                             : sqliteValue(stmt, c, type);
+            sqlite3_value *cell = sqlite3_column_value(stmt, c);
+            const int type = sqlite3_value_type(cell);
+            if (type == SQLITE_TEXT) {
+                // the text before its length, as the engine asks
+                const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(cell));
+                columns[c].append(textVariant(recent[size_t(c)].take(text, sqlite3_value_bytes(cell))));
+            } else {
+                columns[c].append(cellValue(cell, type));
+            }
             if (firstType[c] == SQLITE_NULL)
                 firstType[c] = type;
-            rs.m_columns[c].append(std::move(v));
         }
         ++rows;
     }

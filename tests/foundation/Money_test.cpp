@@ -1,5 +1,7 @@
 #include "foundation/Money.h"
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -100,12 +102,19 @@ TEST(MoneyCents, ShownWithTwoDecimalsAndBoundAsTheNearestNumber)
         { -30, "-0.30" },
         { 1250, "12.50" },
         { -123456789012, "-1234567890.12" },
+        { -5, "-0.05" },
+        { 99, "0.99" },
+        { 100, "1.00" },
+        { 1000000, "10000.00" },
     };
     for (const Case &c : cases) {
         EXPECT_EQ(LIB_CentsText(c.cents), QString::fromUtf8(c.text));
         EXPECT_EQ(LIB_ToCents(LIB_CentsNumber(c.cents)), c.cents) << c.text;
         EXPECT_EQ(LIB_CentsNumber(c.cents), QString::fromUtf8(c.text).toDouble()) << c.text;
     }
+    // the widest amounts, whose magnitude the negative one has no positive of
+    EXPECT_EQ(LIB_CentsText(std::numeric_limits<Cents>::max()), QStringLiteral("92233720368547758.07"));
+    EXPECT_EQ(LIB_CentsText(std::numeric_limits<Cents>::min()), QStringLiteral("-92233720368547758.08"));
 }
 
 } // namespace
