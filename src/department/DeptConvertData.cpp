@@ -23,8 +23,9 @@
 namespace {
 
 // Titles written together: a block's rows go in by a few statements and, on a server, in
-// one round trip.
-constexpr qsizetype kTitlesPerBlock = 500;
+// one round trip; as many as a large block of rows holds, so that the block's subscriber and
+// fund lines go in by one statement each.
+constexpr qsizetype kTitlesPerBlock = kInsertRowsPerLongRun;
 
 const QStringList &orderItemColumns()
 {
