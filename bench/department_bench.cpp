@@ -1,4 +1,4 @@
-// The department order sheets round trip: sheets of a 2,000-title subscription catalogue
+// The department order sheets round trip: sheets of a 3,333-title subscription catalogue
 // exported for 20 places, filled in, imported into the department rows and converted into
 // orders for two subscribers of ten places each, as the windows run them. Prints the seconds
 // of each step on each engine, with the statements of the conversion (targets: export under
@@ -184,7 +184,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     platform::MessageBoxAnswerer answerer;
     g_strUserNo = QStringLiteral("B001");
-    const int titles = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 2000;
+    const int titles = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 3333;
     const int places = argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 20;
     QTemporaryDir logs;
     g_strSysPath[5] = logs.path() + u'/';

@@ -5,6 +5,7 @@
 #include "foundation/ErrorReport.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
+#include "foundation/LibDbManyRows.h"
 #include "foundation/OperLog.h"
 #include "foundation/QKBaseData.h"
 #include "foundation/TextHelpers.h"
@@ -98,38 +99,7 @@ bool rolledBack()
 // Lines, settings rows or issue counts a statement names at most.
 constexpr qsizetype kLinesPerStatement = 500;
 
-// A column a run writes from a list of values, with its type in the table, so that the list's
-// first row can name it and PostgreSQL types every row as the table does.
-struct ListColumn
-{
-    const char *Name;
-    const char *Type;
-};
-
-// "WITH v (columns) AS (VALUES ...) UPDATE table SET column=v.column, ... FROM v WHERE" the
-// key columns (the first keyCount columns) match: rows rows of values, in column order.
-QString updateFromList(const char *table, const QList<ListColumn> &columns, int keyCount, qsizetype rows)
-{
-    QStringList names, firstRow, sets, keys;
-    for (int c = 0; c < columns.size(); ++c) {
-        const QString name = QLatin1String(columns.at(c).Name);
-        names << name;
-        firstRow << QStringLiteral("CAST(? AS %1)").arg(QLatin1String(columns.at(c).Type));
-        if (c < keyCount)
-            keys << QStringLiteral("%1.%2=v.%2").arg(QLatin1String(table), name);
-        else
-            sets << QStringLiteral("%1=v.%1").arg(name);
-    }
-    QStringList marks;
-    marks.fill(QStringLiteral("?"), columns.size());
-    QString sql = QStringLiteral("WITH v (%1) AS (VALUES (%2)").arg(names.join(u','), firstRow.join(u','));
-    const QString other = QStringLiteral(",(") + marks.join(u',') + u')';
-    for (qsizetype r = 1; r < rows; ++r)
-        sql += other;
-    return sql
-        + QStringLiteral(") UPDATE %1 SET %2 FROM v WHERE %3")
-              .arg(QLatin1String(table), sets.join(u','), keys.join(QStringLiteral(" AND ")));
-}
+using ListColumn = LIB_DB_ListColumn;
 
 // The statement for every kLinesPerStatement rows of values, each row the values of one line.
 int executeByBlocks(const std::function<QString(qsizetype rows)> &sqlFor, const QList<QVariantList> &rows)
@@ -186,7 +156,7 @@ int updateOrderItems(const QList<RunLine> &lines)
             in.BookSizeCode, kParamsSetOrder, flag(in.Roman) });
     }
     return executeByBlocks(
-        [](qsizetype n) { return updateFromList("m_peri_ord_detl", columns, 3, n); }, rows);
+        [](qsizetype n) { return LIB_DB_UpdateFromListSql("m_peri_ord_detl", columns, 3, n); }, rows);
 }
 
 // The subscribers' settings rows: updated where they exist (the later values of a row named
@@ -220,7 +190,7 @@ int saveSettingsRows(const QList<RunLine> &lines)
         }
     }
     const int updated = executeByBlocks(
-        [](qsizetype n) { return updateFromList("m_peri_chk_cfg", columns, 4, n); }, updates);
+        [](qsizetype n) { return LIB_DB_UpdateFromListSql("m_peri_chk_cfg", columns, 4, n); }, updates);
     if (updated != 0)
         return updated;
     return executeByBlocks(

@@ -4,6 +4,7 @@
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
+#include "foundation/LibDbManyRows.h"
 #include "foundation/LibEnv.h"
 #include "foundation/LoginState.h"
 #include "foundation/QKBaseData.h"
@@ -22,8 +23,9 @@
 namespace {
 
 // Titles written together: a block's rows go in by a few statements and, on a server, in
-// one round trip.
-constexpr qsizetype kTitlesPerBlock = 500;
+// one round trip; as many as a large block of rows holds, so that the block's subscriber and
+// fund lines go in by one statement each.
+constexpr qsizetype kTitlesPerBlock = kInsertRowsPerLongRun;
 
 const QStringList &orderItemColumns()
 {
@@ -421,9 +423,9 @@ DeptStep DeptConversion::orderSubscriber(const DeptSubscriber &s, const std::fun
                        }
                        priced << no << perIssue << yearPrice;
                    }
-                   return LIB_DB_InsertRows(QStringLiteral("m_sub_ord_lst"), subscriberColumns(), subs) == 0
-                       && LIB_DB_InsertRows(QStringLiteral("m_peri_sub_fund_out"), fundColumns(), funds) == 0
-                       && LIB_DB_InsertRows(QStringLiteral("m_peri_ord_dist_lst"), placeColumns(), dists) == 0
+                   return LIB_DB_InsertManyRows(QStringLiteral("m_sub_ord_lst"), subscriberColumns(), subs) == 0
+                       && LIB_DB_InsertManyRows(QStringLiteral("m_peri_sub_fund_out"), fundColumns(), funds) == 0
+                       && LIB_DB_InsertManyRows(QStringLiteral("m_peri_ord_dist_lst"), placeColumns(), dists) == 0
                        && setItemPrices(nos, priced);
                }))
             alone = titles.mid(from, to - from);
@@ -454,25 +456,19 @@ bool DeptConversion::setItemPrices(const QStringList &nos, const QVariantList &p
     QHash<QString, QVariant> copiesOf;
     for (int i = 0; i < sums.rowCount; ++i)
         copiesOf.insert(sums.text(0, i), sums.value(1, i));
-    for (qsizetype from = 0; from < nos.size(); from += kInsertRowsPerStatement) {
-        const qsizetype to = std::min<qsizetype>(nos.size(), from + kInsertRowsPerStatement);
-        QString price = QStringLiteral("CASE asord_no"), total = price, copies = price, in;
-        QVariantList prices, totals, counts, keys;
-        for (qsizetype i = from; i < to; ++i) {
-            price += QStringLiteral(" WHEN ? THEN CAST(? AS numeric)");
-            total += QStringLiteral(" WHEN ? THEN CAST(? AS numeric)");
-            copies += QStringLiteral(" WHEN ? THEN CAST(? AS numeric)");
-            in += i > from ? QStringLiteral(",?") : QStringLiteral("?");
-            prices << priced[3 * i] << priced[3 * i + 1];
-            totals << priced[3 * i] << priced[3 * i + 2];
-            counts << nos[i] << copiesOf.value(nos[i]);
-            keys << nos[i];
-        }
-        const QString sql = QStringLiteral("UPDATE m_peri_ord_detl SET peri_price=") + price
-            + QStringLiteral(" END, peri_total_price=") + total + QStringLiteral(" END, peri_ord_qty=")
-            + copies + QStringLiteral(" END WHERE publ_code=? AND peri_ord_year=? AND asord_no IN (") + in
-            + u')';
-        if (LIB_DB_Execute(sql, prices + totals + counts + QVariantList { m_publ, m_year } + keys) != 0)
+    // each item's new values joined to it from a list of rows (a CASE of the block's numbers
+    // would be run through for every item, its values cast anew each time)
+    static const QList<LIB_DB_ListColumn> columns { { "publ_code", "VARCHAR" }, { "peri_ord_year", "VARCHAR" },
+        { "asord_no", "VARCHAR" }, { "peri_price", "NUMERIC" }, { "peri_total_price", "NUMERIC" },
+        { "peri_ord_qty", "NUMERIC" } };
+    for (qsizetype from = 0; from < nos.size(); from += kTitlesPerBlock) {
+        const qsizetype to = std::min<qsizetype>(nos.size(), from + kTitlesPerBlock);
+        QVariantList values;
+        values.reserve((to - from) * columns.size());
+        for (qsizetype i = from; i < to; ++i)
+            values << m_publ << m_year << nos[i] << priced[3 * i + 1] << priced[3 * i + 2]
+                   << copiesOf.value(nos[i]);
+        if (LIB_DB_Execute(LIB_DB_UpdateFromListSql("m_peri_ord_detl", columns, 3, to - from), values) != 0)
             return false;
     }
     return true;

@@ -26,3 +26,18 @@ inline constexpr int kValuesPerLongRunStatement = 16384;
 // error pending.
 inline constexpr qsizetype kKeysPerInList = 500;
 [[nodiscard]] int LIB_DB_ExecuteForKeys(const QString &sql, const QVariantList &fixed, const QStringList &keys);
+
+// A column a statement writes from a list of values, with its type in the table, so that the
+// list's first row can name it and PostgreSQL types every row as the table does.
+struct LIB_DB_ListColumn
+{
+    const char *Name;
+    const char *Type;
+};
+
+// "WITH v (columns) AS (VALUES ...) UPDATE table SET column=v.column, ... FROM v WHERE" the
+// key columns (the first keyCount columns) match: rows rows of values, in column order. Each
+// row is joined to its own row of the table, so a statement of many rows costs what its rows
+// do, not rows times the list.
+[[nodiscard]] QString LIB_DB_UpdateFromListSql(
+    const char *table, const QList<LIB_DB_ListColumn> &columns, int keyCount, qsizetype rows);

@@ -2,6 +2,7 @@
 
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
+#include "foundation/LibDbManyRows.h"
 #include "foundation/TextHelpers.h"
 #include "platform/Database.h"
 
@@ -319,8 +320,8 @@ int writeSettings(const CatalogueLines &c, const QStringList &numbers, const QHa
             carried << carriedSettings(
                 c, no, location, copies, settingsOfYear[*year], r, highestOfYear[*year].value(no));
     }
-    if (LIB_DB_InsertRows(QStringLiteral("m_peri_chk_cfg"), kFirstSettingsColumns, first) != 0
-        || LIB_DB_InsertRows(QStringLiteral("m_peri_chk_cfg"), kCarriedSettingsColumns, carried) != 0)
+    if (LIB_DB_InsertManyRows(QStringLiteral("m_peri_chk_cfg"), kFirstSettingsColumns, first) != 0
+        || LIB_DB_InsertManyRows(QStringLiteral("m_peri_chk_cfg"), kCarriedSettingsColumns, carried) != 0)
         return -1;
     return 0;
 }

@@ -143,10 +143,11 @@ public:
             out << (*it)->data(0, frmCataDepartInSetting::kKeyRole).toString();
         return out;
     }
-    static QStringList rowsOf(const char *sql)
+    static QStringList rowsOf(const char *sql) { return rowsOf(QString::fromUtf8(sql)); }
+    static QStringList rowsOf(const QString &sql)
     {
         DbResult r;
-        EXPECT_EQ(LIB_DB_Select(QString::fromUtf8(sql), r), 0) << sql;
+        EXPECT_EQ(LIB_DB_Select(sql, r), 0) << sql.toStdString();
         QStringList out;
         for (int i = 0; i < r.rowCount; ++i) {
             QStringList cells;
@@ -399,6 +400,73 @@ TEST_F(DeptConvert, StatementsOfTheLinesDoNotGrowWithTheTitles)
     const auto many = conversionCalls(QStringLiteral("202503"), 30);
     EXPECT_EQ(many.second, few.second) << "a subscriber's lines";
     EXPECT_LT(many.first - few.first, (30 - 3) / 3) << "the new titles";
+}
+
+
+// Titles enough for two blocks of the conversion, with distribution lines enough for the
+// large blocks of rows: every item gets its own price and copies, every line its own row.
+// A distribution line refused in the second block (N1050 at L2, by a trigger) sends that
+// block's titles again one by one: only that line is missing and logged, the first block and
+// the other titles of the second stand whole.
+TEST_F(DeptConvert, ManyTitlesGetEachTheirOwnPricesAndLinesAndARefusedLineLeavesOnlyItself)
+{
+    if (onPostgres()) {
+        exec(QStringLiteral(
+            "create function t_refuse() returns trigger language plpgsql as $$ begin "
+            "if new.asord_no = 'N1050' and new.dist_loca = 'L2' then raise exception 'refused'; end if; "
+            "return new; end $$"));
+        exec(QStringLiteral("create trigger t_refuse before insert on m_peri_ord_dist_lst for each row "
+                            "execute function t_refuse()"));
+    } else {
+        exec(QStringLiteral("create trigger t_refuse before insert on m_peri_ord_dist_lst when new.asord_no = "
+                            "'N1050' and new.dist_loca = 'L2' begin select raise(abort, 'refused'); end"));
+    }
+    const QString batch = QStringLiteral("202504");
+    constexpr int kTitles = 1100;
+    exec(QStringLiteral("insert into m_peri_ord_lst (publ_code, peri_ord_year, peri_ord_flag) values ('P1', '%1', "
+                        "'0')")
+             .arg(batch));
+    QStringList rows;
+    for (int i = 0; i < kTitles; ++i)
+        for (const char *place : { "L1", "L2" })
+            rows << QStringLiteral("('P1', '%1', '%2', 'N%3', '新刊%3', '1000-0001', '月刊', %4, 0, %5)")
+                        .arg(batch, QString::fromLatin1(place))
+                        .arg(i, 4, 10, QChar(u'0'))
+                        .arg(120 + 12 * (i % 5))
+                        .arg(1 + i % 3);
+    exec(QStringLiteral("insert into m_peri_asord_dept (publ_code, peri_ord_year, location, asord_no, m_title, "
+                        "m_isbn, publ_freq, peri_year_price, old_qty, new_qty) values ")
+        + rows.join(u','));
+    DeptConversion run(QStringLiteral("P1"), batch);
+    ASSERT_EQ(run.createTitles(), DeptStep::Done);
+    ASSERT_EQ(run.orderSubscriber({ QStringLiteral("L1"), QStringLiteral("01"), { "L1", "L2" } }), DeptStep::Done);
+    EXPECT_TRUE(run.errorFlag());
+    QStringList items, subscribers, funds;
+    for (int i = 0; i < kTitles; ++i) {
+        const QString no = QStringLiteral("N%1").arg(i, 4, 10, QChar(u'0'));
+        const int yearPrice = 120 + 12 * (i % 5);
+        const int copies = 2 * (1 + i % 3);
+        items << QStringLiteral("%1|%2|%3|%4").arg(no).arg(yearPrice / 12).arg(yearPrice).arg(copies);
+        subscribers << QStringLiteral("%1|%2").arg(no).arg(copies);
+        funds << QStringLiteral("%1|%2|%3").arg(no).arg(copies).arg(copies * yearPrice);
+    }
+    const QString where = QStringLiteral(" where peri_ord_year='%1' order by asord_no").arg(batch);
+    EXPECT_EQ(rowsOf(QStringLiteral("select asord_no, peri_price, peri_total_price, peri_ord_qty from "
+                                    "m_peri_ord_detl")
+                  + where),
+        items);
+    EXPECT_EQ(rowsOf(QStringLiteral("select asord_no, sub_peri_qty from m_sub_ord_lst") + where), subscribers);
+    EXPECT_EQ(rowsOf(QStringLiteral("select asord_no, sub_qty, sub_amt from m_peri_sub_fund_out") + where), funds);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from m_peri_ord_dist_lst where peri_ord_year='%1'").arg(batch)),
+        2 * kTitles - 1);
+    EXPECT_EQ(rowsOf(QStringLiteral("select dist_loca, dist_qty from m_peri_ord_dist_lst where peri_ord_year='%1' "
+                                    "and asord_no='N1050'")
+                         .arg(batch)),
+        (QStringList { QStringLiteral("L1|%1").arg(1 + 1050 % 3) }));
+    const QStringList logged = logLines();
+    EXPECT_EQ(logged.size(), kTitles + 1);
+    EXPECT_EQ(logged.value(kTitles),
+        QStringLiteral("【写入分配地出错】 ：邮局发行%1 征订号 N1050 订户 东区阅览室 分配地 西区阅览室 不能插入！").arg(batch));
 }
 
 } // namespace

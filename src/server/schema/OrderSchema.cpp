@@ -13,6 +13,7 @@ namespace {
     constexpr int kOrderStep = 8000;
     constexpr int kFundLineYearStep = 8001;
     constexpr int kCompareTitleStep = 8045;
+    constexpr int kDistPlaceIndexStep = 21010;
 
     TableDef orderCatalogues()
     {
@@ -107,8 +108,7 @@ namespace {
             .text(QStringLiteral("label"), 60)
             .primaryKey(QStringLiteral("PK_M_PERI_ORD_DIST_LST"),
                 { QStringLiteral("publ_code"), QStringLiteral("peri_ord_year"), QStringLiteral("asord_no"),
-                    QStringLiteral("location"), QStringLiteral("dist_loca") })
-            .index(QStringLiteral("IDX_M_PERI_ORD_DIST_LST_PLACE"), { QStringLiteral("dist_loca") });
+                    QStringLiteral("location"), QStringLiteral("dist_loca") });
         return t;
     }
 
@@ -130,6 +130,12 @@ void addOrderSchema(Catalog &c)
     c.step(kCompareTitleStep, QStringLiteral("records: titles indexed for the catalogue comparison"))
         .index(QStringLiteral("marc"), { QStringLiteral("IDX_MARC_TITLE"), { QStringLiteral("m_title") } })
         .index(QStringLiteral("asord_marc"), { QStringLiteral("IDX_ASORD_MARC_TITLE"), { QStringLiteral("m_title") } });
+    // Distribution lines are found by place through the index of place and year, which begins
+    // with the place: the index of the place alone, which databases made before had, only gave
+    // every line written one more entry to write.
+    c.step(kDistPlaceIndexStep,
+         QStringLiteral("distribution lines without a second index of the place"))
+        .sql(QStringLiteral("DROP INDEX IF EXISTS IDX_M_PERI_ORD_DIST_LST_PLACE"));
 }
 
 } // namespace server
