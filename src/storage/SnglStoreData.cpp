@@ -24,7 +24,8 @@ enum { kLoca, kDisLoca, kTitle, kIssn, kYear, kCoverVol, kCoverIssue, kCount, kP
 // Columns of a place's issue rows and of their order lines.
 enum { kPlLoca, kPlDisLoca, kPlYear, kPlCoverVol, kPlCoverIssue, kPlCount, kPlPeriType, kPlPeriId, kPlPublCode,
     kPlOrdYear, kPlAsordNo };
-enum { kLnPublCode, kLnOrdYear, kLnAsordNo, kLnTitle, kLnIssn, kLnPrice, kLnMarcNo, kLnCarrier, kLnGetMode };
+enum { kLnPublCode, kLnOrdYear, kLnAsordNo, kLnTitle, kLnIssn, kLnPrice, kLnMarcNo, kLnCarrier, kLnGetMode,
+    kLnAsordCell };
 
 } // namespace
 
@@ -91,16 +92,16 @@ QString strSnglSearchSql(const SnglSearchArgs &args, const QString &key)
             "i.location,v.peri_no,v.peri_id,i.dis_location");
 }
 
-// The issues of a place without a text, in the search's order: its copies in a storable
-// state counted per issue and subscriber first, then joined to their issues, with check-in
-// settings of the subscriber for the order line. The order lines' titles, prices and codes
-// are not carried through the join and the sort of every issue row: strSnglLinesSql reads
-// them once a line.
+// The issues of a place without a text, in the search's order, with the keys of their order
+// lines as strSnglLinesSql gives them: its copies in a storable state counted per issue and
+// subscriber first, then joined to their issues, with check-in settings of the subscriber
+// for the order line. The order lines' titles, prices and codes are not carried through the
+// join and the sort of every issue row: strSnglLinesSql reads them once a line.
 QString strSnglPlaceSql(const QString &place)
 {
     return QStringLiteral(
                "SELECT i.location,i.dis_location,v.publ_year,v.cover_vol,v.cover_issue,i.n,v.peri_type,"
-               "v.peri_id,v.publ_code,v.peri_ord_year,v.asord_no "
+               "v.peri_id,v.publ_code||'.',v.peri_ord_year||'.',v.asord_no||'.' "
                "FROM (SELECT peri_id,location,dis_location,count(*) AS n FROM m_peri_item WHERE "
                "dis_location=%1 AND %2 GROUP BY peri_id,location,dis_location) i "
                "JOIN m_peri_chk_vol v ON v.peri_id=i.peri_id "
@@ -110,12 +111,14 @@ QString strSnglPlaceSql(const QString &place)
         .arg(q(place), kStorable);
 }
 
-// The order lines of the given subscription numbers (one bound list) with their titles.
+// The order lines of the given subscription numbers (one bound list) with their titles. The
+// keys of the lines (distributor, year, subscription number) come with a "." behind them in
+// both statements, so that the texts the rows are matched by keep their trailing blanks.
 QString strSnglLinesSql()
 {
     return QStringLiteral(
-               "SELECT a.publ_code,a.peri_ord_year,a.asord_no,m.m_title,m.m_isbn,a.peri_price,m.marc_rec_no,"
-               "a.carrier_code,a.get_mode_code FROM m_peri_ord_detl a JOIN marc m ON "
+               "SELECT a.publ_code||'.',a.peri_ord_year||'.',a.asord_no||'.',m.m_title,m.m_isbn,a.peri_price,"
+               "m.marc_rec_no,a.carrier_code,a.get_mode_code,a.asord_no FROM m_peri_ord_detl a JOIN marc m ON "
                "m.marc_rec_no=a.marc_rec_no WHERE a.asord_no")
         + platform::textListCondition(g_objOraDB->engine());
 }
@@ -160,6 +163,15 @@ QString lineKey(const DbResult &r, int publCode, int ordYear, int asordNo, int r
     return r.text(publCode, row) + QChar(0x1f) + r.text(ordYear, row) + QChar(0x1f) + r.text(asordNo, row);
 }
 
+// Whether issue row i has the order line of the row before it.
+bool sameLine(const DbResult &issues, int i)
+{
+    for (int c : { kPlAsordNo, kPlOrdYear, kPlPublCode })
+        if (issues.value(c, i) != issues.value(c, i - 1))
+            return false;
+    return true;
+}
+
 // A place without a text: its issue rows, then their order lines by one statement; an issue
 // whose line or record is missing is left out, as the join of the text search leaves it.
 int searchPlace(const QString &place, QVector<QStringList> &rows)
@@ -171,10 +183,13 @@ int searchPlace(const QString &place, QVector<QStringList> &rows)
     rows.clear();
     if (issues.rowCount == 0)
         return 0;
+    // the rows come by order line: a line's subscription number is taken where its run begins
     QStringList asordNos;
     QSet<QString> seen;
     for (int i = 0; i < issues.rowCount; ++i) {
-        const QString no = issues.text(kPlAsordNo, i);
+        if (i > 0 && sameLine(issues, i))
+            continue;
+        const QString no = issues.text(kPlAsordNo, i).chopped(1);
         if (!seen.contains(no)) {
             seen.insert(no);
             asordNos << no;
@@ -188,16 +203,17 @@ int searchPlace(const QString &place, QVector<QStringList> &rows)
     for (int l = 0; l < lines.rowCount; ++l)
         lineRow.insert(lineKey(lines, kLnPublCode, kLnOrdYear, kLnAsordNo, l), l);
     rows.reserve(issues.rowCount);
+    int l = -1;
     for (int i = 0; i < issues.rowCount; ++i) {
-        const auto at = lineRow.constFind(lineKey(issues, kPlPublCode, kPlOrdYear, kPlAsordNo, i));
-        if (at == lineRow.constEnd())
+        if (i == 0 || !sameLine(issues, i))
+            l = lineRow.value(lineKey(issues, kPlPublCode, kPlOrdYear, kPlAsordNo, i), -1);
+        if (l < 0)
             continue;
-        const int l = *at;
         rows << snglRow(issues.text(kPlLoca, i), issues.text(kPlDisLoca, i), lines.text(kLnTitle, l),
             lines.text(kLnIssn, l), issues.text(kPlYear, i), issues.text(kPlCoverVol, i),
             issues.text(kPlCoverIssue, i), issues.text(kPlCount, i), lines.text(kLnPrice, l),
             issues.text(kPlPeriType, i), issues.text(kPlPeriId, i), lines.text(kLnMarcNo, l),
-            lines.text(kLnCarrier, l), lines.text(kLnGetMode, l), lines.text(kLnAsordNo, l));
+            lines.text(kLnCarrier, l), lines.text(kLnGetMode, l), lines.text(kLnAsordCell, l));
     }
     return 0;
 }
