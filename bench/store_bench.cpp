@@ -94,10 +94,11 @@ void fill()
         const bool old = v <= kOldVolumes;
         const QString rec = checkinbench::benchRecNo(v % g_volume.Lines);
         const int station = stationOfVolume(v);
-        volumes.append({ bindNo(v), station < 0 ? QStringLiteral("01") : QString::fromLatin1(kStations[station].binder),
-            station < 0 ? QStringLiteral("H1") : QStringLiteral("H%1").arg(station + 2), rec,
-            old ? QStringLiteral("2") : QStringLiteral("1"), QStringLiteral("合订本"),
-            QStringLiteral("1卷1-12期") });
+        volumes.append(
+            { bindNo(v), station < 0 ? QStringLiteral("01") : QString::fromLatin1(kStations[station].binder),
+                station < 0 ? QStringLiteral("H1") : QStringLiteral("H%1").arg(station + 2), rec,
+                old ? QStringLiteral("2") : QStringLiteral("1"), QStringLiteral("合订本"),
+                QStringLiteral("1卷1-12期") });
         if (!old)
             continue;
         const QString batch = QStringLiteral("S%1").arg((v - 1) / kPerBatch + 1, 2, 10, QLatin1Char('0'));
@@ -125,15 +126,17 @@ void fill()
     exec(QStringLiteral("INSERT INTO max_number (class_type_code,class_type_name,prop_prefix) VALUES "
                         "('02','期刊','QK')"),
         "category");
-    must(LIB_DB_InsertRows(QStringLiteral("bookbinder"), { "bookbinder_code", "bookbinder_name" }, binders) == 0
+    must(LIB_DB_InsertRows(QStringLiteral("bookbinder"), { "bookbinder_code", "bookbinder_name" }, binders)
+                == 0
             && LIB_DB_InsertRows(
                    QStringLiteral("m_bind_batch_lst"), { "bookbinder_code", "bind_batch_no" }, bindBatches)
                 == 0
             && LIB_DB_InsertRows(QStringLiteral("section_max_number"),
-                   { "section_code", "class_type_code", "MIN_PROP_NO", "MAX_PROP_NO", "share_flag" }, sections)
+                   { "section_code", "class_type_code", "MIN_PROP_NO", "MAX_PROP_NO", "share_flag" },
+                   sections)
                 == 0
-            && LIB_DB_InsertRows(
-                   QStringLiteral("section_wkr"), { "wkr", "CLASS_TYPE_CODE", "SECTION_CODE" }, sectionWorkers)
+            && LIB_DB_InsertRows(QStringLiteral("section_wkr"), { "wkr", "CLASS_TYPE_CODE", "SECTION_CODE" },
+                   sectionWorkers)
                 == 0
             && LIB_DB_InsertRows(QStringLiteral("call_no_lst"), { "call_no", "marc_rec_no" }, callNos) == 0,
         "binders, sections, call numbers");
@@ -301,10 +304,13 @@ void twoStations(const char *engine, const platform::ConnectSettings &s)
                 qFatal("a station: %s", qPrintable(answer));
             stationTimes.add(parts.value(1).toDouble());
         }
-        std::printf("%-10s round %d: stations %s ms, %s ms, clicked %lld ms apart; both done %.1f ms after the "
-                    "signal\n",
-            engine, round + 1, qPrintable(answers[0].section(u' ', 1, 1)), qPrintable(answers[1].section(u' ', 1, 1)),
-            std::llabs(answers[0].section(u' ', 3, 3).toLongLong() - answers[1].section(u' ', 3, 3).toLongLong()),
+        std::printf(
+            "%-10s round %d: stations %s ms, %s ms, clicked %lld ms apart; both done %.1f ms after the "
+            "signal\n",
+            engine, round + 1, qPrintable(answers[0].section(u' ', 1, 1)),
+            qPrintable(answers[1].section(u' ', 1, 1)),
+            std::llabs(
+                answers[0].section(u' ', 3, 3).toLongLong() - answers[1].section(u' ', 3, 3).toLongLong()),
             walls.ms.back());
         // every row of both runs in, no number or barcode twice among holdings and copies
         const QString batches = QStringLiteral("chk_batch_no IN ('PB1','PB2')");
@@ -318,16 +324,19 @@ void twoStations(const char *engine, const platform::ConnectSettings &s)
         must(countOf(QStringLiteral("SELECT count(*) FROM (SELECT prop_no FROM indi_acct GROUP BY prop_no "
                                     "HAVING count(*)>1) d"))
                     == 0
-                && countOf(QStringLiteral("SELECT count(*) FROM (SELECT bar_code FROM indi_acct WHERE bar_code "
-                                          "IS NOT NULL GROUP BY bar_code HAVING count(*)>1) d"))
+                && countOf(
+                       QStringLiteral("SELECT count(*) FROM (SELECT bar_code FROM indi_acct WHERE bar_code "
+                                      "IS NOT NULL GROUP BY bar_code HAVING count(*)>1) d"))
                     == 0
-                && countOf(QStringLiteral("SELECT count(*) FROM (SELECT bar_code FROM item WHERE bar_code IS NOT "
-                                          "NULL GROUP BY bar_code HAVING count(*)>1) d"))
+                && countOf(
+                       QStringLiteral("SELECT count(*) FROM (SELECT bar_code FROM item WHERE bar_code IS NOT "
+                                      "NULL GROUP BY bar_code HAVING count(*)>1) d"))
                     == 0,
             "no number or barcode held twice");
-        must(countOf(QStringLiteral("SELECT count(*) FROM item WHERE prop_no IN (SELECT prop_no FROM indi_acct "
-                                    "WHERE ")
-                     + batches + u')')
+        must(countOf(
+                 QStringLiteral("SELECT count(*) FROM item WHERE prop_no IN (SELECT prop_no FROM indi_acct "
+                                "WHERE ")
+                 + batches + u')')
                 == 2 * kStored,
             "a circulation copy for each stored row");
         for (const StationOf &st : kStations) {
@@ -340,9 +349,9 @@ void twoStations(const char *engine, const platform::ConnectSettings &s)
             QList<UndoRow> back;
             for (int r = 0; r < stored.rowCount; ++r)
                 back.append({ r + 1, stored.text(0, r), stored.text(1, r), stored.text(2, r), true });
-            const StoreRun undo { StoreKind::BoundVolumes, QString::fromLatin1(st.batch), QStringLiteral("02"),
-                QStringLiteral("QK"), QString::fromLatin1(st.worker), QStringLiteral("2025-06-02"),
-                QStringLiteral("2025-06-02 10:00:00") };
+            const StoreRun undo { StoreKind::BoundVolumes, QString::fromLatin1(st.batch),
+                QStringLiteral("02"), QStringLiteral("QK"), QString::fromLatin1(st.worker),
+                QStringLiteral("2025-06-02"), QStringLiteral("2025-06-02 10:00:00") };
             const UndoResult undone = udtUndoRows(undo, back);
             if (undone.Outcome != StoreOutcome::Done || undone.RemovedRows.size() != kStored)
                 qFatal("take-back of a station's run: %s", qPrintable(g_strErrDesc));
