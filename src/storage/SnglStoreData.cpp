@@ -167,7 +167,7 @@ QString lineKey(const DbResult &r, int publCode, int ordYear, int asordNo, int r
 bool sameLine(const DbResult &issues, int i)
 {
     for (int c : { kPlAsordNo, kPlOrdYear, kPlPublCode })
-        if (issues.value(c, i) != issues.value(c, i - 1))
+        if (issues.text(c, i) != issues.text(c, i - 1))
             return false;
     return true;
 }
