@@ -232,8 +232,9 @@ int stationMain(int argc, char **argv)
     check.cmdBindSelectAll->click();
     check.cmdSendStore->click();
     QCoreApplication::processEvents();
-    must(check.spdStores->maxRows() == kStored && !check.spdStores->text(kStorePropNo, kStored).isEmpty(),
-        "the station's store rows with their numbers");
+    if (check.spdStores->maxRows() != kStored || check.spdStores->text(kStorePropNo, kStored).isEmpty())
+        qFatal("station: %d store rows, the last numbered \"%s\"; boxes: %s", check.spdStores->maxRows(),
+            qPrintable(check.spdStores->text(kStorePropNo, kStored)), qPrintable(boxes.texts().join(u'|')));
     // every row circulates, as in the single run above
     for (int r = 1; r <= kStored; ++r)
         check.spdStores->setValue(kStoreCirculates, r, 1);
@@ -277,15 +278,15 @@ void twoStations(const char *engine, const platform::ConnectSettings &s)
 {
     Spread stationTimes, walls;
     for (int round = 0; round < kStationRounds; ++round) {
+        // the stations fill their grids one after the other: what is timed is the store
         QProcess stations[2];
         for (int i = 0; i < 2; ++i) {
             stations[i].start(QCoreApplication::applicationFilePath(),
                 { QStringLiteral("--station"), s.driver, s.database, s.host, QString::number(s.port), s.user,
                     QString::number(i) });
             must(stations[i].waitForStarted(), "a station started");
+            must(stationLine(stations[i]) == QLatin1String("ready"), "a station ready");
         }
-        for (QProcess &p : stations)
-            must(stationLine(p) == QLatin1String("ready"), "a station ready");
         QElapsedTimer wall;
         wall.start();
         for (QProcess &p : stations) {
