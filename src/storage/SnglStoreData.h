@@ -47,7 +47,12 @@ enum class SnglSearchStatus { Found, NoCondition, EmptyKey, NothingFound, Failed
 QString strSnglSearchMessage(SnglSearchStatus status);
 // The key the search sends; empty without a text.
 QString strSnglSearchKey(const SnglSearchArgs &args);
+// The statement of a search with a text (key not empty).
 QString strSnglSearchSql(const SnglSearchArgs &args, const QString &key);
+// A place searched without a text: its issue rows in the search's order, and the order lines
+// of a bound list of subscription numbers with their titles.
+QString strSnglPlaceSql(const QString &place);
+QString strSnglLinesSql();
 // The volume and issue text of an issue from its volume, "卷", its issue and "期" joined
 // ("卷5期" for issue 5 alone):
 // without the leading 卷 of a missing volume, the trailing 期 of a missing issue.

@@ -247,6 +247,79 @@ TEST_F(SingleSend, ThePlaceListsTheStorableCopiesPerSubscriberIssueAndPlace)
     EXPECT_EQ(LIB_UserSettings()->value(QStringLiteral("OldSnglStore/cmbNo")).toString(), "1");
 }
 
+// A place searched without a text reads its issue rows and their order lines apart: each row
+// carries its own line's title, price and codes also where a subscription number stands in
+// two years or ends in a blank, and an issue whose record is missing is left out, as the text
+// search leaves it; both searches give the same cells.
+TEST_F(SingleSend, ThePlaceAndTheTextSearchGiveEachIssueItsOwnLine)
+{
+    exec(QStringLiteral("INSERT INTO marc (marc_rec_no,doc_type_code,m_title,m_isbn) VALUES "
+                        "('0000000003','11','单刊丙','1002-0001')"));
+    exec(QStringLiteral(
+        "INSERT INTO m_peri_ord_detl (publ_code,peri_ord_year,asord_no,marc_rec_no,peri_price,"
+        "carrier_code,get_mode_code) VALUES ('P1','2023','A-1','0000000003','30.00','02','2')"));
+    exec(QStringLiteral("INSERT INTO m_peri_chk_cfg (publ_code,peri_ord_year,asord_no,location) VALUES "
+                        "('P1','2023','A-1','00001')"));
+    exec(QStringLiteral(
+        "INSERT INTO m_peri_chk_vol (peri_id,publ_code,peri_ord_year,asord_no,cover_vol,cover_issue,"
+        "publ_year,peri_type,peri_no) VALUES ('S00003','P1','2023','A-1','4','9','2023','1',1)"));
+    // a line whose record is gone
+    addSingleIssue(QStringLiteral("A-3"), QStringLiteral("0000000004"), QStringLiteral("单刊丁"),
+        QStringLiteral("S00004"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"),
+        { { "00001", "00001", "0" } });
+    exec(QStringLiteral("DELETE FROM marc WHERE marc_rec_no='0000000004'"));
+    // a subscription number with a blank behind it, which the texts of the rows lose
+    addSingleIssue(QStringLiteral("A-5 "), QStringLiteral("0000000005"), QStringLiteral("单刊戊"),
+        QStringLiteral("S00005"), QStringLiteral("2"), QStringLiteral("6"), QStringLiteral("0"),
+        { { "00001", "00001", "1" } });
+    for (int n = 1; n <= 2; ++n)
+        exec(
+            QStringLiteral("INSERT INTO m_peri_item (peri_id,location,dis_location,item_no,item_stat) VALUES "
+                           "('S00003','00001','00001',%1,'0')")
+                .arg(n));
+    const auto cells = [](SpdGrid *g) {
+        QStringList out;
+        for (int r = 1; r <= g->maxRows(); ++r) {
+            QStringList row;
+            for (int c = kSnglSubscriber; c <= kSnglColCount; ++c)
+                row << g->text(c, r);
+            out << row.join(u'|');
+        }
+        return out;
+    };
+    const auto lineOf = [](SpdGrid *g) {
+        QStringList out;
+        for (int r = 1; r <= g->maxRows(); ++r)
+            out << QStringList { g->text(kSnglTitle, r), g->text(kSnglVolume, r),
+                g->text(kSnglPrice, r).toDouble() == 30.0 ? QStringLiteral("30") : QStringLiteral("12.5"),
+                g->text(kSnglMarcNo, r), g->text(kSnglCarrier, r), g->text(kSnglGetMode, r),
+                g->text(kSnglAsordNo, r), g->text(kSnglKind, r) }
+                       .join(u'|');
+        return out;
+    };
+    listSingles(QStringLiteral("期刊部"));
+    SpdGrid *g = single->spdSingles;
+    EXPECT_EQ(lineOf(g),
+        QStringList({ "单刊丙|4卷9期|30|0000000003|02|2|A-1|增刊",
+            "单刊甲|5卷3期|12.5|0000000001|01|1|A-1|普通刊", "单刊乙|7期|12.5|0000000002|01|1|A-2|其他",
+            "单刊戊|2卷6期|12.5|0000000005|01|1|A-5|普通刊" }));
+    const QStringList byPlace = cells(g).mid(0, 3);
+
+    MessageBoxAnswerer boxes;
+    ASSERT_TRUE(pickComboEntry(single->cmbNo, QStringLiteral("订购号")));
+    QStringList byText;
+    for (const char *no : { "A-1", "A-2", "A-3" }) {
+        clickOn(single->txtSearch);
+        retype(QString::fromLatin1(no));
+        pressKey(Qt::Key_Return);
+        settle();
+        if (g->maxRows() > 0 && g->text(kSnglAsordNo, 1) == QLatin1String(no))
+            byText << cells(g);
+    }
+    EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral("没有可典藏的单刊！") }) << "A-3 has no record";
+    EXPECT_EQ(byText, byPlace);
+}
+
 TEST_F(SingleSend, AnIssueSentWithThreeCopiesGivesThreeRowsWithConsecutiveNumbers)
 {
     listSingles(QStringLiteral("期刊部"));
