@@ -321,9 +321,10 @@ int moveCopies(const QStringList &keys, const QHash<QString, int> &wanted, bool 
         values += picked.mid(from, to - from);
         values << state;
         g_strSQL = sql
-            + QStringLiteral(") AS v WHERE m_peri_item.peri_id=v.column1 AND m_peri_item.location=v.column2 AND "
-                             "m_peri_item.dis_location=v.column3 AND m_peri_item.item_no=CAST(v.column4 AS "
-                             "integer) AND m_peri_item.item_stat=?");
+            + QStringLiteral(
+                ") AS v WHERE m_peri_item.peri_id=v.column1 AND m_peri_item.location=v.column2 AND "
+                "m_peri_item.dis_location=v.column3 AND m_peri_item.item_no=CAST(v.column4 AS "
+                "integer) AND m_peri_item.item_stat=?");
         g_intRet = LIB_DB_Execute(g_strSQL, values);
         if (g_intRet != 0)
             return -1;

@@ -161,8 +161,9 @@ TEST_F(CheckInCopies, TheListAfterACheckInIsAFullRedrawsAndOnlyChangedCardsAreRe
             w->spdSubInfo_Click(1, 1);
             searchtest::settle();
         }
-        exec(QStringLiteral("INSERT INTO m_peri_item (peri_id, location, dis_location, item_no, item_stat, "
-                            "chk_date, wkr_no) VALUES ('%1', 'L1', 'D1', 1, '0', '2024-03-01 10:00:00', 'W09')")
+        exec(QStringLiteral(
+            "INSERT INTO m_peri_item (peri_id, location, dis_location, item_no, item_stat, "
+            "chk_date, wkr_no) VALUES ('%1', 'L1', 'D1', 1, '0', '2024-03-01 10:00:00', 'W09')")
                  .arg(periId(5)));
         clickSheetTab(kCardSheet);
         pickCards(1, 2);
@@ -176,14 +177,15 @@ TEST_F(CheckInCopies, TheListAfterACheckInIsAFullRedrawsAndOnlyChangedCardsAreRe
             g->setSheet(kCardSheet);
             return g->maxCols();
         }();
-        const auto cell = QObject::connect(shown, &QAbstractItemModel::dataChanged,
-            [&](const QModelIndex &from, const QModelIndex &to) {
+        const auto cell = QObject::connect(
+            shown, &QAbstractItemModel::dataChanged, [&](const QModelIndex &from, const QModelIndex &to) {
                 for (int r = from.row(); r <= to.row(); ++r)
                     for (int c = from.column(); c <= to.column(); ++c)
                         told << (sheet == kCardSheet ? r * cols + c + 1 : r + 1);
             });
         const auto reset = QObject::connect(shown, &QAbstractItemModel::modelReset, [&] { whole = true; });
-        const auto layout = QObject::connect(shown, &QAbstractItemModel::layoutChanged, [&] { whole = true; });
+        const auto layout
+            = QObject::connect(shown, &QAbstractItemModel::layoutChanged, [&] { whole = true; });
         const auto gone = QObject::connect(shown, &QAbstractItemModel::rowsRemoved, [&] { whole = true; });
         click("cmdAllCheck");
         QObject::disconnect(cell);

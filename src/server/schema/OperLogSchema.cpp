@@ -117,11 +117,12 @@ namespace {
     {
         const double amount = std::round(call.number(4) * 100.0) / 100.0;
         return call.exec(
-            QStringLiteral("INSERT INTO wkr_job_qty (wkr_no_f,job_type,oper_date,kind,volume,amount) "
-                           "VALUES (?,?,substr(%1, 1, 10),?,?,?) ON CONFLICT (wkr_no_f,job_type,oper_date) DO "
-                           "UPDATE SET kind=wkr_job_qty.kind+excluded.kind, "
-                           "volume=wkr_job_qty.volume+excluded.volume, "
-                           "amount=round(wkr_job_qty.amount+excluded.amount,2)")
+            QStringLiteral(
+                "INSERT INTO wkr_job_qty (wkr_no_f,job_type,oper_date,kind,volume,amount) "
+                "VALUES (?,?,substr(%1, 1, 10),?,?,?) ON CONFLICT (wkr_no_f,job_type,oper_date) DO "
+                "UPDATE SET kind=wkr_job_qty.kind+excluded.kind, "
+                "volume=wkr_job_qty.volume+excluded.volume, "
+                "amount=round(wkr_job_qty.amount+excluded.amount,2)")
                 .arg(serverNowExpression(call.db.engine())),
             { call.args.value(1), call.args.value(0), qlonglong(std::llround(call.number(2))),
                 qlonglong(std::llround(call.number(3))), amount });
