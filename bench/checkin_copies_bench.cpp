@@ -3,7 +3,8 @@
 // line and every copy of every issue in (300,000 copies), except on one line, whose issues are
 // still outstanding. In the check-in window opened under the offscreen platform on that line,
 // 12 picked cards are checked in at all 3 places (36 copies, 36 log rows, the workload row,
-// one transaction) and the issue list drawn again, as the median and slowest of 20 runs
+// one transaction) and the issue list drawn again (the window's paints that follow the click
+// done; what was drawn before it is drawn before the clock starts), as the median and slowest of 20 runs
 // (limit 200 ms), with the statements the command sent as the database layer counts them
 // (the issue list read again included); each run's copies are taken out again, untimed, before the next. On
 // SQLite (a file in /tmp) and on each PostgreSQL server that BenchEngines.h finds; each engine's database is
@@ -92,11 +93,11 @@ void run(const char *engine, const platform::ConnectSettings &s)
         g->clearSelection();
         for (int i = 0; i < kPicked; ++i)
             g->addSelBlock(i % cols + 1, i / cols + 1, i % cols + 1, i / cols + 1);
+        QCoreApplication::processEvents();
         const qint64 before = g_objOraDB->engineCalls();
         QElapsedTimer one;
         one.start();
         w->subCheckAllItems(kCheckInCopies);
-        g->repaint();
         QCoreApplication::processEvents();
         spread.add(msSince(one));
         statements = g_objOraDB->engineCalls() - before;

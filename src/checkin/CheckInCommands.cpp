@@ -38,39 +38,6 @@ QList<int> frmNewCheck::lstPickedIssues() const
     return picked;
 }
 
-void frmNewCheck::subRefreshIssuesPicking(const QList<int> &picked, int topRow)
-{
-    spdSubInfo_Click(spdSubInfo->activeCol(), spdSubInfo->activeRow());
-    SpdRedrawGuard noDraw(*spdChkInfo);
-    const int sheet = spdChkInfo->activeSheet();
-    const int was = spdChkInfo->sheet();
-    spdChkInfo->setSheet(sheet);
-    const int n = m_varChkInfo.rowCount;
-    if (sheet == kCardSheet) {
-        const int cols = std::max(1, spdChkInfo->maxCols());
-        const QColor painted = spdChkInfo->selBackColor();
-        spdChkInfo->clearSelection();
-        for (int r = 1; r <= spdChkInfo->maxRows(); ++r)
-            for (int c = 1; c <= cols; ++c)
-                spdChkInfo->setBackColor(c, r, Qt::white);
-        for (int i : picked)
-            if (i < n) {
-                const int r = i / cols + 1, c = i % cols + 1;
-                spdChkInfo->addSelBlock(c, r, c, r);
-                spdChkInfo->setBackColor(c, r, painted);
-            }
-    } else {
-        spdChkInfo->selectAllRows(false);
-        for (int i : picked)
-            if (i < n)
-                spdChkInfo->setRowSelected(i + 1, true);
-    }
-    spdChkInfo->setTopRow(std::max(1, topRow));
-    spdChkInfo->setSheet(was);
-    if (!picked.isEmpty() && picked.first() < n)
-        m_strCurPeriId = m_varChkInfo.text(kIssPeriId, picked.first());
-}
-
 void frmNewCheck::subCheckAllItems(int mode)
 {
     const int sheet = spdChkInfo->activeSheet();

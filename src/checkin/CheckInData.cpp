@@ -230,6 +230,17 @@ bool blnSettingsComplete(const DbResult &settings)
     return settings.rowCount > 0 && settings.text(0, 0) > QLatin1String("0");
 }
 
+int intLoadChkCounts(const ChkLineKey &line, const QString &location, DbResult &counts)
+{
+    return LIB_DB_Select(QStringLiteral("SELECT peri_id,count(*) FROM m_peri_item WHERE location=") + q(location)
+               + QStringLiteral(" AND peri_id IN (SELECT peri_id FROM m_peri_chk_vol WHERE") + lineCondition(line)
+               + QStringLiteral(") GROUP BY peri_id ORDER BY peri_id"),
+               counts)
+            == 0
+        ? 0
+        : -1;
+}
+
 int intLoadChkIssues(const ChkLineKey &line, const QString &location, ChkIssues &out)
 {
     ChkIssues read;
@@ -248,11 +259,7 @@ int intLoadChkIssues(const ChkLineKey &line, const QString &location, ChkIssues 
                 read.Issues)
             != 0)
             return -1;
-        if (LIB_DB_Select(QStringLiteral("SELECT peri_id,count(*) FROM m_peri_item WHERE location=") + q(location)
-                    + QStringLiteral(" AND peri_id IN (SELECT peri_id FROM m_peri_chk_vol WHERE")
-                    + lineCondition(line) + QStringLiteral(") GROUP BY peri_id ORDER BY peri_id"),
-                read.Counts)
-            != 0)
+        if (intLoadChkCounts(line, location, read.Counts) != 0)
             return -1;
         DbResult claims;
         if (LIB_DB_Select(QStringLiteral("SELECT aslack_ysno FROM m_peri_ord_detl WHERE") + lineCondition(line), claims)

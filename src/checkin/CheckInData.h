@@ -125,6 +125,9 @@ bool blnSettingsComplete(const DbResult &settings);
 // Reads the settings, and when they are complete the issues, counts and claim switch, one
 // query each. 0, or -1 with the error pending; out is changed only on success.
 [[nodiscard]] int intLoadChkIssues(const ChkLineKey &line, const QString &location, ChkIssues &out);
+// The copies in of each issue of the line at the subscriber (peri_id, count), by peri_id.
+// 0, or -1 with the error pending.
+[[nodiscard]] int intLoadChkCounts(const ChkLineKey &line, const QString &location, DbResult &counts);
 // Copy rows of the issue among the counts; 0 when it has none.
 int intReceivedOf(const DbResult &counts, const QString &periId);
 

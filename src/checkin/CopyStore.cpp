@@ -3,6 +3,7 @@
 #include "foundation/LibDb.h"
 #include "foundation/LibEnv.h"
 #include "foundation/LoginState.h"
+#include "platform/Database.h"
 
 #include <algorithm>
 
@@ -32,6 +33,10 @@ int intLockCopyPlace(const CopyPlace &place, int &quota)
 
 int intLockCopyPlaces(const QList<CopyPlace> &places)
 {
+    // SQLite serialises writing transactions by its one writer lock and has no row locks (the
+    // layer drops FOR UPDATE there): the read would lock nothing, only read every place again.
+    if (g_objOraDB->engine() == platform::Engine::SQLite)
+        return 0;
     constexpr qsizetype kPlacesPerStatement = 500;
     QList<QStringList> keys;
     for (const CopyPlace &p : places)
@@ -40,9 +45,9 @@ int intLockCopyPlaces(const QList<CopyPlace> &places)
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     for (qsizetype from = 0; from < keys.size(); from += kPlacesPerStatement) {
         const qsizetype to = std::min(keys.size(), from + kPlacesPerStatement);
-        QString sql
-            = QStringLiteral("SELECT dist_qty FROM m_peri_ord_dist_lst WHERE (publ_code, peri_ord_year, "
-                             "asord_no, location, dist_loca) IN (VALUES ");
+        // the keys lead the join, so that each is looked up by the primary key: SQLite plans
+        // a row value IN (VALUES ...) as a scan of the table
+        QString sql = QStringLiteral("SELECT d.dist_qty FROM (VALUES ");
         QVariantList values;
         values.reserve((to - from) * 5);
         for (qsizetype k = from; k < to; ++k) {
@@ -53,7 +58,10 @@ int intLockCopyPlaces(const QList<CopyPlace> &places)
         DbResult rows;
         const int status = LIB_DB_Select(sql
                 + QStringLiteral(
-                    ") ORDER BY publ_code, peri_ord_year, asord_no, location, dist_loca FOR UPDATE"),
+                    ") AS v CROSS JOIN m_peri_ord_dist_lst d WHERE d.publ_code=v.column1 AND "
+                    "d.peri_ord_year=v.column2 AND d.asord_no=v.column3 AND d.location=v.column4 AND "
+                    "d.dist_loca=v.column5 ORDER BY d.publ_code, d.peri_ord_year, d.asord_no, d.location, "
+                    "d.dist_loca FOR UPDATE OF d"),
             values, rows);
         if (status != 0)
             return status;

@@ -5,6 +5,7 @@
 #include "checkin/frmNewSubInfo.h"
 
 #include "checkin/CheckAllItems.h"
+#include "checkin/CheckInData.h"
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorReport.h"
 #include "foundation/ErrorState.h"
@@ -22,6 +23,9 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -81,6 +85,17 @@ int codeRow(const DbResult &list, const QString &code)
 QString codeAtChoice(const DbResult &list, int choice)
 {
     return choice >= 0 && choice < list.rowCount ? list.text(0, choice) : QString();
+}
+
+// The cards (from 0, in order) that selection blocks cover, of cells cards laid cols a row.
+QList<int> cardsCovered(const QList<QRect> &blocks, int cols, int cells)
+{
+    QList<int> out;
+    for (int i = 0; i < cells; ++i)
+        if (std::any_of(blocks.begin(), blocks.end(),
+                [&](const QRect &b) { return b.contains(i % cols + 1, i / cols + 1); }))
+            out << i;
+    return out;
 }
 
 } // namespace
@@ -505,10 +520,7 @@ void frmNewCheck::fillIssueSheets()
     SpdRedrawGuard noDraw(*spdChkInfo);
     DbResult &issues = m_varChkInfo;
     const int n = issues.rowCount;
-    const int subRow = spdSubInfo->activeRow() >= 1 && spdSubInfo->activeRow() <= m_varSubInfo.rowCount
-        ? spdSubInfo->activeRow() - 1
-        : intSubscriberRow(m_strCurLocaCode) - 1;
-    const int copies = m_varSubInfo.value(1, std::max(0, subRow)).toInt();
+    const int copies = intIssueCopies();
     const int cols = intCardColumns();
     const int was = spdChkInfo->sheet();
     spdChkInfo->setSheet(kCardSheet);
@@ -531,15 +543,8 @@ void frmNewCheck::fillIssueSheets()
     card.multiLine = true;
     spdChkInfo->setCellFormat(-1, -1, card);
     spdChkInfo->setLockedBlock(1, 1, cols, spdChkInfo->maxRows(), true);
-    for (int i = 0; i < n; ++i) {
-        const int received = intReceivedOf(m_varItemCount, issues.text(kIssPeriId, i));
-        const QChar code = chrArrivalCode(received, copies, issues.text(kIssFinishFlag, i),
-            issues.text(kIssAslackDate, i), m_today, m_blnClaimsOn);
-        issues.data[kIssArrival][i + 2] = QString(code);
-        const int r = i / cols + 1, c = i % cols + 1;
-        spdChkInfo->setText(c, r, strIssueCardText(issues, i, copies, received, code));
-        spdChkInfo->setForeColor(c, r, colArrival(code));
-    }
+    for (int i = 0; i < n; ++i)
+        showIssueCard(i, cols, copies);
     if (n > 0)
         spdChkInfo->setBackColor(1, 1, kSelection);
 
@@ -547,21 +552,8 @@ void frmNewCheck::fillIssueSheets()
     spdChkInfo->setMaxRows(0);
     spdChkInfo->setMaxRows(n);
     spdChkInfo->setCellType(15, -1, SpdCellType::Check);
-    for (int i = 0; i < n; ++i) {
-        const int received = intReceivedOf(m_varItemCount, issues.text(kIssPeriId, i));
-        const QChar code = issues.text(kIssArrival, i).at(0);
-        const QString values[] = { strArrivalText(code), issues.text(kIssCoverVol, i), issues.text(kIssCoverIssue, i),
-            issues.text(kIssCoverTotal, i), strGetCarrierName(issues.text(kIssCarrier, i)), QString::number(copies),
-            QString::number(received), QString::number(copies - received), issues.text(kIssExpectDate, i),
-            issues.text(kIssAslackDate, i), issues.text(kIssPublYear, i), issues.text(kIssRemark, i),
-            issues.text(kIssAttachment, i), issues.text(kIssIssueTitle, i),
-            issues.text(kIssFinishFlag, i) == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0"),
-            strIssueTypeText(issues.text(kIssPeriType, i)) };
-        for (int c = 1; c <= 16; ++c) {
-            spdChkInfo->setText(c, i + 1, values[c - 1]);
-            spdChkInfo->setForeColor(c, i + 1, colArrival(code));
-        }
-    }
+    for (int i = 0; i < n; ++i)
+        showIssueListRow(i, copies);
     spdChkInfo->selectAllRows(false);
     if (n > 0)
         spdChkInfo->setRowSelected(1, true);
@@ -575,6 +567,130 @@ void frmNewCheck::fillIssueSheets()
         markIssue(first);
     if (spdChkInfo->activeSheet() == kHoldingsSheet)
         onIssueSheetChanged(kHoldingsSheet, kHoldingsSheet);
+}
+
+int frmNewCheck::intIssueCopies() const
+{
+    const int subRow = spdSubInfo->activeRow() >= 1 && spdSubInfo->activeRow() <= m_varSubInfo.rowCount
+        ? spdSubInfo->activeRow() - 1
+        : intSubscriberRow(m_strCurLocaCode) - 1;
+    return m_varSubInfo.value(1, std::max(0, subRow)).toInt();
+}
+
+void frmNewCheck::showIssueCard(int i, int cols, int copies)
+{
+    DbResult &issues = m_varChkInfo;
+    const int received = intReceivedOf(m_varItemCount, issues.text(kIssPeriId, i));
+    const QChar code = chrArrivalCode(received, copies, issues.text(kIssFinishFlag, i),
+        issues.text(kIssAslackDate, i), m_today, m_blnClaimsOn);
+    issues.data[kIssArrival][i + 2] = QString(code);
+    const int r = i / cols + 1, c = i % cols + 1;
+    spdChkInfo->setText(c, r, strIssueCardText(issues, i, copies, received, code));
+    spdChkInfo->setForeColor(c, r, colArrival(code));
+}
+
+void frmNewCheck::showIssueListRow(int i, int copies)
+{
+    const DbResult &issues = m_varChkInfo;
+    const int received = intReceivedOf(m_varItemCount, issues.text(kIssPeriId, i));
+    const QChar code = issues.text(kIssArrival, i).at(0);
+    const QString values[] = { strArrivalText(code), issues.text(kIssCoverVol, i), issues.text(kIssCoverIssue, i),
+        issues.text(kIssCoverTotal, i), strGetCarrierName(issues.text(kIssCarrier, i)), QString::number(copies),
+        QString::number(received), QString::number(copies - received), issues.text(kIssExpectDate, i),
+        issues.text(kIssAslackDate, i), issues.text(kIssPublYear, i), issues.text(kIssRemark, i),
+        issues.text(kIssAttachment, i), issues.text(kIssIssueTitle, i),
+        issues.text(kIssFinishFlag, i) == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0"),
+        strIssueTypeText(issues.text(kIssPeriType, i)) };
+    for (int c = 1; c <= 16; ++c) {
+        spdChkInfo->setText(c, i + 1, values[c - 1]);
+        spdChkInfo->setForeColor(c, i + 1, colArrival(code));
+    }
+}
+
+void frmNewCheck::subRefreshIssuesPicking(const QList<int> &picked, int topRow)
+{
+    // The command changes the issues' counts of copies in and nothing else the list shows:
+    // the counts are read again and only the cards and list rows whose count changed are
+    // drawn anew, the marks set as a full redraw leaves them, so that only the cells that
+    // change are repainted.
+    DbResult counts;
+    if (intLoadChkCounts(udtCurLine(), m_strCurLocaCode, counts) != 0) {
+        LIB_ShowError();
+        return;
+    }
+    const DbResult before = std::exchange(m_varItemCount, counts);
+    const int n = m_varChkInfo.rowCount;
+    const int copies = intIssueCopies();
+    const int active = spdChkInfo->activeSheet();
+    const int was = spdChkInfo->sheet();
+    spdChkInfo->setSheet(kCardSheet);
+    const int cols = std::max(1, spdChkInfo->maxCols());
+    QList<int> changed;
+    for (int i = 0; i < n; ++i) {
+        const QString periId = m_varChkInfo.text(kIssPeriId, i);
+        if (intReceivedOf(before, periId) != intReceivedOf(m_varItemCount, periId)) {
+            changed << i;
+            showIssueCard(i, cols, copies);
+        }
+    }
+    QList<int> shown; // the picked issues that are in the list
+    for (int i : picked)
+        if (i >= 0 && i < n && !shown.contains(i))
+            shown << i;
+    const int first = intFirstOutstandingIssue(m_varChkInfo);
+
+    // the cards: the picked ones selected and painted when the cards are shown, else the
+    // first issue not fully in (with none, the first card painted and nothing selected)
+    QList<int> cardsSelected = shown, cardsPainted = shown;
+    QColor paint = spdChkInfo->selBackColor();
+    if (active != kCardSheet) {
+        paint = kSelection;
+        cardsSelected = first >= 0 ? QList<int> { first } : QList<int> {};
+        cardsPainted = first >= 0 ? QList<int> { first } : n > 0 ? QList<int> { 0 } : QList<int> {};
+    }
+    std::sort(cardsSelected.begin(), cardsSelected.end());
+    if (cardsCovered(spdChkInfo->selBlocks(), cols, spdChkInfo->maxRows() * cols) != cardsSelected) {
+        spdChkInfo->clearSelection();
+        for (int i : std::as_const(cardsSelected))
+            spdChkInfo->addSelBlock(i % cols + 1, i / cols + 1, i % cols + 1, i / cols + 1);
+    }
+    for (int r = 1; r <= spdChkInfo->maxRows(); ++r)
+        for (int c = 1; c <= cols; ++c) {
+            const QColor want = cardsPainted.contains((r - 1) * cols + c - 1) ? paint : kWhite;
+            if (spdChkInfo->backColor(c, r) != want)
+                spdChkInfo->setBackColor(c, r, want);
+        }
+
+    // the list: its cursor on the first issue not fully in; the picked rows selected when the
+    // list is shown, else that issue's (with none, the first row)
+    spdChkInfo->setSheet(kListSheet);
+    for (int i : std::as_const(changed))
+        showIssueListRow(i, copies);
+    if (first >= 0)
+        spdChkInfo->setActiveCell(1, first + 1);
+    QList<int> rows;
+    if (active == kListSheet)
+        for (int i : std::as_const(shown))
+            rows << i + 1;
+    else if (n > 0)
+        rows << std::max(0, first) + 1;
+    std::sort(rows.begin(), rows.end());
+    if (spdChkInfo->selectedRows() != rows) {
+        spdChkInfo->selectAllRows(false);
+        for (int row : std::as_const(rows))
+            spdChkInfo->setRowSelected(row, true);
+    }
+    // the holdings are read again when their sheet is next shown
+    spdChkInfo->setSheet(kHoldingsSheet);
+    spdChkInfo->setMaxRows(0);
+
+    spdChkInfo->setSheet(active);
+    spdChkInfo->setTopRow(std::max(1, topRow));
+    spdChkInfo->setSheet(was);
+    if (!picked.isEmpty() && picked.first() >= 0 && picked.first() < n)
+        m_strCurPeriId = m_varChkInfo.text(kIssPeriId, picked.first());
+    else if (n > 0)
+        m_strCurPeriId = m_varChkInfo.text(kIssPeriId, std::max(0, first));
 }
 
 void frmNewCheck::markIssue(int index)

@@ -152,6 +152,12 @@ private:
     void fillSubscriberPane();
     void clearIssueGrid();
     void fillIssueSheets();
+    // The copies the current subscriber takes of each issue.
+    int intIssueCopies() const;
+    // Issue i's card (the card sheet current, cols cards a row) from its count of copies in,
+    // its arrival code kept in m_varChkInfo; its list row (the list sheet current) from that code.
+    void showIssueCard(int i, int cols, int copies);
+    void showIssueListRow(int i, int copies);
     void onIssueClick(int col, int row);
     void onIssueSheetChanged(int oldSheet, int newSheet);
     void loadHoldings();
@@ -165,8 +171,9 @@ private:
     void notBuiltYet() const;
     // The commands of the issue tool bar built in CheckInCommands.cpp; false for another key.
     bool blnRunIssueCommand(const QString &key);
-    // The issue list refreshed from the database with the given issues picked again (from 0)
-    // and the active sheet's first visible row kept.
+    // The issue list brought up to date with the counts of copies in after a command that
+    // changed them, the given issues picked again (from 0) and the active sheet's first
+    // visible row kept.
     void subRefreshIssuesPicking(const QList<int> &picked, int topRow);
 
     QSplitter *m_splitW = nullptr;

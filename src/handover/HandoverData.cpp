@@ -270,8 +270,10 @@ QString placeKey(const QString &periId, const QString &location, const QString &
 // handed-over ones when taking back) first. The copies still in the source state are read
 // with their rows locked, so that a copy another workstation moves meanwhile is either left
 // out of the reading or waited for; those picked are then moved by number. A statement of
-// each kind for every kRowsPerStatement places or copies. moved gets the copies moved by
-// place key. 0, or -1 with the error pending.
+// each kind for every kRowsPerStatement places or copies, its keys a table that leads the
+// join, so that each is looked up by the primary key (SQLite plans a row value IN (VALUES ...)
+// as a scan of the copies). moved gets the copies moved by place key. 0, or -1 with the error
+// pending.
 int moveCopies(const QStringList &keys, const QHash<QString, int> &wanted, bool takeBack,
     const QString &today, QHash<QString, int> &moved)
 {
@@ -279,17 +281,19 @@ int moveCopies(const QStringList &keys, const QHash<QString, int> &wanted, bool 
     QVariantList picked; // peri_id, location, dis_location, item_no of each copy to move
     for (qsizetype from = 0; from < keys.size(); from += kRowsPerStatement) {
         const qsizetype to = std::min(keys.size(), from + kRowsPerStatement);
-        QString sql = QStringLiteral("SELECT peri_id, location, dis_location, item_no FROM m_peri_item WHERE "
-                                     "item_stat=? AND (peri_id, location, dis_location) IN (VALUES ");
-        QVariantList values { state };
+        QString sql = QStringLiteral("SELECT i.peri_id, i.location, i.dis_location, i.item_no FROM (VALUES ");
+        QVariantList values;
         values.reserve((to - from) * 3 + 1);
         for (qsizetype k = from; k < to; ++k) {
             sql += k == from ? QStringLiteral("(?, ?, ?)") : QStringLiteral(", (?, ?, ?)");
             for (const QString &part : keys.at(k).split(QChar(0)))
                 values << part;
         }
+        values << state;
         g_strSQL = sql
-            + QStringLiteral(") ORDER BY peri_id, location, dis_location, item_no %1 FOR UPDATE")
+            + QStringLiteral(") AS v CROSS JOIN m_peri_item i WHERE i.peri_id=v.column1 AND "
+                             "i.location=v.column2 AND i.dis_location=v.column3 AND i.item_stat=? ORDER BY "
+                             "i.peri_id, i.location, i.dis_location, i.item_no %1 FOR UPDATE OF i")
                   .arg(takeBack ? QStringLiteral("ASC") : QStringLiteral("DESC"));
         DbResult found;
         g_intRet = LIB_DB_Select(g_strSQL, values, found);
@@ -308,18 +312,19 @@ int moveCopies(const QStringList &keys, const QHash<QString, int> &wanted, bool 
                                  : QStringLiteral("item_stat='1', conn_date=?");
     for (qsizetype from = 0; from < picked.size(); from += 4 * kRowsPerStatement) {
         const qsizetype to = std::min(picked.size(), from + 4 * kRowsPerStatement);
-        QString sql = QStringLiteral("UPDATE m_peri_item SET %1 WHERE item_stat=? AND (peri_id, location, "
-                                     "dis_location, item_no) IN (VALUES ")
-                          .arg(set);
+        QString sql = QStringLiteral("UPDATE m_peri_item SET %1 FROM (VALUES ").arg(set);
         QVariantList values;
         if (!takeBack)
             values << today;
-        values << state;
         for (qsizetype k = from; k < to; k += 4)
-            sql += k == from ? QStringLiteral("(?, ?, ?, CAST(? AS INTEGER))")
-                             : QStringLiteral(", (?, ?, ?, ?)");
+            sql += k == from ? QStringLiteral("(?, ?, ?, ?)") : QStringLiteral(", (?, ?, ?, ?)");
         values += picked.mid(from, to - from);
-        g_strSQL = sql + u')';
+        values << state;
+        g_strSQL = sql
+            + QStringLiteral(
+                ") AS v WHERE m_peri_item.peri_id=v.column1 AND m_peri_item.location=v.column2 AND "
+                "m_peri_item.dis_location=v.column3 AND m_peri_item.item_no=CAST(v.column4 AS "
+                "integer) AND m_peri_item.item_stat=?");
         g_intRet = LIB_DB_Execute(g_strSQL, values);
         if (g_intRet != 0)
             return -1;

@@ -9,6 +9,8 @@
 #include "checkin/CheckAllItems.h"
 #include "server/Catalog.h"
 
+#include <QSet>
+
 namespace {
 
 using namespace checkintest;
@@ -140,6 +142,91 @@ TEST_F(CheckInCopies, CheckingInThreePickedCardsFillsBothPlacesLogsEachAndShowsT
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM m_peri_item")), 9);
     EXPECT_EQ(logData3("50023").size(), 12);
     EXPECT_EQ(count(QStringLiteral("SELECT volume FROM wkr_job_qty WHERE job_type='505'")), 2);
+}
+
+// After "全部签收" the cards and list rows are those a full redraw of the list gives, a copy
+// another station checked in meanwhile included; the view hears only of the cards whose
+// count changed and of the picked ones (whose marks are set again), never of the whole sheet;
+// the picks stay on the sheet they were made on, and the other sheet marks the first issue
+// not fully in, as a full redraw leaves it.
+TEST_F(CheckInCopies, TheListAfterACheckInIsAFullRedrawsAndOnlyChangedCardsAreRedrawn)
+{
+    for (const int sheet : { kCardSheet, kListSheet }) {
+        SCOPED_TRACE(sheet == kCardSheet ? "picked on the cards" : "picked on the list");
+        exec(QStringLiteral("DELETE FROM m_peri_item"));
+        if (!w) {
+            addJournal();
+            openOnJournal();
+        } else {
+            w->spdSubInfo_Click(1, 1);
+            searchtest::settle();
+        }
+        exec(QStringLiteral(
+            "INSERT INTO m_peri_item (peri_id, location, dis_location, item_no, item_stat, "
+            "chk_date, wkr_no) VALUES ('%1', 'L1', 'D1', 1, '0', '2024-03-01 10:00:00', 'W09')")
+                 .arg(periId(5)));
+        clickSheetTab(kCardSheet);
+        pickCards(1, 2);
+        if (sheet == kListSheet)
+            clickSheetTab(kListSheet);
+        SpdGrid *g = w->spdChkInfo;
+        QSet<int> told; // the cards (issues from 1) the view was told of
+        bool whole = false;
+        const QAbstractItemModel *shown = g->model();
+        const int cols = [&] {
+            g->setSheet(kCardSheet);
+            return g->maxCols();
+        }();
+        const auto cell = QObject::connect(
+            shown, &QAbstractItemModel::dataChanged, [&](const QModelIndex &from, const QModelIndex &to) {
+                for (int r = from.row(); r <= to.row(); ++r)
+                    for (int c = from.column(); c <= to.column(); ++c)
+                        told << (sheet == kCardSheet ? r * cols + c + 1 : r + 1);
+            });
+        const auto reset = QObject::connect(shown, &QAbstractItemModel::modelReset, [&] { whole = true; });
+        const auto layout
+            = QObject::connect(shown, &QAbstractItemModel::layoutChanged, [&] { whole = true; });
+        const auto gone = QObject::connect(shown, &QAbstractItemModel::rowsRemoved, [&] { whole = true; });
+        click("cmdAllCheck");
+        QObject::disconnect(cell);
+        QObject::disconnect(reset);
+        QObject::disconnect(layout);
+        QObject::disconnect(gone);
+        EXPECT_FALSE(whole);
+        EXPECT_EQ(told, QSet<int>({ 1, 2, 5 }));
+        g->setSheet(kListSheet);
+        EXPECT_EQ(g->text(7, 5), QStringLiteral("1")) << "issue 5's copy in";
+        EXPECT_EQ(g->text(7, 1), QStringLiteral("3"));
+        EXPECT_EQ(g->text(7, 3), QStringLiteral("0"));
+        EXPECT_EQ(w->m_strCurPeriId, periId(1));
+
+        // the marks: picked where they were picked, the first issue not fully in (3) on the other sheet
+        g->setSheet(kCardSheet);
+        const QColor picked = sheet == kCardSheet ? g->selBackColor() : QColor(127, 159, 255);
+        EXPECT_EQ(pickedCards(), sheet == kCardSheet ? QList<int>({ 1, 2 }) : QList<int>({ 3 }));
+        for (int i = 1; i <= 5; ++i) {
+            const bool painted = sheet == kCardSheet ? i <= 2 : i == 3;
+            EXPECT_EQ(g->backColor(cardOf(i).x(), cardOf(i).y()), painted ? picked : QColor(Qt::white)) << i;
+        }
+        EXPECT_EQ(selectedListRows(), sheet == kListSheet ? QList<int>({ 1, 2 }) : QList<int>({ 3 }));
+        g->setSheet(kListSheet);
+        EXPECT_EQ(g->activeRow(), 3);
+
+        // the cells are those of a full redraw
+        const auto cells = [&] {
+            QStringList out;
+            for (const int s : { kCardSheet, kListSheet }) {
+                g->setSheet(s);
+                for (int r = 1; r <= g->maxRows(); ++r)
+                    for (int c = 1; c <= g->maxCols(); ++c)
+                        out << g->text(c, r) + u'|' + g->foreColor(c, r).name();
+            }
+            return out;
+        };
+        const QStringList refreshed = cells();
+        w->spdSubInfo_Click(1, 1);
+        EXPECT_EQ(cells(), refreshed);
+    }
 }
 
 TEST_F(CheckInCopies, UndoAfterAHandoverKeepsTheHandedOverCopyAndANewCheckInNumbersOn)
@@ -325,9 +412,10 @@ TEST_F(CheckAllItemsCost, ARefusedLogAfterTheCopiesWentInLeavesTheCopiesAsTheyWe
 }
 
 // The server itself refuses the command: a copy's row half way through the copies (the
-// statement gives nothing back, so on a server it is only answered with a later one), or the
-// commit at the end. Either leaves every copy, log and workload row as it was, the error
-// pending and no transaction open.
+// statement gives nothing back, so on a server it is only answered with a later one), the
+// workload row (its statement goes out with the commit), or the commit at the end. Each
+// leaves every copy, log and workload row as it was, the error pending and no transaction
+// open.
 TEST_F(CheckAllItemsCost, ARefusalByTheServerAtACopyOrAtTheCommitLeavesEverythingAsItWas)
 {
     addJournal(4);
@@ -335,9 +423,11 @@ TEST_F(CheckAllItemsCost, ARefusalByTheServerAtACopyOrAtTheCommitLeavesEverythin
         "INSERT INTO m_peri_item (peri_id, location, dis_location, item_no, item_stat, chk_date, "
         "wkr_no) VALUES ('%1', 'L1', 'D1', 1, '0', '2024-03-01 10:00:00', 'W01')")
              .arg(periId(1)));
-    enum Refusal { ACopyAtD2, TheCommit };
-    for (Refusal refusal : { ACopyAtD2, TheCommit }) {
-        SCOPED_TRACE(refusal == ACopyAtD2 ? "a copy at D2 refused" : "the commit refused");
+    enum Refusal { ACopyAtD2, TheWorkload, TheCommit };
+    for (Refusal refusal : { ACopyAtD2, TheWorkload, TheCommit }) {
+        SCOPED_TRACE(refusal == ACopyAtD2 ? "a copy at D2 refused"
+                : refusal == TheWorkload  ? "the workload row refused"
+                                          : "the commit refused");
         if (refusal == ACopyAtD2 && onPostgres()) {
             exec("CREATE FUNCTION t_refuse_copy() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
                  "'copy refused'; END $$ LANGUAGE plpgsql");
@@ -346,8 +436,16 @@ TEST_F(CheckAllItemsCost, ARefusalByTheServerAtACopyOrAtTheCommitLeavesEverythin
         } else if (refusal == ACopyAtD2) {
             exec("CREATE TRIGGER t_refuse_copy BEFORE INSERT ON m_peri_item WHEN NEW.dis_location='D2' "
                  "BEGIN SELECT RAISE(ABORT, 'copy refused'); END");
-        } else {
+        } else if (refusal == TheWorkload) {
             exec("DROP TRIGGER t_refuse_copy" + QString(onPostgres() ? " ON m_peri_item" : ""));
+            if (onPostgres())
+                exec("CREATE TRIGGER t_refuse_qty BEFORE INSERT ON wkr_job_qty FOR EACH ROW EXECUTE "
+                     "FUNCTION t_refuse_copy()");
+            else
+                exec("CREATE TRIGGER t_refuse_qty BEFORE INSERT ON wkr_job_qty BEGIN SELECT "
+                     "RAISE(ABORT, 'workload refused'); END");
+        } else {
+            exec("DROP TRIGGER t_refuse_qty" + QString(onPostgres() ? " ON wkr_job_qty" : ""));
             ASSERT_TRUE(refuseCommitsWriting(QStringLiteral("m_peri_item")));
         }
         LIB_ClearErrState();

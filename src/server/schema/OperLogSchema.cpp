@@ -111,19 +111,20 @@ namespace {
 
     // XT_wkr_job_qty(job code, worker, titles, copies, amount): adds to the day's row of
     // the worker and job, or starts it. One statement, so two stations adding at once
-    // both count.
+    // both count; it takes the day from the server's clock itself, so that it needs no
+    // answer and goes out with what follows it.
     bool addWorkQty(ProcContext &call)
     {
-        const QString now = serverNow(call.db);
-        if (now.size() < 10)
-            return call.fail(20001, QStringLiteral("the server date is not available"));
         const double amount = std::round(call.number(4) * 100.0) / 100.0;
         return call.exec(
-            QStringLiteral("INSERT INTO wkr_job_qty (wkr_no_f,job_type,oper_date,kind,volume,amount) "
-                           "VALUES (?,?,?,?,?,?) ON CONFLICT (wkr_no_f,job_type,oper_date) DO UPDATE SET "
-                           "kind=wkr_job_qty.kind+excluded.kind, volume=wkr_job_qty.volume+excluded.volume, "
-                           "amount=round(wkr_job_qty.amount+excluded.amount,2)"),
-            { call.args.value(1), call.args.value(0), now.left(10), qlonglong(std::llround(call.number(2))),
+            QStringLiteral(
+                "INSERT INTO wkr_job_qty (wkr_no_f,job_type,oper_date,kind,volume,amount) "
+                "VALUES (?,?,substr(%1, 1, 10),?,?,?) ON CONFLICT (wkr_no_f,job_type,oper_date) DO "
+                "UPDATE SET kind=wkr_job_qty.kind+excluded.kind, "
+                "volume=wkr_job_qty.volume+excluded.volume, "
+                "amount=round(wkr_job_qty.amount+excluded.amount,2)")
+                .arg(serverNowExpression(call.db.engine())),
+            { call.args.value(1), call.args.value(0), qlonglong(std::llround(call.number(2))),
                 qlonglong(std::llround(call.number(3))), amount });
     }
 
@@ -154,7 +155,7 @@ void addOperLogSchema(Catalog &c)
                     { QStringLiteral("wkr_no_f"), QStringLiteral("job_type"), QStringLiteral("oper_date") }));
     c.procedure(QStringLiteral("xt_log_detl"), 10, writeOperLog);
     c.procedure(QStringLiteral("xt_log_detl_rows"), 5, writeOperLogRows, true);
-    c.procedure(QStringLiteral("XT_wkr_job_qty"), 5, addWorkQty);
+    c.procedure(QStringLiteral("XT_wkr_job_qty"), 5, addWorkQty, true);
 }
 
 } // namespace server
