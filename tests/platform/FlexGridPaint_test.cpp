@@ -75,7 +75,7 @@ struct PaintFixture
 
     PaintFixture()
     {
-        grid.resize(420, 260);
+        grid.resize(700, 420);
         grid.setCols(8);
         grid.setRows(40);
         grid.setFixedRows(1);
@@ -109,11 +109,12 @@ struct PaintFixture
         grid.setCellTextStyle(7, 1, 7, 6, FlexTextStyle::Raised);
         grid.setCellTextStyle(8, 1, 8, 6, FlexTextStyle::Inset);
         grid.setCellChecked(9, 2, 10, 2, FlexChecked);
-        grid.setCellBorder(11, 1, 11, 3, FlexBorder { QColor(0, 120, 0), 1, 1, 2, 2 });
+        grid.setCellBorder(10, 3, 10, 5, FlexBorder { QColor(0, 120, 0), 1, 1, 2, 2 });
+        grid.setCellBorder(20, 1, 21, 6, FlexBorder { QColor(0, 0, 160), 0, 0, 1, 1 });
         QFont serif = grid.font();
         serif.setPointSize(serif.pointSize() + 3);
         serif.setItalic(true);
-        grid.setCellFont(12, 1, 12, 4, serif);
+        grid.setCellFont(11, 1, 11, 4, serif);
         grid.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&grid));
         grid.select(3, 2, 5, 4);
