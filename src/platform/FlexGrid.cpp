@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -815,7 +816,16 @@ void FlexGrid::fitShownRows()
 void FlexGrid::paintEvent(QPaintEvent *event)
 {
     fitShownRows();
+    auto *delegate = qobject_cast<FlexGridDelegate *>(itemDelegate());
+    if (!delegate) {
+        QTableView::paintEvent(event);
+        return;
+    }
+    // the cells' grid lines gathered while the cells are drawn, then drawn at once
+    delegate->beginPaint();
     QTableView::paintEvent(event);
+    QPainter painter(viewport());
+    delegate->endPaint(painter);
 }
 
 FlexSort FlexGrid::colSort(int col) const

@@ -28,6 +28,13 @@ QIcon ellipsisIcon()
     return QIcon(pm);
 }
 
+QPen gridPen(const FlexLook &look, bool fixed)
+{
+    QPen pen(fixed ? look.gridColorFixed : look.gridColor);
+    pen.setWidth(look.gridLineWidth);
+    return pen;
+}
+
 } // namespace
 
 Qt::Alignment flexQtAlignment(FlexAlign a, bool number)
@@ -216,21 +223,32 @@ void FlexGridDelegate::paint(
         const FlexTextStyle style = m_grid->cellTextStyle(row, col);
         if (style != FlexTextStyle::Flat) {
             painter->setPen(style == FlexTextStyle::Raised ? Qt::white : QColor(128, 128, 128));
-            painter->drawText(textRect.translated(1, 1), flags, text);
+            m_texts.draw(painter, textRect.translated(1, 1), flags, text);
         }
         painter->setPen(fore);
-        painter->drawText(textRect, flags, text);
+        m_texts.draw(painter, textRect, flags, text);
     }
 
+    const bool focusShown = isCursor && m_grid->focusRect() && m_grid->hasFocus() && !fixed;
     const FlexGridLines lines = fixed ? look.gridLinesFixed : look.gridLines;
     if (lines != FlexGridLines::None) {
-        QPen pen(fixed ? look.gridColorFixed : look.gridColor);
-        pen.setWidth(look.gridLineWidth);
-        painter->setPen(pen);
-        if (lines == FlexGridLines::Flat || lines == FlexGridLines::Vertical)
-            painter->drawLine(rect.topRight(), rect.bottomRight());
-        if (lines == FlexGridLines::Flat || lines == FlexGridLines::Horizontal)
-            painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+        const bool vertical = lines == FlexGridLines::Flat || lines == FlexGridLines::Vertical;
+        const bool horizontal = lines == FlexGridLines::Flat || lines == FlexGridLines::Horizontal;
+        // A line of one pixel stays inside its cell, so it may be drawn after every cell;
+        // a wider one reaches into the cells after it, which draw over it, and what the
+        // cell draws over its lines (a border, the focus rectangle) must come after them.
+        if (m_gathering && look.gridLineWidth <= 1 && !(f && f->border) && !focusShown) {
+            if (vertical)
+                m_lines.add(fixed, QLine(rect.topRight(), rect.bottomRight()));
+            if (horizontal)
+                m_lines.add(fixed, QLine(rect.bottomLeft(), rect.bottomRight()));
+        } else {
+            painter->setPen(gridPen(look, fixed));
+            if (vertical)
+                painter->drawLine(rect.topRight(), rect.bottomRight());
+            if (horizontal)
+                painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+        }
     }
     if (f && f->border) {
         const FlexBorder &b = *f->border;
@@ -244,13 +262,27 @@ void FlexGridDelegate::paint(
         if (b.bottom > 0)
             painter->fillRect(QRect(rect.left(), rect.bottom() - b.bottom + 1, rect.width(), b.bottom), c);
     }
-    if (isCursor && m_grid->focusRect() && m_grid->hasFocus() && !fixed) {
+    if (focusShown) {
         QPen pen(Qt::black);
         pen.setStyle(Qt::DotLine);
         painter->setPen(pen);
         painter->drawRect(rect.adjusted(1, 1, -2, -2));
     }
     painter->restore();
+}
+
+void FlexGridDelegate::beginPaint()
+{
+    m_gathering = FlexTextLayouts::enabled();
+}
+
+void FlexGridDelegate::endPaint(QPainter &painter)
+{
+    m_gathering = false;
+    if (m_lines.empty())
+        return;
+    const FlexLook &look = m_grid->flexModel()->look();
+    m_lines.flush(painter, gridPen(look, false), gridPen(look, true));
 }
 
 QSize FlexGridDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -5,6 +5,7 @@
 
 #include "platform/CellTextFit.h"
 #include "platform/FlexGridModel.h"
+#include "platform/FlexGridPaint.h"
 
 #include <QStyledItemDelegate>
 
@@ -50,6 +51,13 @@ public:
     // the measures of the grid's font, kept while the font stays
     FontTextMetrics &gridTextMetrics() const;
 
+    // Between these, the grid lines of the cells painted are gathered and drawn at the end,
+    // on a painter of the view painted (its clip the paint's region).
+    void beginPaint();
+    void endPaint(QPainter &painter);
+    // the texts kept laid out
+    int keptTexts() const { return m_texts.size(); }
+
 protected:
     bool eventFilter(QObject *object, QEvent *event) override;
 
@@ -59,4 +67,7 @@ private:
     FlexGrid *m_grid;
     bool m_replaying = false;
     mutable std::unique_ptr<FontTextMetrics> m_metrics; // of the grid's font, made when first needed
+    mutable FlexTextLayouts m_texts;
+    mutable FlexGridLineBatch m_lines;
+    bool m_gathering = false;
 };
