@@ -6,6 +6,7 @@
 #include "foundation/LibDb.h"
 #include "foundation/OperLog.h"
 #include "platform/Database.h"
+#include "server/ServerClock.h"
 
 #include <QHash>
 
@@ -40,7 +41,8 @@ QString issuesAndPlaces(const ChkCopyRun &run, QVariantList &values)
 }
 
 // Every picked issue filled up to each place's quota (the places as they stand under the
-// lock): the copies held read for all of them at once, the missing ones written by blocks.
+// lock): the copies held read for all of them at once, with the server's clock that stamps
+// every new copy, and the missing ones written by blocks.
 int checkInAll(const ChkCopyRun &run, const DbResult &places)
 {
     QHash<QString, int> quota;
@@ -48,19 +50,23 @@ int checkInAll(const ChkCopyRun &run, const DbResult &places)
         quota.insert(places.text(0, r), places.value(1, r).toInt());
     QVariantList values;
     const QString where = issuesAndPlaces(run, values);
+    // the clock's row joined to the counts, so that it comes back when nothing is held yet
     DbResult held;
-    const int read
-        = LIB_DB_Select(QStringLiteral("SELECT peri_id, dis_location, count(*), coalesce(max(item_no), 0) "
-                                       "FROM m_peri_item WHERE ")
-                + where + QStringLiteral(" GROUP BY peri_id, dis_location"),
-            values, held);
+    const int read = LIB_DB_Select(
+        QStringLiteral("SELECT c.now, h.peri_id, h.dis_location, h.n, h.top FROM (SELECT %1 AS now) c "
+                       "LEFT JOIN (SELECT peri_id, dis_location, count(*) AS n, coalesce(max(item_no), 0) "
+                       "AS top FROM m_peri_item WHERE %2 GROUP BY peri_id, dis_location) h ON 1=1")
+            .arg(server::serverNowExpression(g_objOraDB->engine()), where),
+        values, held);
     if (read != 0)
         return read;
     QHash<QString, std::pair<int, int>> heldAt;
     for (int r = 0; r < held.rowCount; ++r)
-        heldAt.insert(held.text(0, r) + QChar(0) + held.text(1, r),
-            { held.value(2, r).toInt(), held.value(3, r).toInt() });
-    const CopyStamp stamp = udtCopyStampNow();
+        if (!held.value(1, r).isNull())
+            heldAt.insert(held.text(1, r) + QChar(0) + held.text(2, r),
+                { held.value(3, r).toInt(), held.value(4, r).toInt() });
+    // one reading for the command: the first row's, whatever the engine made of the others
+    const CopyStamp stamp = udtCopyStampAt(held.text(0, 0));
     QList<QVariantList> rows;
     for (const ChkIssueRef &issue : run.Issues)
         for (const QString &place : run.Places) {

@@ -11,8 +11,12 @@ const QString kCopyOnShelf = QStringLiteral("0");
 
 CopyStamp udtCopyStampNow()
 {
-    const QString now = LIB_GetEnv(0).toString();
-    return { now.left(10) + QLatin1Char(' ') + now.right(8), g_strUserNo };
+    return udtCopyStampAt(LIB_GetEnv(0).toString());
+}
+
+CopyStamp udtCopyStampAt(const QString &serverNow)
+{
+    return { serverNow.left(10) + QLatin1Char(' ') + serverNow.right(8), g_strUserNo };
 }
 
 int intLockCopyPlace(const CopyPlace &place, int &quota)

@@ -31,6 +31,9 @@ struct CopyStamp
 };
 // The server's date and time and the logged-in worker.
 CopyStamp udtCopyStampNow();
+// The same from a reading of the server's clock that a statement of the command took along
+// with its own work ("yyyy-mm-ddhh:mm:ss", as the server gives it).
+CopyStamp udtCopyStampAt(const QString &serverNow);
 
 // The state of a copy on the shelf of its place, the only state undo removes.
 extern const QString kCopyOnShelf;

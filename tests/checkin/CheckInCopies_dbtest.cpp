@@ -7,8 +7,11 @@
 #include "support/RefusedCommit.h"
 
 #include "checkin/CheckAllItems.h"
+#include "checkin/CopyStore.h"
+#include "foundation/ServerDate.h"
 #include "server/Catalog.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 namespace {
@@ -408,6 +411,90 @@ TEST_F(CheckAllItemsCost, ARefusedLogAfterTheCopiesWentInLeavesTheCopiesAsTheyWe
         EXPECT_EQ(copiesIn(), 1) << "mode " << mode;
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM wkr_job_qty")), 0) << "mode " << mode;
         EXPECT_FALSE(g_objOraDB->inTransaction()) << "mode " << mode;
+    }
+}
+
+// The check-in stamps its copies with the server's clock read by its count of the copies
+// held, not by a statement of its own: every new copy of the command carries that one
+// reading (across blocks of rows, with or without copies held before), taken before the log
+// rows' and within the command's time, and the workload row is of that day.
+TEST_F(CheckAllItemsCost, EveryCopyOfACheckInCarriesTheOneReadingOfTheServersClock)
+{
+    addJournal(30);
+    // issue 2 is half in already: one copy at D1 of another day
+    exec(QStringLiteral(
+        "INSERT INTO m_peri_item (peri_id, location, dis_location, item_no, item_stat, chk_date, "
+        "wkr_no) VALUES ('%1', 'L1', 'D1', 1, '0', '2024-03-01 10:00:00', 'HELD')")
+             .arg(periId(2)));
+    const server::Procedure original
+        = *server::Catalog::instance().findProcedure(QStringLiteral("SYS_GetServerDate"));
+    struct Restore
+    {
+        server::Procedure p;
+        ~Restore() { server::Catalog::instance().procedure(p.name, p.argCount, p.fn, p.oneStatement); }
+    } restore { original };
+    int clockCalls = 0;
+    server::Catalog::instance().procedure(
+        original.name, original.argCount,
+        [&](server::ProcContext &call) {
+            ++clockCalls;
+            return original.fn(call);
+        },
+        original.oneStatement);
+    const struct
+    {
+        const char *what;
+        int first, last; // the picked issues
+        int added; // 2 copies at D1 and 1 at D2 an issue, less issue 2's copy
+    } cases[] = {
+        { "one issue, nothing held", 1, 1, 3 },
+        { "29 issues, one copy held: two blocks of rows", 2, 30, 29 * 3 - 1 },
+    };
+    const QRegularExpression stampForm(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM m_peri_item WHERE wkr_no<>'HELD'");
+        exec("DELETE FROM LOG_DETL");
+        exec("DELETE FROM wkr_job_qty");
+        ChkCopyRun run = runOf(c.last);
+        run.Issues = run.Issues.mid(c.first - 1);
+        const QString before = udtCopyStampAt(LIB_GetServerDate()).ChkDate;
+        clockCalls = 0;
+        ASSERT_EQ(intCheckAllItems(run, kCheckInCopies), 0) << g_strErrDesc.toStdString();
+        EXPECT_EQ(clockCalls, 0) << "the clock read by a statement of its own";
+        const QString after = udtCopyStampAt(LIB_GetServerDate()).ChkDate;
+        DbResult stamps;
+        ASSERT_EQ(LIB_DB_Select(QStringLiteral("SELECT chk_date, wkr_no, count(*) FROM m_peri_item WHERE "
+                                               "wkr_no<>'HELD' GROUP BY chk_date, wkr_no"),
+                      {}, stamps),
+            0);
+        ASSERT_EQ(stamps.rowCount, 1) << "one stamp for every copy of the command";
+        const QString stamp = stamps.text(0, 0);
+        EXPECT_EQ(stamps.text(1, 0), g_strUserNo);
+        EXPECT_EQ(stamps.value(2, 0).toInt(), c.added);
+        EXPECT_TRUE(stampForm.match(stamp).hasMatch()) << stamp.toStdString();
+        EXPECT_LE(before, stamp);
+        EXPECT_LE(stamp, after);
+        EXPECT_EQ(copies(2, "D1").value(0), "1:0");
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM m_peri_item WHERE chk_date='2024-03-01 "
+                                       "10:00:00'")),
+            1)
+            << "the copy held keeps its own stamp";
+        DbResult logs;
+        ASSERT_EQ(LIB_DB_Select(QStringLiteral("SELECT DISTINCT LOG_DATE, LOG_TIME FROM LOG_DETL WHERE "
+                                               "LOG_TYPE='50023'"),
+                      {}, logs),
+            0);
+        ASSERT_EQ(logs.rowCount, 1) << "one stamp for every log row of the command";
+        const QString logged = logs.text(0, 0) + u' ' + logs.text(1, 0);
+        EXPECT_LE(stamp, logged);
+        EXPECT_LE(logged, after);
+        DbResult day;
+        ASSERT_EQ(LIB_DB_Select(QStringLiteral("SELECT oper_date FROM wkr_job_qty WHERE job_type='505'"), {}, day),
+            0);
+        ASSERT_EQ(day.rowCount, 1);
+        EXPECT_LE(stamp.left(10), day.text(0, 0));
+        EXPECT_LE(day.text(0, 0), after.left(10));
     }
 }
 
