@@ -490,7 +490,8 @@ TEST_F(CheckAllItemsCost, EveryCopyOfACheckInCarriesTheOneReadingOfTheServersClo
         EXPECT_LE(stamp, logged);
         EXPECT_LE(logged, after);
         DbResult day;
-        ASSERT_EQ(LIB_DB_Select(QStringLiteral("SELECT oper_date FROM wkr_job_qty WHERE job_type='505'"), {}, day),
+        ASSERT_EQ(
+            LIB_DB_Select(QStringLiteral("SELECT oper_date FROM wkr_job_qty WHERE job_type='505'"), {}, day),
             0);
         ASSERT_EQ(day.rowCount, 1);
         EXPECT_LE(stamp.left(10), day.text(0, 0));
