@@ -6,7 +6,8 @@
 // one transaction) and the issue list drawn again (the window's paints that follow the click
 // done; what was drawn before it is drawn before the clock starts), as the median and slowest of 20 runs
 // (limit 200 ms), with the statements the command sent as the database layer counts them
-// (the issue list read again included); each run's copies are taken out again, untimed, before the next. On
+// (the issue list read again included); each run's copies are taken out again, untimed, before the next;
+// then the command's transaction alone, 20 times on the same issues, as the part of it. On
 // SQLite (a file in /tmp) and on each PostgreSQL server that BenchEngines.h finds; each engine's database is
 // filled before the timing starts.
 
@@ -111,6 +112,22 @@ void run(const char *engine, const platform::ConnectSettings &s)
     benchsession::report(engine, "check in 12 picked issues at 3 places, refresh included", spread, kLimitMs);
     std::printf(
         "%-10s statements of the check-in, the list drawn again included: %lld\n", engine, statements);
+    // the parts: the command's transaction alone, on the same picked issues, without the list
+    // drawn again (the rest of the time above is the refresh and its paints)
+    ChkCopyRun run { w->udtCurLine(), w->m_strCurLocaCode, w->m_strMarcRecNo,
+        lstPlacesOf(w->m_varSubInfo, w->m_strCurLocaCode), {} };
+    for (int i = 0; i < kPicked; ++i)
+        run.Issues.append({ w->m_varChkInfo.text(kIssPeriId, i), w->m_varChkInfo.text(kIssCoverVol, i),
+            w->m_varChkInfo.text(kIssCoverIssue, i) });
+    Spread transaction;
+    for (int r = 0; r < kRuns; ++r) {
+        QElapsedTimer one;
+        one.start();
+        must(intCheckAllItems(run, kCheckInCopies) == 0, "the transaction alone");
+        transaction.add(msSince(one));
+        must(intCheckAllItems(run, kUndoCopies) == 0 && copiesOnLine(target) == 0, "its undo");
+    }
+    benchsession::report(engine, "of which the transaction alone", transaction, kLimitMs);
     std::fflush(stdout);
     delete w;
     benchsession::close();
