@@ -94,10 +94,11 @@ int drawFromPool(const QString &classTypeCode, const QString &section, const QSt
 Drawn drawFromRange(const QString &classTypeCode, const QString &section, const QString &today, int wanted,
     QStringList &serials, QString &badStart)
 {
-    g_strSQL = QStringLiteral("SELECT MIN_PROP_NO,MAX_PROP_NO FROM section_max_number WHERE section_code=%1 AND "
-                              "(length(MIN_PROP_NO)<length(MAX_PROP_NO) OR (length(MIN_PROP_NO)="
-                              "length(MAX_PROP_NO) AND MIN_PROP_NO<=MAX_PROP_NO)) FOR UPDATE")
-                   .arg(LIB_SqlStr(section));
+    g_strSQL
+        = QStringLiteral("SELECT MIN_PROP_NO,MAX_PROP_NO FROM section_max_number WHERE section_code=%1 AND "
+                         "(length(MIN_PROP_NO)<length(MAX_PROP_NO) OR (length(MIN_PROP_NO)="
+                         "length(MAX_PROP_NO) AND MIN_PROP_NO<=MAX_PROP_NO)) FOR UPDATE")
+              .arg(LIB_SqlStr(section));
     if (LIB_DB_Select(g_strSQL, g_varData) != 0)
         return Drawn::Failed;
     if (g_varData.rowCount == 0)
@@ -131,7 +132,8 @@ Drawn drawFromRange(const QString &classTypeCode, const QString &section, const 
         != 0)
         return Drawn::Failed;
     // The category keeps the highest number handed out, which its editor never lowers.
-    g_strSQL = QStringLiteral("UPDATE_MAX_PROP_NO %1,%2").arg(LIB_SqlStr(classTypeCode), LIB_SqlStr(drawn.last()));
+    g_strSQL
+        = QStringLiteral("UPDATE_MAX_PROP_NO %1,%2").arg(LIB_SqlStr(classTypeCode), LIB_SqlStr(drawn.last()));
     if (LIB_DB_CallProc(g_strSQL, 0) != 0)
         return Drawn::Failed;
     serials << drawn;
@@ -160,8 +162,8 @@ Draw drawPropNos(const QString &classTypeCode, const QString &today, int count)
         return failed();
     d.outcome = Drawn::Numbers;
     if (d.serials.size() < count) {
-        d.outcome = drawFromRange(classTypeCode, d.section, today, count - int(d.serials.size()), d.serials,
-            d.badStart);
+        d.outcome = drawFromRange(
+            classTypeCode, d.section, today, count - int(d.serials.size()), d.serials, d.badStart);
         if (d.outcome == Drawn::Failed)
             return failed();
     }
@@ -269,7 +271,8 @@ int intDelRecycleNos(const QString &classTypeCode, const QStringList &serials)
 int intUpdRecycleUseDates(const QString &classTypeCode, const QStringList &serials, const QString &useDate)
 {
     return LIB_DB_ExecuteForKeys(
-               QStringLiteral("UPDATE RECYCLE_SECTION SET USE_DATE=? WHERE CLASS_TYPE_CODE=? AND PROP_SERIAL IN (%1)"),
+               QStringLiteral(
+                   "UPDATE RECYCLE_SECTION SET USE_DATE=? WHERE CLASS_TYPE_CODE=? AND PROP_SERIAL IN (%1)"),
                { useDate, classTypeCode }, serials)
             == 0
         ? 0

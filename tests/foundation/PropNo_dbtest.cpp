@@ -195,8 +195,8 @@ TEST_F(PropNoTest, ManyDrawnTogetherComeAsOneAtATimeWouldGiveThem)
         QStringList numbers, boxes;
         const char *nextMin;
     } cases[] = {
-        { "pool first, then the range", "000200", "000999", true, 4, { "000120", "000150", "000200", "000201" }, {},
-            "000202" },
+        { "pool first, then the range", "000200", "000999", true, 4,
+            { "000120", "000150", "000200", "000201" }, {}, "000202" },
         { "the pool alone", "000200", "000999", true, 2, { "000120", "000150" }, {}, "000200" },
         { "the range exactly", "000098", "000100", false, 3, { "000098", "000099", "000100" }, {}, "000101" },
         { "the range runs out half-way", "000098", "000100", true, 6,
@@ -251,7 +251,8 @@ TEST_F(PropNoTest, AFailureHalfWayThroughADrawingLeavesThePoolAndTheRangeAsTheyW
         ASSERT_EQ(calls.watched(), 1);
         calls.failCall(1);
         EXPECT_EQ(LIB_GetNewPropNos("01", 3), QStringList());
-        EXPECT_EQ(calls.names(), QStringList { "UPDATE_MAX_PROP_NO" }) << "the drawing's last statement failed";
+        EXPECT_EQ(calls.names(), QStringList { "UPDATE_MAX_PROP_NO" })
+            << "the drawing's last statement failed";
     }
     EXPECT_EQ(boxes.texts().size(), 1) << "the error is shown";
     EXPECT_FALSE(g_objOraDB->inTransaction());
@@ -278,7 +279,8 @@ TEST(PropNoDrawer, DISABLED_DrawPropNumbers)
     const int block = qMax(1, qEnvironmentVariableIntValue("SERIALS_PROPNO_BLOCK"));
     QStringList numbers;
     for (int i = 0; i < n; i += block)
-        numbers << (block == 1 ? QStringList { strGetNewPropNo("01") } : LIB_GetNewPropNos("01", qMin(block, n - i)));
+        numbers << (block == 1 ? QStringList { strGetNewPropNo("01") }
+                               : LIB_GetNewPropNos("01", qMin(block, n - i)));
     g_objOraDB = old;
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
     printf("NUMBERS:%s\n", qPrintable(numbers.join(u',')));
@@ -307,7 +309,8 @@ TEST_F(PropNoTest, TwoProcessesDrawingAtOnceNeverShareANumber)
             env.insert("SERIALS_PROPNO_WKR", workers[i]);
             drawers[i].setProcessEnvironment(env);
             drawers[i].start(QCoreApplication::applicationFilePath(),
-                { "--gtest_also_run_disabled_tests", "--gtest_filter=PropNoDrawer.DISABLED_DrawPropNumbers" });
+                { "--gtest_also_run_disabled_tests",
+                    "--gtest_filter=PropNoDrawer.DISABLED_DrawPropNumbers" });
         }
         QSet<QString> seen;
         for (QProcess &p : drawers) {
