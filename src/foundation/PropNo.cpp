@@ -52,80 +52,127 @@ QString insertPoolCall(
         .arg(LIB_SqlStr(classTypeCode), LIB_SqlStr(serial), LIB_SqlStr(useDate), LIB_SqlStr(section));
 }
 
-enum class Drawn { Number, Failed, NoRange, NotDigits };
+enum class Drawn { Numbers, Failed, NoRange, NotDigits };
 
 struct Draw
 {
-    Drawn outcome = Drawn::Failed;
-    QString serial; // the number, or the range's start that is no number
+    Drawn outcome = Drawn::Failed; // Numbers: all that were asked for
+    QStringList serials; // drawn, in order; empty after a failure
     QString section;
+    QString badStart; // the range's start that is no number
 };
 
-// One drawing in a transaction of its own, on the session in use; reports nothing (the
-// session may be the counter session), and on a failure the error state is set.
-Draw drawPropNo(const QString &classTypeCode, const QString &today)
+// True while the serial is within the range's end: serials are digit texts, so a wider one
+// is the larger, and a range ending at 999 is closed once its next serial has become 1000.
+bool withinRange(const QString &serial, const QString &max)
+{
+    return serial.size() < max.size() || (serial.size() == max.size() && serial <= max);
+}
+
+// Up to `wanted` given-back numbers of the section, smallest first, dated today under their
+// lock. The date is tested again under the lock, so a number another station has just taken
+// is passed over and the range serves instead. -1 with the error state set.
+int drawFromPool(const QString &classTypeCode, const QString &section, const QString &today, int wanted,
+    QStringList &serials)
+{
+    g_strSQL = QStringLiteral("SELECT PROP_SERIAL FROM RECYCLE_SECTION WHERE SECTION_CODE=%1 AND USE_DATE<%2 "
+                              "ORDER BY PROP_SERIAL LIMIT %3 FOR UPDATE")
+                   .arg(LIB_SqlStr(section), LIB_SqlStr(today))
+                   .arg(wanted);
+    if (LIB_DB_Select(g_strSQL, g_varData) != 0)
+        return -1;
+    for (int i = 0; i < g_varData.rowCount; ++i)
+        serials << g_varData.text(0, i);
+    if (serials.isEmpty())
+        return 0;
+    return intUpdRecycleUseDates(classTypeCode, serials, today);
+}
+
+// Up to `wanted` numbers of the section's range under its lock: the range moves past them,
+// they go into the pool dated today (not offered again before tomorrow), and the category
+// keeps the highest. The outcome tells whether the range could give them all.
+Drawn drawFromRange(const QString &classTypeCode, const QString &section, const QString &today, int wanted,
+    QStringList &serials, QString &badStart)
+{
+    g_strSQL
+        = QStringLiteral("SELECT MIN_PROP_NO,MAX_PROP_NO FROM section_max_number WHERE section_code=%1 AND "
+                         "(length(MIN_PROP_NO)<length(MAX_PROP_NO) OR (length(MIN_PROP_NO)="
+                         "length(MAX_PROP_NO) AND MIN_PROP_NO<=MAX_PROP_NO)) FOR UPDATE")
+              .arg(LIB_SqlStr(section));
+    if (LIB_DB_Select(g_strSQL, g_varData) != 0)
+        return Drawn::Failed;
+    if (g_varData.rowCount == 0)
+        return Drawn::NoRange;
+    QString serial = g_varData.text(0, 0);
+    const QString max = g_varData.text(1, 0);
+    QStringList drawn;
+    QString next;
+    while (drawn.size() < wanted && withinRange(serial, max)) {
+        next = LIB_NextSerial(serial);
+        if (next.isEmpty())
+            break;
+        drawn << serial;
+        serial = next;
+    }
+    if (drawn.isEmpty()) {
+        badStart = serial;
+        return Drawn::NotDigits;
+    }
+    g_strSQL = QStringLiteral("UPDATE_SECTION_MAX_NUMBER %1,%2").arg(LIB_SqlStr(section), LIB_SqlStr(next));
+    if (LIB_DB_CallProc(g_strSQL, 0) != 0)
+        return Drawn::Failed;
+    QList<QVariantList> poolRows;
+    poolRows.reserve(drawn.size());
+    for (const QString &d : drawn)
+        poolRows.append({ classTypeCode, d, today, section });
+    if (LIB_DB_InsertRows(QStringLiteral("RECYCLE_SECTION"),
+            { QStringLiteral("CLASS_TYPE_CODE"), QStringLiteral("PROP_SERIAL"), QStringLiteral("USE_DATE"),
+                QStringLiteral("SECTION_CODE") },
+            poolRows)
+        != 0)
+        return Drawn::Failed;
+    // The category keeps the highest number handed out, which its editor never lowers.
+    g_strSQL
+        = QStringLiteral("UPDATE_MAX_PROP_NO %1,%2").arg(LIB_SqlStr(classTypeCode), LIB_SqlStr(drawn.last()));
+    if (LIB_DB_CallProc(g_strSQL, 0) != 0)
+        return Drawn::Failed;
+    serials << drawn;
+    return drawn.size() == wanted ? Drawn::Numbers : Drawn::NoRange;
+}
+
+// One drawing of up to `count` numbers in a transaction of its own, on the session in use, by
+// a fixed number of statements whatever the count: given-back numbers of the pool first, then
+// the range. Reports nothing (the session may be the counter session); on a failure nothing is
+// drawn, the error state is set and the range and the pool are as they were. A range that
+// runs out or does not start with a number ends the drawing: the numbers drawn before stay.
+Draw drawPropNos(const QString &classTypeCode, const QString &today, int count)
 {
     Draw d;
     if (LIB_DB_BeginTrans() != 0)
         return d;
-    const auto ended = [&d](Drawn outcome) {
+    const auto failed = [&d]() {
         LIB_DB_Rollback();
-        d.outcome = outcome;
+        d.serials.clear();
+        d.outcome = Drawn::Failed;
         return d;
     };
     if (workerSection(classTypeCode, d.section) != 0)
-        return ended(Drawn::Failed);
-
-    const QString poolWhere = QStringLiteral(" FROM RECYCLE_SECTION WHERE SECTION_CODE=%1 AND USE_DATE<%2")
-                                  .arg(LIB_SqlStr(d.section), LIB_SqlStr(today));
-    g_strSQL = QStringLiteral("SELECT min(PROP_SERIAL)") + poolWhere;
-    if (LIB_DB_Select(g_strSQL, g_varData) != 0)
-        return ended(Drawn::Failed);
-    const QString smallest = g_varData.rowCount > 0 ? g_varData.text(0, 0).trimmed() : QString();
-    if (!smallest.isEmpty()) {
-        // The date is tested again under the lock: a number another station has just
-        // taken is skipped, and the range serves instead.
-        g_strSQL = QStringLiteral("SELECT PROP_SERIAL") + poolWhere
-            + QStringLiteral(" AND PROP_SERIAL=%1 FOR UPDATE").arg(LIB_SqlStr(smallest));
-        if (LIB_DB_Select(g_strSQL, g_varData) != 0)
-            return ended(Drawn::Failed);
-        if (g_varData.rowCount > 0) {
-            d.serial = g_varData.text(0, 0);
-            if (poolCall(useDateCall(classTypeCode, d.serial, today)) != 0 || LIB_DB_Commit() != 0)
-                return ended(Drawn::Failed);
-            d.outcome = Drawn::Number;
-            return d;
-        }
+        return failed();
+    if (drawFromPool(classTypeCode, d.section, today, count, d.serials) != 0)
+        return failed();
+    d.outcome = Drawn::Numbers;
+    if (d.serials.size() < count) {
+        d.outcome = drawFromRange(
+            classTypeCode, d.section, today, count - int(d.serials.size()), d.serials, d.badStart);
+        if (d.outcome == Drawn::Failed)
+            return failed();
     }
-
-    // Serials are digit texts: a wider one is the larger, so a range ending at 999 is
-    // closed once its next serial has become 1000.
-    g_strSQL = QStringLiteral("SELECT MIN_PROP_NO FROM section_max_number WHERE section_code=%1 AND "
-                              "(length(MIN_PROP_NO)<length(MAX_PROP_NO) OR (length(MIN_PROP_NO)="
-                              "length(MAX_PROP_NO) AND MIN_PROP_NO<=MAX_PROP_NO)) FOR UPDATE")
-                   .arg(LIB_SqlStr(d.section));
-    if (LIB_DB_Select(g_strSQL, g_varData) != 0)
-        return ended(Drawn::Failed);
-    if (g_varData.rowCount == 0)
-        return ended(Drawn::NoRange);
-    d.serial = g_varData.text(0, 0);
-    const QString next = LIB_NextSerial(d.serial);
-    if (next.isEmpty())
-        return ended(Drawn::NotDigits);
-    g_strSQL = QStringLiteral("UPDATE_SECTION_MAX_NUMBER %1,%2").arg(LIB_SqlStr(d.section), LIB_SqlStr(next));
-    g_intRet = LIB_DB_CallProc(g_strSQL, 0);
-    if (g_intRet != 0)
-        return ended(Drawn::Failed);
-    // Handed out today: in the pool with today's date, not offered again before tomorrow.
-    if (poolCall(insertPoolCall(classTypeCode, d.serial, today, d.section)) != 0)
-        return ended(Drawn::Failed);
-    // The category keeps the highest number handed out, which its editor never lowers.
-    g_strSQL
-        = QStringLiteral("UPDATE_MAX_PROP_NO %1,%2").arg(LIB_SqlStr(classTypeCode), LIB_SqlStr(d.serial));
-    g_intRet = LIB_DB_CallProc(g_strSQL, 0);
-    if (g_intRet != 0 || LIB_DB_Commit() != 0)
-        return ended(Drawn::Failed);
-    d.outcome = Drawn::Number;
+    if (d.serials.isEmpty()) {
+        LIB_DB_Rollback();
+        return d;
+    }
+    if (LIB_DB_Commit() != 0)
+        return failed();
     return d;
 }
 
@@ -151,36 +198,43 @@ QString LIB_NextSerial(const QString &serial)
 
 // Inside a caller's transaction on a server the drawing runs in a transaction of its own on
 // the counter session: the locks on the range and the pool end with the drawing, and the
-// number stays handed out whatever becomes of the caller's transaction (its row stays in the
-// pool until a stored copy takes it out). On SQLite it is a savepoint of the caller's.
-QString strGetNewPropNo(const QString &classTypeCode)
+// numbers stay handed out whatever becomes of the caller's transaction (their rows stay in the
+// pool until stored copies take them out). On SQLite it is a savepoint of the caller's.
+QStringList LIB_GetNewPropNos(const QString &classTypeCode, int count)
 {
+    if (count <= 0)
+        return {};
     const QString today = LIB_GetEnv(1).toString();
     if (today.size() != 10)
-        return QString(); // the server date failure has been reported
+        return {}; // the server date failure has been reported
     Draw d;
     if (LIB_DB_OnCounterSession([&] {
-            d = drawPropNo(classTypeCode, today);
+            d = drawPropNos(classTypeCode, today, count);
             return 0;
         })
         != 0) {
         LIB_ShowError();
-        return QString();
+        return {};
     }
     switch (d.outcome) {
-    case Drawn::Number:
-        return d.serial;
+    case Drawn::Numbers:
+        break;
     case Drawn::NoRange:
         LIB_MsgBox(kNoSection);
         break;
     case Drawn::NotDigits:
-        LIB_MsgBox(QStringLiteral("E财产号区间 %1 的起始号 %2 不是数字").arg(d.section, d.serial));
+        LIB_MsgBox(QStringLiteral("E财产号区间 %1 的起始号 %2 不是数字").arg(d.section, d.badStart));
         break;
     case Drawn::Failed:
         LIB_ShowError();
         break;
     }
-    return QString();
+    return d.serials;
+}
+
+QString strGetNewPropNo(const QString &classTypeCode)
+{
+    return LIB_GetNewPropNos(classTypeCode, 1).value(0);
 }
 
 int intUpdRecycleUseDate(const QString &classTypeCode, const QString &serial, const QString &useDate)
@@ -217,7 +271,8 @@ int intDelRecycleNos(const QString &classTypeCode, const QStringList &serials)
 int intUpdRecycleUseDates(const QString &classTypeCode, const QStringList &serials, const QString &useDate)
 {
     return LIB_DB_ExecuteForKeys(
-               QStringLiteral("UPDATE RECYCLE_SECTION SET USE_DATE=? WHERE CLASS_TYPE_CODE=? AND PROP_SERIAL IN (%1)"),
+               QStringLiteral(
+                   "UPDATE RECYCLE_SECTION SET USE_DATE=? WHERE CLASS_TYPE_CODE=? AND PROP_SERIAL IN (%1)"),
                { useDate, classTypeCode }, serials)
             == 0
         ? 0

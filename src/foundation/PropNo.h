@@ -7,6 +7,10 @@
 
 // The serial drawn for the class, or "" after a message has been shown.
 [[nodiscard]] QString strGetNewPropNo(const QString &classTypeCode);
+// Up to count numbers for the class, drawn together in order by a fixed number of statements.
+// Fewer, after a message has been shown, when the section runs out half-way (the earlier
+// ones stay drawn); none after a failure, which leaves the range and the pool as they were.
+[[nodiscard]] QStringList LIB_GetNewPropNos(const QString &classTypeCode, int count);
 // Sets the date on which a pool number was last handed out ("0000-00-00": available now).
 [[nodiscard]] int intUpdRecycleUseDate(
     const QString &classTypeCode, const QString &serial, const QString &useDate);

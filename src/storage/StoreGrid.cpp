@@ -193,19 +193,11 @@ int intLoadStoreCallNos(const QStringList &marcNos, QHash<QString, QStringList> 
 QStringList LIB_DrawStoreNumbers(const StoreNumbering &numbering, int count)
 {
     QStringList out;
-    out.reserve(count);
-    bool drawing = numbering.autoProp;
-    for (int i = 0; i < count; ++i) {
-        QString number;
-        if (drawing) {
-            const QString serial = strGetNewPropNo(numbering.classCode);
-            if (serial.isEmpty())
-                drawing = false;
-            else
-                number = numbering.prefix + serial;
-        }
-        out << number;
-    }
+    if (numbering.autoProp)
+        for (const QString &serial : LIB_GetNewPropNos(numbering.classCode, count))
+            out << numbering.prefix + serial;
+    while (out.size() < count)
+        out << QString();
     return out;
 }
 

@@ -98,9 +98,9 @@ struct StoreNumbering
     QString classCode; // the batch class
 };
 
-// Numbers for count rows, drawn one after the other (the allocator shows its own messages):
-// after the first draw that gives nothing, no more are drawn and the rest stay empty. Each
-// number is the prefix and the serial drawn. All empty without autoProp.
+// Numbers for count rows, drawn together in row order (the allocator shows its own messages):
+// once the section runs out no more are drawn and the rest stay empty; after a failure all
+// stay empty. Each number is the prefix and the serial drawn. All empty without autoProp.
 QStringList LIB_DrawStoreNumbers(const StoreNumbering &numbering, int count);
 
 // The rows appended to the grid in order, with flag 1, the date and the worker; the

@@ -6,6 +6,7 @@
 #include "platform/MessageBox.h"
 #include "server/Server.h"
 #include "support/DbFixture.h"
+#include "support/ProcedureCalls.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -183,8 +184,87 @@ TEST_F(PropNoTest, NonDigitSerialIsRefused)
     EXPECT_EQ(one("SELECT MIN_PROP_NO FROM section_max_number"), "A0001");
 }
 
+TEST_F(PropNoTest, ManyDrawnTogetherComeAsOneAtATimeWouldGiveThem)
+{
+    const struct
+    {
+        const char *name;
+        const char *min, *max;
+        bool givenBack; // 000120 given back, 000150 from yesterday, 000110 handed out today
+        int count;
+        QStringList numbers, boxes;
+        const char *nextMin;
+    } cases[] = {
+        { "pool first, then the range", "000200", "000999", true, 4,
+            { "000120", "000150", "000200", "000201" }, {}, "000202" },
+        { "the pool alone", "000200", "000999", true, 2, { "000120", "000150" }, {}, "000200" },
+        { "the range exactly", "000098", "000100", false, 3, { "000098", "000099", "000100" }, {}, "000101" },
+        { "the range runs out half-way", "000098", "000100", true, 6,
+            { "000120", "000150", "000098", "000099", "000100" }, { kNoRangeMessage }, "000101" },
+        { "a wider serial closes the range", "999", "1001", false, 5, { "999", "1000", "1001" },
+            { kNoRangeMessage }, "1002" },
+        { "a range already closed", "1000", "999", false, 2, {}, { kNoRangeMessage }, "1000" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(LIB_DB_Execute("DELETE FROM section_max_number"), 0);
+        ASSERT_EQ(LIB_DB_Execute("DELETE FROM RECYCLE_SECTION"), 0);
+        range("S1", c.min, c.max);
+        if (c.givenBack) {
+            pool("000150", yesterday);
+            pool("000120", "0000-00-00");
+            pool("000110", today);
+        }
+        boxes.clear();
+        const QStringList numbers = LIB_GetNewPropNos("01", c.count);
+        EXPECT_EQ(numbers, c.numbers);
+        EXPECT_EQ(boxes.texts(), c.boxes);
+        EXPECT_FALSE(g_objOraDB->inTransaction());
+        for (const QString &n : numbers)
+            EXPECT_EQ(poolDate(n), today) << n.toStdString();
+        EXPECT_EQ(one("SELECT MIN_PROP_NO FROM section_max_number"), c.nextMin);
+        if (c.givenBack) {
+            EXPECT_EQ(poolDate("000110"), today);
+        }
+    }
+}
+
+TEST_F(PropNoTest, ANonDigitRangeGivesOnlyThePoolsNumbers)
+{
+    range("S1", "A0001", "A0009");
+    pool("000120", "0000-00-00");
+    EXPECT_EQ(LIB_GetNewPropNos("01", 3), QStringList { "000120" });
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts()[0].contains("A0001"));
+    EXPECT_EQ(poolDate("000120"), today);
+    EXPECT_EQ(one("SELECT MIN_PROP_NO FROM section_max_number"), "A0001");
+}
+
+// A statement failing after the pool and the range were written ends the whole drawing:
+// no number is handed out, none is lost, and the next drawing gives the same numbers.
+TEST_F(PropNoTest, AFailureHalfWayThroughADrawingLeavesThePoolAndTheRangeAsTheyWere)
+{
+    range("S1", "000200", "000999");
+    pool("000120", "0000-00-00");
+    {
+        ProcedureCalls calls({ "UPDATE_MAX_PROP_NO" });
+        ASSERT_EQ(calls.watched(), 1);
+        calls.failCall(1);
+        EXPECT_EQ(LIB_GetNewPropNos("01", 3), QStringList());
+        EXPECT_EQ(calls.names(), QStringList { "UPDATE_MAX_PROP_NO" })
+            << "the drawing's last statement failed";
+    }
+    EXPECT_EQ(boxes.texts().size(), 1) << "the error is shown";
+    EXPECT_FALSE(g_objOraDB->inTransaction());
+    EXPECT_EQ(poolDate("000120"), "0000-00-00");
+    EXPECT_EQ(one("SELECT count(*) FROM RECYCLE_SECTION"), "1");
+    EXPECT_EQ(one("SELECT MIN_PROP_NO FROM section_max_number"), "000200");
+    EXPECT_EQ(LIB_GetNewPropNos("01", 3), QStringList({ "000120", "000200", "000201" }));
+}
+
 // Run by TwoProcessesDrawingAtOnceNeverShareANumber in processes of its own: draws
-// SERIALS_PROPNO_COUNT numbers of class 01 as worker SERIALS_PROPNO_WKR and prints them.
+// SERIALS_PROPNO_COUNT numbers of class 01 as worker SERIALS_PROPNO_WKR, one at a time or
+// SERIALS_PROPNO_BLOCK together, and prints them.
 TEST(PropNoDrawer, DISABLED_DrawPropNumbers)
 {
     const std::unique_ptr<platform::Database> db = openExportedSession();
@@ -196,9 +276,11 @@ TEST(PropNoDrawer, DISABLED_DrawPropNumbers)
     LoginStateScope scope(state);
     platform::MessageBoxAnswerer boxes;
     const int n = qEnvironmentVariableIntValue("SERIALS_PROPNO_COUNT");
+    const int block = qMax(1, qEnvironmentVariableIntValue("SERIALS_PROPNO_BLOCK"));
     QStringList numbers;
-    for (int i = 0; i < n; ++i)
-        numbers << strGetNewPropNo("01");
+    for (int i = 0; i < n; i += block)
+        numbers << (block == 1 ? QStringList { strGetNewPropNo("01") }
+                               : LIB_GetNewPropNos("01", qMin(block, n - i)));
     g_objOraDB = old;
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
     printf("NUMBERS:%s\n", qPrintable(numbers.join(u',')));
@@ -208,42 +290,49 @@ TEST_F(PropNoTest, TwoProcessesDrawingAtOnceNeverShareANumber)
 {
     if (!onPostgres())
         GTEST_SKIP() << "concurrent sessions are a PostgreSQL matter";
-    range("S1", "000100", "009999");
-    const QStringList givenBack { "000007", "000003", "000050" };
-    for (const QString &g : givenBack)
-        pool(g, "0000-00-00");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    exportSessionSettings(env, settings());
-    env.insert("SERIALS_PROPNO_COUNT", "200");
-    env.remove("SERIALS_TEST_KIND");
-    QProcess drawers[2];
-    const char *workers[2] = { "W01", "W02" };
-    for (int i = 0; i < 2; ++i) {
-        env.insert("SERIALS_PROPNO_WKR", workers[i]);
-        drawers[i].setProcessEnvironment(env);
-        drawers[i].start(QCoreApplication::applicationFilePath(),
-            { "--gtest_also_run_disabled_tests", "--gtest_filter=PropNoDrawer.DISABLED_DrawPropNumbers" });
-    }
-    QSet<QString> seen;
-    for (QProcess &p : drawers) {
-        ASSERT_TRUE(p.waitForFinished(180000));
-        const QString out = QString::fromUtf8(p.readAllStandardOutput());
-        ASSERT_EQ(p.exitCode(), 0) << out.toStdString();
-        const qsizetype at = out.indexOf("NUMBERS:");
-        ASSERT_GE(at, 0) << out.toStdString();
-        const QStringList numbers = out.mid(at + 8).section(u'\n', 0, 0).split(u',');
-        ASSERT_EQ(numbers.size(), 200);
-        for (const QString &n : numbers) {
-            EXPECT_EQ(n.size(), 6) << n.toStdString();
-            seen.insert(n);
+    for (const char *block : { "1", "40" }) {
+        SCOPED_TRACE(block);
+        ASSERT_EQ(LIB_DB_Execute("DELETE FROM section_max_number"), 0);
+        ASSERT_EQ(LIB_DB_Execute("DELETE FROM RECYCLE_SECTION"), 0);
+        range("S1", "000100", "009999");
+        const QStringList givenBack { "000007", "000003", "000050" };
+        for (const QString &g : givenBack)
+            pool(g, "0000-00-00");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        exportSessionSettings(env, settings());
+        env.insert("SERIALS_PROPNO_COUNT", "200");
+        env.insert("SERIALS_PROPNO_BLOCK", block);
+        env.remove("SERIALS_TEST_KIND");
+        QProcess drawers[2];
+        const char *workers[2] = { "W01", "W02" };
+        for (int i = 0; i < 2; ++i) {
+            env.insert("SERIALS_PROPNO_WKR", workers[i]);
+            drawers[i].setProcessEnvironment(env);
+            drawers[i].start(QCoreApplication::applicationFilePath(),
+                { "--gtest_also_run_disabled_tests",
+                    "--gtest_filter=PropNoDrawer.DISABLED_DrawPropNumbers" });
         }
+        QSet<QString> seen;
+        for (QProcess &p : drawers) {
+            ASSERT_TRUE(p.waitForFinished(180000));
+            const QString out = QString::fromUtf8(p.readAllStandardOutput());
+            ASSERT_EQ(p.exitCode(), 0) << out.toStdString();
+            const qsizetype at = out.indexOf("NUMBERS:");
+            ASSERT_GE(at, 0) << out.toStdString();
+            const QStringList numbers = out.mid(at + 8).section(u'\n', 0, 0).split(u',');
+            ASSERT_EQ(numbers.size(), 200);
+            for (const QString &n : numbers) {
+                EXPECT_EQ(n.size(), 6) << n.toStdString();
+                seen.insert(n);
+            }
+        }
+        EXPECT_EQ(seen.size(), 400);
+        for (const QString &g : givenBack)
+            EXPECT_TRUE(seen.contains(g)) << g.toStdString();
+        // the given-back numbers went first: the range advanced by exactly the rest
+        EXPECT_EQ(one("SELECT MIN_PROP_NO FROM section_max_number"), "000497");
+        EXPECT_EQ(one("SELECT count(*) FROM RECYCLE_SECTION"), "400");
     }
-    EXPECT_EQ(seen.size(), 400);
-    for (const QString &g : givenBack)
-        EXPECT_TRUE(seen.contains(g)) << g.toStdString();
-    // the given-back numbers went first: the range advanced by exactly the rest
-    EXPECT_EQ(one("SELECT MIN_PROP_NO FROM section_max_number"), "000497");
-    EXPECT_EQ(one("SELECT count(*) FROM RECYCLE_SECTION"), "400");
 }
 
 } // namespace

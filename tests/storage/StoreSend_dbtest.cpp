@@ -7,6 +7,7 @@
 
 #include "foundation/Messages.h"
 #include "foundation/ServerDate.h"
+#include "support/ProcedureCalls.h"
 #include "support/Station.h"
 
 namespace storesenddbtest {
@@ -128,6 +129,36 @@ TEST_F(StoreSend, WithoutABatchOrWhenTheVolumesTransactionFailsNothingIsSent)
     EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral("送典批次不能为空。") });
     EXPECT_EQ(check->spdStores->maxRows(), 0);
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT count(*) FROM RECYCLE_SECTION")), drawn);
+}
+
+TEST_F(StoreSend, ADrawingFailingHalfWayHandsOutNoNumberAndLosesNone)
+{
+    exec(QStringLiteral("INSERT INTO RECYCLE_SECTION (CLASS_TYPE_CODE,SECTION_CODE,PROP_SERIAL,USE_DATE) "
+                        "SELECT class_type_code,section_code,'0000','0000-00-00' FROM section_max_number"));
+    const QStringList pool = rowsOf(QStringLiteral("SELECT PROP_SERIAL,USE_DATE FROM RECYCLE_SECTION"));
+    const QStringList range = rowsOf(QStringLiteral("SELECT MIN_PROP_NO FROM section_max_number"));
+    listVolumes();
+    MessageBoxAnswerer boxes;
+    {
+        // the pool's number and the range's two are written when the drawing's last statement fails
+        ProcedureCalls calls({ QStringLiteral("UPDATE_MAX_PROP_NO") });
+        ASSERT_EQ(calls.watched(), 1);
+        calls.failCall(1);
+        sendAll();
+    }
+    EXPECT_EQ(boxes.texts().size(), 1) << "the error, once";
+    EXPECT_EQ(column(check->spdStores, kStorePropNo), QStringList({ "", "", "" }));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT PROP_SERIAL,USE_DATE FROM RECYCLE_SECTION")), pool);
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT MIN_PROP_NO FROM section_max_number")), range);
+
+    check->spdStores->setMaxRows(0);
+    exec(QStringLiteral("UPDATE m_peri_bind_detl SET bound_flag='0'"));
+    delete check.data();
+    listVolumes();
+    boxes.clear();
+    sendAll();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
+    EXPECT_EQ(column(check->spdStores, kStorePropNo), QStringList({ "QK0000", "QK0001", "QK0002" }));
 }
 
 TEST_F(StoreSend, AVolumeStoredElsewhereAfterTheSearchIsNotSent)
