@@ -4,10 +4,11 @@
 // still outstanding. In the check-in window opened under the offscreen platform on that line,
 // 12 picked cards are checked in at all 3 places (36 copies, 36 log rows, the workload row,
 // one transaction) and the issue list drawn again (the window's paints that follow the click
-// done; what was drawn before it is drawn before the clock starts), as the median and slowest of 20 runs
+// done; the picks are painted before the clock starts), as the median and slowest of 20 runs
 // (limit 200 ms), with the statements the command sent as the database layer counts them
-// (the issue list read again included); each run's copies are taken out again, untimed, before the next;
-// then the command's transaction alone, 20 times on the same issues, as the part of it. On
+// (the issue list read again included); each run's copies are taken out again, untimed, before the next.
+// As its parts: the command until the paints start, and the command's transaction alone, 20 times
+// on the same issues. On
 // SQLite (a file in /tmp) and on each PostgreSQL server that BenchEngines.h finds; each engine's database is
 // filled before the timing starts.
 
@@ -57,6 +58,14 @@ int copiesOnLine(int line)
     return rows.value(0, 0).toInt();
 }
 
+// The events that follow a change, the view's paints among them. A view hears of a change in
+// one round and asks to be painted in the next, so two rounds leave nothing of it undrawn.
+void drawPending()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
 void run(const char *engine, const platform::ConnectSettings &s)
 {
     const int target = g_volume.Lines / 2;
@@ -86,7 +95,7 @@ void run(const char *engine, const platform::ConnectSettings &s)
     if (w->m_varChkInfo.rowCount != g_volume.IssuesPerLine || w->m_strCurLocaCode != benchLocation(0))
         qFatal("the window shows %d issues of %s", w->m_varChkInfo.rowCount, qPrintable(w->m_strCurLocaCode));
     SpdGrid *g = w->spdChkInfo;
-    Spread spread;
+    Spread spread, unpainted;
     qint64 statements = 0;
     for (int r = 0; r < kRuns; ++r) {
         g->setSheet(kCardSheet);
@@ -94,12 +103,13 @@ void run(const char *engine, const platform::ConnectSettings &s)
         g->clearSelection();
         for (int i = 0; i < kPicked; ++i)
             g->addSelBlock(i % cols + 1, i / cols + 1, i % cols + 1, i / cols + 1);
-        QCoreApplication::processEvents();
+        drawPending(); // the picks painted before the click
         const qint64 before = g_objOraDB->engineCalls();
         QElapsedTimer one;
         one.start();
         w->subCheckAllItems(kCheckInCopies);
-        QCoreApplication::processEvents();
+        unpainted.add(msSince(one));
+        drawPending();
         spread.add(msSince(one));
         statements = g_objOraDB->engineCalls() - before;
         const int in = copiesOnLine(target);
@@ -112,6 +122,7 @@ void run(const char *engine, const platform::ConnectSettings &s)
     benchsession::report(engine, "check in 12 picked issues at 3 places, refresh included", spread, kLimitMs);
     std::printf(
         "%-10s statements of the check-in, the list drawn again included: %lld\n", engine, statements);
+    benchsession::report(engine, "of which the command until its paints", unpainted, kLimitMs);
     // the parts: the command's transaction alone, on the same picked issues, without the list
     // drawn again (the rest of the time above is the refresh and its paints)
     ChkCopyRun run { w->udtCurLine(), w->m_strCurLocaCode, w->m_strMarcRecNo,
