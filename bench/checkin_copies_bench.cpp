@@ -7,8 +7,8 @@
 // done; the picks are painted before the clock starts), as the median and slowest of 20 runs
 // (limit 200 ms), with the statements the command sent as the database layer counts them
 // (the issue list read again included); each run's copies are taken out again, untimed, before the next.
-// As its parts: the command until the paints start, and the command's transaction alone, 20 times
-// on the same issues. On
+// As its parts: the command until the paints start, the command's transaction alone, 20 times
+// on the same issues, and the read of the copy counts the list is drawn again from, 20 times. On
 // SQLite (a file in /tmp) and on each PostgreSQL server that BenchEngines.h finds; each engine's database is
 // filled before the timing starts.
 
@@ -19,6 +19,7 @@
 #include <QSqlError> // before the database header, which needs it complete
 
 #include "checkin/CheckAllItems.h"
+#include "checkin/CheckInData.h"
 #include "checkin/frmNewCheck.h"
 #include "checkin/frmNewSearch.h"
 #include "foundation/CodeTables.h"
@@ -139,6 +140,15 @@ void run(const char *engine, const platform::ConnectSettings &s)
         must(intCheckAllItems(run, kUndoCopies) == 0 && copiesOnLine(target) == 0, "its undo");
     }
     benchsession::report(engine, "of which the transaction alone", transaction, kLimitMs);
+    Spread countsRead;
+    for (int r = 0; r < kRuns; ++r) {
+        DbResult counts;
+        QElapsedTimer one;
+        one.start();
+        must(intLoadChkCounts(w->udtCurLine(), w->m_strCurLocaCode, counts) == 0, "the counts read");
+        countsRead.add(msSince(one));
+    }
+    benchsession::report(engine, "of which the counts read again", countsRead, kLimitMs);
     std::fflush(stdout);
     delete w;
     benchsession::close();
