@@ -1,5 +1,6 @@
 #include "foundation/LibDb.h"
 #include "foundation/LibDbManyRows.h"
+#include "foundation/LibDbTexts.h"
 
 #include "foundation/ClientUpdate.h"
 #include "foundation/ErrorState.h"
@@ -313,6 +314,30 @@ static int selectInto(
     }
     result = std::move(r);
     return 0;
+}
+
+static int selectTexts(const QString &sql, const QVariantList &values, bool plannedFor, DbTexts &result)
+{
+    auto texts = g_objOraDB ? g_objOraDB->openTextResult(sql, values, plannedFor) : nullptr;
+    if (!texts)
+        return failOfSession(errQuery, QStringLiteral("LIB_DB_Select"), sql);
+    result = std::move(*texts);
+    return 0;
+}
+
+int LIB_DB_SelectTexts(const QString &sql, DbTexts &result)
+{
+    return selectTexts(sql, {}, false, result);
+}
+
+int LIB_DB_SelectTexts(const QString &sql, const QVariantList &values, DbTexts &result)
+{
+    return selectTexts(sql, values, false, result);
+}
+
+int LIB_DB_SelectTextsPlanned(const QString &sql, const QVariantList &values, DbTexts &result)
+{
+    return selectTexts(sql, values, true, result);
 }
 
 int LIB_DB_Select(const QString &sql, DbResult &result)

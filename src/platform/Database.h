@@ -65,6 +65,8 @@ struct FieldInfo
     int size = 0; // declared size of a text column, 0 when unknown
 };
 
+struct TextResult;
+
 // A whole result fetched into memory; values as the driver gives them (NULL is
 // an invalid-typed null QVariant or a null of the column's type).
 class ResultSet
@@ -161,6 +163,11 @@ public:
     // kept compiled is, after a few runs, planned once for whatever values come.
     [[nodiscard]] std::unique_ptr<ResultSet> openResultSetPlannedFor(
         const QString &sql, const QVariantList &values);
+    // A query fetched whole for a long list (TextResult.h): texts right-trimmed in one buffer
+    // a column, numbers as doubles; nullptr on failure, with the error set as openResultSet
+    // sets it. Values as openResultSet binds them, planned for them when plannedFor.
+    [[nodiscard]] std::unique_ptr<TextResult> openTextResult(
+        const QString &sql, const QVariantList &values = {}, bool plannedFor = false);
     // The query once for each list of values, each result handed to each in turn (each
     // returns false to stop). On PostgreSQL outside a transaction the next query is on its
     // way while each handles a result, so the server works while the caller does. false

@@ -162,6 +162,14 @@ void SpdGrid::setTextBlock(int col, int row, int nCols, const QList<QStringList>
             corner->update();
 }
 
+void SpdGrid::setColumnTexts(int col, int row, int count, const std::function<QStringView(int)> &textOf)
+{
+    cur()->setColumnTexts(col, row, count, textOf);
+    if (col <= 0 && row <= 0 && addressesShown())
+        if (auto *corner = findChild<QAbstractButton *>())
+            corner->update();
+}
+
 QVariant SpdGrid::value(int col, int row) const
 {
     return cur()->value(col, row);

@@ -45,6 +45,9 @@ public:
     // rows[i][first + j] for j below nCols, as setText would write it, with one repaint of
     // the block instead of one per cell. The grid keeps its size: set maxRows first.
     void setTextBlock(int col, int row, int nCols, const QList<QStringList> &rows, int first = 0);
+    // A column of texts at once (SpdModel::setColumnTexts): cell (col, row + i) gets textOf(i)
+    // for i below count, without a string made for each; for lists read into a DbTexts.
+    void setColumnTexts(int col, int row, int count, const std::function<QStringView(int)> &textOf);
     QVariant value(int col, int row) const;
     void setValue(int col, int row, const QVariant &value);
     // The text the cell had when the edit under way in it began; its text when none runs.

@@ -470,6 +470,30 @@ void SpdModel::setTextBlock(int col, int row, int nCols, const QList<QStringList
         emit dataChanged(index(row1 - 1, col1 - 1), index(lastRow - 1, lastCol - 1));
 }
 
+void SpdModel::setColumnTexts(int col, int row, int count, const std::function<QStringView(int)> &textOf)
+{
+    const int row1 = std::max(row, 0), row2 = std::min(m_rows, row + count - 1);
+    if (col < 0 || col > m_cols || row1 > row2)
+        return;
+    if (col > 0 && mayHoldLists(col)) {
+        for (int r = row1; r <= row2; ++r)
+            storeText(col, r, textOf(r - row).toString(), false);
+    } else {
+        SpdTextColumn &texts = m_text[size_t(col)];
+        for (int r = row1; r <= row2; ++r)
+            texts.setText(r, textOf(r - row));
+    }
+    if (!m_notify)
+        return;
+    if (col == 0 || row1 == 0) {
+        refreshAll();
+        return;
+    }
+    const int lastRow = std::min(row2, m_viewRows);
+    if (row1 <= lastRow && col <= m_viewCols)
+        emit dataChanged(index(row1 - 1, col - 1), index(lastRow - 1, col - 1));
+}
+
 void SpdModel::setTextWhileEditing(int col, int row, const QString &text)
 {
     if (!contains(col, row))

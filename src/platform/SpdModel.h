@@ -160,6 +160,9 @@ public:
     // cell chooses the entry of its text). Cells outside the sheet are left alone. The view
     // is told once, of the whole block.
     void setTextBlock(int col, int row, int nCols, const QList<QStringList> &rows, int first = 0);
+    // count texts down one column: cell (col, row + i) gets textOf(i), rows past the last left
+    // out; one change signal for them all.
+    void setColumnTexts(int col, int row, int count, const std::function<QStringView(int)> &textOf);
     // Writes the text without telling the view (the cell's editor is showing it); the
     // text the cell had before the edit is kept until the edit ends or is taken back.
     void setTextWhileEditing(int col, int row, const QString &text);

@@ -434,27 +434,34 @@ TEST(SpdGrid, ListCellsKeepTheirIndex)
     EXPECT_EQ(g.listIndex(1, 4), 0);
 }
 
+namespace {
+
+// Five columns of four rows: ticks, a list, whole numbers, texts with one list cell, texts;
+// every cell "old" but the list cell, which chose "乙".
+void shapedSheet(SpdGrid &g)
+{
+    g.setMaxCols(5);
+    g.setMaxRows(4);
+    g.setCellType(1, -1, SpdCellType::Check);
+    g.setCellType(2, -1, SpdCellType::List);
+    g.setListItems(2, -1, QStringLiteral("期刊部\t阅览室\t"));
+    SpdCellFormat count;
+    count.type = SpdCellType::Number;
+    count.decimals = 0;
+    g.setCellFormat(3, -1, count);
+    g.setCellType(4, 3, SpdCellType::List); // a single list cell in a text column
+    g.setListItems(4, 3, QStringLiteral("甲\t乙\t"));
+    for (int c = 1; c <= 5; ++c)
+        for (int r = 1; r <= 4; ++r)
+            g.setText(c, r, QStringLiteral("old"));
+    g.setText(4, 3, QStringLiteral("乙"));
+}
+} // namespace
+
 // A block written at once leaves every cell as writing it cell by cell does, whatever the
 // cell's type, and leaves the cells outside the block or the sheet alone.
 TEST(SpdGrid, ABlockOfTextsIsWrittenAsCellByCell)
 {
-    const auto shaped = [](SpdGrid &g) {
-        g.setMaxCols(5);
-        g.setMaxRows(4);
-        g.setCellType(1, -1, SpdCellType::Check);
-        g.setCellType(2, -1, SpdCellType::List);
-        g.setListItems(2, -1, QStringLiteral("期刊部\t阅览室\t"));
-        SpdCellFormat count;
-        count.type = SpdCellType::Number;
-        count.decimals = 0;
-        g.setCellFormat(3, -1, count);
-        g.setCellType(4, 3, SpdCellType::List); // a single list cell in a text column
-        g.setListItems(4, 3, QStringLiteral("甲\t乙\t"));
-        for (int c = 1; c <= 5; ++c)
-            for (int r = 1; r <= 4; ++r)
-                g.setText(c, r, QStringLiteral("old"));
-        g.setText(4, 3, QStringLiteral("乙"));
-    };
     // rows of six entries, the block taking entries 1..4 into columns 2..5; the third row
     // is short, and a fifth row falls past the sheet's four
     const QList<QStringList> rows {
@@ -476,8 +483,8 @@ TEST(SpdGrid, ABlockOfTextsIsWrittenAsCellByCell)
     };
     for (const Case &k : cases) {
         SpdGrid byCell, byBlock;
-        shaped(byCell);
-        shaped(byBlock);
+        shapedSheet(byCell);
+        shapedSheet(byBlock);
         for (int i = 0; i < rows.size(); ++i)
             for (int j = 0; j < k.nCols; ++j)
                 byCell.setText(k.col + j, k.row + i, rows[i].value(k.first + j));
@@ -493,7 +500,7 @@ TEST(SpdGrid, ABlockOfTextsIsWrittenAsCellByCell)
     }
 
     SpdGrid g;
-    shaped(g);
+    shapedSheet(g);
     g.setTextBlock(1, 1, 5, rows, 1);
     EXPECT_EQ(g.listIndex(2, 1), 1) << "a list cell chooses its entry";
     EXPECT_EQ(g.listIndex(2, 2), -1) << "a text not listed chooses nothing";
@@ -512,6 +519,47 @@ TEST(SpdGrid, ABlockOfTextsIsWrittenAsCellByCell)
     g.setTextBlock(1, 1, 0, rows, 0);
     g.setTextBlock(1, 1, 2, {}, 0);
     EXPECT_EQ(g.text(3, 1), QStringLiteral("12")) << "blocks outside the sheet or empty change nothing";
+}
+
+// A column set from a function of views holds what cell-by-cell writing gives, lists included,
+// and leaves rows past the sheet and the other columns alone.
+TEST(SpdGrid, AColumnOfTextsWritesWhatCellByCellWrites)
+{
+    const QStringList texts { "阅览室", "", "12", "乙", "past the end" };
+    struct Case
+    {
+        const char *name;
+        int col, row;
+    };
+    const Case cases[] = {
+        { "a tick column", 1, 1 },
+        { "a list column from row 2", 2, 2 },
+        { "a number column", 3, 1 },
+        { "a text column with one list cell", 4, 1 },
+        { "the last column from row 3", 5, 3 },
+    };
+    for (const Case &k : cases) {
+        SpdGrid byCell, byColumn;
+        shapedSheet(byCell);
+        shapedSheet(byColumn);
+        for (int i = 0; i < texts.size(); ++i)
+            byCell.setText(k.col, k.row + i, texts[i]);
+        byColumn.setColumnTexts(k.col, k.row, int(texts.size()), [&](int i) { return QStringView(texts[i]); });
+        for (int c = 1; c <= 5; ++c)
+            for (int r = 1; r <= 4; ++r) {
+                EXPECT_EQ(byColumn.text(c, r), byCell.text(c, r)) << k.name << " " << c << "," << r;
+                EXPECT_EQ(byColumn.value(c, r), byCell.value(c, r)) << k.name << " " << c << "," << r;
+                EXPECT_EQ(byColumn.listIndex(c, r), byCell.listIndex(c, r)) << k.name << " " << c << "," << r;
+            }
+        EXPECT_EQ(byColumn.maxRows(), 4) << k.name;
+    }
+    SpdGrid g;
+    shapedSheet(g);
+    g.setColumnTexts(6, 1, 2, [](int) { return QStringView(u"x"); });
+    g.setColumnTexts(5, 5, 2, [](int) { return QStringView(u"x"); });
+    g.setColumnTexts(5, 1, 0, [](int) { return QStringView(u"x"); });
+    for (int r = 1; r <= 4; ++r)
+        EXPECT_EQ(g.text(5, r), QStringLiteral("old")) << "a column outside the sheet or empty changes nothing";
 }
 
 // The view hears of a block once, and not at all while the grid does not draw; what it then
