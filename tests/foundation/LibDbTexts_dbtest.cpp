@@ -211,6 +211,13 @@ TEST_F(LibDbTextsTest, ValuesOfAnotherTypeThanTheirColumnReadAsTheResultTableRea
                                           "from t_loose order by k"),
         {}, "computed");
 
+    // texts of bytes that are no UTF-8, or begin with a byte-order mark
+    expectAsTheResultTable(
+        QStringLiteral("select cast(x'e4' as text) as cut, cast(x'e4b82020' as text) as cut2, "
+                       "cast(x'61ff62' as text) as bad, cast(x'efbbbf6162' as text) as bom, "
+                       "cast(x'61efbbbf62' as text) as midbom, cast(x'f09f98' as text) as cut4"),
+        {}, "broken bytes");
+
     DbTexts t;
     ASSERT_EQ(LIB_DB_SelectTexts(QStringLiteral("select qty, name from t_loose order by k"), t), 0);
     EXPECT_EQ(t.columns[0].number(0), 0.0) << "'12abc' is no number";
