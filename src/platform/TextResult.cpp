@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+#include <cstring>
+
 namespace platform {
 
 void TextResultColumn::reserve(int rows)
@@ -33,6 +35,12 @@ void TextResultColumn::appendTrimmedUtf8(const char *bytes, qsizetype size)
         appendText(QString::fromUtf8(bytes, size));
         return;
     }
+    if (m_hasLast && m_lastBytes.size() == size_t(size)
+        && std::memcmp(m_lastBytes.data(), bytes, size_t(size)) == 0) {
+        m_refs.push_back(m_lastRef);
+        m_null.push_back(0);
+        return;
+    }
     // A UTF-16 text has no more units than its UTF-8 bytes.
     const size_t offset = m_pool.size();
     m_pool.resize(offset + size_t(size));
@@ -57,6 +65,9 @@ void TextResultColumn::appendTrimmedUtf8(const char *bytes, qsizetype size)
     m_pool.resize(offset + length);
     m_refs.push_back({ quint32(offset), length });
     m_null.push_back(0);
+    m_lastBytes.assign(bytes, size_t(size));
+    m_lastRef = m_refs.back();
+    m_hasLast = true;
 }
 
 void TextResultColumn::appendNumber(double value)

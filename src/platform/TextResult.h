@@ -9,6 +9,7 @@
 #include <QStringView>
 #include <QVector>
 
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -17,7 +18,10 @@ class TextResultColumn
 {
 public:
     // A column of texts, or of numbers when numbers is true.
-    explicit TextResultColumn(bool numbers = false) : m_numbers(numbers) {}
+    explicit TextResultColumn(bool numbers = false)
+        : m_numbers(numbers)
+    {
+    }
 
     bool holdsNumbers() const { return m_numbers; }
     int size() const { return int(m_null.size()); }
@@ -51,6 +55,11 @@ private:
         quint32 length = 0;
     };
     bool m_numbers = false;
+    // The UTF-8 bytes of the text last appended by appendTrimmedUtf8, and where it lies: a
+    // column of codes repeats a text row after row, which then lies in the buffer once.
+    std::string m_lastBytes;
+    Ref m_lastRef;
+    bool m_hasLast = false;
     std::vector<char16_t> m_pool;
     std::vector<Ref> m_refs;
     std::vector<double> m_values;

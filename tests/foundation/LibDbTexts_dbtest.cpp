@@ -162,9 +162,9 @@ TEST_F(LibDbTextsTest, LongAndWideTextsReadAsTheResultTableReadsThem)
     QList<QVariantList> rows;
     for (int i = 0; i < bodies.size(); ++i)
         rows.append({ i, bodies[i] });
-    // and enough short ones for the buffers to grow many times
+    // and enough short ones for the buffers to grow many times, each twice in a row
     for (int i = 0; i < 3000; ++i)
-        rows.append({ 100 + i, QStringLiteral("第%1行 ").arg(i) + (i % 7 ? QString() : wide) });
+        rows.append({ 100 + i, QStringLiteral("第%1行 ").arg(i / 2) + (i / 2 % 7 ? QString() : wide) });
     ASSERT_EQ(LIB_DB_InsertRows(QStringLiteral("t_long"), { "n", "body" }, rows), 0)
         << g_strErrDesc.toStdString();
     expectAsTheResultTable(QStringLiteral("select n, body from t_long order by n"), {}, "long texts");
