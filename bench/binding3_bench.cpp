@@ -115,7 +115,7 @@ void run(const char *engine, const platform::ConnectSettings &s)
     report(engine, "every bound volume listed by an empty search", listing, 1000);
     Spread statement, shown;
     for (int r = 0; r < kRuns; ++r) {
-        DbResult rows;
+        DbTexts rows;
         QElapsedTimer t;
         t.start();
         must(intSearchBound(BoundSearchArgs {}, rows) == 0, "statement");

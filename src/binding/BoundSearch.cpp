@@ -33,13 +33,12 @@ QString strBoundSearchSql(const BoundSearchArgs &args)
     return sql + QStringLiteral(" ORDER BY bookbinder.bookbinder_name,d.bind_batch_no,d.bind_no");
 }
 
-int intSearchBound(const BoundSearchArgs &args, DbResult &rows)
+int intSearchBound(const BoundSearchArgs &args, DbTexts &rows)
 {
-    QString sql = strBoundSearchSql(args);
-    return LIB_DB_SelectEx(sql, rows);
+    return LIB_DB_SelectTexts(strBoundSearchSql(args), rows);
 }
 
-QString strBoundStateText(const QString &flag)
+QString strBoundStateText(QStringView flag)
 {
     if (flag == QLatin1String("0"))
         return QStringLiteral("装订中");

@@ -3,6 +3,7 @@
 // or through the catalogue index by a check-in search path of the volume's record.
 
 #include "foundation/LibDb.h"
+#include "foundation/LibDbTexts.h"
 
 #include <QString>
 
@@ -22,8 +23,10 @@ QString strBoundSearchKey(const BoundSearchArgs &args);
 // bgn_end_vol, bound_edit_price, call_no, m_isbn, qty_of_bind, book_size, color, frame,
 // bound_price, remark, bound_flag, by binder name, batch and bind number.
 QString strBoundSearchSql(const BoundSearchArgs &args);
-[[nodiscard]] int intSearchBound(const BoundSearchArgs &args, DbResult &rows);
+// The volumes found, read into a column of texts or numbers each (a search over every volume
+// lists them by the hundred thousand).
+[[nodiscard]] int intSearchBound(const BoundSearchArgs &args, DbTexts &rows);
 // "装订中" for '0', "已验收" for '1', "已典藏" for '2', else empty.
-QString strBoundStateText(const QString &flag);
+QString strBoundStateText(QStringView flag);
 // The binder's batch numbers in number order.
 [[nodiscard]] int intLoadBinderBatchNos(const QString &binderCode, DbResult &batches);

@@ -18,11 +18,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 constexpr int kCols = 16;
 constexpr int kColEditPrice = 7;
 constexpr int kColBindPrice = 14;
+constexpr int kColState = 16;
 
 struct Column
 {
@@ -33,6 +36,13 @@ const Column kColumns[kCols] = { { "装订商", 14.75 }, { "装订批次", 10.58
     { "装订名", 15.58 }, { "起止年度", 6.87 }, { "起止卷期", 6.75 }, { "合订本价格", 8.25 }, { "索书号", 5.25 },
     { "书籍题名", 6.75 }, { "期数", 3.75 }, { "开本", 3.75 }, { "颜色", 3.75 }, { "装帧", 3.75 },
     { "装订价格 ", 6.75 }, { "说明", 3.75 }, { "装订状态", 6.75 } };
+
+// An amount as the volume lists show it, from its number (or its text, read as a number).
+QString amountText(const platform::TextResultColumn &column, int row)
+{
+    return strAmountText(
+        column.holdsNumbers() ? QVariant(column.number(row)) : QVariant(column.text(row).toString()));
+}
 
 QComboBox *listBox(const char *name, int widthTwips)
 {
@@ -147,7 +157,7 @@ void frmOldBindSearch::cmdSearch_Click()
     args.Path = std::max(0, cmbType->currentIndex());
     args.ByBindNo = args.Path == cmbType->count() - 1;
     args.Text = txtContent->textMatrix(1, 1);
-    DbResult rows;
+    DbTexts rows;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const int found = intSearchBound(args, rows);
     QApplication::restoreOverrideCursor();
@@ -158,24 +168,26 @@ void frmOldBindSearch::cmdSearch_Click()
     showRows(rows);
 }
 
-void frmOldBindSearch::showRows(const DbResult &rows)
+void frmOldBindSearch::showRows(const DbTexts &rows)
 {
-    QList<QStringList> texts;
-    texts.reserve(rows.rowCount);
-    for (int r = 0; r < rows.rowCount; ++r) {
-        QStringList row;
-        row.reserve(kCols);
-        for (int c = 1; c < kCols; ++c) {
-            const bool amount = c == kColEditPrice || c == kColBindPrice;
-            row << (amount ? strAmountText(rows.value(c - 1, r)) : rows.text(c - 1, r));
-        }
-        row << strBoundStateText(rows.text(kCols - 1, r));
-        texts << std::move(row);
-    }
     const SpdRedrawGuard quiet(*spdBind);
     spdBind->setMaxRows(0);
-    spdBind->setMaxRows(rows.rowCount);
-    spdBind->setTextBlock(1, 1, kCols, texts);
+    spdBind->setMaxRows(rows.rows);
+    // a cell's text made for it (amounts, the state, a number) lives until the grid has taken it
+    QString made;
+    for (int c = 1; c <= kCols && c <= rows.fieldCount(); ++c) {
+        const platform::TextResultColumn &column = rows.columns[size_t(c - 1)];
+        std::function<QStringView(int)> textOf;
+        if (c == kColState)
+            textOf = [&](int r) { return QStringView(made = strBoundStateText(column.text(r))); };
+        else if (c == kColEditPrice || c == kColBindPrice)
+            textOf = [&](int r) { return QStringView(made = amountText(column, r)); };
+        else if (column.holdsNumbers())
+            textOf = [&, c](int r) { return QStringView(made = LIB_DB_TextOf(rows, c - 1, r)); };
+        else
+            textOf = [&](int r) { return column.text(r); };
+        spdBind->setColumnTexts(c, 1, rows.rows, textOf);
+    }
 }
 
 void frmOldBind::subShowBindSearch()

@@ -3,6 +3,7 @@
 // stored, by bind number or by a search path of their records. It only shows.
 
 #include "foundation/LibDb.h"
+#include "foundation/LibDbTexts.h"
 
 #include <QDialog>
 
@@ -31,7 +32,7 @@ public:
     void cmbBinder_Click();
     void cmdSearch_Click();
     // The volumes found, one row each, the state as its text.
-    void showRows(const DbResult &rows);
+    void showRows(const DbTexts &rows);
 
 private:
     DbResult m_varBinders;
