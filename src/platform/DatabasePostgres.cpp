@@ -457,14 +457,20 @@ void Database::pgTexts(const void *result, TextResult &out)
     QVector<QMetaType> meta;
     describePgFields(res, out.fields, meta);
     const int n = int(out.fields.size());
+    // of each column: 0 texts, 1 numbers, -1 another type (nothing read)
+    std::vector<int> kinds(static_cast<size_t>(n));
     out.columns.clear();
     out.columns.reserve(size_t(n));
     for (int c = 0; c < n; ++c) {
         const int type = out.fields[c].type;
-        TextResultColumn &column = out.columns.emplace_back(textResultHoldsNumbers(type));
-        column.reserve(count);
-        const int kind = textResultHoldsNumbers(type) ? 1 : type == ftText ? 0 : -1;
-        for (int r = 0; r < count; ++r) {
+        kinds[size_t(c)] = textResultHoldsNumbers(type) ? 1 : type == ftText ? 0 : -1;
+        out.columns.emplace_back(textResultHoldsNumbers(type)).reserve(count);
+    }
+    // row after row, as the result holds its cells
+    for (int r = 0; r < count; ++r) {
+        for (int c = 0; c < n; ++c) {
+            TextResultColumn &column = out.columns[size_t(c)];
+            const int kind = kinds[size_t(c)];
             if (kind < 0 || PQgetisnull(res, r, c))
                 column.appendNull();
             else if (kind == 0)
