@@ -533,7 +533,9 @@ QString strBindSearchSql(const BindSearchArgs &args, const QString &key)
     // on the issues counted (PostgreSQL otherwise joined every issue of the year to the copies
     // before counting); without, the year leads to its issues and their copies.
     // The copies gone (state above '2') are counted in the same pass, for the groups' flag: an
-    // issue row whose copies are all gone gives its count and no bindable copy.
+    // issue row whose copies are all gone gives its count and no bindable copy. The titles are
+    // joined only for the language condition: a line without its title record reads no line
+    // (strBindLinesSql), and intReadBindable leaves its rows out.
     const bool byPlace = !args.Places.isEmpty();
     const QString copies
         = QStringLiteral(
@@ -550,7 +552,7 @@ QString strBindSearchSql(const BindSearchArgs &args, const QString &key)
         + QStringLiteral(" GROUP BY m_peri_item.peri_id,m_peri_item.location,m_peri_item.dis_location) x");
     return QStringLiteral(
                "SELECT x.location,x.dis_location,m_peri_chk_vol.publ_year,m_peri_chk_vol.cover_vol,"
-               "m_peri_chk_vol.cover_issue,x.copies,x.items,x.peri_id,marc.marc_rec_no,"
+               "m_peri_chk_vol.cover_issue,x.copies,x.items,x.peri_id,m_peri_ord_detl.marc_rec_no,"
                "m_peri_ord_detl.publ_code,m_peri_ord_detl.peri_ord_year,m_peri_ord_detl.asord_no,"
                "m_peri_chk_vol.peri_no,m_peri_chk_vol.peri_type,m_peri_chk_vol.attachment,"
                "m_peri_chk_vol.carrier_code AS vol_carrier,m_peri_chk_vol.code1,m_peri_chk_vol.begin_vol,"
@@ -560,10 +562,12 @@ QString strBindSearchSql(const BindSearchArgs &args, const QString &key)
         + QStringLiteral(" JOIN m_peri_chk_vol ON m_peri_chk_vol.peri_id=x.peri_id JOIN m_peri_ord_detl ON "
                          "m_peri_chk_vol.publ_code=m_peri_ord_detl.publ_code AND "
                          "m_peri_chk_vol.peri_ord_year=m_peri_ord_detl.peri_ord_year AND "
-                         "m_peri_chk_vol.asord_no=m_peri_ord_detl.asord_no JOIN marc ON "
-                         "m_peri_ord_detl.marc_rec_no=marc.marc_rec_no WHERE 1=1")
+                         "m_peri_chk_vol.asord_no=m_peri_ord_detl.asord_no")
+        + (args.LangPos > 0 ? QStringLiteral(" JOIN marc ON m_peri_ord_detl.marc_rec_no=marc.marc_rec_no")
+                            : QString())
+        + QStringLiteral(" WHERE 1=1")
         + (byPlace ? publYearCondition(args) : QString()) + titleConditions(args, key)
-        + QStringLiteral(" ORDER BY marc.marc_rec_no,x.location,x.dis_location,m_peri_ord_detl.peri_ord_year,"
+        + QStringLiteral(" ORDER BY m_peri_ord_detl.marc_rec_no,x.location,x.dis_location,m_peri_ord_detl.peri_ord_year,"
                          "m_peri_chk_vol.publ_year,m_peri_chk_vol.peri_no,x.peri_id");
 }
 
@@ -575,26 +579,14 @@ int intReadBindable(
         return -1;
     const int read = issues.rows;
     const platform::TextResultColumn &copies = issues.columns[kIrCopies];
-    // the rows with copies to bind; the copies gone of every row counted for its group
-    QVector<int> rows;
-    rows.reserve(read);
-    QHash<QString, int> gone;
-    const platform::TextResultColumn &goneCopies = issues.columns[kIrGone];
-    for (int r = 0; r < read; ++r) {
-        if (countOf(copies, r) > 0)
-            rows.append(r);
-        if (const int g = countOf(goneCopies, r); g > 0)
-            gone[groupKeyOf(issues, r, kIssueGroupCols)] += g;
-    }
-    const int n = int(rows.size());
 
-    // the titles found, each once, and their order lines by blocks of titles
+    // the titles with copies to bind, each once, and their order lines by blocks of titles
     QStringList titles;
     {
         const platform::TextResultColumn &recs = issues.columns[kIrMarcRecNo];
         QSet<QStringView> seen;
-        for (const int r : rows)
-            if (const QStringView rec = recs.text(r); !seen.contains(rec)) {
+        for (int r = 0; r < read; ++r)
+            if (const QStringView rec = recs.text(r); countOf(copies, r) > 0 && !seen.contains(rec)) {
                 seen.insert(rec);
                 titles << rec.toString();
             }
@@ -622,15 +614,28 @@ int intReadBindable(
             for (int i = 0; i < kLineRowCols; ++i)
                 lineValues[i].append(valueOf(block.columns[kLineKeyCols + i], r));
         }
-    // the line of each row: looked up where it differs from the row before's
-    QVector<int> lineOfRow(n, -1);
-    for (int i = 0; i < n; ++i) {
-        const int r = rows[i];
-        if (i > 0 && sameLine(issues, r, rows[i - 1]))
-            lineOfRow[i] = lineOfRow[i - 1];
-        else
-            lineOfRow[i] = lineOf.value(lineKeyOf(issues, r, kIrPublCode), -1);
+    // The line of each row, looked up where it differs from the row before's; a row of no line
+    // read (its line has no title record) counts for nothing. The rows with copies to bind,
+    // and the copies gone of every row counted for its group.
+    QVector<int> rows, lineOfRow;
+    rows.reserve(read);
+    lineOfRow.reserve(read);
+    QHash<QString, int> gone;
+    const platform::TextResultColumn &goneCopies = issues.columns[kIrGone];
+    int line = -1;
+    for (int r = 0; r < read; ++r) {
+        if (r == 0 || !sameLine(issues, r, r - 1))
+            line = lineOf.value(lineKeyOf(issues, r, kIrPublCode), -1);
+        if (line < 0)
+            continue;
+        if (countOf(copies, r) > 0) {
+            rows.append(r);
+            lineOfRow.append(line);
+        }
+        if (const int g = countOf(goneCopies, r); g > 0)
+            gone[groupKeyOf(issues, r, kIssueGroupCols)] += g;
     }
+    const int n = int(rows.size());
 
     // the issue rows in the search result's columns, each with its line's columns
     DbResult t;
