@@ -140,10 +140,10 @@ QString strBindSearchMessage(BindSearchStatus status);
 // The key the query searches by (the check-in window's: strCataSearchKey of the text and
 // the position with the option's group code), empty without a text.
 QString strBindSearchKey(const BindSearchArgs &args);
-// The main query: every issue with bindable copies of the titles chosen, one row per issue
-// at a subscriber and place, in the sheets' order, with its copies' count and numbers
-// (unordered) and the issue's columns; the columns of its order line and title are read by
-// intReadBindable.
+// The main query: every issue with copies of the titles chosen, one row per issue at a
+// subscriber and place, in the sheets' order, with its bindable copies' count and numbers
+// (unordered), the issue's columns and, last, the number of its copies gone; the columns of
+// its order line and title are read by intReadBindable.
 QString strBindSearchSql(const BindSearchArgs &args, const QString &key);
 // The rows of the main query with copies to bind, in the 28 columns of the search result
 // (and the issue total after them), the copies' count and numbers in the columns of kSrCopies
