@@ -1,9 +1,9 @@
-// The search of bindable copies: one main query of every issue at a place with copies in
-// states '0' to '2', its copies counted and listed, the order lines and titles of the issues
-// found read once per title (by blocks of titles), then two grouped queries over all groups
-// found (keep limit, copies gone), the issue lists of the range texts taken from the issues
-// found, then the two sheets and their hidden tables, all built before anything is handed
-// back.
+// The search of bindable copies: one main query of every issue at a place with copies, its
+// copies in states '0' to '2' counted and listed and those gone counted beside them, read into
+// text columns; the order lines and titles of the issues found read once per title (by blocks
+// of titles); with the keep choice a grouped query of the keep limits; the issue lists of the
+// range texts taken from the issues found, then the two sheets (by column) and their hidden
+// tables, all built before anything is handed back.
 
 #include "binding/BindingData.h"
 #include "binding/RangeText.h"
@@ -11,6 +11,7 @@
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibDbManyRows.h"
+#include "foundation/LibDbTexts.h"
 #include "foundation/OptionVars.h"
 #include "foundation/QKBaseData.h"
 #include "foundation/SearchPatterns.h"
@@ -22,6 +23,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -74,6 +76,90 @@ constexpr int kLineKeyCols = 3; // publ_code, peri_ord_year, asord_no
 constexpr int kLineRowCol[]
     = { kBcTitle, kBcIsbn, kBcGetMode, kBcOrdCarrier, kBcBookSize, kBcPrice, kBcQtyOfVol };
 constexpr int kLineRowCols = int(std::size(kLineRowCol));
+// Further columns of the issue rows' statement: the copies' count and those gone.
+constexpr int kIrCopies = 5;
+constexpr int kIrPublCode = 9;
+constexpr int kIrGone = kIssueRowCols;
+static_assert(kIssueRowCol[kIrCopies] == kBcCopies && kIssueRowCol[kIrPublCode] == kBcPublCode);
+// The group's columns in the issue rows' statement (kGroupCols' order).
+constexpr int kIssueGroupCols[] = { 0, 1, 2, 9, 10, 11 };
+
+// A value of a column read as LIB_DB_Select gives it: a text (empty for NULL), or a number
+// (0 for NULL).
+QVariant valueOf(const platform::TextResultColumn &column, int row)
+{
+    if (column.holdsNumbers())
+        return column.isNull(row) ? QVariant(int(0)) : QVariant(column.number(row));
+    return QVariant(column.text(row).toString());
+}
+
+// Column c of the issue rows read, at the rows listed, as a column of the search table: its
+// name and type in front, then the values, equal texts sharing one string.
+QVector<QVariant> columnOfTexts(const DbTexts &read, int c, const QVector<int> &rows)
+{
+    constexpr qsizetype kMostShared = 4096; // past this many different texts each is made alone
+    const platform::TextResultColumn &from = read.columns[size_t(c)];
+    const int n = int(rows.size());
+    QVector<QVariant> out(n + 3);
+    out[0] = read.fields[c].name;
+    out[1] = read.fields[c].type;
+    if (from.holdsNumbers()) {
+        for (int i = 0; i < n; ++i)
+            out[i + 2] = valueOf(from, rows[i]);
+        return out;
+    }
+    const QVariant empty = QStringLiteral("");
+    QHash<QStringView, QVariant> made;
+    QStringView before;
+    for (int i = 0; i < n; ++i) {
+        const QStringView text = from.text(rows[i]);
+        if (text.isEmpty()) {
+            out[i + 2] = empty;
+        } else if (i > 0 && text == before && !out[i + 1].isNull()) {
+            out[i + 2] = out[i + 1];
+        } else if (const auto it = made.constFind(text); it != made.constEnd()) {
+            out[i + 2] = *it;
+        } else {
+            out[i + 2] = QVariant(text.toString());
+            if (made.size() < kMostShared)
+                made.insert(text, out[i + 2]);
+        }
+        before = text;
+    }
+    return out;
+}
+
+// An order line's key (distributor, year batch, order number) as read, in the columns from col.
+struct LineKey
+{
+    QStringView publCode, ordYear, asordNo;
+    bool operator==(const LineKey &o) const
+    {
+        return publCode == o.publCode && ordYear == o.ordYear && asordNo == o.asordNo;
+    }
+};
+
+size_t qHash(const LineKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.publCode, k.ordYear, k.asordNo);
+}
+
+LineKey lineKeyOf(const DbTexts &read, int row, int col)
+{
+    return { read.columns[size_t(col)].text(row), read.columns[size_t(col) + 1].text(row),
+        read.columns[size_t(col) + 2].text(row) };
+}
+
+// A count read: a number, or a text of one where the engine names no type.
+int countOf(const platform::TextResultColumn &column, int row)
+{
+    return column.holdsNumbers() ? int(column.number(row)) : column.text(row).toInt();
+}
+
+bool sameLine(const DbTexts &read, int a, int b)
+{
+    return lineKeyOf(read, a, kIrPublCode) == lineKeyOf(read, b, kIrPublCode);
+}
 
 // The order lines and titles of a block of title numbers ("%1" for their placeholders): the
 // line's key, then the columns of kLineRowCol.
@@ -85,12 +171,6 @@ QString strBindLinesSql()
         "m_peri_ord_detl.book_size_code,m_peri_ord_detl.peri_price,m_peri_ord_detl.qty_of_vol FROM "
         "m_peri_ord_detl JOIN marc ON m_peri_ord_detl.marc_rec_no=marc.marc_rec_no WHERE "
         "m_peri_ord_detl.marc_rec_no IN (%1)");
-}
-
-// An order line's key: the distributor, year batch and order number in the columns from col.
-QString lineKey(const DbResult &r, int row, int col)
-{
-    return r.text(col, row) + QChar(0x1F) + r.text(col + 1, row) + QChar(0x1F) + r.text(col + 2, row);
 }
 
 // The condition of the shelf-label path on the issue numbers in column.
@@ -177,9 +257,43 @@ QString groupKeyOf(const DbResult &r, int row, const int (&cols)[kGroupColCount]
     return key;
 }
 
+QString groupKeyOf(const DbTexts &read, int row, const int (&cols)[kGroupColCount])
+{
+    QString key;
+    for (const int c : cols) {
+        key += read.columns[size_t(c)].text(row);
+        key += QChar(0x1F);
+    }
+    return key;
+}
+
 constexpr int kResultGroupCols[kGroupColCount]
     = { kBcLocation, kBcDisLocation, kBcPublYear, kBcPublCode, kBcOrdYear, kBcAsordNo };
 constexpr int kLeadGroupCols[kGroupColCount] = { 0, 1, 2, 3, 4, 5 };
+
+// The text of a cell of a table made here, without a copy; empty for a cell of no text.
+QStringView textAt(const DbResult &t, int c, int r)
+{
+    const QVariant &v = t.data[c][r + 2];
+    return v.typeId() == QMetaType::QString ? QStringView(*static_cast<const QString *>(v.constData()))
+                                            : QStringView();
+}
+
+// The texts of a table's column, by row.
+auto textOf(const DbResult &t, int c)
+{
+    return [&t, c](int r) { return t.text(c, r); };
+}
+
+// A sheet's column: the text of each row listed, as text(row) gives it.
+template <typename Text> QStringList sheetColumn(const QVector<int> &rows, Text text)
+{
+    QStringList out;
+    out.reserve(rows.size());
+    for (const int r : rows)
+        out.append(text(r));
+    return out;
+}
 
 // A column of a table made from the search result: the name and type rows of the result's
 // column of that number, then the values made by value(i) for i in [0, rows).
@@ -370,10 +484,14 @@ DbResult singleTable(const DbResult &found, const QVector<int> &from)
             t.data[c] = columnOf(found, c, rows,
                 [&](int i) { return QVariant(countText(found.value(kBcCopies, from[i]).toInt())); });
             break;
-        case kSrItemList:
-            t.data[c] = columnOf(found, c, rows,
-                [&](int i) { return QVariant(descendingItemList(found.text(kBcItems, from[i]))); });
+        case kSrItemList: {
+            TextsOnce<QString> lists;
+            t.data[c] = columnOf(found, c, rows, [&](int i) {
+                const QString items = found.text(kBcItems, from[i]);
+                return QVariant(lists.of(items, [&] { return descendingItemList(items); }));
+            });
             break;
+        }
         default:
             t.data[c] = columnAtRows(found, c, from);
         }
@@ -414,72 +532,110 @@ QString strBindSearchSql(const BindSearchArgs &args, const QString &key)
     // With places chosen the copies at them are counted alone and the issues' year is tested
     // on the issues counted (PostgreSQL otherwise joined every issue of the year to the copies
     // before counting); without, the year leads to its issues and their copies.
+    // The copies gone (state above '2') are counted in the same pass, for the groups' flag: an
+    // issue row whose copies are all gone gives its count and no bindable copy. The titles are
+    // joined only for the language condition: a line without its title record reads no line
+    // (strBindLinesSql), and intReadBindable leaves its rows out.
     const bool byPlace = !args.Places.isEmpty();
     const QString copies
         = QStringLiteral(
-              "(SELECT m_peri_item.peri_id,m_peri_item.location,m_peri_item.dis_location,count(*) AS copies,"
-              "string_agg(CAST(m_peri_item.item_no AS varchar),',') AS items FROM ")
-        + (byPlace ? QStringLiteral("m_peri_item WHERE m_peri_item.item_stat<='2'")
+              "(SELECT m_peri_item.peri_id,m_peri_item.location,m_peri_item.dis_location,"
+              "count(CASE WHEN m_peri_item.item_stat<='2' THEN 1 END) AS copies,"
+              "string_agg(CASE WHEN m_peri_item.item_stat<='2' THEN CAST(m_peri_item.item_no AS varchar) END,"
+              "',') AS items,count(CASE WHEN m_peri_item.item_stat>'2' THEN 1 END) AS gone FROM ")
+        + (byPlace ? QStringLiteral("m_peri_item WHERE 1=1")
                     + shelfCondition(args, key, QStringLiteral("m_peri_item.peri_id")) + placeCondition(args)
                    : QStringLiteral(
                          "m_peri_chk_vol JOIN m_peri_item ON m_peri_chk_vol.peri_id=m_peri_item.peri_id "
-                         "WHERE m_peri_item.item_stat<='2'")
+                         "WHERE 1=1")
                     + copyConditions(args, key))
         + QStringLiteral(" GROUP BY m_peri_item.peri_id,m_peri_item.location,m_peri_item.dis_location) x");
     return QStringLiteral(
                "SELECT x.location,x.dis_location,m_peri_chk_vol.publ_year,m_peri_chk_vol.cover_vol,"
-               "m_peri_chk_vol.cover_issue,x.copies,x.items,x.peri_id,marc.marc_rec_no,"
+               "m_peri_chk_vol.cover_issue,x.copies,x.items,x.peri_id,m_peri_ord_detl.marc_rec_no,"
                "m_peri_ord_detl.publ_code,m_peri_ord_detl.peri_ord_year,m_peri_ord_detl.asord_no,"
                "m_peri_chk_vol.peri_no,m_peri_chk_vol.peri_type,m_peri_chk_vol.attachment,"
                "m_peri_chk_vol.carrier_code AS vol_carrier,m_peri_chk_vol.code1,m_peri_chk_vol.begin_vol,"
                "m_peri_chk_vol.end_vol,m_peri_chk_vol.begin_issue,m_peri_chk_vol.end_issue,"
-               "m_peri_chk_vol.cover_issue_total FROM ")
+               "m_peri_chk_vol.cover_issue_total,x.gone FROM ")
         + copies
         + QStringLiteral(" JOIN m_peri_chk_vol ON m_peri_chk_vol.peri_id=x.peri_id JOIN m_peri_ord_detl ON "
                          "m_peri_chk_vol.publ_code=m_peri_ord_detl.publ_code AND "
                          "m_peri_chk_vol.peri_ord_year=m_peri_ord_detl.peri_ord_year AND "
-                         "m_peri_chk_vol.asord_no=m_peri_ord_detl.asord_no JOIN marc ON "
-                         "m_peri_ord_detl.marc_rec_no=marc.marc_rec_no WHERE 1=1")
+                         "m_peri_chk_vol.asord_no=m_peri_ord_detl.asord_no")
+        + (args.LangPos > 0 ? QStringLiteral(" JOIN marc ON m_peri_ord_detl.marc_rec_no=marc.marc_rec_no")
+                            : QString())
+        + QStringLiteral(" WHERE 1=1")
         + (byPlace ? publYearCondition(args) : QString()) + titleConditions(args, key)
-        + QStringLiteral(" ORDER BY marc.marc_rec_no,x.location,x.dis_location,m_peri_ord_detl.peri_ord_year,"
+        + QStringLiteral(" ORDER BY m_peri_ord_detl.marc_rec_no,x.location,x.dis_location,m_peri_ord_detl.peri_ord_year,"
                          "m_peri_chk_vol.publ_year,m_peri_chk_vol.peri_no,x.peri_id");
 }
 
-int intReadBindable(const BindSearchArgs &args, const QString &key, DbResult &found)
+int intReadBindable(
+    const BindSearchArgs &args, const QString &key, DbResult &found, QHash<QString, int> &goneOfGroup)
 {
-    DbResult issues;
-    if (LIB_DB_Select(strBindSearchSql(args, key), issues) != 0)
+    DbTexts issues;
+    if (LIB_DB_SelectTexts(strBindSearchSql(args, key), issues) != 0)
         return -1;
-    const int n = issues.rowCount;
-    // the titles found, each once
+    const int read = issues.rows;
+    const platform::TextResultColumn &copies = issues.columns[kIrCopies];
+
+    // the titles with copies to bind, each once, and their order lines by blocks of titles
     QStringList titles;
     {
-        QSet<QString> seen;
-        for (int r = 0; r < n; ++r)
-            if (const QString rec = issues.text(kIrMarcRecNo, r); !seen.contains(rec)) {
+        const platform::TextResultColumn &recs = issues.columns[kIrMarcRecNo];
+        QSet<QStringView> seen;
+        for (int r = 0; r < read; ++r)
+            if (const QStringView rec = recs.text(r); countOf(copies, r) > 0 && !seen.contains(rec)) {
                 seen.insert(rec);
-                titles << rec;
+                titles << rec.toString();
             }
     }
-    // their order lines, by the line's key
-    QVector<DbResult> lines;
+    std::vector<DbTexts> lines;
     for (qsizetype from = 0; from < titles.size(); from += kKeysPerInList) {
         const qsizetype count = std::min(kKeysPerInList, titles.size() - from);
         QVariantList values;
         values.reserve(count);
         for (qsizetype i = 0; i < count; ++i)
             values << titles.at(from + i);
-        DbResult block;
-        if (LIB_DB_Select(
+        DbTexts block;
+        if (LIB_DB_SelectTexts(
                 strBindLinesSql().arg(QStringList(int(count), QStringLiteral("?")).join(u',')), values, block)
             != 0)
             return -1;
-        lines.append(std::move(block));
+        lines.push_back(std::move(block));
     }
-    QHash<QString, std::pair<int, int>> lineOf; // block and row of a line's key
-    for (int b = 0; b < lines.size(); ++b)
-        for (int r = 0; r < lines[b].rowCount; ++r)
-            lineOf.insert(lineKey(lines[b], r, 0), { b, r });
+    // each line's values as the table holds them, made once a line
+    QHash<LineKey, int> lineOf;
+    QVector<QVector<QVariant>> lineValues(kLineRowCols);
+    for (const DbTexts &block : lines)
+        for (int r = 0; r < block.rows; ++r) {
+            lineOf.insert(lineKeyOf(block, r, 0), int(lineValues[0].size()));
+            for (int i = 0; i < kLineRowCols; ++i)
+                lineValues[i].append(valueOf(block.columns[kLineKeyCols + i], r));
+        }
+    // The line of each row, looked up where it differs from the row before's; a row of no line
+    // read (its line has no title record) counts for nothing. The rows with copies to bind,
+    // and the copies gone of every row counted for its group.
+    QVector<int> rows, lineOfRow;
+    rows.reserve(read);
+    lineOfRow.reserve(read);
+    QHash<QString, int> gone;
+    const platform::TextResultColumn &goneCopies = issues.columns[kIrGone];
+    int line = -1;
+    for (int r = 0; r < read; ++r) {
+        if (r == 0 || !sameLine(issues, r, r - 1))
+            line = lineOf.value(lineKeyOf(issues, r, kIrPublCode), -1);
+        if (line < 0)
+            continue;
+        if (countOf(copies, r) > 0) {
+            rows.append(r);
+            lineOfRow.append(line);
+        }
+        if (const int g = countOf(goneCopies, r); g > 0)
+            gone[groupKeyOf(issues, r, kIssueGroupCols)] += g;
+    }
+    const int n = int(rows.size());
 
     // the issue rows in the search result's columns, each with its line's columns
     DbResult t;
@@ -487,25 +643,23 @@ int intReadBindable(const BindSearchArgs &args, const QString &key, DbResult &fo
     t.colCount = kBindColCount + 1;
     t.data.resize(t.colCount + 1);
     for (int i = 0; i < kIssueRowCols; ++i)
-        t.data[kIssueRowCol[i]] = std::move(issues.data[i]);
-    QVector<std::pair<int, int>> lineOfRow(n, { -1, -1 });
-    for (int r = 0; r < n; ++r)
-        lineOfRow[r] = lineOf.value(lineKey(t, r, kBcPublCode), { -1, -1 });
+        t.data[kIssueRowCol[i]] = columnOfTexts(issues, i, rows);
     for (int i = 0; i < kLineRowCols; ++i) {
-        const int col = kLineRowCol[i];
-        const int from = kLineKeyCols + i;
-        QVector<QVariant> &column = t.data[col];
+        QVector<QVariant> &column = t.data[kLineRowCol[i]];
         column.resize(n + 3);
-        if (!lines.isEmpty() && lines[0].data[from].size() >= 2) {
-            column[0] = lines[0].data[from][0];
-            column[1] = lines[0].data[from][1];
+        if (!lines.empty()) {
+            const platform::FieldInfo &f = lines.front().fields[kLineKeyCols + i];
+            column[0] = f.name;
+            column[1] = f.type;
         }
+        const QVector<QVariant> &values = lineValues[i];
         for (int r = 0; r < n; ++r)
-            if (const auto [b, row] = lineOfRow[r]; b >= 0)
-                column[r + 2] = lines[b].data[from][row + 2];
+            if (const int line = lineOfRow[r]; line >= 0)
+                column[r + 2] = values[line];
     }
     t.data[t.colCount].resize(n + 3);
     found = std::move(t);
+    goneOfGroup = std::move(gone);
     return 0;
 }
 
@@ -518,7 +672,8 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
         return BindSearchStatus::KeepNeedsYear;
 
     DbResult found;
-    if (intReadBindable(args, key, found) != 0)
+    QHash<QString, int> goneCount;
+    if (intReadBindable(args, key, found, goneCount) != 0)
         return BindSearchStatus::Failed;
     if (found.rowCount == 0)
         return BindSearchStatus::NothingFound;
@@ -548,24 +703,13 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
                     int(keep.value(8, r).toDouble())));
     }
 
-    DbResult gone;
-    if (LIB_DB_Select(QStringLiteral("SELECT ") + kGroupCols + QStringLiteral(",count(*)") + kFrom
-                + QStringLiteral(" WHERE m_peri_item.item_stat>'2'") + where + QStringLiteral(" GROUP BY ")
-                + kGroupCols,
-            gone)
-        != 0)
-        return BindSearchStatus::Failed;
-    QHash<QString, int> goneCount;
-    for (int r = 0; r < gone.rowCount; ++r)
-        goneCount.insert(groupKeyOf(gone, r, kLeadGroupCols), gone.value(6, r).toInt());
-
     // One pass marks where a run of a group's rows begins (each row is an issue at one
     // subscriber and place); a group's key is made only where its run begins, and runs of one
     // key are one group, numbered in the order they first come.
     const int n = found.rowCount;
     const auto sameGroup = [&](int a, int b) {
         for (const int c : kResultGroupCols)
-            if (found.text(c, a) != found.text(c, b))
+            if (textAt(found, c, a) != textAt(found, c, b))
                 return false;
         return true;
     };
@@ -601,20 +745,15 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
     // the issues of each group for its range text, as a DISTINCT query ordered by lpad of
     // volume and issue would give them
     QVector<QList<int>> issuesOf(groups);
-    {
-        QVector<QString> vols(n), issues(n);
-        for (int r = 0; r < n; ++r) {
-            issuesOf[groupOfRow[r]].append(r);
-            vols[r] = found.text(kBcCoverVol, r);
-            issues[r] = found.text(kBcCoverIssue, r);
-        }
-        for (QList<int> &list : issuesOf)
-            std::stable_sort(list.begin(), list.end(), [&](int a, int b) {
-                if (const int c = compareZeroPadded(vols[a], vols[b]); c != 0)
-                    return c < 0;
-                return compareZeroPadded(issues[a], issues[b]) < 0;
-            });
-    }
+    for (int r = 0; r < n; ++r)
+        issuesOf[groupOfRow[r]].append(r);
+    for (QList<int> &list : issuesOf)
+        std::stable_sort(list.begin(), list.end(), [&](int a, int b) {
+            if (const int c = compareZeroPadded(textAt(found, kBcCoverVol, a), textAt(found, kBcCoverVol, b));
+                c != 0)
+                return c < 0;
+            return compareZeroPadded(textAt(found, kBcCoverIssue, a), textAt(found, kBcCoverIssue, b)) < 0;
+        });
     TextsOnce<QString> locaNames, carrierNames;
     const auto locaName = [&locaNames](const QString &code) {
         return locaNames.of(code, [&] { return strGetLocaName(code); });
@@ -629,7 +768,6 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
     QVector<int> ruleFrom;
     QStringList ranges;
     ruleFrom.reserve(groupRuns);
-    out.RuleCells.reserve(groupRuns);
     for (int r = 0; r < n; ++r) {
         if (!groupBegins[r + 1])
             continue;
@@ -640,14 +778,18 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
         QList<int> listed = issuesOf[group];
         if (args.Keep && listed.size() > limit)
             listed = listed.mid(0, limit);
-        const QString range = strGetBgnEndVol(issueRows(found, listed));
-        out.RuleCells.append({ goneOfGroup[group] ? QStringLiteral("1") : QStringLiteral("0"),
-            found.text(kBcTitle, r), found.text(kBcIsbn, r), locaName(found.text(kBcLocation, r)),
-            locaName(found.text(kBcDisLocation, r)), found.text(kBcPublYear, r), range });
         ruleFrom.append(r);
-        ranges.append(range);
+        ranges.append(strGetBgnEndVol(issueRows(found, listed)));
     }
     out.RuleRows = ruleTable(found, ruleFrom, ranges);
+    const auto gone = [&](int r) {
+        return goneOfGroup[groupOfRow[r]] ? QStringLiteral("1") : QStringLiteral("0");
+    };
+    out.RuleColumns = { sheetColumn(ruleFrom, gone), sheetColumn(ruleFrom, textOf(found, kBcTitle)),
+        sheetColumn(ruleFrom, textOf(found, kBcIsbn)),
+        sheetColumn(ruleFrom, [&](int r) { return locaName(found.text(kBcLocation, r)); }),
+        sheetColumn(ruleFrom, [&](int r) { return locaName(found.text(kBcDisLocation, r)); }),
+        sheetColumn(ruleFrom, textOf(found, kBcPublYear)), ranges };
 
     // sheet 2: a row per issue of a group at one subscriber and place
     QVector<int> singleFrom;
@@ -663,17 +805,22 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
             --limit;
     }
     out.SingleRows = singleTable(found, singleFrom);
-    out.SingleCells.reserve(singleFrom.size());
     TextsOnce<std::pair<QString, QString>> covers;
-    for (int i = 0; i < singleFrom.size(); ++i) {
-        const int r = singleFrom[i];
+    const auto cover = [&](int r) {
         const QString vol = found.text(kBcCoverVol, r), issue = found.text(kBcCoverIssue, r);
-        out.SingleCells.append({ found.text(kBcTitle, r), found.text(kBcIsbn, r),
-            locaName(found.text(kBcLocation, r)), locaName(found.text(kBcDisLocation, r)),
-            found.text(kBcPublYear, r), covers.of({ vol, issue }, [&] { return coverText(vol, issue); }),
-            out.SingleRows.text(kSrCopies, i), periTypeLabel(found.text(kBcPeriType, r)),
-            found.text(kBcAttachment, r), carrierName(found.text(kBcCarrier, r)) });
-    }
+        return covers.of({ vol, issue }, [&] { return coverText(vol, issue); });
+    };
+    QVector<int> tableRows(singleFrom.size());
+    std::iota(tableRows.begin(), tableRows.end(), 0);
+    out.SingleColumns = { sheetColumn(singleFrom, textOf(found, kBcTitle)),
+        sheetColumn(singleFrom, textOf(found, kBcIsbn)),
+        sheetColumn(singleFrom, [&](int r) { return locaName(found.text(kBcLocation, r)); }),
+        sheetColumn(singleFrom, [&](int r) { return locaName(found.text(kBcDisLocation, r)); }),
+        sheetColumn(singleFrom, textOf(found, kBcPublYear)), sheetColumn(singleFrom, cover),
+        sheetColumn(tableRows, textOf(out.SingleRows, kSrCopies)),
+        sheetColumn(singleFrom, [&](int r) { return periTypeLabel(textAt(found, kBcPeriType, r)); }),
+        sheetColumn(singleFrom, textOf(found, kBcAttachment)),
+        sheetColumn(singleFrom, [&](int r) { return carrierName(found.text(kBcCarrier, r)); }) };
     result = std::move(out);
     return BindSearchStatus::Found;
 }

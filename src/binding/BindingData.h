@@ -7,6 +7,7 @@
 
 #include "foundation/LibDb.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -139,24 +140,28 @@ QString strBindSearchMessage(BindSearchStatus status);
 // The key the query searches by (the check-in window's: strCataSearchKey of the text and
 // the position with the option's group code), empty without a text.
 QString strBindSearchKey(const BindSearchArgs &args);
-// The main query: every issue with bindable copies of the titles chosen, one row per issue
-// at a subscriber and place, in the sheets' order, with its copies' count and numbers
-// (unordered) and the issue's columns; the columns of its order line and title are read by
-// intReadBindable.
+// The main query: every issue with copies of the titles chosen, one row per issue at a
+// subscriber and place, in the sheets' order, with its bindable copies' count and numbers
+// (unordered), the issue's columns and, last, the number of its copies gone; the columns of
+// its order line and title are read by intReadBindable.
 QString strBindSearchSql(const BindSearchArgs &args, const QString &key);
-// The rows of the main query in the 28 columns of the search result (and the issue total
-// after them), the copies' count and numbers in the columns of kSrCopies and kSrItemList,
-// each row with its order line's and title's columns, read once per title by blocks of
-// titles; 0 or -1 with the error state set.
-[[nodiscard]] int intReadBindable(const BindSearchArgs &args, const QString &key, DbResult &found);
+// The rows of the main query with copies to bind, in the 28 columns of the search result
+// (and the issue total after them), the copies' count and numbers in the columns of kSrCopies
+// and kSrItemList, each row with its order line's and title's columns, read once per title by
+// blocks of titles; goneOfGroup: the copies gone (state above '2') of each group, by the
+// group's place, subscriber, year and order line joined by U+001F. 0 or -1 with the error
+// state set.
+[[nodiscard]] int intReadBindable(
+    const BindSearchArgs &args, const QString &key, DbResult &found, QHash<QString, int> &goneOfGroup);
 
-// What one search gives: the two hidden tables and the cells of the two sheets (columns 1 on).
+// What one search gives: the two hidden tables and the texts of the two sheets by column
+// (sheet columns 1 on; each a text a row).
 struct BindSearchResult
 {
     DbResult RuleRows; // m_varRuleRows
     DbResult SingleRows; // m_varSingleRows
-    QVector<QStringList> RuleCells;
-    QVector<QStringList> SingleCells;
+    QVector<QStringList> RuleColumns;
+    QVector<QStringList> SingleColumns;
 };
 // The search; result is filled only when it is Found (a refusal, an empty result or a failure
 // leaves it as it was). Failed leaves the error state set.

@@ -646,19 +646,24 @@ void frmOldBind::subSearchBindable()
     fillSheets(found);
 }
 
+void frmOldBind::fillSheet(int sheet, int rows, const QVector<QStringList> &columns)
+{
+    spdSingle->setSheet(sheet);
+    spdSingle->setMaxRows(0);
+    spdSingle->setMaxRows(rows);
+    for (int c = 0; c < columns.size(); ++c) {
+        const QStringList &texts = columns[c];
+        spdSingle->setColumnTexts(c + 1, 1, int(texts.size()), [&texts](int i) { return QStringView(texts[i]); });
+    }
+}
+
 void frmOldBind::fillSheets(const BindSearchResult &r)
 {
     spdSingle->setRedraw(false);
     const int active = spdSingle->activeSheet();
-    spdSingle->setSheet(kRuleSheet);
-    spdSingle->setMaxRows(0);
-    spdSingle->setMaxRows(int(r.RuleCells.size()));
     // the tick of copies gone ("1" or "0") first, then the texts
-    spdSingle->setTextBlock(1, 1, kRuleSheetCols, r.RuleCells);
-    spdSingle->setSheet(kSingleSheet);
-    spdSingle->setMaxRows(0);
-    spdSingle->setMaxRows(int(r.SingleCells.size()));
-    spdSingle->setTextBlock(1, 1, kSingleSheetCols, r.SingleCells);
+    fillSheet(kRuleSheet, r.RuleRows.rowCount, r.RuleColumns);
+    fillSheet(kSingleSheet, r.SingleRows.rowCount, r.SingleColumns);
     spdSingle->setSheet(active);
     m_varRuleRows = r.RuleRows;
     m_varSingleRows = r.SingleRows;

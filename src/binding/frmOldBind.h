@@ -123,6 +123,8 @@ private:
     // title rows, the copy count typed for one row; false after a warning.
     bool blnRuleBindArgs(RuleBindArgs &args, QList<int> &rows);
     void fillSheets(const BindSearchResult &r);
+    // A sheet of spdSingle emptied and given rows rows, then its columns from 1 on.
+    void fillSheet(int sheet, int rows, const QVector<QStringList> &columns);
     void warn(const QString &text);
     bool ask(const QString &text, bool yesDefault);
     QList<int> pickedIssueRows();

@@ -11,6 +11,16 @@ namespace {
 
 using namespace bindingtest;
 
+// Sheet 1 as "bound flag|title|range" a row.
+QStringList ruleGroups(const BindSearchResult &found)
+{
+    QStringList groups;
+    for (int r = 0; r < found.RuleRows.rowCount; ++r)
+        groups << QStringList { found.RuleColumns[0][r], found.RuleColumns[1][r], found.RuleColumns[6][r] }.join(
+            u'|');
+    return groups;
+}
+
 class BindSearch : public BindingDb
 {
 protected:
@@ -75,13 +85,15 @@ TEST_F(BindSearch, TheYearPlaceAndKeepChoiceSelectTheGroupsAndTheirIssues)
             continue;
         }
         ASSERT_EQ(status, BindSearchStatus::Found) << g_strErrDesc.toStdString();
-        QStringList groups;
-        for (const QStringList &cells : found.RuleCells)
-            groups << QStringList { cells[0], cells[1], cells[6] }.join(u'|');
-        EXPECT_EQ(groups, k.groups);
+        EXPECT_EQ(ruleGroups(found), k.groups);
         EXPECT_EQ(found.RuleRows.rowCount, k.groups.size());
         EXPECT_EQ(found.SingleRows.rowCount, k.issueRows);
-        EXPECT_EQ(found.SingleCells.size(), k.issueRows);
+        ASSERT_EQ(found.RuleColumns.size(), kRuleSheetCols);
+        ASSERT_EQ(found.SingleColumns.size(), kSingleSheetCols);
+        for (const QStringList &column : found.RuleColumns)
+            EXPECT_EQ(column.size(), k.groups.size());
+        for (const QStringList &column : found.SingleColumns)
+            EXPECT_EQ(column.size(), k.issueRows);
     }
 }
 
@@ -126,7 +138,7 @@ TEST_F(BindSearch, CopyNumbersAreListedByValueHighestFirst)
     QStringList rows;
     for (int r = 0; r < found.SingleRows.rowCount; ++r)
         rows << QStringList { found.SingleRows.text(kBcTitle, r), found.SingleRows.text(kSrCopies, r),
-            found.SingleRows.text(kSrItemList, r), found.SingleCells[r][6] }
+            found.SingleRows.text(kSrItemList, r), found.SingleColumns[6][r] }
                     .join(u'|');
     rows.sort();
     EXPECT_EQ(rows, (QStringList { "丁刊|3|10,9,2,|3", "丙刊|1|1,|1" }));
@@ -173,7 +185,7 @@ TEST_F(BindSearch, EachIssueRowCarriesItsOwnIssueAndOrderLine)
         rows << line(found.SingleRows, r) + u'|'
                 + QStringList { found.SingleRows.text(kBcTitle, r), found.SingleRows.text(kBcPeriId, r),
                       found.SingleRows.text(kSrCopies, r), found.SingleRows.text(kSrItemList, r),
-                      found.SingleCells[r][0], found.SingleCells[r][5], found.SingleCells[r][6] }
+                      found.SingleColumns[0][r], found.SingleColumns[5][r], found.SingleColumns[6][r] }
                       .join(u'|');
     const QString e1Line = QStringLiteral("E1|202401|") + rec + QStringLiteral("|12.5|01|戊刊|");
     const QString e2Line = QStringLiteral("E2|202301|") + rec + QStringLiteral("|30|02|戊刊|");
@@ -212,6 +224,39 @@ TEST_F(BindSearch, TheShelfLabelChoosesItsOrderLinesWithAndWithoutAPlace)
         EXPECT_EQ(rows, (QStringList { "B1|1", "B1|2" }));
     }
     g_intChkSearchPathCnt = savedPaths;
+}
+
+// A copy gone flags its group on sheet 1 also when its issue has no copy left to bind, and
+// such an issue lists no row; a gone copy of another place or year flags nothing.
+TEST_F(BindSearch, ACopyGoneFlagsItsGroupAlsoWhereItsIssueHasNoCopyLeft)
+{
+    // 乙刊's issue 3 at D1 has only a bound copy; 丙刊's bound copy is at D1, its group at D2
+    addCopies(addIssue(b, QStringLiteral("5"), QStringLiteral("3")), { handovertest::copyOf(1, "3") });
+    addCopies(addIssue(c, QStringLiteral("5"), QStringLiteral("2")), { handovertest::copyOf(1, "3") });
+    struct Case
+    {
+        bool byPublicationYear;
+        QStringList places;
+        QStringList groups;
+        int issueRows;
+    };
+    const Case cases[] = {
+        { true, { "D1" }, { "1|甲刊|5卷1-2期", "1|乙刊|5卷1-2期" }, 4 },
+        { true, {}, { "1|甲刊|5卷1-2期", "1|乙刊|5卷1-2期", "0|丙刊|5卷1期" }, 5 },
+        { true, { "D2" }, { "0|丙刊|5卷1期" }, 1 },
+        { false, {}, { "1|甲刊|5卷1-2期", "0|丙刊|5卷1期" }, 3 },
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.places.join(u',').toStdString() + (k.byPublicationYear ? " publication year" : " batch"));
+        g_blnBindYear = k.byPublicationYear;
+        BindSearchArgs args;
+        args.Year = QStringLiteral("2024");
+        args.Places = k.places;
+        BindSearchResult found;
+        ASSERT_EQ(enmSearchBindable(args, found), BindSearchStatus::Found) << g_strErrDesc.toStdString();
+        EXPECT_EQ(ruleGroups(found), k.groups);
+        EXPECT_EQ(found.SingleRows.rowCount, k.issueRows);
+    }
 }
 
 } // namespace
