@@ -6,7 +6,6 @@
 #include "platform/Database.h"
 
 #include <QHash>
-#include <QLocale>
 #include <QSet>
 
 #include <algorithm>
@@ -307,14 +306,13 @@ CellSource cellSource(int col)
 
 SnglColumnCells::SnglColumnCells(const SnglFound &found, int col) : m_found(found), m_col(col) {}
 
-// A cell as DbResult::text gives it: a number column's value (0 for a NULL) as QVariant writes
-// a double.
+// A cell as DbResult::text gives it; a number is written into number.
 QStringView SnglColumnCells::read(const DbTexts &t, int col, int row, QString &number)
 {
     const platform::TextResultColumn &c = t.columns[size_t(col)];
     if (!c.holdsNumbers())
         return c.text(row);
-    number = QString::number(c.number(row), 'g', QLocale::FloatingPointShortest);
+    number = LIB_DB_TextOf(t, col, row);
     return number;
 }
 
