@@ -212,7 +212,7 @@ void run(const char *engine, const platform::ConnectSettings &s)
         issueRows.add(msSince(t));
         QSet<QString> numbers;
         for (int i = 0; i < issues.rows; ++i)
-            numbers.insert(issues.columns[11].text(i).chopped(1).toString());
+            numbers.insert(issues.columns[11].text(i).chopped(1).toString()); // the subscription number
         const QStringList asordNos(numbers.cbegin(), numbers.cend());
         DbTexts lineTexts;
         t.restart();

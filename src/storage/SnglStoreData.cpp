@@ -94,11 +94,12 @@ QString strSnglSearchSql(const SnglSearchArgs &args, const QString &key)
 }
 
 // The issues of a place without a text: its copies in a storable state counted per issue and
-// subscriber, joined to their issues, in the order of the copies' index (by issue number, so
-// neither engine sorts wide rows by many texts). Neither the check-in settings nor the order
-// lines are read here: strSnglLinesSql gives both once a line and subscriber, in the order the
-// list is shown by, and the rows are matched to them by their keys. The keys come with a "."
-// behind them, which keeps the trailing blanks the result layer trims from every text.
+// subscriber, joined to their issues, ordered by issue id and subscriber as the copies' index
+// by place holds them (so neither engine sorts wide rows by many texts). Neither the check-in
+// settings nor the order lines are read here: strSnglLinesSql gives both once a line and
+// subscriber, in the order the list is shown by, and the rows are matched to them by their
+// keys. The keys come with a "." behind them, which keeps the trailing blanks the result layer
+// trims from every text.
 QString strSnglPlaceSql(const QString &place)
 {
     return QStringLiteral(
@@ -180,10 +181,10 @@ bool nullsSortFirst()
     return g_objOraDB->engine() != platform::Engine::PostgreSQL;
 }
 
-// A place without a text: its issue rows in issue number order, then the settings of their
+// A place without a text: its issue rows ordered by issue id, then the settings of their
 // lines' subscribers with the lines, in the list's order of line and subscriber. Each issue row
-// is listed at its setting, by issue number within it (the rows of one number keep their
-// order, which is the issue number's); one without a setting, a line or a record is left out,
+// is listed at its line and subscriber's setting, by issue number within it (the rows of one
+// number keep the order of their ids); one without a setting, a line or a record is left out,
 // as the join of the text search leaves it.
 int searchPlace(const QString &place, SnglFound &found)
 {
@@ -304,33 +305,46 @@ CellSource cellSource(int col)
 
 } // namespace
 
-SnglColumnCells::SnglColumnCells(const SnglFound &found, int col) : m_found(found), m_col(col) {}
-
-// A cell as DbResult::text gives it; a number is written into number.
-QStringView SnglColumnCells::read(const DbTexts &t, int col, int row, QString &number)
+SnglColumnCells::SnglColumnCells(const SnglFound &found, int col)
+    : m_texts(cellSource(col).line ? found.lineTexts() : found.issues)
+    , m_rows(cellSource(col).line ? found.lineRow : found.issueRow)
+    , m_field(cellSource(col).line ? found.lineBase + cellSource(col).field : cellSource(col).field)
+    , m_make(int(cellSource(col).make))
 {
-    const platform::TextResultColumn &c = t.columns[size_t(col)];
+}
+
+// A cell as DbResult::text gives it; a number's text is written into number, again only when
+// it differs from the one written last.
+QStringView SnglColumnCells::read(int col, int row, NumberText &number) const
+{
+    const platform::TextResultColumn &c = m_texts.columns[size_t(col)];
     if (!c.holdsNumbers())
         return c.text(row);
-    number = LIB_DB_TextOf(t, col, row);
-    return number;
+    const bool null = c.isNull(row);
+    const double value = c.number(row);
+    if (!number.written || null != number.null || value != number.value) {
+        number.text = LIB_DB_TextOf(m_texts, col, row);
+        number.written = true;
+        number.null = null;
+        number.value = value;
+    }
+    return number.text;
 }
 
 QStringView SnglColumnCells::text(int row)
 {
-    const CellSource s = cellSource(m_col);
-    const DbTexts &t = s.line ? m_found.lineTexts() : m_found.issues;
-    const int r = s.line ? m_found.lineRow[size_t(row)] : m_found.issueRow[size_t(row)];
-    const QStringView in = read(t, s.line ? m_found.lineBase + s.field : s.field, r, m_number);
-    if (s.make == Make::Read)
+    const int r = m_rows[size_t(row)];
+    const QStringView in = read(m_field, r, m_number);
+    const auto make = Make(m_make);
+    if (make == Make::Read)
         return in;
-    const QStringView in2 = s.make == Make::Volume ? read(t, kCoverIssue, r, m_number2) : QStringView();
+    const QStringView in2 = make == Make::Volume ? read(kCoverIssue, r, m_number2) : QStringView();
     if (m_madeOnce && in == m_in && in2 == m_in2)
         return m_made;
     m_in = in.toString();
     m_in2 = in2.toString();
     m_madeOnce = true;
-    switch (s.make) {
+    switch (make) {
     case Make::Name:
         m_made = strGetLocaName(m_in);
         break;

@@ -93,11 +93,21 @@ public:
     QStringView text(int row);
 
 private:
-    QStringView read(const DbTexts &t, int col, int row, QString &number);
+    // The last number written of a column, kept while the rows repeat it.
+    struct NumberText
+    {
+        bool written = false;
+        bool null = false;
+        double value = 0;
+        QString text;
+    };
+    QStringView read(int col, int row, NumberText &number) const;
 
-    const SnglFound &m_found;
-    int m_col;
-    QString m_number, m_number2;
+    const DbTexts &m_texts;
+    const std::vector<int> &m_rows;
+    int m_field;
+    int m_make;
+    NumberText m_number, m_number2;
     QString m_in, m_in2, m_made;
     bool m_madeOnce = false;
 };
