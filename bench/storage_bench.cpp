@@ -4,10 +4,11 @@
 // years of 20,000, the four earlier years stored and the last at the binder, each volume with
 // two copies carrying its bind number. Measures from the click, as the median and slowest of
 // the runs: the bound-volume search of one binder and year (2,000 volumes, limit 500 ms); the
-// single-issue search of one place (30,000 rows, limit 500 ms); the check-in of 200 ticked
-// volumes (limit 1 s); their send to the store grid with 200 property numbers drawn (limit
-// 2 s), the volumes put back at the binder untimed after each run. On SQLite (a file in /tmp)
-// and on each PostgreSQL server that BenchEngines.h finds.
+// single-issue search of one place (30,000 rows, limit 500 ms), then its parts alone (the
+// search, its issue rows' statement, its lines' statement, the grid filled and painted); the
+// check-in of 200 ticked volumes (limit 1 s); their send to the store grid with 200 property
+// numbers drawn (limit 2 s), the volumes put back at the binder untimed after each run. On
+// SQLite (a file in /tmp) and on each PostgreSQL server that BenchEngines.h finds.
 
 #include "BenchEngines.h"
 #include "BenchSession.h"
