@@ -4,10 +4,11 @@
 // years of 20,000, the four earlier years stored and the last at the binder, each volume with
 // two copies carrying its bind number. Measures from the click, as the median and slowest of
 // the runs: the bound-volume search of one binder and year (2,000 volumes, limit 500 ms); the
-// single-issue search of one place (30,000 rows, limit 500 ms); the check-in of 200 ticked
-// volumes (limit 1 s); their send to the store grid with 200 property numbers drawn (limit
-// 2 s), the volumes put back at the binder untimed after each run. On SQLite (a file in /tmp)
-// and on each PostgreSQL server that BenchEngines.h finds.
+// single-issue search of one place (30,000 rows, limit 500 ms), then its parts alone (the
+// search, its issue rows' statement, its lines' statement, the grid filled and painted); the
+// check-in of 200 ticked volumes (limit 1 s); their send to the store grid with 200 property
+// numbers drawn (limit 2 s), the volumes put back at the binder untimed after each run. On
+// SQLite (a file in /tmp) and on each PostgreSQL server that BenchEngines.h finds.
 
 #include "BenchEngines.h"
 #include "BenchSession.h"
@@ -17,8 +18,10 @@
 
 #include "foundation/CodeTables.h"
 #include "foundation/LibDb.h"
+#include "foundation/LibDbTexts.h"
 #include "foundation/OptionVars.h"
 #include "foundation/QKBaseData.h"
+#include "platform/Database.h"
 #include "platform/MessageBox.h"
 #include "platform/SpdGrid.h"
 #include "storage/CheckStoreData.h"
@@ -32,6 +35,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 
 #include <cstdio>
 
@@ -192,17 +196,42 @@ void run(const char *engine, const platform::ConnectSettings &s)
         must(single.spdSingles->maxRows() == g_volume.Lines * g_volume.IssuesPerLine, "the place's issues");
     }
     report(engine, "one place: 30,000 single issues listed", singles, 500);
-    Spread statement;
+    // the parts of the click: the search (its two statements and the order of the rows), the
+    // issue rows' statement alone, and the grid filled from what was found
+    SnglSearchArgs a;
+    a.DisLoca = checkinbench::benchPlace(0);
+    Spread statement, issueRows, lines, grid;
     for (int r = 0; r < kRuns; ++r) {
-        SnglSearchArgs a;
-        a.DisLoca = checkinbench::benchPlace(0);
-        QVector<QStringList> rows;
+        SnglFound found;
         QElapsedTimer t;
         t.start();
-        must(enmSearchSingles(a, rows) == SnglSearchStatus::Found, "the search alone");
+        must(enmSearchSingles(a, found) == SnglSearchStatus::Found, "the search alone");
         statement.add(msSince(t));
+        DbTexts issues;
+        t.restart();
+        must(LIB_DB_SelectTexts(strSnglPlaceSql(a.DisLoca), issues) == 0, "the issue rows");
+        issueRows.add(msSince(t));
+        QSet<QString> numbers;
+        for (int i = 0; i < issues.rows; ++i)
+            numbers.insert(issues.columns[11].text(i).chopped(1).toString()); // the subscription number
+        const QStringList asordNos(numbers.cbegin(), numbers.cend());
+        DbTexts lineTexts;
+        t.restart();
+        must(LIB_DB_SelectTexts(strSnglLinesSql(), { platform::textListValue(asordNos, g_objOraDB->engine()) },
+                 lineTexts)
+                == 0,
+            "the lines");
+        lines.add(msSince(t));
+        t.restart();
+        single.subShowSingles(found);
+        QCoreApplication::processEvents();
+        grid.add(msSince(t));
+        must(single.spdSingles->maxRows() == found.rows(), "the grid filled");
     }
     report(engine, "the same: its query and rows alone", statement, 500);
+    report(engine, "  the issue rows' statement", issueRows, 500);
+    report(engine, "  the lines' statement", lines, 500);
+    report(engine, "  the grid filled from the rows", grid, 500);
     if (!boxes.texts().isEmpty())
         std::printf("%-10s boxes: %s\n", engine, qPrintable(boxes.texts().mid(0, 5).join(u'|')));
     std::fflush(stdout);

@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 QString q(const QString &v)
@@ -18,14 +20,13 @@ QString q(const QString &v)
 const QString kAsordNoGroup = QStringLiteral("99");
 const QString kStorable = QStringLiteral("item_stat IN ('0','1','2')");
 
-// Columns of the search statement.
-enum { kLoca, kDisLoca, kTitle, kIssn, kYear, kCoverVol, kCoverIssue, kCount, kPrice, kPeriType, kPeriId, kMarcNo, kCarrier,
-    kGetMode, kAsordNo };
-// Columns of a place's issue rows and of their order lines.
-enum { kPlLoca, kPlDisLoca, kPlYear, kPlCoverVol, kPlCoverIssue, kPlCount, kPlPeriType, kPlPeriId, kPlPublCode,
-    kPlOrdYear, kPlAsordNo };
-enum { kLnPublCode, kLnOrdYear, kLnAsordNo, kLnTitle, kLnIssn, kLnPrice, kLnMarcNo, kLnCarrier, kLnGetMode,
-    kLnAsordCell };
+// Columns of what a search found (SnglFound): the issue fields come first in both searches;
+// a place's issue rows go on with the keys the rows are matched and ordered by, and its order
+// lines begin with the same keys.
+enum { kLoca, kDisLoca, kYear, kCoverVol, kCoverIssue, kCount, kPeriType, kPeriId, kIssueFields };
+enum { kTitle, kIssn, kPrice, kMarcNo, kCarrier, kGetMode, kAsordNo };
+enum { kPlPeriNo = kIssueFields, kPlPublKey, kPlYearKey, kPlAsordKey, kPlLocaKey };
+enum { kLnPublKey, kLnYearKey, kLnAsordKey, kLnLocaKey, kLnFields };
 
 } // namespace
 
@@ -65,8 +66,8 @@ QString strSnglSearchKey(const SnglSearchArgs &args)
 QString strSnglSearchSql(const SnglSearchArgs &args, const QString &key)
 {
     QString sql = QStringLiteral(
-        "SELECT i.location,i.dis_location,m.m_title,m.m_isbn,v.publ_year,v.cover_vol,v.cover_issue,count(*),"
-        "a.peri_price,v.peri_type,v.peri_id,m.marc_rec_no,a.carrier_code,a.get_mode_code,a.asord_no "
+        "SELECT i.location,i.dis_location,v.publ_year,v.cover_vol,v.cover_issue,count(*),v.peri_type,v.peri_id,"
+        "m.m_title,m.m_isbn,a.peri_price,m.marc_rec_no,a.carrier_code,a.get_mode_code,a.asord_no "
         "FROM m_peri_item i JOIN m_peri_chk_vol v ON v.peri_id=i.peri_id "
         "JOIN m_peri_ord_detl a ON a.publ_code=v.publ_code AND a.peri_ord_year=v.peri_ord_year AND "
         "a.asord_no=v.asord_no "
@@ -92,35 +93,36 @@ QString strSnglSearchSql(const SnglSearchArgs &args, const QString &key)
             "i.location,v.peri_no,v.peri_id,i.dis_location");
 }
 
-// The issues of a place without a text, in the search's order, with the keys of their order
-// lines as strSnglLinesSql gives them: its copies in a storable state counted per issue and
-// subscriber first, then joined to their issues, with check-in settings of the subscriber
-// for the order line. The order lines' titles, prices and codes are not carried through the
-// join and the sort of every issue row: strSnglLinesSql reads them once a line.
+// The issues of a place without a text: its copies in a storable state counted per issue and
+// subscriber, joined to their issues, ordered by issue id and subscriber as the copies' index
+// by place holds them (so neither engine sorts wide rows by many texts). Neither the check-in
+// settings nor the order lines are read here: strSnglLinesSql gives both once a line and
+// subscriber, in the order the list is shown by, and the rows are matched to them by their
+// keys. The keys come with a "." behind them, which keeps the trailing blanks the result layer
+// trims from every text.
 QString strSnglPlaceSql(const QString &place)
 {
     return QStringLiteral(
                "SELECT i.location,i.dis_location,v.publ_year,v.cover_vol,v.cover_issue,i.n,v.peri_type,"
-               "v.peri_id,v.publ_code||'.',v.peri_ord_year||'.',v.asord_no||'.' "
+               "v.peri_id,v.peri_no,v.publ_code||'.',v.peri_ord_year||'.',v.asord_no||'.',i.location||'.' "
                "FROM (SELECT peri_id,location,dis_location,count(*) AS n FROM m_peri_item WHERE "
                "dis_location=%1 AND %2 GROUP BY peri_id,location,dis_location) i "
-               "JOIN m_peri_chk_vol v ON v.peri_id=i.peri_id "
-               "WHERE EXISTS (SELECT 1 FROM m_peri_chk_cfg b WHERE b.publ_code=v.publ_code AND "
-               "b.peri_ord_year=v.peri_ord_year AND b.asord_no=v.asord_no AND b.location=i.location) "
-               "ORDER BY v.publ_code,v.peri_ord_year,v.asord_no,i.location,v.peri_no,v.peri_id,i.dis_location")
+               "JOIN m_peri_chk_vol v ON v.peri_id=i.peri_id ORDER BY i.peri_id,i.location,i.dis_location")
         .arg(q(place), kStorable);
 }
 
-// The order lines of the given subscription numbers (one bound list) with their titles. The
-// keys of the lines (distributor, year, subscription number) come with a "." behind them in
-// both statements, so that the texts the rows are matched by keep their trailing blanks.
+// The check-in settings of each subscriber of the given subscription numbers (one bound list)
+// with their order lines' titles, prices and codes, ordered as the search lists lines and
+// subscribers; a setting whose line or record is missing is left out.
 QString strSnglLinesSql()
 {
     return QStringLiteral(
-               "SELECT a.publ_code||'.',a.peri_ord_year||'.',a.asord_no||'.',m.m_title,m.m_isbn,a.peri_price,"
-               "m.marc_rec_no,a.carrier_code,a.get_mode_code,a.asord_no FROM m_peri_ord_detl a JOIN marc m ON "
-               "m.marc_rec_no=a.marc_rec_no WHERE a.asord_no")
-        + platform::textListCondition(g_objOraDB->engine());
+               "SELECT b.publ_code||'.',b.peri_ord_year||'.',b.asord_no||'.',b.location||'.',m.m_title,m.m_isbn,"
+               "a.peri_price,m.marc_rec_no,a.carrier_code,a.get_mode_code,a.asord_no FROM m_peri_chk_cfg b "
+               "JOIN m_peri_ord_detl a ON a.publ_code=b.publ_code AND a.peri_ord_year=b.peri_ord_year AND "
+               "a.asord_no=b.asord_no JOIN marc m ON m.marc_rec_no=a.marc_rec_no WHERE b.asord_no")
+        + platform::textListCondition(g_objOraDB->engine())
+        + QStringLiteral(" ORDER BY b.publ_code,b.peri_ord_year,b.asord_no,b.location");
 }
 
 QString strSnglVolumeText(const QString &joined)
@@ -147,96 +149,216 @@ QString strSnglKindName(const QString &periType)
 
 namespace {
 
-// The cells of one grid row (columns 2 to 18) from the statements' texts.
-QStringList snglRow(const QString &loca, const QString &disLoca, const QString &title, const QString &issn,
-    const QString &year, const QString &coverVol, const QString &coverIssue, const QString &count,
-    const QString &price, const QString &periType, const QString &periId, const QString &marcNo,
-    const QString &carrier, const QString &getMode, const QString &asordNo)
+QStringView cellOf(const DbTexts &t, int col, int row)
 {
-    return { strGetLocaName(loca), strGetLocaName(disLoca), title, issn, year,
-        strSnglVolumeText(coverVol.trimmed() + u'卷' + coverIssue.trimmed() + u'期'), count, count, price,
-        strSnglKindName(periType), periId, loca, disLoca, marcNo, carrier, getMode, asordNo };
+    return t.columns[size_t(col)].text(row);
 }
 
-QString lineKey(const DbResult &r, int publCode, int ordYear, int asordNo, int row)
+// The keys of an order line and a subscriber, as read with their "." behind them.
+struct LineKey
 {
-    return r.text(publCode, row) + QChar(0x1f) + r.text(ordYear, row) + QChar(0x1f) + r.text(asordNo, row);
+    QStringView publ, year, asord, loca;
+    bool operator==(const LineKey &o) const
+    {
+        return asord == o.asord && loca == o.loca && year == o.year && publ == o.publ;
+    }
+};
+
+size_t qHash(const LineKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.asord, k.loca, k.year, k.publ);
 }
 
-// Whether issue row i has the order line of the row before it.
-bool sameLine(const DbResult &issues, int i)
+LineKey lineKey(const DbTexts &t, int publ, int row)
 {
-    for (int c : { kPlAsordNo, kPlOrdYear, kPlPublCode })
-        if (issues.text(c, i) != issues.text(c, i - 1))
-            return false;
-    return true;
+    return { cellOf(t, publ, row), cellOf(t, publ + 1, row), cellOf(t, publ + 2, row), cellOf(t, publ + 3, row) };
 }
 
-// A place without a text: its issue rows, then their order lines by one statement; an issue
-// whose line or record is missing is left out, as the join of the text search leaves it.
-int searchPlace(const QString &place, QVector<QStringList> &rows)
+// Where the engine puts a missing number when it sorts upwards: first on SQLite, last on
+// PostgreSQL.
+bool nullsSortFirst()
 {
-    DbResult issues, lines;
+    return g_objOraDB->engine() != platform::Engine::PostgreSQL;
+}
+
+// A place without a text: its issue rows ordered by issue id, then the settings of their
+// lines' subscribers with the lines, in the list's order of line and subscriber. Each issue row
+// is listed at its line and subscriber's setting, by issue number within it (the rows of one
+// number keep the order of their ids); one without a setting, a line or a record is left out,
+// as the join of the text search leaves it.
+int searchPlace(const QString &place, SnglFound &found)
+{
+    SnglFound f;
     g_strSQL = strSnglPlaceSql(place);
-    if (LIB_DB_Select(g_strSQL, issues) != 0)
+    if (LIB_DB_SelectTexts(g_strSQL, f.issues) != 0)
         return -1;
-    rows.clear();
-    if (issues.rowCount == 0)
-        return 0;
-    // the rows come by order line: a line's subscription number is taken where its run begins
-    QStringList asordNos;
-    QSet<QString> seen;
-    for (int i = 0; i < issues.rowCount; ++i) {
-        if (i > 0 && sameLine(issues, i))
-            continue;
-        const QString no = issues.text(kPlAsordNo, i).chopped(1);
-        if (!seen.contains(no)) {
-            seen.insert(no);
-            asordNos << no;
+    f.lineBase = kLnFields;
+    if (f.issues.rows > 0) {
+        QStringList asordNos;
+        QSet<QStringView> seen;
+        for (int i = 0; i < f.issues.rows; ++i) {
+            const QStringView no = cellOf(f.issues, kPlAsordKey, i);
+            if (!seen.contains(no)) {
+                seen.insert(no);
+                asordNos << no.chopped(1).toString();
+            }
         }
+        g_strSQL = strSnglLinesSql();
+        if (LIB_DB_SelectTexts(g_strSQL, { platform::textListValue(asordNos, g_objOraDB->engine()) }, f.lines)
+            != 0)
+            return -1;
     }
-    g_strSQL = strSnglLinesSql();
-    if (LIB_DB_Select(g_strSQL, { platform::textListValue(asordNos, g_objOraDB->engine()) }, lines) != 0)
-        return -1;
-    QHash<QString, int> lineRow;
-    lineRow.reserve(lines.rowCount);
-    for (int l = 0; l < lines.rowCount; ++l)
-        lineRow.insert(lineKey(lines, kLnPublCode, kLnOrdYear, kLnAsordNo, l), l);
-    rows.reserve(issues.rowCount);
-    int l = -1;
-    for (int i = 0; i < issues.rowCount; ++i) {
-        if (i == 0 || !sameLine(issues, i))
-            l = lineRow.value(lineKey(issues, kPlPublCode, kPlOrdYear, kPlAsordNo, i), -1);
-        if (l < 0)
+    QHash<LineKey, int> lineAt;
+    lineAt.reserve(f.lines.rows);
+    for (int l = 0; l < f.lines.rows; ++l)
+        lineAt.insert(lineKey(f.lines, kLnPublKey, l), l);
+    std::vector<int> line(size_t(f.issues.rows), -1);
+    f.issueRow.reserve(size_t(f.issues.rows));
+    for (int i = 0; i < f.issues.rows; ++i) {
+        const auto at = lineAt.constFind(lineKey(f.issues, kPlPublKey, i));
+        if (at == lineAt.cend())
             continue;
-        rows << snglRow(issues.text(kPlLoca, i), issues.text(kPlDisLoca, i), lines.text(kLnTitle, l),
-            lines.text(kLnIssn, l), issues.text(kPlYear, i), issues.text(kPlCoverVol, i),
-            issues.text(kPlCoverIssue, i), issues.text(kPlCount, i), lines.text(kLnPrice, l),
-            issues.text(kPlPeriType, i), issues.text(kPlPeriId, i), lines.text(kLnMarcNo, l),
-            lines.text(kLnCarrier, l), lines.text(kLnGetMode, l), lines.text(kLnAsordCell, l));
+        line[size_t(i)] = *at;
+        f.issueRow.push_back(i);
     }
+    const platform::TextResultColumn &periNo = f.issues.columns[size_t(kPlPeriNo)];
+    const bool nullsFirst = nullsSortFirst();
+    std::stable_sort(f.issueRow.begin(), f.issueRow.end(), [&](int a, int b) {
+        if (line[size_t(a)] != line[size_t(b)])
+            return line[size_t(a)] < line[size_t(b)];
+        const bool nullA = periNo.isNull(a), nullB = periNo.isNull(b);
+        if (nullA || nullB)
+            return nullA != nullB && nullA == nullsFirst;
+        return periNo.number(a) < periNo.number(b);
+    });
+    f.lineRow.reserve(f.issueRow.size());
+    for (int i : f.issueRow)
+        f.lineRow.push_back(line[size_t(i)]);
+    found = std::move(f);
     return 0;
 }
 
-int searchText(const SnglSearchArgs &args, const QString &key, QVector<QStringList> &rows)
+int searchText(const SnglSearchArgs &args, const QString &key, SnglFound &found)
 {
-    DbResult r;
+    SnglFound f;
     g_strSQL = strSnglSearchSql(args, key);
-    if (LIB_DB_Select(g_strSQL, r) != 0)
+    if (LIB_DB_SelectTexts(g_strSQL, f.issues) != 0)
         return -1;
-    rows.clear();
-    rows.reserve(r.rowCount);
-    for (int i = 0; i < r.rowCount; ++i)
-        rows << snglRow(r.text(kLoca, i), r.text(kDisLoca, i), r.text(kTitle, i), r.text(kIssn, i),
-            r.text(kYear, i), r.text(kCoverVol, i), r.text(kCoverIssue, i), r.text(kCount, i), r.text(kPrice, i),
-            r.text(kPeriType, i), r.text(kPeriId, i), r.text(kMarcNo, i), r.text(kCarrier, i),
-            r.text(kGetMode, i), r.text(kAsordNo, i));
+    f.linesInIssues = true;
+    f.lineBase = kIssueFields;
+    f.issueRow.resize(size_t(f.issues.rows));
+    for (int i = 0; i < f.issues.rows; ++i)
+        f.issueRow[size_t(i)] = i;
+    f.lineRow = f.issueRow;
+    found = std::move(f);
     return 0;
+}
+
+// What each grid column shows: a field of the issue or of the line, as read or made into a
+// name, the volume and issue text or the kind.
+enum class Make { Read, Name, Volume, Kind };
+struct CellSource
+{
+    bool line;
+    int field;
+    Make make;
+};
+
+CellSource cellSource(int col)
+{
+    switch (col) {
+    case kSnglSubscriber:
+        return { false, kLoca, Make::Name };
+    case kSnglPlace:
+        return { false, kDisLoca, Make::Name };
+    case kSnglTitle:
+        return { true, kTitle, Make::Read };
+    case kSnglIssn:
+        return { true, kIssn, Make::Read };
+    case kSnglYear:
+        return { false, kYear, Make::Read };
+    case kSnglVolume:
+        return { false, kCoverVol, Make::Volume };
+    case kSnglAvailable:
+    case kSnglToSend:
+        return { false, kCount, Make::Read };
+    case kSnglPrice:
+        return { true, kPrice, Make::Read };
+    case kSnglKind:
+        return { false, kPeriType, Make::Kind };
+    case kSnglPeriId:
+        return { false, kPeriId, Make::Read };
+    case kSnglLoca:
+        return { false, kLoca, Make::Read };
+    case kSnglDisLoca:
+        return { false, kDisLoca, Make::Read };
+    case kSnglMarcNo:
+        return { true, kMarcNo, Make::Read };
+    case kSnglCarrier:
+        return { true, kCarrier, Make::Read };
+    case kSnglGetMode:
+        return { true, kGetMode, Make::Read };
+    default:
+        return { true, kAsordNo, Make::Read };
+    }
 }
 
 } // namespace
 
-SnglSearchStatus enmSearchSingles(const SnglSearchArgs &args, QVector<QStringList> &rows)
+SnglColumnCells::SnglColumnCells(const SnglFound &found, int col)
+    : m_texts(cellSource(col).line ? found.lineTexts() : found.issues)
+    , m_rows(cellSource(col).line ? found.lineRow : found.issueRow)
+    , m_field(cellSource(col).line ? found.lineBase + cellSource(col).field : cellSource(col).field)
+    , m_make(int(cellSource(col).make))
+{
+}
+
+// A cell as DbResult::text gives it; a number's text is written into number, again only when
+// it differs from the one written last.
+QStringView SnglColumnCells::read(int col, int row, NumberText &number) const
+{
+    const platform::TextResultColumn &c = m_texts.columns[size_t(col)];
+    if (!c.holdsNumbers())
+        return c.text(row);
+    const bool null = c.isNull(row);
+    const double value = c.number(row);
+    if (!number.written || null != number.null || value != number.value) {
+        number.text = LIB_DB_TextOf(m_texts, col, row);
+        number.written = true;
+        number.null = null;
+        number.value = value;
+    }
+    return number.text;
+}
+
+QStringView SnglColumnCells::text(int row)
+{
+    const int r = m_rows[size_t(row)];
+    const QStringView in = read(m_field, r, m_number);
+    const auto make = Make(m_make);
+    if (make == Make::Read)
+        return in;
+    const QStringView in2 = make == Make::Volume ? read(kCoverIssue, r, m_number2) : QStringView();
+    if (m_madeOnce && in == m_in && in2 == m_in2)
+        return m_made;
+    m_in = in.toString();
+    m_in2 = in2.toString();
+    m_madeOnce = true;
+    switch (make) {
+    case Make::Name:
+        m_made = strGetLocaName(m_in);
+        break;
+    case Make::Volume:
+        m_made = strSnglVolumeText(m_in.trimmed() + u'卷' + m_in2.trimmed() + u'期');
+        break;
+    default:
+        m_made = strSnglKindName(m_in);
+        break;
+    }
+    return m_made;
+}
+
+SnglSearchStatus enmSearchSingles(const SnglSearchArgs &args, SnglFound &found)
 {
     const bool noText = args.Content.trimmed().isEmpty();
     if (noText && args.DisLoca.isEmpty())
@@ -244,11 +366,11 @@ SnglSearchStatus enmSearchSingles(const SnglSearchArgs &args, QVector<QStringLis
     const QString key = strSnglSearchKey(args);
     if (!noText && key.isEmpty())
         return SnglSearchStatus::EmptyKey;
-    QVector<QStringList> found;
-    if ((key.isEmpty() ? searchPlace(args.DisLoca, found) : searchText(args, key, found)) != 0)
+    SnglFound f;
+    if ((key.isEmpty() ? searchPlace(args.DisLoca, f) : searchText(args, key, f)) != 0)
         return SnglSearchStatus::Failed;
-    if (found.isEmpty())
+    if (f.rows() == 0)
         return SnglSearchStatus::NothingFound;
-    rows = std::move(found);
+    found = std::move(f);
     return SnglSearchStatus::Found;
 }

@@ -4,10 +4,13 @@
 // subscriber, issue and distribution place. No widget here.
 
 #include "foundation/LibDb.h"
+#include "foundation/LibDbTexts.h"
 
 #include <QString>
 #include <QStringList>
-#include <QVector>
+#include <QStringView>
+
+#include <vector>
 
 // Columns of the search grid spdSingles of the single-issue window.
 enum SnglStoreColumn {
@@ -49,8 +52,10 @@ QString strSnglSearchMessage(SnglSearchStatus status);
 QString strSnglSearchKey(const SnglSearchArgs &args);
 // The statement of a search with a text (key not empty).
 QString strSnglSearchSql(const SnglSearchArgs &args, const QString &key);
-// A place searched without a text: its issue rows in the search's order, and the order lines
-// of a bound list of subscription numbers with their titles.
+// A place searched without a text: its issue rows in the order of their issue numbers, with
+// the keys of their order lines and subscribers; and the check-in settings of the subscribers
+// of a bound list of subscription numbers, in the search's order of lines and subscribers,
+// with their order lines' titles, prices and codes.
 QString strSnglPlaceSql(const QString &place);
 QString strSnglLinesSql();
 // The volume and issue text of an issue from its volume, "卷", its issue and "期" joined
@@ -59,5 +64,53 @@ QString strSnglLinesSql();
 QString strSnglVolumeText(const QString &joined);
 // The name of an issue kind.
 QString strSnglKindName(const QString &periType);
-// The search; rows (the cells of grid columns 2 to 18 each) are filled only when Found.
-SnglSearchStatus enmSearchSingles(const SnglSearchArgs &args, QVector<QStringList> &rows);
+// What a search found, in the order the grid lists it: list row i is row issueRow[i] of the
+// issue rows with row lineRow[i] of the order lines (one result holds both for a search with
+// a text). The issue rows hold location, dis_location, publ_year, cover_vol, cover_issue, the
+// count, peri_type and peri_id in their first columns, the order lines m_title, m_isbn,
+// peri_price, marc_rec_no, carrier_code, get_mode_code and asord_no from column lineBase on.
+struct SnglFound
+{
+    DbTexts issues;
+    DbTexts lines;
+    bool linesInIssues = false;
+    int lineBase = 0;
+    std::vector<int> issueRow;
+    std::vector<int> lineRow;
+
+    int rows() const { return int(issueRow.size()); }
+    const DbTexts &lineTexts() const { return linesInIssues ? issues : lines; }
+};
+
+// The cells of one grid column (kSnglSubscriber to kSnglColCount) of what a search found, list
+// row by list row: a cell shows what was read, as DbResult gives it, or the text made of it
+// (the place names, the volume and issue, the kind). A text is made again only when what it
+// is made of differs from the row before. A view lasts until the next call.
+class SnglColumnCells
+{
+public:
+    SnglColumnCells(const SnglFound &found, int col);
+    QStringView text(int row);
+
+private:
+    // The last number written of a column, kept while the rows repeat it.
+    struct NumberText
+    {
+        bool written = false;
+        bool null = false;
+        double value = 0;
+        QString text;
+    };
+    QStringView read(int col, int row, NumberText &number) const;
+
+    const DbTexts &m_texts;
+    const std::vector<int> &m_rows;
+    int m_field;
+    int m_make;
+    NumberText m_number, m_number2;
+    QString m_in, m_in2, m_made;
+    bool m_madeOnce = false;
+};
+
+// The search; found is filled only when Found.
+SnglSearchStatus enmSearchSingles(const SnglSearchArgs &args, SnglFound &found);

@@ -215,19 +215,34 @@ void frmOldSnglStore::subSearchSingles()
         LIB_MsgBox(strSnglSearchMessage(SnglSearchStatus::EmptyKey));
         return;
     }
-    QVector<QStringList> rows;
+    SnglFound found;
     SnglSearchStatus status;
     {
         const StorageHourglass busy;
-        status = enmSearchSingles(a, rows);
+        status = enmSearchSingles(a, found);
     }
     if (status == SnglSearchStatus::Failed) {
         LIB_ShowError();
         return;
     }
-    LIB_ShowFoundRows(spdSingles, kSnglTick, kSnglSubscriber, kSnglColCount, rows);
+    subShowSingles(found);
     if (status == SnglSearchStatus::NothingFound)
         LIB_MsgBox(strSnglSearchMessage(status));
+}
+
+// The rows found, a column at a time, unticked, with one repaint when all are written.
+void frmOldSnglStore::subShowSingles(const SnglFound &found)
+{
+    const int n = found.rows();
+    spdSingles->setRedraw(false);
+    spdSingles->setMaxRows(n);
+    spdSingles->setColumnTexts(kSnglTick, 1, n, [](int) { return QStringView(u"0"); });
+    for (int c = kSnglSubscriber; c <= kSnglColCount; ++c) {
+        SnglColumnCells cells(found, c);
+        spdSingles->setColumnTexts(c, 1, n, [&cells](int i) { return cells.text(i); });
+    }
+    spdSingles->setRedraw(true);
+    LIB_StoreGridCount(spdSingles);
 }
 
 void frmOldSnglStore::cmbSendStore_Click()

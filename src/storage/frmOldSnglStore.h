@@ -13,6 +13,7 @@ class QGroupBox;
 class QPushButton;
 class QSplitter;
 class SpdGrid;
+struct SnglFound;
 
 class frmOldSnglStore : public StoreWindow
 {
@@ -39,6 +40,8 @@ public:
 
     void cmdSearch_Click();
     void cmbSendStore_Click();
+    // The rows a search found into spdSingles, unticked.
+    void subShowSingles(const SnglFound &found);
 
 private:
     void buildControls();
