@@ -19,12 +19,14 @@
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
+#include "foundation/LibDbTexts.h"
 #include "foundation/OptionVars.h"
 #include "foundation/QKBaseData.h"
 #include "platform/MessageBox.h"
 #include "platform/SpdGrid.h"
 #include "withdrawal/frmOldFinal.h"
 #include "withdrawal/frmOldTakeDown.h"
+#include "withdrawal/ListColumns.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -33,6 +35,7 @@
 #include <QRadioButton>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -81,6 +84,42 @@ int placeRow(const DbResult &places)
     return -1;
 }
 
+// The parts of a search: its statement read into a DbTexts and into a DbResult, the data
+// function (statement and rows), and the rows written into a grid of the window's size.
+void reportParts(const char *engine, const QString &sql, const std::function<bool(ListColumns &)> &search)
+{
+    Spread texts, table, data, grid;
+    for (int r = 0; r < kRuns; ++r) {
+        QElapsedTimer one;
+        one.start();
+        {
+            DbTexts t;
+            must(LIB_DB_SelectTexts(sql, t) == 0 && t.rows > 0, "statement");
+        }
+        texts.add(msSince(one));
+        one.start();
+        {
+            DbResult t;
+            must(LIB_DB_Select(sql, t) == 0 && t.rowCount > 0, "statement");
+        }
+        table.add(msSince(one));
+        ListColumns list;
+        one.start();
+        must(search(list), "search");
+        data.add(msSince(one));
+        SpdGrid g;
+        g.setMaxCols(list.cols());
+        g.setMaxRows(list.rows());
+        one.start();
+        LIB_FillGridColumns(g, list, 1);
+        grid.add(msSince(one));
+    }
+    report(engine, "  the statement into a DbTexts", texts, 1000);
+    report(engine, "  the statement into a DbResult", table, 1000);
+    report(engine, "  the data function (statement and rows)", data, 1000);
+    report(engine, "  the rows into a grid", grid, 1000);
+}
+
 void run(const char *engine, const platform::ConnectSettings &s)
 {
     const double filled = benchsession::connectAndFill(engine, s, fill);
@@ -88,6 +127,10 @@ void run(const char *engine, const platform::ConnectSettings &s)
         g_volume.issues(), g_volume.copies(), filled);
     std::fflush(stdout);
     must(intLoadCodeTables() == 0 && intInitQKBaseData() == 0, "code tables");
+    // a copy of the filled SQLite database to look at its statements by hand
+    if (const QString keep = qEnvironmentVariable("WITHDRAWAL_BENCH_KEEP");
+        !keep.isEmpty() && g_objOraDB->engine() == platform::Engine::SQLite)
+        must(LIB_DB_Execute(QStringLiteral("VACUUM INTO ") + LIB_SqlStr(keep)) == 0, "copy of the database");
     g_intChkSearchPathCnt = 0;
     g_blnPrintTrans = false;
     platform::MessageBoxAnswerer boxes;
@@ -124,17 +167,10 @@ void run(const char *engine, const platform::ConnectSettings &s)
                     "%d rows listed: %s", down->spdDetail->maxRows(), qPrintable(boxes.texts().join(u'\n')));
         }
         report(engine, v.what, search, 1000);
-        // the same search without the window's grid
-        Spread alone;
-        for (int r = 0; r < kRuns; ++r) {
-            QList<QStringList> rows;
-            QElapsedTimer one;
-            one.start();
-            if (enmSearchTakeDown(down->udtSearchArgs(), rows) != DownSearchStatus::Found)
-                qFatal("search: %s", qPrintable(g_strErrDesc));
-            alone.add(msSince(one));
-        }
-        report(engine, "  the same by the data function alone", alone, 1000);
+        const TakeDownSearchArgs args = down->udtSearchArgs();
+        reportParts(engine, LIB_DownSearchSql(args, QString()), [&](ListColumns &list) {
+            return enmSearchTakeDown(args, list) == DownSearchStatus::Found;
+        });
     }
 
     // 1,000 copies taken down in one pass, each a row of the shelf view
@@ -191,6 +227,9 @@ void run(const char *engine, const platform::ConnectSettings &s)
             qFatal("%d lines listed: %s", final->spdDetail->maxRows(), qPrintable(boxes.texts().join(u'\n')));
     }
     report(engine, "disposal search of one place and year", search, 1000);
+    const FinalSearchArgs finalArgs = final->udtSearchArgs();
+    reportParts(engine, LIB_FinalSearchSql(finalArgs, QString()),
+        [&](ListColumns &list) { return enmSearchFinal(finalArgs, list) == FinalSearchStatus::Found; });
     QList<FinalLine> lines;
     for (int r = 1; r <= kPassCopies; ++r) {
         QStringList cells { QString() };

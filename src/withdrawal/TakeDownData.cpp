@@ -10,6 +10,7 @@
 #include "printing/PrintTable.h"
 #include "withdrawal/CopyGroups.h"
 #include "withdrawal/CopyMoves.h"
+#include "withdrawal/ListColumns.h"
 
 #include <QHash>
 
@@ -167,13 +168,14 @@ QString LIB_DownSearchSql(const TakeDownSearchArgs &args, const QString &key)
         + (extra.isEmpty() ? QString() : QStringLiteral(", ") + extra) + QStringLiteral(" FROM ")
         + tables.join(fromPlace ? QStringLiteral(" CROSS JOIN ") : QStringLiteral(", "))
         + QStringLiteral(" WHERE ") + joins;
+    sql += LIB_CopyStateTerm(fromPlace);
     if (args.View == kDownShelfView) {
-        sql += QStringLiteral("i.item_stat IN ('0', '1')");
+        sql += QStringLiteral(" IN ('0', '1')");
     } else {
         QStringList states;
         for (const QString &s : kDownCountStates)
             states << q(s);
-        sql += QStringLiteral("i.item_stat IN (%1)").arg(states.join(QStringLiteral(", ")));
+        sql += QStringLiteral(" IN (%1)").arg(states.join(QStringLiteral(", ")));
     }
     if (!args.DisLocation.isEmpty())
         sql += QStringLiteral(" AND c.dist_loca=") + q(args.DisLocation);
@@ -208,56 +210,73 @@ QString LIB_DownSearchSql(const TakeDownSearchArgs &args, const QString &key)
                            "i.dis_location"));
 }
 
+void LIB_DownCoverTextInto(QStringView vol, QStringView issue, QString &text)
+{
+    text.clear();
+    text.append(vol).append(u'卷').append(issue).append(u'期');
+    if (text.startsWith(u'卷'))
+        text.remove(0, 1);
+    else if (text.contains(QStringLiteral("卷期")))
+        text.chop(1);
+}
+
 QString strDownCoverText(const QString &vol, const QString &issue)
 {
-    const QString c = vol + u'卷' + issue + u'期';
-    if (c.startsWith(u'卷'))
-        return c.mid(1);
-    if (c.contains(QStringLiteral("卷期")))
-        return c.chopped(1);
-    return c;
+    QString text;
+    LIB_DownCoverTextInto(vol, issue, text);
+    return text;
 }
 
 namespace {
 
-QStringList gridRow(const DbResult &f, int r, int view)
+// The grid columns of the listed result rows of a search in the view.
+void showDownColumns(ListColumns &list, int view)
 {
-    QStringList row;
-    for (int c = 0; c <= kDownColCount; ++c)
-        row << QString();
-    const auto t = [&](int col) { return f.text(col, r); };
-    row[kDownTick] = QStringLiteral("0");
-    row[kDownSubName] = strGetLocaName(t(kFLocation));
-    row[kDownPlaceName] = strGetLocaName(t(kFDisLocation));
-    row[kDownTitle] = t(kFTitle);
-    row[kDownIssn] = t(kFIssn);
-    row[kDownPublYear] = t(kFPublYear);
-    row[kDownCover] = strDownCoverText(t(kFCoverVol), t(kFCoverIssue));
-    const QString copies = QString::number(f.value(kFCopies, r).toLongLong());
-    row[kDownShelf] = copies;
+    const DbTexts &f = list.result();
+    const auto column = [&](int c) -> const platform::TextResultColumn & { return f.columns[size_t(c)]; };
+    list.showSame(kDownTick, QStringLiteral("0"));
+    list.showResult(kDownTitle, kFTitle);
+    list.showResult(kDownIssn, kFIssn);
+    list.showResult(kDownPublYear, kFPublYear);
+    list.showResult(kDownShelf, kFCopies);
     if (view == kDownShelfView) {
-        row[kDownTaken] = copies;
+        list.showResult(kDownTaken, kFCopies);
         for (int c = kDownLost; c <= kDownExchanged; ++c)
-            row[c] = QStringLiteral("0");
+            list.showSame(c, QStringLiteral("0"));
     } else {
         for (int k = 0; k < 5; ++k)
-            row[kDownTaken + k] = QString::number(f.value(kFState2 + k, r).toLongLong());
+            list.showResult(kDownTaken + k, kFState2 + k);
     }
-    row[kDownPeriId] = t(kFPeriId);
-    row[kDownLoca] = t(kFLocation);
-    row[kDownDisLoca] = t(kFDisLocation);
-    row[kDownMarcNo] = t(kFMarcNo);
-    row[kDownAsordNo] = t(kFAsordNo);
-    row[kDownPublCode] = t(kFPublCode);
-    row[kDownOrdYear] = t(kFOrdYear);
-    row[kDownLabel] = t(kFLabel);
-    row[kDownFreq] = strGetFreqName(f.value(kFFreq, r));
-    return row;
+    list.showResult(kDownPeriId, kFPeriId);
+    list.showResult(kDownLoca, kFLocation);
+    list.showResult(kDownDisLoca, kFDisLocation);
+    list.showResult(kDownMarcNo, kFMarcNo);
+    list.showResult(kDownAsordNo, kFAsordNo);
+    list.showResult(kDownPublCode, kFPublCode);
+    list.showResult(kDownOrdYear, kFOrdYear);
+    list.showResult(kDownLabel, kFLabel);
+    CodeNames places(strGetLocaName);
+    CodeNames freqs([](const QString &code) { return strGetFreqName(code); });
+    platform::TextResultColumn &subName = list.made(kDownSubName);
+    platform::TextResultColumn &placeName = list.made(kDownPlaceName);
+    platform::TextResultColumn &cover = list.made(kDownCover);
+    platform::TextResultColumn &freq = list.made(kDownFreq);
+    for (platform::TextResultColumn *c : { &subName, &placeName, &cover, &freq })
+        c->reserve(list.rows());
+    QString text;
+    for (int row = 0; row < list.rows(); ++row) {
+        const int r = list.resultRow(row);
+        subName.appendText(places.name(column(kFLocation).text(r)));
+        placeName.appendText(places.name(column(kFDisLocation).text(r)));
+        LIB_DownCoverTextInto(column(kFCoverVol).text(r), column(kFCoverIssue).text(r), text);
+        cover.appendText(text);
+        freq.appendText(freqs.name(LIB_ResultCellText(column(kFFreq), r, text)));
+    }
 }
 
 } // namespace
 
-DownSearchStatus enmSearchTakeDown(const TakeDownSearchArgs &args, QList<QStringList> &rows)
+DownSearchStatus enmSearchTakeDown(const TakeDownSearchArgs &args, ListColumns &list)
 {
     const QString key = strDownSearchKey(args.Option, args.Content);
     const DownSearchStatus refusal = enmCheckDownArgs(args, key);
@@ -265,50 +284,62 @@ DownSearchStatus enmSearchTakeDown(const TakeDownSearchArgs &args, QList<QString
         return refusal;
     QString sql = LIB_DownSearchSql(args, key);
     g_strSQL = sql;
-    DbResult found;
-    g_intRet = LIB_DB_SelectEx(sql, found);
+    DbTexts found;
+    g_intRet = LIB_DB_SelectTexts(sql, found);
     if (g_intRet != 0)
         return DownSearchStatus::Failed;
+    ListColumns made(kDownColCount);
+    made.setResult(std::move(found));
+    const DbTexts &f = made.result();
+    const auto t = [&](int c, int r) { return f.columns[size_t(c)].text(r); };
+    const auto n = [&](int c, int r) {
+        const platform::TextResultColumn &col = f.columns[size_t(c)];
+        return col.holdsNumbers() ? int(col.number(r)) : col.text(r).trimmed().toInt();
+    };
     // the rows of the view's states of one title are its issues in order; the keep-count
     // rule lists a bound title's first issues only
     const bool keepCount = usesKeepCount(args);
-    QList<QStringList> made;
-    for (int from = 0; from < found.rowCount;) {
+    for (int from = 0; from < f.rows;) {
         const auto sameTitle = [&](int r) {
             for (int c : { kFPublCode, kFOrdYear, kFAsordNo, kFLocation })
-                if (found.text(c, r) != found.text(c, from))
+                if (t(c, r) != t(c, from))
                     return false;
             return true;
         };
         int to = from;
         int issues = 0;
-        QString lastIssue;
-        while (to < found.rowCount && sameTitle(to)) {
-            if (found.text(kFPeriId, to) != lastIssue) {
-                lastIssue = found.text(kFPeriId, to);
+        for (; to < f.rows && sameTitle(to); ++to)
+            if (to == from || t(kFPeriId, to) != t(kFPeriId, to - 1))
                 ++issues;
-            }
-            ++to;
-        }
         int listed = issues;
-        if (keepCount && found.text(kFBindYsno, from).trimmed() == QStringLiteral("1"))
-            listed = intKeepCountIssues(
-                issues, found.value(kFBindQty, from).toInt(), found.value(kFKeepQty, from).toInt());
+        if (keepCount && t(kFBindYsno, from).trimmed() == u"1")
+            listed = intKeepCountIssues(issues, n(kFBindQty, from), n(kFKeepQty, from));
         int issue = 0;
-        lastIssue.clear();
         for (int r = from; r < to; ++r) {
-            if (found.text(kFPeriId, r) != lastIssue) {
-                lastIssue = found.text(kFPeriId, r);
+            if (r == from || t(kFPeriId, r) != t(kFPeriId, r - 1))
                 ++issue;
-            }
             if (issue > listed)
                 break;
-            made << gridRow(found, r, args.View);
+            made.listRow(r);
         }
         from = to;
     }
+    showDownColumns(made, args.View);
+    list = std::move(made);
+    return list.rows() == 0 ? DownSearchStatus::NothingFound : DownSearchStatus::Found;
+}
+
+DownSearchStatus enmSearchTakeDown(const TakeDownSearchArgs &args, QList<QStringList> &rows)
+{
+    ListColumns list;
+    const DownSearchStatus status = enmSearchTakeDown(args, list);
+    if (status != DownSearchStatus::Found && status != DownSearchStatus::NothingFound)
+        return status;
+    QList<QStringList> made;
+    for (int r = 0; r < list.rows(); ++r)
+        made << list.rowTexts(r);
     rows = made;
-    return rows.isEmpty() ? DownSearchStatus::NothingFound : DownSearchStatus::Found;
+    return status;
 }
 
 bool blnDownOverAllocated(const QStringList &row)
