@@ -24,9 +24,9 @@
 #include "foundation/QKBaseData.h"
 #include "platform/MessageBox.h"
 #include "platform/SpdGrid.h"
+#include "withdrawal/ListColumns.h"
 #include "withdrawal/frmOldFinal.h"
 #include "withdrawal/frmOldTakeDown.h"
-#include "withdrawal/ListColumns.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -168,9 +168,8 @@ void run(const char *engine, const platform::ConnectSettings &s)
         }
         report(engine, v.what, search, 1000);
         const TakeDownSearchArgs args = down->udtSearchArgs();
-        reportParts(engine, LIB_DownSearchSql(args, QString()), [&](ListColumns &list) {
-            return enmSearchTakeDown(args, list) == DownSearchStatus::Found;
-        });
+        reportParts(engine, LIB_DownSearchSql(args, QString()),
+            [&](ListColumns &list) { return enmSearchTakeDown(args, list) == DownSearchStatus::Found; });
     }
 
     // 1,000 copies taken down in one pass, each a row of the shelf view

@@ -19,5 +19,6 @@ QString LIB_CopyStateTerm(bool fromPlace)
 
 QString LIB_CopyGroupTail(const QString &grouped, const QString &order)
 {
-    return QStringLiteral(" GROUP BY ") + (onSqlite() ? order : grouped) + QStringLiteral(" ORDER BY ") + order;
+    return QStringLiteral(" GROUP BY ") + (onSqlite() ? order : grouped) + QStringLiteral(" ORDER BY ")
+        + order;
 }

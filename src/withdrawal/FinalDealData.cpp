@@ -214,9 +214,12 @@ FinalSearchStatus enmSearchFinal(const FinalSearchArgs &args, ListColumns &lines
         subName.appendText(places.name(column(kFLocation).text(r)));
         placeName.appendText(places.name(column(kFDisLocation).text(r)));
         text.clear();
-        text.append(column(kFCoverVol).text(r)).append(u'卷').append(column(kFCoverIssue).text(r)).append(u'期');
+        text.append(column(kFCoverVol).text(r))
+            .append(u'卷')
+            .append(column(kFCoverIssue).text(r))
+            .append(u'期');
         cover.appendText(text);
-        type.appendText(types.name(LIB_ResultCellText(column(kFPeriType), r, text)));
+        type.appendText(types.name(LIB_ResultCellText(f, kFPeriType, r, text)));
     }
     lines = std::move(list);
     return lines.rows() == 0 ? FinalSearchStatus::NothingFound : FinalSearchStatus::Found;

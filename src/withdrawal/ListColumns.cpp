@@ -2,8 +2,6 @@
 
 #include "platform/SpdGrid.h"
 
-#include <QLocale>
-
 ListColumns::ListColumns(int cols)
     : m_cols(size_t(cols + 1))
 {
@@ -18,8 +16,7 @@ void ListColumns::setResult(DbTexts found)
 void ListColumns::showResult(int col, int c)
 {
     Column &to = m_cols[size_t(col)];
-    const platform::TextResultColumn &from = m_found.columns[size_t(c)];
-    if (!from.holdsNumbers()) {
+    if (!m_found.columns[size_t(c)].holdsNumbers()) {
         to.kind = Kind::Result;
         to.resultColumn = c;
         return;
@@ -27,7 +24,7 @@ void ListColumns::showResult(int col, int c)
     platform::TextResultColumn &texts = made(col);
     texts.reserve(rows());
     for (int r : m_from)
-        LIB_AppendResultCell(texts, from, r);
+        LIB_AppendResultCell(texts, m_found, c, r);
 }
 
 void ListColumns::showSame(int col, const QString &text)
@@ -71,26 +68,24 @@ QStringList ListColumns::rowTexts(int row) const
     return texts;
 }
 
-QString LIB_ListNumberText(double value)
+QStringView LIB_ResultCellText(const DbTexts &found, int c, int row, QString &scratch)
 {
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
-
-QStringView LIB_ResultCellText(const platform::TextResultColumn &from, int row, QString &scratch)
-{
+    const platform::TextResultColumn &from = found.columns[size_t(c)];
     if (!from.holdsNumbers())
         return from.text(row);
-    scratch = LIB_ListNumberText(from.number(row));
+    scratch = LIB_DB_TextOf(found, c, row);
     return scratch;
 }
 
-void LIB_AppendResultCell(platform::TextResultColumn &to, const platform::TextResultColumn &from, int row)
+void LIB_AppendResultCell(platform::TextResultColumn &to, const DbTexts &found, int c, int row)
 {
+    const platform::TextResultColumn &from = found.columns[size_t(c)];
     if (!from.holdsNumbers()) {
         to.appendText(from.text(row));
         return;
     }
-    // the counts of a list are small whole numbers: their texts are made once
+    // the counts of a list are small whole numbers, which are written as whole numbers: their
+    // texts are made once
     static const std::vector<QString> small = [] {
         std::vector<QString> texts;
         for (int n = 0; n < 1000; ++n)
@@ -101,7 +96,7 @@ void LIB_AppendResultCell(platform::TextResultColumn &to, const platform::TextRe
     if (v >= 0 && v < 1000 && v == double(int(v)))
         to.appendText(small[size_t(v)]);
     else
-        to.appendText(LIB_ListNumberText(v));
+        to.appendText(LIB_DB_TextOf(found, c, row));
 }
 
 QStringView CodeNames::name(QStringView code)

@@ -30,7 +30,7 @@ public:
     int resultRow(int row) const { return m_from[size_t(row)]; }
 
     // Column col shows result column c of each listed row: a text column as it is, a number
-    // column as LIB_ListNumberText writes it. Give it once the rows are listed.
+    // column as LIB_DB_TextOf writes it. Give it once the rows are listed.
     void showResult(int col, int c);
     // Column col shows text in every row.
     void showSame(int col, const QString &text);
@@ -56,21 +56,20 @@ private:
     std::vector<Column> m_cols;
 };
 
-// The text of a number as a result table gives it (DbResult::text): shortest form, no
-// trailing zeros ("3", "0.1", "-2.25").
-QString LIB_ListNumberText(double value);
-// A result cell as its text: a text column's text, a number column's number as above, made
-// in scratch.
-QStringView LIB_ResultCellText(const platform::TextResultColumn &from, int row, QString &scratch);
-// The text of a result cell appended to to.
-void LIB_AppendResultCell(platform::TextResultColumn &to, const platform::TextResultColumn &from, int row);
+// Cell (c, row) of a result as its text (LIB_DB_TextOf), in scratch when it is a number's.
+QStringView LIB_ResultCellText(const DbTexts &found, int c, int row, QString &scratch);
+// The text of cell (c, row) of a result appended to to.
+void LIB_AppendResultCell(platform::TextResultColumn &to, const DbTexts &found, int c, int row);
 
 // The names of a few codes, each looked up once: the name of code is lookUp(code) the first
 // time code comes, then what was found then.
 class CodeNames
 {
 public:
-    explicit CodeNames(std::function<QString(const QString &)> lookUp) : m_lookUp(std::move(lookUp)) {}
+    explicit CodeNames(std::function<QString(const QString &)> lookUp)
+        : m_lookUp(std::move(lookUp))
+    {
+    }
     QStringView name(QStringView code);
 
 private:

@@ -270,7 +270,7 @@ void showDownColumns(ListColumns &list, int view)
         placeName.appendText(places.name(column(kFDisLocation).text(r)));
         LIB_DownCoverTextInto(column(kFCoverVol).text(r), column(kFCoverIssue).text(r), text);
         cover.appendText(text);
-        freq.appendText(freqs.name(LIB_ResultCellText(column(kFFreq), r, text)));
+        freq.appendText(freqs.name(LIB_ResultCellText(f, kFFreq, r, text)));
     }
 }
 
@@ -292,9 +292,10 @@ DownSearchStatus enmSearchTakeDown(const TakeDownSearchArgs &args, ListColumns &
     made.setResult(std::move(found));
     const DbTexts &f = made.result();
     const auto t = [&](int c, int r) { return f.columns[size_t(c)].text(r); };
+    // a whole number of a cell as the result table's value gives it
     const auto n = [&](int c, int r) {
         const platform::TextResultColumn &col = f.columns[size_t(c)];
-        return col.holdsNumbers() ? int(col.number(r)) : col.text(r).trimmed().toInt();
+        return (col.holdsNumbers() ? QVariant(col.number(r)) : QVariant(col.text(r).toString())).toInt();
     };
     // the rows of the view's states of one title are its issues in order; the keep-count
     // rule lists a bound title's first issues only

@@ -218,7 +218,8 @@ TEST_F(WithdrawalSearch, TheDisposalLinesShowEveryCellOfTheirGroup)
     exec(QStringLiteral("update m_peri_ord_detl set peri_price=12.50 where asord_no='A1'"));
     exec(QStringLiteral("update m_peri_chk_vol set peri_type='1' where peri_id='%1'").arg(chineseIssue));
     addCopies(chineseIssue, { copyOf(4, "5"), copyOf(5, "5") });
-    exec(QStringLiteral("update m_peri_item set remark='报废' where peri_id='%1' and item_no>3").arg(chineseIssue));
+    exec(QStringLiteral("update m_peri_item set remark='报废' where peri_id='%1' and item_no>3")
+             .arg(chineseIssue));
     openFinal();
     MessageBoxAnswerer boxes;
     choosePlace(fw->lstLoca, QStringLiteral("期刊库"));
