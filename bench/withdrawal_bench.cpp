@@ -131,6 +131,16 @@ void run(const char *engine, const platform::ConnectSettings &s)
     if (const QString keep = qEnvironmentVariable("WITHDRAWAL_BENCH_KEEP");
         !keep.isEmpty() && g_objOraDB->engine() == platform::Engine::SQLite)
         must(LIB_DB_Execute(QStringLiteral("VACUUM INTO ") + LIB_SqlStr(keep)) == 0, "copy of the database");
+    // or a pause on a server, its database open to look at, until a line comes on the input
+    if (qEnvironmentVariableIsSet("WITHDRAWAL_BENCH_PAUSE")
+        && g_objOraDB->engine() != platform::Engine::SQLite) {
+        std::printf(
+            "%-10s paused on database %s: a line on the input goes on\n", engine, qPrintable(s.database));
+        std::fflush(stdout);
+        char line[16];
+        if (!std::fgets(line, sizeof line, stdin))
+            qFatal("no input");
+    }
     g_intChkSearchPathCnt = 0;
     g_blnPrintTrans = false;
     platform::MessageBoxAnswerer boxes;
@@ -153,12 +163,13 @@ void run(const char *engine, const platform::ConnectSettings &s)
     for (const auto &v : views) {
         down->optShowType[v.view]->setChecked(true);
         down->txtPublYear->setText(QString::fromLatin1(v.year));
-        Spread search;
+        Spread search, untilFilled;
         for (int r = 0; r < kRuns; ++r) {
             boxes.clear();
             QElapsedTimer one;
             one.start();
             down->subSearchTakeDown();
+            untilFilled.add(msSince(one));
             down->spdDetail->repaint();
             QCoreApplication::processEvents();
             search.add(msSince(one));
@@ -167,6 +178,7 @@ void run(const char *engine, const platform::ConnectSettings &s)
                     "%d rows listed: %s", down->spdDetail->maxRows(), qPrintable(boxes.texts().join(u'\n')));
         }
         report(engine, v.what, search, 1000);
+        report(engine, "  the command until its grid is filled, unpainted", untilFilled, 1000);
         const TakeDownSearchArgs args = down->udtSearchArgs();
         reportParts(engine, LIB_DownSearchSql(args, QString()),
             [&](ListColumns &list) { return enmSearchTakeDown(args, list) == DownSearchStatus::Found; });
@@ -213,12 +225,13 @@ void run(const char *engine, const platform::ConnectSettings &s)
     QCoreApplication::processEvents();
     final->lstLoca->setCurrentRow(placeRow(final->m_varDisLoca));
     final->txtPublYear->setText(QStringLiteral("2023"));
-    Spread search;
+    Spread search, untilFilled;
     for (int r = 0; r < kRuns; ++r) {
         boxes.clear();
         QElapsedTimer one;
         one.start();
         final->subSearchDisposable();
+        untilFilled.add(msSince(one));
         final->spdDetail->repaint();
         QCoreApplication::processEvents();
         search.add(msSince(one));
@@ -226,6 +239,7 @@ void run(const char *engine, const platform::ConnectSettings &s)
             qFatal("%d lines listed: %s", final->spdDetail->maxRows(), qPrintable(boxes.texts().join(u'\n')));
     }
     report(engine, "disposal search of one place and year", search, 1000);
+    report(engine, "  the command until its grid is filled, unpainted", untilFilled, 1000);
     const FinalSearchArgs finalArgs = final->udtSearchArgs();
     reportParts(engine, LIB_FinalSearchSql(finalArgs, QString()),
         [&](ListColumns &list) { return enmSearchFinal(finalArgs, list) == FinalSearchStatus::Found; });
