@@ -184,8 +184,8 @@ FinalSearchStatus enmSearchFinal(const FinalSearchArgs &args, ListColumns &lines
     list.showResult(kFinTitle, kFTitle);
     list.showResult(kFinIssn, kFIssn);
     list.showResult(kFinPublYear, kFPublYear);
-    list.showResult(kFinAvailable, kFCopies);
-    list.showResult(kFinCount, kFCopies);
+    list.showCount(kFinAvailable, kFCopies);
+    list.showCount(kFinCount, kFCopies);
     if (args.View == kFinDisposed)
         list.showResult(kFinKind, kFRemark);
     else

@@ -27,6 +27,17 @@ void ListColumns::showResult(int col, int c)
         LIB_AppendResultCell(texts, m_found, c, r);
 }
 
+void ListColumns::showCount(int col, int c)
+{
+    const platform::TextResultColumn &from = m_found.columns[size_t(c)];
+    platform::TextResultColumn &texts = made(col);
+    texts.reserve(rows());
+    for (int r : m_from)
+        LIB_AppendCount(texts,
+            from.holdsNumbers() ? QVariant(from.number(r)).toLongLong()
+                                : QVariant(from.text(r).toString()).toLongLong());
+}
+
 void ListColumns::showSame(int col, const QString &text)
 {
     Column &to = m_cols[size_t(col)];
@@ -77,26 +88,28 @@ QStringView LIB_ResultCellText(const DbTexts &found, int c, int row, QString &sc
     return scratch;
 }
 
+void LIB_AppendCount(platform::TextResultColumn &to, qint64 n)
+{
+    // the counts of a list are mostly small: their texts are made once
+    static const std::vector<QString> small = [] {
+        std::vector<QString> texts;
+        for (int k = 0; k < 1000; ++k)
+            texts.push_back(QString::number(k));
+        return texts;
+    }();
+    if (n >= 0 && n < qint64(small.size()))
+        to.appendText(small[size_t(n)]);
+    else
+        to.appendText(QString::number(n));
+}
+
 void LIB_AppendResultCell(platform::TextResultColumn &to, const DbTexts &found, int c, int row)
 {
     const platform::TextResultColumn &from = found.columns[size_t(c)];
-    if (!from.holdsNumbers()) {
-        to.appendText(from.text(row));
-        return;
-    }
-    // the counts of a list are small whole numbers, which are written as whole numbers: their
-    // texts are made once
-    static const std::vector<QString> small = [] {
-        std::vector<QString> texts;
-        for (int n = 0; n < 1000; ++n)
-            texts.push_back(QString::number(n));
-        return texts;
-    }();
-    const double v = from.number(row);
-    if (v >= 0 && v < 1000 && v == double(int(v)))
-        to.appendText(small[size_t(v)]);
-    else
+    if (from.holdsNumbers())
         to.appendText(LIB_DB_TextOf(found, c, row));
+    else
+        to.appendText(from.text(row));
 }
 
 QStringView CodeNames::name(QStringView code)

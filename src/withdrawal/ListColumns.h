@@ -32,6 +32,8 @@ public:
     // Column col shows result column c of each listed row: a text column as it is, a number
     // column as LIB_DB_TextOf writes it. Give it once the rows are listed.
     void showResult(int col, int c);
+    // Column col shows result column c of each listed row as a count, a whole number.
+    void showCount(int col, int c);
     // Column col shows text in every row.
     void showSame(int col, const QString &text);
     // Column col shows the texts appended to what this returns, one a listed row in order.
@@ -60,6 +62,9 @@ private:
 QStringView LIB_ResultCellText(const DbTexts &found, int c, int row, QString &scratch);
 // The text of cell (c, row) of a result appended to to.
 void LIB_AppendResultCell(platform::TextResultColumn &to, const DbTexts &found, int c, int row);
+
+// A count's text (a whole number) appended to to.
+void LIB_AppendCount(platform::TextResultColumn &to, qint64 n);
 
 // The names of a few codes, each looked up once: the name of code is lookUp(code) the first
 // time code comes, then what was found then.

@@ -48,7 +48,7 @@ enum DownFound {
     kFBindQty,
     kFBindYsno,
     kFKeepQty,
-    kFState2 = kFBindQty,
+    kFState = kFBindQty,
 };
 
 bool usesKeepCount(const TakeDownSearchArgs &args)
@@ -136,17 +136,19 @@ int intKeepCountIssues(int n, int bind, int keep)
 
 QString LIB_DownSearchSql(const TakeDownSearchArgs &args, const QString &key)
 {
+    // the taken-down view counts a group's copies by state: a row for each state it holds,
+    // rows of one group next to each other
+    const bool byState = args.View != kDownShelfView;
     QString extra;
     if (usesKeepCount(args))
-        extra = QStringLiteral("b.bind_item_qty, g.bind_ysno, g.issue_keep_qty, ");
-    if (args.View != kDownShelfView)
-        for (const QString &state : kDownCountStates)
-            extra += QStringLiteral("SUM(CASE WHEN i.item_stat=%1 THEN 1 ELSE 0 END), ").arg(q(state));
-    extra.chop(2);
+        extra = QStringLiteral(", b.bind_item_qty, g.bind_ysno, g.issue_keep_qty");
+    if (byState)
+        extra = QStringLiteral(", i.item_stat");
     const QString grouped = QStringLiteral(
         "i.peri_id, i.location, i.dis_location, b.publ_code, b.peri_ord_year, b.asord_no, b.bind_item_qty, "
         "b.publ_freq, m.m_title, m.m_isbn, m.marc_rec_no, g.bind_ysno, g.issue_keep_qty, c.label, "
         "a.publ_year, a.cover_vol, a.cover_issue, a.peri_no");
+    const QString byStateKey = byState ? QStringLiteral(", i.item_stat") : QString();
     // The tables and how they meet. With a place and no key the place's distribution lines
     // lead and each further table is reached by its key from them (CROSS JOIN keeps SQLite to
     // that order; a server plans it as any join): else SQLite starts from every copy at the
@@ -165,7 +167,7 @@ QString LIB_DownSearchSql(const TakeDownSearchArgs &args, const QString &key)
         = QStringLiteral("SELECT i.peri_id, COUNT(*), i.location, i.dis_location, b.publ_code, "
                          "b.peri_ord_year, b.asord_no, b.publ_freq, m.m_title, m.m_isbn, m.marc_rec_no, "
                          "c.label, a.publ_year, a.cover_vol, a.cover_issue")
-        + (extra.isEmpty() ? QString() : QStringLiteral(", ") + extra) + QStringLiteral(" FROM ")
+        + extra + QStringLiteral(" FROM ")
         + tables.join(fromPlace ? QStringLiteral(" CROSS JOIN ") : QStringLiteral(", "))
         + QStringLiteral(" WHERE ") + joins;
     sql += LIB_CopyStateTerm(fromPlace);
@@ -205,9 +207,10 @@ QString LIB_DownSearchSql(const TakeDownSearchArgs &args, const QString &key)
                        .arg(q(code), q(LIB_LikePrefixPattern(key)));
     }
     return sql
-        + LIB_CopyGroupTail(grouped,
+        + LIB_CopyGroupTail(grouped + byStateKey,
             QStringLiteral("b.publ_code, b.peri_ord_year, b.asord_no, i.location, a.peri_no, i.peri_id, "
-                           "i.dis_location"));
+                           "i.dis_location")
+                + byStateKey);
 }
 
 void LIB_DownCoverTextInto(QStringView vol, QStringView issue, QString &text)
@@ -229,6 +232,80 @@ QString strDownCoverText(const QString &vol, const QString &issue)
 
 namespace {
 
+// A whole number of a result cell as the result table's value gives it.
+int wholeNumber(const DbTexts &f, int c, int r)
+{
+    const platform::TextResultColumn &col = f.columns[size_t(c)];
+    return (col.holdsNumbers() ? QVariant(col.number(r)) : QVariant(col.text(r).toString())).toInt();
+}
+
+// The shelf view's rows: the rows of one title are its issues in order; the keep-count rule
+// lists a bound title's first issues only.
+void listShelfRows(ListColumns &list, bool keepCount)
+{
+    const DbTexts &f = list.result();
+    const auto t = [&](int c, int r) { return f.columns[size_t(c)].text(r); };
+    for (int from = 0; from < f.rows;) {
+        const auto sameTitle = [&](int r) {
+            for (int c : { kFPublCode, kFOrdYear, kFAsordNo, kFLocation })
+                if (t(c, r) != t(c, from))
+                    return false;
+            return true;
+        };
+        int to = from;
+        int issues = 0;
+        for (; to < f.rows && sameTitle(to); ++to)
+            if (to == from || t(kFPeriId, to) != t(kFPeriId, to - 1))
+                ++issues;
+        int listed = issues;
+        if (keepCount && t(kFBindYsno, from).trimmed() == u"1")
+            listed = intKeepCountIssues(
+                issues, wholeNumber(f, kFBindQty, from), wholeNumber(f, kFKeepQty, from));
+        int issue = 0;
+        for (int r = from; r < to; ++r) {
+            if (r == from || t(kFPeriId, r) != t(kFPeriId, r - 1))
+                ++issue;
+            if (issue > listed)
+                break;
+            list.listRow(r);
+        }
+        from = to;
+    }
+}
+
+// The taken-down view's rows, one for each state a copy group holds, those of a group next to
+// each other: each group listed once, with its copies in all (column 8) and in each of the
+// five states (columns 9 to 13).
+void listGroupsByState(ListColumns &list)
+{
+    const DbTexts &f = list.result();
+    const auto t = [&](int c, int r) { return f.columns[size_t(c)].text(r); };
+    const auto sameGroup = [&](int r, int s) {
+        return t(kFPeriId, r) == t(kFPeriId, s) && t(kFLocation, r) == t(kFLocation, s)
+            && t(kFDisLocation, r) == t(kFDisLocation, s);
+    };
+    platform::TextResultColumn *counts[6];
+    for (int k = 0; k < 6; ++k) {
+        counts[k] = &list.made(kDownShelf + k);
+        counts[k]->reserve(f.rows);
+    }
+    for (int from = 0; from < f.rows;) {
+        int n[6] = {};
+        int to = from;
+        for (; to < f.rows && sameGroup(to, from); ++to) {
+            const int copies = wholeNumber(f, kFCopies, to);
+            n[0] += copies;
+            for (int k = 0; k < 5; ++k)
+                if (t(kFState, to) == kDownCountStates[k])
+                    n[k + 1] += copies;
+        }
+        list.listRow(from);
+        for (int k = 0; k < 6; ++k)
+            LIB_AppendCount(*counts[k], n[k]);
+        from = to;
+    }
+}
+
 // The grid columns of the listed result rows of a search in the view.
 void showDownColumns(ListColumns &list, int view)
 {
@@ -238,14 +315,12 @@ void showDownColumns(ListColumns &list, int view)
     list.showResult(kDownTitle, kFTitle);
     list.showResult(kDownIssn, kFIssn);
     list.showResult(kDownPublYear, kFPublYear);
-    list.showResult(kDownShelf, kFCopies);
+    // the taken-down view's counts were made as its groups were listed
     if (view == kDownShelfView) {
-        list.showResult(kDownTaken, kFCopies);
+        list.showCount(kDownShelf, kFCopies);
+        list.showCount(kDownTaken, kFCopies);
         for (int c = kDownLost; c <= kDownExchanged; ++c)
             list.showSame(c, QStringLiteral("0"));
-    } else {
-        for (int k = 0; k < 5; ++k)
-            list.showResult(kDownTaken + k, kFState2 + k);
     }
     list.showResult(kDownPeriId, kFPeriId);
     list.showResult(kDownLoca, kFLocation);
@@ -290,41 +365,10 @@ DownSearchStatus enmSearchTakeDown(const TakeDownSearchArgs &args, ListColumns &
         return DownSearchStatus::Failed;
     ListColumns made(kDownColCount);
     made.setResult(std::move(found));
-    const DbTexts &f = made.result();
-    const auto t = [&](int c, int r) { return f.columns[size_t(c)].text(r); };
-    // a whole number of a cell as the result table's value gives it
-    const auto n = [&](int c, int r) {
-        const platform::TextResultColumn &col = f.columns[size_t(c)];
-        return (col.holdsNumbers() ? QVariant(col.number(r)) : QVariant(col.text(r).toString())).toInt();
-    };
-    // the rows of the view's states of one title are its issues in order; the keep-count
-    // rule lists a bound title's first issues only
-    const bool keepCount = usesKeepCount(args);
-    for (int from = 0; from < f.rows;) {
-        const auto sameTitle = [&](int r) {
-            for (int c : { kFPublCode, kFOrdYear, kFAsordNo, kFLocation })
-                if (t(c, r) != t(c, from))
-                    return false;
-            return true;
-        };
-        int to = from;
-        int issues = 0;
-        for (; to < f.rows && sameTitle(to); ++to)
-            if (to == from || t(kFPeriId, to) != t(kFPeriId, to - 1))
-                ++issues;
-        int listed = issues;
-        if (keepCount && t(kFBindYsno, from).trimmed() == u"1")
-            listed = intKeepCountIssues(issues, n(kFBindQty, from), n(kFKeepQty, from));
-        int issue = 0;
-        for (int r = from; r < to; ++r) {
-            if (r == from || t(kFPeriId, r) != t(kFPeriId, r - 1))
-                ++issue;
-            if (issue > listed)
-                break;
-            made.listRow(r);
-        }
-        from = to;
-    }
+    if (args.View == kDownShelfView)
+        listShelfRows(made, usesKeepCount(args));
+    else
+        listGroupsByState(made);
     showDownColumns(made, args.View);
     list = std::move(made);
     return list.rows() == 0 ? DownSearchStatus::NothingFound : DownSearchStatus::Found;
