@@ -4,11 +4,15 @@
 // 2020 + k, and the copies of issue 4 are taken down ('2', '8', '9', '6' or '7' by line).
 // Measures in the windows the take-down search of one place and one year on the shelf and in
 // the taken-down view with its per-state counts, and the disposal search of one place and one
-// year, each from the search until the grid is filled (limit 1 s); then 1,000 copies taken
+// year, each from the search until the grid is filled and painted (limit 1 s), with its parts
+// (the command until its grid is filled; its statement read into a DbTexts and into a
+// DbResult; the data function; the rows written into a grid); then 1,000 copies taken
 // down and 1,000 disposed of in one pass of the data functions (limit 2 s), taken back and
 // retrieved untimed after each run, with the statements each pass sent; as the median and
 // slowest of the runs, on SQLite (a file in /tmp) and on each PostgreSQL server that
-// BenchEngines.h finds.
+// BenchEngines.h finds. WITHDRAWAL_BENCH_KEEP=file keeps a copy of the filled SQLite
+// database; WITHDRAWAL_BENCH_PAUSE=1 waits on each server, its database filled, for a line on
+// the input.
 
 #include "BenchEngines.h"
 #include "BenchSession.h"

@@ -83,8 +83,9 @@ QString strDownSearchMessage(DownSearchStatus status, int view);
 // or n - k < b, else b * ((n - k) / b), or all n when b is 0.
 int intKeepCountIssues(int n, int bind, int keep);
 
-// The one query of the search: a row per issue, subscriber and place with the copies in the
-// view's states and, for the taken-down view, the copies in each of the five states.
+// The one query of the search: a row per issue, subscriber and place with its copies in the
+// view's states; in the taken-down view a row for each state its copies hold, with the state,
+// the rows of one group next to each other.
 QString LIB_DownSearchSql(const TakeDownSearchArgs &args, const QString &key);
 
 // The volume and issue text of an issue's cover: "12卷3期", "3期" with no volume, "12卷"
