@@ -4,11 +4,15 @@
 // 2020 + k, and the copies of issue 4 are taken down ('2', '8', '9', '6' or '7' by line).
 // Measures in the windows the take-down search of one place and one year on the shelf and in
 // the taken-down view with its per-state counts, and the disposal search of one place and one
-// year, each from the search until the grid is filled (limit 1 s); then 1,000 copies taken
+// year, each from the search until the grid is filled and painted (limit 1 s), with its parts
+// (the command until its grid is filled; its statement read into a DbTexts and into a
+// DbResult; the data function; the rows written into a grid); then 1,000 copies taken
 // down and 1,000 disposed of in one pass of the data functions (limit 2 s), taken back and
 // retrieved untimed after each run, with the statements each pass sent; as the median and
 // slowest of the runs, on SQLite (a file in /tmp) and on each PostgreSQL server that
-// BenchEngines.h finds.
+// BenchEngines.h finds. WITHDRAWAL_BENCH_KEEP=file keeps a copy of the filled SQLite
+// database; WITHDRAWAL_BENCH_PAUSE=1 waits on each server, its database filled, for a line on
+// the input.
 
 #include "BenchEngines.h"
 #include "BenchSession.h"
@@ -19,10 +23,12 @@
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
+#include "foundation/LibDbTexts.h"
 #include "foundation/OptionVars.h"
 #include "foundation/QKBaseData.h"
 #include "platform/MessageBox.h"
 #include "platform/SpdGrid.h"
+#include "withdrawal/ListColumns.h"
 #include "withdrawal/frmOldFinal.h"
 #include "withdrawal/frmOldTakeDown.h"
 
@@ -33,6 +39,7 @@
 #include <QRadioButton>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -81,6 +88,42 @@ int placeRow(const DbResult &places)
     return -1;
 }
 
+// The parts of a search: its statement read into a DbTexts and into a DbResult, the data
+// function (statement and rows), and the rows written into a grid of the window's size.
+void reportParts(const char *engine, const QString &sql, const std::function<bool(ListColumns &)> &search)
+{
+    Spread texts, table, data, grid;
+    for (int r = 0; r < kRuns; ++r) {
+        QElapsedTimer one;
+        one.start();
+        {
+            DbTexts t;
+            must(LIB_DB_SelectTexts(sql, t) == 0 && t.rows > 0, "statement");
+        }
+        texts.add(msSince(one));
+        one.start();
+        {
+            DbResult t;
+            must(LIB_DB_Select(sql, t) == 0 && t.rowCount > 0, "statement");
+        }
+        table.add(msSince(one));
+        ListColumns list;
+        one.start();
+        must(search(list), "search");
+        data.add(msSince(one));
+        SpdGrid g;
+        g.setMaxCols(list.cols());
+        g.setMaxRows(list.rows());
+        one.start();
+        LIB_FillGridColumns(g, list, 1);
+        grid.add(msSince(one));
+    }
+    report(engine, "  the statement into a DbTexts", texts, 1000);
+    report(engine, "  the statement into a DbResult", table, 1000);
+    report(engine, "  the data function (statement and rows)", data, 1000);
+    report(engine, "  the rows into a grid", grid, 1000);
+}
+
 void run(const char *engine, const platform::ConnectSettings &s)
 {
     const double filled = benchsession::connectAndFill(engine, s, fill);
@@ -88,6 +131,20 @@ void run(const char *engine, const platform::ConnectSettings &s)
         g_volume.issues(), g_volume.copies(), filled);
     std::fflush(stdout);
     must(intLoadCodeTables() == 0 && intInitQKBaseData() == 0, "code tables");
+    // a copy of the filled SQLite database to look at its statements by hand
+    if (const QString keep = qEnvironmentVariable("WITHDRAWAL_BENCH_KEEP");
+        !keep.isEmpty() && g_objOraDB->engine() == platform::Engine::SQLite)
+        must(LIB_DB_Execute(QStringLiteral("VACUUM INTO ") + LIB_SqlStr(keep)) == 0, "copy of the database");
+    // or a pause on a server, its database open to look at, until a line comes on the input
+    if (qEnvironmentVariableIsSet("WITHDRAWAL_BENCH_PAUSE")
+        && g_objOraDB->engine() != platform::Engine::SQLite) {
+        std::printf(
+            "%-10s paused on database %s: a line on the input goes on\n", engine, qPrintable(s.database));
+        std::fflush(stdout);
+        char line[16];
+        if (!std::fgets(line, sizeof line, stdin))
+            qFatal("no input");
+    }
     g_intChkSearchPathCnt = 0;
     g_blnPrintTrans = false;
     platform::MessageBoxAnswerer boxes;
@@ -110,12 +167,13 @@ void run(const char *engine, const platform::ConnectSettings &s)
     for (const auto &v : views) {
         down->optShowType[v.view]->setChecked(true);
         down->txtPublYear->setText(QString::fromLatin1(v.year));
-        Spread search;
+        Spread search, untilFilled;
         for (int r = 0; r < kRuns; ++r) {
             boxes.clear();
             QElapsedTimer one;
             one.start();
             down->subSearchTakeDown();
+            untilFilled.add(msSince(one));
             down->spdDetail->repaint();
             QCoreApplication::processEvents();
             search.add(msSince(one));
@@ -124,17 +182,10 @@ void run(const char *engine, const platform::ConnectSettings &s)
                     "%d rows listed: %s", down->spdDetail->maxRows(), qPrintable(boxes.texts().join(u'\n')));
         }
         report(engine, v.what, search, 1000);
-        // the same search without the window's grid
-        Spread alone;
-        for (int r = 0; r < kRuns; ++r) {
-            QList<QStringList> rows;
-            QElapsedTimer one;
-            one.start();
-            if (enmSearchTakeDown(down->udtSearchArgs(), rows) != DownSearchStatus::Found)
-                qFatal("search: %s", qPrintable(g_strErrDesc));
-            alone.add(msSince(one));
-        }
-        report(engine, "  the same by the data function alone", alone, 1000);
+        report(engine, "  the command until its grid is filled, unpainted", untilFilled, 1000);
+        const TakeDownSearchArgs args = down->udtSearchArgs();
+        reportParts(engine, LIB_DownSearchSql(args, QString()),
+            [&](ListColumns &list) { return enmSearchTakeDown(args, list) == DownSearchStatus::Found; });
     }
 
     // 1,000 copies taken down in one pass, each a row of the shelf view
@@ -178,12 +229,13 @@ void run(const char *engine, const platform::ConnectSettings &s)
     QCoreApplication::processEvents();
     final->lstLoca->setCurrentRow(placeRow(final->m_varDisLoca));
     final->txtPublYear->setText(QStringLiteral("2023"));
-    Spread search;
+    Spread search, untilFilled;
     for (int r = 0; r < kRuns; ++r) {
         boxes.clear();
         QElapsedTimer one;
         one.start();
         final->subSearchDisposable();
+        untilFilled.add(msSince(one));
         final->spdDetail->repaint();
         QCoreApplication::processEvents();
         search.add(msSince(one));
@@ -191,6 +243,10 @@ void run(const char *engine, const platform::ConnectSettings &s)
             qFatal("%d lines listed: %s", final->spdDetail->maxRows(), qPrintable(boxes.texts().join(u'\n')));
     }
     report(engine, "disposal search of one place and year", search, 1000);
+    report(engine, "  the command until its grid is filled, unpainted", untilFilled, 1000);
+    const FinalSearchArgs finalArgs = final->udtSearchArgs();
+    reportParts(engine, LIB_FinalSearchSql(finalArgs, QString()),
+        [&](ListColumns &list) { return enmSearchFinal(finalArgs, list) == FinalSearchStatus::Found; });
     QList<FinalLine> lines;
     for (int r = 1; r <= kPassCopies; ++r) {
         QStringList cells { QString() };

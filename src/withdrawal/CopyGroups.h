@@ -11,3 +11,9 @@
 // column has one value in a group, as every copy of it meets the same row of each table. A
 // server groups by grouped, as it wants each selected column grouped.
 QString LIB_CopyGroupTail(const QString &grouped, const QString &order);
+
+// The copy's state i.item_stat as a search that starts from a place's distribution lines
+// compares it. SQLite then finds a group's copies by the leading columns of the place's copy
+// index and reads their states from its entries, one seek a group rather than one for each
+// state asked for (the unary plus keeps the state out of the seek); elsewhere the column.
+QString LIB_CopyStateTerm(bool fromPlace);

@@ -10,6 +10,7 @@
 #include "printing/PrintTable.h"
 #include "withdrawal/CopyGroups.h"
 #include "withdrawal/CopyMoves.h"
+#include "withdrawal/ListColumns.h"
 
 #include <cmath>
 
@@ -125,8 +126,8 @@ QString LIB_FinalSearchSql(const FinalSearchArgs &args, const QString &key)
         "AND b.publ_code=a.publ_code AND b.peri_ord_year=a.peri_ord_year AND b.asord_no=a.asord_no "
         "AND m.marc_rec_no=b.marc_rec_no AND ")
                       .arg(kRemarkExpr, join);
-    sql += args.View == kFinToDispose ? QStringLiteral("i.item_stat IN ('0', '1', '2')")
-                                      : QStringLiteral("i.item_stat='5'");
+    sql += LIB_CopyStateTerm(fromPlace)
+        + (args.View == kFinToDispose ? QStringLiteral(" IN ('0', '1', '2')") : QStringLiteral("='5'"));
     if (!args.DisLocation.isEmpty())
         sql += QStringLiteral(" AND c.dist_loca=") + q(args.DisLocation);
     if (!key.isEmpty()) {
@@ -162,7 +163,7 @@ QString strFinalPeriTypeName(const QString &periType)
     return name.isEmpty() ? QStringLiteral("其他") : name;
 }
 
-FinalSearchStatus enmSearchFinal(const FinalSearchArgs &args, QList<QStringList> &lines)
+FinalSearchStatus enmSearchFinal(const FinalSearchArgs &args, ListColumns &lines)
 {
     const QString key = strFinalSearchKey(args.Option, args.Content);
     const FinalSearchStatus refusal = enmCheckFinalArgs(args, key);
@@ -170,42 +171,71 @@ FinalSearchStatus enmSearchFinal(const FinalSearchArgs &args, QList<QStringList>
         return refusal;
     QString sql = LIB_FinalSearchSql(args, key);
     g_strSQL = sql;
-    DbResult f;
-    g_intRet = LIB_DB_SelectEx(sql, f);
+    DbTexts found;
+    g_intRet = LIB_DB_SelectTexts(sql, found);
     if (g_intRet != 0)
         return FinalSearchStatus::Failed;
-    QList<QStringList> made;
-    for (int r = 0; r < f.rowCount; ++r) {
-        QStringList line;
-        for (int c = 0; c <= kFinColCount; ++c)
-            line << QString();
-        const auto t = [&](int col) { return f.text(col, r); };
-        line[kFinTick] = QStringLiteral("0");
-        line[kFinSubName] = strGetLocaName(t(kFLocation));
-        line[kFinPlaceName] = strGetLocaName(t(kFDisLocation));
-        line[kFinTitle] = t(kFTitle);
-        line[kFinIssn] = t(kFIssn);
-        line[kFinPublYear] = t(kFPublYear);
-        line[kFinCover] = t(kFCoverVol) + u'卷' + t(kFCoverIssue) + u'期';
-        line[kFinPeriType] = strFinalPeriTypeName(t(kFPeriType));
-        const QString copies = QString::number(f.value(kFCopies, r).toLongLong());
-        line[kFinAvailable] = copies;
-        line[kFinCount] = copies;
-        line[kFinKind] = args.View == kFinDisposed ? t(kFRemark) : QString();
-        line[kFinPeriId] = t(kFPeriId);
-        line[kFinLoca] = t(kFLocation);
-        line[kFinDisLoca] = t(kFDisLocation);
-        line[kFinMarcNo] = t(kFMarcNo);
-        line[kFinPrice] = t(kFPrice);
-        line[kFinYear] = t(kFPublYear);
-        line[kFinAsordNo] = t(kFAsordNo);
-        line[kFinPublCode] = t(kFPublCode);
-        line[kFinOrdYear] = t(kFOrdYear);
-        line[kFinRemark] = t(kFRemark);
-        made << line;
+    ListColumns list(kFinColCount);
+    list.setResult(std::move(found));
+    const DbTexts &f = list.result();
+    for (int r = 0; r < f.rows; ++r)
+        list.listRow(r);
+    list.showSame(kFinTick, QStringLiteral("0"));
+    list.showResult(kFinTitle, kFTitle);
+    list.showResult(kFinIssn, kFIssn);
+    list.showResult(kFinPublYear, kFPublYear);
+    list.showCount(kFinAvailable, kFCopies);
+    list.showCount(kFinCount, kFCopies);
+    if (args.View == kFinDisposed)
+        list.showResult(kFinKind, kFRemark);
+    else
+        list.showSame(kFinKind, QString());
+    list.showResult(kFinPeriId, kFPeriId);
+    list.showResult(kFinLoca, kFLocation);
+    list.showResult(kFinDisLoca, kFDisLocation);
+    list.showResult(kFinMarcNo, kFMarcNo);
+    list.showResult(kFinPrice, kFPrice);
+    list.showResult(kFinYear, kFPublYear);
+    list.showResult(kFinAsordNo, kFAsordNo);
+    list.showResult(kFinPublCode, kFPublCode);
+    list.showResult(kFinOrdYear, kFOrdYear);
+    list.showResult(kFinRemark, kFRemark);
+    const auto column = [&](int c) -> const platform::TextResultColumn & { return f.columns[size_t(c)]; };
+    CodeNames places(strGetLocaName);
+    CodeNames types(strFinalPeriTypeName);
+    platform::TextResultColumn &subName = list.made(kFinSubName);
+    platform::TextResultColumn &placeName = list.made(kFinPlaceName);
+    platform::TextResultColumn &cover = list.made(kFinCover);
+    platform::TextResultColumn &type = list.made(kFinPeriType);
+    for (platform::TextResultColumn *c : { &subName, &placeName, &cover, &type })
+        c->reserve(f.rows);
+    QString text;
+    for (int r = 0; r < f.rows; ++r) {
+        subName.appendText(places.name(column(kFLocation).text(r)));
+        placeName.appendText(places.name(column(kFDisLocation).text(r)));
+        text.clear();
+        text.append(column(kFCoverVol).text(r))
+            .append(u'卷')
+            .append(column(kFCoverIssue).text(r))
+            .append(u'期');
+        cover.appendText(text);
+        type.appendText(types.name(LIB_ResultCellText(f, kFPeriType, r, text)));
     }
+    lines = std::move(list);
+    return lines.rows() == 0 ? FinalSearchStatus::NothingFound : FinalSearchStatus::Found;
+}
+
+FinalSearchStatus enmSearchFinal(const FinalSearchArgs &args, QList<QStringList> &lines)
+{
+    ListColumns list;
+    const FinalSearchStatus status = enmSearchFinal(args, list);
+    if (status != FinalSearchStatus::Found && status != FinalSearchStatus::NothingFound)
+        return status;
+    QList<QStringList> made;
+    for (int r = 0; r < list.rows(); ++r)
+        made << list.rowTexts(r);
     lines = made;
-    return lines.isEmpty() ? FinalSearchStatus::NothingFound : FinalSearchStatus::Found;
+    return status;
 }
 
 FinalLine udtFinalLine(const QStringList &g)

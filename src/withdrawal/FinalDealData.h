@@ -6,6 +6,7 @@
 // list.
 
 #include "foundation/LibDb.h"
+#include "withdrawal/ListColumns.h"
 
 #include <QList>
 #include <QString>
@@ -67,8 +68,10 @@ QString strFinalSearchMessage(FinalSearchStatus status, int view);
 QString LIB_FinalSearchSql(const FinalSearchArgs &args, const QString &key);
 // The issue type's name; "其他" for a type without one.
 QString strFinalPeriTypeName(const QString &periType);
-// Runs the search: the grid lines (columns 1 to 21, index 0 unused), unticked; lines left
-// as they were unless the search ran; Failed leaves the database error pending.
+// Runs the search: the grid lines (columns 1 to 21), unticked; lines left as they were
+// unless the search ran; Failed leaves the database error pending.
+FinalSearchStatus enmSearchFinal(const FinalSearchArgs &args, ListColumns &lines);
+// The same lines as lists, index 0 unused.
 FinalSearchStatus enmSearchFinal(const FinalSearchArgs &args, QList<QStringList> &lines);
 
 // --- disposal and retrieval ----------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "printing/PrintTable.h"
 #include "withdrawal/CopyGroups.h"
 #include "withdrawal/CopyMoves.h"
+#include "withdrawal/ListColumns.h"
 
 #include <QHash>
 
@@ -47,7 +48,7 @@ enum DownFound {
     kFBindQty,
     kFBindYsno,
     kFKeepQty,
-    kFState2 = kFBindQty,
+    kFState = kFBindQty,
 };
 
 bool usesKeepCount(const TakeDownSearchArgs &args)
@@ -135,17 +136,19 @@ int intKeepCountIssues(int n, int bind, int keep)
 
 QString LIB_DownSearchSql(const TakeDownSearchArgs &args, const QString &key)
 {
+    // the taken-down view counts a group's copies by state: a row for each state it holds,
+    // rows of one group next to each other
+    const bool byState = args.View != kDownShelfView;
     QString extra;
     if (usesKeepCount(args))
-        extra = QStringLiteral("b.bind_item_qty, g.bind_ysno, g.issue_keep_qty, ");
-    if (args.View != kDownShelfView)
-        for (const QString &state : kDownCountStates)
-            extra += QStringLiteral("SUM(CASE WHEN i.item_stat=%1 THEN 1 ELSE 0 END), ").arg(q(state));
-    extra.chop(2);
+        extra = QStringLiteral(", b.bind_item_qty, g.bind_ysno, g.issue_keep_qty");
+    if (byState)
+        extra = QStringLiteral(", i.item_stat");
     const QString grouped = QStringLiteral(
         "i.peri_id, i.location, i.dis_location, b.publ_code, b.peri_ord_year, b.asord_no, b.bind_item_qty, "
         "b.publ_freq, m.m_title, m.m_isbn, m.marc_rec_no, g.bind_ysno, g.issue_keep_qty, c.label, "
         "a.publ_year, a.cover_vol, a.cover_issue, a.peri_no");
+    const QString byStateKey = byState ? QStringLiteral(", i.item_stat") : QString();
     // The tables and how they meet. With a place and no key the place's distribution lines
     // lead and each further table is reached by its key from them (CROSS JOIN keeps SQLite to
     // that order; a server plans it as any join): else SQLite starts from every copy at the
@@ -164,16 +167,17 @@ QString LIB_DownSearchSql(const TakeDownSearchArgs &args, const QString &key)
         = QStringLiteral("SELECT i.peri_id, COUNT(*), i.location, i.dis_location, b.publ_code, "
                          "b.peri_ord_year, b.asord_no, b.publ_freq, m.m_title, m.m_isbn, m.marc_rec_no, "
                          "c.label, a.publ_year, a.cover_vol, a.cover_issue")
-        + (extra.isEmpty() ? QString() : QStringLiteral(", ") + extra) + QStringLiteral(" FROM ")
+        + extra + QStringLiteral(" FROM ")
         + tables.join(fromPlace ? QStringLiteral(" CROSS JOIN ") : QStringLiteral(", "))
         + QStringLiteral(" WHERE ") + joins;
+    sql += LIB_CopyStateTerm(fromPlace);
     if (args.View == kDownShelfView) {
-        sql += QStringLiteral("i.item_stat IN ('0', '1')");
+        sql += QStringLiteral(" IN ('0', '1')");
     } else {
         QStringList states;
         for (const QString &s : kDownCountStates)
             states << q(s);
-        sql += QStringLiteral("i.item_stat IN (%1)").arg(states.join(QStringLiteral(", ")));
+        sql += QStringLiteral(" IN (%1)").arg(states.join(QStringLiteral(", ")));
     }
     if (!args.DisLocation.isEmpty())
         sql += QStringLiteral(" AND c.dist_loca=") + q(args.DisLocation);
@@ -203,61 +207,151 @@ QString LIB_DownSearchSql(const TakeDownSearchArgs &args, const QString &key)
                        .arg(q(code), q(LIB_LikePrefixPattern(key)));
     }
     return sql
-        + LIB_CopyGroupTail(grouped,
+        + LIB_CopyGroupTail(grouped + byStateKey,
             QStringLiteral("b.publ_code, b.peri_ord_year, b.asord_no, i.location, a.peri_no, i.peri_id, "
-                           "i.dis_location"));
+                           "i.dis_location")
+                + byStateKey);
+}
+
+void LIB_DownCoverTextInto(QStringView vol, QStringView issue, QString &text)
+{
+    text.clear();
+    text.append(vol).append(u'卷').append(issue).append(u'期');
+    if (text.startsWith(u'卷'))
+        text.remove(0, 1);
+    else if (text.contains(QStringLiteral("卷期")))
+        text.chop(1);
 }
 
 QString strDownCoverText(const QString &vol, const QString &issue)
 {
-    const QString c = vol + u'卷' + issue + u'期';
-    if (c.startsWith(u'卷'))
-        return c.mid(1);
-    if (c.contains(QStringLiteral("卷期")))
-        return c.chopped(1);
-    return c;
+    QString text;
+    LIB_DownCoverTextInto(vol, issue, text);
+    return text;
 }
 
 namespace {
 
-QStringList gridRow(const DbResult &f, int r, int view)
+// A whole number of a result cell as the result table's value gives it.
+int wholeNumber(const DbTexts &f, int c, int r)
 {
-    QStringList row;
-    for (int c = 0; c <= kDownColCount; ++c)
-        row << QString();
-    const auto t = [&](int col) { return f.text(col, r); };
-    row[kDownTick] = QStringLiteral("0");
-    row[kDownSubName] = strGetLocaName(t(kFLocation));
-    row[kDownPlaceName] = strGetLocaName(t(kFDisLocation));
-    row[kDownTitle] = t(kFTitle);
-    row[kDownIssn] = t(kFIssn);
-    row[kDownPublYear] = t(kFPublYear);
-    row[kDownCover] = strDownCoverText(t(kFCoverVol), t(kFCoverIssue));
-    const QString copies = QString::number(f.value(kFCopies, r).toLongLong());
-    row[kDownShelf] = copies;
-    if (view == kDownShelfView) {
-        row[kDownTaken] = copies;
-        for (int c = kDownLost; c <= kDownExchanged; ++c)
-            row[c] = QStringLiteral("0");
-    } else {
-        for (int k = 0; k < 5; ++k)
-            row[kDownTaken + k] = QString::number(f.value(kFState2 + k, r).toLongLong());
+    const platform::TextResultColumn &col = f.columns[size_t(c)];
+    return (col.holdsNumbers() ? QVariant(col.number(r)) : QVariant(col.text(r).toString())).toInt();
+}
+
+// The shelf view's rows: the rows of one title are its issues in order; the keep-count rule
+// lists a bound title's first issues only.
+void listShelfRows(ListColumns &list, bool keepCount)
+{
+    const DbTexts &f = list.result();
+    const auto t = [&](int c, int r) { return f.columns[size_t(c)].text(r); };
+    for (int from = 0; from < f.rows;) {
+        const auto sameTitle = [&](int r) {
+            for (int c : { kFPublCode, kFOrdYear, kFAsordNo, kFLocation })
+                if (t(c, r) != t(c, from))
+                    return false;
+            return true;
+        };
+        int to = from;
+        int issues = 0;
+        for (; to < f.rows && sameTitle(to); ++to)
+            if (to == from || t(kFPeriId, to) != t(kFPeriId, to - 1))
+                ++issues;
+        int listed = issues;
+        if (keepCount && t(kFBindYsno, from).trimmed() == u"1")
+            listed = intKeepCountIssues(
+                issues, wholeNumber(f, kFBindQty, from), wholeNumber(f, kFKeepQty, from));
+        int issue = 0;
+        for (int r = from; r < to; ++r) {
+            if (r == from || t(kFPeriId, r) != t(kFPeriId, r - 1))
+                ++issue;
+            if (issue > listed)
+                break;
+            list.listRow(r);
+        }
+        from = to;
     }
-    row[kDownPeriId] = t(kFPeriId);
-    row[kDownLoca] = t(kFLocation);
-    row[kDownDisLoca] = t(kFDisLocation);
-    row[kDownMarcNo] = t(kFMarcNo);
-    row[kDownAsordNo] = t(kFAsordNo);
-    row[kDownPublCode] = t(kFPublCode);
-    row[kDownOrdYear] = t(kFOrdYear);
-    row[kDownLabel] = t(kFLabel);
-    row[kDownFreq] = strGetFreqName(f.value(kFFreq, r));
-    return row;
+}
+
+// The taken-down view's rows, one for each state a copy group holds, those of a group next to
+// each other: each group listed once, with its copies in all (column 8) and in each of the
+// five states (columns 9 to 13).
+void listGroupsByState(ListColumns &list)
+{
+    const DbTexts &f = list.result();
+    const auto t = [&](int c, int r) { return f.columns[size_t(c)].text(r); };
+    const auto sameGroup = [&](int r, int s) {
+        return t(kFPeriId, r) == t(kFPeriId, s) && t(kFLocation, r) == t(kFLocation, s)
+            && t(kFDisLocation, r) == t(kFDisLocation, s);
+    };
+    platform::TextResultColumn *counts[6];
+    for (int k = 0; k < 6; ++k) {
+        counts[k] = &list.made(kDownShelf + k);
+        counts[k]->reserve(f.rows);
+    }
+    for (int from = 0; from < f.rows;) {
+        int n[6] = {};
+        int to = from;
+        for (; to < f.rows && sameGroup(to, from); ++to) {
+            const int copies = wholeNumber(f, kFCopies, to);
+            n[0] += copies;
+            for (int k = 0; k < 5; ++k)
+                if (t(kFState, to) == kDownCountStates[k])
+                    n[k + 1] += copies;
+        }
+        list.listRow(from);
+        for (int k = 0; k < 6; ++k)
+            LIB_AppendCount(*counts[k], n[k]);
+        from = to;
+    }
+}
+
+// The grid columns of the listed result rows of a search in the view.
+void showDownColumns(ListColumns &list, int view)
+{
+    const DbTexts &f = list.result();
+    const auto column = [&](int c) -> const platform::TextResultColumn & { return f.columns[size_t(c)]; };
+    list.showSame(kDownTick, QStringLiteral("0"));
+    list.showResult(kDownTitle, kFTitle);
+    list.showResult(kDownIssn, kFIssn);
+    list.showResult(kDownPublYear, kFPublYear);
+    // the taken-down view's counts were made as its groups were listed
+    if (view == kDownShelfView) {
+        list.showCount(kDownShelf, kFCopies);
+        list.showCount(kDownTaken, kFCopies);
+        for (int c = kDownLost; c <= kDownExchanged; ++c)
+            list.showSame(c, QStringLiteral("0"));
+    }
+    list.showResult(kDownPeriId, kFPeriId);
+    list.showResult(kDownLoca, kFLocation);
+    list.showResult(kDownDisLoca, kFDisLocation);
+    list.showResult(kDownMarcNo, kFMarcNo);
+    list.showResult(kDownAsordNo, kFAsordNo);
+    list.showResult(kDownPublCode, kFPublCode);
+    list.showResult(kDownOrdYear, kFOrdYear);
+    list.showResult(kDownLabel, kFLabel);
+    CodeNames places(strGetLocaName);
+    CodeNames freqs([](const QString &code) { return strGetFreqName(code); });
+    platform::TextResultColumn &subName = list.made(kDownSubName);
+    platform::TextResultColumn &placeName = list.made(kDownPlaceName);
+    platform::TextResultColumn &cover = list.made(kDownCover);
+    platform::TextResultColumn &freq = list.made(kDownFreq);
+    for (platform::TextResultColumn *c : { &subName, &placeName, &cover, &freq })
+        c->reserve(list.rows());
+    QString text;
+    for (int row = 0; row < list.rows(); ++row) {
+        const int r = list.resultRow(row);
+        subName.appendText(places.name(column(kFLocation).text(r)));
+        placeName.appendText(places.name(column(kFDisLocation).text(r)));
+        LIB_DownCoverTextInto(column(kFCoverVol).text(r), column(kFCoverIssue).text(r), text);
+        cover.appendText(text);
+        freq.appendText(freqs.name(LIB_ResultCellText(f, kFFreq, r, text)));
+    }
 }
 
 } // namespace
 
-DownSearchStatus enmSearchTakeDown(const TakeDownSearchArgs &args, QList<QStringList> &rows)
+DownSearchStatus enmSearchTakeDown(const TakeDownSearchArgs &args, ListColumns &list)
 {
     const QString key = strDownSearchKey(args.Option, args.Content);
     const DownSearchStatus refusal = enmCheckDownArgs(args, key);
@@ -265,50 +359,32 @@ DownSearchStatus enmSearchTakeDown(const TakeDownSearchArgs &args, QList<QString
         return refusal;
     QString sql = LIB_DownSearchSql(args, key);
     g_strSQL = sql;
-    DbResult found;
-    g_intRet = LIB_DB_SelectEx(sql, found);
+    DbTexts found;
+    g_intRet = LIB_DB_SelectTexts(sql, found);
     if (g_intRet != 0)
         return DownSearchStatus::Failed;
-    // the rows of the view's states of one title are its issues in order; the keep-count
-    // rule lists a bound title's first issues only
-    const bool keepCount = usesKeepCount(args);
+    ListColumns made(kDownColCount);
+    made.setResult(std::move(found));
+    if (args.View == kDownShelfView)
+        listShelfRows(made, usesKeepCount(args));
+    else
+        listGroupsByState(made);
+    showDownColumns(made, args.View);
+    list = std::move(made);
+    return list.rows() == 0 ? DownSearchStatus::NothingFound : DownSearchStatus::Found;
+}
+
+DownSearchStatus enmSearchTakeDown(const TakeDownSearchArgs &args, QList<QStringList> &rows)
+{
+    ListColumns list;
+    const DownSearchStatus status = enmSearchTakeDown(args, list);
+    if (status != DownSearchStatus::Found && status != DownSearchStatus::NothingFound)
+        return status;
     QList<QStringList> made;
-    for (int from = 0; from < found.rowCount;) {
-        const auto sameTitle = [&](int r) {
-            for (int c : { kFPublCode, kFOrdYear, kFAsordNo, kFLocation })
-                if (found.text(c, r) != found.text(c, from))
-                    return false;
-            return true;
-        };
-        int to = from;
-        int issues = 0;
-        QString lastIssue;
-        while (to < found.rowCount && sameTitle(to)) {
-            if (found.text(kFPeriId, to) != lastIssue) {
-                lastIssue = found.text(kFPeriId, to);
-                ++issues;
-            }
-            ++to;
-        }
-        int listed = issues;
-        if (keepCount && found.text(kFBindYsno, from).trimmed() == QStringLiteral("1"))
-            listed = intKeepCountIssues(
-                issues, found.value(kFBindQty, from).toInt(), found.value(kFKeepQty, from).toInt());
-        int issue = 0;
-        lastIssue.clear();
-        for (int r = from; r < to; ++r) {
-            if (found.text(kFPeriId, r) != lastIssue) {
-                lastIssue = found.text(kFPeriId, r);
-                ++issue;
-            }
-            if (issue > listed)
-                break;
-            made << gridRow(found, r, args.View);
-        }
-        from = to;
-    }
+    for (int r = 0; r < list.rows(); ++r)
+        made << list.rowTexts(r);
     rows = made;
-    return rows.isEmpty() ? DownSearchStatus::NothingFound : DownSearchStatus::Found;
+    return status;
 }
 
 bool blnDownOverAllocated(const QStringList &row)

@@ -5,6 +5,7 @@
 // back in one transaction with their log and workload rows, and the take-down list.
 
 #include "foundation/LibDb.h"
+#include "withdrawal/ListColumns.h"
 
 #include <QList>
 #include <QString>
@@ -82,17 +83,22 @@ QString strDownSearchMessage(DownSearchStatus status, int view);
 // or n - k < b, else b * ((n - k) / b), or all n when b is 0.
 int intKeepCountIssues(int n, int bind, int keep);
 
-// The one query of the search: a row per issue, subscriber and place with the copies in the
-// view's states and, for the taken-down view, the copies in each of the five states.
+// The one query of the search: a row per issue, subscriber and place with its copies in the
+// view's states; in the taken-down view a row for each state its copies hold, with the state,
+// the rows of one group next to each other.
 QString LIB_DownSearchSql(const TakeDownSearchArgs &args, const QString &key);
 
 // The volume and issue text of an issue's cover: "12卷3期", "3期" with no volume, "12卷"
 // with no issue number, "期" with neither.
 QString strDownCoverText(const QString &vol, const QString &issue);
+// The same written into text.
+void LIB_DownCoverTextInto(QStringView vol, QStringView issue, QString &text);
 
-// Runs the search: the grid rows (columns 1 to 22, index 0 unused), unticked, in title and
-// issue order, the keep-count rule applied. rows are left as they were unless the search
-// ran; Failed leaves the database error pending.
+// Runs the search: the grid rows (columns 1 to 22), unticked, in title and issue order, the
+// keep-count rule applied. list is left as it was unless the search ran; Failed leaves the
+// database error pending.
+DownSearchStatus enmSearchTakeDown(const TakeDownSearchArgs &args, ListColumns &list);
+// The same rows as lists, index 0 unused.
 DownSearchStatus enmSearchTakeDown(const TakeDownSearchArgs &args, QList<QStringList> &rows);
 
 // The allocation of a ticked shelf row (columns 1 to 22) is more than its shelf copies; a

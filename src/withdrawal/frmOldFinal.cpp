@@ -311,7 +311,7 @@ void frmOldFinal::subSearchDisposable()
     spdDetail->setMaxRows(0);
     setRowCountCell();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QList<QStringList> lines;
+    ListColumns lines;
     const FinalSearchStatus status = enmSearchFinal(args, lines);
     QApplication::restoreOverrideCursor();
     if (status == FinalSearchStatus::Failed) {
@@ -323,12 +323,12 @@ void frmOldFinal::subSearchDisposable()
         LIB_MsgBox(strFinalSearchMessage(status, args.View));
 }
 
-void frmOldFinal::fillGrid(const QList<QStringList> &lines)
+void frmOldFinal::fillGrid(const ListColumns &lines)
 {
-    // the rows come unticked from the search, entry k of a row for column k
+    // the rows come unticked from the search
     spdDetail->setRedraw(false);
-    spdDetail->setMaxRows(int(lines.size()));
-    spdDetail->setTextBlock(kFinTick, 1, kFinColCount - kFinTick + 1, lines, kFinTick);
+    spdDetail->setMaxRows(lines.rows());
+    LIB_FillGridColumns(*spdDetail, lines, kFinTick);
     setRowCountCell();
     spdDetail->setRedraw(true);
 }

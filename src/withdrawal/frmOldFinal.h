@@ -67,7 +67,7 @@ private:
     void optShowType_Click(int index);
     void setAllTicks(int value);
     void tickChanged(int row);
-    void fillGrid(const QList<QStringList> &lines);
+    void fillGrid(const ListColumns &lines);
     void setRowCountCell();
     void runPass(bool retrieve);
 

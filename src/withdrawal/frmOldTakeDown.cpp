@@ -344,7 +344,7 @@ void frmOldTakeDown::subSearchTakeDown()
     spdDetail->setMaxRows(0);
     setRowCountCell();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QList<QStringList> rows;
+    ListColumns rows;
     const DownSearchStatus status = enmSearchTakeDown(args, rows);
     QApplication::restoreOverrideCursor();
     if (status == DownSearchStatus::Failed) {
@@ -356,12 +356,12 @@ void frmOldTakeDown::subSearchTakeDown()
         LIB_MsgBox(strDownSearchMessage(status, args.View));
 }
 
-void frmOldTakeDown::fillGrid(const QList<QStringList> &rows)
+void frmOldTakeDown::fillGrid(const ListColumns &rows)
 {
-    // the rows come unticked from the search, entry k of a row for column k
+    // the rows come unticked from the search
     spdDetail->setRedraw(false);
-    spdDetail->setMaxRows(int(rows.size()));
-    spdDetail->setTextBlock(kDownTick, 1, kDownColCount - kDownTick + 1, rows, kDownTick);
+    spdDetail->setMaxRows(rows.rows());
+    LIB_FillGridColumns(*spdDetail, rows, kDownTick);
     setRowCountCell();
     spdDetail->setRedraw(true);
 }

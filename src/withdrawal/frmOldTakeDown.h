@@ -72,7 +72,7 @@ private:
     void saveChoices() const;
     void optShowType_Click(int index);
     void setAllTicks(int value);
-    void fillGrid(const QList<QStringList> &rows);
+    void fillGrid(const ListColumns &rows);
     void setRowCountCell();
     void checkAllocation(int row);
     void runPass(bool takeBack);

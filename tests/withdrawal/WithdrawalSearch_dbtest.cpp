@@ -210,6 +210,39 @@ TEST_F(WithdrawalSearch, TheRowsShowTheirGroupsCountsAndCodes)
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
 }
 
+// A disposal line shows every cell of its group: the names, the cover, the issue type, the
+// counts, the price as the result table writes a number, the keys; in the disposed view its
+// remark as the kind.
+TEST_F(WithdrawalSearch, TheDisposalLinesShowEveryCellOfTheirGroup)
+{
+    exec(QStringLiteral("update m_peri_ord_detl set peri_price=12.50 where asord_no='A1'"));
+    exec(QStringLiteral("update m_peri_chk_vol set peri_type='1' where peri_id='%1'").arg(chineseIssue));
+    addCopies(chineseIssue, { copyOf(4, "5"), copyOf(5, "5") });
+    exec(QStringLiteral("update m_peri_item set remark='报废' where peri_id='%1' and item_no>3")
+             .arg(chineseIssue));
+    openFinal();
+    MessageBoxAnswerer boxes;
+    choosePlace(fw->lstLoca, QStringLiteral("期刊库"));
+    click(fw->cmdSearch);
+    ASSERT_EQ(fw->spdDetail->maxRows(), 1);
+    const auto line = [&](int r) {
+        QStringList out;
+        for (int c = kFinTick; c <= kFinColCount; ++c)
+            out << fw->spdDetail->text(c, r);
+        return out;
+    };
+    EXPECT_EQ(line(1),
+        (QStringList { "0", "总馆", "期刊库", "过刊甲", "0317-8471", "2024", "12卷3期", "增刊", "3", "3", "",
+            chineseIssue, "L1", "D1", chineseRec, "12.5", "2024", "A1", "P1", "202401", "" }));
+    click(fw->optShowType[1]);
+    click(fw->cmdSearch);
+    ASSERT_EQ(fw->spdDetail->maxRows(), 1);
+    EXPECT_EQ(line(1),
+        (QStringList { "0", "总馆", "期刊库", "过刊甲", "0317-8471", "2024", "12卷3期", "增刊", "2", "2",
+            "报废", chineseIssue, "L1", "D1", chineseRec, "12.5", "2024", "A1", "P1", "202401", "报废" }));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
+}
+
 TEST_F(WithdrawalSearch, TheKeepCountRuleListsWholeVolumesOfABoundTitle)
 {
     struct Case
