@@ -200,7 +200,7 @@ void run(const char *engine, const platform::ConnectSettings &s)
         }
         benchsession::report(engine, what, q, kLimitMs);
     };
-    DbResult rows;
+    DbTexts rows;
     QList<StatLocaRow> locaRows;
     timeQuery("  statements: lines for the list by call number",
         [&] { return intSelectLinesForCallNo(year, rows); });

@@ -5,6 +5,8 @@
 #include "foundation/QKBaseData.h"
 #include "statistics/StatTemplate.h"
 
+#include <algorithm>
+
 DbResult g_varStatPubl;
 
 int intLoadPublList(const QString &selector)
@@ -139,4 +141,26 @@ QString LIB_StatLangCondition(const QString &marc, int entry, const QStringList 
             return {};
         return QStringLiteral(" AND %1=").arg(column) + LIB_SqlStr(codes.at(entry - 3).toUpper());
     }
+}
+
+int LIB_StatCompareTexts(QStringView a, QStringView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x == y)
+            continue;
+        // UTF-16 units run in code-point order but for the surrogates, which make the
+        // characters above every other unit
+        const auto rank = [](char16_t u) {
+            return u < 0xD800 ? int(u) : u < 0xE000 ? int(u) + 0x2000 : int(u) - 0x800;
+        };
+        return rank(x) < rank(y) ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+double LIB_StatNumber(const platform::TextResultColumn &column, int row)
+{
+    return column.holdsNumbers() ? column.number(row) : column.text(row).toDouble();
 }

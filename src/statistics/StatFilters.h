@@ -5,10 +5,12 @@
 // here: the lists are filled by StatFilterBoxes.h.
 
 #include "foundation/LibDb.h"
+#include "foundation/LibDbTexts.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 // The distributors of the serials side, in their list order: publ_code, publ_name, publ_flag,
 // publ_address, publ_postcode, publ_tele, publ_fax, publ_ftp, publ_email, publ_acct_bank,
@@ -67,10 +69,31 @@ public:
         return it.value();
     }
 
+    // The same by a view of the code, without a QString a call: the view of the name stays
+    // valid while the memo lives.
+    QStringView viewOf(QStringView code)
+    {
+        m_key.setUnicode(code.data(), code.size());
+        auto it = m_names.constFind(m_key);
+        if (it == m_names.constEnd())
+            it = m_names.insert(m_key, m_lookUp(m_key));
+        return it.value();
+    }
+
 private:
     LookUp m_lookUp;
     QHash<QString, QString> m_names;
+    QString m_key;
 };
+
+// Two texts in the order both engines sort them here: by their characters' code points, as
+// SQLite compares texts and PostgreSQL does under a "C" collation; <0, 0 or >0. The long lists
+// sort and group their rows with it rather than in the statement.
+int LIB_StatCompareTexts(QStringView a, QStringView b);
+
+// A number of a list read into DbTexts: a number column's number, a text column's text read as
+// one (0 when it is none).
+double LIB_StatNumber(const platform::TextResultColumn &column, int row);
 
 // How a year is matched: first four characters equal to it, or LIKE the year and "%".
 enum class StatYearMatch { FirstFour, Like };

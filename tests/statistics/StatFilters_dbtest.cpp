@@ -69,11 +69,11 @@ TEST_F(StatFilters, EachChoiceLetsTheSameTitlesThroughInEveryStatistic)
         for (const QString &t : c.titles)
             wantCopies += kCopiesOf.value(t);
 
-        DbResult byClass;
+        DbTexts byClass;
         ASSERT_EQ(intSelectLinesByClassNo(choice, byClass), 0) << g_strErrDesc.toStdString();
         QSet<QString> got;
-        for (int r = 0; r < byClass.rowCount; ++r)
-            got << byClass.text(1, r);
+        for (int r = 0; r < byClass.rows; ++r)
+            got << byClass.columns[1].text(r).toString();
         EXPECT_EQ(got, want) << "by class number";
 
         for (const bool bySubscriber : { true, false }) {
