@@ -201,7 +201,7 @@ void run(const char *engine, const platform::ConnectSettings &s)
         benchsession::report(engine, what, q, kLimitMs);
     };
     DbTexts rows;
-    QList<StatLocaRow> locaRows;
+    StatLocaRows locaRows;
     timeQuery("  statements: lines for the list by call number",
         [&] { return intSelectLinesForCallNo(year, rows); });
     timeQuery("  statements: lines by class number", [&] { return intSelectLinesByClassNo(year, rows); });

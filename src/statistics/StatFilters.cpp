@@ -143,23 +143,6 @@ QString LIB_StatLangCondition(const QString &marc, int entry, const QStringList 
     }
 }
 
-int LIB_StatCompareTexts(QStringView a, QStringView b)
-{
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t x = a[i].unicode(), y = b[i].unicode();
-        if (x == y)
-            continue;
-        // UTF-16 units run in code-point order but for the surrogates, which make the
-        // characters above every other unit
-        const auto rank = [](char16_t u) {
-            return u < 0xD800 ? int(u) : u < 0xE000 ? int(u) + 0x2000 : int(u) - 0x800;
-        };
-        return rank(x) < rank(y) ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
 double LIB_StatNumber(const platform::TextResultColumn &column, int row)
 {
     return column.holdsNumbers() ? column.number(row) : column.text(row).toDouble();

@@ -50,7 +50,7 @@ double leastNumber(const platform::TextResultColumn &c, const int *from, const i
 } // namespace
 
 int intSelectStatLocaRows(
-    const StatChoice &choice, const QString &placeCode, bool bySubscriber, QList<StatLocaRow> &rows)
+    const StatChoice &choice, const QString &placeCode, bool bySubscriber, StatLocaRows &rows)
 {
     const QString place = bySubscriber ? QStringLiteral("f.location") : QStringLiteral("o.dist_loca");
     const QString lines = bySubscriber
@@ -73,9 +73,10 @@ int intSelectStatLocaRows(
         + QStringLiteral(", p.peri_total_price, p.fmt_asord_no, p.publ_freq, m.m_title, m.m_isbn "
                          "FROM m_peri_ord_detl p")
         + lines + QStringLiteral(" JOIN marc m ON p.marc_rec_no=m.marc_rec_no") + where;
-    DbTexts read;
-    if (LIB_DB_SelectTexts(g_strSQL, read) != 0)
+    StatLocaRows list;
+    if (LIB_DB_SelectTexts(g_strSQL, list.lines) != 0)
         return -1;
+    const DbTexts &read = list.lines;
     // A group is publisher, number, record and place (the year batch left out: the least of
     // its batches' price, formatted number and frequency), in the order of these keys.
     const auto col = [&read](int c) -> const platform::TextResultColumn & { return read.columns[size_t(c)]; };
@@ -89,7 +90,7 @@ int intSelectStatLocaRows(
     std::vector<int> order(size_t(read.rows));
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](int a, int b) { return compareKeys(a, b) < 0; });
-    QList<StatLocaRow> out;
+    std::vector<StatLocaRow> &out = list.rows;
     for (size_t from = 0; from < order.size();) {
         size_t to = from + 1;
         while (to < order.size() && compareKeys(order[from], order[to]) == 0)
@@ -97,12 +98,12 @@ int intSelectStatLocaRows(
         const int *first = order.data() + from, *last = order.data() + to;
         const int r = *first;
         StatLocaRow row;
-        row.publCode = col(kLinePubl).text(r).toString();
-        row.asordNo = col(kLineAsordNo).text(r).toString();
-        row.title = col(kLineTitle).text(r).toString();
-        row.issn = col(kLineIssn).text(r).toString();
-        row.marcRecNo = col(kLineRecNo).text(r).toString();
-        row.place = col(kLinePlace).text(r).toString();
+        row.publCode = col(kLinePubl).text(r);
+        row.asordNo = col(kLineAsordNo).text(r);
+        row.title = col(kLineTitle).text(r);
+        row.issn = col(kLineIssn).text(r);
+        row.marcRecNo = col(kLineRecNo).text(r);
+        row.place = col(kLinePlace).text(r);
         Cents cents = 0;
         for (const int *i = first; i != last; ++i) {
             row.copies += qint64(std::llround(LIB_StatNumber(col(kLineCopies), *i)));
@@ -110,13 +111,13 @@ int intSelectStatLocaRows(
             cents += Cents(std::llround(LIB_StatNumber(col(kLineAmount), *i) * 100));
         }
         row.price = LIB_ToCents(QVariant(leastNumber(col(kLinePrice), first, last)));
-        row.fmtAsordNo = leastText(col(kLineFmt), first, last).toString();
-        row.publFreq = leastText(col(kLineFreq), first, last).toString();
+        row.fmtAsordNo = leastText(col(kLineFmt), first, last);
+        row.publFreq = leastText(col(kLineFreq), first, last);
         row.amount = bySubscriber ? cents : row.price * row.copies;
-        out.append(row);
+        out.push_back(row);
         from = to;
     }
-    rows = out;
+    rows = std::move(list);
     return 0;
 }
 

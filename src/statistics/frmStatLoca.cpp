@@ -190,13 +190,13 @@ void frmStatLoca::runStat(bool bySubscriber)
     const StatChoice choice = LIB_StatChoiceOf(m_filters);
     const int entry = cmbLoca->currentIndex();
     const QString place = entry >= 1 ? m_varLoca.text(0, entry - 1) : QString();
-    QList<StatLocaRow> rows;
+    StatLocaRows rows;
     WaitCursor wait;
     if (intSelectStatLocaRows(choice, place, bySubscriber, rows) != 0) {
         LIB_ShowError();
         return;
     }
-    fillGrid(rows, bySubscriber);
+    fillGrid(rows.rows, bySubscriber);
     m_ran = true;
     m_runBySubscriber = bySubscriber;
     m_runYear = choice.year;
@@ -204,7 +204,7 @@ void frmStatLoca::runStat(bool bySubscriber)
     m_runLanguage = cmbLanguage->currentText();
 }
 
-void frmStatLoca::fillGrid(const QList<StatLocaRow> &rows, bool bySubscriber)
+void frmStatLoca::fillGrid(const std::vector<StatLocaRow> &rows, bool bySubscriber)
 {
     SpdGrid *g = spdTotal;
     g->setRedraw(false);
@@ -220,29 +220,29 @@ void frmStatLoca::fillGrid(const QList<StatLocaRow> &rows, bool bySubscriber)
         if (!counts.contains(row.copies))
             counts.insert(row.copies, QString::number(row.copies));
     const auto column = [&](int col, const std::function<QStringView(const StatLocaRow &)> &textOf) {
-        g->setColumnTexts(col, 1, n, [&](int i) { return textOf(rows.at(i)); });
+        g->setColumnTexts(col, 1, n, [&](int i) { return textOf(rows[size_t(i)]); });
     };
     column(kLocaPubl, [&](const StatLocaRow &r) { return publNames.viewOf(r.publCode); });
     column(bySubscriber ? kLocaSubscriber : kLocaPlace,
         [&](const StatLocaRow &r) { return placeNames.viewOf(r.place); });
     column(bySubscriber ? kLocaPlace : kLocaSubscriber, [](const StatLocaRow &) { return QStringView(); });
-    column(kLocaAsordNo, [](const StatLocaRow &r) { return QStringView(r.asordNo); });
-    column(kLocaTitle, [](const StatLocaRow &r) { return QStringView(r.title); });
-    column(kLocaIssn, [](const StatLocaRow &r) { return QStringView(r.issn); });
+    column(kLocaAsordNo, [](const StatLocaRow &r) { return r.asordNo; });
+    column(kLocaTitle, [](const StatLocaRow &r) { return r.title; });
+    column(kLocaIssn, [](const StatLocaRow &r) { return r.issn; });
     column(kLocaCopies, [&](const StatLocaRow &r) { return QStringView(counts.find(r.copies).value()); });
-    column(kLocaMarcNo, [](const StatLocaRow &r) { return QStringView(r.marcRecNo); });
-    column(kLocaFmtAsordNo, [](const StatLocaRow &r) { return QStringView(r.fmtAsordNo); });
+    column(kLocaMarcNo, [](const StatLocaRow &r) { return r.marcRecNo; });
+    column(kLocaFmtAsordNo, [](const StatLocaRow &r) { return r.fmtAsordNo; });
     column(kLocaFreq, [&](const StatLocaRow &r) { return freqNames.viewOf(r.publFreq); });
     qint64 copies = 0;
     Cents amount = 0;
     for (int r = 1; r <= n; ++r) {
-        const StatLocaRow &row = rows.at(r - 1);
+        const StatLocaRow &row = rows[size_t(r - 1)];
         g->setValue(kLocaPrice, r, LIB_CentsNumber(row.price));
         g->setValue(kLocaAmount, r, LIB_CentsNumber(row.amount));
         copies += row.copies;
         amount += row.amount;
     }
-    g->setText(0, 0, QString::number(rows.size()));
+    g->setText(0, 0, QString::number(n));
     const int total = n + 1;
     g->setText(kLocaPubl, total, kLocaTotal);
     g->setText(kLocaCopies, total, QString::number(copies));

@@ -77,13 +77,13 @@ TEST_F(StatFilters, EachChoiceLetsTheSameTitlesThroughInEveryStatistic)
         EXPECT_EQ(got, want) << "by class number";
 
         for (const bool bySubscriber : { true, false }) {
-            QList<StatLocaRow> rows;
+            StatLocaRows rows;
             ASSERT_EQ(intSelectStatLocaRows(choice, QString(), bySubscriber, rows), 0)
                 << g_strErrDesc.toStdString();
             QSet<QString> titles;
             qint64 copies = 0;
-            for (const StatLocaRow &row : rows) {
-                titles << row.title;
+            for (const StatLocaRow &row : rows.rows) {
+                titles << row.title.toString();
                 copies += row.copies;
             }
             EXPECT_EQ(titles, want) << (bySubscriber ? "list by subscriber" : "list by place");
@@ -138,13 +138,15 @@ TEST_F(StatFilters, TheOrderListsGroupsAreTheEnginesGroupsInItsOrder)
                 QString::number(std::llround(c[5].toDouble())), QString::number(LIB_ToCents(c[6])), c[7], c[8] }
                         .join(u'|');
         }
-        QList<StatLocaRow> rows;
-        ASSERT_EQ(intSelectStatLocaRows(choiceOf(0, 0), QString(), bySubscriber, rows), 0)
+        StatLocaRows list;
+        ASSERT_EQ(intSelectStatLocaRows(choiceOf(0, 0), QString(), bySubscriber, list), 0)
             << g_strErrDesc.toStdString();
+        const std::vector<StatLocaRow> &rows = list.rows;
         QStringList got;
         for (const StatLocaRow &r : rows)
-            got << QStringList { r.publCode, r.asordNo, r.marcRecNo, r.place, QString::number(r.copies),
-                QString::number(r.amount), QString::number(r.price), r.fmtAsordNo, r.publFreq }
+            got << QStringList { r.publCode.toString(), r.asordNo.toString(), r.marcRecNo.toString(),
+                r.place.toString(), QString::number(r.copies), QString::number(r.amount),
+                QString::number(r.price), r.fmtAsordNo.toString(), r.publFreq.toString() }
                        .join(u'|');
         EXPECT_EQ(got, want);
         // the batches' least, NULL left out
@@ -153,8 +155,8 @@ TEST_F(StatFilters, TheOrderListsGroupsAreTheEnginesGroupsInItsOrder)
             [&](const StatLocaRow &r) { return r.asordNo == u"A002" && r.place == a002Place; });
         ASSERT_NE(a002, rows.end());
         EXPECT_EQ(a002->price, 1975);
-        EXPECT_EQ(a002->fmtAsordNo, QStringLiteral("A-0002"));
-        EXPECT_EQ(a002->publFreq, QStringLiteral("a"));
+        EXPECT_EQ(a002->fmtAsordNo.toString(), QStringLiteral("A-0002"));
+        EXPECT_EQ(a002->publFreq.toString(), QStringLiteral("a"));
     }
 }
 
