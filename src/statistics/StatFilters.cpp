@@ -5,8 +5,6 @@
 #include "foundation/QKBaseData.h"
 #include "statistics/StatTemplate.h"
 
-#include <algorithm>
-
 DbResult g_varStatPubl;
 
 int intLoadPublList(const QString &selector)
