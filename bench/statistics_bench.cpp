@@ -200,8 +200,8 @@ void run(const char *engine, const platform::ConnectSettings &s)
         }
         benchsession::report(engine, what, q, kLimitMs);
     };
-    DbResult rows;
-    QList<StatLocaRow> locaRows;
+    DbTexts rows;
+    StatLocaRows locaRows;
     timeQuery("  statements: lines for the list by call number",
         [&] { return intSelectLinesForCallNo(year, rows); });
     timeQuery("  statements: lines by class number", [&] { return intSelectLinesByClassNo(year, rows); });

@@ -48,6 +48,13 @@ public:
     {
         m_model->setTextBlock(row, col, texts);
     }
+    // A block of views at once (FlexGridModel::setTextViews): cell (row + i, col + j) gets
+    // textOf(i, j) for i < count and j < nCols.
+    void setTextViews(
+        int row, int col, int count, int nCols, const std::function<QStringView(int, int)> &textOf)
+    {
+        m_model->setTextViews(row, col, count, nCols, textOf);
+    }
     // the text as shown: the entry text of a combo list with item data
     QString displayText(int row, int col) const { return m_model->displayText(row, col); }
     double valueMatrix(int row, int col) const;

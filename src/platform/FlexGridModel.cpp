@@ -47,7 +47,7 @@ QStringView FlexRow::text(int col) const
     return QStringView(buf).mid(start, ends[size_t(col)] - start);
 }
 
-void FlexRow::setText(int col, const QString &text)
+void FlexRow::setText(int col, QStringView text)
 {
     const int start = col == 0 ? 0 : ends[size_t(col - 1)];
     const int oldLen = ends[size_t(col)] - start;
@@ -55,7 +55,7 @@ void FlexRow::setText(int col, const QString &text)
     if (start + oldLen == buf.size())
         buf.truncate(start), buf.append(text);
     else
-        buf.replace(start, oldLen, text);
+        buf.replace(start, oldLen, text.data(), text.size());
     if (delta != 0)
         for (size_t k = size_t(col); k < ends.size(); ++k)
             ends[k] += delta;
@@ -230,6 +230,30 @@ void FlexGridModel::setText(int row, int col, const QString &text)
     cellsChanged(row, col, row, col);
 }
 
+namespace {
+
+// Writes n texts of a row from col on, textOf(j) for cell col + j; the whole row's texts are
+// laid one after the other at once when they are all of it.
+template <typename TextOf> void writeRowTexts(FlexRow &target, int col, int n, int cols, TextOf textOf)
+{
+    if (col == 0 && n == cols) {
+        qsizetype size = 0;
+        for (int c = 0; c < n; ++c)
+            size += textOf(c).size();
+        target.buf.clear();
+        target.buf.reserve(size);
+        for (int c = 0; c < n; ++c) {
+            target.buf.append(textOf(c));
+            target.ends[size_t(c)] = int(target.buf.size());
+        }
+    } else {
+        for (int c = 0; c < n; ++c)
+            target.setText(col + c, textOf(c));
+    }
+}
+
+} // namespace
+
 void FlexGridModel::setTextBlock(int row, int col, const QList<QStringList> &texts)
 {
     if (row < 0 || col < 0 || row >= rows() || col >= m_cols || texts.isEmpty())
@@ -239,25 +263,27 @@ void FlexGridModel::setTextBlock(int row, int col, const QList<QStringList> &tex
     for (int r = row; r <= last; ++r) {
         const QStringList &line = texts.at(r - row);
         const int n = std::min(int(line.size()), m_cols - col);
-        FlexRow &target = m_rows[size_t(r)];
-        if (col == 0 && n == m_cols) {
-            // the whole row: its texts laid one after the other at once
-            qsizetype size = 0;
-            for (int c = 0; c < n; ++c)
-                size += line.at(c).size();
-            target.buf.clear();
-            target.buf.reserve(size);
-            for (int c = 0; c < n; ++c) {
-                target.buf.append(line.at(c));
-                target.ends[size_t(c)] = int(target.buf.size());
-            }
-        } else {
-            for (int c = 0; c < n; ++c)
-                target.setText(col + c, line.at(c));
-        }
+        writeRowTexts(m_rows[size_t(r)], col, n, m_cols, [&line](int c) { return QStringView(line.at(c)); });
         lastCol = std::max(lastCol, col + n - 1);
     }
     cellsChanged(row, col, last, lastCol);
+}
+
+void FlexGridModel::setTextViews(
+    int row, int col, int count, int nCols, const std::function<QStringView(int, int)> &textOf)
+{
+    if (row < 0 || col < 0 || row >= rows() || col >= m_cols || count <= 0 || nCols <= 0)
+        return;
+    const int last = std::min(rows() - 1, row + count - 1);
+    const int n = std::min(nCols, m_cols - col);
+    std::vector<QStringView> line(static_cast<size_t>(n));
+    for (int r = row; r <= last; ++r) {
+        // each text asked for once, as the whole-row path measures before it writes
+        for (int c = 0; c < n; ++c)
+            line[size_t(c)] = textOf(r - row, c);
+        writeRowTexts(m_rows[size_t(r)], col, n, m_cols, [&line](int c) { return line[size_t(c)]; });
+    }
+    cellsChanged(row, col, last, col + n - 1);
 }
 
 QVariant FlexGridModel::data(const QModelIndex &index, int role) const

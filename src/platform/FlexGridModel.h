@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -90,7 +91,7 @@ struct FlexRow
     FlexRow clone() const;
 
     QStringView text(int col) const;
-    void setText(int col, const QString &text);
+    void setText(int col, QStringView text);
     void resize(int cols);
     FlexCellFormat *format(int col); // nullptr when the row has none
     const FlexCellFormat *format(int col) const;
@@ -161,6 +162,11 @@ public:
     // A block of texts at once: cell (row + i, col + j) gets texts[i][j], as setText would
     // write it, for the cells inside the grid; the block is repainted once.
     void setTextBlock(int row, int col, const QList<QStringList> &texts);
+    // A block of count rows and nCols columns from views: cell (row + i, col + j) gets
+    // textOf(i, j), copied at once, for the cells inside the grid; repainted once. A long
+    // list is written from the buffers it was read into, without a QString a cell.
+    void setTextViews(
+        int row, int col, int count, int nCols, const std::function<QStringView(int, int)> &textOf);
     QString displayText(int row, int col) const;
 
     FlexRow &rowAt(int row) { return m_rows[size_t(row)]; }

@@ -140,3 +140,8 @@ QString LIB_StatLangCondition(const QString &marc, int entry, const QStringList 
         return QStringLiteral(" AND %1=").arg(column) + LIB_SqlStr(codes.at(entry - 3).toUpper());
     }
 }
+
+double LIB_StatNumber(const platform::TextResultColumn &column, int row)
+{
+    return column.holdsNumbers() ? column.number(row) : column.text(row).toDouble();
+}

@@ -5,10 +5,14 @@
 // here: the lists are filled by StatFilterBoxes.h.
 
 #include "foundation/LibDb.h"
+#include "foundation/LibDbTexts.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <algorithm>
 
 // The distributors of the serials side, in their list order: publ_code, publ_name, publ_flag,
 // publ_address, publ_postcode, publ_tele, publ_fax, publ_ftp, publ_email, publ_acct_bank,
@@ -67,10 +71,47 @@ public:
         return it.value();
     }
 
+    // The same by a view of the code, without a QString a call: the view of the name stays
+    // valid while the memo lives.
+    QStringView viewOf(QStringView code)
+    {
+        m_key.setUnicode(code.data(), code.size());
+        auto it = m_names.constFind(m_key);
+        if (it == m_names.constEnd())
+            it = m_names.insert(m_key, m_lookUp(m_key));
+        return it.value();
+    }
+
 private:
     LookUp m_lookUp;
     QHash<QString, QString> m_names;
+    QString m_key;
 };
+
+// Two texts in the order both engines sort them here: by their characters' code points, as
+// SQLite compares texts and PostgreSQL does under a "C" collation; <0, 0 or >0. The long lists
+// sort and group their rows with it rather than in the statement (inline: it is called a
+// million times for a list).
+inline int LIB_StatCompareTexts(QStringView a, QStringView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    const char16_t *x = a.utf16(), *y = b.utf16();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (x[i] == y[i])
+            continue;
+        // UTF-16 units run in code-point order but for the surrogates, which make the
+        // characters above every other unit
+        const auto rank = [](char16_t u) {
+            return u < 0xD800 ? int(u) : u < 0xE000 ? int(u) + 0x2000 : int(u) - 0x800;
+        };
+        return rank(x[i]) < rank(y[i]) ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// A number of a list read into DbTexts: a number column's number, a text column's text read as
+// one (0 when it is none).
+double LIB_StatNumber(const platform::TextResultColumn &column, int row);
 
 // How a year is matched: first four characters equal to it, or LIKE the year and "%".
 enum class StatYearMatch { FirstFour, Like };

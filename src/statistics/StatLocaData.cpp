@@ -1,6 +1,10 @@
 #include "statistics/StatLocaData.h"
 
+#include "foundation/LibDbTexts.h"
+
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 int intSelectStatPlaces(const QString &year, const QString &publCode, bool bySubscriber, DbResult &rows)
 {
@@ -10,8 +14,43 @@ int intSelectStatPlaces(const QString &year, const QString &publCode, bool bySub
     return LIB_DB_Select(g_strSQL, rows);
 }
 
+namespace {
+
+// The columns of the lines read for the order list.
+enum { kLinePubl, kLineAsordNo, kLineRecNo, kLinePlace, kLineCopies, kLineAmount, kLinePrice, kLineFmt,
+    kLineFreq, kLineTitle, kLineIssn };
+
+// The least of the texts of the lines that are not NULL, as the engines order texts; empty
+// when all are.
+QStringView leastText(const platform::TextResultColumn &c, const int *from, const int *to)
+{
+    QStringView least;
+    bool any = false;
+    for (const int *i = from; i != to; ++i)
+        if (!c.isNull(*i) && (!any || LIB_StatCompareTexts(c.text(*i), least) < 0)) {
+            least = c.text(*i);
+            any = true;
+        }
+    return least;
+}
+
+// The least of the numbers of the lines that are not NULL; 0 when all are.
+double leastNumber(const platform::TextResultColumn &c, const int *from, const int *to)
+{
+    double least = 0;
+    bool any = false;
+    for (const int *i = from; i != to; ++i)
+        if (!c.isNull(*i) && (!any || LIB_StatNumber(c, *i) < least)) {
+            least = LIB_StatNumber(c, *i);
+            any = true;
+        }
+    return least;
+}
+
+} // namespace
+
 int intSelectStatLocaRows(
-    const StatChoice &choice, const QString &placeCode, bool bySubscriber, QList<StatLocaRow> &rows)
+    const StatChoice &choice, const QString &placeCode, bool bySubscriber, StatLocaRows &rows)
 {
     const QString place = bySubscriber ? QStringLiteral("f.location") : QStringLiteral("o.dist_loca");
     const QString lines = bySubscriber
@@ -23,44 +62,62 @@ int intSelectStatLocaRows(
         + LIB_StatYearCondition(QStringLiteral("p.peri_ord_year"), choice.year, StatYearMatch::Like);
     if (!placeCode.isEmpty())
         where += QStringLiteral(" AND %1=").arg(place) + LIB_SqlStr(placeCode);
-    where += LIB_StatPublCondition(QStringLiteral("p.publ_code"), choice.publCode);
-    // A group is publisher, number, record and place (the year batch left out: the least of
-    // its batches' price, formatted number and frequency). The lines are grouped on these
-    // narrow keys first and the record's title, ISSN and filters joined to the groups, so the
-    // grouping sorts short rows. Fund-line amounts are summed in whole cents.
-    const QString inner = QStringLiteral("SELECT p.publ_code, p.asord_no, p.marc_rec_no, ") + place
-        + QStringLiteral(" AS place")
-        + (bySubscriber ? QStringLiteral(", sum(f.sub_qty) AS copies, sum(round(f.sub_amt*100)) AS cents")
-                        : QStringLiteral(", sum(o.dist_qty) AS copies, 0 AS cents"))
-        + QStringLiteral(", min(p.peri_total_price) AS price, min(p.fmt_asord_no) AS fmt, "
-                         "min(p.publ_freq) AS freq FROM m_peri_ord_detl p")
-        + lines + where + QStringLiteral(" GROUP BY p.publ_code, p.asord_no, p.marc_rec_no, ") + place;
-    g_strSQL = QStringLiteral("SELECT g.publ_code, g.asord_no, m.m_title, m.m_isbn, g.marc_rec_no, g.place, "
-                              "g.copies, g.cents, g.price, g.fmt, g.freq FROM (")
-        + inner + QStringLiteral(") g JOIN marc m ON g.marc_rec_no=m.marc_rec_no WHERE 1=1")
+    where += LIB_StatPublCondition(QStringLiteral("p.publ_code"), choice.publCode)
         + LIB_StatDocTypeCondition(QStringLiteral("m"), choice.docTypeEntry, choice.docTypeCodes)
         + LIB_StatLangCondition(QStringLiteral("m"), choice.langEntry, choice.langCodes);
-    DbResult main;
-    if (LIB_DB_SelectEx(g_strSQL, main) != 0)
+    // The lines of the year, each with its order item and record; they are grouped here, not
+    // by the statement, whose grouping sorts or hashes every line (and on the server spills to
+    // disk at its default working memory).
+    g_strSQL = QStringLiteral("SELECT p.publ_code, p.asord_no, p.marc_rec_no, ") + place
+        + (bySubscriber ? QStringLiteral(", f.sub_qty, f.sub_amt") : QStringLiteral(", o.dist_qty, 0"))
+        + QStringLiteral(", p.peri_total_price, p.fmt_asord_no, p.publ_freq, m.m_title, m.m_isbn "
+                         "FROM m_peri_ord_detl p")
+        + lines + QStringLiteral(" JOIN marc m ON p.marc_rec_no=m.marc_rec_no") + where;
+    StatLocaRows list;
+    if (LIB_DB_SelectTexts(g_strSQL, list.lines) != 0)
         return -1;
-    QList<StatLocaRow> out;
-    out.reserve(main.rowCount);
-    for (int r = 0; r < main.rowCount; ++r) {
+    const DbTexts &read = list.lines;
+    // A group is publisher, number, record and place (the year batch left out: the least of
+    // its batches' price, formatted number and frequency), in the order of these keys.
+    const auto col = [&read](int c) -> const platform::TextResultColumn & { return read.columns[size_t(c)]; };
+    const int keys[] = { kLinePubl, kLineAsordNo, kLineRecNo, kLinePlace };
+    const auto compareKeys = [&](int a, int b) {
+        for (const int k : keys)
+            if (const int d = LIB_StatCompareTexts(col(k).text(a), col(k).text(b)); d != 0)
+                return d;
+        return 0;
+    };
+    std::vector<int> order(size_t(read.rows));
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return compareKeys(a, b) < 0; });
+    std::vector<StatLocaRow> &out = list.rows;
+    for (size_t from = 0; from < order.size();) {
+        size_t to = from + 1;
+        while (to < order.size() && compareKeys(order[from], order[to]) == 0)
+            ++to;
+        const int *first = order.data() + from, *last = order.data() + to;
+        const int r = *first;
         StatLocaRow row;
-        row.publCode = main.text(0, r);
-        row.asordNo = main.text(1, r);
-        row.title = main.text(2, r);
-        row.issn = main.text(3, r);
-        row.marcRecNo = main.text(4, r);
-        row.place = main.text(5, r);
-        row.copies = qint64(std::llround(main.value(6, r).toDouble()));
-        row.price = LIB_ToCents(main.value(8, r));
-        row.fmtAsordNo = main.text(9, r);
-        row.publFreq = main.text(10, r);
-        row.amount = bySubscriber ? Cents(std::llround(main.value(7, r).toDouble())) : row.price * row.copies;
-        out.append(row);
+        row.publCode = col(kLinePubl).text(r);
+        row.asordNo = col(kLineAsordNo).text(r);
+        row.title = col(kLineTitle).text(r);
+        row.issn = col(kLineIssn).text(r);
+        row.marcRecNo = col(kLineRecNo).text(r);
+        row.place = col(kLinePlace).text(r);
+        Cents cents = 0;
+        for (const int *i = first; i != last; ++i) {
+            row.copies += qint64(std::llround(LIB_StatNumber(col(kLineCopies), *i)));
+            // fund-line amounts are added in whole cents
+            cents += Cents(std::llround(LIB_StatNumber(col(kLineAmount), *i) * 100));
+        }
+        row.price = LIB_ToCents(QVariant(leastNumber(col(kLinePrice), first, last)));
+        row.fmtAsordNo = leastText(col(kLineFmt), first, last);
+        row.publFreq = leastText(col(kLineFreq), first, last);
+        row.amount = bySubscriber ? cents : row.price * row.copies;
+        out.push_back(row);
+        from = to;
     }
-    rows = out;
+    rows = std::move(list);
     return 0;
 }
 

@@ -10,6 +10,8 @@
 
 #include <QList>
 
+#include <vector>
+
 // Columns of the order list's grid.
 enum StatLocaCol {
     kLocaPubl = 1,
@@ -35,20 +37,34 @@ inline const QString kLocaTotal = QStringLiteral("总计");
     const QString &year, const QString &publCode, bool bySubscriber, DbResult &rows);
 
 // One group of the order list: an order item (the year batch left out) for one subscriber or
-// one place.
+// one place. Its texts are views into the lines of the StatLocaRows that holds it.
 struct StatLocaRow
 {
-    QString publCode, asordNo, title, issn, marcRecNo, place;
+    QStringView publCode, asordNo, title, issn, marcRecNo, place;
     qint64 copies = 0;
     Cents amount = 0;
     Cents price = 0;
-    QString fmtAsordNo, publFreq;
+    QStringView fmtAsordNo, publFreq;
+};
+// The groups of a list with the lines read for them: a list of 100,000 groups makes no QString
+// a text. It moves, and is not copied.
+struct StatLocaRows
+{
+    StatLocaRows() = default;
+    StatLocaRows(StatLocaRows &&) = default;
+    StatLocaRows &operator=(StatLocaRows &&) = default;
+    StatLocaRows(const StatLocaRows &) = delete;
+    StatLocaRows &operator=(const StatLocaRows &) = delete;
+
+    DbTexts lines;
+    std::vector<StatLocaRow> rows; // in the order of publisher, number, record and place
 };
 // The groups for the choice, narrowed to one subscriber or place when placeCode is given.
 // By subscriber the copies and amounts are the sums of the fund lines; by place the copies
-// are summed and the amount is the price times those copies. One statement.
+// are summed and the amount is the price times those copies. One statement; rows is left as
+// it was when it fails.
 [[nodiscard]] int intSelectStatLocaRows(
-    const StatChoice &choice, const QString &placeCode, bool bySubscriber, QList<StatLocaRow> &rows);
+    const StatChoice &choice, const QString &placeCode, bool bySubscriber, StatLocaRows &rows);
 
 // One row of the distribution totals.
 struct StatTotalRow

@@ -4,6 +4,9 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <numeric>
+
 namespace {
 
 QString baseFrom()
@@ -22,43 +25,10 @@ QString baseWhere(const StatChoice &c)
         + LIB_StatPublCondition(QStringLiteral("a.publ_code"), c.publCode);
 }
 
-QString baseOrder()
-{
-    return QStringLiteral(" ORDER BY a.kind_no NULLS LAST, a.marc_rec_no");
-}
-
-int selectInto(QString sql, DbResult &rows)
+int selectInto(const QString &sql, DbTexts &rows)
 {
     g_strSQL = sql;
-    return LIB_DB_SelectEx(g_strSQL, rows);
-}
-
-// What many lines share, made once for a whole list: the subscribers' names and the texts of
-// the amounts.
-struct LineTexts
-{
-    StatNameMemo names { &strGetLocaName };
-    QHash<Cents, QString> cents;
-    const QString &centsText(Cents c)
-    {
-        auto it = cents.constFind(c);
-        if (it == cents.constEnd())
-            it = cents.insert(c, LIB_CentsText(c));
-        return it.value();
-    }
-};
-
-// Columns 2.. of a line: title, subscriber, copies, price, amount, remark.
-SortLine lineOf(const QString &name, const QString &classNo, const QString &title, const QString &location,
-    const QVariant &copies, const QVariant &price, const QString &remark, LineTexts &texts)
-{
-    SortLine l;
-    const int qty = copies.toInt();
-    const Cents each = LIB_ToCents(price);
-    l.amount = each * qty;
-    l.cells = QStringList { name, classNo, title, texts.names.of(location), QString::number(qty),
-        texts.centsText(each), texts.centsText(l.amount), remark };
-    return l;
+    return LIB_DB_SelectTexts(g_strSQL, rows);
 }
 
 } // namespace
@@ -74,25 +44,42 @@ int intLoadSortTemplates()
     return 0;
 }
 
-int intSelectLinesForCallNo(const StatChoice &choice, DbResult &rows)
+int intSelectLinesForCallNo(const StatChoice &choice, DbTexts &rows)
 {
     // one pass over the year's lines rather than one for those without a call number and
     // another for those with one
     return selectInto(QStringLiteral("SELECT marc.m_title, c.call_no, c.cls_id, b.location, b.sub_peri_qty, "
-                                     "b.remark, a.peri_total_price, CASE WHEN c.marc_rec_no IS NULL THEN 0 "
-                                     "ELSE 1 END")
+                                     "b.remark, a.peri_total_price, c.marc_rec_no, a.kind_no, a.marc_rec_no")
             + baseFrom() + QStringLiteral(" LEFT JOIN call_no_lst c ON a.marc_rec_no=c.marc_rec_no")
-            + baseWhere(choice) + baseOrder(),
+            + baseWhere(choice),
         rows);
 }
 
-int intSelectLinesByClassNo(const StatChoice &choice, DbResult &rows)
+int intSelectLinesByClassNo(const StatChoice &choice, DbTexts &rows)
 {
-    return selectInto(
-        QStringLiteral(
-            "SELECT a.kind_no, marc.m_title, b.location, b.sub_peri_qty, b.remark, a.peri_total_price")
-            + baseFrom() + baseWhere(choice) + baseOrder(),
+    return selectInto(QStringLiteral("SELECT a.kind_no, marc.m_title, b.location, b.sub_peri_qty, b.remark, "
+                                     "a.peri_total_price, a.marc_rec_no")
+            + baseFrom() + baseWhere(choice),
         rows);
+}
+
+std::vector<int> LIB_RowsByClassAndRecord(const DbTexts &rows, int kindCol, int recCol)
+{
+    const platform::TextResultColumn &kind = rows.columns[size_t(kindCol)];
+    const platform::TextResultColumn &rec = rows.columns[size_t(recCol)];
+    std::vector<int> order(size_t(rows.rows));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const bool noA = kind.isNull(a), noB = kind.isNull(b);
+        if (noA != noB)
+            return noB;
+        if (!noA) {
+            if (const int k = LIB_StatCompareTexts(kind.text(a), kind.text(b)); k != 0)
+                return k < 0;
+        }
+        return LIB_StatCompareTexts(rec.text(a), rec.text(b)) < 0;
+    });
+    return order;
 }
 
 QString LIB_MainClassOf(const QString &kindNo)
@@ -106,48 +93,93 @@ QString LIB_MainClassOf(const QString &kindNo)
     return kindNo.left(1);
 }
 
-QList<SortLine> LIB_LinesByCallNo(const DbResult &rows, const QList<TemplateRowText> &templateRows)
+// Makes the lines of a list into a SortLines, which holds every text they show.
+struct SortLinesBuilder
 {
-    enum { kTitle, kCallNo, kClsId, kLocation, kQty, kRemark, kPrice, kHasCallNo };
-    QList<SortLine> lines;
-    lines.reserve(rows.rowCount);
-    LineTexts texts;
+    SortLines &out;
+    const DbTexts &rows;
+    // columns of the rows
+    int title, location, qty, remark, price;
+
+    QStringView amountText(Cents c)
+    {
+        auto it = out.m_amounts.constFind(c);
+        if (it == out.m_amounts.constEnd())
+            it = out.m_amounts.insert(c, LIB_CentsText(c));
+        return it.value();
+    }
+    QStringView countText(int n)
+    {
+        auto it = out.m_counts.constFind(n);
+        if (it == out.m_counts.constEnd())
+            it = out.m_counts.insert(n, QString::number(n));
+        return it.value();
+    }
+    // A line of row r under a class name and number: title, subscriber, copies, price, amount
+    // (the copies times the price in cents), remark.
+    void add(int r, QStringView name, QStringView classNo)
+    {
+        const auto &col = [this](int c) -> const platform::TextResultColumn & { return rows.columns[size_t(c)]; };
+        const int copies = QVariant(LIB_StatNumber(col(qty), r)).toInt();
+        const Cents each = LIB_ToCents(QVariant(LIB_StatNumber(col(price), r)));
+        out.m_lines.push_back({ name, classNo, col(title).text(r),
+            out.m_subscribers.viewOf(col(location).text(r)), countText(copies), amountText(each),
+            amountText(each * copies), col(remark).text(r) });
+    }
+};
+
+SortLines LIB_LinesByCallNo(DbTexts rows, const QList<TemplateRowText> &templateRows)
+{
+    enum { kTitle, kCallNo, kClsId, kLocation, kQty, kRemark, kPrice, kCallNoRec, kKindNo, kRecNo };
+    SortLines lines;
+    lines.m_rows = std::move(rows);
+    lines.m_templateRows = templateRows;
+    const DbTexts &r = lines.m_rows;
+    SortLinesBuilder make { lines, r, kTitle, kLocation, kQty, kRemark, kPrice };
+    lines.m_lines.reserve(size_t(r.rows));
+    const std::vector<int> order = LIB_RowsByClassAndRecord(r, kKindNo, kRecNo);
+    const platform::TextResultColumn &callNos = r.columns[kCallNo], &schemes = r.columns[kClsId];
+    const platform::TextResultColumn &withCallNo = r.columns[kCallNoRec];
+    for (const int row : order)
+        if (withCallNo.isNull(row))
+            make.add(row, kSortNoCallNo, u" ");
     const TemplateMatcher matcher;
+    // each call number stands on a line of every subscriber: matched once
     QHash<QString, int> rowOfCallNo;
-    const auto hasCallNo = [&rows](int r) { return rows.value(kHasCallNo, r).toInt() == 1; };
-    for (int r = 0; r < rows.rowCount; ++r)
-        if (!hasCallNo(r))
-            lines.append(
-                lineOf(kSortNoCallNo, QStringLiteral(" "), rows.text(kTitle, r), rows.text(kLocation, r),
-                    rows.value(kQty, r), rows.value(kPrice, r), rows.text(kRemark, r), texts));
-    for (int r = 0; r < rows.rowCount; ++r) {
-        if (!hasCallNo(r))
+    QString key;
+    for (const int row : order) {
+        if (withCallNo.isNull(row))
             continue;
-        const QString callNo = rows.text(kCallNo, r);
-        const QString clsId = rows.text(kClsId, r);
-        // each call number stands on a line of every subscriber: matched once
-        const QString key = clsId + QChar(0x1f) + callNo;
+        const QStringView callNo = callNos.text(row), clsId = schemes.text(row);
+        key.resize(0);
+        key.append(clsId).append(QChar(0x1f)).append(callNo);
         auto known = rowOfCallNo.constFind(key);
         if (known == rowOfCallNo.constEnd())
-            known = rowOfCallNo.insert(key, matcher.rowOf(clsId, callNo));
-        const int row = known.value();
-        const bool placed = row >= 1 && row <= templateRows.size();
-        lines.append(lineOf(placed ? templateRows.at(row - 1).name : kSortOtherScheme,
-            placed ? templateRows.at(row - 1).ranges : callNo, rows.text(kTitle, r), rows.text(kLocation, r),
-            rows.value(kQty, r), rows.value(kPrice, r), rows.text(kRemark, r), texts));
+            known = rowOfCallNo.insert(key, matcher.rowOf(clsId.toString(), callNo.toString()));
+        const int at = known.value();
+        const bool placed = at >= 1 && at <= lines.m_templateRows.size();
+        if (placed) {
+            const TemplateRowText &t = lines.m_templateRows.at(at - 1);
+            make.add(row, t.name, t.ranges);
+        } else {
+            make.add(row, kSortOtherScheme, callNo);
+        }
     }
     return lines;
 }
 
-QList<SortLine> LIB_LinesByClassNo(const DbResult &rows)
+SortLines LIB_LinesByClassNo(DbTexts rows)
 {
-    QList<SortLine> lines;
-    lines.reserve(rows.rowCount);
-    LineTexts texts;
-    for (int r = 0; r < rows.rowCount; ++r) {
-        const QString kindNo = rows.text(0, r);
-        lines.append(lineOf(LIB_MainClassOf(kindNo), kindNo, rows.text(1, r), rows.text(2, r),
-            rows.value(3, r), rows.value(5, r), rows.text(4, r), texts));
+    enum { kKindNo, kTitle, kLocation, kQty, kRemark, kPrice, kRecNo };
+    SortLines lines;
+    lines.m_rows = std::move(rows);
+    const DbTexts &r = lines.m_rows;
+    SortLinesBuilder make { lines, r, kTitle, kLocation, kQty, kRemark, kPrice };
+    lines.m_lines.reserve(size_t(r.rows));
+    const platform::TextResultColumn &kinds = r.columns[kKindNo];
+    for (const int row : LIB_RowsByClassAndRecord(r, kKindNo, kRecNo)) {
+        const QStringView kindNo = kinds.text(row);
+        make.add(row, lines.m_mainClasses.viewOf(kindNo), kindNo);
     }
     return lines;
 }

@@ -8,8 +8,14 @@
 #include "statistics/StatFilters.h"
 #include "statistics/StatTemplate.h"
 
+#include "foundation/CodeTables.h"
+
+#include <QHash>
 #include <QList>
 #include <QStringList>
+
+#include <array>
+#include <vector>
 
 // Columns of both lists.
 enum StatSortCol {
@@ -34,25 +40,54 @@ inline const QString kSortCustom = QStringLiteral("[自定义]");
 [[nodiscard]] int intLoadSortTemplates();
 
 // For the list by call number, in one statement: one row per subscriber line of the chosen year
-// (its every batch) and call number of its title, a line whose title has no call number once:
-// m_title, call_no, cls_id, location, sub_peri_qty, remark, peri_total_price, and 1 when the
-// row has a call number, else 0.
-[[nodiscard]] int intSelectLinesForCallNo(const StatChoice &choice, DbResult &rows);
-// Every subscriber line: kind_no, m_title, location, sub_peri_qty, remark, peri_total_price.
-[[nodiscard]] int intSelectLinesByClassNo(const StatChoice &choice, DbResult &rows);
+// (its every batch) and call number of its title, a line whose title has no call number once,
+// in no order: m_title, call_no, cls_id, location, sub_peri_qty, remark, peri_total_price, the
+// call number's record number (NULL when the title has none), kind_no, marc_rec_no.
+[[nodiscard]] int intSelectLinesForCallNo(const StatChoice &choice, DbTexts &rows);
+// Every subscriber line, in no order: kind_no, m_title, location, sub_peri_qty, remark,
+// peri_total_price, marc_rec_no.
+[[nodiscard]] int intSelectLinesByClassNo(const StatChoice &choice, DbTexts &rows);
+
+// The rows in the order of their class number (NULL last), then of their record number, texts
+// as the engines order them (LIB_StatCompareTexts); rows of equal numbers in the order read.
+// The statements leave the order to this: they would sort the whole wide rows.
+std::vector<int> LIB_RowsByClassAndRecord(const DbTexts &rows, int kindCol, int recCol);
 
 // The main class of a class number: the whole text under two characters, the first two
 // characters when it begins with a digit, else the first one; "未分配分类号" when empty.
 QString LIB_MainClassOf(const QString &kindNo);
 
-// A grid line: the eight texts and the amount in cents.
-struct SortLine
+// The grid lines of a list, kSortColCount texts each. The texts are views into the rows read
+// and into the names, numbers and amounts made once for the list, all held here: a list of
+// 100,000 lines makes no QString a cell. It moves, and is not copied.
+class SortLines
 {
-    QStringList cells; // kSortColCount texts
-    Cents amount = 0;
+public:
+    SortLines() = default;
+    SortLines(SortLines &&) = default;
+    SortLines &operator=(SortLines &&) = default;
+    SortLines(const SortLines &) = delete;
+    SortLines &operator=(const SortLines &) = delete;
+
+    int size() const { return int(m_lines.size()); }
+    QStringView text(int line, int col) const { return m_lines[size_t(line)][size_t(col)]; }
+
+private:
+    friend struct SortLinesBuilder;
+    friend SortLines LIB_LinesByCallNo(DbTexts rows, const QList<TemplateRowText> &templateRows);
+    friend SortLines LIB_LinesByClassNo(DbTexts rows);
+    DbTexts m_rows;
+    QList<TemplateRowText> m_templateRows;
+    StatNameMemo m_subscribers { &strGetLocaName };
+    StatNameMemo m_mainClasses { &LIB_MainClassOf };
+    QHash<Cents, QString> m_amounts;
+    QHash<int, QString> m_counts;
+    std::vector<std::array<QStringView, kSortColCount>> m_lines;
 };
 // The lines of the list by call number from the rows of intSelectLinesForCallNo: those
 // without a call number first, then each line placed by intGetTemplateRow through its scheme
-// and call number, each part in the rows' order.
-QList<SortLine> LIB_LinesByCallNo(const DbResult &rows, const QList<TemplateRowText> &templateRows);
-QList<SortLine> LIB_LinesByClassNo(const DbResult &rows);
+// and call number, each part by class and record number (LIB_RowsByClassAndRecord).
+SortLines LIB_LinesByCallNo(DbTexts rows, const QList<TemplateRowText> &templateRows);
+// The lines of the list by class number from the rows of intSelectLinesByClassNo, by class and
+// record number.
+SortLines LIB_LinesByClassNo(DbTexts rows);

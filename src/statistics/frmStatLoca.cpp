@@ -13,12 +13,15 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 
@@ -187,13 +190,13 @@ void frmStatLoca::runStat(bool bySubscriber)
     const StatChoice choice = LIB_StatChoiceOf(m_filters);
     const int entry = cmbLoca->currentIndex();
     const QString place = entry >= 1 ? m_varLoca.text(0, entry - 1) : QString();
-    QList<StatLocaRow> rows;
+    StatLocaRows rows;
     WaitCursor wait;
     if (intSelectStatLocaRows(choice, place, bySubscriber, rows) != 0) {
         LIB_ShowError();
         return;
     }
-    fillGrid(rows, bySubscriber);
+    fillGrid(rows.rows, bySubscriber);
     m_ran = true;
     m_runBySubscriber = bySubscriber;
     m_runYear = choice.year;
@@ -201,38 +204,46 @@ void frmStatLoca::runStat(bool bySubscriber)
     m_runLanguage = cmbLanguage->currentText();
 }
 
-void frmStatLoca::fillGrid(const QList<StatLocaRow> &rows, bool bySubscriber)
+void frmStatLoca::fillGrid(const std::vector<StatLocaRow> &rows, bool bySubscriber)
 {
     SpdGrid *g = spdTotal;
     g->setRedraw(false);
     g->setMaxRows(0);
     g->setColHidden(kLocaSubscriber, !bySubscriber);
     g->setColHidden(kLocaPlace, bySubscriber);
-    g->setMaxRows(int(rows.size()) + 1);
+    const int n = int(rows.size());
+    g->setMaxRows(n + 1);
+    // each text column at once, the names looked up once a code; the two amounts are numbers
+    StatNameMemo publNames(&strGetTJPublName), placeNames(&strGetLocaName), freqNames(&freqName);
+    QHash<qint64, QString> counts;
+    for (const StatLocaRow &row : rows)
+        if (!counts.contains(row.copies))
+            counts.insert(row.copies, QString::number(row.copies));
+    const auto column = [&](int col, const std::function<QStringView(const StatLocaRow &)> &textOf) {
+        g->setColumnTexts(col, 1, n, [&](int i) { return textOf(rows[size_t(i)]); });
+    };
+    column(kLocaPubl, [&](const StatLocaRow &r) { return publNames.viewOf(r.publCode); });
+    column(bySubscriber ? kLocaSubscriber : kLocaPlace,
+        [&](const StatLocaRow &r) { return placeNames.viewOf(r.place); });
+    column(bySubscriber ? kLocaPlace : kLocaSubscriber, [](const StatLocaRow &) { return QStringView(); });
+    column(kLocaAsordNo, [](const StatLocaRow &r) { return r.asordNo; });
+    column(kLocaTitle, [](const StatLocaRow &r) { return r.title; });
+    column(kLocaIssn, [](const StatLocaRow &r) { return r.issn; });
+    column(kLocaCopies, [&](const StatLocaRow &r) { return QStringView(counts.find(r.copies).value()); });
+    column(kLocaMarcNo, [](const StatLocaRow &r) { return r.marcRecNo; });
+    column(kLocaFmtAsordNo, [](const StatLocaRow &r) { return r.fmtAsordNo; });
+    column(kLocaFreq, [&](const StatLocaRow &r) { return freqNames.viewOf(r.publFreq); });
     qint64 copies = 0;
     Cents amount = 0;
-    // the texts by block, from the publisher to the copies and from the record number to the
-    // frequency; the two amounts are numbers
-    QList<QStringList> head, tail;
-    head.reserve(rows.size());
-    tail.reserve(rows.size());
-    StatNameMemo publNames(&strGetTJPublName), placeNames(&strGetLocaName), freqNames(&freqName);
-    int r = 0;
-    for (const StatLocaRow &row : rows) {
-        ++r;
-        const QString &place = placeNames.of(row.place);
-        head.append({ publNames.of(row.publCode), bySubscriber ? place : QString(),
-            bySubscriber ? QString() : place, row.asordNo, row.title, row.issn, QString::number(row.copies) });
-        tail.append({ row.marcRecNo, row.fmtAsordNo, freqNames.of(row.publFreq) });
+    for (int r = 1; r <= n; ++r) {
+        const StatLocaRow &row = rows[size_t(r - 1)];
         g->setValue(kLocaPrice, r, LIB_CentsNumber(row.price));
         g->setValue(kLocaAmount, r, LIB_CentsNumber(row.amount));
         copies += row.copies;
         amount += row.amount;
     }
-    g->setTextBlock(kLocaPubl, 1, kLocaCopies - kLocaPubl + 1, head);
-    g->setTextBlock(kLocaMarcNo, 1, kLocaFreq - kLocaMarcNo + 1, tail);
-    g->setText(0, 0, QString::number(rows.size()));
-    const int total = r + 1;
+    g->setText(0, 0, QString::number(n));
+    const int total = n + 1;
     g->setText(kLocaPubl, total, kLocaTotal);
     g->setText(kLocaCopies, total, QString::number(copies));
     g->setValue(kLocaAmount, total, LIB_CentsNumber(amount));

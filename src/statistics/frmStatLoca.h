@@ -46,7 +46,7 @@ private:
     void subStatBySubscriber();
     void subStatByDistLoca();
     void runStat(bool bySubscriber);
-    void fillGrid(const QList<StatLocaRow> &rows, bool bySubscriber);
+    void fillGrid(const std::vector<StatLocaRow> &rows, bool bySubscriber);
     void spdTotal_Click(int col, int row);
 
     StatFilterBoxes m_filters;

@@ -175,7 +175,7 @@ void frmStatSort::cmdPreview_Click()
 void frmStatSort::subStatByCallNo()
 {
     const StatChoice choice = LIB_StatChoiceOf(m_filters);
-    DbResult rows;
+    DbTexts rows;
     {
         WaitCursor wait;
         if (intSelectLinesForCallNo(choice, rows) != 0) {
@@ -183,18 +183,18 @@ void frmStatSort::subStatByCallNo()
             return;
         }
     }
-    if (rows.rowCount == 0) {
+    if (rows.rows == 0) {
         LIB_MsgBox(QStringLiteral("EQK132"));
         return;
     }
     WaitCursor wait;
-    fillGrid(vsfCataModel, LIB_LinesByCallNo(rows, m_strTemplRows));
+    fillGrid(vsfCataModel, LIB_LinesByCallNo(std::move(rows), m_strTemplRows));
 }
 
 void frmStatSort::subStatByClassNo()
 {
     const StatChoice choice = LIB_StatChoiceOf(m_filters);
-    DbResult rows;
+    DbTexts rows;
     {
         WaitCursor wait;
         if (intSelectLinesByClassNo(choice, rows) != 0) {
@@ -202,15 +202,15 @@ void frmStatSort::subStatByClassNo()
             return;
         }
     }
-    if (rows.rowCount == 0) {
+    if (rows.rows == 0) {
         LIB_MsgBox(QStringLiteral("EQK132"));
         return;
     }
     WaitCursor wait;
-    fillGrid(vsfCataKindNo, LIB_LinesByClassNo(rows));
+    fillGrid(vsfCataKindNo, LIB_LinesByClassNo(std::move(rows)));
 }
 
-void frmStatSort::fillGrid(FlexGrid *grid, const QList<SortLine> &lines)
+void frmStatSort::fillGrid(FlexGrid *grid, const SortLines &lines)
 {
     grid->setRedraw(false);
     // the old rows, subtotal rows with them, go at once
@@ -218,16 +218,12 @@ void frmStatSort::fillGrid(FlexGrid *grid, const QList<SortLine> &lines)
     grid->clearSubtotals();
     grid->setMergeCells(FlexMerge::Never);
     grid->setCols(kSortColCount);
-    grid->setRows(1 + int(lines.size()));
+    grid->setRows(1 + lines.size());
     for (int c = 0; c < kSortColCount; ++c) {
         grid->setTextMatrix(0, c, kRunHeads.at(c));
         grid->setCellAlignment(0, c, 0, c, FlexAlign::CenterCenter);
     }
-    QList<QStringList> texts;
-    texts.reserve(lines.size());
-    for (const SortLine &line : lines)
-        texts.append(line.cells);
-    grid->setTextBlock(1, 0, texts);
+    grid->setTextViews(1, 0, lines.size(), kSortColCount, [&lines](int i, int c) { return lines.text(i, c); });
     finishGrid(grid);
 }
 

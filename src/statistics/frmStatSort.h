@@ -50,7 +50,7 @@ public:
 private:
     void subLoadTemplate();
     void initGrid(FlexGrid *grid);
-    void fillGrid(FlexGrid *grid, const QList<SortLine> &lines);
+    void fillGrid(FlexGrid *grid, const SortLines &lines);
     void finishGrid(FlexGrid *grid);
 
     StatFilterBoxes m_filters;

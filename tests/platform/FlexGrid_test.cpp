@@ -501,6 +501,49 @@ TEST(FlexGrid, ATextBlockWritesWhatCellByCellWrites)
     }
 }
 
+TEST(FlexGrid, ABlockOfViewsWritesWhatCellByCellWritesWithOneChange)
+{
+    struct Case
+    {
+        const char *what;
+        int row, col, count, nCols;
+        int changes; // dataChanged signals
+    } cases[] = {
+        { "whole rows", 1, 0, 2, 4, 1 },
+        { "from column 1, cut at the right", 2, 1, 2, 5, 1 },
+        { "past the last row", 3, 2, 4, 2, 1 },
+        { "a single cell", 4, 3, 1, 1, 1 },
+        { "no rows: nothing", 1, 0, 0, 4, 0 },
+        { "no columns: nothing", 1, 0, 2, 0, 0 },
+        { "a row outside the grid: nothing", 5, 0, 1, 4, 0 },
+        { "a column outside: nothing", 1, 4, 1, 1, 0 },
+    };
+    // texts of several lengths, one empty, so that a whole row's buffer is laid out anew
+    const QStringList pool { QStringLiteral("长文字"), QString(), QStringLiteral("x"), QStringLiteral("yz") };
+    const auto textOf = [&pool](int i, int j) { return QStringView(pool.at((i * 3 + j) % pool.size())); };
+    for (const Case &c : cases) {
+        FlexGrid views, cells;
+        for (FlexGrid *g : { &views, &cells }) {
+            g->setCols(4);
+            g->setRows(5);
+            for (int r = 0; r < 5; ++r)
+                for (int col = 0; col < 4; ++col)
+                    g->setTextMatrix(r, col, QStringLiteral("%1.%2").arg(r).arg(col));
+        }
+        int changes = 0;
+        QObject::connect(views.flexModel(), &QAbstractItemModel::dataChanged, [&changes] { ++changes; });
+        views.setTextViews(c.row, c.col, c.count, c.nCols, textOf);
+        for (int i = 0; i < c.count; ++i)
+            for (int j = 0; j < c.nCols; ++j)
+                if (c.row + i < 5 && c.col + j < 4)
+                    cells.setTextMatrix(c.row + i, c.col + j, textOf(i, j).toString());
+        for (int r = 0; r < 5; ++r)
+            for (int col = 0; col < 4; ++col)
+                EXPECT_EQ(views.textMatrix(r, col), cells.textMatrix(r, col)) << c.what << " " << r << "," << col;
+        EXPECT_EQ(changes, c.changes) << c.what;
+    }
+}
+
 TEST(FlexGrid, NumberFormatsOfTotals)
 {
     struct Case

@@ -69,21 +69,21 @@ TEST_F(StatFilters, EachChoiceLetsTheSameTitlesThroughInEveryStatistic)
         for (const QString &t : c.titles)
             wantCopies += kCopiesOf.value(t);
 
-        DbResult byClass;
+        DbTexts byClass;
         ASSERT_EQ(intSelectLinesByClassNo(choice, byClass), 0) << g_strErrDesc.toStdString();
         QSet<QString> got;
-        for (int r = 0; r < byClass.rowCount; ++r)
-            got << byClass.text(1, r);
+        for (int r = 0; r < byClass.rows; ++r)
+            got << byClass.columns[1].text(r).toString();
         EXPECT_EQ(got, want) << "by class number";
 
         for (const bool bySubscriber : { true, false }) {
-            QList<StatLocaRow> rows;
+            StatLocaRows rows;
             ASSERT_EQ(intSelectStatLocaRows(choice, QString(), bySubscriber, rows), 0)
                 << g_strErrDesc.toStdString();
             QSet<QString> titles;
             qint64 copies = 0;
-            for (const StatLocaRow &row : rows) {
-                titles << row.title;
+            for (const StatLocaRow &row : rows.rows) {
+                titles << row.title.toString();
                 copies += row.copies;
             }
             EXPECT_EQ(titles, want) << (bySubscriber ? "list by subscriber" : "list by place");
@@ -96,6 +96,67 @@ TEST_F(StatFilters, EachChoiceLetsTheSameTitlesThroughInEveryStatistic)
                 total += t.copies;
             EXPECT_EQ(total, wantCopies) << (bySubscriber ? "totals by subscriber" : "totals by place");
         }
+    }
+}
+
+// The groups of the order list against the engine's own grouping of the same lines: one row a
+// publisher, number, record and subscriber or place, in the engine's order of those keys
+// ("a001" after "A004"), with the summed copies and cents and the least of its batches'
+// price, formatted number and frequency, a missing one left out (A002's second batch has no
+// formatted number, a lower price and another frequency).
+TEST_F(StatFilters, TheOrderListsGroupsAreTheEnginesGroupsInItsOrder)
+{
+    addYear();
+    addItem("P1", "202302", "A002", "R2", "27.1", 19.75, QString(), "a");
+    addSubscriber("P1", "202302", "A002", "L2", 2);
+    addFund("P1", "202302", "A002", "L2", "ZF1", 2, 39.5);
+    addDist("P1", "202302", "A002", "L2", "D1", 2);
+    addItem("P1", "202301", "a001", "R3", "5", 1.05, "a-0001", "m");
+    addSubscriber("P1", "202301", "a001", "L1", 1);
+    addFund("P1", "202301", "a001", "L1", "ZF2", 1, 1.05);
+    addDist("P1", "202301", "a001", "L1", "D2", 1);
+    for (const bool bySubscriber : { true, false }) {
+        SCOPED_TRACE(bySubscriber ? "by subscriber" : "by place");
+        const QString lines = bySubscriber
+            ? QStringLiteral("m_peri_sub_fund_out o, m_peri_ord_detl p WHERE")
+            : QStringLiteral("m_peri_ord_dist_lst o, m_peri_ord_detl p WHERE");
+        const QString place = bySubscriber ? QStringLiteral("o.location") : QStringLiteral("o.dist_loca");
+        const QStringList engine = rowsOf(
+            QStringLiteral("SELECT p.publ_code, p.asord_no, p.marc_rec_no, %1, sum(%2), %3, "
+                           "min(p.peri_total_price), min(p.fmt_asord_no), min(p.publ_freq) FROM %4 "
+                           "p.publ_code=o.publ_code AND p.peri_ord_year=o.peri_ord_year AND "
+                           "p.asord_no=o.asord_no AND substr(p.peri_ord_year,1,4)='2023' "
+                           "GROUP BY p.publ_code, p.asord_no, p.marc_rec_no, %1 ORDER BY 1, 2, 3, 4")
+                .arg(place, bySubscriber ? QStringLiteral("o.sub_qty") : QStringLiteral("o.dist_qty"),
+                    bySubscriber ? QStringLiteral("sum(round(o.sub_amt*100))")
+                                 : QStringLiteral("min(round(p.peri_total_price*100))*sum(o.dist_qty)"),
+                    lines));
+        QStringList want;
+        for (const QString &e : engine) {
+            const QStringList c = e.split(u'|');
+            want << QStringList { c[0], c[1], c[2], c[3], QString::number(qint64(c[4].toDouble())),
+                QString::number(std::llround(c[5].toDouble())), QString::number(LIB_ToCents(c[6])), c[7], c[8] }
+                        .join(u'|');
+        }
+        StatLocaRows list;
+        ASSERT_EQ(intSelectStatLocaRows(choiceOf(0, 0), QString(), bySubscriber, list), 0)
+            << g_strErrDesc.toStdString();
+        const std::vector<StatLocaRow> &rows = list.rows;
+        QStringList got;
+        for (const StatLocaRow &r : rows)
+            got << QStringList { r.publCode.toString(), r.asordNo.toString(), r.marcRecNo.toString(),
+                r.place.toString(), QString::number(r.copies), QString::number(r.amount),
+                QString::number(r.price), r.fmtAsordNo.toString(), r.publFreq.toString() }
+                       .join(u'|');
+        EXPECT_EQ(got, want);
+        // the batches' least, NULL left out
+        const QString a002Place = bySubscriber ? QStringLiteral("L2") : QStringLiteral("D1");
+        const auto a002 = std::find_if(rows.begin(), rows.end(),
+            [&](const StatLocaRow &r) { return r.asordNo == u"A002" && r.place == a002Place; });
+        ASSERT_NE(a002, rows.end());
+        EXPECT_EQ(a002->price, 1975);
+        EXPECT_EQ(a002->fmtAsordNo.toString(), QStringLiteral("A-0002"));
+        EXPECT_EQ(a002->publFreq.toString(), QStringLiteral("a"));
     }
 }
 

@@ -147,6 +147,88 @@ TEST_F(StatSortWindow, BothTabsGroupTheYearsLinesWithSubtotals)
     EXPECT_EQ(gridTotals(w->vsfCataKindNo), independentTotals(false));
 }
 
+// Within a group the lines run by class number, then by record number, in the order the
+// engine sorts them: records "R1", "R11", "R9" (texts, not numbers), class numbers "T-1",
+// "TN91", "TP311", "Tp2", "Tp311" (character codes: capitals before small letters), a title
+// without a class number last; on the class-number tab, whose sort takes "TP311" and "Tp311"
+// as equal, their lines keep that order too. Each title has one class number, so the
+// engine's order of the titles is the order of their lines.
+TEST_F(StatSortWindow, TheLinesOfAGroupRunInTheEnginesOrderOfClassAndRecordNumber)
+{
+    const struct
+    {
+        const char *rec, *title, *kind, *callNo;
+    } records[] = {
+        { "R9", "刊九", "TP311", "TP311/9" },
+        { "R11", "刊十一", "TP311", "TP311/11" },
+        { "R10", "刊十", "TN91", "TN91/10" },
+        { "R12", "刊十二", "Tp2", "TP2/12" },
+        { "R13", "刊十三", "T-1", "T-1/13" },
+        { "R14", "刊十四", "", "TQ1/14" },
+        { "R15", "刊十五", "Tp311", "TP311/15" },
+    };
+    for (const auto &r : records) {
+        const QString rec = QString::fromLatin1(r.rec);
+        addRecord(rec, QString::fromUtf8(r.title), QStringLiteral("11"), QStringLiteral("CHI"));
+        addItem(QStringLiteral("P1"), QStringLiteral("202301"), u'N' + rec, rec, QString::fromLatin1(r.kind), 2);
+        // two subscribers a title: lines of equal class and record number
+        addSubscriber(QStringLiteral("P1"), QStringLiteral("202301"), u'N' + rec, QStringLiteral("L1"), 1);
+        addSubscriber(QStringLiteral("P1"), QStringLiteral("202301"), u'N' + rec, QStringLiteral("L2"), 2);
+        addCallNo(QString::fromLatin1(r.callNo), rec, QStringLiteral("1"));
+    }
+    // the titles as the engine orders their lines
+    const QStringList engineOrder = rowsOf(QStringLiteral(
+        "SELECT m.m_title FROM m_peri_ord_detl a JOIN marc m ON a.marc_rec_no=m.marc_rec_no WHERE "
+        "substr(a.peri_ord_year,1,4)='2023' GROUP BY m.m_title, a.kind_no, a.marc_rec_no "
+        "ORDER BY a.kind_no NULLS LAST, a.marc_rec_no"));
+    ASSERT_EQ(engineOrder.size(), 12);
+    MessageBoxAnswerer boxes;
+    auto *w = open<frmStatSort>("frmStatSort");
+    ASSERT_TRUE(w);
+    clickOn(w->cmdPreview);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    // each run of equal class numbers (as the tab's sort takes them) of one group, its
+    // titles in grid order
+    const auto runsOf = [](const FlexGrid *g) {
+        QList<QStringList> runs;
+        QString group, classNo;
+        for (int r = 1; r < g->rows(); ++r) {
+            if (g->isSubtotal(r)) {
+                group.clear();
+                continue;
+            }
+            const QString name = g->textMatrix(r, 0), cls = g->textMatrix(r, 1);
+            if (runs.isEmpty() || name != group || cls.compare(classNo, Qt::CaseInsensitive) != 0)
+                runs.append(QStringList());
+            group = name;
+            classNo = cls;
+            runs.last() << g->textMatrix(r, 2);
+        }
+        return runs;
+    };
+    const auto expectEngineOrder = [&](const FlexGrid *g, const QStringList &wantLongest) {
+        QStringList longest;
+        for (const QStringList &run : runsOf(g)) {
+            QStringList want = run;
+            std::stable_sort(want.begin(), want.end(), [&](const QString &a, const QString &b) {
+                return engineOrder.indexOf(a) < engineOrder.indexOf(b);
+            });
+            EXPECT_EQ(run, want) << g->objectName().toStdString();
+            if (run.size() > longest.size())
+                longest = run;
+        }
+        EXPECT_EQ(longest, wantLongest) << g->objectName().toStdString();
+    };
+    // the template row "T": every title of a T call number, two lines each, the one without a
+    // class number last
+    expectEngineOrder(w->vsfCataModel,
+        { "刊十三", "刊十三", "刊十", "刊十", "中文刊甲", "中文刊甲", "刊十一", "刊十一", "刊九", "刊九", "刊十二",
+            "刊十二", "刊十五", "刊十五", "刊十四", "刊十四" });
+    // "TP311" and "Tp311": one run of the class-number tab
+    expectEngineOrder(w->vsfCataKindNo,
+        { "中文刊甲", "中文刊甲", "刊十一", "刊十一", "刊九", "刊九", "刊十五", "刊十五" });
+}
+
 TEST_F(StatSortWindow, AYearWithoutOrdersKeepsBothGrids)
 {
     addCatalogue("P1", "202401");
