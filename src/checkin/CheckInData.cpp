@@ -232,10 +232,11 @@ bool blnSettingsComplete(const DbResult &settings)
 
 int intLoadChkCounts(const ChkLineKey &line, const QString &location, DbResult &counts)
 {
-    return LIB_DB_Select(QStringLiteral("SELECT peri_id,count(*) FROM m_peri_item WHERE location=") + q(location)
-               + QStringLiteral(" AND peri_id IN (SELECT peri_id FROM m_peri_chk_vol WHERE") + lineCondition(line)
-               + QStringLiteral(") GROUP BY peri_id ORDER BY peri_id"),
-               counts)
+    // read again after every check-in: its values bound, so that the server keeps it compiled
+    return LIB_DB_Select(QStringLiteral("SELECT peri_id,count(*) FROM m_peri_item WHERE location=? AND peri_id IN "
+                                        "(SELECT peri_id FROM m_peri_chk_vol WHERE publ_code=? AND "
+                                        "peri_ord_year=? AND asord_no=?) GROUP BY peri_id ORDER BY peri_id"),
+               { location, line.PublCode, line.OrdYear, line.AsordNo }, counts)
             == 0
         ? 0
         : -1;
