@@ -231,10 +231,7 @@ FinalSearchStatus enmSearchFinal(const FinalSearchArgs &args, QList<QStringList>
     const FinalSearchStatus status = enmSearchFinal(args, list);
     if (status != FinalSearchStatus::Found && status != FinalSearchStatus::NothingFound)
         return status;
-    QList<QStringList> made;
-    for (int r = 0; r < list.rows(); ++r)
-        made << list.rowTexts(r);
-    lines = made;
+    lines = list.allRowTexts();
     return status;
 }
 

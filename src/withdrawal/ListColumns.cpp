@@ -79,6 +79,15 @@ QStringList ListColumns::rowTexts(int row) const
     return texts;
 }
 
+QList<QStringList> ListColumns::allRowTexts() const
+{
+    QList<QStringList> all;
+    all.reserve(rows());
+    for (int r = 0; r < rows(); ++r)
+        all << rowTexts(r);
+    return all;
+}
+
 QStringView LIB_ResultCellText(const DbTexts &found, int c, int row, QString &scratch)
 {
     const platform::TextResultColumn &from = found.columns[size_t(c)];

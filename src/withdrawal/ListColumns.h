@@ -43,6 +43,8 @@ public:
     QStringView text(int col, int row) const;
     // Row row as a list, entry 0 empty and entry k column k's text.
     QStringList rowTexts(int row) const;
+    // Every row as rowTexts gives it.
+    QList<QStringList> allRowTexts() const;
 
 private:
     enum class Kind { Empty, Result, Same, Made };

@@ -380,10 +380,7 @@ DownSearchStatus enmSearchTakeDown(const TakeDownSearchArgs &args, QList<QString
     const DownSearchStatus status = enmSearchTakeDown(args, list);
     if (status != DownSearchStatus::Found && status != DownSearchStatus::NothingFound)
         return status;
-    QList<QStringList> made;
-    for (int r = 0; r < list.rows(); ++r)
-        made << list.rowTexts(r);
-    rows = made;
+    rows = list.allRowTexts();
     return status;
 }
 
