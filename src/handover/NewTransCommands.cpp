@@ -26,6 +26,22 @@ namespace {
 
 const QString kDateForm = QStringLiteral("yyyy-MM-dd");
 
+// A tick cell holds 1 when ticked: a number as it is, anything else by its text, so that a
+// long list is run through without a text made for every row.
+bool isTicked(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return v.toDouble() == 1.0;
+    default:
+        return v.toString().trimmed().toDouble() == 1.0;
+    }
+}
+
 } // namespace
 
 TransSearchArgs frmNewTrans::udtSearchArgs() const
@@ -118,7 +134,7 @@ QVector<int> frmNewTrans::tickedRowNumbers() const
 {
     QVector<int> rows;
     for (int r = 1; r <= spdDetail->maxRows(); ++r)
-        if (spdDetail->value(kTransTick, r).toString().trimmed().toDouble() == 1.0)
+        if (isTicked(spdDetail->value(kTransTick, r)))
             rows << r;
     return rows;
 }
