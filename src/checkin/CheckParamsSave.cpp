@@ -11,6 +11,7 @@
 #include "foundation/TextHelpers.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -214,9 +215,14 @@ int saveSettingsRows(const QList<RunLine> &lines)
 int lineIssueCounts(const QList<RunLine> &lines, QHash<QString, int> &counts)
 {
     QStringList keys;
-    for (const RunLine &l : lines)
-        if (!keys.contains(lineKey(l.In->Line)))
-            keys << lineKey(l.In->Line);
+    QSet<QString> named;
+    for (const RunLine &l : lines) {
+        const QString key = lineKey(l.In->Line);
+        if (!named.contains(key)) {
+            named.insert(key);
+            keys << key;
+        }
+    }
     for (qsizetype from = 0; from < keys.size(); from += kLinesPerStatement) {
         const qsizetype to = std::min(keys.size(), from + kLinesPerStatement);
         // each line's issues counted through the index of the line, not by a pass over every
