@@ -1,14 +1,15 @@
 // Reading a large result through the database layer: 100,000 rows (or the number given as the
 // first argument) of 16 columns shaped like a list of bound volumes (codes repeated row after
 // row, a unique number, titles, NULL and blank-padded texts, whole and decimal numbers), read by
-// one SELECT into the engine's result set (platform::Database::openResultSet) and into the
-// layer's result table (LIB_DB_Select), and the table dropped again; as the median and slowest
-// of the runs, on SQLite (a file in /tmp) and on each PostgreSQL server that BenchEngines.h
-// finds.
+// one SELECT into the engine's result set (platform::Database::openResultSet), into the
+// layer's result table (LIB_DB_Select) and into its columns of texts and numbers
+// (LIB_DB_SelectTexts), each freed again; as the median and slowest of the runs, on SQLite (a file in /tmp)
+// and on each PostgreSQL server that BenchEngines.h finds.
 
 #include "BenchSession.h"
 
 #include "foundation/LibDbManyRows.h"
+#include "foundation/LibDbTexts.h"
 #include "platform/Database.h"
 
 #include <QElapsedTimer>
@@ -48,22 +49,24 @@ void fill()
     must(LIB_DB_Commit() == 0, "commit");
 }
 
-const QString kSelect = QStringLiteral("SELECT k,binder,batch,title,years,vols,price,call_no,isbn,qty,size,color,"
-                                       "frame,bind_price,remark,flag FROM bench_rows");
+const QString kSelect
+    = QStringLiteral("SELECT k,binder,batch,title,years,vols,price,call_no,isbn,qty,size,color,"
+                     "frame,bind_price,remark,flag FROM bench_rows");
 
 void run(const char *engine, const platform::ConnectSettings &s)
 {
     const double filled = benchsession::connectAndFill(engine, s, fill);
     std::printf("%-10s %d rows of 16 columns filled in %.1f s\n", engine, g_rows, filled);
-    Spread engineRows, table, dropped;
+    Spread engineRows, engineFreed, table, dropped, texts, textsFreed;
     for (int r = 0; r < kRuns; ++r) {
         QElapsedTimer t;
         t.start();
-        {
-            auto rs = g_objOraDB->openResultSet(kSelect);
-            must(rs && rs->rowCount() == g_rows, "result set");
-            engineRows.add(msSince(t));
-        }
+        auto rs = g_objOraDB->openResultSet(kSelect);
+        must(rs && rs->rowCount() == g_rows, "result set");
+        engineRows.add(msSince(t));
+        t.start();
+        rs.reset();
+        engineFreed.add(msSince(t));
         auto result = std::make_unique<DbResult>();
         t.start();
         must(LIB_DB_Select(kSelect, *result) == 0 && result->rowCount == g_rows, "result table");
@@ -71,10 +74,20 @@ void run(const char *engine, const platform::ConnectSettings &s)
         t.start();
         result.reset();
         dropped.add(msSince(t));
+        auto columns = std::make_unique<DbTexts>();
+        t.start();
+        must(LIB_DB_SelectTexts(kSelect, *columns) == 0 && columns->rows == g_rows, "texts");
+        texts.add(msSince(t));
+        t.start();
+        columns.reset();
+        textsFreed.add(msSince(t));
     }
     benchsession::report(engine, "rows read into the engine's result set", engineRows, 1000);
+    benchsession::report(engine, "the engine's result set freed", engineFreed, 1000);
     benchsession::report(engine, "rows read into the result table (LIB_DB_Select)", table, 1000);
     benchsession::report(engine, "the result table freed", dropped, 1000);
+    benchsession::report(engine, "rows read into columns of texts (LIB_DB_SelectTexts)", texts, 1000);
+    benchsession::report(engine, "the columns of texts freed", textsFreed, 1000);
     benchsession::close();
 }
 

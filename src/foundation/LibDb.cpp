@@ -340,6 +340,13 @@ int LIB_DB_SelectTextsPlanned(const QString &sql, const QVariantList &values, Db
     return selectTexts(sql, values, true, result);
 }
 
+QString LIB_DB_TextOf(const DbTexts &texts, int col, int row)
+{
+    const platform::TextResultColumn &column = texts.columns[size_t(col)];
+    // a NULL number is the whole number 0 in the result table, which writes the same
+    return column.holdsNumbers() ? QVariant(column.number(row)).toString() : column.text(row).toString();
+}
+
 int LIB_DB_Select(const QString &sql, DbResult &result)
 {
     return selectInto(sql, result);

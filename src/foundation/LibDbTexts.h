@@ -15,3 +15,7 @@ using DbTexts = platform::TextResult;
 [[nodiscard]] int LIB_DB_SelectTexts(const QString &sql, const QVariantList &values, DbTexts &result);
 // As LIB_DB_SelectPlanned: planned for its values each time.
 [[nodiscard]] int LIB_DB_SelectTextsPlanned(const QString &sql, const QVariantList &values, DbTexts &result);
+
+// The text of cell (col, row) as DbResult::text gives it: a text as it is, a number written out
+// as the result table writes it ("6", "2.5", a NULL one "0"), a column of another type empty.
+QString LIB_DB_TextOf(const DbTexts &texts, int col, int row);

@@ -3,6 +3,7 @@
 
 #include "platform/SqlText.h"
 #include "platform/SqliteFunctions.h"
+#include "platform/TextResult.h"
 
 #include <QAtomicInt>
 #include <QJsonArray>
@@ -725,27 +726,34 @@ int fieldTypeCode(const QMetaType &t)
 
 std::unique_ptr<ResultSet> Database::openResultSet(const QString &text)
 {
-    return runQuery(text, {});
+    return openResultSet(text, {});
 }
 
 std::unique_ptr<ResultSet> Database::openResultSet(const QString &text, const QVariantList &values)
 {
-    return runQuery(text, values);
+    auto rs = std::make_unique<ResultSet>();
+    return runQuery(text, values, true, rs.get()) ? std::move(rs) : nullptr;
 }
 
 std::unique_ptr<ResultSet> Database::openResultSetPlannedFor(const QString &text, const QVariantList &values)
 {
-    return runQuery(text, values, false);
+    auto rs = std::make_unique<ResultSet>();
+    return runQuery(text, values, false, rs.get()) ? std::move(rs) : nullptr;
 }
 
-std::unique_ptr<ResultSet> Database::runQuery(const QString &text, const QVariantList &values, bool keep)
+std::unique_ptr<TextResult> Database::openTextResult(
+    const QString &text, const QVariantList &values, bool plannedFor)
+{
+    auto texts = std::make_unique<TextResult>();
+    return runQuery(text, values, !plannedFor, texts.get()) ? std::move(texts) : nullptr;
+}
+
+bool Database::runQuery(const QString &text, const QVariantList &values, bool keep, Rows into)
 {
     if (m_blockDepth == 0)
         setLastSent(text.trimmed());
-    if (!m_open || m_lost) {
-        failLost();
-        return nullptr;
-    }
+    if (!m_open || m_lost)
+        return failLost();
     // Bound values come with texts of their own: no literal to turn into NULL, and each
     // text is checked once, when it is first compiled.
     const bool bound = !values.isEmpty();
@@ -753,36 +761,27 @@ std::unique_ptr<ResultSet> Database::runQuery(const QString &text, const QVarian
     if (bound && m_engine == Engine::SQLite)
         sql = withoutLockClause(std::move(sql));
     if (!textsWhole(sql, values))
-        return nullptr;
-    auto rs = std::make_unique<ResultSet>();
+        return false;
     if (m_engine == Engine::SQLite) {
         ++m_engineCalls;
         QSqlError e;
-        if (!(bound ? sqliteBoundQuery(sql, values, *rs, &e) : sqliteQuery(sql, *rs, &e))) {
-            failFrom(e);
-            return nullptr;
-        }
-        return rs;
+        if (!(bound ? sqliteBoundQuery(sql, values, into, &e) : sqliteQuery(sql, into, &e)))
+            return failFrom(e);
+        return true;
     }
     // Refused before it is sent: a statement that is no query.
-    if (!(bound && m_pgPrepared.contains(sql)) && !isQueryText(sql)) {
-        failFrom(notAQueryError());
-        return nullptr;
-    }
+    if (!(bound && m_pgPrepared.contains(sql)) && !isQueryText(sql))
+        return failFrom(notAQueryError());
     const bool savepoint = m_transDepth > 0;
     PgSavepoint sp;
     QSqlError e;
     bool timedOut = false;
-    if (!pgRun(sql, values, rs.get(), &e, &timedOut, savepoint ? &sp : nullptr, keep)) {
+    if (!pgRun(sql, values, into, &e, &timedOut, savepoint ? &sp : nullptr, keep)) {
         if (timedOut)
-            failTimedOut();
-        else if (sp.failedBefore)
-            failFrom(e);
-        else
-            failStatement(e, savepoint);
-        return nullptr;
+            return failTimedOut();
+        return sp.failedBefore ? failFrom(e) : failStatement(e, savepoint);
     }
-    return rs;
+    return true;
 }
 
 bool Database::forEachResultSet(const QString &sql, const QList<QVariantList> &valueSets,
@@ -790,8 +789,8 @@ bool Database::forEachResultSet(const QString &sql, const QList<QVariantList> &v
 {
     const QString text = sql.trimmed();
     for (qsizetype i = 0; i < valueSets.size(); ++i) {
-        const auto rs = runQuery(text, valueSets[i]);
-        if (!rs)
+        ResultSet rs;
+        if (!runQuery(text, valueSets[i], true, &rs))
             return false;
         // Once the statement is compiled on the server, the rest go out one ahead.
         // (A set holding a broken text goes the slow way, to be refused where it stands.)
@@ -799,8 +798,8 @@ bool Database::forEachResultSet(const QString &sql, const QList<QVariantList> &v
             && m_pgDeferred.isEmpty() && !m_heldFailed && m_pgPrepared.contains(text)
             && std::none_of(valueSets.begin() + 1, valueSets.end(),
                 [](const QVariantList &set) { return brokenValueAt(set) >= 0; }))
-            return pgRunEach(text, valueSets, *rs, each);
-        if (!each(i, *rs))
+            return pgRunEach(text, valueSets, rs, each);
+        if (!each(i, rs))
             return true;
     }
     return true;

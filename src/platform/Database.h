@@ -14,6 +14,7 @@
 #include <QVector>
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <span>
@@ -351,7 +352,24 @@ private:
     // set (kTooLongError). Every statement handed to an engine passes here after textsWhole.
     bool textsFit(const QString &sql, const QVariantList &values, std::span<const QStringView> texts = {});
     bool runStatement(const QString &sql, const QVariantList &values = {}, QVariantList *returned = nullptr);
-    std::unique_ptr<ResultSet> runQuery(const QString &sql, const QVariantList &values, bool keep = true);
+    // Where the rows of a query go: a result set, or the columns of a TextResult (read straight
+    // from the engine's own cells); neither for a statement whose rows are not wanted.
+    struct Rows
+    {
+        Rows(std::nullptr_t = nullptr) { }
+        Rows(ResultSet *set)
+            : set(set)
+        {
+        }
+        Rows(TextResult *texts)
+            : texts(texts)
+        {
+        }
+        ResultSet *set = nullptr;
+        TextResult *texts = nullptr;
+    };
+    // A query, its rows into `into`; false with the error set.
+    bool runQuery(const QString &sql, const QVariantList &values, bool keep, Rows into);
     // An internal statement (transaction control); its error is kept in m_rawError.
     bool rawExec(const QString &sql);
     // Transaction control: at once on SQLite, with the next statement on PostgreSQL.
@@ -370,9 +388,9 @@ private:
     void *sqliteHandle() const;
     bool openSqlite(const ConnectSettings &s);
     bool openPostgres(const ConnectSettings &s);
-    bool sqliteQuery(const QString &sql, ResultSet &rs, QSqlError *error);
+    bool sqliteQuery(const QString &sql, Rows into, QSqlError *error);
     // A query with bound values through the compiled statement kept for its text.
-    bool sqliteBoundQuery(const QString &sql, const QVariantList &values, ResultSet &rs, QSqlError *error);
+    bool sqliteBoundQuery(const QString &sql, const QVariantList &values, Rows into, QSqlError *error);
     // A statement with bound values through the compiled statement kept for its text;
     // *returned gets the columns of its first row, when asked for.
     bool sqliteBoundExec(const QString &sql, const QVariantList &values, std::span<const QStringView> texts,
@@ -382,8 +400,12 @@ private:
     // The fields and rows of a compiled query into rs; columns of no declared type are
     // typed from their values, or from the expression when all are NULL.
     bool sqliteRows(void *stmt, const QString &sql, ResultSet &rs, QSqlError *error);
+    // The same into the columns of a TextResult, typed as sqliteRows types them.
+    bool sqliteTexts(void *stmt, const QString &sql, TextResult &out, QSqlError *error);
+    // The rows of a compiled query into `into`; the statement is reset after them.
+    bool sqliteRead(void *stmt, const QString &sql, Rows into, QSqlError *error);
     // Runs one statement with the extended protocol (exactly one statement per call),
-    // values bound to "?" in order; rows into rs when given. false with *error set,
+    // values bound to "?" in order; rows into `into` when given. false with *error set,
     // or with *timedOut when the server did not answer in time.
     // With savepoint, the statement runs in a savepoint of its own that is released
     // after it; failedBefore tells when the savepoint itself failed.
@@ -392,8 +414,8 @@ private:
         bool failedBefore = false;
     };
     // keep: a statement with values is kept compiled on the server.
-    bool pgRun(const QString &sql, const QVariantList &values, ResultSet *rs, QSqlError *error,
-        bool *timedOut, PgSavepoint *savepoint = nullptr, bool keep = true);
+    bool pgRun(const QString &sql, const QVariantList &values, Rows into, QSqlError *error, bool *timedOut,
+        PgSavepoint *savepoint = nullptr, bool keep = true);
     void *pgHandle() const;
     // The queries of valueSets from index 1 on, each sent before the one ahead of it is
     // handed over; first is the result of the query of index 0.
@@ -401,6 +423,8 @@ private:
         const std::function<bool(qsizetype, const ResultSet &)> &each);
     // The rows of a PostgreSQL result (PGresult) into rs.
     static void pgRows(const void *result, ResultSet &rs);
+    // The same into the columns of a TextResult, typed as pgRows types them.
+    static void pgTexts(const void *result, TextResult &out);
 
     QString m_name;
     ConnectSettings m_settings;

@@ -4,6 +4,7 @@
 #include "platform/Database.h"
 #include "platform/DatabaseParts.h"
 #include "platform/SqlText.h"
+#include "platform/TextResult.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -117,6 +118,36 @@ namespace {
         }
     }
 
+    // A number cell of a number type as a double: what its value as pgValue reads it gives.
+    double pgNumber(const char *v, int len, const QMetaType &type)
+    {
+        switch (type.id()) {
+        case QMetaType::Int:
+            return int(std::strtol(v, nullptr, 10));
+        case QMetaType::LongLong:
+            return double(qlonglong(std::strtoll(v, nullptr, 10)));
+        default:
+            return QByteArray::fromRawData(v, len).toDouble();
+        }
+    }
+
+    // The fields of a result (none without one) and the value kind of each.
+    void describePgFields(const PGresult *res, QVector<FieldInfo> &fields, QVector<QMetaType> &meta)
+    {
+        const int n = res ? PQnfields(res) : 0;
+        fields.resize(n);
+        meta.resize(n);
+        for (int c = 0; c < n; ++c) {
+            const Oid type = PQftype(res, c);
+            meta[c] = pgMetaType(type);
+            FieldInfo &f = fields[c];
+            f.name = QString::fromUtf8(PQfname(res, c));
+            f.type = fieldTypeCode(meta[c]);
+            const int mod = PQfmod(res, c);
+            f.size = (type == oidVarchar || type == oidBpchar) && mod >= 4 ? mod - 4 : 0;
+        }
+    }
+
     QSqlError pgError(PGconn *conn, const PGresult *res)
     {
         const QString state
@@ -194,7 +225,7 @@ namespace {
 
 } // namespace
 
-bool Database::pgRun(const QString &sql, const QVariantList &values, ResultSet *rs, QSqlError *error,
+bool Database::pgRun(const QString &sql, const QVariantList &values, Rows into, QSqlError *error,
     bool *timedOut, PgSavepoint *savepoint, bool keep)
 {
     *timedOut = false;
@@ -386,31 +417,26 @@ bool Database::pgRun(const QString &sql, const QVariantList &values, ResultSet *
                 m_pgDeferred.append(PgPending { "RELEASE SAVEPOINT oo_stmt", {}, {} });
             }
             m_pgDeferred.append(PgPending { "DEALLOCATE " + name, {}, {} });
-            return pgRun(sql, values, rs, error, timedOut, savepoint, keep);
+            return pgRun(sql, values, into, error, timedOut, savepoint, keep);
         }
         return false;
     }
-    if (rs)
-        pgRows(rows.get(), *rs);
+    if (into.set)
+        pgRows(rows.get(), *into.set);
+    else if (into.texts)
+        pgTexts(rows.get(), *into.texts);
     return true;
 }
 
 void Database::pgRows(const void *result, ResultSet &rs)
 {
     const auto *res = static_cast<const PGresult *>(result);
-    const int n = res ? PQnfields(res) : 0;
     const int count = res ? PQntuples(res) : 0;
-    rs.m_fields.resize(n);
+    QVector<QMetaType> meta;
+    describePgFields(res, rs.m_fields, meta);
+    const int n = int(rs.m_fields.size());
     rs.m_columns.resize(n);
-    QVector<QMetaType> meta(n);
     for (int c = 0; c < n; ++c) {
-        const Oid type = PQftype(res, c);
-        meta[c] = pgMetaType(type);
-        FieldInfo &f = rs.m_fields[c];
-        f.name = QString::fromUtf8(PQfname(res, c));
-        f.type = fieldTypeCode(meta[c]);
-        const int mod = PQfmod(res, c);
-        f.size = (type == oidVarchar || type == oidBpchar) && mod >= 4 ? mod - 4 : 0;
         rs.m_columns[c].clear();
         rs.m_columns[c].reserve(count);
     }
@@ -422,6 +448,32 @@ void Database::pgRows(const void *result, ResultSet &rs)
             columns[c].append(pgValue(res, r, c, meta[c], &texts[size_t(c)]));
     rs.m_rows = count;
     rs.m_pos = 0;
+}
+
+void Database::pgTexts(const void *result, TextResult &out)
+{
+    const auto *res = static_cast<const PGresult *>(result);
+    const int count = res ? PQntuples(res) : 0;
+    QVector<QMetaType> meta;
+    describePgFields(res, out.fields, meta);
+    const int n = int(out.fields.size());
+    out.columns.clear();
+    out.columns.reserve(size_t(n));
+    for (int c = 0; c < n; ++c) {
+        const int type = out.fields[c].type;
+        TextResultColumn &column = out.columns.emplace_back(textResultHoldsNumbers(type));
+        column.reserve(count);
+        const int kind = textResultHoldsNumbers(type) ? 1 : type == ftText ? 0 : -1;
+        for (int r = 0; r < count; ++r) {
+            if (kind < 0 || PQgetisnull(res, r, c))
+                column.appendNull();
+            else if (kind == 0)
+                column.appendTrimmedUtf8(PQgetvalue(res, r, c), PQgetlength(res, r, c));
+            else
+                column.appendNumber(pgNumber(PQgetvalue(res, r, c), PQgetlength(res, r, c), meta[c]));
+        }
+    }
+    out.rows = count;
 }
 
 bool Database::pgRunEach(const QString &sql, const QList<QVariantList> &valueSets, const ResultSet &first,

@@ -4,6 +4,7 @@
 #include "platform/Database.h"
 #include "platform/DatabaseParts.h"
 #include "platform/SqlText.h"
+#include "platform/TextResult.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -534,6 +535,100 @@ namespace {
         bool m_stop = false;
     };
 
+    // Steps a compiled query through its rows, `row` reading each, and resets it; `describe`
+    // runs after the first step: a kept statement that the engine compiled again for a changed
+    // schema gives the columns it has now. The number of rows, or -1 with *error set.
+    template <class Describe, class Row>
+    int stepRows(sqlite3 *h, sqlite3_stmt *stmt, Describe &&describe, Row &&row, QSqlError *error)
+    {
+        int rc = sqlite3_step(stmt);
+        describe();
+        int rows = 0;
+        for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt), ++rows)
+            row();
+        if (rc != SQLITE_DONE) {
+            *error = sqliteError(h);
+            sqlite3_reset(stmt);
+            return -1;
+        }
+        // A kept statement ends its read here, not when it is next used.
+        sqlite3_reset(stmt);
+        return rows;
+    }
+
+    // The field type of a column of no declared type: that of the engine's type of its first
+    // value that is not NULL; when every value is NULL, what the expression of the select list
+    // would have given (a number or a text).
+    class UndeclaredTypes
+    {
+    public:
+        UndeclaredTypes(sqlite3 *h, const QString &sql)
+            : m_h(h)
+            , m_sql(sql)
+        {
+        }
+        int type(int column, int firstType)
+        {
+            if (firstType != SQLITE_NULL)
+                return fieldTypeCode(storageType(firstType));
+            if (!m_listRead) {
+                m_items = selectListItems(m_sql, &m_from);
+                m_listRead = true;
+            }
+            const QString kind
+                = column < m_items.size() ? expressionKind(m_h, m_items[column], m_from, 0) : QString();
+            return kind == QLatin1String("number") ? ftDouble : ftText;
+        }
+
+    private:
+        sqlite3 *m_h;
+        const QString &m_sql;
+        bool m_listRead = false;
+        QStringList m_items;
+        QString m_from;
+    };
+
+    // How the cells of a column go into a TextResult: as texts, as numbers, as nothing (a
+    // column of another type), or not known yet (a column of no declared type, all NULL so far).
+    enum class CellKind { Texts, Numbers, Nothing, Undecided };
+
+    CellKind cellKind(int fieldType)
+    {
+        if (textResultHoldsNumbers(fieldType))
+            return CellKind::Numbers;
+        return fieldType == ftText ? CellKind::Texts : CellKind::Nothing;
+    }
+
+    // A cell of the engine's type `type` into a column of that kind, as the result table has it:
+    // a text in a number column read for its number, a number in a text column written out.
+    void appendCell(TextResultColumn &column, CellKind kind, sqlite3_value *cell, int type)
+    {
+        if (type == SQLITE_NULL || kind == CellKind::Nothing) {
+            column.appendNull();
+            return;
+        }
+        switch (type) {
+        case SQLITE_TEXT: {
+            // the text before its length, as the engine asks
+            const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(cell));
+            column.appendTrimmedUtf8(text, sqlite3_value_bytes(cell));
+            break;
+        }
+        case SQLITE_BLOB: {
+            // a blob read as the text of its bytes, as the result table reads it
+            const auto *bytes = static_cast<const char *>(sqlite3_value_blob(cell));
+            column.appendTrimmedUtf8(bytes, sqlite3_value_bytes(cell));
+            break;
+        }
+        default:
+            if (kind == CellKind::Numbers)
+                column.appendNumber(sqlite3_value_double(cell));
+            else
+                column.appendText(cellValue(cell, type).toString());
+            break;
+        }
+    }
+
 } // namespace
 
 void configureSqliteLibrary()
@@ -556,8 +651,7 @@ std::shared_ptr<void> startSqliteCheckpoints(void *connection, const QByteArray 
         QFile::encodeName(QFileInfo(QFile::decodeName(path)).absoluteFilePath()));
 }
 
-bool Database::sqliteBoundQuery(
-    const QString &sql, const QVariantList &values, ResultSet &rs, QSqlError *error)
+bool Database::sqliteBoundQuery(const QString &sql, const QVariantList &values, Rows into, QSqlError *error)
 {
     auto it = m_preparedQueries.find(sql);
     if (it == m_preparedQueries.end()) {
@@ -574,7 +668,7 @@ bool Database::sqliteBoundQuery(
         *error = bindError(stmt, values.size());
         return false;
     }
-    const bool ok = sqliteRows(stmt, sql, rs, error);
+    const bool ok = sqliteRead(stmt, sql, into, error);
     sqlite3_clear_bindings(stmt);
     return ok;
 }
@@ -673,30 +767,37 @@ bool Database::sqliteControl(const QString &sql)
     return true;
 }
 
-bool Database::sqliteQuery(const QString &sql, ResultSet &rs, QSqlError *error)
+bool Database::sqliteQuery(const QString &sql, Rows into, QSqlError *error)
 {
     StmtPtr stmt = compileQuery(static_cast<sqlite3 *>(sqliteHandle()), sql, error);
     if (!stmt)
         return false;
-    return sqliteRows(stmt.get(), sql, rs, error);
+    return sqliteRead(stmt.get(), sql, into, error);
+}
+
+bool Database::sqliteRead(void *stmt, const QString &sql, Rows into, QSqlError *error)
+{
+    return into.texts ? sqliteTexts(stmt, sql, *into.texts, error) : sqliteRows(stmt, sql, *into.set, error);
 }
 
 bool Database::sqliteRows(void *handle, const QString &sql, ResultSet &rs, QSqlError *error)
 {
     auto *h = static_cast<sqlite3 *>(sqliteHandle());
     auto *stmt = static_cast<sqlite3_stmt *>(handle);
-    // Described after the first step: a kept statement that the engine compiled again
-    // for a changed schema gives the columns it has now.
-    int rc = sqlite3_step(stmt);
     QVector<bool> declared;
-    describeFields(stmt, rs.m_fields, declared);
-    const int n = int(rs.m_fields.size());
-    rs.m_columns.resize(n);
-    int rows = 0;
-    QVector<int> firstType(n, SQLITE_NULL);
-    std::vector<RecentTexts> recent(static_cast<size_t>(n));
-    QVector<QVariant> *columns = rs.m_columns.data();
-    for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
+    int n = 0;
+    QVector<int> firstType;
+    std::vector<RecentTexts> recent;
+    QVector<QVariant> *columns = nullptr;
+    const auto describe = [&] {
+        describeFields(stmt, rs.m_fields, declared);
+        n = int(rs.m_fields.size());
+        rs.m_columns.resize(n);
+        firstType.fill(SQLITE_NULL, n);
+        recent.resize(size_t(n));
+        columns = rs.m_columns.data();
+    };
+    const auto row = [&] {
         for (int c = 0; c < n; ++c) {
             sqlite3_value *cell = sqlite3_column_value(stmt, c);
             const int type = sqlite3_value_type(cell);
@@ -710,34 +811,79 @@ bool Database::sqliteRows(void *handle, const QString &sql, ResultSet &rs, QSqlE
             if (firstType[c] == SQLITE_NULL)
                 firstType[c] = type;
         }
-        ++rows;
-    }
-    if (rc != SQLITE_DONE) {
-        *error = sqliteError(h);
-        sqlite3_reset(stmt);
+    };
+    const int rows = stepRows(h, stmt, describe, row, error);
+    if (rows < 0)
         return false;
-    }
-    // A kept statement ends its read here, not when it is next used.
-    sqlite3_reset(stmt);
     rs.m_rows = rows;
-    QString from;
-    bool listRead = false;
-    QStringList items;
+    UndeclaredTypes types(h, sql);
+    for (int c = 0; c < n; ++c)
+        if (!declared[c])
+            rs.m_fields[c].type = types.type(c, firstType[c]);
+    return true;
+}
+
+bool Database::sqliteTexts(void *handle, const QString &sql, TextResult &out, QSqlError *error)
+{
+    auto *h = static_cast<sqlite3 *>(sqliteHandle());
+    auto *stmt = static_cast<sqlite3_stmt *>(handle);
+    QVector<bool> declared;
+    int n = 0;
+    std::vector<CellKind> kinds;
+    std::vector<int> firstType;
+    // of a column still undecided: its NULLs so far
+    std::vector<int> nullsBefore;
+    const auto describe = [&] {
+        describeFields(stmt, out.fields, declared);
+        n = int(out.fields.size());
+        kinds.assign(size_t(n), CellKind::Undecided);
+        firstType.assign(size_t(n), SQLITE_NULL);
+        nullsBefore.assign(size_t(n), 0);
+        out.columns.clear();
+        out.columns.reserve(size_t(n));
+        for (int c = 0; c < n; ++c) {
+            if (declared[c])
+                kinds[size_t(c)] = cellKind(out.fields[c].type);
+            out.columns.emplace_back(kinds[size_t(c)] == CellKind::Numbers);
+        }
+    };
+    const auto row = [&] {
+        for (int c = 0; c < n; ++c) {
+            sqlite3_value *cell = sqlite3_column_value(stmt, c);
+            const int type = sqlite3_value_type(cell);
+            TextResultColumn &column = out.columns[size_t(c)];
+            CellKind &kind = kinds[size_t(c)];
+            if (kind == CellKind::Undecided) {
+                if (type == SQLITE_NULL) {
+                    ++nullsBefore[size_t(c)];
+                    continue;
+                }
+                // the first value tells the column's type, as sqliteRows has it
+                firstType[size_t(c)] = type;
+                kind = cellKind(fieldTypeCode(storageType(type)));
+                column = TextResultColumn(kind == CellKind::Numbers);
+                for (int k = 0; k < nullsBefore[size_t(c)]; ++k)
+                    column.appendNull();
+            }
+            appendCell(column, kind, cell, type);
+        }
+    };
+    const int rows = stepRows(h, stmt, describe, row, error);
+    if (rows < 0)
+        return false;
+    out.rows = rows;
+    UndeclaredTypes types(h, sql);
     for (int c = 0; c < n; ++c) {
         if (declared[c])
             continue;
-        QMetaType t = storageType(firstType[c]);
-        if (firstType[c] == SQLITE_NULL) {
-            // every value NULL: the expression tells what it would have given
-            if (!listRead) {
-                items = selectListItems(sql, &from);
-                listRead = true;
-            }
-            const QString kind = c < items.size() ? expressionKind(h, items[c], from, 0) : QString();
-            t = kind == QLatin1String("number") ? QMetaType::fromType<double>()
-                                                : QMetaType::fromType<QString>();
+        out.fields[c].type = types.type(c, firstType[size_t(c)]);
+        if (kinds[size_t(c)] == CellKind::Undecided) {
+            TextResultColumn column(textResultHoldsNumbers(out.fields[c].type));
+            column.reserve(rows);
+            for (int r = 0; r < rows; ++r)
+                column.appendNull();
+            out.columns[size_t(c)] = std::move(column);
         }
-        rs.m_fields[c].type = fieldTypeCode(t);
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #include "platform/TextResult.h"
 
+#include <QStringDecoder>
+
 namespace platform {
 
 void TextResultColumn::reserve(int rows)
@@ -22,6 +24,38 @@ void TextResultColumn::appendText(QStringView text)
         m_pool.insert(m_pool.end(), text.utf16(), text.utf16() + text.size());
         m_refs.push_back({ offset, quint32(text.size()) });
     }
+    m_null.push_back(0);
+}
+
+void TextResultColumn::appendTrimmedUtf8(const char *bytes, qsizetype size)
+{
+    if (m_numbers) {
+        appendText(QString::fromUtf8(bytes, size));
+        return;
+    }
+    // A UTF-16 text has no more units than its UTF-8 bytes.
+    const size_t offset = m_pool.size();
+    m_pool.resize(offset + size_t(size));
+    char16_t *const start = m_pool.data() + offset;
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes);
+    qsizetype ascii = 0;
+    while (ascii < size && in[ascii] < 0x80) {
+        start[ascii] = char16_t(in[ascii]);
+        ++ascii;
+    }
+    char16_t *end = start + ascii;
+    if (ascii < size) {
+        // Decoded whole, from its first byte, so that a byte-order mark is dropped exactly
+        // where QString::fromUtf8 drops it (at the start only).
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+        end = reinterpret_cast<char16_t *>(
+            utf8.appendToBuffer(reinterpret_cast<QChar *>(start), QByteArrayView(bytes, size)));
+    }
+    while (end > start && end[-1] == u' ')
+        --end;
+    const auto length = quint32(end - start);
+    m_pool.resize(offset + length);
+    m_refs.push_back({ quint32(offset), length });
     m_null.push_back(0);
 }
 
@@ -61,70 +95,6 @@ int TextResult::fieldIndex(const QString &name) const
 bool textResultHoldsNumbers(int fieldType)
 {
     return fieldType == ftInteger || fieldType == ftLong || fieldType == ftDouble;
-}
-
-namespace {
-
-QStringView rightTrimmed(QStringView s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s[n - 1] == u' ')
-        --n;
-    return s.first(n);
-}
-
-double numberOf(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-        return v.toDouble();
-    default:
-        return v.toString().toDouble();
-    }
-}
-
-// The result set's values column by column into the layout of a TextResult.
-std::unique_ptr<TextResult> laidOut(ResultSet &rs)
-{
-    auto out = std::make_unique<TextResult>();
-    out->rows = rs.rowCount();
-    const int n = rs.fieldCount();
-    out->fields.reserve(n);
-    out->columns.reserve(size_t(n));
-    for (int c = 0; c < n; ++c) {
-        const FieldInfo &f = rs.field(c);
-        out->fields.append(f);
-        const bool numbers = textResultHoldsNumbers(f.type);
-        TextResultColumn column(numbers);
-        column.reserve(out->rows);
-        const QVector<QVariant> values = rs.takeColumn(c);
-        for (const QVariant &v : values) {
-            if (v.isNull() || (!numbers && f.type != ftText))
-                column.appendNull();
-            else if (numbers)
-                column.appendNumber(numberOf(v));
-            else if (v.typeId() == QMetaType::QString)
-                column.appendText(rightTrimmed(*static_cast<const QString *>(v.constData())));
-            else
-                column.appendText(rightTrimmed(v.toString()));
-        }
-        out->columns.push_back(std::move(column));
-    }
-    return out;
-}
-
-} // namespace
-
-std::unique_ptr<TextResult> Database::openTextResult(const QString &sql, const QVariantList &values, bool plannedFor)
-{
-    auto rs = plannedFor ? openResultSetPlannedFor(sql, values) : openResultSet(sql, values);
-    if (!rs)
-        return nullptr;
-    return laidOut(*rs);
 }
 
 } // namespace platform

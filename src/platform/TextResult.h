@@ -35,6 +35,10 @@ public:
 
     void reserve(int rows);
     void appendText(QStringView text);
+    // A text in UTF-8, as the engines hand their texts over, decoded as QString::fromUtf8 decodes
+    // it and right-trimmed of blanks, straight into the column's buffer; in a number column the
+    // number appendText reads from it.
+    void appendTrimmedUtf8(const char *bytes, qsizetype size);
     void appendNumber(double value);
     void appendNull();
 
