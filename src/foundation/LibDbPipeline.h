@@ -28,3 +28,14 @@ using LIB_DB_RowTexts = std::function<bool(qsizetype first, qsizetype count, std
 // what becomes of the rows.
 [[nodiscard]] int LIB_DB_InsertStreamedRows(const QString &table, const QList<LIB_DB_ListColumn> &columns,
     qsizetype rows, const LIB_DB_RowTexts &rowTexts);
+
+// The statement LIB_DB_UpdateFromListSql gives, for PostgreSQL with each column's values bound
+// as one array: "UPDATE table SET column=v.column, ... FROM unnest(CAST(? AS type[]), ...) AS v
+// (columns) WHERE" the key columns (the first keyCount) match. Any number of rows is one
+// statement of as many values as columns (LIB_DB_ColumnArrays gives them), and the server
+// reads a few arrays instead of binding a value a cell.
+[[nodiscard]] QString LIB_DB_UpdateFromArraysSql(
+    const char *table, const QList<LIB_DB_ListColumn> &columns, int keyCount);
+// The values of rows (each in column order) as one PostgreSQL array text a column: a null
+// value or an empty text as NULL, numbers as their digits, every element quoted.
+[[nodiscard]] QVariantList LIB_DB_ColumnArrays(const QList<QVariantList> &rows, qsizetype columns);
