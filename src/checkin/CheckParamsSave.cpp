@@ -6,11 +6,14 @@
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
 #include "foundation/LibDbManyRows.h"
+#include "foundation/LibDbPipeline.h"
 #include "foundation/OperLog.h"
 #include "foundation/QKBaseData.h"
 #include "foundation/TextHelpers.h"
+#include "platform/Database.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -104,6 +107,8 @@ using ListColumn = LIB_DB_ListColumn;
 // The statement for every kLinesPerStatement rows of values, each row the values of one line.
 int executeByBlocks(const std::function<QString(qsizetype rows)> &sqlFor, const QList<QVariantList> &rows)
 {
+    if (rows.isEmpty())
+        return 0;
     for (qsizetype from = 0; from < rows.size(); from += kLinesPerStatement) {
         const qsizetype to = std::min(rows.size(), from + kLinesPerStatement);
         QVariantList values;
@@ -130,6 +135,20 @@ struct RunLine
     StoredCounts Counts;
 };
 
+// The rows of values joined to the table's rows by the first keyCount columns, the other
+// columns written: on PostgreSQL one statement binding a column as an array, elsewhere a
+// statement every kLinesPerStatement rows.
+int updateFromRows(const char *table, const QList<ListColumn> &columns, int keyCount, const QList<QVariantList> &rows)
+{
+    if (rows.isEmpty())
+        return 0;
+    if (g_objOraDB && g_objOraDB->engine() == platform::Engine::PostgreSQL)
+        return LIB_DB_Execute(
+            LIB_DB_UpdateFromArraysSql(table, columns, keyCount), LIB_DB_ColumnArrays(rows, columns.size()));
+    return executeByBlocks(
+        [&](qsizetype n) { return LIB_DB_UpdateFromListSql(table, columns, keyCount, n); }, rows);
+}
+
 // The order items' check-in columns, one row of values a line; a line named twice takes the
 // later values, as saving them one after the other would leave it.
 int updateOrderItems(const QList<RunLine> &lines)
@@ -155,8 +174,7 @@ int updateOrderItems(const QList<RunLine> &lines)
             flag(in.AslackYsno), f.DaysOfAslack, n.AslackSecond, n.AslackThird, n.BindItemQty,
             in.BookSizeCode, kParamsSetOrder, flag(in.Roman) });
     }
-    return executeByBlocks(
-        [](qsizetype n) { return LIB_DB_UpdateFromListSql("m_peri_ord_detl", columns, 3, n); }, rows);
+    return updateFromRows("m_peri_ord_detl", columns, 3, rows);
 }
 
 // The subscribers' settings rows: updated where they exist (the later values of a row named
@@ -189,8 +207,7 @@ int saveSettingsRows(const QList<RunLine> &lines)
             updates.append(values << in.VolBegIssue.trimmed());
         }
     }
-    const int updated = executeByBlocks(
-        [](qsizetype n) { return LIB_DB_UpdateFromListSql("m_peri_chk_cfg", columns, 4, n); }, updates);
+    const int updated = updateFromRows("m_peri_chk_cfg", columns, 4, updates);
     if (updated != 0)
         return updated;
     return executeByBlocks(
@@ -214,9 +231,14 @@ int saveSettingsRows(const QList<RunLine> &lines)
 int lineIssueCounts(const QList<RunLine> &lines, QHash<QString, int> &counts)
 {
     QStringList keys;
-    for (const RunLine &l : lines)
-        if (!keys.contains(lineKey(l.In->Line)))
-            keys << lineKey(l.In->Line);
+    QSet<QString> named;
+    for (const RunLine &l : lines) {
+        const QString key = lineKey(l.In->Line);
+        if (!named.contains(key)) {
+            named.insert(key);
+            keys << key;
+        }
+    }
     for (qsizetype from = 0; from < keys.size(); from += kLinesPerStatement) {
         const qsizetype to = std::min(keys.size(), from + kLinesPerStatement);
         // each line's issues counted through the index of the line, not by a pass over every

@@ -106,7 +106,8 @@ struct CheckParamsSaved
 // issues counted, every new issue's number drawn as one block and the issues of all lines
 // written together, a log row a line; an entry whose line already had issues, or got them
 // from an earlier entry, refreshes them instead. Its statements grow by one per 500 lines
-// (and per 64 new issues), not by a statement a line; entries of existing issues are
+// (and per block of new issues), not by a statement a line; on PostgreSQL the order items and
+// the settings rows are one statement each, whatever their number; entries of existing issues are
 // refreshed an issue a statement. saved gets an entry per line, in order; g_blnRomanNo takes
 // the last line's option. All or nothing, reported as blnSaveCheckParams reports.
 [[nodiscard]] bool blnSaveCheckParamsRun(

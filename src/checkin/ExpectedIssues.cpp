@@ -3,9 +3,10 @@
 #include "checkin/IssueNumbers.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
-#include "foundation/LibDbManyRows.h"
+#include "foundation/LibDbPipeline.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -30,23 +31,58 @@ int intInsertExpectedIssueRuns(const QList<ChkLineIssues> &lines)
     qint64 first = 0;
     if (!blnDrawIssueNumbers(int(total), first))
         return -1;
-    // A run goes in by large blocks of rows, one statement a block, so that a year of a whole
-    // library costs about a hundred statements instead of one every 64 issues.
-    static const QStringList columns { QStringLiteral("peri_id"), QStringLiteral("publ_code"),
-        QStringLiteral("peri_ord_year"), QStringLiteral("asord_no"), QStringLiteral("cover_vol"),
-        QStringLiteral("cover_issue"), QStringLiteral("cover_issue_total"), QStringLiteral("carrier_code"),
-        QStringLiteral("expect_date"), QStringLiteral("aslack_date"), QStringLiteral("publ_year"),
-        QStringLiteral("attachment"), QStringLiteral("peri_no"), QStringLiteral("finish_flag"),
-        QStringLiteral("peri_type") };
-    QList<QVariantList> rows;
-    rows.reserve(total);
+    // The numbers go to the lines in their order; the rows go in by the line's key and the
+    // issue's position, the order of the index of a line's issues, so that each entry goes
+    // in beside the one before instead of anywhere in the index.
+    std::vector<qint64> firstOfLine(size_t(lines.size()));
+    std::vector<qsizetype> order(size_t(lines.size()));
     qint64 number = first;
-    for (const ChkLineIssues &l : lines)
-        for (const ChkExpectedIssue &e : l.Issues)
-            rows.append({ strPeriId(number++), l.Line.PublCode, l.Line.OrdYear, l.Line.AsordNo, e.Numbers.Vol,
-                e.Numbers.Issue, e.Numbers.Total, l.CarrierCode, e.Dates.Expect, e.Dates.Claim, e.Dates.Year,
-                l.Attachment, e.PeriNo, kClaimsOn, l.PeriType });
-    return LIB_DB_InsertManyRows(QStringLiteral("m_peri_chk_vol"), columns, rows);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        firstOfLine[size_t(i)] = number;
+        number += lines.at(i).Issues.size();
+        order[size_t(i)] = i;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        const ChkLineKey &x = lines.at(a).Line, &y = lines.at(b).Line;
+        if (const int c = x.PublCode.compare(y.PublCode); c != 0)
+            return c < 0;
+        if (const int c = x.OrdYear.compare(y.OrdYear); c != 0)
+            return c < 0;
+        return x.AsordNo.compare(y.AsordNo) < 0;
+    });
+    static const QList<LIB_DB_ListColumn> columns { { "peri_id", "VARCHAR" }, { "publ_code", "VARCHAR" },
+        { "peri_ord_year", "VARCHAR" }, { "asord_no", "VARCHAR" }, { "cover_vol", "VARCHAR" },
+        { "cover_issue", "VARCHAR" }, { "cover_issue_total", "VARCHAR" }, { "carrier_code", "VARCHAR" },
+        { "expect_date", "VARCHAR" }, { "aslack_date", "VARCHAR" }, { "publ_year", "VARCHAR" },
+        { "attachment", "VARCHAR" }, { "peri_no", "INTEGER" }, { "finish_flag", "VARCHAR" },
+        { "peri_type", "VARCHAR" } };
+    // Where the next block begins: the line in row order and its issue.
+    size_t at = 0;
+    qsizetype issue = 0;
+    std::vector<QString> made; // the block's numbers and positions, as texts
+    const auto rowTexts = [&](qsizetype, qsizetype count, std::vector<QStringView> &texts) {
+        made.clear();
+        made.reserve(size_t(2 * count));
+        for (qsizetype r = 0; r < count; ++r) {
+            while (issue >= lines.at(order[at]).Issues.size()) {
+                ++at;
+                issue = 0;
+            }
+            const ChkLineIssues &l = lines.at(order[at]);
+            const ChkExpectedIssue &e = l.Issues.at(issue);
+            made.push_back(strPeriId(firstOfLine[size_t(order[at])] + issue));
+            const QStringView periId = made.back();
+            made.push_back(QString::number(e.PeriNo));
+            const QStringView periNo = made.back();
+            texts.insert(texts.end(),
+                { periId, l.Line.PublCode, l.Line.OrdYear, l.Line.AsordNo, e.Numbers.Vol, e.Numbers.Issue,
+                    e.Numbers.Total, l.CarrierCode, e.Dates.Expect, e.Dates.Claim, e.Dates.Year, l.Attachment,
+                    periNo, kClaimsOn, l.PeriType });
+            ++issue;
+        }
+        return true;
+    };
+    return LIB_DB_InsertStreamedRows(QStringLiteral("m_peri_chk_vol"), columns, total, rowTexts);
 }
 
 int intRefreshExpectedIssues(const ChkLineKey &line, const QString &attachment, int claimDays)

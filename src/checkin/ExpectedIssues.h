@@ -26,7 +26,10 @@ struct ChkLineIssues
 };
 
 // The same for the issues of every line at once: one block of issue numbers drawn for all of
-// them, the rows of all lines written by the same blocks whatever line they belong to.
+// them and handed out in the order of the lines, the rows of all lines written by the same
+// blocks whatever line they belong to, ordered by the line's key and position (the order of
+// the index of a line's issues); on PostgreSQL each block goes out while the next is made
+// (LIB_DB_InsertStreamedRows).
 [[nodiscard]] int intInsertExpectedIssueRuns(const QList<ChkLineIssues> &lines);
 
 // Every issue of the line gets the attachment and, as its claim date, its expected date

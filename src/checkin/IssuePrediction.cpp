@@ -22,9 +22,18 @@ bool fits32(qint64 v)
     return v >= kInt32Min && v <= kInt32Max;
 }
 
+// yyyy-MM-dd, as QDate::toString writes it; a year's issues are dated by the hundred
+// thousand, so the usual years are written digit by digit instead of through the locale.
 QString dateText(const QDate &d)
 {
-    return d.toString(QStringLiteral("yyyy-MM-dd"));
+    int y = 0, m = 0, day = 0;
+    d.getDate(&y, &m, &day);
+    if (!d.isValid() || y < 1 || y > 9999)
+        return d.toString(QStringLiteral("yyyy-MM-dd"));
+    const char16_t text[10] = { char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10),
+        char16_t(u'0' + y / 10 % 10), char16_t(u'0' + y % 10), u'-', char16_t(u'0' + m / 10),
+        char16_t(u'0' + m % 10), u'-', char16_t(u'0' + day / 10), char16_t(u'0' + day % 10) };
+    return QString(reinterpret_cast<const QChar *>(text), 10);
 }
 
 // The first mark of the frequency on or after the start date.

@@ -20,6 +20,7 @@
 #include <span>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -175,6 +176,26 @@ public:
     // when a query failed, with the error set as openResultSet sets it.
     [[nodiscard]] bool forEachResultSet(const QString &sql, const QList<QVariantList> &valueSets,
         const std::function<bool(qsizetype, const ResultSet &)> &each);
+
+    // Rows into a table a block at a time, for a run of many thousand rows: blocks gives the
+    // rows of each block in order, and fill(first, count, texts) appends the texts of rows
+    // [first, first + count) row after row, a text a column (an empty text is NULL; views that
+    // stay valid until the next call; false stops the run, with the caller's error pending).
+    // The texts are checked as those of any statement (broken texts, widths). On PostgreSQL
+    // each block is one statement binding each column's texts as one array (INSERT ... SELECT
+    // FROM unnest), sent without waiting for the one before: the caller makes the next block
+    // while the server writes the last, and every block's status is read before the run ends;
+    // a failure undoes the whole run (inside a transaction, the run alone). Elsewhere, and
+    // inside a held block, each block is a multi-row INSERT; a failure there leaves the blocks
+    // before it to the caller's transaction. false with the error set (or the caller's).
+    struct StreamColumn
+    {
+        QString name;
+        QString type; // as the table declares it: VARCHAR, INTEGER, ...
+    };
+    [[nodiscard]] bool insertStreamed(const QString &table, const QList<StreamColumn> &columns,
+        const QList<qsizetype> &blocks,
+        const std::function<bool(qsizetype first, qsizetype count, std::vector<QStringView> &texts)> &fill);
 
     // Explicit transaction on the connection. A begin inside an open transaction opens a
     // savepoint: its commit keeps its changes in the transaction around it, its rollback

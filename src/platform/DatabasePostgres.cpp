@@ -555,4 +555,234 @@ bool Database::pgRunEach(const QString &sql, const QList<QVariantList> &valueSet
     return true;
 }
 
+// ------------------------------------------------------------------ streamed rows
+
+namespace {
+
+    // A column's texts as a PostgreSQL array text: every element quoted, its quotes and
+    // backslashes escaped, an empty text as NULL.
+    void appendArrayElement(QByteArray &out, QStringView text)
+    {
+        if (text.isEmpty()) {
+            out += "NULL";
+            return;
+        }
+        out += '"';
+        bool ascii = true;
+        for (const QChar c : text)
+            if (c.unicode() >= 0x80) {
+                ascii = false;
+                break;
+            }
+        const auto escaped = [&out](char b) {
+            if (b == '"' || b == '\\')
+                out += '\\';
+            out += b;
+        };
+        if (ascii) {
+            for (const QChar c : text)
+                escaped(char(c.unicode()));
+        } else {
+            // a quote or a backslash is never part of a longer UTF-8 sequence
+            for (const char b : text.toUtf8())
+                escaped(b);
+        }
+        out += '"';
+    }
+
+} // namespace
+
+bool Database::insertStreamed(const QString &table, const QList<StreamColumn> &columns,
+    const QList<qsizetype> &blocks,
+    const std::function<bool(qsizetype first, qsizetype count, std::vector<QStringView> &texts)> &fill)
+{
+    QStringList names, casts;
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        names << columns.at(c).name;
+        casts << QStringLiteral("CAST(? AS %1[])").arg(columns.at(c).type);
+    }
+    const QString head = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(u',')
+        + QStringLiteral(")");
+    // The multi-row INSERT of a block: what goes out elsewhere, and what the texts are checked by.
+    const QString oneRow = u'(' + QStringList(columns.size(), QStringLiteral("?")).join(u',') + u')';
+    QHash<qsizetype, QString> valuesSqls;
+    const auto valuesSql = [&](qsizetype rows) {
+        auto it = valuesSqls.find(rows);
+        if (it == valuesSqls.end()) {
+            QString sql = head + QStringLiteral(" VALUES ");
+            sql.reserve(sql.size() + rows * (oneRow.size() + 1));
+            for (qsizetype r = 0; r < rows; ++r) {
+                if (r > 0)
+                    sql += u',';
+                sql += oneRow;
+            }
+            it = valuesSqls.insert(rows, sql);
+        }
+        return *it;
+    };
+    const qsizetype width = columns.size();
+    std::vector<QStringView> texts;
+    const auto fillBlock = [&](qsizetype first, qsizetype count) {
+        texts.clear();
+        texts.reserve(size_t(count * width));
+        if (!fill(first, count, texts))
+            return false;
+        Q_ASSERT(qsizetype(texts.size()) == count * width);
+        return true;
+    };
+    if (!m_open || m_lost)
+        return failLost();
+    if (blocks.isEmpty())
+        return true;
+    if (m_engine != Engine::PostgreSQL || m_holdAt > 0 || m_heldFailed || hasHeld()) {
+        qsizetype first = 0;
+        for (const qsizetype count : blocks) {
+            if (!fillBlock(first, count) || !execute(valuesSql(count), {}, texts))
+                return false;
+            first += count;
+        }
+        return true;
+    }
+
+    const QString sql = head + QStringLiteral(" SELECT * FROM unnest(") + casts.join(u',') + u')';
+    if (m_blockDepth == 0)
+        setLastSent(sql);
+    auto *conn = static_cast<PGconn *>(pgHandle());
+    QByteArray name = m_pgPrepared.value(sql);
+    const bool prepareNow = name.isEmpty() && size_t(m_pgPrepared.size()) < kPreparedLimit;
+    if (prepareNow)
+        name = "oo_s" + QByteArray::number(++m_pgPreparedSerial);
+    const QByteArray text = numberPlaceholders(sql).toUtf8();
+    const bool savepoint = m_transDepth > 0;
+    const QList<PgPending> deferred = std::exchange(m_pgDeferred, {});
+    if (!PQenterPipelineMode(conn))
+        return failFrom(pgError(conn, nullptr));
+
+    // The parts sent and not yet read, in the order they are answered.
+    enum Part { LeadPart, PreparePart, BlockPart, ReleasePart };
+    std::vector<Part> unread;
+    size_t readAt = 0;
+    PgResultPtr failed;
+    Part failedPart = BlockPart;
+    bool prepared = false, timedOut = false;
+    const auto lost = [conn] { return PQstatus(conn) == CONNECTION_BAD; };
+    // Reads the answer of the oldest part not yet read; false when it did not come in time.
+    const auto readPart = [&] {
+        const Part part = unread[readAt++];
+        const QDeadlineTimer deadline = m_statementTimeout > 0 ? QDeadlineTimer(m_statementTimeout + 2000)
+                                                               : QDeadlineTimer(QDeadlineTimer::Forever);
+        while (true) {
+            if (!pgAwait(conn, deadline))
+                return false;
+            PgResultPtr r(PQgetResult(conn));
+            if (!r || lost())
+                return true;
+            const ExecStatusType st = PQresultStatus(r.get());
+            if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) {
+                prepared = prepared || part == PreparePart;
+            } else if (st != PGRES_PIPELINE_ABORTED && !failed) {
+                failed = std::move(r);
+                failedPart = part;
+            }
+        }
+    };
+    const auto send = [&](Part part, bool sent) {
+        unread.push_back(part);
+        return sent;
+    };
+    bool sent = true;
+    for (const PgPending &d : deferred)
+        sent = sent && send(LeadPart, PQsendQueryParams(conn, d.sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0));
+    // Inside a transaction the run is undone alone by a savepoint; outside one it is a
+    // transaction of its own, so that a run the caller stops half way leaves nothing.
+    const char *const begin = savepoint ? kStatementSavepoint : "BEGIN";
+    sent = sent && send(LeadPart, PQsendQueryParams(conn, begin, 0, nullptr, nullptr, nullptr, nullptr, 0));
+    if (sent && prepareNow)
+        sent = send(PreparePart, PQsendPrepare(conn, name.constData(), text.constData(), int(width), nullptr));
+    sent = sent && PQsendFlushRequest(conn) && PQflush(conn) == 0;
+
+    bool refused = false; // by the caller or by the checks, with the error set
+    std::vector<QByteArray> arrays(static_cast<size_t>(width));
+    std::vector<const char *> values(static_cast<size_t>(width));
+    qsizetype first = 0;
+    for (qsizetype b = 0; sent && b < blocks.size(); ++b) {
+        const qsizetype count = blocks.at(b);
+        if (!fillBlock(first, count) || !textsWhole(valuesSql(count), {}, texts)
+            || !textsFit(valuesSql(count), {}, texts)) {
+            refused = true;
+            break;
+        }
+        for (qsizetype c = 0; c < width; ++c) {
+            QByteArray &a = arrays[size_t(c)];
+            a.clear();
+            a += '{';
+            for (qsizetype r = 0; r < count; ++r) {
+                if (r > 0)
+                    a += ',';
+                appendArrayElement(a, texts[size_t(r * width + c)]);
+            }
+            a += '}';
+            values[size_t(c)] = a.constData();
+        }
+        ++m_engineCalls;
+        sent = send(BlockPart,
+                   name.isEmpty() ? PQsendQueryParams(conn, text.constData(), int(width), nullptr, values.data(),
+                                        nullptr, nullptr, 0)
+                                  : PQsendQueryPrepared(conn, name.constData(), int(width), values.data(), nullptr,
+                                        nullptr, 0))
+            && PQsendFlushRequest(conn) && PQflush(conn) == 0;
+        // Everything but the block just sent is read: the server writes that one while the
+        // next is made.
+        while (sent && readAt + 1 < unread.size() && !failed && !lost())
+            if (!readPart()) {
+                timedOut = true;
+                break;
+            }
+        if (timedOut || failed || lost())
+            break;
+        first += count;
+    }
+    if (timedOut)
+        return failTimedOut();
+    const bool whole = sent && !refused && !failed && !lost();
+    const char *const end = savepoint ? (whole ? kStatementRelease : nullptr) : (whole ? "COMMIT" : "ROLLBACK");
+    if (sent && end && !failed && !lost())
+        sent = send(ReleasePart, PQsendQueryParams(conn, end, 0, nullptr, nullptr, nullptr, nullptr, 0));
+    if (sent && !PQpipelineSync(conn))
+        sent = false;
+    // What is still on its way is read, up to the sync.
+    while (sent && readAt < unread.size() && !lost())
+        if (!readPart())
+            return failTimedOut();
+    if (sent && !lost()) {
+        const QDeadlineTimer deadline = m_statementTimeout > 0 ? QDeadlineTimer(m_statementTimeout + 2000)
+                                                               : QDeadlineTimer(QDeadlineTimer::Forever);
+        while (true) {
+            if (!pgAwait(conn, deadline))
+                return failTimedOut();
+            PgResultPtr r(PQgetResult(conn));
+            if (lost() || (r && PQresultStatus(r.get()) == PGRES_PIPELINE_SYNC))
+                break;
+        }
+    }
+    if (prepared)
+        m_pgPrepared.insert(sql, name);
+    PQexitPipelineMode(conn);
+    if (!sent || failed || lost()) {
+        const QSqlError e = pgError(conn, failed.get());
+        // A transaction of the run's own stays open, failed, until it is rolled back.
+        if (!savepoint && !lost())
+            (void)pgRun(QStringLiteral("ROLLBACK"), {}, nullptr, &m_rawError, &timedOut);
+        // the savepoint itself, or what went ahead of it, failed: there is nothing to undo to
+        if (!savepoint || (failed && failedPart == LeadPart))
+            return failFrom(e);
+        return failStatement(e, savepoint);
+    }
+    if (refused && savepoint) {
+        control("ROLLBACK TO SAVEPOINT oo_stmt");
+        control("RELEASE SAVEPOINT oo_stmt");
+    }
+    return !refused;
+}
+
 } // namespace platform

@@ -708,6 +708,51 @@ TEST_F(CheckParamsRunTest, ALineNamedTwiceGetsItsIssuesOnceAndTheLaterSubscriber
     EXPECT_EQ(logRows().size(), 2);
 }
 
+// On a server the run's rows and the order items go as one text a column: texts that such a
+// text must quote or escape come back as they were typed, an empty one as nothing, on every
+// line and block of the run.
+TEST_F(CheckParamsRunTest, TextsThatAnArrayQuotesOrEscapesAreStoredAsTyped)
+{
+    QList<CheckParamsInput> lines = addRunLines(20);
+    const QStringList attachments { QStringLiteral("a\"b"), QStringLiteral("c\\d\\"), QStringLiteral("{x,y}"),
+        QStringLiteral("NULL"), QStringLiteral("光盘\"\\"), QString(), QStringLiteral("'"), QStringLiteral("a b") };
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        lines[i].Attachment = attachments.at(i % attachments.size());
+    ASSERT_TRUE(saveRun(lines)) << boxes.texts().join(u'\n').toStdString();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString no = lines.at(i).Line.AsordNo;
+        const QString want = attachments.at(i % attachments.size());
+        const QString null = want.isEmpty() ? QStringLiteral("1") : QStringLiteral("0");
+        EXPECT_EQ(rowsOf(QStringLiteral("select distinct attachment, case when attachment is null then 1 "
+                                        "else 0 end from m_peri_chk_vol where asord_no='%1'")
+                             .arg(no)),
+            QStringList { want + u'|' + null })
+            << no.toStdString();
+        EXPECT_EQ(cell(QStringLiteral("select attachment from m_peri_ord_detl where asord_no='%1'").arg(no)),
+            want)
+            << no.toStdString();
+        EXPECT_EQ(cell(QStringLiteral("select count(*) from m_peri_chk_vol where asord_no='%1'").arg(no)),
+            QStringLiteral("12"));
+    }
+}
+
+// A text too long for its column in the run's last block of issues is refused, naming the
+// field, after the blocks before it went out: nothing of the run stays.
+TEST_F(CheckParamsRunTest, ATextTooLongForItsColumnInALaterBlockLeavesEveryLineAsItWas)
+{
+    QList<CheckParamsInput> lines = addRunLines(20);
+    const QString before = everything();
+    // R9 comes last in the order of the line index, so its issues are in the last block
+    for (CheckParamsInput &in : lines)
+        if (in.Line.AsordNo == u"R9")
+            in.CarrierCode = QString(11, u'c');
+    EXPECT_FALSE(saveRun(lines));
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts().first().contains(QStringLiteral("carrier_code"))) << boxes.texts().first().toStdString();
+    EXPECT_EQ(everything(), before);
+    EXPECT_FALSE(g_objOraDB->inTransaction());
+}
+
 TEST_F(CheckParamsRunTest, AFailureHalfWayThroughARunLeavesEveryLineAsItWas)
 {
     const QList<CheckParamsInput> lines = addRunLines(20);

@@ -111,6 +111,33 @@ TEST(ExpectedDateRule, StoredDatesClaimDateAndPublicationYearByEitherRule)
     }
 }
 
+// The stored dates are written as QDate::toString writes yyyy-MM-dd, also for years of fewer
+// or more than four digits, where the claim date crosses into another width of year.
+TEST(ExpectedDateRule, StoredDatesAreWrittenAsTheDateFormatWritesThemAtEveryWidthOfYear)
+{
+    const struct
+    {
+        QDate first;
+        int claimDays;
+    } cases[] = {
+        { QDate(1, 1, 1), 0 },
+        { QDate(9, 12, 31), 1 },
+        { QDate(999, 12, 31), 1 },
+        { QDate(2024, 2, 29), 366 },
+        { QDate(9999, 12, 31), 1 },
+        { QDate(10000, 1, 1), 0 },
+        { QDate(-1, 12, 31), 1 },
+    };
+    const QString format = QStringLiteral("yyyy-MM-dd");
+    for (const auto &c : cases) {
+        const std::optional<ChkIssueDates> got
+            = udtIssueDates(ChkDateArgs { QStringLiteral("y"), c.first, 1, c.first, 1, c.claimDays }, 0);
+        ASSERT_TRUE(got.has_value()) << c.first.toString(format).toStdString();
+        EXPECT_EQ(got->Expect, c.first.toString(format));
+        EXPECT_EQ(got->Claim, c.first.addDays(c.claimDays).toString(format));
+    }
+}
+
 TEST(ExpectedDateRule, NoDateWithoutACalendarOrBeyondSixteenBits)
 {
     const QDate start = predDay("2024-01-01");
