@@ -128,16 +128,23 @@ void run(const char *engine, const platform::ConnectSettings &s, int titles, int
 
     t.restart();
     int stored = 0;
+    qint64 readNs = 0;
+    const qint64 importCallsBefore = g_objOraDB->engineCalls();
     for (int p = 0; p < places; ++p) {
+        QElapsedTimer read;
+        read.start();
         QString error;
         auto reader = TableReader::open(files[p], &error);
         QList<DeptSheetRow> rows;
         must(reader && readDeptSheet(*reader, 0, rows, &error) == DeptSheetRead::Read, "filled sheet read");
+        readNs += read.nsecsElapsed();
         const DeptImportResult r = LIB_ImportDeptRows(kPubl, kBatch, strDeptPlaceCode(files[p]), rows);
         must(r.logged == 0, "every row stored");
         stored += r.stored;
     }
     const double imported = t.nsecsElapsed() / 1e9;
+    const double sheetsRead = readNs / 1e9;
+    const qint64 importCalls = g_objOraDB->engineCalls() - importCallsBefore;
 
     t.restart();
     const qint64 callsBefore = g_objOraDB->engineCalls();
@@ -163,10 +170,12 @@ void run(const char *engine, const platform::ConnectSettings &s, int titles, int
             == 0,
         "counts");
     std::printf(
-        "%-10s %d places x %d titles: export %.2f s (target 20), import %.2f s of %d rows (target 10), "
+        "%-10s %d places x %d titles: export %.2f s (target 20), import %.2f s of %d rows (target 10) "
+        "in %lld statements, its sheets read %.2f s, "
         "conversion %.2f s (target 60) in %lld statements, its new titles %.2f s in %lld: %d new titles, %d "
         "order items, %d subscriber lines, %d distribution lines\n",
-        engine, places, titles, exported, imported, stored, converted, static_cast<long long>(calls),
+        engine, places, titles, exported, imported, stored, static_cast<long long>(importCalls), sheetsRead,
+        converted, static_cast<long long>(calls),
         titlesCreated, static_cast<long long>(titleCalls),
         conversion.newTitles(),
         check.value(0, 0).toInt(), check.value(1, 0).toInt(), check.value(2, 0).toInt());

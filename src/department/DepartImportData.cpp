@@ -2,6 +2,7 @@
 
 #include "department/DepartSheetData.h"
 #include "foundation/ErrorState.h"
+#include "foundation/LibDbManyRows.h"
 #include "foundation/RunLog.h"
 #include "foundation/TextHelpers.h"
 #include "marc/WideText.h"
@@ -10,6 +11,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -278,6 +280,32 @@ QString serverRefusal()
 
 } // namespace
 
+namespace {
+
+// The values of a row to store, as the INSERT of deptInsertSql lists them.
+QString deptRowValues(
+    const QString &publCode, const QString &year, const QString &place, const DeptSheetRow &row, int copies)
+{
+    return u'(' + LIB_SqlStr(publCode) + u',' + LIB_SqlStr(year) + u',' + LIB_SqlStr(place) + u','
+        + LIB_SqlStr(row.cells[kDeptNo].toUpper()) + u',' + strSqlNText(row.cells[kDeptTitle]) + u','
+        + strSqlNText(row.cells[kDeptIssn]) + u',' + LIB_SqlStr(row.cells[kDeptFreq]) + u','
+        + numberLiteral(dblDeptCellNumber(row.cells[kDeptPrice])) + u','
+        + numberLiteral(dblDeptCellNumber(row.cells[kDeptOldQty])) + u',' + QString::number(copies) + u')';
+}
+
+// One INSERT of the rows whose values are given.
+QString deptInsertSql(const QStringList &values)
+{
+    return QStringLiteral(" INSERT INTO m_peri_asord_dept(publ_code,peri_ord_year,location,asord_no,m_title,"
+                          "m_isbn,publ_freq, peri_year_price,old_qty,new_qty) VALUES ")
+        + values.join(u',');
+}
+
+// The columns deptInsertSql writes for each row.
+constexpr int kDeptRowColumns = 10;
+
+} // namespace
+
 DeptImportResult LIB_ImportDeptRows(
     const QString &publCode, const QString &year, const QString &place, const QList<DeptSheetRow> &rows)
 {
@@ -288,42 +316,57 @@ DeptImportResult LIB_ImportDeptRows(
         return out;
     }
     const QString copiesCaption = LIB_DeptSheetCaptions()[kDeptNewQty];
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const DeptSheetRow &row = rows[i];
-        const QString &copiesText = row.cells.value(kDeptNewQty);
-        QString why = strDeptNumberRefusal(copiesCaption, copiesText, row.kinds[kDeptNewQty]);
-        int copies = 0;
-        if (why.isEmpty() && !blnDeptCopies(copiesText, copies))
-            why = QStringLiteral("%1“%2”超出范围！").arg(copiesCaption, copiesText);
-        if (why.isEmpty() && copies < 1) {
-            ++out.withoutCopies;
-            continue;
-        }
-        if (why.isEmpty())
-            why = rowRefusal(row);
-        if (why.isEmpty()) {
-            const int written = executeAlone(
-                QStringLiteral(
-                    " INSERT INTO m_peri_asord_dept(publ_code,peri_ord_year,location,asord_no,m_title,"
-                    "m_isbn,publ_freq, peri_year_price,old_qty,new_qty) VALUES( ")
-                + LIB_SqlStr(publCode) + u',' + LIB_SqlStr(year) + u',' + LIB_SqlStr(place) + u','
-                + LIB_SqlStr(row.cells[kDeptNo].toUpper()) + u',' + strSqlNText(row.cells[kDeptTitle]) + u','
-                + strSqlNText(row.cells[kDeptIssn]) + u',' + LIB_SqlStr(row.cells[kDeptFreq]) + u','
-                + numberLiteral(dblDeptCellNumber(row.cells[kDeptPrice])) + u','
-                + numberLiteral(dblDeptCellNumber(row.cells[kDeptOldQty])) + u',' + QString::number(copies)
-                + QStringLiteral(") "));
-            if (written == 0) {
-                ++out.stored;
+    const qsizetype block = LIB_DB_LongRunBlock(kDeptRowColumns);
+    for (qsizetype from = 0; from < rows.size(); from += block) {
+        const qsizetype to = std::min(rows.size(), from + block);
+        // each row's refusal, empty for one stored or passed over
+        QStringList why(to - from);
+        QList<qsizetype> sent;
+        QStringList values;
+        for (qsizetype i = from; i < to; ++i) {
+            const DeptSheetRow &row = rows[i];
+            const QString &copiesText = row.cells.value(kDeptNewQty);
+            QString &refusal = why[i - from];
+            refusal = strDeptNumberRefusal(copiesCaption, copiesText, row.kinds[kDeptNewQty]);
+            int copies = 0;
+            if (refusal.isEmpty() && !blnDeptCopies(copiesText, copies))
+                refusal = QStringLiteral("%1“%2”超出范围！").arg(copiesCaption, copiesText);
+            if (refusal.isEmpty() && copies < 1) {
+                ++out.withoutCopies;
                 continue;
             }
-            why = serverRefusal();
-            LIB_ClearErrState();
+            if (refusal.isEmpty())
+                refusal = rowRefusal(row);
+            if (refusal.isEmpty()) {
+                sent << i;
+                values << deptRowValues(publCode, year, place, row, copies);
+            }
         }
-        ++out.logged;
-        const QString line
-            = QStringLiteral("转入有错：【%1】 %2（工作表第 %3 行）").arg(row.cells[kDeptNo], why).arg(i + 2);
-        if (LIB_WriteRunLog(QString::fromLatin1(kOrdDepartmentLog), line) != 0)
-            out.logLost = true;
+        // the block's rows in one statement; a block refused goes again a row at a time, so
+        // that only the refused rows are left out, each logged with the server's cause
+        if (!values.isEmpty() && executeAlone(deptInsertSql(values)) == 0) {
+            out.stored += int(values.size());
+        } else if (!values.isEmpty()) {
+            LIB_ClearErrState();
+            for (qsizetype k = 0; k < sent.size(); ++k) {
+                if (executeAlone(deptInsertSql({ values[k] })) == 0) {
+                    ++out.stored;
+                    continue;
+                }
+                why[sent[k] - from] = serverRefusal();
+                LIB_ClearErrState();
+            }
+        }
+        for (qsizetype i = from; i < to; ++i) {
+            if (why[i - from].isEmpty())
+                continue;
+            ++out.logged;
+            const QString line = QStringLiteral("转入有错：【%1】 %2（工作表第 %3 行）")
+                                     .arg(rows[i].cells[kDeptNo], why[i - from])
+                                     .arg(i + 2);
+            if (LIB_WriteRunLog(QString::fromLatin1(kOrdDepartmentLog), line) != 0)
+                out.logLost = true;
+        }
     }
     if (LIB_DB_Commit() != 0) {
         LIB_DB_Rollback();

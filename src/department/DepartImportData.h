@@ -71,7 +71,8 @@ struct DeptImportResult
 };
 
 // Stores every row with at least one copy under the batch and place, the sheet in one
-// transaction and each row in a savepoint of it, so that a refused row is taken back alone;
+// transaction and its rows by large blocks, a statement each in a savepoint of it; a block
+// the server refuses goes again a row at a time, so that a refused row is taken back alone;
 // rows[i] is row i + 2 of the sheet, below its caption row. A row whose number cells give
 // no number or one out of its column's range, without a subscription number, with a text
 // longer than its column, or that the server refuses, is logged with its row number and

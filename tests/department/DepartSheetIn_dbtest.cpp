@@ -398,6 +398,55 @@ TEST_F(DeptSheetIn, RefusedRowsAreLoggedWithTheirRowAndCause)
             .join(u'\n'));
 }
 
+// Rows of a sheet numbered N0000.., two copies each, read as the sheet reader gives them.
+QList<DeptSheetRow> numberedRows(int n)
+{
+    QList<DeptSheetRow> rows;
+    for (int i = 0; i < n; ++i) {
+        const QString no = QStringLiteral("N%1").arg(i, 4, 10, QLatin1Char('0'));
+        rows.append({ row(qPrintable(no), "12", "2"), {} });
+    }
+    return rows;
+}
+
+// A sheet's rows go in by blocks: a hundred times the rows cost a few statements more, not
+// one or more a row.
+TEST_F(DeptSheetIn, TheStatementsOfAnImportDoNotGrowWithItsRows)
+{
+    const auto calls = [](const QString &place, int rows) {
+        const QList<DeptSheetRow> sheet = numberedRows(rows);
+        const qint64 before = g_objOraDB->engineCalls();
+        const DeptImportResult r = LIB_ImportDeptRows(QStringLiteral("P1"), QStringLiteral("202501"), place, sheet);
+        EXPECT_FALSE(r.failed) << g_strErrDesc.toStdString();
+        EXPECT_EQ(r.stored, rows);
+        EXPECT_EQ(r.logged, 0);
+        return g_objOraDB->engineCalls() - before;
+    };
+    const qint64 few = calls(QStringLiteral("L1"), 30);
+    const qint64 many = calls(QStringLiteral("L2"), 3000);
+    EXPECT_LT(many - few, 30) << few << " statements for 30 rows, " << many << " for 3000";
+    EXPECT_EQ(count(QStringLiteral("select count(*) from m_peri_asord_dept where location='L2' and new_qty=2")),
+        3000);
+}
+
+// A duplicate in a later block of a long sheet refuses its own row alone: every other row of
+// its block and of the others is stored, and the log names the duplicate's sheet row.
+TEST_F(DeptSheetIn, ADuplicateInALongSheetIsTheOnlyRowRefused)
+{
+    QList<DeptSheetRow> sheet = numberedRows(2500);
+    sheet[2000].cells[kDeptNo] = QStringLiteral("n0010"); // stored upper-cased: N0010 again
+    const DeptImportResult r
+        = LIB_ImportDeptRows(QStringLiteral("P1"), QStringLiteral("202501"), QStringLiteral("L1"), sheet);
+    EXPECT_FALSE(r.failed) << g_strErrDesc.toStdString();
+    EXPECT_EQ(r.stored, 2499);
+    EXPECT_EQ(r.logged, 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from m_peri_asord_dept where location='L1'")), 2499);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from m_peri_asord_dept where asord_no in ('N1999', 'N2001', "
+                                   "'N2499')")),
+        3);
+    EXPECT_EQ(logLines(), QStringList { "转入有错：【n0010】 已有该记录！（工作表第 2002 行）" });
+}
+
 // A copies cell the file holds as a date, retyped in the preview, is the number typed.
 TEST_F(DeptSheetIn, ACopiesCellRetypedInThePreviewIsTakenAsTyped)
 {
