@@ -95,20 +95,30 @@ QString strSnglSearchSql(const SnglSearchArgs &args, const QString &key)
 
 // The issues of a place without a text: its copies in a storable state counted per issue and
 // subscriber, joined to their issues, ordered by issue id and subscriber as the copies' index
-// by place holds them (so neither engine sorts wide rows by many texts). Neither the check-in
-// settings nor the order lines are read here: strSnglLinesSql gives both once a line and
-// subscriber, in the order the list is shown by, and the rows are matched to them by their
-// keys. The keys come with a "." behind them, which keeps the trailing blanks the result layer
-// trims from every text.
+// by place holds them, so that neither engine sorts the rows: PostgreSQL counts the copies
+// first and merges the counts with the issues in that order; SQLite, which would keep the
+// counts apart and sort the joined rows, counts the joined rows in the index's order. The
+// place is the one text every row has and is given as such. Neither the check-in settings nor
+// the order lines are read here: strSnglLinesSql gives both once a line and subscriber, in the
+// order the list is shown by, and the rows are matched to them by their keys. The keys come
+// with a "." behind them, which keeps the trailing blanks the result layer trims from every
+// text.
 QString strSnglPlaceSql(const QString &place)
 {
-    return QStringLiteral(
-               "SELECT i.location,i.dis_location,v.publ_year,v.cover_vol,v.cover_issue,i.n,v.peri_type,"
-               "v.peri_id,v.peri_no,v.publ_code||'.',v.peri_ord_year||'.',v.asord_no||'.',i.location||'.' "
-               "FROM (SELECT peri_id,location,dis_location,count(*) AS n FROM m_peri_item WHERE "
-               "dis_location=%1 AND %2 GROUP BY peri_id,location,dis_location) i "
-               "JOIN m_peri_chk_vol v ON v.peri_id=i.peri_id ORDER BY i.peri_id,i.location,i.dis_location")
-        .arg(q(place), kStorable);
+    const QString columns = QStringLiteral(
+        "SELECT i.location,%1,v.publ_year,v.cover_vol,v.cover_issue,%2,v.peri_type,v.peri_id,v.peri_no,"
+        "v.publ_code||'.',v.peri_ord_year||'.',v.asord_no||'.',i.location||'.' ");
+    const QString copies = QStringLiteral("dis_location=%1 AND ").arg(q(place));
+    if (g_objOraDB->engine() == platform::Engine::PostgreSQL)
+        return columns.arg(q(place), QStringLiteral("i.n"))
+            + QStringLiteral("FROM (SELECT peri_id,location,count(*) AS n FROM m_peri_item WHERE %1 GROUP BY "
+                             "peri_id,location) i JOIN m_peri_chk_vol v ON v.peri_id=i.peri_id ORDER BY "
+                             "i.peri_id,i.location")
+                  .arg(copies + kStorable);
+    return columns.arg(q(place), QStringLiteral("count(*)"))
+        + QStringLiteral("FROM m_peri_item i JOIN m_peri_chk_vol v ON v.peri_id=i.peri_id WHERE i.%1 GROUP BY "
+                         "i.peri_id,i.location ORDER BY i.peri_id,i.location")
+              .arg(copies + QStringLiteral("i.") + kStorable);
 }
 
 // The check-in settings of each subscriber of the given subscription numbers (one bound list)
