@@ -21,11 +21,12 @@ const QString kAsordNoGroup = QStringLiteral("99");
 const QString kStorable = QStringLiteral("item_stat IN ('0','1','2')");
 
 // Columns of what a search found (SnglFound): the issue fields come first in both searches;
-// a place's issue rows go on with the keys the rows are matched and ordered by, and its order
-// lines begin with the same keys.
+// a place's issue rows go on with the keys the rows are matched and ordered by (the subscriber,
+// the last of them, is the first field, read as a key), and its order lines begin with the
+// same keys.
 enum { kLoca, kDisLoca, kYear, kCoverVol, kCoverIssue, kCount, kPeriType, kPeriId, kIssueFields };
 enum { kTitle, kIssn, kPrice, kMarcNo, kCarrier, kGetMode, kAsordNo };
-enum { kPlPeriNo = kIssueFields, kPlPublKey, kPlYearKey, kPlAsordKey, kPlLocaKey };
+enum { kPlPeriNo = kIssueFields, kPlPublKey, kPlYearKey, kPlAsordKey, kPlLocaKey = kLoca };
 enum { kLnPublKey, kLnYearKey, kLnAsordKey, kLnLocaKey, kLnFields };
 
 } // namespace
@@ -102,12 +103,12 @@ QString strSnglSearchSql(const SnglSearchArgs &args, const QString &key)
 // the order lines are read here: strSnglLinesSql gives both once a line and subscriber, in the
 // order the list is shown by, and the rows are matched to them by their keys. The keys come
 // with a "." behind them, which keeps the trailing blanks the result layer trims from every
-// text.
+// text; the subscriber is read so only, and shown without them.
 QString strSnglPlaceSql(const QString &place)
 {
     const QString columns = QStringLiteral(
-        "SELECT i.location,%1,v.publ_year,v.cover_vol,v.cover_issue,%2,v.peri_type,v.peri_id,v.peri_no,"
-        "v.publ_code||'.',v.peri_ord_year||'.',v.asord_no||'.',i.location||'.' ");
+        "SELECT i.location||'.',%1,v.publ_year,v.cover_vol,v.cover_issue,%2,v.peri_type,v.peri_id,v.peri_no,"
+        "v.publ_code||'.',v.peri_ord_year||'.',v.asord_no||'.' ");
     const QString copies = QStringLiteral("dis_location=%1 AND ").arg(q(place));
     if (g_objOraDB->engine() == platform::Engine::PostgreSQL)
         return columns.arg(q(place), QStringLiteral("i.n"))
@@ -179,9 +180,19 @@ size_t qHash(const LineKey &k, size_t seed = 0)
     return qHashMulti(seed, k.asord, k.loca, k.year, k.publ);
 }
 
-LineKey lineKey(const DbTexts &t, int publ, int row)
+// A key as the result layer would give the text it was read from: without the "." behind it
+// and the blanks before that.
+QStringView shownKey(QStringView key)
 {
-    return { cellOf(t, publ, row), cellOf(t, publ + 1, row), cellOf(t, publ + 2, row), cellOf(t, publ + 3, row) };
+    key.chop(1);
+    while (!key.isEmpty() && key.back() == u' ')
+        key.chop(1);
+    return key;
+}
+
+LineKey lineKey(const DbTexts &t, int publ, int loca, int row)
+{
+    return { cellOf(t, publ, row), cellOf(t, publ + 1, row), cellOf(t, publ + 2, row), cellOf(t, loca, row) };
 }
 
 // Where the engine puts a missing number when it sorts upwards: first on SQLite, last on
@@ -203,6 +214,7 @@ int searchPlace(const QString &place, SnglFound &found)
     if (LIB_DB_SelectTexts(g_strSQL, f.issues) != 0)
         return -1;
     f.lineBase = kLnFields;
+    f.locaAsKey = true;
     if (f.issues.rows > 0) {
         QStringList asordNos;
         QSet<QStringView> seen;
@@ -221,11 +233,11 @@ int searchPlace(const QString &place, SnglFound &found)
     QHash<LineKey, int> lineAt;
     lineAt.reserve(f.lines.rows);
     for (int l = 0; l < f.lines.rows; ++l)
-        lineAt.insert(lineKey(f.lines, kLnPublKey, l), l);
+        lineAt.insert(lineKey(f.lines, kLnPublKey, kLnLocaKey, l), l);
     std::vector<int> line(size_t(f.issues.rows), -1);
     f.issueRow.reserve(size_t(f.issues.rows));
     for (int i = 0; i < f.issues.rows; ++i) {
-        const auto at = lineAt.constFind(lineKey(f.issues, kPlPublKey, i));
+        const auto at = lineAt.constFind(lineKey(f.issues, kPlPublKey, kPlLocaKey, i));
         if (at == lineAt.cend())
             continue;
         line[size_t(i)] = *at;
@@ -320,6 +332,7 @@ SnglColumnCells::SnglColumnCells(const SnglFound &found, int col)
     , m_rows(cellSource(col).line ? found.lineRow : found.issueRow)
     , m_field(cellSource(col).line ? found.lineBase + cellSource(col).field : cellSource(col).field)
     , m_make(int(cellSource(col).make))
+    , m_key(!cellSource(col).line && cellSource(col).field == kLoca && found.locaAsKey)
 {
 }
 
@@ -344,7 +357,7 @@ QStringView SnglColumnCells::read(int col, int row, NumberText &number) const
 QStringView SnglColumnCells::text(int row)
 {
     const int r = m_rows[size_t(row)];
-    const QStringView in = read(m_field, r, m_number);
+    const QStringView in = m_key ? shownKey(read(m_field, r, m_number)) : read(m_field, r, m_number);
     const auto make = Make(m_make);
     if (make == Make::Read)
         return in;

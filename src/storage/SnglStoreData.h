@@ -75,6 +75,8 @@ struct SnglFound
     DbTexts lines;
     bool linesInIssues = false;
     int lineBase = 0;
+    // The issue rows hold the location as the place search's key, with a "." behind it.
+    bool locaAsKey = false;
     std::vector<int> issueRow;
     std::vector<int> lineRow;
 
@@ -107,6 +109,7 @@ private:
     const std::vector<int> &m_rows;
     int m_field;
     int m_make;
+    bool m_key; // the field is a key read with its "." behind it
     NumberText m_number, m_number2;
     QString m_in, m_in2, m_made;
     bool m_madeOnce = false;

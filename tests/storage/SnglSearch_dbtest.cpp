@@ -162,6 +162,33 @@ TEST_F(SnglSearch, APlaceListsTheRowsInTheOrderAndWithTheCellsOfOneSortedJoin)
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
 }
 
+// A subscriber whose code ends in a blank is matched to its own settings only (the copies of
+// the code without the blank, which has none here, are left out) and shown as every text is
+// shown, without the blank, in the cells the search by subscription number gives the row.
+TEST_F(SnglSearch, ASubscriberCodeEndingInABlankKeepsItsOwnSettingsAndIsShownWithoutTheBlank)
+{
+    addLine("P2", "2024", "E-1", "0000000008", "辛刊", "4", { "00004 " });
+    addIssue("E01", "P2", "2024", "E-1", "1", "6", "1",
+        { { "00004 ", "00001", "0" }, { "00004 ", "00001", "1" }, { "00004", "00001", "0" } });
+    MessageBoxAnswerer boxes;
+    listSingles(QStringLiteral("期刊部"));
+    SpdGrid *g = single->spdSingles;
+    const QStringList joined = joinedKeys(QStringLiteral("00001"));
+    ASSERT_EQ(joined.size(), 11) << joined.join(u'\n').toStdString();
+    EXPECT_EQ(listedKeys(g), joined);
+    QStringList byPlace;
+    const QStringList cells = listedCells(g);
+    for (int r = 1; r <= g->maxRows(); ++r)
+        if (g->text(kSnglPeriId, r) == QLatin1String("E01"))
+            byPlace << cells[r - 1];
+    ASSERT_EQ(byPlace.size(), 1);
+    EXPECT_EQ(g->text(kSnglLoca, g->maxRows()), "00004");
+    EXPECT_EQ(g->text(kSnglAvailable, g->maxRows()), "2");
+    ASSERT_TRUE(pickComboEntry(single->cmbNo, QStringLiteral("订购号")));
+    EXPECT_EQ(cellsFoundByNumber("E-1"), byPlace);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
+}
+
 // The issue rows are read first, the settings with their lines second; either failing shows
 // the error and leaves the rows listed before.
 TEST_F(SnglSearch, AFailingStatementOfThePlaceSearchLeavesTheListAsItWas)
