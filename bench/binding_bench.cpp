@@ -22,6 +22,7 @@
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
+#include "foundation/LibDbTexts.h"
 #include "foundation/OptionVars.h"
 #include "foundation/QKBaseData.h"
 #include "platform/DockFrame.h"
@@ -173,6 +174,19 @@ void run(const char *engine, const platform::ConnectSettings &s)
         statement.add(msSince(t));
     }
     report(engine, "  of which the copies' statements into their table", statement, 500);
+    // of which the issue rows' statement alone, read into its text columns
+    Spread issueStatement;
+    const QString issueSql = strBindSearchSql(args, key);
+    for (int r = 0; r < kRuns; ++r) {
+        DbTexts rows;
+        QElapsedTimer t;
+        t.start();
+        must(LIB_DB_SelectTexts(issueSql, rows) == 0, "the issue rows' statement");
+        issueStatement.add(msSince(t));
+        if (rows.rows != issueRows)
+            qFatal("%d issue rows read", rows.rows);
+    }
+    report(engine, "    of which the issue rows' statement", issueStatement, 500);
 
     QList<int> picked;
     for (int r = 1; r <= kPicked; ++r)
