@@ -1,9 +1,9 @@
 // The search of bindable copies: one main query of every issue at a place with copies, its
 // copies in states '0' to '2' counted and listed and those gone counted beside them, read into
 // text columns; the order lines and titles of the issues found read once per title (in one
-// statement, the titles bound as one list); with the keep choice a grouped query of the keep limits; the issue lists of the
-// range texts taken from the issues found, then the two sheets (by column) and their hidden
-// tables, all built before anything is handed back.
+// statement, the titles bound as one list); with the keep choice a grouped query of the keep
+// limits; the issue lists of the range texts taken from the issues found, then the two sheets
+// (by column) and their hidden tables, all built before anything is handed back.
 
 #include "binding/BindingData.h"
 #include "binding/RangeText.h"

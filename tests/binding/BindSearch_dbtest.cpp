@@ -48,7 +48,8 @@ protected:
 
     // Copies of the row of `table` that `where` picks, one for each n in 1..count, the columns
     // named in `made` given by their expressions of s.n (the row copied is t).
-    static void copyRow(const QString &table, const QString &where, const QHash<QString, QString> &made, int count)
+    static void copyRow(
+        const QString &table, const QString &where, const QHash<QString, QString> &made, int count)
     {
         DbResult columns;
         ASSERT_EQ(LIB_DB_Select(QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(table), columns), 0)
@@ -60,8 +61,9 @@ protected:
             values << made.value(name, QStringLiteral("t.") + name);
         }
         const QString numbers = engine() == platform::Engine::SQLite
-            ? QStringLiteral("(WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n+1 FROM s WHERE n<%1) SELECT n "
-                             "FROM s) s")
+            ? QStringLiteral(
+                "(WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n+1 FROM s WHERE n<%1) SELECT n "
+                "FROM s) s")
             : QStringLiteral("generate_series(1,%1) AS s(n)");
         exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 t CROSS JOIN %4 WHERE %5")
                  .arg(table, names.join(u','), values.join(u','), numbers.arg(count), where));
@@ -301,7 +303,8 @@ TEST_F(BindSearch, ASearchSendsAsManyStatementsForManyTitlesAsForAFew)
     // 1,200 more titles, each with its own order line and a copy of 甲刊's issue 1 and its copies
     constexpr int kAdded = 1200;
     const QString n = QStringLiteral("CAST(s.n AS varchar)");
-    const QString issue1 = QStringLiteral("(SELECT peri_id FROM m_peri_chk_vol WHERE asord_no='A1' AND cover_issue='1')");
+    const QString issue1
+        = QStringLiteral("(SELECT peri_id FROM m_peri_chk_vol WHERE asord_no='A1' AND cover_issue='1')");
     copyRow(QStringLiteral("marc"),
         QStringLiteral("marc_rec_no=(SELECT marc_rec_no FROM m_peri_ord_detl WHERE asord_no='A1')"),
         { { QStringLiteral("marc_rec_no"), QStringLiteral("'M'||") + n },
