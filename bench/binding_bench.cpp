@@ -3,13 +3,13 @@
 // copies at five places, 300,000 copies, twelve issues a volume; beside them 100,000 bound
 // volumes of earlier batches. Measures the search of bindable copies of one place and the year
 // in the window, from the search tool until both sheets are filled and drawn (limit 500 ms), of
-// that the data function alone (both sheets' cells and their hidden tables) and the copies'
-// statements (the issue rows, then their order lines and titles by blocks of titles) read
-// into their result table alone, and the rule binding of 20 picked title groups, two copies of one
-// planned volume each, into a batch of its own (limit 2 s, the volumes taken back untimed
-// after each run), as the median and slowest of the runs, with
-// the statements the binding sent; on SQLite (a file in /tmp) and on each PostgreSQL server
-// that BenchEngines.h finds.
+// that the data function alone (both sheets' cells and their hidden tables), the copies'
+// statements (the issue rows, then their order lines and titles in one statement) read into
+// their result table alone and the issue rows' statement alone, and the rule binding of 20
+// picked title groups, two copies of one planned volume each, into a batch of its own (limit
+// 2 s, the volumes taken back untimed after each run), as the median and slowest of the runs,
+// with the statements the binding sent; on SQLite (a file in /tmp) and on each PostgreSQL
+// server that BenchEngines.h finds.
 
 #include "BenchEngines.h"
 #include "BenchSession.h"
@@ -22,6 +22,7 @@
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
+#include "foundation/LibDbTexts.h"
 #include "foundation/OptionVars.h"
 #include "foundation/QKBaseData.h"
 #include "platform/DockFrame.h"
@@ -173,6 +174,19 @@ void run(const char *engine, const platform::ConnectSettings &s)
         statement.add(msSince(t));
     }
     report(engine, "  of which the copies' statements into their table", statement, 500);
+    // of which the issue rows' statement alone, read into its text columns
+    Spread issueStatement;
+    const QString issueSql = strBindSearchSql(args, key);
+    for (int r = 0; r < kRuns; ++r) {
+        DbTexts rows;
+        QElapsedTimer t;
+        t.start();
+        must(LIB_DB_SelectTexts(issueSql, rows) == 0, "the issue rows' statement");
+        issueStatement.add(msSince(t));
+        if (rows.rows != issueRows)
+            qFatal("%d issue rows read", rows.rows);
+    }
+    report(engine, "    of which the issue rows' statement", issueStatement, 500);
 
     QList<int> picked;
     for (int r = 1; r <= kPicked; ++r)

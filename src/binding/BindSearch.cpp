@@ -1,21 +1,21 @@
 // The search of bindable copies: one main query of every issue at a place with copies, its
 // copies in states '0' to '2' counted and listed and those gone counted beside them, read into
-// text columns; the order lines and titles of the issues found read once per title (by blocks
-// of titles); with the keep choice a grouped query of the keep limits; the issue lists of the
-// range texts taken from the issues found, then the two sheets (by column) and their hidden
-// tables, all built before anything is handed back.
+// text columns; the order lines and titles of the issues found read once per title (in one
+// statement, the titles bound as one list); with the keep choice a grouped query of the keep
+// limits; the issue lists of the range texts taken from the issues found, then the two sheets
+// (by column) and their hidden tables, all built before anything is handed back.
 
 #include "binding/BindingData.h"
 #include "binding/RangeText.h"
 
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorState.h"
-#include "foundation/LibDbManyRows.h"
 #include "foundation/LibDbTexts.h"
 #include "foundation/OptionVars.h"
 #include "foundation/QKBaseData.h"
 #include "foundation/SearchPatterns.h"
 #include "marc/SearchKeys.h"
+#include "platform/Database.h"
 #include "platform/SqliteFunctions.h"
 
 #include <QHash>
@@ -161,16 +161,22 @@ bool sameLine(const DbTexts &read, int a, int b)
     return lineKeyOf(read, a, kIrPublCode) == lineKeyOf(read, b, kIrPublCode);
 }
 
-// The order lines and titles of a block of title numbers ("%1" for their placeholders): the
-// line's key, then the columns of kLineRowCol.
+platform::Engine engine()
+{
+    return g_objOraDB ? g_objOraDB->engine() : platform::Engine::SQLite;
+}
+
+// The order lines and titles of the title numbers given as one bound list (one statement
+// however many titles were found): the line's key, then the columns of kLineRowCol.
 QString strBindLinesSql()
 {
     return QStringLiteral(
-        "SELECT m_peri_ord_detl.publ_code,m_peri_ord_detl.peri_ord_year,m_peri_ord_detl.asord_no,"
-        "marc.m_title,marc.m_isbn,m_peri_ord_detl.get_mode_code,m_peri_ord_detl.carrier_code,"
-        "m_peri_ord_detl.book_size_code,m_peri_ord_detl.peri_price,m_peri_ord_detl.qty_of_vol FROM "
-        "m_peri_ord_detl JOIN marc ON m_peri_ord_detl.marc_rec_no=marc.marc_rec_no WHERE "
-        "m_peri_ord_detl.marc_rec_no IN (%1)");
+               "SELECT m_peri_ord_detl.publ_code,m_peri_ord_detl.peri_ord_year,m_peri_ord_detl.asord_no,"
+               "marc.m_title,marc.m_isbn,m_peri_ord_detl.get_mode_code,m_peri_ord_detl.carrier_code,"
+               "m_peri_ord_detl.book_size_code,m_peri_ord_detl.peri_price,m_peri_ord_detl.qty_of_vol FROM "
+               "m_peri_ord_detl JOIN marc ON m_peri_ord_detl.marc_rec_no=marc.marc_rec_no WHERE "
+               "m_peri_ord_detl.marc_rec_no")
+        + platform::textListCondition(engine());
 }
 
 // The condition of the shelf-label path on the issue numbers in column.
@@ -580,7 +586,7 @@ int intReadBindable(
     const int read = issues.rows;
     const platform::TextResultColumn &copies = issues.columns[kIrCopies];
 
-    // the titles with copies to bind, each once, and their order lines by blocks of titles
+    // the titles with copies to bind, each once, and their order lines in one statement
     QStringList titles;
     {
         const platform::TextResultColumn &recs = issues.columns[kIrMarcRecNo];
@@ -592,16 +598,9 @@ int intReadBindable(
             }
     }
     std::vector<DbTexts> lines;
-    for (qsizetype from = 0; from < titles.size(); from += kKeysPerInList) {
-        const qsizetype count = std::min(kKeysPerInList, titles.size() - from);
-        QVariantList values;
-        values.reserve(count);
-        for (qsizetype i = 0; i < count; ++i)
-            values << titles.at(from + i);
+    if (!titles.isEmpty()) {
         DbTexts block;
-        if (LIB_DB_SelectTexts(
-                strBindLinesSql().arg(QStringList(int(count), QStringLiteral("?")).join(u',')), values, block)
-            != 0)
+        if (LIB_DB_SelectTexts(strBindLinesSql(), { platform::textListValue(titles, engine()) }, block) != 0)
             return -1;
         lines.push_back(std::move(block));
     }

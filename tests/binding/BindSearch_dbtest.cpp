@@ -45,6 +45,29 @@ protected:
     }
 
     checkintest::Title a, b, c;
+
+    // Copies of the row of `table` that `where` picks, one for each n in 1..count, the columns
+    // named in `made` given by their expressions of s.n (the row copied is t).
+    static void copyRow(
+        const QString &table, const QString &where, const QHash<QString, QString> &made, int count)
+    {
+        DbResult columns;
+        ASSERT_EQ(LIB_DB_Select(QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(table), columns), 0)
+            << g_strErrDesc.toStdString();
+        QStringList names, values;
+        for (int c = 0; c < columns.colCount; ++c) {
+            const QString name = columns.data[c][0].toString().toLower();
+            names << name;
+            values << made.value(name, QStringLiteral("t.") + name);
+        }
+        const QString numbers = engine() == platform::Engine::SQLite
+            ? QStringLiteral(
+                "(WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n+1 FROM s WHERE n<%1) SELECT n "
+                "FROM s) s")
+            : QStringLiteral("generate_series(1,%1) AS s(n)");
+        exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 t CROSS JOIN %4 WHERE %5")
+                 .arg(table, names.join(u','), values.join(u','), numbers.arg(count), where));
+    }
 };
 
 TEST_F(BindSearch, TheYearPlaceAndKeepChoiceSelectTheGroupsAndTheirIssues)
@@ -257,6 +280,61 @@ TEST_F(BindSearch, ACopyGoneFlagsItsGroupAlsoWhereItsIssueHasNoCopyLeft)
         EXPECT_EQ(ruleGroups(found), k.groups);
         EXPECT_EQ(found.SingleRows.rowCount, k.issueRows);
     }
+}
+
+// A search sends as many statements for hundreds of titles as for a few (the order lines and
+// titles of the issues found come in one statement), and every title's rows carry their own
+// title.
+TEST_F(BindSearch, ASearchSendsAsManyStatementsForManyTitlesAsForAFew)
+{
+    g_blnBindYear = true;
+    BindSearchArgs args;
+    args.Year = QStringLiteral("2024");
+    args.Places = { QStringLiteral("D1") };
+    const auto statementsOf = [&args](BindSearchResult &found) {
+        const qint64 before = g_objOraDB->engineCalls();
+        EXPECT_EQ(enmSearchBindable(args, found), BindSearchStatus::Found) << g_strErrDesc.toStdString();
+        return g_objOraDB->engineCalls() - before;
+    };
+    BindSearchResult few;
+    const qint64 fewStatements = statementsOf(few);
+    ASSERT_EQ(few.RuleRows.rowCount, 2);
+
+    // 1,200 more titles, each with its own order line and a copy of 甲刊's issue 1 and its copies
+    constexpr int kAdded = 1200;
+    const QString n = QStringLiteral("CAST(s.n AS varchar)");
+    const QString issue1
+        = QStringLiteral("(SELECT peri_id FROM m_peri_chk_vol WHERE asord_no='A1' AND cover_issue='1')");
+    copyRow(QStringLiteral("marc"),
+        QStringLiteral("marc_rec_no=(SELECT marc_rec_no FROM m_peri_ord_detl WHERE asord_no='A1')"),
+        { { QStringLiteral("marc_rec_no"), QStringLiteral("'M'||") + n },
+            { QStringLiteral("m_title"), QStringLiteral("'T'||") + n } },
+        kAdded);
+    copyRow(QStringLiteral("m_peri_ord_detl"), QStringLiteral("asord_no='A1'"),
+        { { QStringLiteral("marc_rec_no"), QStringLiteral("'M'||") + n },
+            { QStringLiteral("asord_no"), QStringLiteral("'N'||") + n } },
+        kAdded);
+    copyRow(QStringLiteral("m_peri_chk_vol"), QStringLiteral("peri_id=") + issue1,
+        { { QStringLiteral("peri_id"), QStringLiteral("'P'||") + n },
+            { QStringLiteral("asord_no"), QStringLiteral("'N'||") + n } },
+        kAdded);
+    copyRow(QStringLiteral("m_peri_item"), QStringLiteral("peri_id=") + issue1,
+        { { QStringLiteral("peri_id"), QStringLiteral("'P'||") + n } }, kAdded);
+
+    BindSearchResult many;
+    EXPECT_EQ(statementsOf(many), fewStatements);
+    ASSERT_EQ(many.RuleRows.rowCount, kAdded + 2);
+    int added = 0;
+    for (int r = 0; r < many.RuleRows.rowCount; ++r) {
+        const QString rec = many.RuleRows.text(kBcMarcRecNo, r);
+        if (!rec.startsWith(u'M'))
+            continue;
+        ++added;
+        SCOPED_TRACE(rec.toStdString());
+        EXPECT_EQ(many.RuleColumns[1][r], QStringLiteral("T") + rec.mid(1));
+        EXPECT_EQ(many.RuleRows.text(kBcAsordNo, r), QStringLiteral("N") + rec.mid(1));
+    }
+    EXPECT_EQ(added, kAdded);
 }
 
 } // namespace
