@@ -175,7 +175,7 @@ TEST_F(BindSearch, EachIssueRowCarriesItsOwnIssueAndOrderLine)
     args.Places = { QStringLiteral("D3") };
     BindSearchResult found;
     ASSERT_EQ(enmSearchBindable(args, found), BindSearchStatus::Found) << g_strErrDesc.toStdString();
-    const auto line = [](const DbResult &t, int r) {
+    const auto line = [](const BindRows &t, int r) {
         return QStringList { t.text(kBcAsordNo, r), t.text(kBcOrdYear, r), t.text(kBcMarcRecNo, r),
             QString::number(t.value(kBcPrice, r).toDouble()), t.text(kBcGetMode, r) }
             .join(u'|');
