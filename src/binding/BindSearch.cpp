@@ -223,7 +223,8 @@ BindGroupKey groupKeyAt(const DbTexts &read, int row)
 QString groupKeyText(const BindGroupKey &k)
 {
     QString key;
-    for (const QStringView text : { k.Location, k.DisLocation, k.PublYear, k.PublCode, k.OrdYear, k.AsordNo }) {
+    for (const QStringView text :
+        { k.Location, k.DisLocation, k.PublYear, k.PublCode, k.OrdYear, k.AsordNo }) {
         key += text;
         key += QChar(0x1F);
     }
@@ -265,6 +266,8 @@ QString descendingItemList(QStringView list)
 // The order of lpad(a, 20, '0') and lpad(b, 20, '0'), without making either text.
 int compareZeroPadded(QStringView a, QStringView b)
 {
+    if (a == b)
+        return 0;
     constexpr qsizetype width = 20;
     const auto at = [](QStringView s, qsizetype i) {
         if (s.size() >= width)
@@ -509,6 +512,15 @@ public:
         , m_from(from)
     {
     }
+    // Whether the column holds texts, whose views stay valid past the next row's.
+    bool holdsTexts() const
+    {
+        const size_t c = size_t(m_from.Index);
+        if (m_from.From == BindColumnSource::Issue)
+            return !m_found.Read->Issues.columns[c].holdsNumbers();
+        return std::none_of(m_found.Read->Lines.begin(), m_found.Read->Lines.end(),
+            [c](const DbTexts &block) { return block.columns[c].holdsNumbers(); });
+    }
     QStringView operator()(int r)
     {
         if (m_from.From == BindColumnSource::Issue)
@@ -523,31 +535,25 @@ private:
     QString m_scratch;
 };
 
-// Strings of the texts of a column, equal texts sharing one string (a column of a sheet holds
-// a title or a code row after row).
-class SharedTexts
+// A sheet's column: make(text) of the column's text of each row listed, made again only where
+// the text differs from the row before's.
+template <typename Make> QStringList sheetColumnOf(const QVector<int> &rows, FoundColumn &column, Make make)
 {
-public:
-    QString of(QStringView text)
-    {
-        if (text.isEmpty())
-            return m_empty;
-        if (text == m_lastView)
-            return m_last;
-        auto it = m_texts.constFind(text);
-        if (it == m_texts.constEnd())
-            it = m_texts.insert(text, text.toString());
-        m_lastView = text;
-        m_last = *it;
-        return m_last;
+    const bool stable = column.holdsTexts();
+    QStringList out;
+    out.reserve(rows.size());
+    QStringView before;
+    QString made;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QStringView text = column(rows[i]);
+        if (i == 0 || !stable || text != before) {
+            made = make(text);
+            before = text;
+        }
+        out.append(made);
     }
-
-private:
-    const QString m_empty = QStringLiteral("");
-    QHash<QStringView, QString> m_texts;
-    QStringView m_lastView;
-    QString m_last;
-};
+    return out;
+}
 
 // A hidden table of the found rows listed: the read's columns as sources gives them, the
 // columns of made (column, texts) in their place.
@@ -674,12 +680,14 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
     QVector<QList<int>> issuesOf(groups);
     for (int r = 0; r < n; ++r)
         issuesOf[groupOfRow[r]].append(r);
+    const auto volumeOrder = [&](int a, int b) {
+        if (const int c = compareZeroPadded(coverVols(a), coverVols2(b)); c != 0)
+            return c < 0;
+        return compareZeroPadded(coverIssues(a), coverIssues2(b)) < 0;
+    };
     for (QList<int> &list : issuesOf)
-        std::stable_sort(list.begin(), list.end(), [&](int a, int b) {
-            if (const int c = compareZeroPadded(coverVols(a), coverVols2(b)); c != 0)
-                return c < 0;
-            return compareZeroPadded(coverIssues(a), coverIssues2(b)) < 0;
-        });
+        if (!std::is_sorted(list.begin(), list.end(), volumeOrder))
+            std::stable_sort(list.begin(), list.end(), volumeOrder);
     TextsOnce<QStringView> locaNames, carrierNames;
     const auto locaName = [&locaNames](QStringView code) {
         return locaNames.of(code, [&] { return strGetLocaName(code.toString()); });
@@ -696,17 +704,18 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
     std::vector<FoundColumn *> rangeSource;
     for (FoundColumn &c : rangeColumns)
         rangeSource.push_back(&c);
-    const bool rangesOnce = blnRangePlacementValid();
-    QHash<QString, QString> rangeOf;
+    bool rangesOnce = blnRangePlacementValid();
+    for (const int c : kRangeReadColumns)
+        rangesOnce = rangesOnce && rangeColumns[size_t(c)].holdsTexts();
+    QHash<QList<QStringView>, QString> rangeOf;
     const auto rangeText = [&](const QList<int> &listed) {
         if (!rangesOnce)
             return strGetBgnEndVol(issueRows(rangeSource, listed));
-        QString input;
+        QList<QStringView> input;
+        input.reserve(listed.size() * qsizetype(std::size(kRangeReadColumns)));
         for (const int r : listed)
-            for (const int c : kRangeReadColumns) {
-                input += rangeColumns[size_t(c)](r);
-                input += QChar(0x1F);
-            }
+            for (const int c : kRangeReadColumns)
+                input.append(rangeColumns[size_t(c)](r));
         auto it = rangeOf.constFind(input);
         if (it == rangeOf.constEnd())
             it = rangeOf.insert(input, strGetBgnEndVol(issueRows(rangeSource, listed)));
@@ -732,13 +741,14 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
         ruleFrom.append(r);
         ranges.append(rangeText(listed));
     }
-    SharedTexts titles, isbns, years;
+    const auto asText = [](QStringView text) { return text.toString(); };
     FoundColumn title = column(kBcTitle), isbn = column(kBcIsbn), location = column(kBcLocation),
                 disLocation = column(kBcDisLocation), year = column(kBcPublYear);
     {
         QVector<BindColumnSource> rule(kBindColCount + 1);
-        for (const auto &[to, from] : { std::pair { kRrTitle, kBcTitle }, { kRrIsbn, kBcIsbn },
-                 { kRrLocation, kBcLocation }, { kRrDisLocation, kBcDisLocation }, { kRrPublYear, kBcPublYear } })
+        for (const auto &[to, from] :
+            { std::pair { kRrTitle, kBcTitle }, { kRrIsbn, kBcIsbn }, { kRrLocation, kBcLocation },
+                { kRrDisLocation, kBcDisLocation }, { kRrPublYear, kBcPublYear } })
             rule[to] = sources[from];
         for (const int c : { kBcMarcRecNo, kBcGetMode, kBcOrdCarrier, kBcBookSize, kBcPrice, kBcPublCode,
                  kBcOrdYear, kBcAsordNo, kBcPeriType })
@@ -746,14 +756,11 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
         out.RuleRows = hiddenTable(found, ruleFrom, rule,
             { { 0, QStringList(ruleFrom.size(), QStringLiteral("0")) }, { kRrRange, ranges } });
     }
-    const auto gone = [&](int r) {
-        return goneOfGroup[groupOfRow[r]] ? QStringLiteral("1") : QStringLiteral("0");
-    };
-    out.RuleColumns = { sheetColumn(ruleFrom, gone), sheetColumn(ruleFrom, [&](int r) { return titles.of(title(r)); }),
-        sheetColumn(ruleFrom, [&](int r) { return isbns.of(isbn(r)); }),
-        sheetColumn(ruleFrom, [&](int r) { return locaName(location(r)); }),
-        sheetColumn(ruleFrom, [&](int r) { return locaName(disLocation(r)); }),
-        sheetColumn(ruleFrom, [&](int r) { return years.of(year(r)); }), ranges };
+    const auto gone
+        = [&](int r) { return goneOfGroup[groupOfRow[r]] ? QStringLiteral("1") : QStringLiteral("0"); };
+    out.RuleColumns = { sheetColumn(ruleFrom, gone), sheetColumnOf(ruleFrom, title, asText),
+        sheetColumnOf(ruleFrom, isbn, asText), sheetColumnOf(ruleFrom, location, locaName),
+        sheetColumnOf(ruleFrom, disLocation, locaName), sheetColumnOf(ruleFrom, year, asText), ranges };
 
     // sheet 2: a row per issue of a group at one subscriber and place
     QVector<int> singleFrom;
@@ -786,24 +793,21 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
         QVector<BindColumnSource> single = sources;
         for (const int c : { int(kBcPeriNo), int(kBcAttachment), int(kBcCarrier), kBcCoverIssueTotal })
             single[c] = {};
-        out.SingleRows
-            = hiddenTable(found, singleFrom, single, { { kSrCopies, copyCounts }, { kSrItemList, itemLists } });
+        out.SingleRows = hiddenTable(
+            found, singleFrom, single, { { kSrCopies, copyCounts }, { kSrItemList, itemLists } });
     }
     TextsOnce<std::pair<QStringView, QStringView>> covers;
     const auto cover = [&](int r) {
         const QStringView vol = coverVols(r), issue = coverIssues(r);
         return covers.of({ vol, issue }, [&] { return coverText(vol.toString(), issue.toString()); });
     };
-    FoundColumn periType = column(kBcPeriType), attachment = column(kBcAttachment), carrier = column(kBcCarrier);
-    SharedTexts attachments;
-    out.SingleColumns = { sheetColumn(singleFrom, [&](int r) { return titles.of(title(r)); }),
-        sheetColumn(singleFrom, [&](int r) { return isbns.of(isbn(r)); }),
-        sheetColumn(singleFrom, [&](int r) { return locaName(location(r)); }),
-        sheetColumn(singleFrom, [&](int r) { return locaName(disLocation(r)); }),
-        sheetColumn(singleFrom, [&](int r) { return years.of(year(r)); }), sheetColumn(singleFrom, cover),
-        copyCounts, sheetColumn(singleFrom, [&](int r) { return periTypeLabel(periType(r)); }),
-        sheetColumn(singleFrom, [&](int r) { return attachments.of(attachment(r)); }),
-        sheetColumn(singleFrom, [&](int r) { return carrierName(carrier(r)); }) };
+    FoundColumn periType = column(kBcPeriType), attachment = column(kBcAttachment),
+                carrier = column(kBcCarrier);
+    out.SingleColumns = { sheetColumnOf(singleFrom, title, asText), sheetColumnOf(singleFrom, isbn, asText),
+        sheetColumnOf(singleFrom, location, locaName), sheetColumnOf(singleFrom, disLocation, locaName),
+        sheetColumnOf(singleFrom, year, asText), sheetColumn(singleFrom, cover), copyCounts,
+        sheetColumnOf(singleFrom, periType, periTypeLabel), sheetColumnOf(singleFrom, attachment, asText),
+        sheetColumnOf(singleFrom, carrier, carrierName) };
     result = std::move(out);
     return BindSearchStatus::Found;
 }

@@ -18,7 +18,8 @@ enum RangeColumn {
 };
 
 // The columns strRangeText reads: two runs of rows alike in them give one text.
-inline constexpr int kRangeReadColumns[] = { kRangeCoverVol, kRangeCoverIssue, kRangePeriType, kRangeEndIssue };
+inline constexpr int kRangeReadColumns[]
+    = { kRangeCoverVol, kRangeCoverIssue, kRangePeriType, kRangeEndIssue };
 
 // Whether the placement option (g_strPosition) reads as a number, as strGetBgnEndVol needs it.
 bool blnRangePlacementValid();
