@@ -22,6 +22,7 @@
 #include "foundation/CodeTables.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
+#include "foundation/LibDbTexts.h"
 #include "foundation/OptionVars.h"
 #include "foundation/QKBaseData.h"
 #include "platform/DockFrame.h"
@@ -172,6 +173,16 @@ void run(const char *engine, const platform::ConnectSettings &s)
         statement.add(msSince(t));
     }
     report(engine, "  of which the copies' statements into their table", statement, 500);
+    // of which the main statement alone, the rest of the data function being the client's
+    Spread mainStatement;
+    for (int r = 0; r < kRuns; ++r) {
+        DbTexts issues;
+        QElapsedTimer t;
+        t.start();
+        must(LIB_DB_SelectTexts(strBindSearchSql(args, key), issues) == 0, "the main statement");
+        mainStatement.add(msSince(t));
+    }
+    report(engine, "  of which the main statement alone", mainStatement, 500);
 
     QList<int> picked;
     for (int r = 1; r <= kPicked; ++r)

@@ -188,11 +188,9 @@ struct BindFound
     int rowCount() const { return int(IssueRow.size()); }
 };
 
-// The rows of the main query with copies to bind, each with its order line's and title's
-// columns, read once per title by blocks of titles; rows of a line without its title record
-// are left out. The copies' count and numbers stand in the columns of the issue rows' statement
-// (read by BindSearch.cpp in the columns of kSrCopies and kSrItemList). 0 or -1 with the error
-// state set.
+// The rows of the main query with copies to bind (their count and numbers among the issue
+// rows' columns), each with its order line and title read once per title by blocks of titles;
+// the rows of a line without its title record are left out. 0 or -1 with the error state set.
 [[nodiscard]] int intReadBindable(const BindSearchArgs &args, const QString &key, BindFound &found);
 
 // Where a column of a hidden table takes its values from.
