@@ -49,8 +49,8 @@ TEST(BindRows, EachCellReadsAsItsResultTableCell)
     // rows 0..2 are issue rows 2, 1, 0 with lines (1,1), (0,0), (1,0)
     t.IssueRow = { 2, 1, 0 };
     t.Line = { { 1, 1 }, { 0, 0 }, { 1, 0 } };
-    t.Columns = { { BindColumnSource::Issue, 0 }, { BindColumnSource::Issue, 1 }, { BindColumnSource::Line, 0 },
-        { BindColumnSource::Line, 1 }, { BindColumnSource::Made, 0 }, {} };
+    t.Columns = { { BindColumnSource::Issue, 0 }, { BindColumnSource::Issue, 1 },
+        { BindColumnSource::Line, 0 }, { BindColumnSource::Line, 1 }, { BindColumnSource::Made, 0 }, {} };
     t.Made = { { QStringLiteral("m0"), QStringLiteral("m1"), QString() } };
 
     struct Case

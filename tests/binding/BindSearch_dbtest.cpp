@@ -257,8 +257,8 @@ TEST_F(BindSearch, EachGroupGetsTheRangeTextOfItsOwnIssues)
         titles[i].year = QStringLiteral("202401");
         addBindTitle(titles[i], QString::fromUtf8(k.no), QString::fromUtf8(k.title), 1, 0);
         for (const Issue &is : k.issues) {
-            const QString id = addIssue(
-                titles[i], QString::fromUtf8(is.vol), QString::fromUtf8(is.issue), QString::fromUtf8(is.type));
+            const QString id = addIssue(titles[i], QString::fromUtf8(is.vol), QString::fromUtf8(is.issue),
+                QString::fromUtf8(is.type));
             exec(QStringLiteral("update m_peri_chk_vol set end_issue=%1 where peri_id='%2'")
                      .arg(LIB_SqlStr(QString::fromUtf8(is.endIssue)), id));
             addCopies(id, { handovertest::copyOf(1, "0", "2024-03-01 10:00:00", "", "D4") });
