@@ -74,7 +74,7 @@ void run(const char *engine, const platform::ConnectSettings &s)
     args.Year = g_volume.OrdYear.left(4);
     BindSearchResult found;
     must(enmSearchBindable(args, found) == BindSearchStatus::Found, "search");
-    const DbResult &rows = found.SingleRows;
+    const BindRows &rows = found.SingleRows;
     const QString rec = rows.text(kBcMarcRecNo, 0);
     QList<int> picked;
     QStringList issues;

@@ -166,11 +166,10 @@ void run(const char *engine, const platform::ConnectSettings &s)
     const QString key = strBindSearchKey(args);
     Spread statement;
     for (int r = 0; r < kRuns; ++r) {
-        DbResult copies;
-        QHash<QString, int> gone;
+        BindFound copies;
         QElapsedTimer t;
         t.start();
-        must(intReadBindable(args, key, copies, gone) == 0, "the copies' statements");
+        must(intReadBindable(args, key, copies) == 0, "the copies' statements");
         statement.add(msSince(t));
     }
     report(engine, "  of which the copies' statements into their table", statement, 500);

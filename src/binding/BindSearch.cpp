@@ -84,51 +84,6 @@ static_assert(kIssueRowCol[kIrCopies] == kBcCopies && kIssueRowCol[kIrPublCode] 
 // The group's columns in the issue rows' statement (kGroupCols' order).
 constexpr int kIssueGroupCols[] = { 0, 1, 2, 9, 10, 11 };
 
-// A value of a column read as LIB_DB_Select gives it: a text (empty for NULL), or a number
-// (0 for NULL).
-QVariant valueOf(const platform::TextResultColumn &column, int row)
-{
-    if (column.holdsNumbers())
-        return column.isNull(row) ? QVariant(int(0)) : QVariant(column.number(row));
-    return QVariant(column.text(row).toString());
-}
-
-// Column c of the issue rows read, at the rows listed, as a column of the search table: its
-// name and type in front, then the values, equal texts sharing one string.
-QVector<QVariant> columnOfTexts(const DbTexts &read, int c, const QVector<int> &rows)
-{
-    constexpr qsizetype kMostShared = 4096; // past this many different texts each is made alone
-    const platform::TextResultColumn &from = read.columns[size_t(c)];
-    const int n = int(rows.size());
-    QVector<QVariant> out(n + 3);
-    out[0] = read.fields[c].name;
-    out[1] = read.fields[c].type;
-    if (from.holdsNumbers()) {
-        for (int i = 0; i < n; ++i)
-            out[i + 2] = valueOf(from, rows[i]);
-        return out;
-    }
-    const QVariant empty = QStringLiteral("");
-    QHash<QStringView, QVariant> made;
-    QStringView before;
-    for (int i = 0; i < n; ++i) {
-        const QStringView text = from.text(rows[i]);
-        if (text.isEmpty()) {
-            out[i + 2] = empty;
-        } else if (i > 0 && text == before && !out[i + 1].isNull()) {
-            out[i + 2] = out[i + 1];
-        } else if (const auto it = made.constFind(text); it != made.constEnd()) {
-            out[i + 2] = *it;
-        } else {
-            out[i + 2] = QVariant(text.toString());
-            if (made.size() < kMostShared)
-                made.insert(text, out[i + 2]);
-        }
-        before = text;
-    }
-    return out;
-}
-
 // An order line's key (distributor, year batch, order number) as read, in the columns from col.
 struct LineKey
 {
@@ -263,33 +218,26 @@ QString groupKeyOf(const DbResult &r, int row, const int (&cols)[kGroupColCount]
     return key;
 }
 
-QString groupKeyOf(const DbTexts &read, int row, const int (&cols)[kGroupColCount])
+// The group of an issue row read, as views of its texts.
+BindGroupKey groupKeyAt(const DbTexts &read, int row)
+{
+    const auto text = [&](int i) { return read.columns[size_t(kIssueGroupCols[i])].text(row); };
+    return { text(0), text(1), text(2), text(3), text(4), text(5) };
+}
+
+// The group's key as the keep limits' statement gives it, its texts joined by U+001F.
+QString groupKeyText(const BindGroupKey &k)
 {
     QString key;
-    for (const int c : cols) {
-        key += read.columns[size_t(c)].text(row);
+    for (const QStringView text :
+        { k.Location, k.DisLocation, k.PublYear, k.PublCode, k.OrdYear, k.AsordNo }) {
+        key += text;
         key += QChar(0x1F);
     }
     return key;
 }
 
-constexpr int kResultGroupCols[kGroupColCount]
-    = { kBcLocation, kBcDisLocation, kBcPublYear, kBcPublCode, kBcOrdYear, kBcAsordNo };
 constexpr int kLeadGroupCols[kGroupColCount] = { 0, 1, 2, 3, 4, 5 };
-
-// The text of a cell of a table made here, without a copy; empty for a cell of no text.
-QStringView textAt(const DbResult &t, int c, int r)
-{
-    const QVariant &v = t.data[c][r + 2];
-    return v.typeId() == QMetaType::QString ? QStringView(*static_cast<const QString *>(v.constData()))
-                                            : QStringView();
-}
-
-// The texts of a table's column, by row.
-auto textOf(const DbResult &t, int c)
-{
-    return [&t, c](int r) { return t.text(c, r); };
-}
 
 // A sheet's column: the text of each row listed, as text(row) gives it.
 template <typename Text> QStringList sheetColumn(const QVector<int> &rows, Text text)
@@ -301,54 +249,9 @@ template <typename Text> QStringList sheetColumn(const QVector<int> &rows, Text 
     return out;
 }
 
-// A column of a table made from the search result: the name and type rows of the result's
-// column of that number, then the values made by value(i) for i in [0, rows).
-template <typename Value> QVector<QVariant> columnOf(const DbResult &found, int col, int rows, Value value)
-{
-    QVector<QVariant> out(rows + 3);
-    if (col < found.data.size() && found.data[col].size() >= 2) {
-        out[0] = found.data[col][0];
-        out[1] = found.data[col][1];
-    }
-    for (int i = 0; i < rows; ++i)
-        out[i + 2] = value(i);
-    return out;
-}
-
-// The result's column at the rows listed (in their order); the column itself, shared, when
-// the rows are all its rows in order.
-QVector<QVariant> columnAtRows(const DbResult &found, int col, const QVector<int> &rows)
-{
-    if (rows.size() == found.rowCount && found.data[col].size() == found.rowCount + 3)
-        return found.data[col];
-    const QVector<QVariant> &from = found.data[col];
-    return columnOf(found, col, int(rows.size()), [&](int i) { return from[rows[i] + 2]; });
-}
-
-// An empty column of rows records with the result column's name and type.
-QVector<QVariant> emptyColumn(const DbResult &found, int col, int rows)
-{
-    return columnOf(found, col, rows, [](int) { return QVariant(); });
-}
-
 // The columns of an issue of the main query that strGetBgnEndVol reads, in its order.
 constexpr int kIssueSource[kIssueCols] = { kBcBeginIssue, kBcCoverVol, kBcCoverIssue, kBcPublYear, kBcPeriType,
     kBcEndIssue, kBcCoverIssueTotal };
-
-// The issues (rows of the main query) of a group's range text, as strGetBgnEndVol takes them.
-DbResult issueRows(const DbResult &found, const QList<int> &rows)
-{
-    DbResult t;
-    t.colCount = kIssueCols;
-    t.rowCount = int(rows.size());
-    t.data.resize(kIssueCols + 1);
-    for (int c = 0; c <= kIssueCols; ++c) {
-        t.data[c].resize(t.rowCount + 3);
-        for (int i = 0; i < rows.size() && c < kIssueCols; ++i)
-            t.data[c][i + 2] = found.value(kIssueSource[c], rows[i]);
-    }
-    return t;
-}
 
 // The copy numbers an issue's row lists ("5,3,4"), highest first, each followed by a comma.
 QString descendingItemList(QStringView list)
@@ -369,6 +272,8 @@ QString descendingItemList(QStringView list)
 // The order of lpad(a, 20, '0') and lpad(b, 20, '0'), without making either text.
 int compareZeroPadded(QStringView a, QStringView b)
 {
+    if (a == b)
+        return 0;
     constexpr qsizetype width = 20;
     const auto at = [](QStringView s, qsizetype i) {
         if (s.size() >= width)
@@ -437,73 +342,6 @@ public:
 private:
     QHash<Key, QString> m_texts;
 };
-
-// m_varRuleRows: a row per group from the issue rows listed, with the groups' range texts.
-DbResult ruleTable(const DbResult &found, const QVector<int> &from, const QStringList &ranges)
-{
-    DbResult t;
-    t.colCount = kBindColCount;
-    t.rowCount = int(from.size());
-    t.data.resize(kBindColCount + 1);
-    const int rows = t.rowCount;
-    const auto copied = [&](int col, int source) {
-        const QVector<QVariant> &v = found.data[source];
-        return columnOf(found, col, rows, [&](int i) { return v[from[i] + 2]; });
-    };
-    for (int c = 0; c <= kBindColCount; ++c)
-        t.data[c] = emptyColumn(found, c, rows);
-    t.data[0] = columnOf(found, 0, rows, [](int) { return QVariant(QStringLiteral("0")); });
-    t.data[kRrTitle] = copied(kRrTitle, kBcTitle);
-    t.data[kRrIsbn] = copied(kRrIsbn, kBcIsbn);
-    t.data[kRrLocation] = copied(kRrLocation, kBcLocation);
-    t.data[kRrDisLocation] = copied(kRrDisLocation, kBcDisLocation);
-    t.data[kRrPublYear] = copied(kRrPublYear, kBcPublYear);
-    t.data[kRrRange] = columnOf(found, kRrRange, rows, [&](int i) { return QVariant(ranges[i]); });
-    for (const int c : { kBcMarcRecNo, kBcGetMode, kBcOrdCarrier, kBcBookSize, kBcPrice, kBcPublCode,
-             kBcOrdYear, kBcAsordNo, kBcPeriType })
-        t.data[c] = copied(c, c);
-    return t;
-}
-
-// m_varSingleRows: the issue rows listed, each with its number of copies as a text and its
-// copy numbers highest first; the columns of issue number, attachment, carrier and issue
-// total left empty.
-DbResult singleTable(const DbResult &found, const QVector<int> &from)
-{
-    DbResult t;
-    t.colCount = kBindColCount;
-    t.rowCount = int(from.size());
-    t.data.resize(kBindColCount + 1);
-    const int rows = t.rowCount;
-    TextsOnce<int> counts;
-    const auto countText
-        = [&counts](int copies) { return counts.of(copies, [&] { return QString::number(copies); }); };
-    for (int c = 0; c <= kBindColCount; ++c) {
-        switch (c) {
-        case kBcPeriNo:
-        case kBcAttachment:
-        case kBcCarrier:
-        case kBcCoverIssueTotal:
-            t.data[c] = emptyColumn(found, c, rows);
-            break;
-        case kSrCopies:
-            t.data[c] = columnOf(found, c, rows,
-                [&](int i) { return QVariant(countText(found.value(kBcCopies, from[i]).toInt())); });
-            break;
-        case kSrItemList: {
-            TextsOnce<QString> lists;
-            t.data[c] = columnOf(found, c, rows, [&](int i) {
-                const QString items = found.text(kBcItems, from[i]);
-                return QVariant(lists.of(items, [&] { return descendingItemList(items); }));
-            });
-            break;
-        }
-        default:
-            t.data[c] = columnAtRows(found, c, from);
-        }
-    }
-    return t;
-}
 
 } // namespace
 
@@ -577,8 +415,7 @@ QString strBindSearchSql(const BindSearchArgs &args, const QString &key)
                          "m_peri_chk_vol.publ_year,m_peri_chk_vol.peri_no,x.peri_id");
 }
 
-int intReadBindable(
-    const BindSearchArgs &args, const QString &key, DbResult &found, QHash<QString, int> &goneOfGroup)
+int intReadBindable(const BindSearchArgs &args, const QString &key, BindFound &found)
 {
     DbTexts issues;
     if (LIB_DB_SelectTexts(strBindSearchSql(args, key), issues) != 0)
@@ -604,63 +441,158 @@ int intReadBindable(
             return -1;
         lines.push_back(std::move(block));
     }
-    // each line's values as the table holds them, made once a line
-    QHash<LineKey, int> lineOf;
-    QVector<QVector<QVariant>> lineValues(kLineRowCols);
-    for (const DbTexts &block : lines)
-        for (int r = 0; r < block.rows; ++r) {
-            lineOf.insert(lineKeyOf(block, r, 0), int(lineValues[0].size()));
-            for (int i = 0; i < kLineRowCols; ++i)
-                lineValues[i].append(valueOf(block.columns[kLineKeyCols + i], r));
-        }
+    // each line's place among the blocks read, by its key; the texts stay where they were read
+    auto held = std::make_shared<BindRead>();
+    held->Issues = std::move(issues);
+    held->Lines = std::move(lines);
+    const DbTexts &rows = held->Issues;
+    QHash<LineKey, BindLineAt> lineOf;
+    for (int b = 0; b < int(held->Lines.size()); ++b)
+        for (int r = 0; r < held->Lines[size_t(b)].rows; ++r)
+            lineOf.insert(lineKeyOf(held->Lines[size_t(b)], r, 0), { b, r });
     // The line of each row, looked up where it differs from the row before's; a row of no line
     // read (its line has no title record) counts for nothing. The rows with copies to bind,
     // and the copies gone of every row counted for its group.
-    QVector<int> rows, lineOfRow;
-    rows.reserve(read);
-    lineOfRow.reserve(read);
-    QHash<QString, int> gone;
-    const platform::TextResultColumn &goneCopies = issues.columns[kIrGone];
-    int line = -1;
-    for (int r = 0; r < read; ++r) {
-        if (r == 0 || !sameLine(issues, r, r - 1))
-            line = lineOf.value(lineKeyOf(issues, r, kIrPublCode), -1);
-        if (line < 0)
+    BindFound out;
+    out.IssueRow.reserve(rows.rows);
+    out.Line.reserve(rows.rows);
+    const platform::TextResultColumn &bindable = rows.columns[kIrCopies];
+    const platform::TextResultColumn &goneCopies = rows.columns[kIrGone];
+    const BindLineAt none { -1, -1 };
+    BindLineAt line = none;
+    for (int r = 0; r < rows.rows; ++r) {
+        if (r == 0 || !sameLine(rows, r, r - 1))
+            line = lineOf.value(lineKeyOf(rows, r, kIrPublCode), none);
+        if (line.Block < 0)
             continue;
-        if (countOf(copies, r) > 0) {
-            rows.append(r);
-            lineOfRow.append(line);
+        if (countOf(bindable, r) > 0) {
+            out.IssueRow.append(r);
+            out.Line.append(line);
         }
         if (const int g = countOf(goneCopies, r); g > 0)
-            gone[groupKeyOf(issues, r, kIssueGroupCols)] += g;
+            out.GoneOfGroup[groupKeyAt(rows, r)] += g;
     }
-    const int n = int(rows.size());
-
-    // the issue rows in the search result's columns, each with its line's columns
-    DbResult t;
-    t.rowCount = n;
-    t.colCount = kBindColCount + 1;
-    t.data.resize(t.colCount + 1);
-    for (int i = 0; i < kIssueRowCols; ++i)
-        t.data[kIssueRowCol[i]] = columnOfTexts(issues, i, rows);
-    for (int i = 0; i < kLineRowCols; ++i) {
-        QVector<QVariant> &column = t.data[kLineRowCol[i]];
-        column.resize(n + 3);
-        if (!lines.empty()) {
-            const platform::FieldInfo &f = lines.front().fields[kLineKeyCols + i];
-            column[0] = f.name;
-            column[1] = f.type;
-        }
-        const QVector<QVariant> &values = lineValues[i];
-        for (int r = 0; r < n; ++r)
-            if (const int line = lineOfRow[r]; line >= 0)
-                column[r + 2] = values[line];
-    }
-    t.data[t.colCount].resize(n + 3);
-    found = std::move(t);
-    goneOfGroup = std::move(gone);
+    out.Read = std::move(held);
+    found = std::move(out);
     return 0;
 }
+
+namespace {
+
+// The columns of the search result by where they are read: a column of the issue rows or of
+// the order lines (after the line's key).
+QVector<BindColumnSource> readSources()
+{
+    QVector<BindColumnSource> sources(kBindColCount + 1);
+    for (int i = 0; i < kIssueRowCols; ++i)
+        sources[kIssueRowCol[i]] = { BindColumnSource::Issue, i };
+    for (int i = 0; i < kLineRowCols; ++i)
+        sources[kLineRowCol[i]] = { BindColumnSource::Line, kLineKeyCols + i };
+    return sources;
+}
+
+// The text of cell (col, row) of a result read as LIB_DB_TextOf gives it, as a view: of the
+// read's own text, or of scratch for a number.
+QStringView cellText(const DbTexts &read, int col, int row, QString &scratch)
+{
+    const platform::TextResultColumn &column = read.columns[size_t(col)];
+    if (!column.holdsNumbers())
+        return column.text(row);
+    scratch = LIB_DB_TextOf(read, col, row);
+    return scratch;
+}
+
+// The found rows' texts of one column of the search result, by found row.
+class FoundColumn
+{
+public:
+    FoundColumn(const BindFound &found, const BindColumnSource &from)
+        : m_found(found)
+        , m_from(from)
+    {
+    }
+    // Whether the column holds texts, whose views stay valid past the next row's.
+    bool holdsTexts() const
+    {
+        const size_t c = size_t(m_from.Index);
+        if (m_from.From == BindColumnSource::Issue)
+            return !m_found.Read->Issues.columns[c].holdsNumbers();
+        return std::none_of(m_found.Read->Lines.begin(), m_found.Read->Lines.end(),
+            [c](const DbTexts &block) { return block.columns[c].holdsNumbers(); });
+    }
+    QStringView operator()(int r)
+    {
+        if (m_from.From == BindColumnSource::Issue)
+            return cellText(m_found.Read->Issues, m_from.Index, m_found.IssueRow[r], m_scratch);
+        const BindLineAt at = m_found.Line[r];
+        return cellText(m_found.Read->Lines[size_t(at.Block)], m_from.Index, at.Row, m_scratch);
+    }
+
+private:
+    const BindFound &m_found;
+    BindColumnSource m_from;
+    QString m_scratch;
+};
+
+// A sheet's column: make(text) of the column's text of each row listed, made again only where
+// the text differs from the row before's.
+template <typename Make> QStringList sheetColumnOf(const QVector<int> &rows, FoundColumn &column, Make make)
+{
+    const bool stable = column.holdsTexts();
+    QStringList out;
+    out.reserve(rows.size());
+    QStringView before;
+    QString made;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QStringView text = column(rows[i]);
+        if (i == 0 || !stable || text != before) {
+            made = make(text);
+            before = text;
+        }
+        out.append(made);
+    }
+    return out;
+}
+
+// A hidden table of the found rows listed: the read's columns as sources gives them, the
+// columns of made (column, texts) in their place.
+BindRows hiddenTable(const BindFound &found, const QVector<int> &from, QVector<BindColumnSource> sources,
+    const QList<std::pair<int, QStringList>> &made)
+{
+    BindRows t;
+    t.rowCount = int(from.size());
+    t.Read = found.Read;
+    t.IssueRow.reserve(t.rowCount);
+    t.Line.reserve(t.rowCount);
+    for (const int r : from) {
+        t.IssueRow.append(found.IssueRow[r]);
+        t.Line.append(found.Line[r]);
+    }
+    for (const auto &[col, texts] : made) {
+        sources[col] = { BindColumnSource::Made, int(t.Made.size()) };
+        t.Made.append(texts);
+    }
+    t.Columns = std::move(sources);
+    return t;
+}
+
+// The issues of a group's range text (rows of the found table, in volume and issue order) in
+// the columns strGetBgnEndVol reads.
+DbResult issueRows(const std::vector<FoundColumn *> &source, const QList<int> &rows)
+{
+    DbResult t;
+    t.colCount = kIssueCols;
+    t.rowCount = int(rows.size());
+    t.data.resize(kIssueCols + 1);
+    for (int c = 0; c <= kIssueCols; ++c) {
+        t.data[c].resize(t.rowCount + 3);
+        for (int i = 0; i < rows.size() && c < kIssueCols; ++i)
+            t.data[c][i + 2] = (*source[c])(rows[i]).toString();
+    }
+    return t;
+}
+
+} // namespace
 
 BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult &result)
 {
@@ -670,11 +602,10 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
     if (args.Keep && args.Year.isEmpty())
         return BindSearchStatus::KeepNeedsYear;
 
-    DbResult found;
-    QHash<QString, int> goneCount;
-    if (intReadBindable(args, key, found, goneCount) != 0)
+    BindFound found;
+    if (intReadBindable(args, key, found) != 0)
         return BindSearchStatus::Failed;
-    if (found.rowCount == 0)
+    if (found.rowCount() == 0)
         return BindSearchStatus::NothingFound;
 
     const QString where = choiceConditions(args, key);
@@ -703,32 +634,29 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
     }
 
     // One pass marks where a run of a group's rows begins (each row is an issue at one
-    // subscriber and place); a group's key is made only where its run begins, and runs of one
-    // key are one group, numbered in the order they first come.
-    const int n = found.rowCount;
-    const auto sameGroup = [&](int a, int b) {
-        for (const int c : kResultGroupCols)
-            if (textAt(found, c, a) != textAt(found, c, b))
-                return false;
-        return true;
-    };
+    // subscriber and place); runs of one key are one group, numbered in the order they first
+    // come. The keys are views of the texts read.
+    const int n = found.rowCount();
+    const DbTexts &issues = found.Read->Issues;
     QVector<int> groupOfRow(n);
     QVector<char> groupBegins(n + 1, 1); // slot n: past the last row
-    QStringList groupKeys;
-    QHash<QString, int> groupIds;
+    QVector<BindGroupKey> groupKeys;
+    QHash<BindGroupKey, int> groupIds;
     int groupRuns = 0;
+    BindGroupKey before;
     for (int r = 0; r < n; ++r) {
-        if (r > 0 && sameGroup(r, r - 1)) {
+        const BindGroupKey group = groupKeyAt(issues, found.IssueRow[r]);
+        if (r > 0 && group == before) {
             groupBegins[r] = 0;
             groupOfRow[r] = groupOfRow[r - 1];
             continue;
         }
+        before = group;
         ++groupRuns;
-        const QString key = groupKeyOf(found, r, kResultGroupCols);
-        auto it = groupIds.constFind(key);
+        auto it = groupIds.constFind(group);
         if (it == groupIds.constEnd()) {
-            it = groupIds.insert(key, int(groupKeys.size()));
-            groupKeys.append(key);
+            it = groupIds.insert(group, int(groupKeys.size()));
+            groupKeys.append(group);
         }
         groupOfRow[r] = *it;
     }
@@ -737,28 +665,60 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
     QVector<bool> goneOfGroup(groups, false);
     for (int g = 0; g < groups; ++g) {
         if (args.Keep)
-            limitOfGroup[g] = limits.value(groupKeys[g], 0);
-        goneOfGroup[g] = goneCount.value(groupKeys[g]) > 0;
+            limitOfGroup[g] = limits.value(groupKeyText(groupKeys[g]), 0);
+        goneOfGroup[g] = found.GoneOfGroup.value(groupKeys[g]) > 0;
     }
+
+    const QVector<BindColumnSource> sources = readSources();
+    const auto column = [&](int c) { return FoundColumn(found, sources[c]); };
+    FoundColumn coverVols = column(kBcCoverVol), coverIssues = column(kBcCoverIssue);
+    FoundColumn coverVols2 = column(kBcCoverVol), coverIssues2 = column(kBcCoverIssue);
 
     // the issues of each group for its range text, as a DISTINCT query ordered by lpad of
     // volume and issue would give them
     QVector<QList<int>> issuesOf(groups);
     for (int r = 0; r < n; ++r)
         issuesOf[groupOfRow[r]].append(r);
-    for (QList<int> &list : issuesOf)
-        std::stable_sort(list.begin(), list.end(), [&](int a, int b) {
-            if (const int c = compareZeroPadded(textAt(found, kBcCoverVol, a), textAt(found, kBcCoverVol, b));
-                c != 0)
-                return c < 0;
-            return compareZeroPadded(textAt(found, kBcCoverIssue, a), textAt(found, kBcCoverIssue, b)) < 0;
-        });
-    TextsOnce<QString> locaNames, carrierNames;
-    const auto locaName = [&locaNames](const QString &code) {
-        return locaNames.of(code, [&] { return strGetLocaName(code); });
+    const auto volumeOrder = [&](int a, int b) {
+        if (const int c = compareZeroPadded(coverVols(a), coverVols2(b)); c != 0)
+            return c < 0;
+        return compareZeroPadded(coverIssues(a), coverIssues2(b)) < 0;
     };
-    const auto carrierName = [&carrierNames](const QString &code) {
-        return carrierNames.of(code, [&] { return strGetCarrierName(code); });
+    for (QList<int> &list : issuesOf)
+        if (!std::is_sorted(list.begin(), list.end(), volumeOrder))
+            std::stable_sort(list.begin(), list.end(), volumeOrder);
+    TextsOnce<QStringView> locaNames, carrierNames;
+    const auto locaName = [&locaNames](QStringView code) {
+        return locaNames.of(code, [&] { return strGetLocaName(code.toString()); });
+    };
+    const auto carrierName = [&carrierNames](QStringView code) {
+        return carrierNames.of(code, [&] { return strGetCarrierName(code.toString()); });
+    };
+
+    // A group's range text, made once for each different run of the texts it reads; made for
+    // every group when the placement option reads as no number, which strGetBgnEndVol reports.
+    std::vector<FoundColumn> rangeColumns;
+    for (const int c : kIssueSource)
+        rangeColumns.push_back(column(c));
+    std::vector<FoundColumn *> rangeSource;
+    for (FoundColumn &c : rangeColumns)
+        rangeSource.push_back(&c);
+    bool rangesOnce = blnRangePlacementValid();
+    for (const int c : kRangeReadColumns)
+        rangesOnce = rangesOnce && rangeColumns[size_t(c)].holdsTexts();
+    QHash<QList<QStringView>, QString> rangeOf;
+    const auto rangeText = [&](const QList<int> &listed) {
+        if (!rangesOnce)
+            return strGetBgnEndVol(issueRows(rangeSource, listed));
+        QList<QStringView> input;
+        input.reserve(listed.size() * qsizetype(std::size(kRangeReadColumns)));
+        for (const int r : listed)
+            for (const int c : kRangeReadColumns)
+                input.append(rangeColumns[size_t(c)](r));
+        auto it = rangeOf.constFind(input);
+        if (it == rangeOf.constEnd())
+            it = rangeOf.insert(input, strGetBgnEndVol(issueRows(rangeSource, listed)));
+        return *it;
     };
 
     BindSearchResult out;
@@ -778,17 +738,28 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
         if (args.Keep && listed.size() > limit)
             listed = listed.mid(0, limit);
         ruleFrom.append(r);
-        ranges.append(strGetBgnEndVol(issueRows(found, listed)));
+        ranges.append(rangeText(listed));
     }
-    out.RuleRows = ruleTable(found, ruleFrom, ranges);
-    const auto gone = [&](int r) {
-        return goneOfGroup[groupOfRow[r]] ? QStringLiteral("1") : QStringLiteral("0");
-    };
-    out.RuleColumns = { sheetColumn(ruleFrom, gone), sheetColumn(ruleFrom, textOf(found, kBcTitle)),
-        sheetColumn(ruleFrom, textOf(found, kBcIsbn)),
-        sheetColumn(ruleFrom, [&](int r) { return locaName(found.text(kBcLocation, r)); }),
-        sheetColumn(ruleFrom, [&](int r) { return locaName(found.text(kBcDisLocation, r)); }),
-        sheetColumn(ruleFrom, textOf(found, kBcPublYear)), ranges };
+    const auto asText = [](QStringView text) { return text.toString(); };
+    FoundColumn title = column(kBcTitle), isbn = column(kBcIsbn), location = column(kBcLocation),
+                disLocation = column(kBcDisLocation), year = column(kBcPublYear);
+    {
+        QVector<BindColumnSource> rule(kBindColCount + 1);
+        for (const auto &[to, from] :
+            { std::pair { kRrTitle, kBcTitle }, { kRrIsbn, kBcIsbn }, { kRrLocation, kBcLocation },
+                { kRrDisLocation, kBcDisLocation }, { kRrPublYear, kBcPublYear } })
+            rule[to] = sources[from];
+        for (const int c : { kBcMarcRecNo, kBcGetMode, kBcOrdCarrier, kBcBookSize, kBcPrice, kBcPublCode,
+                 kBcOrdYear, kBcAsordNo, kBcPeriType })
+            rule[c] = sources[c];
+        out.RuleRows = hiddenTable(found, ruleFrom, rule,
+            { { 0, QStringList(ruleFrom.size(), QStringLiteral("0")) }, { kRrRange, ranges } });
+    }
+    const auto gone
+        = [&](int r) { return goneOfGroup[groupOfRow[r]] ? QStringLiteral("1") : QStringLiteral("0"); };
+    out.RuleColumns = { sheetColumn(ruleFrom, gone), sheetColumnOf(ruleFrom, title, asText),
+        sheetColumnOf(ruleFrom, isbn, asText), sheetColumnOf(ruleFrom, location, locaName),
+        sheetColumnOf(ruleFrom, disLocation, locaName), sheetColumnOf(ruleFrom, year, asText), ranges };
 
     // sheet 2: a row per issue of a group at one subscriber and place
     QVector<int> singleFrom;
@@ -803,23 +774,39 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
         if (args.Keep)
             --limit;
     }
-    out.SingleRows = singleTable(found, singleFrom);
-    TextsOnce<std::pair<QString, QString>> covers;
+    // the copies' count as a text, the copy numbers highest first
+    const platform::TextResultColumn &copies = issues.columns[size_t(sources[kBcCopies].Index)];
+    FoundColumn items = column(kBcItems);
+    TextsOnce<int> counts;
+    TextsOnce<QStringView> lists;
+    const QStringList copyCounts = sheetColumn(singleFrom, [&](int r) {
+        const int c = countOf(copies, found.IssueRow[r]);
+        return counts.of(c, [&] { return QString::number(c); });
+    });
+    const QStringList itemLists = sheetColumn(singleFrom, [&](int r) {
+        const QStringView list = items(r);
+        return lists.of(list, [&] { return descendingItemList(list); });
+    });
+    {
+        // the columns of issue number, attachment, carrier and issue total left empty
+        QVector<BindColumnSource> single = sources;
+        for (const int c : { int(kBcPeriNo), int(kBcAttachment), int(kBcCarrier), kBcCoverIssueTotal })
+            single[c] = {};
+        out.SingleRows = hiddenTable(
+            found, singleFrom, single, { { kSrCopies, copyCounts }, { kSrItemList, itemLists } });
+    }
+    TextsOnce<std::pair<QStringView, QStringView>> covers;
     const auto cover = [&](int r) {
-        const QString vol = found.text(kBcCoverVol, r), issue = found.text(kBcCoverIssue, r);
-        return covers.of({ vol, issue }, [&] { return coverText(vol, issue); });
+        const QStringView vol = coverVols(r), issue = coverIssues(r);
+        return covers.of({ vol, issue }, [&] { return coverText(vol.toString(), issue.toString()); });
     };
-    QVector<int> tableRows(singleFrom.size());
-    std::iota(tableRows.begin(), tableRows.end(), 0);
-    out.SingleColumns = { sheetColumn(singleFrom, textOf(found, kBcTitle)),
-        sheetColumn(singleFrom, textOf(found, kBcIsbn)),
-        sheetColumn(singleFrom, [&](int r) { return locaName(found.text(kBcLocation, r)); }),
-        sheetColumn(singleFrom, [&](int r) { return locaName(found.text(kBcDisLocation, r)); }),
-        sheetColumn(singleFrom, textOf(found, kBcPublYear)), sheetColumn(singleFrom, cover),
-        sheetColumn(tableRows, textOf(out.SingleRows, kSrCopies)),
-        sheetColumn(singleFrom, [&](int r) { return periTypeLabel(textAt(found, kBcPeriType, r)); }),
-        sheetColumn(singleFrom, textOf(found, kBcAttachment)),
-        sheetColumn(singleFrom, [&](int r) { return carrierName(found.text(kBcCarrier, r)); }) };
+    FoundColumn periType = column(kBcPeriType), attachment = column(kBcAttachment),
+                carrier = column(kBcCarrier);
+    out.SingleColumns = { sheetColumnOf(singleFrom, title, asText), sheetColumnOf(singleFrom, isbn, asText),
+        sheetColumnOf(singleFrom, location, locaName), sheetColumnOf(singleFrom, disLocation, locaName),
+        sheetColumnOf(singleFrom, year, asText), sheetColumn(singleFrom, cover), copyCounts,
+        sheetColumnOf(singleFrom, periType, periTypeLabel), sheetColumnOf(singleFrom, attachment, asText),
+        sheetColumnOf(singleFrom, carrier, carrierName) };
     result = std::move(out);
     return BindSearchStatus::Found;
 }

@@ -225,7 +225,7 @@ QStringList lstIssueRowCells(const DbResult &c, int r)
 }
 
 AddIssuesStatus enmAddIssues(
-    const DbResult &rows, const QList<int> &picked, const QString &bindNo, VolumeChange &change)
+    const BindRows &rows, const QList<int> &picked, const QString &bindNo, VolumeChange &change)
 {
     change = VolumeChange {};
     DbResult held;

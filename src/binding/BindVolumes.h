@@ -24,7 +24,7 @@ struct PickedRecord
     QString MarcRecNo, Title, Issn;
 };
 // The distinct records of the picked issue rows (sheet rows from 1), in the order met.
-QList<PickedRecord> lstPickedRecords(const DbResult &singleRows, const QList<int> &rows);
+QList<PickedRecord> lstPickedRecords(const BindRows &singleRows, const QList<int> &rows);
 
 struct CopyKey
 {
@@ -45,7 +45,7 @@ struct SingleBindPick
     QList<QList<CopyKey>> Copies;
 };
 SingleBindPick udtSingleBindPick(
-    const DbResult &singleRows, const QList<int> &rows, const QString &marcRecNo);
+    const BindRows &singleRows, const QList<int> &rows, const QString &marcRecNo);
 
 enum class SingleBindStatus { Done, Failed, BatchFull, NothingBound };
 // First phase, committed in a transaction of its own: `copies` volumes numbered on from the
@@ -152,7 +152,7 @@ struct VolumeChange
 // Refuses (Duplicate, nothing written) an issue the volume already holds; otherwise, in one
 // transaction, moves the free ones and raises the volume by those that moved.
 AddIssuesStatus enmAddIssues(
-    const DbResult &singleRows, const QList<int> &rows, const QString &bindNo, VolumeChange &change);
+    const BindRows &singleRows, const QList<int> &rows, const QString &bindNo, VolumeChange &change);
 
 enum class RemoveIssueStatus { Removed, NotInVolume, Failed };
 // The copy of an issue row's key (column 15) back to '2', the volume lowered, a log row

@@ -178,9 +178,70 @@ int intReadBatchSerial(const QString &batchNo, int &highest)
     return 0;
 }
 
+// --- the hidden tables of the search -----------------------------------------------------
+
+size_t qHash(const BindGroupKey &k, size_t seed)
+{
+    return qHashMulti(seed, k.Location, k.DisLocation, k.PublYear, k.PublCode, k.OrdYear, k.AsordNo);
+}
+
+namespace {
+
+// The result read, its column and its row that cell (c, r) of the table comes from; null when
+// the cell comes from none.
+const DbTexts *readCell(const BindRows &t, int c, int r, int &col, int &row)
+{
+    const BindColumnSource &from = t.Columns[c];
+    col = from.Index;
+    if (from.From == BindColumnSource::Issue) {
+        row = t.IssueRow[r];
+        return &t.Read->Issues;
+    }
+    if (from.From == BindColumnSource::Line) {
+        const BindLineAt at = t.Line[r];
+        row = at.Row;
+        return &t.Read->Lines[size_t(at.Block)];
+    }
+    return nullptr;
+}
+
+bool inTable(const BindRows &t, int c, int r)
+{
+    return c >= 0 && c < t.Columns.size() && r >= 0 && r < t.rowCount;
+}
+
+} // namespace
+
+QString BindRows::text(int c, int r) const
+{
+    if (!inTable(*this, c, r))
+        return {};
+    if (Columns[c].From == BindColumnSource::Made)
+        return Made[Columns[c].Index][r];
+    int col = 0, row = 0;
+    const DbTexts *read = readCell(*this, c, r, col, row);
+    return read ? LIB_DB_TextOf(*read, col, row) : QString();
+}
+
+QVariant BindRows::value(int c, int r) const
+{
+    if (!inTable(*this, c, r))
+        return {};
+    if (Columns[c].From == BindColumnSource::Made)
+        return Made[Columns[c].Index][r];
+    int col = 0, row = 0;
+    const DbTexts *read = readCell(*this, c, r, col, row);
+    if (!read)
+        return {};
+    const platform::TextResultColumn &column = read->columns[size_t(col)];
+    if (!column.holdsNumbers())
+        return column.text(row).toString();
+    return column.isNull(row) ? QVariant(int(0)) : QVariant(column.number(row));
+}
+
 // --- copy counts -------------------------------------------------------------------------
 
-int intGroupCopyRange(const DbResult &rows, int row, int &largest, int &smallest)
+int intGroupCopyRange(const BindRows &rows, int row, int &largest, int &smallest)
 {
     const int r = row - 1;
     DbResult runs;
@@ -207,7 +268,7 @@ int intGroupCopyRange(const DbResult &rows, int row, int &largest, int &smallest
     return 0;
 }
 
-void subIssueCopyRange(const DbResult &rows, const QList<int> &picked, int &largest, int &smallest)
+void subIssueCopyRange(const BindRows &rows, const QList<int> &picked, int &largest, int &smallest)
 {
     largest = 0;
     smallest = 10000;

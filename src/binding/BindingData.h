@@ -6,6 +6,7 @@
 // these values.
 
 #include "foundation/LibDb.h"
+#include "foundation/LibDbTexts.h"
 
 #include <QHash>
 #include <QList>
@@ -14,6 +15,8 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 inline const QString kBindCaption = QStringLiteral("装订组织");
 inline const QString kBindAny = QStringLiteral("<不定>");
@@ -145,21 +148,83 @@ QString strBindSearchKey(const BindSearchArgs &args);
 // (unordered), the issue's columns and, last, the number of its copies gone; the columns of
 // its order line and title are read by intReadBindable.
 QString strBindSearchSql(const BindSearchArgs &args, const QString &key);
-// The rows of the main query with copies to bind, in the 28 columns of the search result
-// (and the issue total after them), the copies' count and numbers in the columns of kSrCopies
-// and kSrItemList, each row with its order line's and title's columns, read once per title by
-// blocks of titles; goneOfGroup: the copies gone (state above '2') of each group, by the
-// group's place, subscriber, year and order line joined by U+001F. 0 or -1 with the error
-// state set.
-[[nodiscard]] int intReadBindable(
-    const BindSearchArgs &args, const QString &key, DbResult &found, QHash<QString, int> &goneOfGroup);
+// What the search read: the rows of the main query and the order lines and titles of its
+// titles (a statement's rows each block of titles), as read.
+struct BindRead
+{
+    DbTexts Issues;
+    std::vector<DbTexts> Lines;
+};
+
+// An order line of the read: its block and its row there.
+struct BindLineAt
+{
+    int Block = 0;
+    int Row = 0;
+};
+
+// A title group's key as read (place, subscriber's place, publication year and the order
+// line): views of the read's texts, valid while the read is.
+struct BindGroupKey
+{
+    QStringView Location, DisLocation, PublYear, PublCode, OrdYear, AsordNo;
+    bool operator==(const BindGroupKey &o) const
+    {
+        return Location == o.Location && DisLocation == o.DisLocation && PublYear == o.PublYear
+            && PublCode == o.PublCode && OrdYear == o.OrdYear && AsordNo == o.AsordNo;
+    }
+};
+size_t qHash(const BindGroupKey &key, size_t seed = 0);
+
+// The rows of the main query with copies to bind, in the sheets' order: each its row of the
+// read and its order line. GoneOfGroup: the copies gone (state above '2') of each group, over
+// every row read.
+struct BindFound
+{
+    std::shared_ptr<const BindRead> Read;
+    QVector<int> IssueRow;
+    QVector<BindLineAt> Line;
+    QHash<BindGroupKey, int> GoneOfGroup;
+    int rowCount() const { return int(IssueRow.size()); }
+};
+
+// The rows of the main query with copies to bind (their count and numbers among the issue
+// rows' columns), each with its order line and title read once per title by blocks of titles;
+// the rows of a line without its title record are left out. 0 or -1 with the error state set.
+[[nodiscard]] int intReadBindable(const BindSearchArgs &args, const QString &key, BindFound &found);
+
+// Where a column of a hidden table takes its values from.
+struct BindColumnSource
+{
+    enum Kind { Empty, Issue, Line, Made };
+    Kind From = Empty;
+    int Index = 0; // the column of the issue rows or of the order lines read, or of Made
+};
+
+// A hidden table of the search (m_varRuleRows, m_varSingleRows), read as a DbResult is read:
+// rowCount rows in the columns of the search result (kBindColCount and the spare column after
+// them), each row an issue row of the read with its order line, the columns the search made
+// beside them. text() and value() give what a DbResult of the same values gives: texts as read
+// (a NULL one empty), numbers as doubles (a NULL one int 0), an empty column's cells invalid.
+struct BindRows
+{
+    int rowCount = 0;
+    std::shared_ptr<const BindRead> Read;
+    QVector<int> IssueRow;
+    QVector<BindLineAt> Line;
+    QVector<BindColumnSource> Columns;
+    QVector<QStringList> Made;
+
+    QString text(int c, int r) const;
+    QVariant value(int c, int r) const;
+};
 
 // What one search gives: the two hidden tables and the texts of the two sheets by column
 // (sheet columns 1 on; each a text a row).
 struct BindSearchResult
 {
-    DbResult RuleRows; // m_varRuleRows
-    DbResult SingleRows; // m_varSingleRows
+    BindRows RuleRows; // m_varRuleRows
+    BindRows SingleRows; // m_varSingleRows
     QVector<QStringList> RuleColumns;
     QVector<QStringList> SingleColumns;
 };
@@ -171,10 +236,10 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
 
 // The largest and the smallest number of bindable copies of one issue of a title group
 // (0 and 10000 when it has none); 0 or -1.
-[[nodiscard]] int intGroupCopyRange(const DbResult &ruleRows, int row, int &largest, int &smallest);
+[[nodiscard]] int intGroupCopyRange(const BindRows &ruleRows, int row, int &largest, int &smallest);
 // The largest and the smallest copy total of the issues of the picked issue rows (rows of
 // the sheet, from 1), an issue being its year, volume, issue and issue type.
-void subIssueCopyRange(const DbResult &singleRows, const QList<int> &rows, int &largest, int &smallest);
+void subIssueCopyRange(const BindRows &singleRows, const QList<int> &rows, int &largest, int &smallest);
 
 // --- rule binding ------------------------------------------------------------------------
 
@@ -195,7 +260,7 @@ enum class RuleBindStatus { Done, Failed, BatchFull };
 // in a transaction of its own, handed to `committed` once it is committed. Failed leaves the
 // error state set; BatchFull stops before the volume whose serial would pass 9999. Volumes
 // committed before either stay.
-RuleBindStatus enmRuleBind(const DbResult &ruleRows, const QList<int> &rows, const RuleBindArgs &args,
+RuleBindStatus enmRuleBind(const BindRows &ruleRows, const QList<int> &rows, const RuleBindArgs &args,
     const std::function<void(const QList<BoundVolumeRow> &)> &committed);
 
 // One row of the rule-binding plan, as the plan list shows it (columns 1 to 15): bind number,
@@ -209,7 +274,7 @@ QString strRulePlanStrategy(int copies, int perVolume, int kept);
 // serial. With several groups a group's copy count is counted once, before its first volume.
 // Failed leaves the error state set; BatchFull when a number would pass 9999.
 RuleBindStatus enmRulePlan(
-    const DbResult &ruleRows, const QList<int> &rows, const RuleBindArgs &args, QList<RulePlanRow> &plan);
+    const BindRows &ruleRows, const QList<int> &rows, const RuleBindArgs &args, QList<RulePlanRow> &plan);
 
 // The year text of a volume's issue years: lowest, or "lowest-highest" when they differ and
 // g_blnBindYear is on.

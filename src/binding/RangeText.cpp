@@ -125,10 +125,26 @@ QString strRangeText(const DbResult &rows, const QString &wv, const QString &wn,
     return t;
 }
 
+namespace {
+
+int placement(bool &ok)
+{
+    return g_strPosition.trimmed().toInt(&ok);
+}
+
+} // namespace
+
+bool blnRangePlacementValid()
+{
+    bool ok = false;
+    placement(ok);
+    return ok;
+}
+
 QString strGetBgnEndVol(const DbResult &rows)
 {
     bool ok = false;
-    const int position = g_strPosition.trimmed().toInt(&ok);
+    const int position = placement(ok);
     if (!ok) {
         LIB_SetRunError(13, QStringLiteral("类型不匹配"));
         LIB_ShowError();

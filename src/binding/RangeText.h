@@ -17,6 +17,12 @@ enum RangeColumn {
     kRangeEndIssue = 5,
 };
 
+// The columns strRangeText reads: two runs of rows alike in them give one text.
+inline constexpr int kRangeReadColumns[]
+    = { kRangeCoverVol, kRangeCoverIssue, kRangePeriType, kRangeEndIssue };
+
+// Whether the placement option (g_strPosition) reads as a number, as strGetBgnEndVol needs it.
+bool blnRangePlacementValid();
 // The range text of the rows (already in volume and issue order; never sorted here), with
 // g_strCustomVol, g_strCustomNo and g_strPosition. A text of more than 40 GBK bytes is cut
 // to 37 characters and "...". A placement that is no number is reported (LIB_ShowError)

@@ -26,7 +26,7 @@ struct Group
     double Price = 0;
 };
 
-Group groupOf(const DbResult &rows, int row)
+Group groupOf(const BindRows &rows, int row)
 {
     const int r = row - 1;
     Group g;
@@ -231,7 +231,7 @@ struct GroupPlan
 
 constexpr int kIssuePeriId = 6;
 
-int readGroupPlan(const DbResult &ruleRows, int row, bool keep, const QString &binderCode, GroupPlan &p)
+int readGroupPlan(const BindRows &ruleRows, int row, bool keep, const QString &binderCode, GroupPlan &p)
 {
     p = GroupPlan {};
     p.G = groupOf(ruleRows, row);
@@ -292,7 +292,7 @@ DbResult volumeIssues(const GroupPlan &p, int k)
 
 } // namespace
 
-RuleBindStatus enmRuleBind(const DbResult &ruleRows, const QList<int> &rows, const RuleBindArgs &args,
+RuleBindStatus enmRuleBind(const BindRows &ruleRows, const QList<int> &rows, const RuleBindArgs &args,
     const std::function<void(const QList<BoundVolumeRow> &)> &committed)
 {
     for (const int row : rows) {
@@ -325,7 +325,7 @@ QString strRulePlanStrategy(int copies, int perVolume, int kept)
 }
 
 RuleBindStatus enmRulePlan(
-    const DbResult &ruleRows, const QList<int> &rows, const RuleBindArgs &args, QList<RulePlanRow> &plan)
+    const BindRows &ruleRows, const QList<int> &rows, const RuleBindArgs &args, QList<RulePlanRow> &plan)
 {
     plan.clear();
     int highest = 0;

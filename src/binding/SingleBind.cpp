@@ -40,13 +40,13 @@ QStringList itemNumbers(const QString &list)
     return out;
 }
 
-QStringList issueKey(const DbResult &rows, int r)
+QStringList issueKey(const BindRows &rows, int r)
 {
     return { rows.text(kBcPublYear, r), rows.text(kBcCoverVol, r), rows.text(kBcCoverIssue, r),
         rows.text(kBcPeriType, r) };
 }
 
-int priceCount(const DbResult &rows, int r)
+int priceCount(const BindRows &rows, int r)
 {
     const QString type = rows.text(kBcPeriType, r);
     if (type == QLatin1String("0"))
@@ -205,7 +205,7 @@ QString strNextDirectNumber(const QString &number)
     return number.left(at) + next;
 }
 
-QList<PickedRecord> lstPickedRecords(const DbResult &rows, const QList<int> &picked)
+QList<PickedRecord> lstPickedRecords(const BindRows &rows, const QList<int> &picked)
 {
     QList<PickedRecord> out;
     QSet<QString> seen;
@@ -220,7 +220,7 @@ QList<PickedRecord> lstPickedRecords(const DbResult &rows, const QList<int> &pic
     return out;
 }
 
-SingleBindPick udtSingleBindPick(const DbResult &rows, const QList<int> &picked, const QString &marcRecNo)
+SingleBindPick udtSingleBindPick(const BindRows &rows, const QList<int> &picked, const QString &marcRecNo)
 {
     SingleBindPick p;
     p.MarcRecNo = marcRecNo;

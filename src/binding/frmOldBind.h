@@ -56,8 +56,8 @@ public:
     DbResult m_varDisLoca;
     DbResult m_varBinder;
     DbResult m_varBind;
-    DbResult m_varRuleRows;
-    DbResult m_varSingleRows;
+    BindRows m_varRuleRows;
+    BindRows m_varSingleRows;
 
     // The lower pane's dispatcher, by the command's key (cmbBinder, cmbBatch, cmdNew, ...).
     void dsBind_CommandClick(const QString &key);

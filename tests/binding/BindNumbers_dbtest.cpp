@@ -36,7 +36,7 @@ protected:
     }
 
     // The groups of one title of one issue with `copies` copies, one issue a volume.
-    DbResult oneIssueGroups(int copies)
+    BindRows oneIssueGroups(int copies)
     {
         addBindTitle(line, QStringLiteral("A1"), QStringLiteral("装订甲"), 1, 0);
         addRun(line, 1, copies);
@@ -88,7 +88,7 @@ TEST_F(BindNumbers, NumbersOnFromTheHighestOfTheBatchNumberWhateverTheBinder)
 
 TEST_F(BindNumbers, AFullBatchRefusesTheNextVolumeAndWritesNothing)
 {
-    const DbResult groups = oneIssueGroups(2);
+    const BindRows groups = oneIssueGroups(2);
     addBatch(QStringLiteral("01"), QStringLiteral("B7"));
     addVolume(QStringLiteral("01"), QStringLiteral("B7"), QStringLiteral("B79998"));
     RuleBindArgs args { QStringLiteral("01"), QStringLiteral("B7"), false, 1, false };

@@ -198,7 +198,7 @@ TEST_F(BindSearch, EachIssueRowCarriesItsOwnIssueAndOrderLine)
     args.Places = { QStringLiteral("D3") };
     BindSearchResult found;
     ASSERT_EQ(enmSearchBindable(args, found), BindSearchStatus::Found) << g_strErrDesc.toStdString();
-    const auto line = [](const DbResult &t, int r) {
+    const auto line = [](const BindRows &t, int r) {
         return QStringList { t.text(kBcAsordNo, r), t.text(kBcOrdYear, r), t.text(kBcMarcRecNo, r),
             QString::number(t.value(kBcPrice, r).toDouble()), t.text(kBcGetMode, r) }
             .join(u'|');
@@ -247,6 +247,56 @@ TEST_F(BindSearch, TheShelfLabelChoosesItsOrderLinesWithAndWithoutAPlace)
         EXPECT_EQ(rows, (QStringList { "B1|1", "B1|2" }));
     }
     g_intChkSearchPathCnt = savedPaths;
+}
+
+// Each group's range text is its own issues': groups alike in their volumes, issues, kinds and
+// merged issues' ends share a text, a group differing in any of them gets its own, and a group
+// whose issues came out of volume order lists them in volume order.
+TEST_F(BindSearch, EachGroupGetsTheRangeTextOfItsOwnIssues)
+{
+    struct Issue
+    {
+        const char *vol, *issue, *type, *endIssue;
+    };
+    struct Case
+    {
+        const char *no, *title;
+        std::vector<Issue> issues; // in the order they came in
+        const char *range;
+    };
+    const Case cases[] = {
+        { "F1", "己刊", { { "5", "1", "0", "" }, { "5", "2", "0", "" } }, "5卷1-2期" },
+        { "F2", "庚刊", { { "5", "1", "0", "" }, { "5", "2", "1", "" } }, "5卷1,增刊2期" },
+        { "F3", "辛刊", { { "5", "1", "0", "" }, { "5", "2", "0", "" } }, "5卷1-2期" },
+        { "F4", "壬刊", { { "5", "1", "0", "" }, { "5", "2-3", "9", "2-3" } }, "5卷1-3期" },
+        { "F5", "癸刊", { { "5", "1", "0", "" }, { "5", "2-3", "9", "2-4" } }, "5卷1-4期" },
+        { "F6", "子刊", { { "6", "1", "0", "" }, { "5", "2", "0", "" } }, "5卷2期;6卷1期" },
+        { "F7", "丑刊", { { "5", "1", "0", "" }, { "6", "1", "0", "" } }, "5卷1期;6卷1期" },
+    };
+    std::vector<checkintest::Title> titles(std::size(cases));
+    QStringList expected;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case &k = cases[i];
+        titles[i].year = QStringLiteral("202401");
+        addBindTitle(titles[i], QString::fromUtf8(k.no), QString::fromUtf8(k.title), 1, 0);
+        for (const Issue &is : k.issues) {
+            const QString id = addIssue(titles[i], QString::fromUtf8(is.vol), QString::fromUtf8(is.issue),
+                QString::fromUtf8(is.type));
+            exec(QStringLiteral("update m_peri_chk_vol set end_issue=%1 where peri_id='%2'")
+                     .arg(LIB_SqlStr(QString::fromUtf8(is.endIssue)), id));
+            addCopies(id, { handovertest::copyOf(1, "0", "2024-03-01 10:00:00", "", "D4") });
+        }
+        expected << QStringLiteral("0|%1|%2").arg(QString::fromUtf8(k.title), QString::fromUtf8(k.range));
+    }
+    g_blnBindYear = true;
+    BindSearchArgs args;
+    args.Year = QStringLiteral("2024");
+    args.Places = { QStringLiteral("D4") };
+    BindSearchResult found;
+    ASSERT_EQ(enmSearchBindable(args, found), BindSearchStatus::Found) << g_strErrDesc.toStdString();
+    EXPECT_EQ(ruleGroups(found), expected);
+    for (int r = 0; r < found.RuleRows.rowCount; ++r)
+        EXPECT_EQ(found.RuleRows.text(kRrRange, r), found.RuleColumns[6][r]);
 }
 
 // A copy gone flags its group on sheet 1 also when its issue has no copy left to bind, and
