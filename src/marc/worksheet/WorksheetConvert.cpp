@@ -147,13 +147,10 @@ void MarcWorksheet::subInitMarcGrid()
 
 void MarcWorksheet::subMarcToGrid(const MarcRecord &rec)
 {
-    {
-        // drawn once, whatever the host: a long record would otherwise be drawn row by row
-        FlexRedrawGuard noDraw(vsfBM);
+    const int rows = rec.FieldCount + 2;
+    auto fillCells = [&] {
         const QString delimiter = strDelimiter();
         const QString stored { QChar(kSubfieldDelimiter) };
-        vsfBM->setRows(1);
-        vsfBM->setRows(rec.FieldCount + 2);
         vsfBM->setTextMatrix(kLeaderRow, kColName, strGetFieldName(QStringLiteral("HDR"), rec));
         vsfBM->setTextMatrix(kLeaderRow, kColData, rec.Leader);
         strResetMarcPos();
@@ -172,11 +169,38 @@ void MarcWorksheet::subMarcToGrid(const MarcRecord &rec)
         }
         subSetGridColor();
         paintNameColumn(kLeaderRow, vsfBM->rows() - 1);
+    };
+    auto fitColumns = [this] {
+        vsfBM->setAutoSizeMode(FlexAutoSizeColWidth);
+        vsfBM->autoSize(kColName, kColInd);
+        vsfBM->setAutoSizeMode(FlexAutoSizeRowHeight);
+    };
+    const bool atLeader = vsfBM->row() == kLeaderRow && vsfBM->col() == kColName
+        && vsfBM->rowSel() == kLeaderRow && vsfBM->colSel() == kColName;
+    if (vsfBM->rowsFitted()) {
+        // a record over the one shown (its rows fitted by subGridAutoSize): only the cells
+        // that differ are drawn again, and the rows keep the heights fitted to texts they
+        // still show
+        vsfBM->refill(kLeaderRow, rows, [&] {
+            fillCells();
+            fitColumns();
+        });
+        // the cursor where a new grid puts it, and the top of the record in sight
+        if (atLeader)
+            vsfBM->showCell(kLeaderRow, kColName);
+        else
+            vsfBM->select(kLeaderRow, kColName);
+        return;
+    }
+    {
+        // drawn once, whatever the host: a long record would otherwise be drawn row by row
+        FlexRedrawGuard noDraw(vsfBM);
+        vsfBM->setRows(1);
+        vsfBM->setRows(rows);
+        fillCells();
     }
     // sizes once the views know every row
-    vsfBM->setAutoSizeMode(FlexAutoSizeColWidth);
-    vsfBM->autoSize(kColName, kColInd);
-    vsfBM->setAutoSizeMode(FlexAutoSizeRowHeight);
+    fitColumns();
     subGridAutoSize();
     vsfBM->select(kLeaderRow, kColName);
 }
