@@ -875,7 +875,8 @@ void FlexGrid::refill(int first, int rows, const std::function<void()> &fill)
     std::vector<char> unchanged(size_t(std::max(kept - first, 0)), 1);
     std::vector<std::pair<int, int>> changed;
     for (int r = first; r < kept; ++r) {
-        const FlexRow &now = m_model->rowAt(r), &was = before[size_t(r - first)];
+        FlexRow &now = m_model->rowAt(r);
+        const FlexRow &was = before[size_t(r - first)];
         bool same = now.hidden == was.hidden && now.merge == was.merge && now.data == was.data;
         for (int c = 0; c < cols(); ++c)
             if (!now.sameCell(was, c)) {
@@ -883,6 +884,12 @@ void FlexGrid::refill(int first, int rows, const std::function<void()> &fill)
                 same = false;
             }
         unchanged[size_t(r - first)] = same;
+        if (same) {
+            // what its height was fitted to is still there (refitRefilledRows decides)
+            now.heightTwips = was.heightTwips;
+            now.heightPending = was.heightPending;
+            now.heightFitted = was.heightFitted;
+        }
         if (isRowHidden(r) != now.hidden) {
             QTableView::setRowHidden(r, now.hidden);
             m_frozenCols->setRowHidden(r, now.hidden);
