@@ -132,6 +132,8 @@ TEST_F(WorksheetRefill, TheNextRecordEndsAsOnANewWorksheetAndOnlyItsChangedCells
                 ws.vsfBM->select(4, MarcWorksheet::kColData);
                 ws.subMarkRow(3);
             } },
+        { "the name column narrowed by hand", serialOf("读者", "读者出版集团"), serialOf("读者", "读者出版集团"),
+            [](MarcWorksheet &ws) { ws.vsfBM->setColWidth(MarcWorksheet::kColName, 300); } },
     };
     for (const Shown &c : cases) {
         SCOPED_TRACE(c.name);

@@ -170,11 +170,6 @@ void MarcWorksheet::subMarcToGrid(const MarcRecord &rec)
         subSetGridColor();
         paintNameColumn(kLeaderRow, vsfBM->rows() - 1);
     };
-    auto fitColumns = [this] {
-        vsfBM->setAutoSizeMode(FlexAutoSizeColWidth);
-        vsfBM->autoSize(kColName, kColInd);
-        vsfBM->setAutoSizeMode(FlexAutoSizeRowHeight);
-    };
     const bool atLeader = vsfBM->row() == kLeaderRow && vsfBM->col() == kColName
         && vsfBM->rowSel() == kLeaderRow && vsfBM->colSel() == kColName;
     if (vsfBM->rowsFitted()) {
@@ -183,7 +178,8 @@ void MarcWorksheet::subMarcToGrid(const MarcRecord &rec)
         // still show
         vsfBM->refill(kLeaderRow, rows, [&] {
             fillCells();
-            fitColumns();
+            if (!blnColumnsFitFor(nameColumnTexts()))
+                fitNameColumns();
         });
         // the cursor where a new grid puts it, and the top of the record in sight
         if (atLeader)
@@ -200,9 +196,41 @@ void MarcWorksheet::subMarcToGrid(const MarcRecord &rec)
         fillCells();
     }
     // sizes once the views know every row
-    fitColumns();
+    fitNameColumns();
     subGridAutoSize();
     vsfBM->select(kLeaderRow, kColName);
+}
+
+QStringList MarcWorksheet::nameColumnTexts() const
+{
+    QStringList texts;
+    texts.reserve(vsfBM->rows() * (kColInd + 1));
+    for (int r = 0; r < vsfBM->rows(); ++r)
+        for (int c = kColName; c <= kColInd; ++c)
+            texts << vsfBM->textMatrix(r, c);
+    return texts;
+}
+
+bool MarcWorksheet::blnColumnsFitFor(const QStringList &texts) const
+{
+    if (texts != m_fittedColumns.texts || vsfBM->font() != m_fittedColumns.font)
+        return false;
+    for (int c = kColName; c <= kColInd; ++c)
+        if (m_fittedColumns.widths.value(c, -1) != vsfBM->colWidth(c))
+            return false;
+    return true;
+}
+
+void MarcWorksheet::fitNameColumns()
+{
+    vsfBM->setAutoSizeMode(FlexAutoSizeColWidth);
+    vsfBM->autoSize(kColName, kColInd);
+    vsfBM->setAutoSizeMode(FlexAutoSizeRowHeight);
+    m_fittedColumns.texts = nameColumnTexts();
+    m_fittedColumns.font = vsfBM->font();
+    m_fittedColumns.widths.clear();
+    for (int c = kColName; c <= kColInd; ++c)
+        m_fittedColumns.widths << vsfBM->colWidth(c);
 }
 
 void MarcWorksheet::stampControlFields(MarcRecord &rec)
