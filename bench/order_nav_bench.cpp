@@ -189,7 +189,6 @@ void timeParts(const char *engine, frmOrdList *list)
             t.start();
             drawPending();
             draw.add(t.nsecsElapsed() / 1e6);
-
         }
     }
     printf("%-10s   parts, median: the item read %.2f ms (%.1f statements), the record read %.2f ms (%.1f), "
@@ -232,7 +231,7 @@ void run(const char *engine, const platform::ConnectSettings &s)
     for (const int view : { 1, 0 }) {
         Spread moves, commands, drawing;
         QString last;
-        qint64 statements = 0;
+        qint64 statements = 0, movedPixels = 0;
         PaintedPixels painted(sheet->viewport());
         for (const int start : { 1, kItems - kMoves - 1 }) {
             list->setShowStatus(view);
@@ -253,6 +252,7 @@ void run(const char *engine, const platform::ConnectSettings &s)
                 drawing.add((all - command) / 1e6);
             }
             statements += g_objOraDB->engineCalls() - before;
+            movedPixels += painted.pixels;
             must(list->CurIndex() == start + kMoves, "moved");
             must(list->m_frmInfo->shownItems().upperBound() == 1, "the header pane shows the item");
             if (view == 1)
@@ -267,7 +267,7 @@ void run(const char *engine, const platform::ConnectSettings &s)
             engine, commands.at(0.5), drawing.at(0.5));
         if (view == 1)
             printf("%-10s   worksheet grid painted %.0f px a move (its view %d x %d px)\n", engine,
-                double(painted.pixels) / kMoves, sheet->viewport()->width(), sheet->viewport()->height());
+                double(movedPixels) / (2 * kMoves), sheet->viewport()->width(), sheet->viewport()->height());
     }
     timeParts(engine, list);
     delete w;

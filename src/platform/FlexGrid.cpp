@@ -877,7 +877,8 @@ void FlexGrid::refill(int first, int rows, const std::function<void()> &fill)
     for (int r = first; r < kept; ++r) {
         FlexRow &now = m_model->rowAt(r);
         const FlexRow &was = before[size_t(r - first)];
-        bool same = now.hidden == was.hidden && now.merge == was.merge && now.data == was.data;
+        bool same = now.hidden == was.hidden && now.merge == was.merge && now.subtotal == was.subtotal
+            && now.data == was.data;
         for (int c = 0; c < cols(); ++c)
             if (!now.sameCell(was, c)) {
                 changed.emplace_back(r, c);
