@@ -3,7 +3,10 @@
 // its catalogue record read and shown. On SQLite (a file in /tmp) and, when SERIALS_PG_HOST
 // and SERIALS_PG_PORT are set, on PostgreSQL. The items moved through near the start and
 // near the end of the list carry a full serial record each. Each figure comes with the
-// statements a move sent, as the database layer counts them.
+// statements a move sent, as the database layer counts them, and the pixels of the
+// worksheet's grid painted a move. In the worksheet view the same moves are then timed by
+// their parts, each part alone: the item's read, the record's read, a bare round trip to the
+// engine, the panes, the worksheet filled and its drawing.
 
 #include "BenchEngines.h"
 #include <QSqlError> // before the database header, which needs it complete
@@ -21,9 +24,11 @@
 #include "ordering/frmOrdList.h"
 #include "ordering/frmOrdManager.h"
 #include "platform/Database.h"
+#include "platform/FlexGrid.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPaintEvent>
 #include <QStringList>
 
 #include <algorithm>
@@ -96,6 +101,40 @@ void storeRecords(const QVector<MarcRecord> &sample, int first, int count)
     }
 }
 
+// The events that follow a move, the paints among them. A view hears of a change in one
+// round and asks to be painted in the next (a row resized repaints from a timer), so two
+// rounds leave nothing of the move undrawn.
+void drawPending()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+// The pixels a widget paints, summed over its paint events.
+class PaintedPixels : public QObject
+{
+public:
+    explicit PaintedPixels(QWidget *w)
+        : m_w(w)
+    {
+        w->installEventFilter(this);
+    }
+    ~PaintedPixels() override { m_w->removeEventFilter(this); }
+    qint64 pixels = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            for (const QRect &r : static_cast<QPaintEvent *>(e)->region())
+                pixels += qint64(r.width()) * r.height();
+        return false;
+    }
+
+private:
+    QWidget *m_w;
+};
+
 struct Spread
 {
     std::vector<double> ms;
@@ -107,6 +146,56 @@ struct Spread
     }
     double slowest() { return *std::max_element(ms.begin(), ms.end()); }
 };
+
+// The moves of the worksheet view by their parts, each timed alone over the same items.
+void timeParts(const char *engine, frmOrdList *list)
+{
+    Spread item, record, trip, panes, fill, draw;
+    qint64 itemCalls = 0, recordCalls = 0;
+    list->setShowStatus(1);
+    for (const int start : { 1, kItems - kMoves - 1 }) {
+        list->setCurIndex(start);
+        drawPending();
+        QElapsedTimer t;
+        for (int i = 1; i <= kMoves; ++i) {
+            const int row = list->lngIndexToRow(start + i);
+            qint64 calls = g_objOraDB->engineCalls();
+            t.start();
+            OrdItem it = list->udtGetRowItem(row);
+            item.add(t.nsecsElapsed() / 1e6);
+            itemCalls += g_objOraDB->engineCalls() - calls;
+            must(it.InUse, "the item");
+            const QString marcNo = udtGetValueItem(it.Props, QStringLiteral("MarcNo")).Value;
+            calls = g_objOraDB->engineCalls();
+            t.start();
+            it.Marc = GetMarcRecord(marcNo);
+            record.add(t.nsecsElapsed() / 1e6);
+            recordCalls += g_objOraDB->engineCalls() - calls;
+            DbResult one;
+            t.start();
+            must(LIB_DB_Select(QStringLiteral("select marc_rec_no from marc where marc_rec_no=?"), { marcNo }, one)
+                    == 0,
+                "round trip");
+            trip.add(t.nsecsElapsed() / 1e6);
+            it.MarcChanged = true; // the worksheet shows the record read above
+            RecArray<OrdItem> shown;
+            udtAddRecF(shown, it, it.Key);
+            t.start();
+            list->subShowInPanes(shown);
+            panes.add(t.nsecsElapsed() / 1e6);
+            t.start();
+            list->subShowItemView(row, shown[1], 1, 0);
+            fill.add(t.nsecsElapsed() / 1e6);
+            t.start();
+            drawPending();
+            draw.add(t.nsecsElapsed() / 1e6);
+        }
+    }
+    printf("%-10s   parts, median: the item read %.2f ms (%.1f statements), the record read %.2f ms (%.1f), "
+           "a bare round trip %.2f ms, the panes %.2f ms, the worksheet filled %.2f ms, drawn %.2f ms\n",
+        engine, item.at(0.5), double(itemCalls) / (2 * kMoves), record.at(0.5), double(recordCalls) / (2 * kMoves),
+        trip.at(0.5), panes.at(0.5), fill.at(0.5), draw.at(0.5));
+}
 
 void run(const char *engine, const platform::ConnectSettings &s)
 {
@@ -138,28 +227,32 @@ void run(const char *engine, const platform::ConnectSettings &s)
 
     DockCommand *next = w->command(QStringLiteral("cmdNext"));
     must(next != nullptr, "the next-item tool");
+    FlexGrid *sheet = list->vsfBM->vsfBM;
     for (const int view : { 1, 0 }) {
         Spread moves, commands, drawing;
         QString last;
-        qint64 statements = 0;
+        qint64 statements = 0, movedPixels = 0;
+        PaintedPixels painted(sheet->viewport());
         for (const int start : { 1, kItems - kMoves - 1 }) {
             list->setShowStatus(view);
             list->setCurIndex(start);
             w->subRefreshCommand(doc, false);
-            QCoreApplication::processEvents();
+            drawPending();
+            painted.pixels = 0;
             QElapsedTimer t;
             const qint64 before = g_objOraDB->engineCalls();
             for (int i = 0; i < kMoves; ++i) {
                 t.start();
                 next->trigger(); // the tool "下一个记录", as a click on it
                 const qint64 command = t.nsecsElapsed();
-                QCoreApplication::processEvents();
+                drawPending();
                 const qint64 all = t.nsecsElapsed();
                 moves.add(all / 1e6);
                 commands.add(command / 1e6);
                 drawing.add((all - command) / 1e6);
             }
             statements += g_objOraDB->engineCalls() - before;
+            movedPixels += painted.pixels;
             must(list->CurIndex() == start + kMoves, "moved");
             must(list->m_frmInfo->shownItems().upperBound() == 1, "the header pane shows the item");
             if (view == 1)
@@ -172,7 +265,11 @@ void run(const char *engine, const platform::ConnectSettings &s)
         printf("%-10s   of which the command (reads, panes, worksheet filled) median %.2f ms, the drawing "
                "after it median %.2f ms\n",
             engine, commands.at(0.5), drawing.at(0.5));
+        if (view == 1)
+            printf("%-10s   worksheet grid painted %.0f px a move (its view %d x %d px)\n", engine,
+                double(movedPixels) / (2 * kMoves), sheet->viewport()->width(), sheet->viewport()->height());
     }
+    timeParts(engine, list);
     delete w;
     delete g_objOraDB;
     g_objOraDB = nullptr;

@@ -228,6 +228,7 @@ void FlexGrid::setRowHeight(int row, int twips)
         return;
     m_model->rowAt(row).heightTwips = twips;
     m_model->rowAt(row).heightPending = false;
+    m_model->rowAt(row).heightFitted = false;
     const int px = twips >= 0 ? twipsToPixels(twips) : verticalHeader()->defaultSectionSize();
     QTableView::setRowHeight(row, px);
     m_frozenCols->setRowHeight(row, px);
@@ -494,6 +495,17 @@ void FlexGrid::setCellPicture(int r1, int c1, int r2, int c2, const QString &key
     m_model->forRange(r1, c1, r2, c2, [&key](FlexCellFormat &f) { f.picture = key; });
 }
 
+bool FlexGrid::cellsHaveBackColor(int r1, int c1, int r2, int c2, const QColor &color) const
+{
+    for (int r = std::max(std::min(r1, r2), 0); r <= std::min(std::max(r1, r2), rows() - 1); ++r)
+        for (int c = std::max(std::min(c1, c2), 0); c <= std::min(std::max(c1, c2), cols() - 1); ++c) {
+            const FlexCellFormat *f = m_model->format(r, c);
+            if (!f || !f->back || *f->back != color)
+                return false;
+        }
+    return true;
+}
+
 void FlexGrid::clearCellFormat(int r1, int c1, int r2, int c2)
 {
     m_model->forRange(r1, c1, r2, c2, [](FlexCellFormat &f) { f.clearLook(); });
@@ -747,6 +759,10 @@ void FlexGrid::planRowFit(int col1, int col2)
         if (!colHidden(c))
             m_rowFitWidths[size_t(c)] = columnWidth(c);
     const int defaultPx = verticalHeader()->defaultSectionSize();
+    m_rowFitCol1 = col1;
+    m_rowFitCol2 = col2;
+    m_rowFitFont = font();
+    m_rowFitDefaultPx = defaultPx;
     for (int r = 0; r < rows(); ++r) {
         if (r < fixedRows()) {
             setRowHeight(r, pixelsToTwips(fittedRowPx(r)));
@@ -756,6 +772,7 @@ void FlexGrid::planRowFit(int col1, int col2)
         const bool sized = row.heightTwips >= 0;
         row.heightTwips = -1;
         row.heightPending = true;
+        row.heightFitted = false;
         if (sized) {
             QTableView::setRowHeight(r, defaultPx);
             m_frozenCols->setRowHeight(r, defaultPx);
@@ -780,6 +797,7 @@ void FlexGrid::fitPendingRow(int row) const
     FlexRow &r = m_model->rowAt(row);
     r.heightPending = false;
     r.heightTwips = pixelsToTwips(fittedRowPx(row));
+    r.heightFitted = true;
 }
 
 void FlexGrid::fitPendingRows() const
@@ -810,6 +828,115 @@ void FlexGrid::fitShownRows()
             m_frozenCols->setRowHeight(r, px);
         }
         y += px;
+    }
+}
+
+bool FlexGrid::rowFitCurrent() const
+{
+    if (m_rowFitWidths.empty() || int(m_rowFitWidths.size()) != cols() || font() != m_rowFitFont
+        || verticalHeader()->defaultSectionSize() != m_rowFitDefaultPx)
+        return false;
+    for (int c = 0; c < cols(); ++c) {
+        const bool fitted = c >= m_rowFitCol1 && c <= m_rowFitCol2 && !colHidden(c);
+        if (m_rowFitWidths[size_t(c)] != (fitted ? columnWidth(c) : -1))
+            return false;
+    }
+    return true;
+}
+
+void FlexGrid::refill(int first, int rows, const std::function<void()> &fill)
+{
+    first = std::clamp(first, 0, this->rows());
+    rows = std::max(rows, first);
+    const bool fitted = !m_rowFitWidths.empty();
+    if (!redraw() || isEditing() || !isVisible()) {
+        setRows(first);
+        setRows(rows);
+        fill();
+        if (fitted)
+            planRowFit(m_rowFitCol1, m_rowFitCol2);
+        return;
+    }
+    const int kept = std::min(this->rows(), rows);
+    std::vector<FlexRow> before;
+    before.reserve(size_t(std::max(kept - first, 0)));
+    for (int r = first; r < kept; ++r)
+        before.push_back(m_model->rowAt(r).clone());
+    const FlexLook look = m_model->look();
+    const FlexGridModel::Held held = m_model->holdNotifying();
+    setRows(rows); // only the rows beyond kept come or go, as rows
+    for (int r = first; r < kept; ++r) {
+        FlexRow fresh;
+        fresh.resize(cols());
+        m_model->rowAt(r) = std::move(fresh);
+    }
+    fill();
+    m_model->releaseNotifying(held);
+    std::vector<char> unchanged(size_t(std::max(kept - first, 0)), 1);
+    std::vector<std::pair<int, int>> changed;
+    for (int r = first; r < kept; ++r) {
+        FlexRow &now = m_model->rowAt(r);
+        const FlexRow &was = before[size_t(r - first)];
+        bool same = now.hidden == was.hidden && now.merge == was.merge && now.subtotal == was.subtotal
+            && now.data == was.data;
+        for (int c = 0; c < cols(); ++c)
+            if (!now.sameCell(was, c)) {
+                changed.emplace_back(r, c);
+                same = false;
+            }
+        unchanged[size_t(r - first)] = same;
+        if (same) {
+            // what its height was fitted to is still there (refitRefilledRows decides)
+            now.heightTwips = was.heightTwips;
+            now.heightPending = was.heightPending;
+            now.heightFitted = was.heightFitted;
+        }
+        if (isRowHidden(r) != now.hidden) {
+            QTableView::setRowHidden(r, now.hidden);
+            m_frozenCols->setRowHidden(r, now.hidden);
+        }
+    }
+    refitRefilledRows(first, kept, unchanged);
+    if (!(m_model->look() == look))
+        m_model->lookChanged();
+    for (const auto &[r, c] : changed)
+        m_model->cellsChanged(r, c, r, c);
+    if (look.mergeCells != FlexMerge::Never)
+        scheduleMerges();
+}
+
+void FlexGrid::refitRefilledRows(int first, int kept, const std::vector<char> &unchanged)
+{
+    if (!m_rowFitWidths.empty() && !rowFitCurrent()) {
+        planRowFit(m_rowFitCol1, m_rowFitCol2);
+        return;
+    }
+    const bool fitted = !m_rowFitWidths.empty();
+    const int defaultPx = verticalHeader()->defaultSectionSize();
+    for (int r = first; r < rows(); ++r) {
+        FlexRow &row = m_model->rowAt(r);
+        const bool same = r < kept && unchanged[size_t(r - first)];
+        if (fitted && r < fixedRows()) {
+            setRowHeight(r, pixelsToTwips(fittedRowPx(r))); // as autoSize fits them, at once
+            continue;
+        }
+        if (fitted) {
+            // a row fitted to the texts it still shows keeps that height; the others are
+            // fitted when drawn, their height in the view left until then
+            if (same && row.heightFitted)
+                continue;
+            row.heightTwips = -1;
+            row.heightPending = true;
+            row.heightFitted = false;
+            continue;
+        }
+        row.heightTwips = -1;
+        row.heightPending = false;
+        row.heightFitted = false;
+        if (QTableView::rowHeight(r) != defaultPx && !row.hidden) {
+            QTableView::setRowHeight(r, defaultPx);
+            m_frozenCols->setRowHeight(r, defaultPx);
+        }
     }
 }
 

@@ -92,6 +92,8 @@ public:
 
     QColor cellBackColor(int row, int col) const; // the colour drawn when none is set
     void setCellBackColor(int r1, int c1, int r2, int c2, const QColor &color);
+    // whether every cell of the range has that colour as its own
+    bool cellsHaveBackColor(int r1, int c1, int r2, int c2, const QColor &color) const;
     QColor cellForeColor(int row, int col) const;
     void setCellForeColor(int r1, int c1, int r2, int c2, const QColor &color);
     QFont cellFont(int row, int col) const;
@@ -152,6 +154,21 @@ public:
     // columns as wide as they are now; the fixed rows at once, every other row when it is
     // first drawn or its height is asked for (rowHeight, printing).
     void autoSize(int col1, int col2 = -1);
+
+    // Fills the grid again in place, for a grid that shows one thing after another (a
+    // record, field by field): the grid ends as setRows(first), setRows(rows) and fill()
+    // would leave it, the rows from first on starting empty (no text, format, data or height
+    // of their own, shown), but those rows stay in the view and, once fill() has returned,
+    // the view is told only of the cells whose text or format came out different, so that
+    // only they are drawn again. When the rows are fitted to their texts (autoSize in the
+    // row-height mode) they are fitted again to the same columns: with the columns as wide
+    // as at that fit, a row that came out as it was keeps its fitted height and every other
+    // row is fitted when drawn; else every row is, as autoSize leaves them. fill() writes
+    // texts, formats and column widths; it adds or removes no rows. A grid that draws
+    // nothing now or has a cell open for editing is filled as setRows would fill it.
+    void refill(int first, int rows, const std::function<void()> &fill);
+    // whether the rows are fitted to their texts (autoSize in the row-height mode)
+    bool rowsFitted() const { return !m_rowFitWidths.empty(); }
 
     FlexSort colSort(int col) const;
     void setColSort(int col, FlexSort order);
@@ -297,6 +314,9 @@ private:
     void fitPendingRow(int row) const;
     void fitPendingRows() const;
     void fitShownRows();
+    // after a refill: whether the rows' fit is still that of the columns as wide as now
+    bool rowFitCurrent() const;
+    void refitRefilledRows(int first, int kept, const std::vector<char> &unchanged);
 
     FlexGridModel *m_model;
     FlexGridDelegate *m_delegate;
@@ -317,6 +337,10 @@ private:
     int m_autoSizeMode = FlexAutoSizeColWidth;
     // by column: the pixels its texts wrap at when rows are fitted, -1 when it is not fitted to
     std::vector<int> m_rowFitWidths;
+    // the columns, font and default height of the last row fit (autoSize in the row-height mode)
+    int m_rowFitCol1 = -1, m_rowFitCol2 = -1;
+    QFont m_rowFitFont;
+    int m_rowFitDefaultPx = -1;
     int m_editMaxLength = 0;
     int m_defaultColTwips = 960;
     QString m_fileError;

@@ -33,12 +33,23 @@ FlexRow FlexRow::clone() const
     r.data = data;
     r.heightTwips = heightTwips;
     r.heightPending = heightPending;
+    r.heightFitted = heightFitted;
     r.hidden = hidden;
     r.merge = merge;
     r.subtotal = subtotal;
     if (formats)
         r.formats = std::make_unique<std::vector<FlexCellFormat>>(*formats);
     return r;
+}
+
+bool FlexRow::sameCell(const FlexRow &other, int col) const
+{
+    if (text(col) != other.text(col))
+        return false;
+    const FlexCellFormat *a = format(col), *b = other.format(col);
+    if (!a || !b)
+        return (!a || a->empty()) && (!b || b->empty());
+    return *a == *b;
 }
 
 QStringView FlexRow::text(int col) const
@@ -347,6 +358,19 @@ void FlexGridModel::setNotifying(bool on)
         emit lookUpdated();
         emit structureChanged();
     }
+}
+
+FlexGridModel::Held FlexGridModel::holdNotifying()
+{
+    const Held held { m_notify, m_dirty };
+    m_notify = false;
+    return held;
+}
+
+void FlexGridModel::releaseNotifying(const Held &held)
+{
+    m_notify = held.notify;
+    m_dirty = held.dirty;
 }
 
 void FlexGridModel::insertRowsRaw(int at, int n)

@@ -71,6 +71,7 @@ struct FlexCellFormat
     // the look only; cell data and check state are contents
     void clearLook();
     bool empty() const;
+    bool operator==(const FlexCellFormat &) const = default;
 };
 
 struct FlexRow
@@ -80,6 +81,7 @@ struct FlexRow
     QVariant data;
     int heightTwips = -1; // -1: the grid's default
     bool heightPending = false; // to be fitted to its texts when first drawn or asked for
+    bool heightFitted = false; // heightTwips is the fit of its texts (not a height set)
     bool hidden = false;
     bool merge = false;
     int subtotal = 0; // 0 a data row, else 1 + the group column of a subtotal row
@@ -89,6 +91,9 @@ struct FlexRow
     FlexRow(FlexRow &&) = default;
     FlexRow &operator=(FlexRow &&) = default;
     FlexRow clone() const;
+    // Whether cell col shows the same here and in other: its text and format (no format
+    // and an empty one are the same).
+    bool sameCell(const FlexRow &other, int col) const;
 
     QStringView text(int col) const;
     void setText(int col, QStringView text);
@@ -131,6 +136,7 @@ struct FlexLook
     int gridLineWidth = 1;
     FlexTextStyle textStyle = FlexTextStyle::Flat, textStyleFixed = FlexTextStyle::Flat;
     FlexMerge mergeCells = FlexMerge::Never;
+    bool operator==(const FlexLook &) const = default;
 };
 
 class FlexGridModel : public QAbstractTableModel
@@ -184,6 +190,15 @@ public:
 
     bool notifying() const { return m_notify; }
     void setNotifying(bool on);
+    // Notifications held for a caller that tells the views itself what it changed: while
+    // held nothing is sent, and releasing sends nothing either and leaves the model as
+    // dirty (or not) as it was before the hold.
+    struct Held
+    {
+        bool notify, dirty;
+    };
+    Held holdNotifying();
+    void releaseNotifying(const Held &held);
 
     // Rows and columns keep their data, sizes and formats when they move.
     void moveRow(int from, int to);

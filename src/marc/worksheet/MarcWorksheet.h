@@ -14,6 +14,7 @@
 #include "marc/MarcRecord.h"
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -181,4 +182,16 @@ private:
     QVector<WorksheetSimpleRow> m_simpleRows; // the template the simple view shows
     QStringList m_simpleShown; // the value each of its rows showed
     int m_cellRow = -1, m_cellCol = -1; // the current cell as last reported by the grid
+    // The name, tag and indicator columns as fitted to their texts when a record was last
+    // shown: the texts, the widths and the font; a record whose texts there are the same
+    // leaves the widths as they are.
+    struct FittedColumns
+    {
+        QStringList texts;
+        QVector<int> widths;
+        QFont font;
+    } m_fittedColumns;
+    QStringList nameColumnTexts() const;
+    bool blnColumnsFitFor(const QStringList &texts) const;
+    void fitNameColumns();
 };

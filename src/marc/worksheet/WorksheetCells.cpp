@@ -115,18 +115,22 @@ void MarcWorksheet::subSetGridData(int row, const QString &text)
     vsfBM->setTextMatrix(row, kColData, text);
 }
 
+// Colours already there are not set again: setting one draws the whole grid again.
 void MarcWorksheet::subSetGridColor()
 {
     const QColor color = baseColor();
-    vsfBM->setBackColor(color);
-    if (vsfBM->rows() > kLeaderRow)
-        vsfBM->setCellBackColor(kLeaderRow, kColTag, vsfBM->rows() - 1, kColData, color);
+    if (vsfBM->look().back != color)
+        vsfBM->setBackColor(color);
+    const int last = vsfBM->rows() - 1;
+    if (last >= kLeaderRow && !vsfBM->cellsHaveBackColor(kLeaderRow, kColTag, last, kColData, color))
+        vsfBM->setCellBackColor(kLeaderRow, kColTag, last, kColData, color);
 }
 
 void MarcWorksheet::paintNameColumn(int firstRow, int lastRow)
 {
-    if (firstRow <= lastRow)
-        vsfBM->setCellBackColor(firstRow, kColName, lastRow, kColName, QColor(228, 228, 228));
+    const QColor grey(228, 228, 228);
+    if (firstRow <= lastRow && !vsfBM->cellsHaveBackColor(firstRow, kColName, lastRow, kColName, grey))
+        vsfBM->setCellBackColor(firstRow, kColName, lastRow, kColName, grey);
 }
 
 int MarcWorksheet::intRemoveGridRow(int row)

@@ -147,13 +147,10 @@ void MarcWorksheet::subInitMarcGrid()
 
 void MarcWorksheet::subMarcToGrid(const MarcRecord &rec)
 {
-    {
-        // drawn once, whatever the host: a long record would otherwise be drawn row by row
-        FlexRedrawGuard noDraw(vsfBM);
+    const int rows = rec.FieldCount + 2;
+    auto fillCells = [&] {
         const QString delimiter = strDelimiter();
         const QString stored { QChar(kSubfieldDelimiter) };
-        vsfBM->setRows(1);
-        vsfBM->setRows(rec.FieldCount + 2);
         vsfBM->setTextMatrix(kLeaderRow, kColName, strGetFieldName(QStringLiteral("HDR"), rec));
         vsfBM->setTextMatrix(kLeaderRow, kColData, rec.Leader);
         strResetMarcPos();
@@ -172,13 +169,68 @@ void MarcWorksheet::subMarcToGrid(const MarcRecord &rec)
         }
         subSetGridColor();
         paintNameColumn(kLeaderRow, vsfBM->rows() - 1);
+    };
+    const bool atLeader = vsfBM->row() == kLeaderRow && vsfBM->col() == kColName
+        && vsfBM->rowSel() == kLeaderRow && vsfBM->colSel() == kColName;
+    if (vsfBM->rowsFitted()) {
+        // a record over the one shown (its rows fitted by subGridAutoSize): only the cells
+        // that differ are drawn again, and the rows keep the heights fitted to texts they
+        // still show
+        vsfBM->refill(kLeaderRow, rows, [&] {
+            fillCells();
+            if (!blnColumnsFitFor(nameColumnTexts()))
+                fitNameColumns();
+        });
+        // the cursor where a new grid puts it, and the top of the record in sight
+        if (atLeader)
+            vsfBM->showCell(kLeaderRow, kColName);
+        else
+            vsfBM->select(kLeaderRow, kColName);
+        return;
+    }
+    {
+        // drawn once, whatever the host: a long record would otherwise be drawn row by row
+        FlexRedrawGuard noDraw(vsfBM);
+        vsfBM->setRows(1);
+        vsfBM->setRows(rows);
+        fillCells();
     }
     // sizes once the views know every row
+    fitNameColumns();
+    subGridAutoSize();
+    vsfBM->select(kLeaderRow, kColName);
+}
+
+QStringList MarcWorksheet::nameColumnTexts() const
+{
+    QStringList texts;
+    texts.reserve(vsfBM->rows() * (kColInd + 1));
+    for (int r = 0; r < vsfBM->rows(); ++r)
+        for (int c = kColName; c <= kColInd; ++c)
+            texts << vsfBM->textMatrix(r, c);
+    return texts;
+}
+
+bool MarcWorksheet::blnColumnsFitFor(const QStringList &texts) const
+{
+    if (texts != m_fittedColumns.texts || vsfBM->font() != m_fittedColumns.font)
+        return false;
+    for (int c = kColName; c <= kColInd; ++c)
+        if (m_fittedColumns.widths.value(c, -1) != vsfBM->colWidth(c))
+            return false;
+    return true;
+}
+
+void MarcWorksheet::fitNameColumns()
+{
     vsfBM->setAutoSizeMode(FlexAutoSizeColWidth);
     vsfBM->autoSize(kColName, kColInd);
     vsfBM->setAutoSizeMode(FlexAutoSizeRowHeight);
-    subGridAutoSize();
-    vsfBM->select(kLeaderRow, kColName);
+    m_fittedColumns.texts = nameColumnTexts();
+    m_fittedColumns.font = vsfBM->font();
+    m_fittedColumns.widths.clear();
+    for (int c = kColName; c <= kColInd; ++c)
+        m_fittedColumns.widths << vsfBM->colWidth(c);
 }
 
 void MarcWorksheet::stampControlFields(MarcRecord &rec)
