@@ -17,6 +17,7 @@
 #include "platform/Database.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QHash>
 
 #include <algorithm>
@@ -65,6 +66,12 @@ const QList<LIB_DB_ListColumn> &placeColumns()
 QString num(double v)
 {
     return QString::number(v, 'g', 15);
+}
+
+// The run log's line of a title created.
+QString newTitleLine(const QString &no, const QString &title)
+{
+    return QStringLiteral("【新刊】：") + no + QStringLiteral("：") + title;
 }
 
 int selectInto(const QString &sql, DbResult &r)
@@ -209,12 +216,18 @@ QVariantList DeptConversion::orderItemRow(const QString &no, const QString &recN
         QStringLiteral("0"), strFormatYearNo(no), QStringLiteral("0") };
 }
 
-void DeptConversion::logNewTitle(const QString &no, const QString &title)
+void DeptConversion::logNewTitles(const QStringList &lines)
 {
-    ++m_newTitles;
-    if (LIB_WriteRunLog(QString::fromLatin1(kOrdDepartmentLog), QStringLiteral("【新刊】：") + no
-                + QStringLiteral("：") + title)
-        != 0)
+    if (lines.isEmpty())
+        return;
+    m_newTitles += int(lines.size());
+    // the lines of a block go to the log by one opening of its file: those after the first
+    // stamped by one reading of the clock, as one text with it
+    const QDateTime now = QDateTime::currentDateTime();
+    QString text = lines.first();
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        text += QStringLiteral("\r\n") + LIB_RunLogLine(now, lines[i]);
+    if (LIB_WriteRunLog(QString::fromLatin1(kOrdDepartmentLog), text) != 0)
         m_logLost = true;
 }
 
@@ -273,10 +286,12 @@ DeptStep DeptConversion::createTitles()
                 && LIB_DB_InsertRows(QStringLiteral("m_peri_ord_detl"), orderItemColumns(), items) == 0;
         });
         if (stored) {
+            QStringList lines;
             for (qsizetype t = from; t < to; ++t) {
                 const int i = rowsOfTitle[t].first();
-                logNewTitle(titles.text(0, i), titles.text(3, i));
+                lines << newTitleLine(titles.text(0, i), titles.text(3, i));
             }
+            logNewTitles(lines);
             continue;
         }
         LIB_ClearErrState(); // each title goes again alone and reports its own failure
@@ -314,7 +329,7 @@ DeptStep DeptConversion::createTitleAlone(const DbResult &titles, int i, const Q
         LIB_DB_Rollback();
         return DeptStep::Ended;
     }
-    logNewTitle(no, title);
+    logNewTitles({ newTitleLine(no, title) });
     return DeptStep::Done;
 }
 bool DeptConversion::insertOrAdd(const QString &insertCall, const QString &insertLine, const QString &update,
@@ -500,7 +515,11 @@ bool DeptConversion::writeFreshLines(const DeptSubscriber &s, const QVector<Plac
     return LIB_DB_InsertStreamedRows(
                QStringLiteral("m_sub_ord_lst"), subscriberColumns(), nos.size(), subscriberTexts)
         == 0
-        && LIB_DB_InsertManyRows(QStringLiteral("m_peri_sub_fund_out"), fundColumns(), funds) == 0
+        // the fund lines by small blocks, sent together: a statement of a thousand lines would
+        // be planned anew for its values each time
+        && g_objOraDB->atomicallyHeld([&] {
+               return LIB_DB_InsertRows(QStringLiteral("m_peri_sub_fund_out"), fundColumns(), funds) == 0;
+           })
         && LIB_DB_InsertStreamedRows(
                QStringLiteral("m_peri_ord_dist_lst"), placeColumns(), qsizetype(placeRows.size()), placeTexts)
         == 0

@@ -80,7 +80,8 @@ private:
     double issuesOf(const QString &freqName);
     // The values of a new title's order item, in the order of its columns.
     QVariantList orderItemRow(const QString &no, const QString &recNo, const QString &freqName, double yearPrice);
-    void logNewTitle(const QString &no, const QString &title);
+    // The lines of titles created, counted.
+    void logNewTitles(const QStringList &lines);
     // Title row i with its record numbered recNo, in a transaction of its own.
     DeptStep createTitleAlone(const DbResult &titles, int i, const QString &recNo);
     // The lines of the title of list rows r..end-1, in a transaction of their own, each
