@@ -365,8 +365,8 @@ bool DeptConversion::readPlaceRows()
     const platform::TextResultColumn &nos = r.columns[0], &places = r.columns[1], &copies = r.columns[2],
                                      &prices = r.columns[3];
     for (int i = 0; i < r.rows; ++i)
-        m_placeRows.append({ nos.text(i).toString(), places.text(i).toString(), copies.number(i),
-            prices.number(i), prices.isNull(i) });
+        m_placeRows.append(
+            { nos.text(i).toString(), places.text(i).toString(), copies.number(i), prices.number(i) });
     m_placeRowsRead = true;
     return true;
 }
@@ -374,20 +374,9 @@ bool DeptConversion::readPlaceRows()
 QVector<DeptConversion::PlaceRow> DeptConversion::placeRowsOf(const QStringList &places) const
 {
     QVector<PlaceRow> out;
-    qsizetype titleFrom = 0; // where the rows of the last row's title begin
-    for (const PlaceRow &row : m_placeRows) {
-        if (!places.contains(row.place))
-            continue;
-        if (out.isEmpty() || out.last().no != row.no)
-            titleFrom = out.size();
-        // a row equal to another of its title and place counts once
-        const auto same = [&](const PlaceRow &o) {
-            return o.place == row.place && o.copies == row.copies && o.noPrice == row.noPrice
-                && o.yearPrice == row.yearPrice;
-        };
-        if (std::none_of(out.cbegin() + titleFrom, out.cend(), same))
+    for (const PlaceRow &row : m_placeRows)
+        if (places.contains(row.place))
             out.append(row);
-    }
     return out;
 }
 

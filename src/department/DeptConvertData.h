@@ -64,7 +64,6 @@ private:
     {
         QString no, place;
         double copies = 0, yearPrice = 0;
-        bool noPrice = false; // the row has no year price (NULL, apart from a price of 0)
     };
     struct TitleRows
     {
@@ -90,7 +89,7 @@ private:
     // The batch's department rows with copies, by subscription number, read once a run; false
     // when the read failed.
     bool readPlaceRows();
-    // Those of the places, a row equal to another of its title and place once.
+    // Those of the places.
     QVector<PlaceRow> placeRowsOf(const QStringList &places) const;
     // The subscriber, fund and distribution lines of titles that hold none of the subscriber's
     // lines yet, and their items' prices; false when refused, the caller's transaction undoing
