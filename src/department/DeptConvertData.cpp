@@ -234,13 +234,9 @@ void DeptConversion::logNewTitles(const QStringList &lines)
 DeptStep DeptConversion::createTitles()
 {
     const ServerDateOnce oneClock; // every record is stamped with the same reading
-    DbResult titles;
-    g_strSQL = QStringLiteral(" SELECT distinct asord_no,new_qty,peri_year_price,m_title,m_isbn,publ_freq "
-                              " FROM m_peri_asord_dept ")
-        + batchWhere() + QStringLiteral(" AND new_qty> 0  ORDER BY asord_no ");
-    g_intRet = LIB_DB_SelectEx(g_strSQL, titles);
-    if (g_intRet != 0)
+    if (!readPlaceRows())
         return DeptStep::Ended;
+    const QVector<PlaceRow> titles = titleRows();
     DbResult have;
     if (selectInto(QStringLiteral("select asord_no from m_peri_ord_detl") + batchWhere(), have) != 0)
         return DeptStep::Ended;
@@ -250,11 +246,11 @@ DeptStep DeptConversion::createTitles()
     // a title with copies that differ per place has a row for each: the first goes in the
     // block, the others are tried one by one should it be refused
     QVector<QVector<int>> rowsOfTitle;
-    for (int i = 0; i < titles.rowCount; ++i) {
-        const QString no = titles.text(0, i);
+    for (int i = 0; i < titles.size(); ++i) {
+        const QString &no = titles[i].no;
         if (ordered.contains(no))
             continue;
-        if (rowsOfTitle.isEmpty() || titles.text(0, rowsOfTitle.last().first()) != no)
+        if (rowsOfTitle.isEmpty() || titles[rowsOfTitle.last().first()].no != no)
             rowsOfTitle.append(QVector<int>());
         rowsOfTitle.last() << i;
     }
@@ -274,13 +270,12 @@ DeptStep DeptConversion::createTitles()
             QList<QVariantList> items;
             for (qsizetype t = from; t < to; ++t) {
                 const int i = rowsOfTitle[t].first();
-                const QString no = titles.text(0, i);
-                recs.push_back(strNewMarcRec(
-                    no, titles.text(3, i), titles.text(4, i), QString(), QString(), date, numbers[t]));
+                const PlaceRow &row = titles[i];
+                recs.push_back(
+                    strNewMarcRec(row.no, row.title, row.isbn, QString(), QString(), date, numbers[t]));
                 if (recs.back().RecNo.isEmpty())
                     return false;
-                items << orderItemRow(
-                    no, recs.back().RecNo, titles.text(5, i), titles.value(2, i).toDouble());
+                items << orderItemRow(row.no, recs.back().RecNo, row.freq, row.yearPrice);
             }
             return intInsertMarcRecords(recs) == 0
                 && LIB_DB_InsertRows(QStringLiteral("m_peri_ord_detl"), orderItemColumns(), items) == 0;
@@ -289,7 +284,7 @@ DeptStep DeptConversion::createTitles()
             QStringList lines;
             for (qsizetype t = from; t < to; ++t) {
                 const int i = rowsOfTitle[t].first();
-                lines << newTitleLine(titles.text(0, i), titles.text(3, i));
+                lines << newTitleLine(titles[i].no, titles[i].title);
             }
             logNewTitles(lines);
             continue;
@@ -297,23 +292,23 @@ DeptStep DeptConversion::createTitles()
         LIB_ClearErrState(); // each title goes again alone and reports its own failure
         for (qsizetype t = from; t < to; ++t)
             for (const int i : rowsOfTitle[t]) {
-                const DeptStep step = createTitleAlone(titles, i, numbers[t]);
+                const DeptStep step = createTitleAlone(titles[i], numbers[t]);
                 if (step == DeptStep::Ended)
                     return step;
-                if (!m_failedTitles.contains(titles.text(0, i)))
+                if (!m_failedTitles.contains(titles[i].no))
                     break;
             }
     }
     return DeptStep::Done;
 }
 
-DeptStep DeptConversion::createTitleAlone(const DbResult &titles, int i, const QString &recNo)
+DeptStep DeptConversion::createTitleAlone(const PlaceRow &row, const QString &recNo)
 {
-    const QString no = titles.text(0, i);
-    const QString title = titles.text(3, i);
+    const QString &no = row.no;
+    const QString &title = row.title;
     if (LIB_DB_BeginTrans() != 0)
         return DeptStep::Ended;
-    MarcRecord rec = strNewMarcRec(no, title, titles.text(4, i), QString(), QString(), serverDate(), recNo);
+    MarcRecord rec = strNewMarcRec(no, title, row.isbn, QString(), QString(), serverDate(), recNo);
     if (rec.RecNo.isEmpty() || intSaveMarc(rec, 1, 0, QString()) != 0) {
         LIB_DB_Rollback();
         log(QStringLiteral("【新订刊征订号】：   ") + no + QStringLiteral(" 不能转入！"));
@@ -322,7 +317,7 @@ DeptStep DeptConversion::createTitleAlone(const DbResult &titles, int i, const Q
     }
     m_failedTitles.remove(no);
     if (LIB_DB_InsertRows(QStringLiteral("m_peri_ord_detl"), orderItemColumns(),
-            { orderItemRow(no, rec.RecNo, titles.text(5, i), titles.value(2, i).toDouble()) })
+            { orderItemRow(no, rec.RecNo, row.freq, row.yearPrice) })
             != 0
         || LIB_DB_Commit() != 0) {
         // the record goes with its refused order item
@@ -352,23 +347,45 @@ bool DeptConversion::readPlaceRows()
 {
     if (m_placeRowsRead)
         return true;
-    // the rows of every place at once, and as texts and numbers rather than a value a cell
+    // the rows of every place at once, for the new titles and every subscriber's lines, as
+    // texts and numbers rather than a value a cell
     DbTexts r;
-    if (LIB_DB_SelectTexts(
-            QStringLiteral("SELECT asord_no,location,new_qty,peri_year_price FROM m_peri_asord_dept")
+    if (LIB_DB_SelectTexts(QStringLiteral("SELECT asord_no,location,new_qty,peri_year_price,m_title,m_isbn,"
+                                          "publ_freq FROM m_peri_asord_dept")
                 + batchWhere() + QStringLiteral(" AND new_qty > 0 ORDER BY asord_no"),
             r)
         != 0)
         return false;
     m_placeRows.clear();
     m_placeRows.reserve(r.rows);
-    const platform::TextResultColumn &nos = r.columns[0], &places = r.columns[1], &copies = r.columns[2],
-                                     &prices = r.columns[3];
-    for (int i = 0; i < r.rows; ++i)
-        m_placeRows.append(
-            { nos.text(i).toString(), places.text(i).toString(), copies.number(i), prices.number(i) });
+    const auto &c = r.columns;
+    for (int i = 0; i < r.rows; ++i) {
+        PlaceRow row { c[0].text(i).toString(), c[1].text(i).toString(), c[2].number(i), c[3].number(i),
+            c[4].text(i).toString(), c[5].text(i).toString(), c[6].text(i).toString(), 0 };
+        for (int k = 3; k < 7; ++k)
+            if (c[size_t(k)].isNull(i))
+                row.nulls |= 1u << k;
+        m_placeRows.append(row);
+    }
     m_placeRowsRead = true;
     return true;
+}
+
+QVector<DeptConversion::PlaceRow> DeptConversion::titleRows() const
+{
+    QVector<PlaceRow> out;
+    qsizetype titleFrom = 0; // where the rows of the last row's title begin
+    for (const PlaceRow &row : m_placeRows) {
+        if (out.isEmpty() || out.last().no != row.no)
+            titleFrom = out.size();
+        const auto same = [&](const PlaceRow &o) {
+            return o.copies == row.copies && o.yearPrice == row.yearPrice && o.title == row.title
+                && o.isbn == row.isbn && o.freq == row.freq && o.nulls == row.nulls;
+        };
+        if (std::none_of(out.cbegin() + titleFrom, out.cend(), same))
+            out.append(row);
+    }
+    return out;
 }
 
 QVector<DeptConversion::PlaceRow> DeptConversion::placeRowsOf(const QStringList &places) const

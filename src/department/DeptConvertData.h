@@ -59,11 +59,13 @@ public:
     bool logLost() const { return m_logLost; }
 
 private:
-    // A department row with copies, as a subscriber's lines are made of it.
+    // A department row with copies, as its title and lines are made of it.
     struct PlaceRow
     {
         QString no, place;
         double copies = 0, yearPrice = 0;
+        QString title, isbn, freq;
+        unsigned nulls = 0; // bit k: the row's column k (3 the year price .. 6 the frequency) is NULL
     };
     struct TitleRows
     {
@@ -81,14 +83,17 @@ private:
     QVariantList orderItemRow(const QString &no, const QString &recNo, const QString &freqName, double yearPrice);
     // The lines of titles created, counted.
     void logNewTitles(const QStringList &lines);
-    // Title row i with its record numbered recNo, in a transaction of its own.
-    DeptStep createTitleAlone(const DbResult &titles, int i, const QString &recNo);
+    // The title of a row with its record numbered recNo, in a transaction of its own.
+    DeptStep createTitleAlone(const PlaceRow &row, const QString &recNo);
     // The lines of the title of list rows r..end-1, in a transaction of their own, each
     // refusal logged.
     DeptStep orderTitleAlone(const DeptSubscriber &s, const QVector<PlaceRow> &list, int r, int end);
     // The batch's department rows with copies, by subscription number, read once a run; false
     // when the read failed.
     bool readPlaceRows();
+    // Of each title, its rows that differ but in the place, each once: what a title can be
+    // created of.
+    QVector<PlaceRow> titleRows() const;
     // Those of the places.
     QVector<PlaceRow> placeRowsOf(const QStringList &places) const;
     // The subscriber, fund and distribution lines of titles that hold none of the subscriber's
