@@ -234,9 +234,9 @@ void DeptConversion::logNewTitles(const QStringList &lines)
 DeptStep DeptConversion::createTitles()
 {
     const ServerDateOnce oneClock; // every record is stamped with the same reading
-    if (!readPlaceRows())
+    if (!readDeptRows())
         return DeptStep::Ended;
-    const QVector<PlaceRow> titles = titleRows();
+    const QVector<DeptRow> titles = titleRows();
     DbResult have;
     if (selectInto(QStringLiteral("select asord_no from m_peri_ord_detl") + batchWhere(), have) != 0)
         return DeptStep::Ended;
@@ -270,7 +270,7 @@ DeptStep DeptConversion::createTitles()
             QList<QVariantList> items;
             for (qsizetype t = from; t < to; ++t) {
                 const int i = rowsOfTitle[t].first();
-                const PlaceRow &row = titles[i];
+                const DeptRow &row = titles[i];
                 recs.push_back(
                     strNewMarcRec(row.no, row.title, row.isbn, QString(), QString(), date, numbers[t]));
                 if (recs.back().RecNo.isEmpty())
@@ -302,7 +302,7 @@ DeptStep DeptConversion::createTitles()
     return DeptStep::Done;
 }
 
-DeptStep DeptConversion::createTitleAlone(const PlaceRow &row, const QString &recNo)
+DeptStep DeptConversion::createTitleAlone(const DeptRow &row, const QString &recNo)
 {
     const QString &no = row.no;
     const QString &title = row.title;
@@ -343,9 +343,9 @@ bool DeptConversion::insertOrAdd(const QString &insertCall, const QString &inser
     return false;
 }
 
-bool DeptConversion::readPlaceRows()
+bool DeptConversion::readDeptRows()
 {
-    if (m_placeRowsRead)
+    if (m_deptRowsRead)
         return true;
     // the rows of every place at once, for the new titles and every subscriber's lines, as
     // texts and numbers rather than a value a cell
@@ -356,29 +356,29 @@ bool DeptConversion::readPlaceRows()
             r)
         != 0)
         return false;
-    m_placeRows.clear();
-    m_placeRows.reserve(r.rows);
+    m_deptRows.clear();
+    m_deptRows.reserve(r.rows);
     const auto &c = r.columns;
     for (int i = 0; i < r.rows; ++i) {
-        PlaceRow row { c[0].text(i).toString(), c[1].text(i).toString(), c[2].number(i), c[3].number(i),
+        DeptRow row { c[0].text(i).toString(), c[1].text(i).toString(), c[2].number(i), c[3].number(i),
             c[4].text(i).toString(), c[5].text(i).toString(), c[6].text(i).toString(), 0 };
         for (int k = 3; k < 7; ++k)
             if (c[size_t(k)].isNull(i))
                 row.nulls |= 1u << k;
-        m_placeRows.append(row);
+        m_deptRows.append(row);
     }
-    m_placeRowsRead = true;
+    m_deptRowsRead = true;
     return true;
 }
 
-QVector<DeptConversion::PlaceRow> DeptConversion::titleRows() const
+QVector<DeptConversion::DeptRow> DeptConversion::titleRows() const
 {
-    QVector<PlaceRow> out;
+    QVector<DeptRow> out;
     qsizetype titleFrom = 0; // where the rows of the last row's title begin
-    for (const PlaceRow &row : m_placeRows) {
+    for (const DeptRow &row : m_deptRows) {
         if (out.isEmpty() || out.last().no != row.no)
             titleFrom = out.size();
-        const auto same = [&](const PlaceRow &o) {
+        const auto same = [&](const DeptRow &o) {
             return o.copies == row.copies && o.yearPrice == row.yearPrice && o.title == row.title
                 && o.isbn == row.isbn && o.freq == row.freq && o.nulls == row.nulls;
         };
@@ -388,10 +388,10 @@ QVector<DeptConversion::PlaceRow> DeptConversion::titleRows() const
     return out;
 }
 
-QVector<DeptConversion::PlaceRow> DeptConversion::placeRowsOf(const QStringList &places) const
+QVector<DeptConversion::DeptRow> DeptConversion::placeRowsOf(const QStringList &places) const
 {
-    QVector<PlaceRow> out;
-    for (const PlaceRow &row : m_placeRows)
+    QVector<DeptRow> out;
+    for (const DeptRow &row : m_deptRows)
         if (places.contains(row.place))
             out.append(row);
     return out;
@@ -404,9 +404,9 @@ DeptStep DeptConversion::orderSubscriber(const DeptSubscriber &s, const std::fun
     QStringList placeConds;
     for (const QString &place : s.places)
         placeConds << QStringLiteral("location=") + q(place);
-    if (!readPlaceRows())
+    if (!readDeptRows())
         return DeptStep::Ended;
-    const QVector<PlaceRow> list = placeRowsOf(s.places);
+    const QVector<DeptRow> list = placeRowsOf(s.places);
     if (list.isEmpty())
         return DeptStep::Done;
     // what the lines of every title need, read once for the subscriber: the copies and
@@ -471,7 +471,7 @@ DeptStep DeptConversion::orderSubscriber(const DeptSubscriber &s, const std::fun
     return DeptStep::Done;
 }
 
-bool DeptConversion::writeFreshLines(const DeptSubscriber &s, const QVector<PlaceRow> &list,
+bool DeptConversion::writeFreshLines(const DeptSubscriber &s, const QVector<DeptRow> &list,
     const QVector<TitleRows> &fresh, const QHash<QString, std::pair<double, double>> &copiesOf,
     const QHash<QString, QString> &freqOf)
 {
@@ -512,7 +512,7 @@ bool DeptConversion::writeFreshLines(const DeptSubscriber &s, const QVector<Plac
         made.clear();
         made.reserve(size_t(count));
         for (qsizetype r = first; r < first + count; ++r) {
-            const PlaceRow &row = list[placeRows[size_t(r)]];
+            const DeptRow &row = list[placeRows[size_t(r)]];
             made.push_back(QString::number(qRound64(row.copies)));
             texts.insert(texts.end(), { m_publ, m_year, s.location, row.no, row.place, made.back(), {} });
         }
@@ -569,7 +569,7 @@ bool DeptConversion::setItemPrices(const QStringList &nos, const QVariantList &p
 }
 
 DeptStep DeptConversion::orderTitleAlone(
-    const DeptSubscriber &s, const QVector<PlaceRow> &list, int r, int end)
+    const DeptSubscriber &s, const QVector<DeptRow> &list, int r, int end)
 {
     QStringList placeConds;
     for (const QString &place : s.places)

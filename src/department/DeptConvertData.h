@@ -60,7 +60,7 @@ public:
 
 private:
     // A department row with copies, as its title and lines are made of it.
-    struct PlaceRow
+    struct DeptRow
     {
         QString no, place;
         double copies = 0, yearPrice = 0;
@@ -84,22 +84,22 @@ private:
     // The lines of titles created, counted.
     void logNewTitles(const QStringList &lines);
     // The title of a row with its record numbered recNo, in a transaction of its own.
-    DeptStep createTitleAlone(const PlaceRow &row, const QString &recNo);
+    DeptStep createTitleAlone(const DeptRow &row, const QString &recNo);
     // The lines of the title of list rows r..end-1, in a transaction of their own, each
     // refusal logged.
-    DeptStep orderTitleAlone(const DeptSubscriber &s, const QVector<PlaceRow> &list, int r, int end);
+    DeptStep orderTitleAlone(const DeptSubscriber &s, const QVector<DeptRow> &list, int r, int end);
     // The batch's department rows with copies, by subscription number, read once a run; false
     // when the read failed.
-    bool readPlaceRows();
+    bool readDeptRows();
     // Of each title, its rows that differ but in the place, each once: what a title can be
     // created of.
-    QVector<PlaceRow> titleRows() const;
+    QVector<DeptRow> titleRows() const;
     // Those of the places.
-    QVector<PlaceRow> placeRowsOf(const QStringList &places) const;
+    QVector<DeptRow> placeRowsOf(const QStringList &places) const;
     // The subscriber, fund and distribution lines of titles that hold none of the subscriber's
     // lines yet, and their items' prices; false when refused, the caller's transaction undoing
     // what went in.
-    bool writeFreshLines(const DeptSubscriber &s, const QVector<PlaceRow> &list,
+    bool writeFreshLines(const DeptSubscriber &s, const QVector<DeptRow> &list,
         const QVector<TitleRows> &fresh, const QHash<QString, std::pair<double, double>> &copiesOf,
         const QHash<QString, QString> &freqOf);
     // Each item's prices (priced: number, price, year price for each) and its copies
@@ -118,8 +118,8 @@ private:
     QSet<QString> m_failedTitles; // their record could not be saved: no lines
     QString m_serverDate;
     QHash<QString, double> m_issues;
-    QVector<PlaceRow> m_placeRows;
-    bool m_placeRowsRead = false;
+    QVector<DeptRow> m_deptRows;
+    bool m_deptRowsRead = false;
     int m_newTitles = 0;
     bool m_error = false;
     bool m_logLost = false;
