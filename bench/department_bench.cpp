@@ -2,7 +2,7 @@
 // exported for 20 places, filled in, imported into the department rows and converted into
 // orders for two subscribers of ten places each, as the windows run them. Prints the seconds
 // of each step on each engine, with the statements of the conversion (targets: export under
-// 20 s, import under 10 s, conversion under 60 s).
+// 20 s, import under 10 s, conversion under 5 s on PostgreSQL with its own durability).
 //   department_bench [titles] [places]
 
 #include "BenchEngines.h"
@@ -172,7 +172,7 @@ void run(const char *engine, const platform::ConnectSettings &s, int titles, int
     std::printf(
         "%-10s %d places x %d titles: export %.2f s (target 20), import %.2f s of %d rows (target 10) "
         "in %lld statements, its sheets read %.2f s, "
-        "conversion %.2f s (target 60) in %lld statements, its new titles %.2f s in %lld: %d new titles, %d "
+        "conversion %.2f s (target 5) in %lld statements, its new titles %.2f s in %lld: %d new titles, %d "
         "order items, %d subscriber lines, %d distribution lines\n",
         engine, places, titles, exported, imported, stored, static_cast<long long>(importCalls), sheetsRead,
         converted, static_cast<long long>(calls),

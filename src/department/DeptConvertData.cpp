@@ -5,6 +5,8 @@
 #include "foundation/ErrorState.h"
 #include "foundation/LibDb.h"
 #include "foundation/LibDbManyRows.h"
+#include "foundation/LibDbPipeline.h"
+#include "foundation/LibDbTexts.h"
 #include "foundation/LibEnv.h"
 #include "foundation/LoginState.h"
 #include "foundation/QKBaseData.h"
@@ -15,6 +17,7 @@
 #include "platform/Database.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QHash>
 
 #include <algorithm>
@@ -37,10 +40,11 @@ const QStringList &orderItemColumns()
     return columns;
 }
 
-const QStringList &subscriberColumns()
+const QList<LIB_DB_ListColumn> &subscriberColumns()
 {
-    static const QStringList columns { "publ_code", "peri_ord_year", "asord_no", "location", "peri_region",
-        "sub_peri_qty", "chk_stat", "remark" };
+    static const QList<LIB_DB_ListColumn> columns { { "publ_code", "VARCHAR" }, { "peri_ord_year", "VARCHAR" },
+        { "asord_no", "VARCHAR" }, { "location", "VARCHAR" }, { "peri_region", "VARCHAR" },
+        { "sub_peri_qty", "INTEGER" }, { "chk_stat", "VARCHAR" }, { "remark", "VARCHAR" } };
     return columns;
 }
 
@@ -51,16 +55,23 @@ const QStringList &fundColumns()
     return columns;
 }
 
-const QStringList &placeColumns()
+const QList<LIB_DB_ListColumn> &placeColumns()
 {
-    static const QStringList columns { "publ_code", "peri_ord_year", "location", "asord_no", "dist_loca",
-        "dist_qty", "label" };
+    static const QList<LIB_DB_ListColumn> columns { { "publ_code", "VARCHAR" }, { "peri_ord_year", "VARCHAR" },
+        { "location", "VARCHAR" }, { "asord_no", "VARCHAR" }, { "dist_loca", "VARCHAR" },
+        { "dist_qty", "INTEGER" }, { "label", "VARCHAR" } };
     return columns;
 }
 
 QString num(double v)
 {
     return QString::number(v, 'g', 15);
+}
+
+// The run log's line of a title created.
+QString newTitleLine(const QString &no, const QString &title)
+{
+    return QStringLiteral("【新刊】：") + no + QStringLiteral("：") + title;
 }
 
 int selectInto(const QString &sql, DbResult &r)
@@ -205,25 +216,27 @@ QVariantList DeptConversion::orderItemRow(const QString &no, const QString &recN
         QStringLiteral("0"), strFormatYearNo(no), QStringLiteral("0") };
 }
 
-void DeptConversion::logNewTitle(const QString &no, const QString &title)
+void DeptConversion::logNewTitles(const QStringList &lines)
 {
-    ++m_newTitles;
-    if (LIB_WriteRunLog(QString::fromLatin1(kOrdDepartmentLog), QStringLiteral("【新刊】：") + no
-                + QStringLiteral("：") + title)
-        != 0)
+    if (lines.isEmpty())
+        return;
+    m_newTitles += int(lines.size());
+    // the lines of a block go to the log by one opening of its file: those after the first
+    // stamped by one reading of the clock, as one text with it
+    const QDateTime now = QDateTime::currentDateTime();
+    QString text = lines.first();
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        text += QStringLiteral("\r\n") + LIB_RunLogLine(now, lines[i]);
+    if (LIB_WriteRunLog(QString::fromLatin1(kOrdDepartmentLog), text) != 0)
         m_logLost = true;
 }
 
 DeptStep DeptConversion::createTitles()
 {
     const ServerDateOnce oneClock; // every record is stamped with the same reading
-    DbResult titles;
-    g_strSQL = QStringLiteral(" SELECT distinct asord_no,new_qty,peri_year_price,m_title,m_isbn,publ_freq "
-                              " FROM m_peri_asord_dept ")
-        + batchWhere() + QStringLiteral(" AND new_qty> 0  ORDER BY asord_no ");
-    g_intRet = LIB_DB_SelectEx(g_strSQL, titles);
-    if (g_intRet != 0)
+    if (!readDeptRows())
         return DeptStep::Ended;
+    const QVector<DeptRow> titles = titleRows();
     DbResult have;
     if (selectInto(QStringLiteral("select asord_no from m_peri_ord_detl") + batchWhere(), have) != 0)
         return DeptStep::Ended;
@@ -233,11 +246,11 @@ DeptStep DeptConversion::createTitles()
     // a title with copies that differ per place has a row for each: the first goes in the
     // block, the others are tried one by one should it be refused
     QVector<QVector<int>> rowsOfTitle;
-    for (int i = 0; i < titles.rowCount; ++i) {
-        const QString no = titles.text(0, i);
+    for (int i = 0; i < titles.size(); ++i) {
+        const QString &no = titles[i].no;
         if (ordered.contains(no))
             continue;
-        if (rowsOfTitle.isEmpty() || titles.text(0, rowsOfTitle.last().first()) != no)
+        if (rowsOfTitle.isEmpty() || titles[rowsOfTitle.last().first()].no != no)
             rowsOfTitle.append(QVector<int>());
         rowsOfTitle.last() << i;
     }
@@ -257,44 +270,45 @@ DeptStep DeptConversion::createTitles()
             QList<QVariantList> items;
             for (qsizetype t = from; t < to; ++t) {
                 const int i = rowsOfTitle[t].first();
-                const QString no = titles.text(0, i);
-                recs.push_back(strNewMarcRec(
-                    no, titles.text(3, i), titles.text(4, i), QString(), QString(), date, numbers[t]));
+                const DeptRow &row = titles[i];
+                recs.push_back(
+                    strNewMarcRec(row.no, row.title, row.isbn, QString(), QString(), date, numbers[t]));
                 if (recs.back().RecNo.isEmpty())
                     return false;
-                items << orderItemRow(
-                    no, recs.back().RecNo, titles.text(5, i), titles.value(2, i).toDouble());
+                items << orderItemRow(row.no, recs.back().RecNo, row.freq, row.yearPrice);
             }
             return intInsertMarcRecords(recs) == 0
                 && LIB_DB_InsertRows(QStringLiteral("m_peri_ord_detl"), orderItemColumns(), items) == 0;
         });
         if (stored) {
+            QStringList lines;
             for (qsizetype t = from; t < to; ++t) {
                 const int i = rowsOfTitle[t].first();
-                logNewTitle(titles.text(0, i), titles.text(3, i));
+                lines << newTitleLine(titles[i].no, titles[i].title);
             }
+            logNewTitles(lines);
             continue;
         }
         LIB_ClearErrState(); // each title goes again alone and reports its own failure
         for (qsizetype t = from; t < to; ++t)
             for (const int i : rowsOfTitle[t]) {
-                const DeptStep step = createTitleAlone(titles, i, numbers[t]);
+                const DeptStep step = createTitleAlone(titles[i], numbers[t]);
                 if (step == DeptStep::Ended)
                     return step;
-                if (!m_failedTitles.contains(titles.text(0, i)))
+                if (!m_failedTitles.contains(titles[i].no))
                     break;
             }
     }
     return DeptStep::Done;
 }
 
-DeptStep DeptConversion::createTitleAlone(const DbResult &titles, int i, const QString &recNo)
+DeptStep DeptConversion::createTitleAlone(const DeptRow &row, const QString &recNo)
 {
-    const QString no = titles.text(0, i);
-    const QString title = titles.text(3, i);
+    const QString &no = row.no;
+    const QString &title = row.title;
     if (LIB_DB_BeginTrans() != 0)
         return DeptStep::Ended;
-    MarcRecord rec = strNewMarcRec(no, title, titles.text(4, i), QString(), QString(), serverDate(), recNo);
+    MarcRecord rec = strNewMarcRec(no, title, row.isbn, QString(), QString(), serverDate(), recNo);
     if (rec.RecNo.isEmpty() || intSaveMarc(rec, 1, 0, QString()) != 0) {
         LIB_DB_Rollback();
         log(QStringLiteral("【新订刊征订号】：   ") + no + QStringLiteral(" 不能转入！"));
@@ -303,14 +317,14 @@ DeptStep DeptConversion::createTitleAlone(const DbResult &titles, int i, const Q
     }
     m_failedTitles.remove(no);
     if (LIB_DB_InsertRows(QStringLiteral("m_peri_ord_detl"), orderItemColumns(),
-            { orderItemRow(no, rec.RecNo, titles.text(5, i), titles.value(2, i).toDouble()) })
+            { orderItemRow(no, rec.RecNo, row.freq, row.yearPrice) })
             != 0
         || LIB_DB_Commit() != 0) {
         // the record goes with its refused order item
         LIB_DB_Rollback();
         return DeptStep::Ended;
     }
-    logNewTitle(no, title);
+    logNewTitles({ newTitleLine(no, title) });
     return DeptStep::Done;
 }
 bool DeptConversion::insertOrAdd(const QString &insertCall, const QString &insertLine, const QString &update,
@@ -329,21 +343,71 @@ bool DeptConversion::insertOrAdd(const QString &insertCall, const QString &inser
     return false;
 }
 
+bool DeptConversion::readDeptRows()
+{
+    if (m_deptRowsRead)
+        return true;
+    // the rows of every place at once, for the new titles and every subscriber's lines, as
+    // texts and numbers rather than a value a cell
+    DbTexts r;
+    if (LIB_DB_SelectTexts(QStringLiteral("SELECT asord_no,location,new_qty,peri_year_price,m_title,m_isbn,"
+                                          "publ_freq FROM m_peri_asord_dept")
+                + batchWhere() + QStringLiteral(" AND new_qty > 0 ORDER BY asord_no"),
+            r)
+        != 0)
+        return false;
+    m_deptRows.clear();
+    m_deptRows.reserve(r.rows);
+    const auto &c = r.columns;
+    for (int i = 0; i < r.rows; ++i) {
+        DeptRow row { c[0].text(i).toString(), c[1].text(i).toString(), c[2].number(i), c[3].number(i),
+            c[4].text(i).toString(), c[5].text(i).toString(), c[6].text(i).toString(), 0 };
+        for (int k = 3; k < 7; ++k)
+            if (c[size_t(k)].isNull(i))
+                row.nulls |= 1u << k;
+        m_deptRows.append(row);
+    }
+    m_deptRowsRead = true;
+    return true;
+}
+
+QVector<DeptConversion::DeptRow> DeptConversion::titleRows() const
+{
+    QVector<DeptRow> out;
+    qsizetype titleFrom = 0; // where the rows of the last row's title begin
+    for (const DeptRow &row : m_deptRows) {
+        if (out.isEmpty() || out.last().no != row.no)
+            titleFrom = out.size();
+        const auto same = [&](const DeptRow &o) {
+            return o.copies == row.copies && o.yearPrice == row.yearPrice && o.title == row.title
+                && o.isbn == row.isbn && o.freq == row.freq && o.nulls == row.nulls;
+        };
+        if (std::none_of(out.cbegin() + titleFrom, out.cend(), same))
+            out.append(row);
+    }
+    return out;
+}
+
+QVector<DeptConversion::DeptRow> DeptConversion::placeRowsOf(const QStringList &places) const
+{
+    QVector<DeptRow> out;
+    for (const DeptRow &row : m_deptRows)
+        if (places.contains(row.place))
+            out.append(row);
+    return out;
+}
+
 DeptStep DeptConversion::orderSubscriber(const DeptSubscriber &s, const std::function<void(int)> &progress)
 {
     if (s.places.isEmpty())
         return DeptStep::Done;
-    QStringList pieces, placeConds;
-    for (const QString &place : s.places) {
-        pieces << QStringLiteral(" SELECT asord_no,location,new_qty,peri_year_price  FROM m_peri_asord_dept ")
-                + batchWhere() + QStringLiteral(" AND new_qty > 0  AND location=") + q(place);
+    QStringList placeConds;
+    for (const QString &place : s.places)
         placeConds << QStringLiteral("location=") + q(place);
-    }
-    DbResult list;
-    if (selectInto(pieces.join(QStringLiteral("  UNION ")) + QStringLiteral("   ORDER BY asord_no "), list)
-        != 0)
+    if (!readDeptRows())
         return DeptStep::Ended;
-    if (list.rowCount == 0)
+    const QVector<DeptRow> list = placeRowsOf(s.places);
+    if (list.isEmpty())
         return DeptStep::Done;
     // what the lines of every title need, read once for the subscriber: the copies and
     // amount of its places, the item's frequency, and the lines it already holds
@@ -378,16 +442,13 @@ DeptStep DeptConversion::orderSubscriber(const DeptSubscriber &s, const std::fun
         for (int i = 0; i < r->rowCount; ++i)
             withLines.insert(r->text(0, i));
 
-    struct Title
-    {
-        int first, end; // its rows in the list
-    };
-    QVector<Title> titles;
-    for (int r = 0; r < list.rowCount;) {
+    QVector<TitleRows> titles;
+    const int listRows = int(list.size());
+    for (int r = 0; r < listRows;) {
         int end = r;
-        while (end < list.rowCount && list.text(0, end) == list.text(0, r))
+        while (end < listRows && list[end].no == list[r].no)
             ++end;
-        if (!m_failedTitles.contains(list.text(0, r)))
+        if (!m_failedTitles.contains(list[r].no))
             titles.append({ r, end });
         r = end;
     }
@@ -395,47 +456,80 @@ DeptStep DeptConversion::orderSubscriber(const DeptSubscriber &s, const std::fun
         const qsizetype to = std::min<qsizetype>(titles.size(), from + kTitlesPerBlock);
         // titles that hold none of the subscriber's lines yet are written together; those
         // that do add to them one by one, as does a block the server refuses
-        QVector<Title> fresh, alone;
+        QVector<TitleRows> fresh, alone;
         for (qsizetype i = from; i < to; ++i)
-            (withLines.contains(list.text(0, titles[i].first)) ? alone : fresh) << titles[i];
+            (withLines.contains(list[titles[i].first].no) ? alone : fresh) << titles[i];
         if (!fresh.isEmpty()
-            && !g_objOraDB->atomicallyHeld([&] {
-                   QList<QVariantList> subs, funds, dists;
-                   QStringList nos;
-                   QVariantList priced;
-                   for (const Title &t : fresh) {
-                       const QString no = list.text(0, t.first);
-                       const auto [copies, amount] = copiesOf.value(no);
-                       subs << QVariantList { m_publ, m_year, no, s.location, m_year.left(4), qRound64(copies),
-                           QStringLiteral("1"), QVariant() };
-                       funds << QVariantList { m_publ, m_year, no, s.location, s.fundSrc, qRound64(copies), amount,
-                           QVariant(), QVariant() };
-                       for (int i = t.first; i < t.end; ++i)
-                           dists << QVariantList { m_publ, m_year, s.location, no, list.text(1, i),
-                               qRound64(list.value(2, i).toDouble()), QVariant() };
-                       nos << no;
-                       const double yearPrice = list.value(3, t.first).toDouble();
-                       const auto freq = freqOf.constFind(no);
-                       double perIssue = 0;
-                       if (freq != freqOf.constEnd()) {
-                           const double n = issuesOf(strGetFreqName(*freq));
-                           perIssue = n == 0 ? yearPrice : yearPrice / n;
-                       }
-                       priced << no << perIssue << yearPrice;
-                   }
-                   return LIB_DB_InsertManyRows(QStringLiteral("m_sub_ord_lst"), subscriberColumns(), subs) == 0
-                       && LIB_DB_InsertManyRows(QStringLiteral("m_peri_sub_fund_out"), fundColumns(), funds) == 0
-                       && LIB_DB_InsertManyRows(QStringLiteral("m_peri_ord_dist_lst"), placeColumns(), dists) == 0
-                       && setItemPrices(nos, priced);
-               }))
+            && !g_objOraDB->atomically([&] { return writeFreshLines(s, list, fresh, copiesOf, freqOf); }))
             alone = titles.mid(from, to - from);
-        for (const Title &t : alone)
+        for (const TitleRows &t : alone)
             if (orderTitleAlone(s, list, t.first, t.end) != DeptStep::Done)
                 return DeptStep::Ended;
-        if (progress && list.rowCount > 1)
-            progress(int(double(titles[to - 1].end) / list.rowCount * 100));
+        if (progress && listRows > 1)
+            progress(int(double(titles[to - 1].end) / listRows * 100));
     }
     return DeptStep::Done;
+}
+
+bool DeptConversion::writeFreshLines(const DeptSubscriber &s, const QVector<DeptRow> &list,
+    const QVector<TitleRows> &fresh, const QHash<QString, std::pair<double, double>> &copiesOf,
+    const QHash<QString, QString> &freqOf)
+{
+    QList<QVariantList> funds;
+    QStringList nos, copies;
+    QVariantList priced;
+    std::vector<int> placeRows; // the list rows of the distribution lines, in order
+    for (const TitleRows &t : fresh) {
+        const QString &no = list[t.first].no;
+        const auto [titleCopies, amount] = copiesOf.value(no);
+        nos << no;
+        copies << QString::number(qRound64(titleCopies));
+        funds << QVariantList { m_publ, m_year, no, s.location, s.fundSrc, qRound64(titleCopies), amount,
+            QVariant(), QVariant() };
+        for (int i = t.first; i < t.end; ++i)
+            placeRows.push_back(i);
+        const double yearPrice = list[t.first].yearPrice;
+        const auto freq = freqOf.constFind(no);
+        double perIssue = 0;
+        if (freq != freqOf.constEnd()) {
+            const double n = issuesOf(strGetFreqName(*freq));
+            perIssue = n == 0 ? yearPrice : yearPrice / n;
+        }
+        priced << no << perIssue << yearPrice;
+    }
+    // the subscriber and distribution lines go in as texts made a block of rows at a time,
+    // on a server each block on its way while the next is made
+    const QString region = m_year.left(4);
+    const QString subscribed = QStringLiteral("1");
+    const auto subscriberTexts = [&](qsizetype first, qsizetype count, std::vector<QStringView> &texts) {
+        for (qsizetype r = first; r < first + count; ++r)
+            texts.insert(
+                texts.end(), { m_publ, m_year, nos[r], s.location, region, copies[r], subscribed, {} });
+        return true;
+    };
+    std::vector<QString> made; // the copies of a block of distribution lines
+    const auto placeTexts = [&](qsizetype first, qsizetype count, std::vector<QStringView> &texts) {
+        made.clear();
+        made.reserve(size_t(count));
+        for (qsizetype r = first; r < first + count; ++r) {
+            const DeptRow &row = list[placeRows[size_t(r)]];
+            made.push_back(QString::number(qRound64(row.copies)));
+            texts.insert(texts.end(), { m_publ, m_year, s.location, row.no, row.place, made.back(), {} });
+        }
+        return true;
+    };
+    return LIB_DB_InsertStreamedRows(
+               QStringLiteral("m_sub_ord_lst"), subscriberColumns(), nos.size(), subscriberTexts)
+        == 0
+        // the fund lines by small blocks, sent together: a statement of a thousand lines would
+        // be planned anew for its values each time
+        && g_objOraDB->atomicallyHeld([&] {
+               return LIB_DB_InsertRows(QStringLiteral("m_peri_sub_fund_out"), fundColumns(), funds) == 0;
+           })
+        && LIB_DB_InsertStreamedRows(
+               QStringLiteral("m_peri_ord_dist_lst"), placeColumns(), qsizetype(placeRows.size()), placeTexts)
+        == 0
+        && setItemPrices(nos, priced);
 }
 
 bool DeptConversion::setItemPrices(const QStringList &nos, const QVariantList &priced)
@@ -474,7 +568,8 @@ bool DeptConversion::setItemPrices(const QStringList &nos, const QVariantList &p
     return true;
 }
 
-DeptStep DeptConversion::orderTitleAlone(const DeptSubscriber &s, const DbResult &list, int r, int end)
+DeptStep DeptConversion::orderTitleAlone(
+    const DeptSubscriber &s, const QVector<DeptRow> &list, int r, int end)
 {
     QStringList placeConds;
     for (const QString &place : s.places)
@@ -482,7 +577,7 @@ DeptStep DeptConversion::orderTitleAlone(const DeptSubscriber &s, const DbResult
     const QString locName = strGetLocaName(s.location);
     const QString head = m_publName + m_year + QStringLiteral(" 征订号 ");
     const QString loc = q(s.location);
-    const QString t = list.text(0, r);
+    const QString &t = list[r].no;
     DbResult sum;
     if (selectInto(
             QStringLiteral(" select sum(new_qty),sum(new_qty*peri_year_price) from m_peri_asord_dept ")
@@ -509,7 +604,7 @@ DeptStep DeptConversion::orderTitleAlone(const DeptSubscriber &s, const DbResult
     if (whole) {
         DbResult item;
         double perIssue = 0;
-        const double yearPrice = list.value(3, r).toDouble();
+        const double yearPrice = list[r].yearPrice;
         if (selectInto(QStringLiteral(" select publ_freq ,peri_ord_qty from m_peri_ord_detl ")
                     + batchWhere() + QStringLiteral(" AND asord_no=") + q(t),
                 item)
@@ -540,10 +635,9 @@ DeptStep DeptConversion::orderTitleAlone(const DeptSubscriber &s, const DbResult
         return DeptStep::Done;
     }
     for (int i = r; i < end; ++i) {
-        const QString place = list.text(1, i);
+        const QString &place = list[i].place;
         g_strSQL = LIB_BatchCallText(QStringLiteral("insert_m_peri_ord_dist_lst"),
-            { q(m_publ), q(m_year), loc, q(t), q(place), num(list.value(2, i).toDouble()),
-                q(QString()) });
+            { q(m_publ), q(m_year), loc, q(t), q(place), num(list[i].copies), q(QString()) });
         if (LIB_DB_CallProc(g_strSQL, 0) != 0)
             log(QStringLiteral("【写入分配地出错】 ：") + head + t + QStringLiteral(" 订户 ") + locName
                 + QStringLiteral(" 分配地 ") + strGetLocaName(place) + QStringLiteral(" 不能插入！"));

@@ -4,7 +4,8 @@
 // line, a fund line and a distribution line per place. Titles are written by blocks, each
 // block in one transaction; a block the server refuses goes again a title at a time, each
 // in a transaction of its own, so that a refused title leaves the others stored. Refusals go
-// to the day's department run log and the run goes on.
+// to the day's department run log and the run goes on. The department rows with copies are
+// read once a run, for all its subscribers.
 
 #include "foundation/LibDb.h"
 
@@ -58,6 +59,19 @@ public:
     bool logLost() const { return m_logLost; }
 
 private:
+    // A department row with copies, as its title and lines are made of it.
+    struct DeptRow
+    {
+        QString no, place;
+        double copies = 0, yearPrice = 0;
+        QString title, isbn, freq;
+        unsigned nulls = 0; // bit k: the row's column k (3 the year price .. 6 the frequency) is NULL
+    };
+    struct TitleRows
+    {
+        int first, end; // a title's rows in the list of a subscriber's places
+    };
+
     void log(const QString &line);
     QString q(const QString &v) const;
     QString batchWhere() const;
@@ -67,12 +81,27 @@ private:
     double issuesOf(const QString &freqName);
     // The values of a new title's order item, in the order of its columns.
     QVariantList orderItemRow(const QString &no, const QString &recNo, const QString &freqName, double yearPrice);
-    void logNewTitle(const QString &no, const QString &title);
-    // Title row i with its record numbered recNo, in a transaction of its own.
-    DeptStep createTitleAlone(const DbResult &titles, int i, const QString &recNo);
+    // The lines of titles created, counted.
+    void logNewTitles(const QStringList &lines);
+    // The title of a row with its record numbered recNo, in a transaction of its own.
+    DeptStep createTitleAlone(const DeptRow &row, const QString &recNo);
     // The lines of the title of list rows r..end-1, in a transaction of their own, each
     // refusal logged.
-    DeptStep orderTitleAlone(const DeptSubscriber &s, const DbResult &list, int r, int end);
+    DeptStep orderTitleAlone(const DeptSubscriber &s, const QVector<DeptRow> &list, int r, int end);
+    // The batch's department rows with copies, by subscription number, read once a run; false
+    // when the read failed.
+    bool readDeptRows();
+    // Of each title, its rows that differ but in the place, each once: what a title can be
+    // created of.
+    QVector<DeptRow> titleRows() const;
+    // Those of the places.
+    QVector<DeptRow> placeRowsOf(const QStringList &places) const;
+    // The subscriber, fund and distribution lines of titles that hold none of the subscriber's
+    // lines yet, and their items' prices; false when refused, the caller's transaction undoing
+    // what went in.
+    bool writeFreshLines(const DeptSubscriber &s, const QVector<DeptRow> &list,
+        const QVector<TitleRows> &fresh, const QHash<QString, std::pair<double, double>> &copiesOf,
+        const QHash<QString, QString> &freqOf);
     // Each item's prices (priced: number, price, year price for each) and its copies
     // ordered, the sum of its subscriber lines; false when refused.
     bool setItemPrices(const QStringList &nos, const QVariantList &priced);
@@ -89,6 +118,8 @@ private:
     QSet<QString> m_failedTitles; // their record could not be saved: no lines
     QString m_serverDate;
     QHash<QString, double> m_issues;
+    QVector<DeptRow> m_deptRows;
+    bool m_deptRowsRead = false;
     int m_newTitles = 0;
     bool m_error = false;
     bool m_logLost = false;

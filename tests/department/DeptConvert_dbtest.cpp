@@ -357,6 +357,24 @@ TEST_F(DeptConvert, RefusedRecordLeavesExactlyItsTitleOut)
             "【新刊】：T4：刊T4" }));
 }
 
+// Two subscribers of one run, each with places of its own: the department rows are read once
+// for the run, and each subscriber gets the lines of its own places only; an item orders the
+// copies of both, and a title without copies (T3) gets nothing.
+TEST_F(DeptConvert, TwoSubscribersOfARunGetTheLinesOfTheirOwnPlaces)
+{
+    DeptConversion run(QStringLiteral("P1"), QStringLiteral("202501"));
+    ASSERT_EQ(run.createTitles(), DeptStep::Done);
+    ASSERT_EQ(run.orderSubscriber({ QStringLiteral("L1"), QStringLiteral("01"), { "L1", "L3" } }), DeptStep::Done);
+    ASSERT_EQ(run.orderSubscriber({ QStringLiteral("L2"), QStringLiteral("02"), { "L2", "LZ" } }), DeptStep::Done);
+    EXPECT_FALSE(run.errorFlag());
+    EXPECT_EQ(orders().split(u'\n'),
+        (QStringList { "T0|10|120|4|f| T1|10|120|7|f|月刊 T2|10|120|4|f|月刊 T4|10|120|1|f|月刊",
+            "T0|L1|4| T1|L1|2|1 T1|L2|5|1 T2|L1|4|1 T4|L2|1|1",
+            "T0|L1|01|4|480 T1|L1|01|2|240 T1|L2|02|5|600 T2|L1|01|4|480 T4|L2|02|1|120",
+            "T0|L1|L1|4 T1|L1|L1|2 T1|L2|L2|5 T2|L1|L1|3 T2|L1|L3|1 T4|L2|LZ|1", "4" }));
+    EXPECT_EQ(logLines(), (QStringList { "【新刊】：T1：刊T1", "【新刊】：T2：刊T2", "【新刊】：T4：刊T4" }));
+}
+
 // The statements of a conversion of titles new titles at two places, each with its record,
 // order item, subscriber, fund and two distribution lines, in an order batch of its own:
 // those of the new titles, then those of the subscriber's lines.
