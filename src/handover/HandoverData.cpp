@@ -59,12 +59,18 @@ int intLoadTransLanguages(DbResult &rows)
         rows);
 }
 
-int intLoadTransDates(bool limited, const QString &from, const QString &to, DbResult &rows)
+QString LIB_TransDatesSql(bool limited, const QString &from, const QString &to)
 {
+    // read from the index of handover dates, which holds the copies that have one
     QString sql = QStringLiteral("SELECT DISTINCT conn_date FROM m_peri_item WHERE conn_date IS NOT NULL");
     if (limited)
         sql += QStringLiteral(" AND conn_date>=%1 AND conn_date<=%2").arg(q(from), q(to));
-    return LIB_DB_Select(sql + QStringLiteral(" ORDER BY conn_date DESC"), rows);
+    return sql + QStringLiteral(" ORDER BY conn_date DESC");
+}
+
+int intLoadTransDates(bool limited, const QString &from, const QString &to, DbResult &rows)
+{
+    return LIB_DB_Select(LIB_TransDatesSql(limited, from, to), rows);
 }
 
 // --- search --------------------------------------------------------------------------
