@@ -7,7 +7,8 @@
 // went over, the handed rows gone from the grid and its rows painted (limit 150 ms), as the
 // median and slowest of the runs, beside the same copies moved by the data function alone.
 // Each run's copies are taken back and the list searched again, untimed, before the next.
-// On SQLite (a file in /tmp) and on each PostgreSQL server that BenchEngines.h finds.
+// Also printed: the statements a click sent (round trips on PostgreSQL), counted by the
+// database layer. On SQLite (a file in /tmp) and on each PostgreSQL server that BenchEngines.h finds.
 
 #include "BenchEngines.h"
 #include "BenchSession.h"
@@ -98,7 +99,8 @@ void run(const char *engine, const platform::ConnectSettings &s)
     w->show();
     QCoreApplication::processEvents();
     const int listed = g_volume.Lines * (g_volume.IssuesPerLine - kHandedIssues);
-    Spread spread, statements;
+    Spread spread, byData;
+    qint64 sent = -1;
     for (int r = 0; r < kRuns; ++r) {
         if (const int rows = searchWaiting(*w); rows != listed)
             qFatal("run %d: %d rows listed, %d expected", r, rows, listed);
@@ -127,8 +129,10 @@ void run(const char *engine, const platform::ConnectSettings &s)
             w->spdDetail->viewport()->repaint();
             ms = msSince(one);
         });
+        const qint64 before = g_objOraDB->engineCalls();
         one.start();
         QTest::mouseClick(w->cmdTrans, Qt::LeftButton);
+        sent = g_objOraDB->engineCalls() - before;
         if (ms < 0)
             qFatal("run %d: no message after the handover", r);
         spread.add(ms);
@@ -144,7 +148,7 @@ void run(const char *engine, const platform::ConnectSettings &s)
         TransOutcome alone;
         one.start();
         must(intMoveTransCopies(ticked, false, alone) == 0 && alone.Moved == int(ticked.size()), "handover");
-        statements.add(msSince(one));
+        byData.add(msSince(one));
         must(intMoveTransCopies(ticked, true, back) == 0 && back.Moved == int(ticked.size()), "take-back");
     }
     const QByteArray what = QStringLiteral("hand over %1 ticked of %2 rows, grid updated")
@@ -152,7 +156,8 @@ void run(const char *engine, const platform::ConnectSettings &s)
                                 .arg(listed)
                                 .toUtf8();
     benchsession::report(engine, what.constData(), spread, kLimitMs, 48);
-    benchsession::report(engine, "the same copies moved by intMoveTransCopies alone", statements, kLimitMs, 48);
+    benchsession::report(engine, "the same copies moved by intMoveTransCopies alone", byData, kLimitMs, 48);
+    std::printf("%-10s statements of a click: %lld\n", engine, sent);
     delete w;
     benchsession::close();
 }

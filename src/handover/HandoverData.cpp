@@ -2,12 +2,14 @@
 
 #include "checkin/CopyStore.h"
 #include "foundation/CodeTables.h"
+#include "foundation/LibDbPipeline.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibEnv.h"
 #include "foundation/OperLog.h"
 #include "foundation/QKBaseData.h"
 #include "foundation/SearchPatterns.h"
 #include "marc/SearchKeys.h"
+#include "platform/Database.h"
 #include "printing/PrintTable.h"
 
 #include <QHash>
@@ -27,13 +29,6 @@ QString q(const QString &text)
 QString sourceState(bool takeBack)
 {
     return takeBack ? QStringLiteral("1") : QStringLiteral("0");
-}
-
-// Rolls back and keeps the error pending for the caller's report.
-int rolledBack()
-{
-    LIB_DB_Rollback();
-    return -1;
 }
 
 } // namespace
@@ -64,12 +59,18 @@ int intLoadTransLanguages(DbResult &rows)
         rows);
 }
 
-int intLoadTransDates(bool limited, const QString &from, const QString &to, DbResult &rows)
+QString LIB_TransDatesSql(bool limited, const QString &from, const QString &to)
 {
+    // read from the index of handover dates, which holds the copies that have one
     QString sql = QStringLiteral("SELECT DISTINCT conn_date FROM m_peri_item WHERE conn_date IS NOT NULL");
     if (limited)
         sql += QStringLiteral(" AND conn_date>=%1 AND conn_date<=%2").arg(q(from), q(to));
-    return LIB_DB_Select(sql + QStringLiteral(" ORDER BY conn_date DESC"), rows);
+    return sql + QStringLiteral(" ORDER BY conn_date DESC");
+}
+
+int intLoadTransDates(bool limited, const QString &from, const QString &to, DbResult &rows)
+{
+    return LIB_DB_Select(LIB_TransDatesSql(limited, from, to), rows);
 }
 
 // --- search --------------------------------------------------------------------------
@@ -265,38 +266,80 @@ QString placeKey(const QString &periId, const QString &location, const QString &
     return periId + QChar(0) + location + QChar(0) + disLocation;
 }
 
-// Moves up to `wanted` copies of each place (peri_id, location, dis_location) of the keys
-// out of the source state, the highest-numbered waiting copies (the lowest-numbered
-// handed-over ones when taking back) first. The copies still in the source state are read
-// with their rows locked, so that a copy another workstation moves meanwhile is either left
-// out of the reading or waited for; those picked are then moved by number. A statement of
-// each kind for every kRowsPerStatement places or copies, its keys a table that leads the
-// join, so that each is looked up by the primary key (SQLite plans a row value IN (VALUES ...)
-// as a scan of the copies). moved gets the copies moved by place key. 0, or -1 with the error
-// pending.
-int moveCopies(const QStringList &keys, const QHash<QString, int> &wanted, bool takeBack,
-    const QString &today, QHash<QString, int> &moved)
+bool onServer()
 {
-    const QString state = sourceState(takeBack);
-    QVariantList picked; // peri_id, location, dis_location, item_no of each copy to move
-    for (qsizetype from = 0; from < keys.size(); from += kRowsPerStatement) {
-        const qsizetype to = std::min(keys.size(), from + kRowsPerStatement);
-        QString sql = QStringLiteral("SELECT i.peri_id, i.location, i.dis_location, i.item_no FROM (VALUES ");
-        QVariantList values;
-        values.reserve((to - from) * 3 + 1);
+    return g_objOraDB && g_objOraDB->engine() == platform::Engine::PostgreSQL;
+}
+
+// The copies picked to be moved: on a server by their keys (peri_id, location, dis_location,
+// item_no, then the state and handover date they get), on SQLite by their rowids.
+struct PickedCopies
+{
+    QList<QVariantList> Keys;
+    QStringList RowIds;
+};
+
+// The query reading the copies of the places still in the source state, each place's copies
+// in the order they are taken in, locked so that a copy another workstation moves meanwhile is
+// either left out of the reading or waited for. On a server one statement binding each key
+// column as an array; on SQLite (whose one writer lock already keeps others out) one for
+// every kRowsPerStatement places, their keys a table that leads the join, so that each is
+// looked up by the primary key (SQLite plans a row value IN (VALUES ...) as a scan of the
+// copies), each copy with its rowid.
+QString readCopiesSql(bool takeBack, qsizetype places)
+{
+    const QString order = QStringLiteral(" ORDER BY i.peri_id, i.location, i.dis_location, i.item_no %1")
+                              .arg(takeBack ? QStringLiteral("ASC") : QStringLiteral("DESC"));
+    const QString where = QStringLiteral(" CROSS JOIN m_peri_item i WHERE i.peri_id=v.column1 AND "
+                                         "i.location=v.column2 AND i.dis_location=v.column3 AND i.item_stat=?");
+    if (onServer())
+        return QStringLiteral("SELECT i.peri_id, i.location, i.dis_location, i.item_no FROM unnest(CAST(? AS "
+                              "varchar[]), CAST(? AS varchar[]), CAST(? AS varchar[])) AS v (column1, column2, "
+                              "column3)")
+            + where + order + QStringLiteral(" FOR UPDATE OF i");
+    QString sql = QStringLiteral("SELECT i.peri_id, i.location, i.dis_location, i.item_no, i.rowid FROM (VALUES ");
+    for (qsizetype k = 0; k < places; ++k)
+        sql += k == 0 ? QStringLiteral("(?, ?, ?)") : QStringLiteral(", (?, ?, ?)");
+    return sql + QStringLiteral(") AS v") + where + order;
+}
+
+// The values of readCopiesSql for keys [from, to): on a server the three key columns as
+// arrays, on SQLite the keys row after row; then the source state.
+QVariantList readCopiesValues(const QStringList &keys, qsizetype from, qsizetype to, const QString &state)
+{
+    QVariantList values;
+    if (onServer()) {
+        QStringList columns[3];
         for (qsizetype k = from; k < to; ++k) {
-            sql += k == from ? QStringLiteral("(?, ?, ?)") : QStringLiteral(", (?, ?, ?)");
+            const QStringList parts = keys.at(k).split(QChar(0));
+            for (int c = 0; c < 3; ++c)
+                columns[c] << parts.at(c);
+        }
+        for (const QStringList &column : columns)
+            values << platform::textListValue(column, platform::Engine::PostgreSQL);
+    } else {
+        values.reserve((to - from) * 3 + 1);
+        for (qsizetype k = from; k < to; ++k)
             for (const QString &part : keys.at(k).split(QChar(0)))
                 values << part;
-        }
-        values << state;
-        g_strSQL = sql
-            + QStringLiteral(") AS v CROSS JOIN m_peri_item i WHERE i.peri_id=v.column1 AND "
-                             "i.location=v.column2 AND i.dis_location=v.column3 AND i.item_stat=? ORDER BY "
-                             "i.peri_id, i.location, i.dis_location, i.item_no %1 FOR UPDATE OF i")
-                  .arg(takeBack ? QStringLiteral("ASC") : QStringLiteral("DESC"));
+    }
+    values << state;
+    return values;
+}
+
+// Picks up to `wanted` copies of each place (peri_id, location, dis_location) of the keys out
+// of those still in the source state, in the order readCopiesSql reads them. moved gets the
+// copies picked by place key. 0, or -1 with the error pending.
+int pickCopies(const QStringList &keys, const QHash<QString, int> &wanted, bool takeBack, const QString &today,
+    QHash<QString, int> &moved, PickedCopies &picked)
+{
+    const QString state = sourceState(takeBack);
+    const qsizetype block = onServer() ? std::max<qsizetype>(1, keys.size()) : kRowsPerStatement;
+    for (qsizetype from = 0; from < keys.size(); from += block) {
+        const qsizetype to = std::min(keys.size(), from + block);
+        g_strSQL = readCopiesSql(takeBack, to - from);
         DbResult found;
-        g_intRet = LIB_DB_Select(g_strSQL, values, found);
+        g_intRet = LIB_DB_Select(g_strSQL, readCopiesValues(keys, from, to, state), found);
         if (g_intRet != 0)
             return -1;
         for (int r = 0; r < found.rowCount; ++r) {
@@ -305,36 +348,50 @@ int moveCopies(const QStringList &keys, const QHash<QString, int> &wanted, bool 
             if (n >= wanted.value(key))
                 continue;
             ++n;
-            picked << found.value(0, r) << found.value(1, r) << found.value(2, r) << found.value(3, r);
+            if (onServer())
+                picked.Keys.append({ found.value(0, r), found.value(1, r), found.value(2, r), found.value(3, r),
+                    takeBack ? QStringLiteral("0") : QStringLiteral("1"), takeBack ? QVariant() : QVariant(today) });
+            else
+                picked.RowIds << found.text(4, r);
         }
-    }
-    const QString set = takeBack ? QStringLiteral("item_stat='0', conn_date=NULL")
-                                 : QStringLiteral("item_stat='1', conn_date=?");
-    for (qsizetype from = 0; from < picked.size(); from += 4 * kRowsPerStatement) {
-        const qsizetype to = std::min(picked.size(), from + 4 * kRowsPerStatement);
-        QString sql = QStringLiteral("UPDATE m_peri_item SET %1 FROM (VALUES ").arg(set);
-        QVariantList values;
-        if (!takeBack)
-            values << today;
-        for (qsizetype k = from; k < to; k += 4)
-            sql += k == from ? QStringLiteral("(?, ?, ?, ?)") : QStringLiteral(", (?, ?, ?, ?)");
-        values += picked.mid(from, to - from);
-        values << state;
-        g_strSQL = sql
-            + QStringLiteral(
-                ") AS v WHERE m_peri_item.peri_id=v.column1 AND m_peri_item.location=v.column2 AND "
-                "m_peri_item.dis_location=v.column3 AND m_peri_item.item_no=CAST(v.column4 AS "
-                "integer) AND m_peri_item.item_stat=?");
-        g_intRet = LIB_DB_Execute(g_strSQL, values);
-        if (g_intRet != 0)
-            return -1;
     }
     return 0;
 }
 
-} // namespace
+// Moves the picked copies that are still in the source state: on a server one statement
+// binding a column as an array, joined by the key; on SQLite one statement naming the rowids,
+// which it visits in their order, so that each page of the table is taken once.
+int movePicked(const PickedCopies &picked, bool takeBack, const QString &today)
+{
+    const QString state = sourceState(takeBack);
+    if (onServer()) {
+        if (picked.Keys.isEmpty())
+            return 0;
+        static const QList<LIB_DB_ListColumn> columns { { "peri_id", "VARCHAR" }, { "location", "VARCHAR" },
+            { "dis_location", "VARCHAR" }, { "item_no", "INTEGER" }, { "item_stat", "VARCHAR" },
+            { "conn_date", "VARCHAR" } };
+        g_strSQL = LIB_DB_UpdateFromArraysSql("m_peri_item", columns, 4)
+            + QStringLiteral(" AND m_peri_item.item_stat=?");
+        g_intRet = LIB_DB_Execute(g_strSQL, LIB_DB_ColumnArrays(picked.Keys, columns.size()) << state);
+        return g_intRet == 0 ? 0 : -1;
+    }
+    if (picked.RowIds.isEmpty())
+        return 0;
+    // the state is not looked up by its index: the rowids lead
+    g_strSQL = QStringLiteral("UPDATE m_peri_item SET %1 WHERE rowid IN (SELECT value FROM json_each(?)) AND "
+                              "+item_stat=?")
+                   .arg(takeBack ? QStringLiteral("item_stat='0', conn_date=NULL")
+                                 : QStringLiteral("item_stat='1', conn_date=?"));
+    QVariantList values;
+    if (!takeBack)
+        values << today;
+    values << QString(u'[' + picked.RowIds.join(u',') + u']') << state;
+    g_intRet = LIB_DB_Execute(g_strSQL, values);
+    return g_intRet == 0 ? 0 : -1;
+}
 
-int intMoveTransCopies(const QVector<TransRow> &rows, bool takeBack, TransOutcome &out)
+// The command's statements, inside its transaction; false with the failure pending.
+bool moveAndLog(const QVector<TransRow> &rows, bool takeBack, TransOutcome &run)
 {
     // a grid row is a place's copies of one check-in time: rows of one place move together
     QStringList keys;
@@ -350,21 +407,20 @@ int intMoveTransCopies(const QVector<TransRow> &rows, bool takeBack, TransOutcom
         places.append(
             { { row.PublCode, row.OrdYear, row.AsordNo }, row.PeriId, row.Location, row.DisLocation });
     }
-    if (LIB_DB_BeginTrans() != 0)
-        return -1;
     QString today;
     if (!takeBack && !keys.isEmpty()) {
         today = LIB_GetEnv(1).toString();
         if (today.size() != 10) {
             LIB_SetRunError(5, QStringLiteral("取不到服务器日期，不能交接。"));
-            return rolledBack();
+            return false;
         }
     }
     // the places' copies are moved under their locks, as check-in adds and removes them
     QHash<QString, int> moved;
-    if (intLockCopyPlaces(places) != 0 || moveCopies(keys, wanted, takeBack, today, moved) != 0)
-        return rolledBack();
-    TransOutcome run;
+    PickedCopies picked;
+    if (intLockCopyPlaces(places) != 0 || pickCopies(keys, wanted, takeBack, today, moved, picked) != 0
+        || movePicked(picked, takeBack, today) != 0)
+        return false;
     QList<QStringList> logRows;
     for (const TransRow &row : rows) {
         if (row.Copies <= 0)
@@ -379,12 +435,29 @@ int intMoveTransCopies(const QVector<TransRow> &rows, bool takeBack, TransOutcom
         ++run.Rows;
         logRows << LIB_TransLogValues(row);
     }
-    if (LIB_WriteOperLogRows(takeBack ? QStringLiteral("50031") : QStringLiteral("50030"), logRows) != 0)
-        return rolledBack();
-    if (!takeBack && run.Moved > 0 && LIB_AddWorkQty(QStringLiteral("507"), run.Rows, run.Moved, 0) != 0)
-        return rolledBack();
-    if (LIB_DB_Commit() != 0)
-        return rolledBack();
+    return LIB_WriteOperLogRows(takeBack ? QStringLiteral("50031") : QStringLiteral("50030"), logRows) == 0
+        && (takeBack || run.Moved == 0 || LIB_AddWorkQty(QStringLiteral("507"), run.Rows, run.Moved, 0) == 0);
+}
+
+} // namespace
+
+int intMoveTransCopies(const QVector<TransRow> &rows, bool takeBack, TransOutcome &out)
+{
+    // On a server the copies' update, the log rows and the workload row, which give nothing
+    // back, go out with the commit: a failure of any still undoes all.
+    TransOutcome run;
+    bool ran = false; // the statements got to their end: a failure after it is the commit's
+    const bool committed = g_objOraDB && g_objOraDB->atomicallyHeld([&] {
+        ran = moveAndLog(rows, takeBack, run);
+        return ran;
+    });
+    if (!committed) {
+        if (!LIB_ErrorPending())
+            LIB_SetErrState(errStatement, LIB_DB_GetOraErrNo(),
+                g_objOraDB ? g_objOraDB->lastError() : QStringLiteral("not connected"),
+                QStringLiteral("intMoveTransCopies"), ran ? QStringLiteral("COMMIT") : g_strSQL);
+        return -1;
+    }
     out = run;
     return 0;
 }

@@ -53,6 +53,8 @@ enum TransTab { kTransWaiting = 0, kTransHanded = 1 };
 [[nodiscard]] int intLoadTransLanguages(DbResult &rows);
 // The handover dates given so far, newest first; within [from, to] when limited.
 [[nodiscard]] int intLoadTransDates(bool limited, const QString &from, const QString &to, DbResult &rows);
+// Its query.
+QString LIB_TransDatesSql(bool limited, const QString &from, const QString &to);
 
 // --- search --------------------------------------------------------------------------
 

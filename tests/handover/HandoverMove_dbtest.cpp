@@ -143,4 +143,59 @@ TEST_F(HandoverMove, AFailureAfterTheCopiesMovedLeavesEveryTableAsItWas)
     }
 }
 
+// A long run, more rows than the log rows go in by at a time on SQLite: each row's texts as
+// the handover made them, every row stamped by the same reading of the clock, the empty texts
+// stored as NULL.
+TEST_F(HandoverMove, ALongRunLogsEveryRowsTextsWithOneStamp)
+{
+    const QVector<TransRow> rows = waitingRows(300);
+    ASSERT_EQ(rows.size(), 600);
+    TransOutcome out;
+    ASSERT_EQ(intMoveTransCopies(rows, false, out), 0) << g_strErrDesc.toStdString();
+    EXPECT_EQ(out.Moved, 600);
+    QStringList expected;
+    for (const TransRow &row : rows) {
+        const QStringList v = LIB_TransLogValues(row);
+        expected << QStringList { v[0], v[3], v[4], v[5] }.join(u'|');
+    }
+    expected.sort();
+    QStringList logged = logRows(QStringLiteral("50030"));
+    logged.sort();
+    EXPECT_EQ(logged, expected);
+    EXPECT_EQ(countOnSession(QStringLiteral("select count(distinct LOG_DATE || LOG_TIME) from LOG_DETL where "
+                                            "LOG_TYPE='50030'")),
+        1);
+    EXPECT_EQ(countOnSession(QStringLiteral("select count(*) from LOG_DETL where LOG_TYPE='50030' and PROP_NO "
+                                            "is null and CERT_ID is null and WKR_NO is not null")),
+        600);
+    EXPECT_EQ(workload(QStringLiteral("507")), QStringLiteral("600/600"));
+}
+
+// The last log row of a long run refused by the database: the rows written before it, the
+// copies and the workload are undone with it.
+TEST_F(HandoverMove, ALogRowRefusedLateInALongRunLeavesEveryTableAsItWas)
+{
+    const QVector<TransRow> rows = waitingRows(300);
+    const QString last = LIB_SqlStr(LIB_TransLogValues(rows.last()).at(5));
+    if (onPostgres()) {
+        exec(QStringLiteral("CREATE FUNCTION t_refuse_log() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
+                            "'log refused'; END $$ LANGUAGE plpgsql"));
+        exec(QStringLiteral("CREATE TRIGGER t_refuse_log BEFORE INSERT ON LOG_DETL FOR EACH ROW WHEN "
+                            "(NEW.DATA3=%1) EXECUTE FUNCTION t_refuse_log()")
+                 .arg(last));
+    } else {
+        exec(QStringLiteral("CREATE TRIGGER t_refuse_log BEFORE INSERT ON LOG_DETL WHEN NEW.DATA3=%1 BEGIN "
+                            "SELECT RAISE(ABORT, 'log refused'); END")
+                 .arg(last));
+    }
+    const QString before = tables();
+    TransOutcome out;
+    EXPECT_NE(intMoveTransCopies(rows, false, out), 0);
+    EXPECT_TRUE(LIB_ErrorPending());
+    EXPECT_EQ(tables(), before);
+    EXPECT_EQ(out.Moved, 0);
+    EXPECT_FALSE(g_objOraDB->inTransaction());
+    LIB_ClearErrState();
+}
+
 } // namespace

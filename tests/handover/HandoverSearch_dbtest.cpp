@@ -281,4 +281,27 @@ TEST_F(HandoverSearch, APlaceAndYearAreReadFromThePlacesCopiesFirst)
             << qPrintable(plan.text(detail, r));
 }
 
+// The handover dates, listed whole or within a range, are read from their index alone, which
+// holds only the copies that have a date.
+TEST_F(HandoverSearch, TheHandoverDatesAreReadFromTheirIndex)
+{
+    if (onPostgres())
+        GTEST_SKIP() << "the plan is SQLite's; PostgreSQL plans by its statistics";
+    for (bool limited : { false, true }) {
+        SCOPED_TRACE(limited ? "within a range" : "every date");
+        QString sql = QStringLiteral("EXPLAIN QUERY PLAN ")
+            + LIB_TransDatesSql(limited, QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"));
+        DbResult plan;
+        ASSERT_EQ(LIB_DB_SelectEx(sql, plan), 0)
+            << qPrintable(g_strErrDesc);
+        const int detail = plan.column(QStringLiteral("detail"));
+        ASSERT_GE(detail, 0);
+        QStringList steps;
+        for (int r = 0; r < plan.rowCount; ++r)
+            steps << plan.text(detail, r);
+        EXPECT_TRUE(steps.join(u'\n').contains(QStringLiteral("COVERING INDEX idx_m_peri_item_conn")))
+            << qPrintable(steps.join(u'\n'));
+    }
+}
+
 } // namespace

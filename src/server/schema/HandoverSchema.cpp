@@ -8,6 +8,7 @@ namespace server {
 namespace {
 
     constexpr int kHandoverReadStep = 9040;
+    constexpr int kHandedDatesStep = 21011;
 
 } // namespace
 
@@ -24,6 +25,13 @@ void addHandoverSchema(Catalog &c)
             { QStringLiteral("IDX_M_PERI_ITEM_WKR"), { QStringLiteral("wkr_no") } })
         .index(QStringLiteral("m_peri_item"),
             { QStringLiteral("IDX_M_PERI_ITEM_CONN"), { QStringLiteral("conn_date") } });
+    // Only handed-over copies have a handover date, and only they are read by it: a handover
+    // then adds its copies' entries together at the end of the index instead of taking each
+    // copy's empty entry out of the many waiting copies' (a page written for nearly every copy).
+    c.step(kHandedDatesStep, QStringLiteral("handover: the index of handover dates holds handed-over copies only"))
+        .sql(QStringLiteral("DROP INDEX idx_m_peri_item_conn"))
+        .sql(QStringLiteral(
+            "CREATE INDEX idx_m_peri_item_conn ON m_peri_item (conn_date) WHERE conn_date IS NOT NULL"));
 }
 
 } // namespace server

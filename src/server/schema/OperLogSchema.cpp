@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <vector>
 
 namespace server {
 
@@ -60,11 +62,33 @@ namespace {
             values);
     }
 
+    // The columns a log row's texts go to, in the order of xt_log_detl_rows' arguments: the four
+    // fixed ones, then the six of each row.
+    struct LogColumns
+    {
+        QStringList Names; // LOG_DATE, LOG_TIME, then these
+        const ColumnDef *Defs[10] = {};
+    };
+    const LogColumns &logColumns()
+    {
+        static const LogColumns columns = [] {
+            LogColumns c;
+            c.Names << QStringLiteral("LOG_DATE") << QStringLiteral("LOG_TIME");
+            for (int i = 0; i < 10; ++i) {
+                c.Names << QLatin1String(kLogColumns[i]);
+                c.Defs[i] = logTable().findColumn(c.Names.last());
+            }
+            return c;
+        }();
+        return columns;
+    }
+
     // xt_log_detl_rows(log code, worker, station, location name, rows): a row of LOG_DETL
     // for every six texts of rows (a list: record number, property number, certificate
     // number, data 1, data 2, data 3, then the next row's), all stamped with one reading of
-    // the server's clock taken by the statement that writes them. A long list goes in by
-    // blocks, together or not at all.
+    // the server's clock taken by the statement that writes them; an empty text is NULL, a
+    // text longer than its column cut to it. On a server one statement binding each of the
+    // six columns as an array; on SQLite a long list goes in by blocks, together or not at all.
     bool writeOperLogRows(ProcContext &call)
     {
         constexpr int kFixed = 4, kPerRow = 6;
@@ -75,33 +99,51 @@ namespace {
         const qsizetype rows = texts.size() / kPerRow;
         if (rows == 0)
             return true;
-        QStringList columns { QStringLiteral("LOG_DATE"), QStringLiteral("LOG_TIME") };
-        for (const char *c : kLogColumns)
-            columns << QLatin1String(c);
+        const LogColumns &columns = logColumns();
         QVariantList fixed;
         for (int i = 0; i < kFixed; ++i)
-            fixed << cutToColumn(*logTable().findColumn(columns.at(2 + i)), call.args.value(i));
-        const QString now = serverNowExpression(call.db.engine());
+            fixed << cutToColumn(*columns.Defs[i], call.args.value(i));
+        // the texts as they are stored: the few longer than their column cut, kept here
+        QStringList stored = texts;
+        for (qsizetype t = 0; t < stored.size(); ++t) {
+            const ColumnDef &c = *columns.Defs[kFixed + t % kPerRow];
+            if (c.size > 0 && stored.at(t).size() > c.size)
+                stored[t] = cutToColumn(c, stored.at(t)).toString();
+        }
         const QString head = QStringLiteral("INSERT INTO LOG_DETL (%1) SELECT substr(c.now, 1, 10), "
-                                            "substr(c.now, 11, 8), v.* FROM (SELECT %2 AS now) c CROSS JOIN "
-                                            "(VALUES ")
-                                 .arg(columns.join(u','), now);
+                                            "substr(c.now, 11, 8), ")
+                                 .arg(columns.Names.join(u','));
+        const QString now = QStringLiteral(" FROM (SELECT %1 AS now) c CROSS JOIN ")
+                                .arg(serverNowExpression(call.db.engine()));
+        if (call.db.engine() == platform::Engine::PostgreSQL) {
+            QStringList byColumn[kPerRow];
+            for (auto &column : byColumn)
+                column.reserve(rows);
+            for (qsizetype t = 0; t < stored.size(); ++t)
+                byColumn[t % kPerRow] << stored.at(t);
+            QVariantList values = fixed;
+            for (const QStringList &column : byColumn)
+                values << platform::textListValue(column, platform::Engine::PostgreSQL);
+            return call.exec(head
+                    + QStringLiteral("?, ?, ?, ?, NULLIF(v.t1, ''), NULLIF(v.t2, ''), NULLIF(v.t3, ''), "
+                                     "NULLIF(v.t4, ''), NULLIF(v.t5, ''), NULLIF(v.t6, '')")
+                    + now
+                    + QStringLiteral("unnest(CAST(? AS varchar[]), CAST(? AS varchar[]), CAST(? AS varchar[]), "
+                                     "CAST(? AS varchar[]), CAST(? AS varchar[]), CAST(? AS varchar[])) AS v "
+                                     "(t1, t2, t3, t4, t5, t6)"),
+                values);
+        }
+        // the fixed values bound once, the rows' texts as they are
+        std::vector<QStringView> views(stored.cbegin(), stored.cend());
         const auto insertAll = [&] {
             for (qsizetype first = 0; first < rows; first += kRowsPerInsert) {
                 const qsizetype end = std::min(rows, first + kRowsPerInsert);
-                QString sql = head;
-                QVariantList values;
-                values.reserve((end - first) * (kFixed + kPerRow));
-                for (qsizetype r = first; r < end; ++r) {
-                    sql += r > first ? QStringLiteral(",(?,?,?,?,?,?,?,?,?,?)")
-                                     : QStringLiteral("(?,?,?,?,?,?,?,?,?,?)");
-                    values += fixed;
-                    for (int k = 0; k < kPerRow; ++k)
-                        values << cutToColumn(*logTable().findColumn(columns.at(2 + kFixed + k)),
-                            texts.at(r * kPerRow + k).isEmpty() ? QVariant()
-                                                                : QVariant(texts.at(r * kPerRow + k)));
-                }
-                if (!call.exec(sql + QStringLiteral(") v"), values))
+                QString sql = head + QStringLiteral("f.*, v.*") + now
+                    + QStringLiteral("(SELECT ? AS f1, ? AS f2, ? AS f3, ? AS f4) f CROSS JOIN (VALUES ");
+                for (qsizetype r = first; r < end; ++r)
+                    sql += r > first ? QStringLiteral(",(?,?,?,?,?,?)") : QStringLiteral("(?,?,?,?,?,?)");
+                const std::span<const QStringView> block(views.data() + first * kPerRow, (end - first) * kPerRow);
+                if (!call.db.execute(sql + QStringLiteral(") v"), fixed, block))
                     return false;
             }
             return true;
