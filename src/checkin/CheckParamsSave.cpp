@@ -287,8 +287,9 @@ int lineIssueCounts(const QList<RunLine> &lines, QHash<QString, int> &counts)
     return 0;
 }
 
-// The line's issues for the period, counted now and made when their rows are written;
-// false with the failure pending.
+// The line's issues for the period; false with the failure pending. On a server they are
+// counted now and made when their rows are written, while the server writes the rows before
+// them; the embedded engine, which writes as the program goes, gets them made now.
 bool generateIssues(const CheckParamsInput &in, const CheckParamsFigures &f, ChkLineIssues &out)
 {
     const std::optional<int> count = intIssueCount(in.PublFreq, in.BeginDate, in.EndDate, f.QtyOfYear);
@@ -296,9 +297,7 @@ bool generateIssues(const CheckParamsInput &in, const CheckParamsFigures &f, Chk
         LIB_SetRunError(kRunErrOverflow, QStringLiteral("订购期内的期数超出范围。"));
         return false;
     }
-    out = ChkLineIssues { in.Line, in.CarrierCode, in.Attachment.trimmed(), {} };
-    out.Count = *count;
-    out.Make = [&in, &f, count = *count]() -> std::optional<QList<ChkExpectedIssue>> {
+    const auto make = [&in, &f, count = *count]() -> std::optional<QList<ChkExpectedIssue>> {
         const ChkDateArgs dates { in.PublFreq, in.BeginDate, f.ArrivalDays, in.ChkBgnDate, f.DaysOfItems,
             f.DaysOfAslack };
         std::optional<QList<ChkExpectedIssue>> issues = lstExpectedIssues(dates, numberingOf(in, f), count);
@@ -306,6 +305,16 @@ bool generateIssues(const CheckParamsInput &in, const CheckParamsFigures &f, Chk
             LIB_SetRunError(kRunErrOverflow, QStringLiteral("无法计算卷期号或预到日期。"));
         return issues;
     };
+    out = ChkLineIssues { in.Line, in.CarrierCode, in.Attachment.trimmed(), {} };
+    out.Count = *count;
+    if (g_objOraDB && g_objOraDB->engine() == platform::Engine::PostgreSQL) {
+        out.Make = make;
+        return true;
+    }
+    const std::optional<QList<ChkExpectedIssue>> issues = make();
+    if (!issues)
+        return false;
+    out.Issues = *issues;
     return true;
 }
 
