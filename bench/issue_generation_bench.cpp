@@ -3,10 +3,10 @@
 // database that holds the year before, generated line by line as the parameters' saves left
 // it, with the tables' statistics brought up to date. Timed: the year of every line generated
 // as one run (order items, settings rows, the lines' issues counted, dated, numbered from one
-// block drawn for the run and written by blocks of 64 rows, the log rows; one transaction),
-// with the statements it sent as the database layer counts them; then a daily title's 366
-// issues in one save, the median and slowest of 10 runs. On SQLite (a file in /tmp) and on
-// each PostgreSQL server that BenchEngines.h finds.
+// block drawn for the run and written by blocks of up to 1,024 rows, on PostgreSQL as one COPY,
+// the log rows; one transaction), with the statements it sent as the database layer counts
+// them; then a daily title's 366 issues in one save, the median and slowest of 10 runs. On
+// SQLite (a file in /tmp) and on each PostgreSQL server that BenchEngines.h finds.
 #include "BenchEngines.h"
 #include "BenchTiming.h"
 

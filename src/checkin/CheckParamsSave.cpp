@@ -138,7 +138,8 @@ struct RunLine
 // The rows of values joined to the table's rows by the first keyCount columns, the other
 // columns written: on PostgreSQL one statement binding a column as an array, elsewhere a
 // statement every kLinesPerStatement rows.
-int updateFromRows(const char *table, const QList<ListColumn> &columns, int keyCount, const QList<QVariantList> &rows)
+int updateFromRows(
+    const char *table, const QList<ListColumn> &columns, int keyCount, const QList<QVariantList> &rows)
 {
     if (rows.isEmpty())
         return 0;
@@ -239,10 +240,40 @@ int lineIssueCounts(const QList<RunLine> &lines, QHash<QString, int> &counts)
             keys << key;
         }
     }
+    if (keys.isEmpty())
+        return 0;
+    // each line's issues counted through the index of the line, not by a pass over every issue
+    // of the table
+    const QString count
+        = QStringLiteral(" SELECT k.publ_code, k.peri_ord_year, k.asord_no, (SELECT count(*) FROM "
+                         "m_peri_chk_vol v WHERE v.publ_code=k.publ_code AND "
+                         "v.peri_ord_year=k.peri_ord_year AND v.asord_no=k.asord_no) FROM k");
+    const auto read = [&](const QString &sql, const QVariantList &values) {
+        DbResult r;
+        if (LIB_DB_Select(sql, values, r) != 0)
+            return false;
+        for (int i = 0; i < r.rowCount; ++i)
+            counts.insert(lineKey({ r.text(0, i), r.text(1, i), r.text(2, i) }), r.value(3, i).toInt());
+        return true;
+    };
+    // On PostgreSQL the keys go as one array a column, one statement for any number of lines.
+    if (g_objOraDB && g_objOraDB->engine() == platform::Engine::PostgreSQL) {
+        QList<QVariantList> rows;
+        rows.reserve(keys.size());
+        for (const QString &key : keys) {
+            const QStringList parts = key.split(QChar(0));
+            rows.append({ parts.value(0), parts.value(1), parts.value(2) });
+        }
+        return read(QStringLiteral("WITH k (publ_code, peri_ord_year, asord_no) AS (SELECT "
+                                   "unnest(CAST(? AS VARCHAR[])), unnest(CAST(? AS VARCHAR[])), "
+                                   "unnest(CAST(? AS VARCHAR[])))")
+                       + count,
+                   LIB_DB_ColumnArrays(rows, 3))
+            ? 0
+            : -1;
+    }
     for (qsizetype from = 0; from < keys.size(); from += kLinesPerStatement) {
         const qsizetype to = std::min(keys.size(), from + kLinesPerStatement);
-        // each line's issues counted through the index of the line, not by a pass over every
-        // issue of the table
         QString sql = QStringLiteral("WITH k (publ_code, peri_ord_year, asord_no) AS (VALUES ");
         QVariantList values;
         for (qsizetype k = from; k < to; ++k) {
@@ -250,19 +281,15 @@ int lineIssueCounts(const QList<RunLine> &lines, QHash<QString, int> &counts)
             for (const QString &part : keys.at(k).split(QChar(0)))
                 values << part;
         }
-        sql += QStringLiteral(") SELECT k.publ_code, k.peri_ord_year, k.asord_no, (SELECT count(*) FROM "
-                              "m_peri_chk_vol v WHERE v.publ_code=k.publ_code AND "
-                              "v.peri_ord_year=k.peri_ord_year AND v.asord_no=k.asord_no) FROM k");
-        DbResult r;
-        if (LIB_DB_Select(sql, values, r) != 0)
+        if (!read(sql + u')' + count, values))
             return -1;
-        for (int i = 0; i < r.rowCount; ++i)
-            counts.insert(lineKey({ r.text(0, i), r.text(1, i), r.text(2, i) }), r.value(3, i).toInt());
     }
     return 0;
 }
 
-// The line's issues for the period; false with the failure pending.
+// The line's issues for the period; false with the failure pending. On a server they are
+// counted now and made when their rows are written, while the server writes the rows before
+// them; the embedded engine, which writes as the program goes, gets them made now.
 bool generateIssues(const CheckParamsInput &in, const CheckParamsFigures &f, ChkLineIssues &out)
 {
     const std::optional<int> count = intIssueCount(in.PublFreq, in.BeginDate, in.EndDate, f.QtyOfYear);
@@ -270,15 +297,24 @@ bool generateIssues(const CheckParamsInput &in, const CheckParamsFigures &f, Chk
         LIB_SetRunError(kRunErrOverflow, QStringLiteral("订购期内的期数超出范围。"));
         return false;
     }
-    const ChkDateArgs dates { in.PublFreq, in.BeginDate, f.ArrivalDays, in.ChkBgnDate, f.DaysOfItems,
-        f.DaysOfAslack };
-    const std::optional<QList<ChkExpectedIssue>> issues
-        = lstExpectedIssues(dates, numberingOf(in, f), *count);
-    if (!issues) {
-        LIB_SetRunError(kRunErrOverflow, QStringLiteral("无法计算卷期号或预到日期。"));
-        return false;
+    const auto make = [&in, &f, count = *count]() -> std::optional<QList<ChkExpectedIssue>> {
+        const ChkDateArgs dates { in.PublFreq, in.BeginDate, f.ArrivalDays, in.ChkBgnDate, f.DaysOfItems,
+            f.DaysOfAslack };
+        std::optional<QList<ChkExpectedIssue>> issues = lstExpectedIssues(dates, numberingOf(in, f), count);
+        if (!issues)
+            LIB_SetRunError(kRunErrOverflow, QStringLiteral("无法计算卷期号或预到日期。"));
+        return issues;
+    };
+    out = ChkLineIssues { in.Line, in.CarrierCode, in.Attachment.trimmed(), {} };
+    out.Count = *count;
+    if (g_objOraDB && g_objOraDB->engine() == platform::Engine::PostgreSQL) {
+        out.Make = make;
+        return true;
     }
-    out = ChkLineIssues { in.Line, in.CarrierCode, in.Attachment.trimmed(), *issues };
+    const std::optional<QList<ChkExpectedIssue>> issues = make();
+    if (!issues)
+        return false;
+    out.Issues = *issues;
     return true;
 }
 
@@ -308,7 +344,7 @@ bool saveRun(const QList<RunLine> &lines, QList<CheckParamsSaved> &saved)
             ChkLineIssues issues;
             if (!generateIssues(in, lines.at(i).Figures, issues))
                 return false;
-            out.IssuesInserted = int(issues.Issues.size());
+            out.IssuesInserted = int(issues.Count);
             existing.insert(key, out.IssuesInserted);
             generated << issues;
         } else {

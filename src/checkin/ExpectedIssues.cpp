@@ -23,9 +23,10 @@ int intInsertExpectedIssues(const ChkLineKey &line, const QString &carrierCode, 
 
 int intInsertExpectedIssueRuns(const QList<ChkLineIssues> &lines)
 {
+    const auto sizeOf = [](const ChkLineIssues &l) { return l.Make ? l.Count : l.Issues.size(); };
     qsizetype total = 0;
     for (const ChkLineIssues &l : lines)
-        total += l.Issues.size();
+        total += sizeOf(l);
     if (total == 0)
         return 0;
     qint64 first = 0;
@@ -39,7 +40,7 @@ int intInsertExpectedIssueRuns(const QList<ChkLineIssues> &lines)
     qint64 number = first;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         firstOfLine[size_t(i)] = number;
-        number += lines.at(i).Issues.size();
+        number += sizeOf(lines.at(i));
         order[size_t(i)] = i;
     }
     std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
@@ -60,16 +61,47 @@ int intInsertExpectedIssueRuns(const QList<ChkLineIssues> &lines)
     size_t at = 0;
     qsizetype issue = 0;
     std::vector<QString> made; // the block's numbers and positions, as texts
+    // The issues of the line at `at`, and those of the lines the block has made so far: the
+    // block's texts point into them until the next block is asked for.
+    QList<ChkExpectedIssue> current;
+    bool haveCurrent = false;
+    std::vector<QList<ChkExpectedIssue>> blockIssues;
+    const auto makeCurrent = [&](const ChkLineIssues &l) {
+        if (!l.Make) {
+            current = l.Issues;
+            return true;
+        }
+        std::optional<QList<ChkExpectedIssue>> issues = l.Make();
+        if (!issues)
+            return false;
+        if (issues->size() != l.Count) {
+            LIB_SetRunError(13,
+                QStringLiteral("line %1 gave %2 issues instead of %3")
+                    .arg(l.Line.AsordNo)
+                    .arg(issues->size())
+                    .arg(l.Count));
+            return false;
+        }
+        current = std::move(*issues);
+        blockIssues.push_back(current);
+        return true;
+    };
     const auto rowTexts = [&](qsizetype, qsizetype count, std::vector<QStringView> &texts) {
         made.clear();
         made.reserve(size_t(2 * count));
+        blockIssues.clear();
+        if (haveCurrent) // the line the last block ended in
+            blockIssues.push_back(current);
         for (qsizetype r = 0; r < count; ++r) {
-            while (issue >= lines.at(order[at]).Issues.size()) {
+            while (issue >= sizeOf(lines.at(order[at]))) {
                 ++at;
                 issue = 0;
+                haveCurrent = false;
             }
             const ChkLineIssues &l = lines.at(order[at]);
-            const ChkExpectedIssue &e = l.Issues.at(issue);
+            if (!haveCurrent && !(haveCurrent = makeCurrent(l)))
+                return false;
+            const ChkExpectedIssue &e = current.at(issue);
             made.push_back(strPeriId(firstOfLine[size_t(order[at])] + issue));
             const QStringView periId = made.back();
             made.push_back(QString::number(e.PeriNo));

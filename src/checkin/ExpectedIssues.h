@@ -7,6 +7,9 @@
 #include "checkin/CheckInData.h"
 #include "checkin/IssuePrediction.h"
 
+#include <functional>
+#include <optional>
+
 // Writes the issues as new rows of the line (a statement per block of rows, as
 // LIB_DB_InsertManyRows sends them), their numbers drawn as one block; peri_no, dates and
 // printed numbers as the run gives them, finish_flag '0' and the issue type (ordinary unless
@@ -23,6 +26,12 @@ struct ChkLineIssues
     QString Attachment;
     QList<ChkExpectedIssue> Issues;
     QString PeriType = QStringLiteral("0");
+    // Instead of Issues: Count issues that Make gives when the line's rows are written, so
+    // that a run of many lines holds only the issues of the block being written, and makes
+    // them while the server writes the block before. Make gives nothing, with the error
+    // pending, when they cannot be made; the run then stops and writes nothing.
+    qsizetype Count = 0;
+    std::function<std::optional<QList<ChkExpectedIssue>>()> Make = nullptr;
 };
 
 // The same for the issues of every line at once: one block of issue numbers drawn for all of

@@ -22,8 +22,8 @@ using LIB_DB_RowTexts = std::function<bool(qsizetype first, qsizetype count, std
 [[nodiscard]] QList<qsizetype> LIB_DB_LongRunBlocks(qsizetype rows, qsizetype columns);
 
 // rows rows into table by those blocks, a statement a block (platform::Database::
-// insertStreamed): on PostgreSQL each block binds a column as one array and goes out while
-// the next is made, every block's status read before it returns. 0, or -1 with the error
+// insertStreamed): on PostgreSQL the blocks are sent as one COPY, each while the next is made,
+// its status read before it returns. 0, or -1 with the error
 // pending (the caller's own when rowTexts stopped the run); the caller's transaction decides
 // what becomes of the rows.
 [[nodiscard]] int LIB_DB_InsertStreamedRows(const QString &table, const QList<LIB_DB_ListColumn> &columns,

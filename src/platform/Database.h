@@ -182,12 +182,12 @@ public:
     // [first, first + count) row after row, a text a column (an empty text is NULL; views that
     // stay valid until the next call; false stops the run, with the caller's error pending).
     // The texts are checked as those of any statement (broken texts, widths). On PostgreSQL
-    // each block is one statement binding each column's texts as one array (INSERT ... SELECT
-    // FROM unnest), sent without waiting for the one before: the caller makes the next block
-    // while the server writes the last, and every block's status is read before the run ends;
-    // a failure undoes the whole run (inside a transaction, the run alone). Elsewhere, and
-    // inside a held block, each block is a multi-row INSERT; a failure there leaves the blocks
-    // before it to the caller's transaction. false with the error set (or the caller's).
+    // the run is one COPY of the columns, each block's rows sent as the caller makes them, so
+    // that the server writes the last while the caller makes the next; each block counts as a
+    // statement. The COPY's status is read before the run ends, and a failure, or a refusal,
+    // undoes the whole run (inside a transaction, the run alone). Elsewhere, and inside a held
+    // block, each block is a multi-row INSERT; a failure there leaves the blocks before it to
+    // the caller's transaction. false with the error set (or the caller's).
     struct StreamColumn
     {
         QString name;

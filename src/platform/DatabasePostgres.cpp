@@ -559,35 +559,46 @@ bool Database::pgRunEach(const QString &sql, const QList<QVariantList> &valueSet
 
 namespace {
 
-    // A column's texts as a PostgreSQL array text: every element quoted, its quotes and
-    // backslashes escaped, an empty text as NULL.
-    void appendArrayElement(QByteArray &out, QStringView text)
+    // A text as a field of COPY's text format: an empty text as NULL, a backslash, tab,
+    // line feed or carriage return escaped.
+    void appendCopyField(QByteArray &out, QStringView text)
     {
         if (text.isEmpty()) {
-            out += "NULL";
+            out += "\\N";
             return;
         }
-        out += '"';
+        const auto escaped = [&out](char b) {
+            switch (b) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += b;
+            }
+        };
         bool ascii = true;
         for (const QChar c : text)
             if (c.unicode() >= 0x80) {
                 ascii = false;
                 break;
             }
-        const auto escaped = [&out](char b) {
-            if (b == '"' || b == '\\')
-                out += '\\';
-            out += b;
-        };
         if (ascii) {
             for (const QChar c : text)
                 escaped(char(c.unicode()));
         } else {
-            // a quote or a backslash is never part of a longer UTF-8 sequence
+            // none of the four is ever part of a longer UTF-8 sequence
             for (const char b : text.toUtf8())
                 escaped(b);
         }
-        out += '"';
     }
 
 } // namespace
@@ -596,11 +607,9 @@ bool Database::insertStreamed(const QString &table, const QList<StreamColumn> &c
     const QList<qsizetype> &blocks,
     const std::function<bool(qsizetype first, qsizetype count, std::vector<QStringView> &texts)> &fill)
 {
-    QStringList names, casts;
-    for (qsizetype c = 0; c < columns.size(); ++c) {
+    QStringList names;
+    for (qsizetype c = 0; c < columns.size(); ++c)
         names << columns.at(c).name;
-        casts << QStringLiteral("CAST(? AS %1[])").arg(columns.at(c).type);
-    }
     const QString head = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(u',')
         + QStringLiteral(")");
     // The multi-row INSERT of a block: what goes out elsewhere, and what the texts are checked by.
@@ -644,145 +653,136 @@ bool Database::insertStreamed(const QString &table, const QList<StreamColumn> &c
         return true;
     }
 
-    const QString sql = head + QStringLiteral(" SELECT * FROM unnest(") + casts.join(u',') + u')';
+    // On PostgreSQL the run is one COPY into the table, its rows sent a block at a time as the
+    // caller makes them, each block's texts checked first: the server writes the rows as they
+    // come while the caller makes the next, with no statement to parse or array to read for
+    // any block. A block of rows counts as a statement, as it would going alone.
+    const QString sql = QStringLiteral("COPY ") + table + QStringLiteral(" (") + names.join(u',')
+        + QStringLiteral(") FROM STDIN");
     if (m_blockDepth == 0)
         setLastSent(sql);
     auto *conn = static_cast<PGconn *>(pgHandle());
-    QByteArray name = m_pgPrepared.value(sql);
-    const bool prepareNow = name.isEmpty() && size_t(m_pgPrepared.size()) < kPreparedLimit;
-    if (prepareNow)
-        name = "oo_s" + QByteArray::number(++m_pgPreparedSerial);
-    const QByteArray text = numberPlaceholders(sql).toUtf8();
     const bool savepoint = m_transDepth > 0;
     const QList<PgPending> deferred = std::exchange(m_pgDeferred, {});
-    if (!PQenterPipelineMode(conn))
-        return failFrom(pgError(conn, nullptr));
-
-    // The parts sent and not yet read, in the order they are answered.
-    enum Part { LeadPart, PreparePart, BlockPart, ReleasePart };
-    std::vector<Part> unread;
-    size_t readAt = 0;
-    PgResultPtr failed;
-    Part failedPart = BlockPart;
-    bool prepared = false, timedOut = false;
+    const QDeadlineTimer deadline = m_statementTimeout > 0 ? QDeadlineTimer(m_statementTimeout + 2000)
+                                                           : QDeadlineTimer(QDeadlineTimer::Forever);
     const auto lost = [conn] { return PQstatus(conn) == CONNECTION_BAD; };
-    // Reads the answer of the oldest part not yet read; false when it did not come in time.
-    const auto readPart = [&] {
-        const Part part = unread[readAt++];
-        const QDeadlineTimer deadline = m_statementTimeout > 0 ? QDeadlineTimer(m_statementTimeout + 2000)
-                                                               : QDeadlineTimer(QDeadlineTimer::Forever);
+    // Inside a transaction the run is undone alone by a savepoint; outside one it is a
+    // transaction of its own, so that a run the caller stops half way leaves nothing. What
+    // waits to go out, the savepoint and the COPY go together, as one text the server runs
+    // in order.
+    QByteArray lead;
+    for (const PgPending &d : deferred)
+        lead += d.sql + "; ";
+    lead += savepoint ? kStatementSavepoint : "BEGIN";
+    lead += "; " + sql.toUtf8();
+    // The first failure of what is answered, and whether what went ahead of the run failed.
+    PgResultPtr failed;
+    bool failedAhead = false;
+    // Reads answers up to the COPY's own (true: the server waits for the rows); false when one
+    // failed, the connection went or no answer came in time (*timedOut).
+    bool timedOut = false;
+    const auto startCopy = [&] {
+        qsizetype answered = 0;
         while (true) {
-            if (!pgAwait(conn, deadline))
+            if (!pgAwait(conn, deadline)) {
+                timedOut = true;
                 return false;
+            }
             PgResultPtr r(PQgetResult(conn));
             if (!r || lost())
-                return true;
+                return false;
             const ExecStatusType st = PQresultStatus(r.get());
-            if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) {
-                prepared = prepared || part == PreparePart;
-            } else if (st != PGRES_PIPELINE_ABORTED && !failed) {
+            if (st == PGRES_COPY_IN)
+                return true;
+            if (st != PGRES_COMMAND_OK && !failed) {
                 failed = std::move(r);
-                failedPart = part;
+                // the parts before the savepoint, or the savepoint itself: nothing to undo to
+                failedAhead = answered <= deferred.size();
             }
+            ++answered;
         }
     };
-    const auto send = [&](Part part, bool sent) {
-        unread.push_back(part);
-        return sent;
+    // Reads every answer left, up to the end of the COPY's.
+    const auto finish = [&] {
+        while (true) {
+            if (!pgAwait(conn, deadline)) {
+                timedOut = true;
+                return;
+            }
+            PgResultPtr r(PQgetResult(conn));
+            if (!r || lost())
+                return;
+            if (PQresultStatus(r.get()) != PGRES_COMMAND_OK && !failed)
+                failed = std::move(r);
+        }
     };
-    bool sent = true;
-    for (const PgPending &d : deferred)
-        sent = sent && send(LeadPart, PQsendQueryParams(conn, d.sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0));
-    // Inside a transaction the run is undone alone by a savepoint; outside one it is a
-    // transaction of its own, so that a run the caller stops half way leaves nothing.
-    const char *const begin = savepoint ? kStatementSavepoint : "BEGIN";
-    sent = sent && send(LeadPart, PQsendQueryParams(conn, begin, 0, nullptr, nullptr, nullptr, nullptr, 0));
-    if (sent && prepareNow)
-        sent = send(PreparePart, PQsendPrepare(conn, name.constData(), text.constData(), int(width), nullptr));
-    sent = sent && PQsendFlushRequest(conn) && PQflush(conn) == 0;
-
     bool refused = false; // by the caller or by the checks, with the error set
-    std::vector<QByteArray> arrays(static_cast<size_t>(width));
-    std::vector<const char *> values(static_cast<size_t>(width));
+    if (!PQsendQuery(conn, lead.constData()))
+        return failFrom(pgError(conn, nullptr));
+    const bool started = startCopy();
+    bool copying = started;
+    QByteArray data;
     qsizetype first = 0;
-    for (qsizetype b = 0; sent && b < blocks.size(); ++b) {
+    for (qsizetype b = 0; copying && b < blocks.size(); ++b) {
         const qsizetype count = blocks.at(b);
         if (!fillBlock(first, count) || !textsWhole(valuesSql(count), {}, texts)
             || !textsFit(valuesSql(count), {}, texts)) {
             refused = true;
             break;
         }
-        for (qsizetype c = 0; c < width; ++c) {
-            QByteArray &a = arrays[size_t(c)];
-            a.clear();
-            a += '{';
-            for (qsizetype r = 0; r < count; ++r) {
-                if (r > 0)
-                    a += ',';
-                appendArrayElement(a, texts[size_t(r * width + c)]);
+        data.clear();
+        for (qsizetype r = 0; r < count; ++r) {
+            for (qsizetype c = 0; c < width; ++c) {
+                if (c > 0)
+                    data += '\t';
+                appendCopyField(data, texts[size_t(r * width + c)]);
             }
-            a += '}';
-            values[size_t(c)] = a.constData();
+            data += '\n';
         }
         ++m_engineCalls;
-        sent = send(BlockPart,
-                   name.isEmpty() ? PQsendQueryParams(conn, text.constData(), int(width), nullptr, values.data(),
-                                        nullptr, nullptr, 0)
-                                  : PQsendQueryPrepared(conn, name.constData(), int(width), values.data(), nullptr,
-                                        nullptr, 0))
-            && PQsendFlushRequest(conn) && PQflush(conn) == 0;
-        // Everything but the block just sent is read: the server writes that one while the
-        // next is made.
-        while (sent && readAt + 1 < unread.size() && !failed && !lost())
-            if (!readPart()) {
-                timedOut = true;
-                break;
-            }
-        if (timedOut || failed || lost())
-            break;
+        // a failure of the server is read once the COPY has ended (it drops the rows after it)
+        copying = PQputCopyData(conn, data.constData(), int(data.size())) == 1 && PQconsumeInput(conn);
         first += count;
     }
     if (timedOut)
         return failTimedOut();
-    const bool whole = sent && !refused && !failed && !lost();
-    const char *const end = savepoint ? (whole ? kStatementRelease : nullptr) : (whole ? "COMMIT" : "ROLLBACK");
-    if (sent && end && !failed && !lost())
-        sent = send(ReleasePart, PQsendQueryParams(conn, end, 0, nullptr, nullptr, nullptr, nullptr, 0));
-    if (sent && !PQpipelineSync(conn))
-        sent = false;
-    // What is still on its way is read, up to the sync.
-    while (sent && readAt < unread.size() && !lost())
-        if (!readPart())
+    // The COPY ends, whole or refused, unless the server ended it already; its answer is read.
+    if (started) {
+        (void)PQputCopyEnd(conn, refused ? "the rows were refused" : nullptr);
+        finish();
+        if (timedOut)
             return failTimedOut();
-    if (sent && !lost()) {
-        const QDeadlineTimer deadline = m_statementTimeout > 0 ? QDeadlineTimer(m_statementTimeout + 2000)
-                                                               : QDeadlineTimer(QDeadlineTimer::Forever);
-        while (true) {
-            if (!pgAwait(conn, deadline))
+    }
+    if (refused)
+        failed.reset(); // the end of the COPY the refusal asked for, or what came before it
+    const bool whole = started && !refused && !failed && !lost();
+    if (whole && savepoint) {
+        control(kStatementRelease);
+        return true;
+    }
+    const QSqlError e = pgError(conn, failed.get());
+    if (!savepoint && !lost()) {
+        QSqlError ended;
+        const char *const end = whole ? "COMMIT" : "ROLLBACK";
+        if (!pgRun(QString::fromLatin1(end), {}, nullptr, &ended, &timedOut) && whole) {
+            if (timedOut)
                 return failTimedOut();
-            PgResultPtr r(PQgetResult(conn));
-            if (lost() || (r && PQresultStatus(r.get()) == PGRES_PIPELINE_SYNC))
-                break;
+            return failFrom(ended);
         }
+        if (whole)
+            return true;
     }
-    if (prepared)
-        m_pgPrepared.insert(sql, name);
-    PQexitPipelineMode(conn);
-    if (!sent || failed || lost()) {
-        const QSqlError e = pgError(conn, failed.get());
-        // A transaction of the run's own stays open, failed, until it is rolled back.
-        if (!savepoint && !lost())
-            (void)pgRun(QStringLiteral("ROLLBACK"), {}, nullptr, &m_rawError, &timedOut);
-        // the savepoint itself, or what went ahead of it, failed: there is nothing to undo to
-        if (!savepoint || (failed && failedPart == LeadPart))
-            return failFrom(e);
-        return failStatement(e, savepoint);
+    if (refused) {
+        if (savepoint && !lost()) {
+            control("ROLLBACK TO SAVEPOINT oo_stmt");
+            control("RELEASE SAVEPOINT oo_stmt");
+        }
+        return false;
     }
-    if (refused && savepoint) {
-        control("ROLLBACK TO SAVEPOINT oo_stmt");
-        control("RELEASE SAVEPOINT oo_stmt");
-    }
-    return !refused;
+    if (!savepoint || failedAhead || lost())
+        return failFrom(e);
+    return failStatement(e, true);
 }
 
 } // namespace platform

@@ -152,6 +152,87 @@ TEST_F(ExpectedIssueTest, ALongRunRefusedInAnyBlockLeavesNoIssueOfIt)
     EXPECT_TRUE(last.text(8, 0).isEmpty());
 }
 
+// Lines whose issues are made only when their rows are written, among lines given whole: each
+// line is made once, when the run reaches it, and its rows are those of the issues it made,
+// under the numbers its place among the lines gives it. A line that cannot be made, or makes
+// another number of issues than it counted, after blocks before it went out, leaves nothing
+// of the run, with its own error pending.
+TEST_F(ExpectedIssueTest, LinesMadeWhileTheRunIsWrittenGoInWholeOrTheRunLeavesNothing)
+{
+    ASSERT_GT(1200, LIB_DB_LongRunBlock(15)) << "the last lines come after a block that went out";
+    const QList<ChkExpectedIssue> year = monthlyYear();
+    QList<int> madeAt; // the lines made, in the order they were made
+    int failAt = -1, shortAt = -1;
+    const auto runOf = [&] {
+        QList<ChkLineIssues> run;
+        for (int l = 0; l < 100; ++l) {
+            ChkLineIssues line { ChkLineKey { QStringLiteral("P01"), QStringLiteral("2024"),
+                                     QStringLiteral("L%1").arg(l, 3, 10, QChar(u'0')) },
+                QStringLiteral("01"), QString(), {} };
+            if (l % 3 == 0) {
+                line.Issues = year;
+            } else {
+                line.Count = year.size();
+                line.Make = [&, l]() -> std::optional<QList<ChkExpectedIssue>> {
+                    madeAt << l;
+                    if (l == failAt) {
+                        LIB_SetRunError(6, QStringLiteral("line %1 cannot be dated").arg(l));
+                        return std::nullopt;
+                    }
+                    return l == shortAt ? year.mid(1) : year;
+                };
+            }
+            run << line;
+        }
+        return run;
+    };
+    const auto save = [&] {
+        madeAt.clear();
+        EXPECT_EQ(LIB_DB_BeginTrans(), 0);
+        const int status = intInsertExpectedIssueRuns(runOf());
+        if (status == 0)
+            EXPECT_EQ(LIB_DB_Commit(), 0);
+        else
+            LIB_DB_Rollback();
+        return status;
+    };
+    const struct
+    {
+        const char *what;
+        int fail, shorter;
+        const char *error;
+    } failures[] = {
+        { "a line that cannot be made", 98, -1, "line 98 cannot be dated" },
+        { "a line that makes one issue too few", -1, 97, "L097" },
+    };
+    for (const auto &c : failures) {
+        SCOPED_TRACE(c.what);
+        failAt = c.fail;
+        shortAt = c.shorter;
+        EXPECT_NE(save(), 0);
+        EXPECT_TRUE(g_strRunErrDesc.contains(QString::fromLatin1(c.error))) << g_strRunErrDesc.toStdString();
+        LIB_ClearRunError();
+        EXPECT_EQ(countOnSession(QStringLiteral("SELECT count(*) FROM m_peri_chk_vol")), 0);
+    }
+    failAt = shortAt = -1;
+    const qint64 drawn = countOnSession(QStringLiteral("SELECT last_no FROM peri_id_counter"));
+    ASSERT_EQ(save(), 0) << g_strErrDesc.toStdString();
+    QList<int> made;
+    for (int l = 0; l < 100; ++l)
+        if (l % 3 != 0)
+            made << l;
+    EXPECT_EQ(madeAt, made) << "each made line made once, in the order of the line index";
+    EXPECT_EQ(countOnSession(QStringLiteral("SELECT count(DISTINCT peri_id) FROM m_peri_chk_vol")), 1200);
+    for (const int l : { 0, 1, 98, 99 }) {
+        SCOPED_TRACE(l);
+        const DbResult rows = lineRows(runOf().at(l).Line);
+        ASSERT_EQ(rows.rowCount, 12);
+        EXPECT_EQ(rows.text(0, 0), strPeriId(drawn + 12 * l + 1));
+        EXPECT_EQ(rows.text(2, 11), QStringLiteral("12"));
+        EXPECT_EQ(rows.text(5, 11), QStringLiteral("2024-12-05"));
+    }
+}
+
 TEST_F(ExpectedIssueTest, ARefreshRewritesOnlyAttachmentAndClaimDatesOfItsLine)
 {
     ASSERT_EQ(saveRun(kExpLine, monthlyYear()), 0) << g_strErrDesc.toStdString();
