@@ -110,54 +110,60 @@ int intSelectLines(const QString &sql, const LinesOf &of, DbResult &result)
 // A subscriber of an order line: its subscription number and location.
 using LineKey = std::pair<QString, QString>;
 
-// The subscribers of a catalogue's order lines with their fund lines and distribution places,
-// by subscription number, those of a line in the order of their locations: three statements
-// however many lines and subscribers there are (one when none has a subscriber). withKey
-// gives each subscriber line the "Key" property as well. 0, or -1 with the error pending and
-// lines untouched.
-int intReadSubLinesOf(
-    const LineSet &set, bool withKey, QHash<QString, RecArray<SubOrdLine>> &lines, CodeNames &names)
+// The subscriber rows of a result: the column of the order line's number, that of the
+// location with the check-in flag, count, region and remark after it, and the rows that
+// hold a subscriber, those of a line together and in the order of their locations.
+struct SubRows
 {
-    const LinesOf of = linesOf(QString(), set);
-    DbResult subs, funds, places;
-    g_strSQL = QStringLiteral("select asord_no, location, chk_stat, sub_peri_qty, peri_region, remark "
-                              "from m_sub_ord_lst where %1 order by asord_no, location")
+    const DbResult &result;
+    int number = 0;
+    int location = 1;
+    QVector<int> rows;
+};
+
+// The fund lines and places of the subscribers of those lines: two statements. 0, or -1
+// with the error pending.
+int intReadSubDetailsOf(const LinesOf &of, DbResult &funds, DbResult &places)
+{
+    g_strSQL = QStringLiteral("select asord_no, location, fund_src_code, sub_qty, sub_amt, remark "
+                              "from m_peri_sub_fund_out where %1 order by asord_no, location, fund_src_code")
                    .arg(of.where);
-    if (intSelectLines(g_strSQL, of, subs) != 0)
+    if (intSelectLines(g_strSQL, of, funds) != 0)
         return -1;
-    if (subs.rowCount > 0) {
-        g_strSQL
-            = QStringLiteral("select asord_no, location, fund_src_code, sub_qty, sub_amt, remark "
-                             "from m_peri_sub_fund_out where %1 order by asord_no, location, fund_src_code")
-                  .arg(of.where);
-        if (intSelectLines(g_strSQL, of, funds) != 0)
-            return -1;
-        g_strSQL
-            = QStringLiteral("select asord_no, location, dist_loca, dist_qty, label from m_peri_ord_dist_lst "
-                             "where %1 order by asord_no, location, dist_loca")
-                  .arg(of.where);
-        if (intSelectLines(g_strSQL, of, places) != 0)
-            return -1;
-    }
+    g_strSQL
+        = QStringLiteral("select asord_no, location, dist_loca, dist_qty, label from m_peri_ord_dist_lst "
+                         "where %1 order by asord_no, location, dist_loca")
+              .arg(of.where);
+    return intSelectLines(g_strSQL, of, places);
+}
+
+// The subscriber lines of those rows with their fund lines and places put under them, by
+// subscription number. withKey gives each line the "Key" property as well.
+QHash<QString, RecArray<SubOrdLine>> subLinesOf(
+    const SubRows &subs, const DbResult &funds, const DbResult &places, bool withKey, CodeNames &names)
+{
+    const DbResult &r = subs.result;
+    const int count = int(subs.rows.size());
+    auto text = [&](int col, int i) { return r.text(col, subs.rows[i]); };
     // each subscriber line made first, then its fund lines and places put under it
-    std::vector<SubOrdLine> made(size_t(subs.rowCount));
+    std::vector<SubOrdLine> made(static_cast<size_t>(count));
     QHash<LineKey, int> lineOf;
-    lineOf.reserve(subs.rowCount);
-    for (int r = 0; r < subs.rowCount; ++r) {
-        const QString location = subs.text(1, r);
-        lineOf.insert(LineKey(subs.text(0, r), location), r);
-        const QString chk = subs.text(2, r), count = subs.text(3, r), region = subs.text(4, r),
-                      remark = subs.text(5, r);
+    lineOf.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QString location = text(subs.location, i);
+        lineOf.insert(LineKey(text(subs.number, i), location), i);
+        const QString chk = text(subs.location + 1, i), qty = text(subs.location + 2, i),
+                      region = text(subs.location + 3, i), remark = text(subs.location + 4, i);
         QVector<ValueItem> props {
             { QStringLiteral("Location"), location, QString(), names.of(strGetLocaName, location), true },
             { QStringLiteral("ChkFlag"), chk, QString(), checkInText(chk), true },
-            { QStringLiteral("Count"), count, QString(), count, true },
+            { QStringLiteral("Count"), qty, QString(), qty, true },
             { QStringLiteral("Region"), region, QString(), region, true },
             { QStringLiteral("OrdRemark"), remark, QString(), remark, true },
         };
         if (withKey)
             props.append({ QStringLiteral("Key"), location, QString(), location, true });
-        made[size_t(r)].Props = RecArray<ValueItem>::of(std::move(props));
+        made[size_t(i)].Props = RecArray<ValueItem>::of(std::move(props));
     }
     for (int f = 0; f < funds.rowCount; ++f) {
         const auto at = lineOf.constFind(LineKey(funds.text(0, f), funds.text(1, f)));
@@ -177,13 +183,13 @@ int intReadSubLinesOf(
     }
     // the lines of an order line come together, in the order of their locations
     QHash<QString, RecArray<SubOrdLine>> read;
-    read.reserve(subs.rowCount);
-    for (int r = 0; r < subs.rowCount;) {
-        const QString no = subs.text(0, r);
+    read.reserve(count);
+    for (int i = 0; i < count;) {
+        const QString no = text(subs.number, i);
         QVector<SubOrdLine> own;
-        for (; r < subs.rowCount && subs.text(0, r) == no; ++r) {
-            SubOrdLine &line = made[size_t(r)];
-            line.Key = subs.text(1, r);
+        for (; i < count && text(subs.number, i) == no; ++i) {
+            SubOrdLine &line = made[size_t(i)];
+            line.Key = text(subs.location, i);
             line.InUse = true;
             own.append(std::move(line));
         }
@@ -194,7 +200,31 @@ int intReadSubLinesOf(
             for (const SubOrdLine &line : std::as_const(own))
                 udtAddRecB(held, line, line.Key);
     }
-    lines = read;
+    return read;
+}
+
+// The subscribers of a catalogue's order lines with their fund lines and distribution places,
+// by subscription number, those of a line in the order of their locations: three statements
+// however many lines and subscribers there are (one when none has a subscriber). withKey
+// gives each subscriber line the "Key" property as well. 0, or -1 with the error pending and
+// lines untouched.
+int intReadSubLinesOf(
+    const LineSet &set, bool withKey, QHash<QString, RecArray<SubOrdLine>> &lines, CodeNames &names)
+{
+    const LinesOf of = linesOf(QString(), set);
+    DbResult subs, funds, places;
+    g_strSQL = QStringLiteral("select asord_no, location, chk_stat, sub_peri_qty, peri_region, remark "
+                              "from m_sub_ord_lst where %1 order by asord_no, location")
+                   .arg(of.where);
+    if (intSelectLines(g_strSQL, of, subs) != 0)
+        return -1;
+    if (subs.rowCount > 0 && intReadSubDetailsOf(of, funds, places) != 0)
+        return -1;
+    SubRows rows { subs, 0, 1, {} };
+    rows.rows.reserve(subs.rowCount);
+    for (int r = 0; r < subs.rowCount; ++r)
+        rows.rows << r;
+    lines = subLinesOf(rows, funds, places, withKey, names);
     return 0;
 }
 
@@ -292,35 +322,66 @@ void takeHeader(RecArray<ValueItem> &props, const DbResult &r)
     set("Remark", v(13), v(13));
 }
 
+// The columns of the item statement, the last its row key.
+constexpr int kItemColumns = 28;
+
+QString itemColumns()
+{
+    return QStringLiteral(
+        "A.new_ord_flag, A.publ_code, A.peri_ord_year, A.asord_no, A.peri_type, A.ord_flag, "
+        "B.m_title, B.m_isbn, B.m_publisher, B.m_pub_year, B.country_code, B.lang_code, A.end_ord_flag, "
+        "B.marc_rec_no, A.new_ord_flag, A.fmt_asord_no, A.kind_no, A.peri_ord_qty, A.get_mode_code, "
+        "A.carrier_code, A.publ_freq, A.money_code, A.peri_price, A.peri_total_price, A.fore_price, "
+        "A.fore_total_price, A.remark, "
+        "A.publ_code || '|' || A.peri_ord_year || '|' || A.asord_no || '|' || B.marc_rec_no");
+}
+
 // The items of a catalogue's order lines whose numbers are given, each with its subscribers,
 // fund lines and places, by subscription number: four statements however many lines there
-// are. A number whose line (or the line's record) is not there has none. ItemState 0, or 3
+// are. One line (a move to the next item) has its subscribers in the item's statement, one
+// row a subscriber, so that it costs three statements, and one when it has no subscriber.
+// A number whose line (or the line's record) is not there has none. ItemState 0, or 3
 // for a line without subscribers. 0, or -1 with the error pending.
 int intReadOrdItemsOf(const QString &publCode, const QString &yearBatch, const QStringList &asordNos,
     QHash<QString, OrdItem> &items)
 {
     const LineSet set = lineSetOf(publCode, yearBatch, asordNos);
     const LinesOf of = linesOf(QStringLiteral("A"), set);
-    g_strSQL = QStringLiteral(
-        "select A.new_ord_flag, A.publ_code, A.peri_ord_year, A.asord_no, A.peri_type, A.ord_flag, "
-        "B.m_title, B.m_isbn, B.m_publisher, B.m_pub_year, B.country_code, B.lang_code, A.end_ord_flag, "
-        "B.marc_rec_no, A.new_ord_flag, A.fmt_asord_no, A.kind_no, A.peri_ord_qty, A.get_mode_code, "
-        "A.carrier_code, A.publ_freq, A.money_code, A.peri_price, A.peri_total_price, A.fore_price, "
-        "A.fore_total_price, A.remark, "
-        "A.publ_code || '|' || A.peri_ord_year || '|' || A.asord_no || '|' || B.marc_rec_no "
-        "from m_peri_ord_detl A join marc B on A.marc_rec_no=B.marc_rec_no where %1")
-                   .arg(of.where);
+    if (set.single)
+        g_strSQL = QStringLiteral("select %1, case when S.asord_no is null then 0 else 1 end, S.location, "
+                                  "S.chk_stat, S.sub_peri_qty, S.peri_region, S.remark "
+                                  "from m_peri_ord_detl A join marc B on A.marc_rec_no=B.marc_rec_no "
+                                  "left join m_sub_ord_lst S on S.publ_code=A.publ_code and "
+                                  "S.peri_ord_year=A.peri_ord_year and S.asord_no=A.asord_no "
+                                  "where %2 order by S.location")
+                       .arg(itemColumns(), of.where);
+    else
+        g_strSQL = QStringLiteral("select %1 from m_peri_ord_detl A "
+                                  "join marc B on A.marc_rec_no=B.marc_rec_no where %2")
+                       .arg(itemColumns(), of.where);
     DbResult head;
     if (intSelectLines(g_strSQL, of, head) != 0)
         return -1;
     CodeNames names;
     QHash<QString, RecArray<SubOrdLine>> lines;
-    if (head.rowCount > 0 && intReadSubLinesOf(set, true, lines, names) != 0)
+    if (set.single) {
+        SubRows subs { head, 3, kItemColumns + 1, {} };
+        for (int r = 0; r < head.rowCount; ++r)
+            if (head.value(kItemColumns, r).toInt() == 1)
+                subs.rows << r;
+        DbResult funds, places;
+        if (!subs.rows.isEmpty() && intReadSubDetailsOf(linesOf(QString(), set), funds, places) != 0)
+            return -1;
+        lines = subLinesOf(subs, funds, places, true, names);
+    } else if (head.rowCount > 0 && intReadSubLinesOf(set, true, lines, names) != 0) {
         return -1;
+    }
     QHash<QString, OrdItem> read;
     read.reserve(head.rowCount);
     for (int r = 0; r < head.rowCount; ++r) {
         const QString no = head.text(3, r);
+        if (read.contains(no))
+            continue; // a further subscriber of the line
         OrdItem &item = read[no];
         item.Props = itemProps(head, r, names);
         item.SubLines = lines.value(no);

@@ -10,6 +10,7 @@
 #include "ordering/OrderData.h"
 #include "ordering/frmOrdInfo.h"
 #include "ordering/frmOrdList.h"
+#include "ordering/frmOrdSubInfo.h"
 #include "platform/Database.h"
 #include "platform/MessageBox.h"
 #include "platform/SpdGrid.h"
@@ -399,8 +400,8 @@ TEST_F(OrdListLoad, AFailingTakeOverIsReportedAndLeavesTheItemAsItWas)
 }
 
 // "全选" in a batch change: every item of the document read with its subscribers, fund lines
-// and places, a changed one taken as it stands, in the four statements that read one item,
-// whether the catalogue holds three lines or a thousand more; a failing read is reported once.
+// and places, a changed one taken as it stands, in four statements, whether the catalogue
+// holds three lines or a thousand more; a failing read is reported once.
 TEST_F(OrdListLoad, SelectAllInABatchChangeReadsTheItemsInFourStatementsHoweverMany)
 {
     frmOrdList list;
@@ -502,4 +503,99 @@ TEST_F(OrdListLoad, SelectAllInABatchChangeReadsTheItemsInFourStatementsHoweverM
     (void)selectAll();
     EXPECT_EQ(boxes->texts().size(), 1) << boxes->texts().join(u'|').toStdString();
     EXPECT_EQ(chosenKeys(), QStringList { changed.Key });
+}
+
+namespace ordloadtest {
+
+// Every cell of the header pane and of the subscriber pane's grids.
+QStringList paneCells(frmOrdList &list)
+{
+    QStringList cells;
+    const SpdGrid *grids[] = { list.m_frmInfo->spdOrderInfo, list.m_frmSubInfo->spdSubOrdLst,
+        list.m_frmSubInfo->spdSubInfo, list.m_frmSubInfo->spdFundSrc, list.m_frmSubInfo->spdDistLoca };
+    for (const SpdGrid *g : grids) {
+        for (int r = 1; r <= g->maxRows(); ++r) {
+            QStringList row;
+            for (int c = 1; c <= g->maxCols(); ++c)
+                row << g->text(c, r);
+            cells << row.join(u'|');
+        }
+        cells << QStringLiteral("--");
+    }
+    return cells;
+}
+
+} // namespace ordloadtest
+
+// A move to another item reads the item with its subscribers in one statement, and its
+// subscribers' fund lines and places in two more when it has any: the item and both panes
+// come out as the read of several items, which asks for the subscribers apart, gives them.
+TEST_F(OrdListLoad, AMoveReadsTheItemWithItsSubscribersInOneStatement)
+{
+    // C1: one subscriber, with a fund line and a place
+    line(QStringLiteral("C1"), QStringLiteral("0000000014"), QStringLiteral("单个"));
+    subscriber(QStringLiteral("C1"), "L2", "1", 2, "2024", "分馆的");
+    fund(QStringLiteral("C1"), "L2", "F1", 2, 30, "");
+    place(QStringLiteral("C1"), "L2", "L1", 2, "Z3");
+    frmOrdList list;
+    list.setFormType(2);
+    list.setPublCode(publ);
+    list.setOrdYear(batch);
+    list.resize(1200, 800);
+    list.show();
+    DbResult rows;
+    ASSERT_EQ(intSelectOrdCataItems(publ, batch, rows), 0) << g_strErrDesc.toStdString();
+    subTransStatus(rows);
+    list.InsertData(rows, true, 0);
+    QStringList keys;
+    for (int r = 1; r <= list.spdBookInfo->maxRows(); ++r)
+        keys << list.spdBookInfo->text(list.keyCol(), r);
+    ASSERT_EQ(keys.size(), 4);
+
+    struct Case
+    {
+        const char *key;
+        int subscribers, statements;
+    };
+    const Case cases[] = {
+        { "P1|202401|B1|0000000013", 0, 1 },
+        { "P1|202401|C1|0000000014", 1, 3 },
+        { "P1|202401|A'1|0000000011", 2, 3 },
+        { "P1|202401|A'2|0000000012", 2, 3 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        const QString key = QString::fromUtf8(c.key);
+        const int index = int(keys.indexOf(key)) + 1;
+        ASSERT_GT(index, 0);
+        // the move comes from the row above, or from below onto the first row
+        list.setCurIndex(index == 1 ? 2 : index - 1);
+        boxes->clear();
+        const qint64 before = g_objOraDB->engineCalls();
+        if (index == 1)
+            list.MovePrevious();
+        else
+            list.MoveNext();
+        EXPECT_EQ(g_objOraDB->engineCalls() - before, c.statements);
+        EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join(u'|').toStdString();
+        ASSERT_EQ(list.CurIndex(), index);
+        ASSERT_EQ(list.m_udtCurItems.upperBound(), 1);
+        const OrdItem moved = list.m_udtCurItems[1];
+        EXPECT_EQ(moved.Key, key);
+        EXPECT_EQ(lngCountRecB(moved.SubLines), c.subscribers);
+        EXPECT_EQ(moved.ItemState, c.subscribers == 0 ? 3 : 0);
+        const QStringList shown = paneCells(list);
+
+        // the same item read with another, its subscribers read apart
+        const QString other = keys[index == 1 ? 1 : 0];
+        QVector<OrdItem> read;
+        ASSERT_EQ(list.intLoadOrdItemsOf({ key, other }, read), 0);
+        ASSERT_EQ(read.size(), 2);
+        EXPECT_EQ(dump(moved), dump(read[0])) << dump(moved).join(u'\n').toStdString();
+        EXPECT_EQ(moved.ItemState, read[0].ItemState);
+        RecArray<OrdItem> alone;
+        udtAddRecF(alone, read[0], read[0].Key);
+        list.subShowInPanes(alone);
+        EXPECT_EQ(shown, paneCells(list)) << shown.join(u'\n').toStdString();
+    }
 }
