@@ -23,7 +23,6 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
-#include <numeric>
 
 namespace {
 

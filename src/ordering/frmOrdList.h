@@ -151,7 +151,8 @@ public:
     [[nodiscard]] int intLoadOrdItems(const QString &publCode, const QString &yearBatch, const QString &asordNo,
         OrdItem &item, const QString &key);
     // The same for many row keys ("supplier|year batch|number|record"): four statements for
-    // each catalogue among them, however many keys. items gets one entry a key, in the order
+    // each catalogue among them, however many keys (one key: one statement, three when its
+    // line has subscribers). items gets one entry a key, in the order
     // given, Key set; one whose line is not there, or whose key has another form, not in use.
     // 0; -1 after the failure was reported.
     [[nodiscard]] int intLoadOrdItemsOf(const QStringList &keys, QVector<OrdItem> &items);
