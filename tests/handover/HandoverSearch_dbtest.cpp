@@ -281,6 +281,57 @@ TEST_F(HandoverSearch, APlaceAndYearAreReadFromThePlacesCopiesFirst)
             << qPrintable(plan.text(detail, r));
 }
 
+// The copies of a state are read by the index that leads with the place when one is given,
+// else with the state, each as far as the search's conditions reach into it: the handover date
+// follows the place and state in the one and the state in the other, where a handover puts
+// its copies' entries together instead of among the many copies of its place or state.
+TEST_F(HandoverSearch, ACopysStateIsReadWithItsPlaceAndHandoverDate)
+{
+    if (onPostgres())
+        GTEST_SKIP() << "the plan is SQLite's; PostgreSQL plans by its statistics";
+    enum class Dates { None, One, Range };
+    struct Case
+    {
+        const char *name;
+        int tab;
+        const char *place;
+        Dates dates;
+        const char *search; // the plan's first step
+    };
+    const Case cases[] = {
+        { "waiting at a place", kTransWaiting, "D1", Dates::None,
+            "SEARCH i USING INDEX idx_m_peri_item_place_stat (dis_location=? AND item_stat=?)" },
+        { "handed over at a place", kTransHanded, "D1", Dates::None,
+            "SEARCH i USING INDEX idx_m_peri_item_place_stat (dis_location=? AND item_stat=?)" },
+        { "handed over at a place on a day", kTransHanded, "D1", Dates::One,
+            "SEARCH i USING INDEX idx_m_peri_item_stat_conn (item_stat=? AND conn_date=? AND dis_location=?)" },
+        { "handed over at a place within dates", kTransHanded, "D1", Dates::Range,
+            "SEARCH i USING INDEX idx_m_peri_item_place_stat (dis_location=? AND item_stat=? AND conn_date>? "
+            "AND conn_date<?)" },
+        { "handed over anywhere on a day", kTransHanded, "", Dates::One,
+            "SEARCH i USING INDEX idx_m_peri_item_stat_conn (item_stat=? AND conn_date=?)" },
+        { "handed over anywhere within dates", kTransHanded, "", Dates::Range,
+            "SEARCH i USING INDEX idx_m_peri_item_stat_conn (item_stat=? AND conn_date>? AND conn_date<?)" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TransSearchArgs args = atPlace(QString::fromUtf8(c.place), c.tab);
+        args.Year = QStringLiteral("2024");
+        args.LimitConnDate = c.dates != Dates::None;
+        if (c.dates == Dates::One)
+            args.ConnDate = QStringLiteral("2024-03-03");
+        args.ConnFrom = QStringLiteral("2024-03-01");
+        args.ConnTo = QStringLiteral("2024-03-31");
+        QString sql = QStringLiteral("EXPLAIN QUERY PLAN ") + LIB_TransSearchSql(args, QString());
+        DbResult plan;
+        ASSERT_EQ(LIB_DB_SelectEx(sql, plan), 0) << qPrintable(g_strErrDesc);
+        const int detail = plan.column(QStringLiteral("detail"));
+        ASSERT_GE(detail, 0);
+        ASSERT_GT(plan.rowCount, 0);
+        EXPECT_EQ(plan.text(detail, 0), QString::fromUtf8(c.search));
+    }
+}
+
 // The handover dates, listed whole or within a range, are read from their index alone, which
 // holds only the copies that have a date.
 TEST_F(HandoverSearch, TheHandoverDatesAreReadFromTheirIndex)

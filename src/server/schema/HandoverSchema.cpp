@@ -9,6 +9,8 @@ namespace {
 
     constexpr int kHandoverReadStep = 9040;
     constexpr int kHandedDatesStep = 21011;
+    constexpr int kPlaceStateDateStep = 21012;
+    constexpr int kStateDatePlaceStep = 21013;
 
 } // namespace
 
@@ -32,6 +34,22 @@ void addHandoverSchema(Catalog &c)
         .sql(QStringLiteral("DROP INDEX idx_m_peri_item_conn"))
         .sql(QStringLiteral(
             "CREATE INDEX idx_m_peri_item_conn ON m_peri_item (conn_date) WHERE conn_date IS NOT NULL"));
+    // On SQLite an index entry follows the copy's row number within its key, and the copies a
+    // handover moves lie far apart: each one moved into or out of a large key (the place's
+    // handed copies, all places' waiting ones) took a page of its own into the commit. The
+    // handover date, then the place, in the key put a handover's new entries together at
+    // the end of their date and its removed ones within the one place. The reads keep their
+    // leading columns.
+    c.step(kPlaceStateDateStep, QStringLiteral("handover: copies by place, state and handover date"))
+        .sql(platform::Engine::SQLite, QStringLiteral("DROP INDEX idx_m_peri_item_place_stat"))
+        .sql(platform::Engine::SQLite,
+            QStringLiteral("CREATE INDEX idx_m_peri_item_place_stat ON m_peri_item (dis_location, item_stat, "
+                           "conn_date)"));
+    c.step(kStateDatePlaceStep, QStringLiteral("handover: copies by state, handover date and place"))
+        .sql(platform::Engine::SQLite, QStringLiteral("DROP INDEX idx_m_peri_item_stat_conn"))
+        .sql(platform::Engine::SQLite,
+            QStringLiteral("CREATE INDEX idx_m_peri_item_stat_conn ON m_peri_item (item_stat, conn_date, "
+                           "dis_location)"));
 }
 
 } // namespace server
