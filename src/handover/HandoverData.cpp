@@ -247,12 +247,41 @@ QPair<QString, QString> LIB_SplitCoverText(const QString &cover)
     return { cover.left(vol), issue < 0 ? rest : rest.left(issue) };
 }
 
-QStringList LIB_TransLogValues(const TransRow &row)
+namespace {
+
+// The names of the codes that a command's log rows carry, each code looked up once: the code
+// tables are searched row by row, and a long list names few places and distributors.
+class LogNames
+{
+public:
+    QString place(const QString &code) { return named(m_places, code, strGetLocaName); }
+    QString distributor(const QString &code) { return named(m_distributors, code, strGetPublName); }
+
+private:
+    static QString named(QHash<QString, QString> &names, const QString &code, QString (*lookUp)(const QString &))
+    {
+        auto at = names.constFind(code);
+        if (at == names.cend())
+            at = names.insert(code, lookUp(code));
+        return *at;
+    }
+
+    QHash<QString, QString> m_places, m_distributors;
+};
+
+QStringList transLogValues(const TransRow &row, LogNames &names)
 {
     const auto [vol, issue] = LIB_SplitCoverText(row.Cover);
-    return { row.MarcNo, QString(), QString(), strGetPublName(row.PublCode) + u':' + row.OrdYear,
-        row.AsordNo + u':' + strGetLocaName(row.Location),
-        strGetLocaName(row.DisLocation) + u':' + vol + u':' + issue };
+    return { row.MarcNo, QString(), QString(), names.distributor(row.PublCode) + u':' + row.OrdYear,
+        row.AsordNo + u':' + names.place(row.Location), names.place(row.DisLocation) + u':' + vol + u':' + issue };
+}
+
+} // namespace
+
+QStringList LIB_TransLogValues(const TransRow &row)
+{
+    LogNames names;
+    return transLogValues(row, names);
 }
 
 namespace {
@@ -422,6 +451,7 @@ bool moveAndLog(const QVector<TransRow> &rows, bool takeBack, TransOutcome &run)
         || movePicked(picked, takeBack, today) != 0)
         return false;
     QList<QStringList> logRows;
+    LogNames names;
     for (const TransRow &row : rows) {
         if (row.Copies <= 0)
             continue;
@@ -433,7 +463,7 @@ bool moveAndLog(const QVector<TransRow> &rows, bool takeBack, TransOutcome &run)
             continue;
         run.Moved += mine;
         ++run.Rows;
-        logRows << LIB_TransLogValues(row);
+        logRows << transLogValues(row, names);
     }
     return LIB_WriteOperLogRows(takeBack ? QStringLiteral("50031") : QStringLiteral("50030"), logRows) == 0
         && (takeBack || run.Moved == 0 || LIB_AddWorkQty(QStringLiteral("507"), run.Rows, run.Moved, 0) == 0);
