@@ -258,7 +258,8 @@ public:
     QString distributor(const QString &code) { return named(m_distributors, code, strGetPublName); }
 
 private:
-    static QString named(QHash<QString, QString> &names, const QString &code, QString (*lookUp)(const QString &))
+    static QString named(
+        QHash<QString, QString> &names, const QString &code, QString (*lookUp)(const QString &))
     {
         auto at = names.constFind(code);
         if (at == names.cend())
@@ -273,7 +274,8 @@ QStringList transLogValues(const TransRow &row, LogNames &names)
 {
     const auto [vol, issue] = LIB_SplitCoverText(row.Cover);
     return { row.MarcNo, QString(), QString(), names.distributor(row.PublCode) + u':' + row.OrdYear,
-        row.AsordNo + u':' + names.place(row.Location), names.place(row.DisLocation) + u':' + vol + u':' + issue };
+        row.AsordNo + u':' + names.place(row.Location),
+        names.place(row.DisLocation) + u':' + vol + u':' + issue };
 }
 
 } // namespace

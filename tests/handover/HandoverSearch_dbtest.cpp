@@ -281,11 +281,11 @@ TEST_F(HandoverSearch, APlaceAndYearAreReadFromThePlacesCopiesFirst)
             << qPrintable(plan.text(detail, r));
 }
 
-// The copies of a state are read by the index that leads with the place when one is given,
-// else with the state, each as far as the search's conditions reach into it: the handover date
-// follows the place and state in the one and the state in the other, where a handover puts
-// its copies' entries together instead of among the many copies of its place or state.
-TEST_F(HandoverSearch, ACopysStateIsReadWithItsPlaceAndHandoverDate)
+// A search of the copies in one state goes as far into an index of the state as its conditions
+// reach: a place with a day or a range of handover dates, or a day or range alone, is looked up,
+// not read through (the handover date and the place stand in those indexes so that a handover
+// writes its entries together).
+TEST_F(HandoverSearch, TheCopiesOfAStateAreLookedUpByPlaceAndHandoverDate)
 {
     if (onPostgres())
         GTEST_SKIP() << "the plan is SQLite's; PostgreSQL plans by its statistics";
@@ -304,7 +304,8 @@ TEST_F(HandoverSearch, ACopysStateIsReadWithItsPlaceAndHandoverDate)
         { "handed over at a place", kTransHanded, "D1", Dates::None,
             "SEARCH i USING INDEX idx_m_peri_item_place_stat (dis_location=? AND item_stat=?)" },
         { "handed over at a place on a day", kTransHanded, "D1", Dates::One,
-            "SEARCH i USING INDEX idx_m_peri_item_stat_conn (item_stat=? AND conn_date=? AND dis_location=?)" },
+            "SEARCH i USING INDEX idx_m_peri_item_stat_conn (item_stat=? AND conn_date=? AND "
+            "dis_location=?)" },
         { "handed over at a place within dates", kTransHanded, "D1", Dates::Range,
             "SEARCH i USING INDEX idx_m_peri_item_place_stat (dis_location=? AND item_stat=? AND conn_date>? "
             "AND conn_date<?)" },

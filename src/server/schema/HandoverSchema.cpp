@@ -34,12 +34,12 @@ void addHandoverSchema(Catalog &c)
         .sql(QStringLiteral("DROP INDEX idx_m_peri_item_conn"))
         .sql(QStringLiteral(
             "CREATE INDEX idx_m_peri_item_conn ON m_peri_item (conn_date) WHERE conn_date IS NOT NULL"));
-    // On SQLite an index entry follows the copy's row number within its key, and the copies a
-    // handover moves lie far apart: each one moved into or out of a large key (the place's
-    // handed copies, all places' waiting ones) took a page of its own into the commit. The
-    // handover date, then the place, in the key put a handover's new entries together at
-    // the end of their date and its removed ones within the one place. The reads keep their
-    // leading columns.
+    // On SQLite the entries of one key stand in the order of their rows, and the copies a
+    // handover moves lie far apart in the table: each copy moved into its place's handed copies
+    // or out of all places' waiting ones took an index page of its own into the commit. With the
+    // handover date after the state, and the place after the date, the entries a handover adds
+    // lie together under its date and those it takes out within its one place. The reads use
+    // the leading columns as before; PostgreSQL keeps its indexes as they were.
     c.step(kPlaceStateDateStep, QStringLiteral("handover: copies by place, state and handover date"))
         .sql(platform::Engine::SQLite, QStringLiteral("DROP INDEX idx_m_peri_item_place_stat"))
         .sql(platform::Engine::SQLite,
