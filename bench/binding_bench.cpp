@@ -138,6 +138,21 @@ void run(const char *engine, const platform::ConnectSettings &s)
                 qFatal("%d and %d rows listed: %s", ruleRows, singleRows, qPrintable(boxes.texts().join(u'|')));
         }
         report(engine, "search of one place and year in the window", window, 500);
+        // of which the window's own part: both sheets filled from the data function's result
+        // and drawn
+        Spread sheets;
+        for (int r = 0; r < kRuns; ++r) {
+            BindSearchResult one;
+            if (enmSearchBindable(args, one) != BindSearchStatus::Found)
+                qFatal("search: %s", qPrintable(g_strErrDesc));
+            QElapsedTimer t;
+            t.start();
+            bw->fillSheets(std::move(one));
+            bw->spdSingle->repaint();
+            QCoreApplication::processEvents();
+            sheets.add(msSince(t));
+        }
+        report(engine, "  of which both sheets filled and drawn", sheets, 500);
         bw->close();
         delete bw;
     }

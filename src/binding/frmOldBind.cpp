@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QSettings>
 #include <QSplitter>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 namespace {
@@ -95,6 +96,14 @@ const char *const kSingleHeaders[kSingleSheetCols]
 const char *const kBindHeaders[kBindCols]
     = { "装订号", "装订名", "起止年度", "起止卷期", "合订本价格", "索书号", "书脊题名", "期数", "开本",
           "颜色", "装帧", "装订价格", "说明", "<MARC_REC_NO>", "<SHOW_SINGLE>" };
+
+// What nothing reads any more is let go on a worker thread, after the window has gone on: a
+// search's result is some hundred thousand strings. Only for plain data that no other thread
+// touches.
+template <typename T> void releaseApart(T held)
+{
+    QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held = T(); });
+}
 
 int comboIndexOf(DockCommand *c, const QString &text)
 {
@@ -643,7 +652,7 @@ void frmOldBind::subSearchBindable()
     case BindSearchStatus::Found:
         break;
     }
-    fillSheets(found);
+    fillSheets(std::move(found));
 }
 
 void frmOldBind::fillSheet(int sheet, int rows, const QVector<QStringList> &columns)
@@ -657,7 +666,7 @@ void frmOldBind::fillSheet(int sheet, int rows, const QVector<QStringList> &colu
     }
 }
 
-void frmOldBind::fillSheets(const BindSearchResult &r)
+void frmOldBind::fillSheets(BindSearchResult r)
 {
     spdSingle->setRedraw(false);
     const int active = spdSingle->activeSheet();
@@ -665,11 +674,13 @@ void frmOldBind::fillSheets(const BindSearchResult &r)
     fillSheet(kRuleSheet, r.RuleRows.rowCount, r.RuleColumns);
     fillSheet(kSingleSheet, r.SingleRows.rowCount, r.SingleColumns);
     spdSingle->setSheet(active);
-    m_varRuleRows = r.RuleRows;
-    m_varSingleRows = r.SingleRows;
+    std::swap(m_varRuleRows, r.RuleRows);
+    std::swap(m_varSingleRows, r.SingleRows);
     spdSingle->setRedraw(true);
     m_intMaxCopies = m_intMinCopies = 0;
     cmbBindNum_Click();
+    // the sheets' texts, now in the grid, and the hidden tables of the search before
+    releaseApart(std::move(r));
 }
 
 bool frmOldBind::blnRuleBindArgs(RuleBindArgs &args, QList<int> &rows)

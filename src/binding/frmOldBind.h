@@ -67,6 +67,8 @@ public:
     DockCommand *tool(const char *key) const;
 
     void subSearchBindable();
+    // Both sheets and the hidden tables from a search's result, the copy count emptied.
+    void fillSheets(BindSearchResult r);
     void subRuleBind();
     // Single binding of the picked issue rows of sheet 2 into the copies typed.
     void subSingleBind();
@@ -122,7 +124,6 @@ private:
     // The checks rule binding and its plan share, with their warnings: the batch, the picked
     // title rows, the copy count typed for one row; false after a warning.
     bool blnRuleBindArgs(RuleBindArgs &args, QList<int> &rows);
-    void fillSheets(const BindSearchResult &r);
     // A sheet of spdSingle emptied and given rows rows, then its columns from 1 on.
     void fillSheet(int sheet, int rows, const QVector<QStringList> &columns);
     void warn(const QString &text);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <numeric>
+#include <utility>
 
 // ---- texts ----------------------------------------------------------------------------
 
@@ -51,9 +52,13 @@ void SpdTextColumn::remapRows(const std::vector<int> &newRow, int rows)
             m_garbage += m_refs[old].length;
     }
     m_refs.swap(refs);
+    // Most of the texts gone (a sheet emptied before it is filled again): what is left moves to
+    // the start of the pool, whose room the next texts take instead of growing it further.
+    if (m_garbage > 0 && m_garbage * 2 >= m_pool.size())
+        compact(true);
 }
 
-void SpdTextColumn::compact()
+void SpdTextColumn::compact(bool keepRoom)
 {
     std::vector<char16_t> pool;
     pool.reserve(m_pool.size() - m_garbage);
@@ -62,7 +67,10 @@ void SpdTextColumn::compact()
         pool.insert(pool.end(), m_pool.begin() + r.offset, m_pool.begin() + r.offset + r.length);
         r.offset = r.length ? at : 0;
     }
-    m_pool.swap(pool);
+    if (keepRoom)
+        m_pool.assign(pool.begin(), pool.end());
+    else
+        m_pool.swap(pool);
     m_garbage = 0;
 }
 
@@ -277,7 +285,16 @@ void SpdModel::setNotifying(bool on)
     m_notify = on;
     if (on) {
         publishCounts();
-        refreshAll();
+        if (m_viewRows > 0 && m_viewCols > 0)
+            emit dataChanged(index(0, 0), index(m_viewRows - 1, m_viewCols - 1));
+        // a header told of a change looks its sections over again and has the whole view laid
+        // out and drawn once more after this drawing: only when the headers show something new
+        if (std::exchange(m_headersStale, false)) {
+            if (m_viewCols > 0)
+                emit headerDataChanged(Qt::Horizontal, 0, m_viewCols - 1);
+            if (m_viewRows > 0)
+                emit headerDataChanged(Qt::Vertical, 0, m_viewRows - 1);
+        }
         emit structureChanged();
     }
 }
@@ -414,6 +431,7 @@ void SpdModel::storeText(int col, int row, const QString &text, bool notify)
     if (!contains(col, row))
         return;
     m_text[size_t(col)].setText(row, text);
+    headerTouched(col, row);
     if (row > 0 && col > 0 && isListType(format(col, row).type)) {
         const int i = listItems(col, row).indexOf(text);
         if (i >= 0)
@@ -443,6 +461,7 @@ void SpdModel::setTextBlock(int col, int row, int nCols, const QList<QStringList
     const int row2 = std::min(m_rows, row + int(rows.size()) - 1);
     if (col1 > col2 || row1 > row2 || first < 0)
         return;
+    headerTouched(col1, row1);
     // decided once a column; the rows are then written in order, each row's texts at once
     std::vector<char> listColumn(size_t(col2 - col1 + 1));
     for (int c = col1; c <= col2; ++c)
@@ -475,6 +494,7 @@ void SpdModel::setColumnTexts(int col, int row, int count, const std::function<Q
     const int row1 = std::max(row, 0), row2 = std::min(m_rows, row + count - 1);
     if (col < 0 || col > m_cols || row1 > row2)
         return;
+    headerTouched(col, row1);
     if (col > 0 && mayHoldLists(col)) {
         for (int r = row1; r <= row2; ++r)
             storeText(col, r, textOf(r - row).toString(), false);
@@ -663,6 +683,7 @@ void SpdModel::setAlignment(int col, int row, std::optional<Qt::Alignment> a)
 void SpdModel::setPicture(int col, int row, const std::optional<SpdPicture> &p)
 {
     m_picture.set(col, row, p);
+    headerTouched(col, 1);
     refreshAt(col, row);
 }
 
@@ -737,6 +758,9 @@ void SpdModel::addBorder(const QRect &block, const QColor &c)
 
 void SpdModel::remapRows(const std::vector<int> &newRow)
 {
+    // row headers move with their rows; numbered ones stay where they are
+    if (m_text[0].holdsText() || !m_picture.isEmpty())
+        headerTouched(0, 1);
     for (auto &c : m_text)
         c.remapRows(newRow, m_rows);
     m_format.remapRows(newRow);
@@ -990,6 +1014,7 @@ void SpdModel::setSelBackColor(const QColor &c)
 void SpdModel::setAutoRowNumbers(bool on)
 {
     m_autoRowNumbers = on;
+    headerTouched(0, 1);
     if (m_notify && m_viewRows > 0)
         emit headerDataChanged(Qt::Vertical, 0, m_viewRows - 1);
 }

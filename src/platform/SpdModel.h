@@ -63,6 +63,8 @@ public:
         return QStringView(m_pool.data() + r.offset, qsizetype(r.length));
     }
     void setText(int row, QStringView text);
+    // Whether any row has a text that is not empty.
+    bool holdsText() const { return m_pool.size() > m_garbage; }
     // newRow[old] is the row that old moves to, -1 drops it; rows nobody moves to are empty.
     void remapRows(const std::vector<int> &newRow, int rows);
     size_t bytes() const { return m_pool.capacity() * sizeof(char16_t) + m_refs.capacity() * sizeof(Ref); }
@@ -73,7 +75,8 @@ private:
         quint32 offset = 0;
         quint32 length = 0;
     };
-    void compact();
+    // keepRoom: the pool keeps its capacity; otherwise it shrinks to the texts.
+    void compact(bool keepRoom = false);
     std::vector<char16_t> m_pool;
     std::vector<Ref> m_refs;
     size_t m_garbage = 0;
@@ -107,6 +110,7 @@ public:
     T value(int col, int row, const T &fallback) const { return get(col, row).value_or(fallback); }
     void set(int col, int row, const std::optional<T> &v);
     bool hasCellValues() const { return m_cellCount > 0; }
+    bool isEmpty() const { return !m_all && m_cols.isEmpty() && m_rows.isEmpty() && m_cellCount == 0; }
     void remapRows(const std::vector<int> &newRow);
     void dropColsFrom(int firstDropped);
     void clear()
@@ -141,7 +145,9 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
-    void setNotifying(bool on); // on again: tells the view every change at once
+    // On again: tells the view every change at once, the captions and row headers only when
+    // something they show changed meanwhile.
+    void setNotifying(bool on);
     bool notifying() const { return m_notify; }
 
     int maxRows() const { return m_rows; }
@@ -280,12 +286,20 @@ private:
     // Whether any cell of the column from row 1 on may be a list cell.
     bool mayHoldLists(int col) const;
     void publishCounts();
+    // A change at (col, row) that a caption or row header may show: remembered while the view
+    // is not told, so that turning notifying on again refreshes the headers.
+    void headerTouched(int col, int row)
+    {
+        if (!m_notify && (col <= 0 || row <= 0))
+            m_headersStale = true;
+    }
 
     int m_rows = 0;
     int m_cols = 0;
     int m_viewRows = 0;
     int m_viewCols = 0;
     bool m_notify = true;
+    bool m_headersStale = false; // see headerTouched
     std::vector<SpdTextColumn> m_text;
 
     SpdLayered<SpdCellFormat> m_format;

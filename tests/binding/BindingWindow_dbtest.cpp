@@ -7,6 +7,8 @@
 #include "foundation/ErrorState.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QImage>
 
 namespace {
 
@@ -227,6 +229,134 @@ TEST_F(BindingWindow, CopyCountsOfThePickedRowsAndTheCommandsOfEachSheet)
     EXPECT_TRUE(tool("cmdRuleBind")->isEnabled());
     EXPECT_FALSE(tool("cmdSingleBind")->isEnabled());
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
+}
+
+// Everything the window shows and keeps of its last search: both sheets' cells with captions
+// and row headers, hidden rows, heights, marks and the active row, each sheet as its view
+// shows it once its tab is clicked (rows, heights, its picture), the hidden tables and the
+// copy count.
+struct WindowSearchState
+{
+    QStringList texts;
+    QList<QImage> pictures;
+};
+
+WindowSearchState windowSearchState(frmOldBind &w, const std::function<void(int)> &showSheet)
+{
+    WindowSearchState out;
+    SpdGrid *g = w.spdSingle;
+    for (int sheet = 1; sheet <= 2; ++sheet) {
+        showSheet(sheet);
+        w.lstLoca->setFocus();
+        searchtest::settle();
+        g->setSheet(sheet);
+        QStringList marks;
+        for (int r : g->selectedRows())
+            marks << QString::number(r);
+        out.texts << QStringLiteral("sheet %1: %2 rows, row %3 active, rows %4 picked")
+                         .arg(sheet)
+                         .arg(g->maxRows())
+                         .arg(g->activeRow())
+                         .arg(marks.join(u','));
+        for (int r = 0; r <= g->maxRows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c <= g->maxCols(); ++c)
+                cells << g->text(c, r);
+            cells << QString::number(g->rowHidden(r)) << QString::number(g->rowHeightIn(r));
+            out.texts << cells.join(u'|');
+        }
+        const QAbstractItemModel *shown = g->model();
+        out.texts << QStringLiteral("shown: %1 rows of %2 columns, %3 row headers")
+                         .arg(shown->rowCount())
+                         .arg(shown->columnCount())
+                         .arg(g->verticalHeader()->count());
+        for (int i = 0; i < shown->rowCount(); ++i) {
+            QStringList cells { shown->headerData(i, Qt::Vertical).toString(), QString::number(g->rowHeight(i)),
+                QString::number(g->isRowHidden(i)) };
+            for (int c = 0; c < shown->columnCount(); ++c)
+                cells << shown->index(i, c).data().toString();
+            out.texts << cells.join(u'|');
+        }
+        out.pictures << g->grab().toImage();
+    }
+    showSheet(1);
+    for (const BindRows *t : { &w.m_varRuleRows, &w.m_varSingleRows }) {
+        out.texts << QStringLiteral("hidden table: %1 rows").arg(t->rowCount);
+        for (int r = 0; r < t->rowCount; ++r) {
+            QStringList cells;
+            for (int c = 0; c < int(t->Columns.size()); ++c)
+                cells << t->text(c, r);
+            out.texts << cells.join(u'|');
+        }
+    }
+    out.texts << w.txtBindNum->text() << QString::number(w.m_intMaxCopies) << QString::number(w.m_intMinCopies);
+    return out;
+}
+
+// A search replacing another leaves the window as a fresh window's same search does: fewer
+// rows after more and more after fewer, with rows picked before on both sheets, and the issue
+// sheet, filled while hidden, shown with its rows when its tab is clicked.
+TEST_F(BindingWindow, ASecondSearchShowsWhatTheSameSearchShowsInAFreshWindow)
+{
+    checkintest::Title a, b, c;
+    addBindTitle(a, QStringLiteral("N5"), QStringLiteral("编号刊"), 12, 0);
+    addBindTitle(b, QStringLiteral("N6"), QStringLiteral("别的刊"), 12, 0);
+    addBindTitle(c, QStringLiteral("N7"), QStringLiteral("第三刊"), 12, 0);
+    addRun(a, 4, 2);
+    addRun(b, 2, 1);
+    addRun(c, 3, 3);
+    struct Case
+    {
+        const char *name;
+        const char *first; // the subscription number searched at 期刊库, "" for all
+        const char *second;
+        int ruleRows, singleRows; // of the second
+    };
+    const Case cases[] = {
+        { "fewer rows after more", "", "n6", 1, 2 },
+        { "more rows after fewer", "n6", "", 3, 9 },
+    };
+    const auto showSheet = [this](int sheet) { clickSheetTab(sheet); };
+    // each window opened with nothing remembered from the one before, the place chosen
+    const auto openAfresh = [this] {
+        LIB_UserSettings()->remove(QStringLiteral("OldBind"));
+        openBind();
+        clickPlace(QStringLiteral("期刊库"));
+        chooseTool("cmbOption", QStringLiteral("征订号"));
+    };
+    // the number typed over what the box holds, then the search tool
+    const auto searchFor = [this](const char *number) {
+        tool("cmbContent")->comboBox()->setFocus();
+        searchtest::settle();
+        retype(QString::fromLatin1(number));
+        clickTool("cmdSearch");
+    };
+    for (const Case &k : cases) {
+        MessageBoxAnswerer boxes;
+        openAfresh();
+        searchFor(k.first);
+        clickSheetTab(2);
+        clickCell(bw->spdSingle, 1, 2);
+        clickSheetTab(1);
+        clickCell(bw->spdSingle, 2, 1);
+        clickCell(bw->spdSingle, 2, sheetRows(1), Qt::ControlModifier);
+        searchFor(k.second);
+        ASSERT_EQ(sheetRows(1), k.ruleRows) << k.name;
+        ASSERT_EQ(sheetRows(2), k.singleRows) << k.name;
+        const WindowSearchState after = windowSearchState(*bw, showSheet);
+        closeBind();
+
+        openAfresh();
+        searchFor(k.second);
+        const WindowSearchState fresh = windowSearchState(*bw, showSheet);
+        closeBind();
+        EXPECT_EQ(after.texts, fresh.texts) << k.name;
+        ASSERT_EQ(after.pictures.size(), 2);
+        ASSERT_EQ(fresh.pictures.size(), 2);
+        for (int sheet = 0; sheet < 2; ++sheet)
+            EXPECT_TRUE(after.pictures[sheet] == fresh.pictures[sheet]) << k.name << ", sheet " << sheet + 1;
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'\n').toStdString();
+    }
 }
 
 TEST_F(BindingWindow, KeepChoiceOnBindsOneVolumeOfTwelveAndLeavesTheRest)

@@ -592,6 +592,137 @@ TEST(SpdGrid, ABlockIsToldToTheViewOnce)
     EXPECT_EQ(g.model()->index(999, 2).data().toString(), QStringLiteral("c"));
 }
 
+// Drawing on again tells the headers only when a caption or row header may show something
+// else than before: a header told of a change has the grid laid out and drawn a second time.
+TEST(SpdGrid, HeadersAreToldAfterAQuietChangeOnlyWhenTheyShowSomethingNew)
+{
+    const QStringList texts { "甲", "乙", "丙", "丁", "戊", "己" };
+    const auto column = [&](int i) { return QStringView(texts[i]); };
+    struct Case
+    {
+        const char *name;
+        std::function<void(SpdGrid &)> before; // while drawing
+        std::function<void(SpdGrid &)> quiet; // while not drawing
+        bool headersTold;
+    };
+    const auto noRowHeaders = [](SpdGrid &) {};
+    const auto rowHeaders = [](SpdGrid &g) {
+        for (int r = 1; r <= 6; ++r)
+            g.setText(0, r, QStringLiteral("h%1").arg(7 - r));
+    };
+    const Case cases[] = {
+        { "cells of rows 1 on", noRowHeaders, [&](SpdGrid &g) { g.setColumnTexts(2, 1, 6, column); }, false },
+        { "a block of cells", noRowHeaders,
+            [](SpdGrid &g) { g.setTextBlock(1, 2, 2, { { "a", "b" }, { "c", "d" } }); }, false },
+        { "the sheet emptied and filled again under numbered row headers", noRowHeaders,
+            [&](SpdGrid &g) {
+                g.setMaxRows(0);
+                g.setMaxRows(6);
+                g.setColumnTexts(1, 1, 6, column);
+            },
+            false },
+        { "rows sorted under numbered row headers", noRowHeaders, [](SpdGrid &g) { g.sortRows(1, false); },
+            false },
+        { "a cell's text", noRowHeaders, [](SpdGrid &g) { g.setText(3, 4, QStringLiteral("新")); }, false },
+        { "a caption", noRowHeaders, [](SpdGrid &g) { g.setText(2, 0, QStringLiteral("新")); }, true },
+        { "a row header", noRowHeaders, [](SpdGrid &g) { g.setText(0, 3, QStringLiteral("新")); }, true },
+        { "a column of row headers", noRowHeaders, [&](SpdGrid &g) { g.setColumnTexts(0, 1, 6, column); },
+            true },
+        { "a column from the caption down", noRowHeaders,
+            [&](SpdGrid &g) { g.setColumnTexts(2, 0, 6, column); }, true },
+        { "a block from the row headers on", noRowHeaders,
+            [](SpdGrid &g) { g.setTextBlock(0, 2, 2, { { "a", "b" } }); }, true },
+        { "a picture in a row header", noRowHeaders,
+            [](SpdGrid &g) { g.setPicture(0, 2, QStringLiteral("imgMinus"), QPixmap(8, 8)); }, true },
+        { "a picture in a cell", noRowHeaders,
+            [](SpdGrid &g) { g.setPicture(2, 2, QStringLiteral("imgMinus"), QPixmap(8, 8)); }, false },
+        { "numbering switched off", noRowHeaders, [](SpdGrid &g) { g.setRowHeadersAutoNumber(false); }, true },
+        { "rows sorted under row header texts", rowHeaders, [](SpdGrid &g) { g.sortRows(1, false); }, true },
+        { "rows deleted under row header texts", rowHeaders, [](SpdGrid &g) { g.deleteRows(2, 1); }, true },
+        { "the sheet emptied and filled again under row header texts", rowHeaders,
+            [](SpdGrid &g) {
+                g.setMaxRows(0);
+                g.setMaxRows(6);
+            },
+            true },
+    };
+    for (const Case &k : cases) {
+        SpdGrid g;
+        g.setMaxCols(3);
+        g.setMaxRows(6);
+        for (int r = 1; r <= 6; ++r)
+            g.setText(1, r, QString::number(r));
+        k.before(g);
+        int vertical = 0, horizontal = 0;
+        QObject::connect(g.model(), &QAbstractItemModel::headerDataChanged, &g,
+            [&](Qt::Orientation o) { ++(o == Qt::Vertical ? vertical : horizontal); });
+        g.setRedraw(false);
+        k.quiet(g);
+        EXPECT_EQ(vertical + horizontal, 0) << k.name << ": nothing told while not drawing";
+        g.setRedraw(true);
+        EXPECT_EQ(vertical > 0 && horizontal > 0, k.headersTold) << k.name;
+        EXPECT_EQ(vertical == 0 && horizontal == 0, !k.headersTold) << k.name;
+        // and once told, a later quiet change of cells alone tells them nothing again
+        vertical = horizontal = 0;
+        g.setRedraw(false);
+        g.setText(2, 1, QStringLiteral("x"));
+        g.setRedraw(true);
+        EXPECT_EQ(vertical + horizontal, 0) << k.name;
+    }
+}
+
+// A sheet emptied and filled again writes its texts into the room the texts before had, and
+// whatever rows are left after many are taken out keep theirs.
+TEST(SpdGrid, TextsOfRowsTakenOutLeaveTheirRoomToTheNextOnes)
+{
+    constexpr int kRows = 5000;
+    QStringList texts;
+    for (int r = 1; r <= kRows; ++r)
+        texts << QStringLiteral("第%1期的文字").arg(r);
+    const auto fillColumns = [&](SpdGrid &g) {
+        for (int c = 1; c <= 2; ++c)
+            g.setColumnTexts(c, 1, kRows, [&](int i) { return QStringView(texts[i]); });
+    };
+    SpdGrid g;
+    g.setMaxCols(2);
+    g.setText(1, 0, QStringLiteral("刊名"));
+    g.setText(2, 0, QStringLiteral("卷期"));
+    g.setMaxRows(kRows);
+    fillColumns(g);
+    const size_t room = g.textBytes();
+    for (int round = 0; round < 3; ++round) {
+        g.setMaxRows(0);
+        g.setMaxRows(kRows);
+        fillColumns(g);
+        EXPECT_LE(g.textBytes(), room) << "round " << round;
+    }
+    EXPECT_EQ(g.text(1, 0), QStringLiteral("刊名"));
+    EXPECT_EQ(g.text(2, 0), QStringLiteral("卷期"));
+    EXPECT_EQ(column(g, 2), texts);
+
+    // every tenth row kept, with its row header; then rewritten longer and shorter
+    for (int r = 1; r <= kRows; ++r)
+        g.setText(0, r, QString::number(r * 7));
+    QList<int> gone;
+    for (int r = 1; r <= kRows; ++r)
+        if (r % 10 != 0)
+            gone << r;
+    g.removeRowSet(gone);
+    ASSERT_EQ(g.maxRows(), kRows / 10);
+    for (int r = 1; r <= g.maxRows(); ++r) {
+        EXPECT_EQ(g.text(1, r), texts[r * 10 - 1]) << r;
+        EXPECT_EQ(g.text(0, r), QString::number(r * 70)) << r;
+    }
+    EXPECT_EQ(g.text(1, 0), QStringLiteral("刊名"));
+    g.setText(1, 3, QStringLiteral("一个长得多的新文字，放不进原来的地方"));
+    g.setText(1, 4, QStringLiteral("短"));
+    g.deleteRows(1, 1);
+    EXPECT_EQ(g.text(1, 2), QStringLiteral("一个长得多的新文字，放不进原来的地方"));
+    EXPECT_EQ(g.text(1, 3), QStringLiteral("短"));
+    EXPECT_EQ(g.text(1, 4), texts[49]);
+    EXPECT_EQ(g.text(2, 2), texts[29]);
+}
+
 TEST(SpdGrid, RedrawGuardsRestoreAtEveryExit)
 {
     SpdGrid g;
@@ -1413,6 +1544,33 @@ TEST_F(ShownGrid, ScrollingPaintsOnlyTheCellsThatShow)
     EXPECT_GE(s.firstRow, 10000 - visibleRows);
     EXPECT_EQ(s.lastRow, 10000);
     EXPECT_EQ(grid.topRow(), s.firstRow);
+}
+
+// Emptied and filled again with drawing off, the grid is drawn once when it is shown again,
+// as a plain repaint draws it, and shows the new texts.
+TEST_F(ShownGrid, AQuietRefillIsDrawnOnce)
+{
+    QCoreApplication::processEvents();
+    grid.cellDelegate()->resetStats();
+    grid.viewport()->repaint();
+    const int once = grid.cellDelegate()->stats().cells;
+    ASSERT_GT(once, 0);
+    QStringList texts;
+    for (int r = 1; r <= 8; ++r)
+        texts << QStringLiteral("新%1").arg(r);
+    grid.cellDelegate()->resetStats();
+    {
+        SpdRedrawGuard off(grid);
+        grid.setMaxRows(0);
+        grid.setMaxRows(8);
+        for (int c = 1; c <= 4; ++c)
+            grid.setColumnTexts(c, 1, 8, [&](int i) { return QStringView(texts[i]); });
+    }
+    grid.repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.cellDelegate()->stats().cells, once);
+    EXPECT_EQ(grid.model()->index(7, 3).data().toString(), QStringLiteral("新8"));
+    EXPECT_EQ(grid.model()->headerData(7, Qt::Vertical).toString(), QStringLiteral("8"));
 }
 
 TEST_F(ShownGrid, LongTextsRunOnOverEmptyCellsWhenAllowed)
