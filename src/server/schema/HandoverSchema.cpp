@@ -9,6 +9,7 @@ namespace {
 
     constexpr int kHandoverReadStep = 9040;
     constexpr int kHandedDatesStep = 21011;
+    constexpr int kBoundRemarksStep = 21014;
 
 } // namespace
 
@@ -32,6 +33,15 @@ void addHandoverSchema(Catalog &c)
         .sql(QStringLiteral("DROP INDEX idx_m_peri_item_conn"))
         .sql(QStringLiteral(
             "CREATE INDEX idx_m_peri_item_conn ON m_peri_item (conn_date) WHERE conn_date IS NOT NULL"));
+    // A handover changes the state of its copies, an indexed column, so that PostgreSQL gives
+    // every index of the copies a new entry for each copy moved, placed by where the copy's new
+    // row lies: the index of binding numbers one for every copy without a remark, nearly all,
+    // a page written whole to the server's log for nearly every copy after a checkpoint. It is
+    // only read by a remark given, which a copy without one never matches.
+    c.step(kBoundRemarksStep, QStringLiteral("handover: the index of remarks holds copies with a remark only"))
+        .sql(platform::Engine::PostgreSQL, QStringLiteral("DROP INDEX idx_m_peri_item_remark"))
+        .sql(platform::Engine::PostgreSQL,
+            QStringLiteral("CREATE INDEX idx_m_peri_item_remark ON m_peri_item (remark) WHERE remark IS NOT NULL"));
 }
 
 } // namespace server
