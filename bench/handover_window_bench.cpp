@@ -7,6 +7,11 @@
 // went over, the handed rows gone from the grid and its rows painted (limit 150 ms), as the
 // median and slowest of the runs, beside the same copies moved by the data function alone.
 // Each run's copies are taken back and the list searched again, untimed, before the next.
+// On PostgreSQL the filled database is vacuumed and a checkpoint written before the runs; the
+// first run's click is printed apart: the first change of a page after a checkpoint writes the
+// whole page to the server's log, which every handover of copies last changed before the
+// server's latest checkpoint pays (in a library, nearly every handover); the later runs hand
+// over the same copies again.
 // Also printed: the statements a click sent (round trips on PostgreSQL), counted by the
 // database layer. On SQLite (a file in /tmp) and on each PostgreSQL server that BenchEngines.h finds.
 
@@ -88,6 +93,12 @@ void run(const char *engine, const platform::ConnectSettings &s)
     const double filled = benchsession::connectAndFill(engine, s, fill);
     std::printf("%-10s %d lines, %lld issues, %lld copies filled in %.1f s\n", engine, g_volume.Lines,
         g_volume.issues(), g_volume.copies(), filled);
+    if (s.driver == QStringLiteral("QPSQL")) {
+        // what the fill left to the server's autovacuum done before the runs, as it has long been
+        // done in a library's database: it otherwise works through the filled tables meanwhile
+        exec(QStringLiteral("VACUUM"), "vacuum");
+        exec(QStringLiteral("CHECKPOINT"), "checkpoint");
+    }
     must(intLoadCodeTables() == 0 && intInitQKBaseData() == 0, "code tables");
     g_intChkSearchPathCnt = 0;
 
@@ -100,6 +111,7 @@ void run(const char *engine, const platform::ConnectSettings &s)
     QCoreApplication::processEvents();
     const int listed = g_volume.Lines * (g_volume.IssuesPerLine - kHandedIssues);
     Spread spread, byData;
+    double first = -1;
     qint64 sent = -1;
     for (int r = 0; r < kRuns; ++r) {
         if (const int rows = searchWaiting(*w); rows != listed)
@@ -136,6 +148,8 @@ void run(const char *engine, const platform::ConnectSettings &s)
         if (ms < 0)
             qFatal("run %d: no message after the handover", r);
         spread.add(ms);
+        if (r == 0)
+            first = ms;
         const QString done = QStringLiteral("交接完成！交接 %1 本；0 本").arg(ticked.size());
         if (boxes.texts().size() != 1 || !boxes.texts().front().contains(done))
             qFatal("run %d: %s", r, qPrintable(boxes.texts().join(u'|')));
@@ -157,6 +171,8 @@ void run(const char *engine, const platform::ConnectSettings &s)
                                 .toUtf8();
     benchsession::report(engine, what.constData(), spread, kLimitMs, 48);
     benchsession::report(engine, "the same copies moved by intMoveTransCopies alone", byData, kLimitMs, 48);
+    if (s.driver == QStringLiteral("QPSQL"))
+        std::printf("%-10s the first click, after the checkpoint: %.1f ms\n", engine, first);
     std::printf("%-10s statements of a click: %lld\n", engine, sent);
     delete w;
     benchsession::close();

@@ -39,38 +39,30 @@ int intLockCopyPlaces(const QList<CopyPlace> &places)
 {
     // SQLite serialises writing transactions by its one writer lock and has no row locks (the
     // layer drops FOR UPDATE there): the read would lock nothing, only read every place again.
-    if (g_objOraDB->engine() == platform::Engine::SQLite)
+    if (g_objOraDB->engine() == platform::Engine::SQLite || places.isEmpty())
         return 0;
-    constexpr qsizetype kPlacesPerStatement = 500;
-    QList<QStringList> keys;
-    for (const CopyPlace &p : places)
-        keys << QStringList { p.Line.PublCode, p.Line.OrdYear, p.Line.AsordNo, p.Location, p.DistLoca };
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    for (qsizetype from = 0; from < keys.size(); from += kPlacesPerStatement) {
-        const qsizetype to = std::min(keys.size(), from + kPlacesPerStatement);
-        // the keys lead the join, so that each is looked up by the primary key: SQLite plans
-        // a row value IN (VALUES ...) as a scan of the table
-        QString sql = QStringLiteral("SELECT d.dist_qty FROM (VALUES ");
-        QVariantList values;
-        values.reserve((to - from) * 5);
-        for (qsizetype k = from; k < to; ++k) {
-            sql += k == from ? QStringLiteral("(?, ?, ?, ?, ?)") : QStringLiteral(", (?, ?, ?, ?, ?)");
-            for (const QString &part : keys.at(k))
-                values << part;
-        }
-        DbResult rows;
-        const int status = LIB_DB_Select(sql
-                + QStringLiteral(
-                    ") AS v CROSS JOIN m_peri_ord_dist_lst d WHERE d.publ_code=v.column1 AND "
-                    "d.peri_ord_year=v.column2 AND d.asord_no=v.column3 AND d.location=v.column4 AND "
-                    "d.dist_loca=v.column5 ORDER BY d.publ_code, d.peri_ord_year, d.asord_no, d.location, "
-                    "d.dist_loca FOR UPDATE OF d"),
-            values, rows);
-        if (status != 0)
-            return status;
+    QStringList columns[5];
+    for (const CopyPlace &p : places) {
+        const QString key[5] = { p.Line.PublCode, p.Line.OrdYear, p.Line.AsordNo, p.Location, p.DistLoca };
+        for (int c = 0; c < 5; ++c)
+            columns[c] << key[c];
     }
-    return 0;
+    QVariantList values;
+    for (const QStringList &column : columns)
+        values << platform::textListValue(column, platform::Engine::PostgreSQL);
+    // One statement binding each key column as an array. The keys, a place named twice once,
+    // are taken in the server's order of the key; a locking subquery is not merged into the
+    // join, so each place is looked up by its key and locked in that order, instead of all the
+    // places being read for a hash of them.
+    DbResult rows;
+    return LIB_DB_Select(
+        QStringLiteral(
+            "SELECT d.dist_qty FROM (SELECT DISTINCT * FROM unnest(CAST(? AS varchar[]), CAST(? AS varchar[]), "
+            "CAST(? AS varchar[]), CAST(? AS varchar[]), CAST(? AS varchar[])) AS k (c1, c2, c3, c4, c5) "
+            "ORDER BY c1, c2, c3, c4, c5) v CROSS JOIN LATERAL (SELECT p.dist_qty FROM m_peri_ord_dist_lst p "
+            "WHERE p.publ_code=v.c1 AND p.peri_ord_year=v.c2 AND p.asord_no=v.c3 AND p.location=v.c4 AND "
+            "p.dist_loca=v.c5 FOR UPDATE) d"),
+        values, rows);
 }
 
 int intLockSubscriberPlaces(const ChkLineKey &line, const QString &location, DbResult &places)

@@ -44,7 +44,7 @@ extern const QString kCopyOnShelf;
 
 // Locks the rows of all the places (a place named twice is locked once) in key order, as two
 // workstations locking overlapping sets never wait for each other in a circle: one statement
-// for every 500 places. 0, or the failing status with the database error pending.
+// whatever the number of places. 0, or the failing status with the database error pending.
 [[nodiscard]] int intLockCopyPlaces(const QList<CopyPlace> &places);
 
 // Locks every distribution place of the subscriber in place order, as intLockCopyPlace

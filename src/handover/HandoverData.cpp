@@ -2,7 +2,6 @@
 
 #include "checkin/CopyStore.h"
 #include "foundation/CodeTables.h"
-#include "foundation/LibDbPipeline.h"
 #include "foundation/ErrorState.h"
 #include "foundation/LibEnv.h"
 #include "foundation/OperLog.h"
@@ -302,32 +301,41 @@ bool onServer()
     return g_objOraDB && g_objOraDB->engine() == platform::Engine::PostgreSQL;
 }
 
-// The copies picked to be moved: on a server by their keys (peri_id, location, dis_location,
-// item_no, then the state and handover date they get), on SQLite by their rowids.
+// The copies picked to be moved, by where their rows are: their rowids on SQLite, on a server
+// their row versions (ctid), which stay where they are while the command's transaction holds
+// the rows' locks.
 struct PickedCopies
 {
-    QList<QVariantList> Keys;
     QStringList RowIds;
 };
 
 // The query reading the copies of the places still in the source state, each place's copies
-// in the order they are taken in, locked so that a copy another workstation moves meanwhile is
-// either left out of the reading or waited for. On a server one statement binding each key
-// column as an array; on SQLite (whose one writer lock already keeps others out) one for
-// every kRowsPerStatement places, their keys a table that leads the join, so that each is
-// looked up by the primary key (SQLite plans a row value IN (VALUES ...) as a scan of the
-// copies), each copy with its rowid.
+// in the order they are taken in, each with where its row is. On a server one statement
+// binding each key column as an array, the copies locked so that a copy another workstation
+// moves meanwhile is either left out of the reading or waited for: the places in the server's
+// order of their key, and a place's copies, locked by a subquery, which the server does not
+// merge into the join, so that they are looked up by the index of the place's copies for each
+// place (as a join the server hashed every copy in the state for a thousand places). On
+// SQLite (whose one writer lock already keeps others out) one statement for every
+// kRowsPerStatement places, their keys a table that leads the join, so that each is looked up
+// by the primary key (SQLite plans a row value IN (VALUES ...) as a scan of the copies).
 QString readCopiesSql(bool takeBack, qsizetype places)
 {
-    const QString order = QStringLiteral(" ORDER BY i.peri_id, i.location, i.dis_location, i.item_no %1")
-                              .arg(takeBack ? QStringLiteral("ASC") : QStringLiteral("DESC"));
+    const QString direction = takeBack ? QStringLiteral("ASC") : QStringLiteral("DESC");
+    const QString order
+        = QStringLiteral(" ORDER BY i.peri_id, i.location, i.dis_location, i.item_no %1").arg(direction);
+    if (onServer())
+        return QStringLiteral(
+                   "SELECT i.peri_id, i.location, i.dis_location, i.item_no, CAST(i.tid AS text) FROM (SELECT * "
+                   "FROM unnest(CAST(? AS varchar[]), CAST(? AS varchar[]), CAST(? AS varchar[])) AS k (column1, "
+                   "column2, column3) ORDER BY column1, column2, column3) v CROSS JOIN LATERAL (SELECT c.peri_id, "
+                   "c.location, c.dis_location, c.item_no, c.ctid AS tid FROM m_peri_item c WHERE "
+                   "c.peri_id=v.column1 AND c.location=v.column2 AND c.dis_location=v.column3 AND c.item_stat=? "
+                   "ORDER BY c.item_no %1 FOR UPDATE) i")
+                   .arg(direction)
+            + order;
     const QString where = QStringLiteral(" CROSS JOIN m_peri_item i WHERE i.peri_id=v.column1 AND "
                                          "i.location=v.column2 AND i.dis_location=v.column3 AND i.item_stat=?");
-    if (onServer())
-        return QStringLiteral("SELECT i.peri_id, i.location, i.dis_location, i.item_no FROM unnest(CAST(? AS "
-                              "varchar[]), CAST(? AS varchar[]), CAST(? AS varchar[])) AS v (column1, column2, "
-                              "column3)")
-            + where + order + QStringLiteral(" FOR UPDATE OF i");
     QString sql = QStringLiteral("SELECT i.peri_id, i.location, i.dis_location, i.item_no, i.rowid FROM (VALUES ");
     for (qsizetype k = 0; k < places; ++k)
         sql += k == 0 ? QStringLiteral("(?, ?, ?)") : QStringLiteral(", (?, ?, ?)");
@@ -361,8 +369,8 @@ QVariantList readCopiesValues(const QStringList &keys, qsizetype from, qsizetype
 // Picks up to `wanted` copies of each place (peri_id, location, dis_location) of the keys out
 // of those still in the source state, in the order readCopiesSql reads them. moved gets the
 // copies picked by place key. 0, or -1 with the error pending.
-int pickCopies(const QStringList &keys, const QHash<QString, int> &wanted, bool takeBack, const QString &today,
-    QHash<QString, int> &moved, PickedCopies &picked)
+int pickCopies(const QStringList &keys, const QHash<QString, int> &wanted, bool takeBack, QHash<QString, int> &moved,
+    PickedCopies &picked)
 {
     const QString state = sourceState(takeBack);
     const qsizetype block = onServer() ? std::max<qsizetype>(1, keys.size()) : kRowsPerStatement;
@@ -379,44 +387,32 @@ int pickCopies(const QStringList &keys, const QHash<QString, int> &wanted, bool 
             if (n >= wanted.value(key))
                 continue;
             ++n;
-            if (onServer())
-                picked.Keys.append({ found.value(0, r), found.value(1, r), found.value(2, r), found.value(3, r),
-                    takeBack ? QStringLiteral("0") : QStringLiteral("1"), takeBack ? QVariant() : QVariant(today) });
-            else
-                picked.RowIds << found.text(4, r);
+            picked.RowIds << found.text(4, r);
         }
     }
     return 0;
 }
 
-// Moves the picked copies that are still in the source state: on a server one statement
-// binding a column as an array, joined by the key; on SQLite one statement naming the rowids,
-// which it visits in their order, so that each page of the table is taken once.
+// Moves the picked copies that are still in the source state by one statement naming where
+// their rows are: on SQLite their rowids, which it visits in their order, so that each page of
+// the table is taken once; on a server their row versions, read from their pages without an
+// index.
 int movePicked(const PickedCopies &picked, bool takeBack, const QString &today)
 {
-    const QString state = sourceState(takeBack);
-    if (onServer()) {
-        if (picked.Keys.isEmpty())
-            return 0;
-        static const QList<LIB_DB_ListColumn> columns { { "peri_id", "VARCHAR" }, { "location", "VARCHAR" },
-            { "dis_location", "VARCHAR" }, { "item_no", "INTEGER" }, { "item_stat", "VARCHAR" },
-            { "conn_date", "VARCHAR" } };
-        g_strSQL = LIB_DB_UpdateFromArraysSql("m_peri_item", columns, 4)
-            + QStringLiteral(" AND m_peri_item.item_stat=?");
-        g_intRet = LIB_DB_Execute(g_strSQL, LIB_DB_ColumnArrays(picked.Keys, columns.size()) << state);
-        return g_intRet == 0 ? 0 : -1;
-    }
     if (picked.RowIds.isEmpty())
         return 0;
-    // the state is not looked up by its index: the rowids lead
-    g_strSQL = QStringLiteral("UPDATE m_peri_item SET %1 WHERE rowid IN (SELECT value FROM json_each(?)) AND "
-                              "+item_stat=?")
+    // the state is not looked up by its index: the rows named lead
+    g_strSQL = QStringLiteral("UPDATE m_peri_item SET %1 WHERE %2")
                    .arg(takeBack ? QStringLiteral("item_stat='0', conn_date=NULL")
-                                 : QStringLiteral("item_stat='1', conn_date=?"));
+                                 : QStringLiteral("item_stat='1', conn_date=?"),
+                       onServer() ? QStringLiteral("ctid=ANY(CAST(? AS tid[])) AND item_stat=?")
+                                  : QStringLiteral("rowid IN (SELECT value FROM json_each(?)) AND +item_stat=?"));
     QVariantList values;
     if (!takeBack)
         values << today;
-    values << QString(u'[' + picked.RowIds.join(u',') + u']') << state;
+    values << (onServer() ? platform::textListValue(picked.RowIds, platform::Engine::PostgreSQL)
+                          : QString(u'[' + picked.RowIds.join(u',') + u']'))
+           << sourceState(takeBack);
     g_intRet = LIB_DB_Execute(g_strSQL, values);
     return g_intRet == 0 ? 0 : -1;
 }
@@ -449,7 +445,7 @@ bool moveAndLog(const QVector<TransRow> &rows, bool takeBack, TransOutcome &run)
     // the places' copies are moved under their locks, as check-in adds and removes them
     QHash<QString, int> moved;
     PickedCopies picked;
-    if (intLockCopyPlaces(places) != 0 || pickCopies(keys, wanted, takeBack, today, moved, picked) != 0
+    if (intLockCopyPlaces(places) != 0 || pickCopies(keys, wanted, takeBack, moved, picked) != 0
         || movePicked(picked, takeBack, today) != 0)
         return false;
     QList<QStringList> logRows;

@@ -203,6 +203,42 @@ TEST_F(CopyStoreTest, CheckInAndUndoStayInsideTheCallersTransaction)
         expectHelperInCallerTransaction(*other, c);
 }
 
+// On a server the places of a move are locked by one statement whatever their number, a
+// place named twice once: every place named is locked, and no other. SQLite locks no rows.
+TEST_F(CopyStoreTest, LockingManyPlacesLocksEveryPlaceNamedAndNoOther)
+{
+    if (!onPostgres())
+        GTEST_SKIP() << "row locks are a PostgreSQL matter";
+    constexpr int kPlaces = 700, kLeftOut = 350;
+    copyExec(QStringLiteral("INSERT INTO m_peri_ord_dist_lst (publ_code, peri_ord_year, asord_no, location, "
+                            "dist_loca, dist_qty) SELECT ?, ?, ?, 'L1', 'P' || lpad(CAST(g AS text), 3, '0'), 1 "
+                            "FROM generate_series(0, ?) AS g"),
+        { kCopyLine.PublCode, kCopyLine.OrdYear, kCopyLine.AsordNo, kPlaces - 1 });
+    QList<CopyPlace> places;
+    for (int k = kPlaces - 1; k >= 0; --k)
+        if (k != kLeftOut)
+            places << copyPlace(QStringLiteral("P%1").arg(k, 3, 10, QLatin1Char('0')));
+    places << places.front();
+    const std::unique_ptr<platform::Database> other = openOtherSession();
+    ASSERT_NE(other, nullptr);
+
+    ASSERT_TRUE(g_objOraDB->beginTrans());
+    DbResult one;
+    ASSERT_EQ(LIB_DB_Select(QStringLiteral("SELECT 1"), one), 0) << g_strErrDesc.toStdString();
+    const qint64 before = g_objOraDB->engineCalls();
+    ASSERT_EQ(intLockCopyPlaces(places), 0) << g_strErrDesc.toStdString();
+    EXPECT_EQ(g_objOraDB->engineCalls() - before, 1);
+    const std::unique_ptr<platform::ResultSet> free = other->openResultSet(
+        QStringLiteral("SELECT dist_loca FROM m_peri_ord_dist_lst WHERE location='L1' ORDER BY dist_loca "
+                       "FOR UPDATE SKIP LOCKED"));
+    ASSERT_NE(free, nullptr) << other->lastError().toStdString();
+    QStringList unlocked;
+    for (int r = 0; r < free->rowCount(); ++r)
+        unlocked << free->value(0, r).toString();
+    EXPECT_EQ(unlocked, QStringList { QStringLiteral("P%1").arg(kLeftOut) });
+    g_objOraDB->rollbackTrans();
+}
+
 // Run by TwoStationsCheckingInAndUndoingAtOnceNeitherLoseNorDoubleACopy in a process of its
 // own: SERIALS_COPY_ROUNDS commands on the issue and place, check-in and undo in turn (the
 // undo first when SERIALS_COPY_UNDO_FIRST is set); after each one the place holds at most

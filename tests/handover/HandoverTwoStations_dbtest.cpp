@@ -68,6 +68,33 @@ TEST(HandoverStation, DISABLED_HandOverTheSameRows)
     printf("MOVED:%d,%d,%d,%d\n", total.Rows, total.Moved, total.NotMoved, failures);
 }
 
+// Run by ACopyChangedWhileTheHandoverWaitsForItIsMovedAsItIsThen in a process of its own:
+// changes copy 2 of issue SERIALS_TRANS_ISSUE by SERIALS_TRANS_CHANGE in a transaction, says
+// HELD, and commits once another session waits for the copy's lock.
+TEST(HandoverStation, DISABLED_HoldACopyUntilAnotherWaitsForIt)
+{
+    const std::unique_ptr<platform::Database> db = openExportedSession();
+    ASSERT_NE(db, nullptr);
+    ASSERT_TRUE(db->beginTrans()) << db->lastError().toStdString();
+    ASSERT_TRUE(db->execute(QStringLiteral("update m_peri_item set %1 where peri_id=? and item_no=2")
+                                .arg(qEnvironmentVariable("SERIALS_TRANS_CHANGE")),
+        { qEnvironmentVariable("SERIALS_TRANS_ISSUE") }))
+        << db->lastError().toStdString();
+    printf("HELD\n");
+    fflush(stdout);
+    bool waited = false;
+    for (int poll = 0; poll < 300000 && !waited; ++poll) {
+        const std::unique_ptr<platform::ResultSet> r
+            = db->openResultSet(QStringLiteral("select count(*) from pg_locks where not granted"));
+        ASSERT_NE(r, nullptr) << db->lastError().toStdString();
+        waited = r->value(0, 0).toInt() > 0;
+        if (!waited)
+            QThread::usleep(200);
+    }
+    ASSERT_TRUE(waited) << "nobody waited for the copy";
+    ASSERT_TRUE(db->commitTrans()) << db->lastError().toStdString();
+}
+
 class HandoverTwoStations : public HandoverDb
 {
 };
@@ -162,6 +189,81 @@ TEST_F(HandoverTwoStations, TwoStationsHandingOverTheSameRowsMoveEachCopyOnce)
     }
     // the rounds did overlap: the second station of a round found copies gone
     EXPECT_GT(std::min(moved[0], moved[1]), 0) << "both stations moved copies";
+}
+
+// A copy the handover waits for, changed by another workstation meanwhile: the handover goes
+// on with the copy as that station left it, moving it when it still waits and leaving it out
+// when it went over there.
+TEST_F(HandoverTwoStations, ACopyChangedWhileTheHandoverWaitsForItIsMovedAsItIsThen)
+{
+    if (!onPostgres())
+        GTEST_SKIP() << "concurrent sessions are a PostgreSQL matter";
+    checkintest::Title line;
+    line.no = QStringLiteral("A1");
+    line.title = QStringLiteral("并发刊");
+    line.subscribers
+        = { { QStringLiteral("L1"), kCopiesPerRow, { { QStringLiteral("D1"), QStringLiteral("K") } } } };
+    addSentTitle(line);
+    const struct
+    {
+        const char *what;
+        const char *change;
+        int moved;
+        QStringList after; // item_no:state:conn_date, then copy 2's remark
+    } cases[] = {
+        { "a remark written", "remark='另一工作站'", 3,
+            { "1:1:" + today, "2:1:" + today, "3:1:" + today, "另一工作站" } },
+        { "handed over there", "item_stat='1', conn_date='2024-03-04'", 2,
+            { "1:1:" + today, "2:1:2024-03-04", "3:1:" + today, "" } },
+    };
+    int round = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString issue = addIssue(line, QStringLiteral("1"), QString::number(++round));
+        QList<Copy> copies;
+        for (int k = 1; k <= kCopiesPerRow; ++k)
+            copies << copyOf(k);
+        addCopies(issue, copies);
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        exportSessionSettings(env, settings());
+        env.insert(QStringLiteral("SERIALS_TRANS_ISSUE"), issue);
+        env.insert(QStringLiteral("SERIALS_TRANS_CHANGE"), QString::fromUtf8(c.change));
+        env.remove(QStringLiteral("SERIALS_TEST_KIND"));
+        QProcess station;
+        station.setProcessEnvironment(env);
+        station.start(QCoreApplication::applicationFilePath(),
+            { QStringLiteral("--gtest_also_run_disabled_tests"),
+                QStringLiteral("--gtest_filter=HandoverStation.DISABLED_HoldACopyUntilAnotherWaitsForIt") });
+        QString said;
+        while (!said.contains(QStringLiteral("HELD")) && station.waitForReadyRead(60000))
+            said += QString::fromUtf8(station.readAllStandardOutput());
+        ASSERT_TRUE(said.contains(QStringLiteral("HELD"))) << said.toStdString();
+
+        TransRow row;
+        row.PeriId = issue;
+        row.Location = QStringLiteral("L1");
+        row.DisLocation = QStringLiteral("D1");
+        row.Copies = kCopiesPerRow;
+        row.Cover = QStringLiteral("1卷%1期").arg(round);
+        row.AsordNo = line.no;
+        row.PublCode = line.publ;
+        row.OrdYear = line.year;
+        TransOutcome out;
+        ASSERT_EQ(intMoveTransCopies({ row }, false, out), 0) << g_strErrDesc.toStdString();
+        ASSERT_TRUE(station.waitForFinished(60000));
+        said += QString::fromUtf8(station.readAllStandardOutput());
+        ASSERT_EQ(station.exitCode(), 0) << said.toStdString();
+
+        EXPECT_EQ(out.Moved, c.moved);
+        EXPECT_EQ(out.NotMoved, kCopiesPerRow - c.moved);
+        DbResult remark;
+        ASSERT_EQ(LIB_DB_Select(QStringLiteral("select remark from m_peri_item where peri_id='%1' and item_no=2")
+                                    .arg(issue),
+                      remark),
+            0);
+        EXPECT_EQ(HandoverDb::copies(issue) << remark.text(0, 0), c.after);
+    }
 }
 
 } // namespace

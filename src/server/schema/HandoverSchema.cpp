@@ -11,6 +11,7 @@ namespace {
     constexpr int kHandedDatesStep = 21011;
     constexpr int kPlaceStateDateStep = 21012;
     constexpr int kStateDatePlaceStep = 21013;
+    constexpr int kBoundRemarksStep = 21014;
 
 } // namespace
 
@@ -50,6 +51,15 @@ void addHandoverSchema(Catalog &c)
         .sql(platform::Engine::SQLite,
             QStringLiteral("CREATE INDEX idx_m_peri_item_stat_conn ON m_peri_item (item_stat, conn_date, "
                            "dis_location)"));
+    // A handover changes the state of its copies, an indexed column, so that PostgreSQL gives
+    // every index of the copies a new entry for each copy moved, placed by where the copy's new
+    // row lies: the index of binding numbers one for every copy without a remark, nearly all,
+    // a page written whole to the server's log for nearly every copy after a checkpoint. It is
+    // only read by a remark given, which a copy without one never matches.
+    c.step(kBoundRemarksStep, QStringLiteral("handover: the index of remarks holds copies with a remark only"))
+        .sql(platform::Engine::PostgreSQL, QStringLiteral("DROP INDEX idx_m_peri_item_remark"))
+        .sql(platform::Engine::PostgreSQL,
+            QStringLiteral("CREATE INDEX idx_m_peri_item_remark ON m_peri_item (remark) WHERE remark IS NOT NULL"));
 }
 
 } // namespace server
