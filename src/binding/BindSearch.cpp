@@ -437,87 +437,95 @@ QString strBindSearchSql(const BindSearchArgs &args, const QString &key)
 
 namespace {
 
-// An issue at a subscriber and place: the copies read of one issue, place and subscriber's place.
-struct CopyKey
-{
-    QStringView periId, location, disLocation;
-    bool operator==(const CopyKey &o) const
-    {
-        return periId == o.periId && location == o.location && disLocation == o.disLocation;
-    }
-};
-
-size_t qHash(const CopyKey &k, size_t seed = 0)
-{
-    return qHashMulti(seed, k.periId, k.location, k.disLocation);
-}
-
-CopyKey copyKeyAt(const DbTexts &copies, int r)
-{
-    return { copies.columns[kCpPeriId].text(r), copies.columns[kCpLocation].text(r),
-        copies.columns[kCpDisLocation].text(r) };
-}
-
 // The copies of an issue at a subscriber and place: its first copy row, the copies to bind
 // (state up to '2') and those gone (above '2'; a copy without a state is neither), its issue
-// row and order line.
+// row, its order line and the next group of the same issue.
 struct CopyGroup
 {
     int firstCopy = 0;
+    int issue = -1;
     int bindable = 0;
     int gone = 0;
-    int issue = -1;
+    int next = -1;
     BindLineAt line { -1, -1 };
 };
 
-// The copies read, grouped by issue, place and subscriber's place in the order each group
-// first comes; groupOf: each copy row's group.
-std::vector<CopyGroup> groupCopies(const DbTexts &copies, std::vector<int> &groupOf)
+enum CopyState : char { kNoState, kToBind, kGone };
+
+// The copies read of the issues read, grouped by issue, place and subscriber's place in the
+// order each group first comes; groupOf: each copy row's group, -1 for a copy of an issue not
+// read; state: each copy row's state.
+std::vector<CopyGroup> groupCopies(const DbTexts &copies, const DbTexts &issues, std::vector<int> &groupOf,
+    std::vector<char> &state)
 {
+    QHash<QStringView, int> issueOf;
+    issueOf.reserve(issues.rows);
+    for (int r = 0; r < issues.rows; ++r)
+        issueOf.insert(issues.columns[kIrPeriId].text(r), r);
+    std::vector<int> firstOfIssue(size_t(issues.rows), -1);
     std::vector<CopyGroup> groups;
-    QHash<CopyKey, int> ids;
-    groupOf.assign(size_t(copies.rows), 0);
+    groupOf.assign(size_t(copies.rows), -1);
+    state.assign(size_t(copies.rows), kNoState);
+    const platform::TextResultColumn &periId = copies.columns[kCpPeriId];
+    const platform::TextResultColumn &location = copies.columns[kCpLocation];
+    const platform::TextResultColumn &disLocation = copies.columns[kCpDisLocation];
     const platform::TextResultColumn &stat = copies.columns[kCpStat];
-    CopyKey before;
+    QStringView issueBefore;
+    int issue = -1;
     int group = -1;
     for (int r = 0; r < copies.rows; ++r) {
-        const CopyKey k = copyKeyAt(copies, r);
-        if (group < 0 || !(k == before)) {
-            auto it = ids.constFind(k);
-            if (it == ids.constEnd()) {
-                it = ids.insert(k, int(groups.size()));
-                groups.push_back({ r });
+        const QStringView id = periId.text(r);
+        if (r == 0 || id != issueBefore) {
+            issueBefore = id;
+            issue = issueOf.value(id, -1);
+            group = -1;
+        }
+        if (issue < 0)
+            continue;
+        const QStringView loc = location.text(r), dis = disLocation.text(r);
+        if (group < 0 || location.text(groups[size_t(group)].firstCopy) != loc
+            || disLocation.text(groups[size_t(group)].firstCopy) != dis) {
+            // the issue's groups so far, else a new one
+            group = firstOfIssue[size_t(issue)];
+            while (group >= 0
+                && (location.text(groups[size_t(group)].firstCopy) != loc
+                    || disLocation.text(groups[size_t(group)].firstCopy) != dis))
+                group = groups[size_t(group)].next;
+            if (group < 0) {
+                group = int(groups.size());
+                groups.push_back({ r, issue, 0, 0, firstOfIssue[size_t(issue)] });
+                firstOfIssue[size_t(issue)] = group;
             }
-            group = *it;
-            before = k;
         }
         groupOf[size_t(r)] = group;
         if (stat.isNull(r))
             continue;
         // the codes compare as the engines compare them here (PostgreSQL: COLLATE "C")
-        if (LIB_StatCompareTexts(stat.text(r), u"2") <= 0)
+        if (LIB_StatCompareTexts(stat.text(r), u"2") <= 0) {
+            state[size_t(r)] = kToBind;
             ++groups[size_t(group)].bindable;
-        else
+        } else {
+            state[size_t(r)] = kGone;
             ++groups[size_t(group)].gone;
+        }
     }
     return groups;
 }
 
-// The copy numbers to bind of each group listed, highest first (descendingItemList).
-QStringList itemLists(const DbTexts &copies, const std::vector<int> &groupOf, const std::vector<CopyGroup> &groups,
-    const QVector<int> &listed)
+// The copy numbers to bind of each group listed, highest first (descendingItemList); a list
+// like the one before is handed out again.
+QStringList itemLists(const DbTexts &copies, const std::vector<int> &groupOf, const std::vector<char> &state,
+    const std::vector<CopyGroup> &groups, const QVector<int> &listed)
 {
-    // the copies of each group in one array, by group
+    // the copies to bind of each group in one array, by group
     std::vector<int> begin(groups.size() + 1, 0);
-    const platform::TextResultColumn &stat = copies.columns[kCpStat];
-    const platform::TextResultColumn &number = copies.columns[kCpItemNo];
-    const auto bindable = [&](int r) { return !stat.isNull(r) && LIB_StatCompareTexts(stat.text(r), u"2") <= 0; };
     for (size_t g = 0; g < groups.size(); ++g)
         begin[g + 1] = begin[g] + groups[g].bindable;
     std::vector<int> numbers(size_t(begin.back()));
     std::vector<int> filled(begin.begin(), begin.end() - 1);
+    const platform::TextResultColumn &number = copies.columns[kCpItemNo];
     for (int r = 0; r < copies.rows; ++r)
-        if (bindable(r)) {
+        if (state[size_t(r)] == kToBind) {
             const double n = number.holdsNumbers() ? number.number(r) : number.text(r).toDouble();
             numbers[size_t(filled[size_t(groupOf[size_t(r)])]++)] = listedItemNumber(n);
         }
@@ -525,27 +533,56 @@ QStringList itemLists(const DbTexts &copies, const std::vector<int> &groupOf, co
     out.reserve(listed.size());
     for (const int g : listed) {
         QVarLengthArray<int, 16> list(numbers.begin() + begin[size_t(g)], numbers.begin() + begin[size_t(g) + 1]);
-        out.append(descendingItemList(list));
+        QString text = descendingItemList(list);
+        if (!out.isEmpty() && out.constLast() == text)
+            out.append(out.constLast());
+        else
+            out.append(std::move(text));
     }
     return out;
 }
 
-// Cells compared as SQLite's ORDER BY compares them: NULL first, numbers by value, texts by
-// their characters' code points.
-int compareCells(const platform::TextResultColumn &a, int ra, const platform::TextResultColumn &b, int rb)
+// Each listed row's place among the different texts of the column at the rows listed, by
+// their code points, as SQLite orders them; a NULL is -1, before every text. rows: distinct.
+std::vector<int> rankedTexts(const platform::TextResultColumn &column, const std::vector<int> &rows, int rowCount)
 {
-    const bool na = a.isNull(ra), nb = b.isNull(rb);
-    if (na || nb)
-        return na == nb ? 0 : (na ? -1 : 1);
-    if (a.holdsNumbers() && b.holdsNumbers()) {
-        const double x = a.number(ra), y = b.number(rb);
-        return x < y ? -1 : (y < x ? 1 : 0);
+    std::vector<int> rank(size_t(rowCount), -1);
+    QHash<QStringView, int> idOf;
+    QList<QStringView> texts;
+    int before = -1;
+    for (const int r : rows) {
+        if (column.isNull(r))
+            continue;
+        const QStringView t = column.text(r);
+        if (before >= 0 && column.text(before) == t) {
+            rank[size_t(r)] = rank[size_t(before)];
+            continue;
+        }
+        before = r;
+        auto it = idOf.constFind(t);
+        if (it == idOf.constEnd()) {
+            it = idOf.insert(t, int(texts.size()));
+            texts.append(t);
+        }
+        rank[size_t(r)] = *it;
     }
-    return LIB_StatCompareTexts(a.text(ra), b.text(rb));
+    std::vector<int> order(size_t(texts.size()));
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::sort(order.begin(), order.end(),
+        [&](int a, int b) { return LIB_StatCompareTexts(texts[a], texts[b]) < 0; });
+    std::vector<int> rankOfId(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        rankOfId[size_t(order[i])] = int(i);
+    for (const int r : rows)
+        if (rank[size_t(r)] >= 0)
+            rank[size_t(r)] = rankOfId[size_t(rank[size_t(r)])];
+    return rank;
 }
 
-// The places and subscribers' places of the groups, each with its place in the engine's order
-// of them: on SQLite by code points, on PostgreSQL as the server orders them. 0 or -1.
+// The places and subscribers' places of the groups used, each with its place in the engine's
+// order of them: on SQLite by code points, on PostgreSQL as the server orders them (one
+// statement, the codes bound as one list). 0 or -1.
 int placeOrder(const DbTexts &copies, const std::vector<CopyGroup> &groups, const std::vector<int> &used,
     QHash<QStringView, int> &rank, DbTexts &ordered)
 {
@@ -565,6 +602,8 @@ int placeOrder(const DbTexts &copies, const std::vector<CopyGroup> &groups, cons
             rank[codes[i]] = i;
         return 0;
     }
+    if (codes.isEmpty())
+        return 0;
     QStringList texts;
     texts.reserve(codes.size());
     for (const QStringView c : codes)
@@ -579,6 +618,51 @@ int placeOrder(const DbTexts &copies, const std::vector<CopyGroup> &groups, cons
     return 0;
 }
 
+// The issues used (each once) in the order of their titles, year batch, publication year,
+// issue number and issue: on PostgreSQL as the server read them; on SQLite ordered here as
+// SQLite orders (NULL first, numbers by value, texts by code points). lineOf: each issue's line.
+void orderIssues(const DbTexts &issues, const DbTexts &lines, const std::vector<BindLineAt> &lineOf,
+    std::vector<int> &used)
+{
+    if (engine() == platform::Engine::PostgreSQL) {
+        std::sort(used.begin(), used.end());
+        return;
+    }
+    std::vector<int> lineRows(size_t(lines.rows));
+    for (int r = 0; r < lines.rows; ++r)
+        lineRows[size_t(r)] = r;
+    const std::vector<int> title = rankedTexts(lines.columns[kLnMarcRecNo], lineRows, lines.rows);
+    const std::vector<int> ordYear = rankedTexts(issues.columns[kIrOrdYear], used, issues.rows);
+    const std::vector<int> publYear = rankedTexts(issues.columns[kIrPublYear], used, issues.rows);
+    const platform::TextResultColumn &periNo = issues.columns[kIrPeriNo];
+    const platform::TextResultColumn &periId = issues.columns[kIrPeriId];
+    struct Key
+    {
+        int title, ordYear, publYear, hasNo;
+        double no;
+        int issue;
+    };
+    std::vector<Key> keys;
+    keys.reserve(used.size());
+    for (const int i : used) {
+        const bool hasNo = !periNo.isNull(i);
+        keys.push_back({ title[size_t(lineOf[size_t(i)].Row)], ordYear[size_t(i)], publYear[size_t(i)], hasNo,
+            !hasNo                   ? 0.0
+                : periNo.holdsNumbers() ? periNo.number(i)
+                                        : periNo.text(i).toDouble(),
+            i });
+    }
+    std::sort(keys.begin(), keys.end(), [&](const Key &a, const Key &b) {
+        if (const auto x = std::tie(a.title, a.ordYear, a.publYear, a.hasNo), y = std::tie(b.title, b.ordYear, b.publYear, b.hasNo); x != y)
+            return x < y;
+        if (a.no != b.no)
+            return a.no < b.no;
+        return LIB_StatCompareTexts(periId.text(a.issue), periId.text(b.issue)) < 0;
+    });
+    for (size_t k = 0; k < keys.size(); ++k)
+        used[k] = keys[k].issue;
+}
+
 } // namespace
 
 int intReadBindable(const BindSearchArgs &args, const QString &key, BindFound &found)
@@ -590,92 +674,75 @@ int intReadBindable(const BindSearchArgs &args, const QString &key, BindFound &f
     const DbTexts &copies = held->Copies;
     const DbTexts &issues = held->Issues;
 
-    // the copies by issue, subscriber and place, each group with its issue
+    // the copies by issue, subscriber and place, and the order numbers of those to bind
     std::vector<int> groupOf;
-    std::vector<CopyGroup> groups = groupCopies(copies, groupOf);
-    QHash<QStringView, int> issueOf;
-    issueOf.reserve(issues.rows);
-    for (int r = 0; r < issues.rows; ++r)
-        issueOf.insert(issues.columns[kIrPeriId].text(r), r);
+    std::vector<char> state;
+    std::vector<CopyGroup> groups = groupCopies(copies, issues, groupOf, state);
     QStringList orderNos;
     {
         QSet<QStringView> seen;
-        for (CopyGroup &g : groups) {
-            g.issue = issueOf.value(copies.columns[kCpPeriId].text(g.firstCopy), -1);
-            if (g.issue < 0 || g.bindable == 0)
+        QStringView before;
+        for (const CopyGroup &g : groups) {
+            if (g.bindable == 0)
                 continue;
             const QStringView no = issues.columns[kIrAsordNo].text(g.issue);
-            if (!seen.contains(no)) {
-                seen.insert(no);
-                orderNos << no.toString();
-            }
+            if (no == before || seen.contains(no))
+                continue;
+            before = no;
+            seen.insert(no);
+            orderNos << no.toString();
         }
     }
     // the order lines and titles of the issues with copies to bind, in one statement
-    if (!orderNos.isEmpty()) {
+    if (orderNos.isEmpty()) {
+        found = BindFound();
+        return 0;
+    }
+    {
         DbTexts block;
         if (LIB_DB_SelectTexts(strBindLinesSql(), { platform::textListValue(orderNos, engine()) }, block) != 0)
             return -1;
         held->Lines.push_back(std::move(block));
     }
-    QHash<LineKey, BindLineAt> lineOf;
-    for (int b = 0; b < int(held->Lines.size()); ++b)
-        for (int r = 0; r < held->Lines[size_t(b)].rows; ++r)
-            lineOf.insert(lineKeyOf(held->Lines[size_t(b)], r, 0), { b, r });
-    // the groups with an issue and a line read, the others counting for nothing
-    std::vector<int> used;
+    const DbTexts &lines = held->Lines.front();
+    QHash<LineKey, BindLineAt> lineAt;
+    for (int r = 0; r < lines.rows; ++r)
+        lineAt.insert(lineKeyOf(lines, r, 0), { 0, r });
+    // the groups whose issue has a line read, the others counting for nothing
+    std::vector<BindLineAt> lineOf(size_t(issues.rows), { -1, -1 });
+    std::vector<char> looked(size_t(issues.rows), 0);
+    std::vector<int> used, issuesUsed;
     used.reserve(groups.size());
     for (int g = 0; g < int(groups.size()); ++g) {
         CopyGroup &group = groups[size_t(g)];
-        if (group.issue < 0 || lineOf.isEmpty())
-            continue;
-        group.line = lineOf.value(lineKeyOf(issues, group.issue, kIrPublCode), { -1, -1 });
+        const size_t i = size_t(group.issue);
+        if (!looked[i]) {
+            looked[i] = 1;
+            lineOf[i] = lineAt.value(lineKeyOf(issues, group.issue, kIrPublCode), { -1, -1 });
+            if (lineOf[i].Block >= 0)
+                issuesUsed.push_back(group.issue);
+        }
+        group.line = lineOf[i];
         if (group.line.Block >= 0)
             used.push_back(g);
     }
-    const auto lineCell = [&](const BindLineAt &at, int c) -> const platform::TextResultColumn & {
-        return held->Lines[size_t(at.Block)].columns[size_t(c)];
-    };
 
-    // The order of the issues used by title, year batch, publication year, issue number and
-    // issue: on PostgreSQL as read, on SQLite made here; each issue's title counted in runs.
-    std::vector<int> issueRank(size_t(issues.rows), -1);
-    std::vector<BindLineAt> lineOfIssue(size_t(issues.rows), { -1, -1 });
-    std::vector<int> ranked;
-    for (const int g : used) {
-        const int i = groups[size_t(g)].issue;
-        if (lineOfIssue[size_t(i)].Block < 0) {
-            lineOfIssue[size_t(i)] = groups[size_t(g)].line;
-            ranked.push_back(i);
-        }
-    }
-    if (engine() == platform::Engine::PostgreSQL) {
-        std::sort(ranked.begin(), ranked.end());
-    } else {
-        const auto column = [&](int c) -> const platform::TextResultColumn & { return issues.columns[size_t(c)]; };
-        std::sort(ranked.begin(), ranked.end(), [&](int a, int b) {
-            const BindLineAt la = lineOfIssue[size_t(a)], lb = lineOfIssue[size_t(b)];
-            if (const int d = compareCells(lineCell(la, kLnMarcRecNo), la.Row, lineCell(lb, kLnMarcRecNo), lb.Row))
-                return d < 0;
-            for (const int c : { kIrOrdYear, kIrPublYear, kIrPeriNo, kIrPeriId })
-                if (const int d = compareCells(column(c), a, column(c), b))
-                    return d < 0;
-            return false;
-        });
-    }
-    std::vector<int> titleRun(size_t(issues.rows), 0);
-    for (int k = 0, run = 0; k < int(ranked.size()); ++k) {
-        const int i = ranked[size_t(k)];
+    // The groups as ORDER BY title, place, subscriber's place, year batch, publication year,
+    // issue number and issue orders them: the issues in the order of the keys but the places,
+    // each issue's title counted in runs of that order, the places in their own order.
+    orderIssues(issues, lines, lineOf, issuesUsed);
+    std::vector<int> issueRank(size_t(issues.rows), 0), titleRun(size_t(issues.rows), 0);
+    const platform::TextResultColumn &title = lines.columns[kLnMarcRecNo];
+    for (int k = 0, run = 0; k < int(issuesUsed.size()); ++k) {
+        const int i = issuesUsed[size_t(k)];
         if (k > 0) {
-            const BindLineAt a = lineOfIssue[size_t(ranked[size_t(k) - 1])], b = lineOfIssue[size_t(i)];
-            const platform::TextResultColumn &x = lineCell(a, kLnMarcRecNo), &y = lineCell(b, kLnMarcRecNo);
-            if (x.isNull(a.Row) != y.isNull(b.Row) || x.text(a.Row) != y.text(b.Row))
+            const int a = lineOf[size_t(issuesUsed[size_t(k) - 1])].Row, b = lineOf[size_t(i)].Row;
+            if (title.isNull(a) != title.isNull(b) || title.text(a) != title.text(b))
                 ++run;
         }
         issueRank[size_t(i)] = k;
         titleRun[size_t(i)] = run;
     }
-    // then the groups by title, place, subscriber's place and the issue's order
     QHash<QStringView, int> placeRank;
     DbTexts placesOrdered;
     if (placeOrder(copies, groups, used, placeRank, placesOrdered) != 0)
@@ -713,7 +780,7 @@ int intReadBindable(const BindSearchArgs &args, const QString &key, BindFound &f
         if (group.gone > 0)
             out.GoneOfGroup[groupKeyAt(*held, group.firstCopy, group.issue)] += group.gone;
     }
-    out.Items = itemLists(copies, groupOf, groups, listed);
+    out.Items = itemLists(copies, groupOf, state, groups, listed);
     out.Read = std::move(held);
     found = std::move(out);
     return 0;
