@@ -403,22 +403,17 @@ QString strBindCopiesSql(const BindSearchArgs &args, const QString &key)
     return sql;
 }
 
-QString strBindSearchSql(const BindSearchArgs &args, const QString &key)
+namespace {
+
+// The issues the copies chosen may belong to, in the columns given: the order lines joined
+// for a choice on them, or for the order (ordered: on the lines' title and year batch, then
+// the issue's publication year, number and issue). With places and no publication year the
+// issues are those of the copies at the places.
+QString issuesSql(const BindSearchArgs &args, const QString &key, const QString &columns, bool ordered)
 {
-    // The order lines are joined only for a choice on them (and on PostgreSQL for the order);
-    // a line without its title record reads no line (strBindLinesSql), and intReadBindable
-    // leaves its issues out. With places and no publication year the issues are those of the
-    // copies at the places.
-    const bool server = engine() == platform::Engine::PostgreSQL;
     const QString lines = titleConditions(args, key);
-    const bool joined = server || !lines.isEmpty();
-    QString sql = QStringLiteral(
-        "SELECT m_peri_chk_vol.peri_id,m_peri_chk_vol.publ_year,m_peri_chk_vol.cover_vol,"
-        "m_peri_chk_vol.cover_issue,m_peri_chk_vol.publ_code,m_peri_chk_vol.peri_ord_year,"
-        "m_peri_chk_vol.asord_no,m_peri_chk_vol.peri_no,m_peri_chk_vol.peri_type,m_peri_chk_vol.attachment,"
-        "m_peri_chk_vol.carrier_code AS vol_carrier,m_peri_chk_vol.code1,m_peri_chk_vol.begin_vol,"
-        "m_peri_chk_vol.end_vol,m_peri_chk_vol.begin_issue,m_peri_chk_vol.end_issue,"
-        "m_peri_chk_vol.cover_issue_total FROM m_peri_chk_vol");
+    const bool joined = ordered || !lines.isEmpty();
+    QString sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM m_peri_chk_vol");
     if (joined)
         sql += linesJoin(args);
     sql += QStringLiteral(" WHERE 1=1") + shelfCondition(args, key, QStringLiteral("m_peri_chk_vol.peri_id"))
@@ -429,10 +424,27 @@ QString strBindSearchSql(const BindSearchArgs &args, const QString &key)
             + placeCondition(args) + u')';
     if (joined)
         sql += lines;
-    if (server)
+    if (ordered)
         sql += QStringLiteral(" ORDER BY m_peri_ord_detl.marc_rec_no,m_peri_ord_detl.peri_ord_year,"
                               "m_peri_chk_vol.publ_year,m_peri_chk_vol.peri_no,m_peri_chk_vol.peri_id");
     return sql;
+}
+
+} // namespace
+
+QString strBindSearchSql(const BindSearchArgs &args, const QString &key)
+{
+    // a line without its title record reads no line (strBindLinesSql), and intReadBindable
+    // leaves its issues out
+    return issuesSql(args, key,
+        QStringLiteral(
+            "m_peri_chk_vol.peri_id,m_peri_chk_vol.publ_year,m_peri_chk_vol.cover_vol,"
+            "m_peri_chk_vol.cover_issue,m_peri_chk_vol.publ_code,m_peri_chk_vol.peri_ord_year,"
+            "m_peri_chk_vol.asord_no,m_peri_chk_vol.peri_no,m_peri_chk_vol.peri_type,m_peri_chk_vol.attachment,"
+            "m_peri_chk_vol.carrier_code AS vol_carrier,m_peri_chk_vol.code1,m_peri_chk_vol.begin_vol,"
+            "m_peri_chk_vol.end_vol,m_peri_chk_vol.begin_issue,m_peri_chk_vol.end_issue,"
+            "m_peri_chk_vol.cover_issue_total"),
+        false);
 }
 
 namespace {
@@ -619,14 +631,29 @@ int placeOrder(const DbTexts &copies, const std::vector<CopyGroup> &groups, cons
 }
 
 // The issues used (each once) in the order of their titles, year batch, publication year,
-// issue number and issue: on PostgreSQL as the server read them; on SQLite ordered here as
+// issue number and issue: on PostgreSQL as the server orders them (one statement of their
+// numbers); on SQLite ordered here as
 // SQLite orders (NULL first, numbers by value, texts by code points). lineOf: each issue's line.
-void orderIssues(const DbTexts &issues, const DbTexts &lines, const std::vector<BindLineAt> &lineOf,
-    std::vector<int> &used)
+int orderIssues(const BindSearchArgs &args, const QString &key, const DbTexts &issues, const DbTexts &lines,
+    const std::vector<BindLineAt> &lineOf, std::vector<int> &used)
 {
     if (engine() == platform::Engine::PostgreSQL) {
-        std::sort(used.begin(), used.end());
-        return;
+        // the issues' numbers alone in the server's order, a narrow sort
+        DbTexts ordered;
+        if (LIB_DB_SelectTexts(issuesSql(args, key, QStringLiteral("m_peri_chk_vol.peri_id"), true), ordered) != 0)
+            return -1;
+        QHash<QStringView, int> at;
+        at.reserve(ordered.rows);
+        for (int r = 0; r < ordered.rows; ++r)
+            at.insert(ordered.columns[0].text(r), r);
+        std::vector<std::pair<int, int>> keys;
+        keys.reserve(used.size());
+        for (const int i : used)
+            keys.push_back({ at.value(issues.columns[kIrPeriId].text(i), ordered.rows), i });
+        std::sort(keys.begin(), keys.end());
+        for (size_t k = 0; k < keys.size(); ++k)
+            used[k] = keys[k].second;
+        return 0;
     }
     std::vector<int> lineRows(size_t(lines.rows));
     for (int r = 0; r < lines.rows; ++r)
@@ -661,6 +688,7 @@ void orderIssues(const DbTexts &issues, const DbTexts &lines, const std::vector<
     });
     for (size_t k = 0; k < keys.size(); ++k)
         used[k] = keys[k].issue;
+    return 0;
 }
 
 } // namespace
@@ -730,7 +758,8 @@ int intReadBindable(const BindSearchArgs &args, const QString &key, BindFound &f
     // The groups as ORDER BY title, place, subscriber's place, year batch, publication year,
     // issue number and issue orders them: the issues in the order of the keys but the places,
     // each issue's title counted in runs of that order, the places in their own order.
-    orderIssues(issues, lines, lineOf, issuesUsed);
+    if (orderIssues(args, key, issues, lines, lineOf, issuesUsed) != 0)
+        return -1;
     std::vector<int> issueRank(size_t(issues.rows), 0), titleRun(size_t(issues.rows), 0);
     const platform::TextResultColumn &title = lines.columns[kLnMarcRecNo];
     for (int k = 0, run = 0; k < int(issuesUsed.size()); ++k) {

@@ -150,13 +150,12 @@ QString strBindSearchKey(const BindSearchArgs &args);
 // issues and lines in the program, and ordered as ORDER BY the title, place, subscriber's
 // place, year batch, publication year, issue number and issue would order them: on SQLite in
 // the program, by the texts' code points as SQLite compares them; on PostgreSQL by the
-// server, in its collation (the issues come ordered, and one more statement orders the place
-// codes found).
+// server, in its collation (one statement orders the issues' numbers, one the place codes
+// found).
 // The copies chosen: issue, place, subscriber's place, state and copy number of each.
 QString strBindCopiesSql(const BindSearchArgs &args, const QString &key);
 // The issues the copies chosen may belong to, with the choices on issues and order lines,
-// one row an issue; on PostgreSQL in the order of their titles, year batch, publication year,
-// issue number and issue.
+// one row an issue.
 QString strBindSearchSql(const BindSearchArgs &args, const QString &key);
 // What the search read: the copies, the issues and the order lines and titles (a statement's
 // rows each block), as read.
