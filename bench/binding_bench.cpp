@@ -4,8 +4,9 @@
 // volumes of earlier batches. Measures the search of bindable copies of one place and the year
 // in the window, from the search tool until both sheets are filled and drawn (limit 500 ms), of
 // that the data function alone (both sheets' cells and their hidden tables), the copies'
-// statements (the issue rows, then their order lines and titles in one statement) read into
-// their result table alone and the issue rows' statement alone, and the rule binding of 20
+// statements (the copies, the issues, then their order lines and titles in one statement) read
+// and joined into the rows found alone, the issues' statement alone and the copies' statement
+// alone, and the rule binding of 20
 // picked title groups, two copies of one planned volume each, into a batch of its own (limit
 // 2 s, the volumes taken back untimed after each run), as the median and slowest of the runs,
 // with the statements the binding sent; on SQLite (a file in /tmp) and on each PostgreSQL
@@ -201,6 +202,19 @@ void run(const char *engine, const platform::ConnectSettings &s)
             qFatal("%d issue rows read", rows.rows);
     }
     report(engine, "    of which the issue rows' statement", issueStatement, 500);
+    // and the copies' statement alone, one row a copy
+    Spread copyStatement;
+    const QString copySql = strBindCopiesSql(args, key);
+    for (int r = 0; r < kRuns; ++r) {
+        DbTexts rows;
+        QElapsedTimer t;
+        t.start();
+        must(LIB_DB_SelectTexts(copySql, rows) == 0, "the copies' statement");
+        copyStatement.add(msSince(t));
+        if (rows.rows < issueRows)
+            qFatal("%d copies read", rows.rows);
+    }
+    report(engine, "    of which the copies' statement", copyStatement, 500);
 
     QList<int> picked;
     for (int r = 1; r <= kPicked; ++r)

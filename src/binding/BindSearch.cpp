@@ -1,9 +1,9 @@
-// The search of bindable copies: one main query of every issue at a place with copies, its
-// copies in states '0' to '2' counted and listed and those gone counted beside them, read into
-// text columns; the order lines and titles of the issues found read once per title (in one
-// statement, the titles bound as one list); with the keep choice a grouped query of the keep
-// limits; the issue lists of the range texts taken from the issues found, then the two sheets
-// (by column) and their hidden tables, all built before anything is handed back.
+// The search of bindable copies: the copies chosen read narrow, one row a copy, and counted,
+// listed and joined to their issues here; the issues read one row an issue; the order lines
+// and titles of the issues found read once per line (in one statement, their order numbers
+// bound as one list); with the keep choice a grouped query of the keep limits; the issue lists
+// of the range texts taken from the issues found, then the two sheets (by column) and their
+// hidden tables, all built before anything is handed back.
 
 #include "binding/BindingData.h"
 #include "binding/RangeText.h"
@@ -17,12 +17,16 @@
 #include "marc/SearchKeys.h"
 #include "platform/Database.h"
 #include "platform/SqliteFunctions.h"
+#include "statistics/StatFilters.h"
 
 #include <QHash>
 #include <QSet>
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <tuple>
 
 namespace {
 
@@ -50,10 +54,6 @@ const QString kGroupCols = QStringLiteral(
 constexpr int kGroupColCount = 6;
 constexpr int kBcCoverIssueTotal = kBindColCount; // read beside the 28 columns, for the range texts
 constexpr int kIssueCols = 7;
-// The main query gives in place of a copy's numbers its issue's number of copies and their
-// numbers, in the columns the issue sheet's table keeps them in.
-constexpr int kBcCopies = kSrCopies;
-constexpr int kBcItems = kSrItemList;
 
 const QString kFrom = QStringLiteral(
     " FROM m_peri_ord_detl JOIN m_peri_chk_vol ON m_peri_chk_vol.publ_code=m_peri_ord_detl.publ_code AND "
@@ -62,26 +62,22 @@ const QString kFrom = QStringLiteral(
     "JOIN m_peri_item ON m_peri_chk_vol.peri_id=m_peri_item.peri_id "
     "JOIN marc ON m_peri_ord_detl.marc_rec_no=marc.marc_rec_no");
 
-// The columns of the issue rows' statement (strBindSearchSql), by their columns in the
-// search result, and those of the order lines' statement after the line's key.
-constexpr int kIssueRowCol[]
-    = { kBcLocation, kBcDisLocation, kBcPublYear, kBcCoverVol, kBcCoverIssue, kBcCopies, kBcItems, kBcPeriId,
-          kBcMarcRecNo, kBcPublCode, kBcOrdYear, kBcAsordNo, kBcPeriNo, kBcPeriType, kBcAttachment,
-          kBcCarrier, kBcCode1, kBcBeginVol, kBcEndVol, kBcBeginIssue, kBcEndIssue, kBcCoverIssueTotal };
+// The columns of the copies' statement (strBindCopiesSql).
+enum CopyCol { kCpPeriId, kCpLocation, kCpDisLocation, kCpStat, kCpItemNo };
+// The columns of the issues' statement (strBindSearchSql), by their columns in the search
+// result, and those of the order lines' statement after the line's key.
+constexpr int kIssueRowCol[] = { kBcPeriId, kBcPublYear, kBcCoverVol, kBcCoverIssue, kBcPublCode, kBcOrdYear,
+    kBcAsordNo, kBcPeriNo, kBcPeriType, kBcAttachment, kBcCarrier, kBcCode1, kBcBeginVol, kBcEndVol,
+    kBcBeginIssue, kBcEndIssue, kBcCoverIssueTotal };
 constexpr int kIssueRowCols = int(std::size(kIssueRowCol));
-constexpr int kIrMarcRecNo = 8;
-static_assert(kIssueRowCol[kIrMarcRecNo] == kBcMarcRecNo);
+enum IssueCol { kIrPeriId = 0, kIrPublYear = 1, kIrPublCode = 4, kIrOrdYear = 5, kIrAsordNo = 6, kIrPeriNo = 7 };
+static_assert(kIssueRowCol[kIrPublCode] == kBcPublCode && kIssueRowCol[kIrPeriNo] == kBcPeriNo);
 constexpr int kLineKeyCols = 3; // publ_code, peri_ord_year, asord_no
 constexpr int kLineRowCol[]
-    = { kBcTitle, kBcIsbn, kBcGetMode, kBcOrdCarrier, kBcBookSize, kBcPrice, kBcQtyOfVol };
+    = { kBcTitle, kBcIsbn, kBcGetMode, kBcOrdCarrier, kBcBookSize, kBcPrice, kBcQtyOfVol, kBcMarcRecNo };
 constexpr int kLineRowCols = int(std::size(kLineRowCol));
-// Further columns of the issue rows' statement: the copies' count and those gone.
-constexpr int kIrCopies = 5;
-constexpr int kIrPublCode = 9;
-constexpr int kIrGone = kIssueRowCols;
-static_assert(kIssueRowCol[kIrCopies] == kBcCopies && kIssueRowCol[kIrPublCode] == kBcPublCode);
-// The group's columns in the issue rows' statement (kGroupCols' order).
-constexpr int kIssueGroupCols[] = { 0, 1, 2, 9, 10, 11 };
+constexpr int kLnMarcRecNo = kLineKeyCols + 7;
+static_assert(kLineRowCol[kLnMarcRecNo - kLineKeyCols] == kBcMarcRecNo);
 
 // An order line's key (distributor, year batch, order number) as read, in the columns from col.
 struct LineKey
@@ -104,32 +100,21 @@ LineKey lineKeyOf(const DbTexts &read, int row, int col)
         read.columns[size_t(col) + 2].text(row) };
 }
 
-// A count read: a number, or a text of one where the engine names no type.
-int countOf(const platform::TextResultColumn &column, int row)
-{
-    return column.holdsNumbers() ? int(column.number(row)) : column.text(row).toInt();
-}
-
-bool sameLine(const DbTexts &read, int a, int b)
-{
-    return lineKeyOf(read, a, kIrPublCode) == lineKeyOf(read, b, kIrPublCode);
-}
-
 platform::Engine engine()
 {
     return g_objOraDB ? g_objOraDB->engine() : platform::Engine::SQLite;
 }
 
-// The order lines and titles of the title numbers given as one bound list (one statement
-// however many titles were found): the line's key, then the columns of kLineRowCol.
+// The order lines and titles of the order numbers given as one bound list (one statement
+// however many lines were found): the line's key, then the columns of kLineRowCol.
 QString strBindLinesSql()
 {
     return QStringLiteral(
                "SELECT m_peri_ord_detl.publ_code,m_peri_ord_detl.peri_ord_year,m_peri_ord_detl.asord_no,"
                "marc.m_title,marc.m_isbn,m_peri_ord_detl.get_mode_code,m_peri_ord_detl.carrier_code,"
-               "m_peri_ord_detl.book_size_code,m_peri_ord_detl.peri_price,m_peri_ord_detl.qty_of_vol FROM "
-               "m_peri_ord_detl JOIN marc ON m_peri_ord_detl.marc_rec_no=marc.marc_rec_no WHERE "
-               "m_peri_ord_detl.marc_rec_no")
+               "m_peri_ord_detl.book_size_code,m_peri_ord_detl.peri_price,m_peri_ord_detl.qty_of_vol,"
+               "m_peri_ord_detl.marc_rec_no FROM m_peri_ord_detl JOIN marc ON "
+               "m_peri_ord_detl.marc_rec_no=marc.marc_rec_no WHERE m_peri_ord_detl.asord_no")
         + platform::textListCondition(engine());
 }
 
@@ -217,11 +202,14 @@ QString groupKeyOf(const DbResult &r, int row, const int (&cols)[kGroupColCount]
     return key;
 }
 
-// The group of an issue row read, as views of its texts.
-BindGroupKey groupKeyAt(const DbTexts &read, int row)
+// The group of an issue at a subscriber and place: the place and subscriber's place of its
+// copy row, the publication year and order line of its issue row, as views of the texts read.
+BindGroupKey groupKeyAt(const BindRead &read, int copyRow, int issueRow)
 {
-    const auto text = [&](int i) { return read.columns[size_t(kIssueGroupCols[i])].text(row); };
-    return { text(0), text(1), text(2), text(3), text(4), text(5) };
+    const auto copy = [&](int c) { return read.Copies.columns[size_t(c)].text(copyRow); };
+    const auto issue = [&](int c) { return read.Issues.columns[size_t(c)].text(issueRow); };
+    return { copy(kCpLocation), copy(kCpDisLocation), issue(kIrPublYear), issue(kIrPublCode), issue(kIrOrdYear),
+        issue(kIrAsordNo) };
 }
 
 // The group's key as the keep limits' statement gives it, its texts joined by U+001F.
@@ -252,20 +240,24 @@ template <typename Text> QStringList sheetColumn(const QVector<int> &rows, Text 
 constexpr int kIssueSource[kIssueCols] = { kBcBeginIssue, kBcCoverVol, kBcCoverIssue, kBcPublYear, kBcPeriType,
     kBcEndIssue, kBcCoverIssueTotal };
 
-// The copy numbers an issue's row lists ("5,3,4"), highest first, each followed by a comma.
-QString descendingItemList(QStringView list)
+// The copy numbers of an issue at a subscriber and place, highest first, each followed by a
+// comma ("5,4,3,"); a number that is not whole, or too large, lists as 0, as the text of such
+// a number read back as a whole number does.
+QString descendingItemList(QVarLengthArray<int, 16> &numbers)
 {
-    QVarLengthArray<int, 16> numbers;
-    for (const QStringView n : list.tokenize(u',', Qt::SkipEmptyParts))
-        numbers.append(n.trimmed().toInt());
     std::sort(numbers.begin(), numbers.end(), std::greater<int>());
     QString out;
-    out.reserve(list.size() + 1);
+    out.reserve(numbers.size() * 3);
     for (const int n : numbers) {
         out += QString::number(n);
         out += u',';
     }
     return out;
+}
+
+int listedItemNumber(double n)
+{
+    return n == std::trunc(n) && std::abs(n) <= double(std::numeric_limits<int>::max()) ? int(n) : 0;
 }
 
 // The order of lpad(a, 20, '0') and lpad(b, 20, '0'), without making either text.
@@ -366,111 +358,458 @@ QString strBindSearchKey(const BindSearchArgs &args)
     return strCataSearchKey(text.toUpper(), args.Option, strChkWayCode(args.Option));
 }
 
+namespace {
+
+// A key searched by the order lines' index (title, ISSN, subscription number), not the shelf
+// label, which the issues and copies are searched by.
+bool hasLineKey(const BindSearchArgs &args, const QString &key)
+{
+    return !key.isEmpty() && !isShelfOption(args.Option);
+}
+
+// The order lines joined to the issues, and the titles when their language is chosen.
+QString linesJoin(const BindSearchArgs &args)
+{
+    return QStringLiteral(" JOIN m_peri_ord_detl ON m_peri_chk_vol.publ_code=m_peri_ord_detl.publ_code AND "
+                          "m_peri_chk_vol.peri_ord_year=m_peri_ord_detl.peri_ord_year AND "
+                          "m_peri_chk_vol.asord_no=m_peri_ord_detl.asord_no")
+        + (args.LangPos > 0 ? QStringLiteral(" JOIN marc ON m_peri_ord_detl.marc_rec_no=marc.marc_rec_no")
+                            : QString());
+}
+
+} // namespace
+
+QString strBindCopiesSql(const BindSearchArgs &args, const QString &key)
+{
+    // With places chosen the copies at them are read from their index alone; without, the
+    // year leads to its issues and their copies. Where the choices on the order lines narrow
+    // more than those on the copies (a key, or no place and no publication year), the copies
+    // are of those lines' issues only.
+    const bool byPlace = !args.Places.isEmpty();
+    QString sql = QStringLiteral(
+        "SELECT m_peri_item.peri_id,m_peri_item.location,m_peri_item.dis_location,m_peri_item.item_stat,"
+        "m_peri_item.item_no FROM ");
+    if (byPlace)
+        sql += QStringLiteral("m_peri_item WHERE 1=1")
+            + shelfCondition(args, key, QStringLiteral("m_peri_item.peri_id")) + placeCondition(args);
+    else
+        sql += QStringLiteral("m_peri_chk_vol JOIN m_peri_item ON m_peri_chk_vol.peri_id=m_peri_item.peri_id "
+                              "WHERE 1=1")
+            + copyConditions(args, key);
+    const QString lines = titleConditions(args, key);
+    if (!lines.isEmpty() && (hasLineKey(args, key) || (!byPlace && publYearCondition(args).isEmpty())))
+        sql += QStringLiteral(" AND m_peri_item.peri_id IN (SELECT m_peri_chk_vol.peri_id FROM m_peri_chk_vol")
+            + linesJoin(args) + QStringLiteral(" WHERE 1=1") + lines + u')';
+    return sql;
+}
+
+namespace {
+
+// The issues the copies chosen may belong to, in the columns given: the order lines joined
+// for a choice on them, or for the order (ordered: on the lines' title and year batch, then
+// the issue's publication year, number and issue). With places and no publication year the
+// issues are those of the copies at the places.
+QString issuesSql(const BindSearchArgs &args, const QString &key, const QString &columns, bool ordered)
+{
+    const QString lines = titleConditions(args, key);
+    const bool joined = ordered || !lines.isEmpty();
+    QString sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM m_peri_chk_vol");
+    if (joined)
+        sql += linesJoin(args);
+    sql += QStringLiteral(" WHERE 1=1") + shelfCondition(args, key, QStringLiteral("m_peri_chk_vol.peri_id"))
+        + publYearCondition(args);
+    if (!args.Places.isEmpty() && publYearCondition(args).isEmpty() && key.isEmpty())
+        sql += QStringLiteral(" AND m_peri_chk_vol.peri_id IN (SELECT m_peri_item.peri_id FROM m_peri_item "
+                              "WHERE 1=1")
+            + placeCondition(args) + u')';
+    if (joined)
+        sql += lines;
+    if (ordered)
+        sql += QStringLiteral(" ORDER BY m_peri_ord_detl.marc_rec_no,m_peri_ord_detl.peri_ord_year,"
+                              "m_peri_chk_vol.publ_year,m_peri_chk_vol.peri_no,m_peri_chk_vol.peri_id");
+    return sql;
+}
+
+} // namespace
+
 QString strBindSearchSql(const BindSearchArgs &args, const QString &key)
 {
-    // the copies are counted per issue and place first, over the narrow rows of the copies
-    // and issues chosen; the order lines and titles, their conditions and the issues' wide
-    // columns are joined to the issues only, and the columns of the order lines and titles
-    // are read once per title (strBindLinesSql).
-    // With places chosen the copies at them are counted alone and the issues' year is tested
-    // on the issues counted (PostgreSQL otherwise joined every issue of the year to the copies
-    // before counting); without, the year leads to its issues and their copies.
-    // The copies gone (state above '2') are counted in the same pass, for the groups' flag: an
-    // issue row whose copies are all gone gives its count and no bindable copy. The titles are
-    // joined only for the language condition: a line without its title record reads no line
-    // (strBindLinesSql), and intReadBindable leaves its rows out.
-    const bool byPlace = !args.Places.isEmpty();
-    const QString copies
-        = QStringLiteral(
-              "(SELECT m_peri_item.peri_id,m_peri_item.location,m_peri_item.dis_location,"
-              "count(CASE WHEN m_peri_item.item_stat<='2' THEN 1 END) AS copies,"
-              "string_agg(CASE WHEN m_peri_item.item_stat<='2' THEN CAST(m_peri_item.item_no AS varchar) END,"
-              "',') AS items,count(CASE WHEN m_peri_item.item_stat>'2' THEN 1 END) AS gone FROM ")
-        + (byPlace ? QStringLiteral("m_peri_item WHERE 1=1")
-                    + shelfCondition(args, key, QStringLiteral("m_peri_item.peri_id")) + placeCondition(args)
-                   : QStringLiteral(
-                         "m_peri_chk_vol JOIN m_peri_item ON m_peri_chk_vol.peri_id=m_peri_item.peri_id "
-                         "WHERE 1=1")
-                    + copyConditions(args, key))
-        + QStringLiteral(" GROUP BY m_peri_item.peri_id,m_peri_item.location,m_peri_item.dis_location) x");
-    return QStringLiteral(
-               "SELECT x.location,x.dis_location,m_peri_chk_vol.publ_year,m_peri_chk_vol.cover_vol,"
-               "m_peri_chk_vol.cover_issue,x.copies,x.items,x.peri_id,m_peri_ord_detl.marc_rec_no,"
-               "m_peri_ord_detl.publ_code,m_peri_ord_detl.peri_ord_year,m_peri_ord_detl.asord_no,"
-               "m_peri_chk_vol.peri_no,m_peri_chk_vol.peri_type,m_peri_chk_vol.attachment,"
-               "m_peri_chk_vol.carrier_code AS vol_carrier,m_peri_chk_vol.code1,m_peri_chk_vol.begin_vol,"
-               "m_peri_chk_vol.end_vol,m_peri_chk_vol.begin_issue,m_peri_chk_vol.end_issue,"
-               "m_peri_chk_vol.cover_issue_total,x.gone FROM ")
-        + copies
-        + QStringLiteral(" JOIN m_peri_chk_vol ON m_peri_chk_vol.peri_id=x.peri_id JOIN m_peri_ord_detl ON "
-                         "m_peri_chk_vol.publ_code=m_peri_ord_detl.publ_code AND "
-                         "m_peri_chk_vol.peri_ord_year=m_peri_ord_detl.peri_ord_year AND "
-                         "m_peri_chk_vol.asord_no=m_peri_ord_detl.asord_no")
-        + (args.LangPos > 0 ? QStringLiteral(" JOIN marc ON m_peri_ord_detl.marc_rec_no=marc.marc_rec_no")
-                            : QString())
-        + QStringLiteral(" WHERE 1=1")
-        + (byPlace ? publYearCondition(args) : QString()) + titleConditions(args, key)
-        + QStringLiteral(" ORDER BY m_peri_ord_detl.marc_rec_no,x.location,x.dis_location,m_peri_ord_detl.peri_ord_year,"
-                         "m_peri_chk_vol.publ_year,m_peri_chk_vol.peri_no,x.peri_id");
+    // a line without its title record reads no line (strBindLinesSql), and intReadBindable
+    // leaves its issues out
+    return issuesSql(args, key,
+        QStringLiteral(
+            "m_peri_chk_vol.peri_id,m_peri_chk_vol.publ_year,m_peri_chk_vol.cover_vol,"
+            "m_peri_chk_vol.cover_issue,m_peri_chk_vol.publ_code,m_peri_chk_vol.peri_ord_year,"
+            "m_peri_chk_vol.asord_no,m_peri_chk_vol.peri_no,m_peri_chk_vol.peri_type,m_peri_chk_vol.attachment,"
+            "m_peri_chk_vol.carrier_code AS vol_carrier,m_peri_chk_vol.code1,m_peri_chk_vol.begin_vol,"
+            "m_peri_chk_vol.end_vol,m_peri_chk_vol.begin_issue,m_peri_chk_vol.end_issue,"
+            "m_peri_chk_vol.cover_issue_total"),
+        false);
 }
+
+namespace {
+
+// The copies of an issue at a subscriber and place: its first copy row, the copies to bind
+// (state up to '2') and those gone (above '2'; a copy without a state is neither), its issue
+// row, its order line and the next group of the same issue.
+struct CopyGroup
+{
+    int firstCopy = 0;
+    int issue = -1;
+    int bindable = 0;
+    int gone = 0;
+    int next = -1;
+    BindLineAt line { -1, -1 };
+};
+
+enum CopyState : char { kNoState, kToBind, kGone };
+
+// The copies read of the issues read, grouped by issue, place and subscriber's place in the
+// order each group first comes; groupOf: each copy row's group, -1 for a copy of an issue not
+// read; state: each copy row's state.
+std::vector<CopyGroup> groupCopies(const DbTexts &copies, const DbTexts &issues, std::vector<int> &groupOf,
+    std::vector<char> &state)
+{
+    QHash<QStringView, int> issueOf;
+    issueOf.reserve(issues.rows);
+    for (int r = 0; r < issues.rows; ++r)
+        issueOf.insert(issues.columns[kIrPeriId].text(r), r);
+    std::vector<int> firstOfIssue(size_t(issues.rows), -1);
+    std::vector<CopyGroup> groups;
+    groupOf.assign(size_t(copies.rows), -1);
+    state.assign(size_t(copies.rows), kNoState);
+    const platform::TextResultColumn &periId = copies.columns[kCpPeriId];
+    const platform::TextResultColumn &location = copies.columns[kCpLocation];
+    const platform::TextResultColumn &disLocation = copies.columns[kCpDisLocation];
+    const platform::TextResultColumn &stat = copies.columns[kCpStat];
+    QStringView issueBefore;
+    int issue = -1;
+    int group = -1;
+    for (int r = 0; r < copies.rows; ++r) {
+        const QStringView id = periId.text(r);
+        if (r == 0 || id != issueBefore) {
+            issueBefore = id;
+            issue = issueOf.value(id, -1);
+            group = -1;
+        }
+        if (issue < 0)
+            continue;
+        const QStringView loc = location.text(r), dis = disLocation.text(r);
+        if (group < 0 || location.text(groups[size_t(group)].firstCopy) != loc
+            || disLocation.text(groups[size_t(group)].firstCopy) != dis) {
+            // the issue's groups so far, else a new one
+            group = firstOfIssue[size_t(issue)];
+            while (group >= 0
+                && (location.text(groups[size_t(group)].firstCopy) != loc
+                    || disLocation.text(groups[size_t(group)].firstCopy) != dis))
+                group = groups[size_t(group)].next;
+            if (group < 0) {
+                group = int(groups.size());
+                groups.push_back({ r, issue, 0, 0, firstOfIssue[size_t(issue)] });
+                firstOfIssue[size_t(issue)] = group;
+            }
+        }
+        groupOf[size_t(r)] = group;
+        if (stat.isNull(r))
+            continue;
+        // the codes compare as the engines compare them here (PostgreSQL: COLLATE "C")
+        if (LIB_StatCompareTexts(stat.text(r), u"2") <= 0) {
+            state[size_t(r)] = kToBind;
+            ++groups[size_t(group)].bindable;
+        } else {
+            state[size_t(r)] = kGone;
+            ++groups[size_t(group)].gone;
+        }
+    }
+    return groups;
+}
+
+// The copy numbers to bind of each group listed, highest first (descendingItemList); a list
+// like the one before is handed out again.
+QStringList itemLists(const DbTexts &copies, const std::vector<int> &groupOf, const std::vector<char> &state,
+    const std::vector<CopyGroup> &groups, const QVector<int> &listed)
+{
+    // the copies to bind of each group in one array, by group
+    std::vector<int> begin(groups.size() + 1, 0);
+    for (size_t g = 0; g < groups.size(); ++g)
+        begin[g + 1] = begin[g] + groups[g].bindable;
+    std::vector<int> numbers(size_t(begin.back()));
+    std::vector<int> filled(begin.begin(), begin.end() - 1);
+    const platform::TextResultColumn &number = copies.columns[kCpItemNo];
+    for (int r = 0; r < copies.rows; ++r)
+        if (state[size_t(r)] == kToBind) {
+            const double n = number.holdsNumbers() ? number.number(r) : number.text(r).toDouble();
+            numbers[size_t(filled[size_t(groupOf[size_t(r)])]++)] = listedItemNumber(n);
+        }
+    QStringList out;
+    out.reserve(listed.size());
+    for (const int g : listed) {
+        QVarLengthArray<int, 16> list(numbers.begin() + begin[size_t(g)], numbers.begin() + begin[size_t(g) + 1]);
+        QString text = descendingItemList(list);
+        if (!out.isEmpty() && out.constLast() == text)
+            out.append(out.constLast());
+        else
+            out.append(std::move(text));
+    }
+    return out;
+}
+
+// Each listed row's place among the different texts of the column at the rows listed, by
+// their code points, as SQLite orders them; a NULL is -1, before every text. rows: distinct.
+std::vector<int> rankedTexts(const platform::TextResultColumn &column, const std::vector<int> &rows, int rowCount)
+{
+    std::vector<int> rank(size_t(rowCount), -1);
+    QHash<QStringView, int> idOf;
+    QList<QStringView> texts;
+    int before = -1;
+    for (const int r : rows) {
+        if (column.isNull(r))
+            continue;
+        const QStringView t = column.text(r);
+        if (before >= 0 && column.text(before) == t) {
+            rank[size_t(r)] = rank[size_t(before)];
+            continue;
+        }
+        before = r;
+        auto it = idOf.constFind(t);
+        if (it == idOf.constEnd()) {
+            it = idOf.insert(t, int(texts.size()));
+            texts.append(t);
+        }
+        rank[size_t(r)] = *it;
+    }
+    std::vector<int> order(size_t(texts.size()));
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::sort(order.begin(), order.end(),
+        [&](int a, int b) { return LIB_StatCompareTexts(texts[a], texts[b]) < 0; });
+    std::vector<int> rankOfId(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        rankOfId[size_t(order[i])] = int(i);
+    for (const int r : rows)
+        if (rank[size_t(r)] >= 0)
+            rank[size_t(r)] = rankOfId[size_t(rank[size_t(r)])];
+    return rank;
+}
+
+// The places and subscribers' places of the groups used, each with its place in the engine's
+// order of them: on SQLite by code points, on PostgreSQL as the server orders them (one
+// statement, the codes bound as one list). 0 or -1.
+int placeOrder(const DbTexts &copies, const std::vector<CopyGroup> &groups, const std::vector<int> &used,
+    QHash<QStringView, int> &rank, DbTexts &ordered)
+{
+    QList<QStringView> codes;
+    for (const int g : used)
+        for (const int c : { kCpLocation, kCpDisLocation }) {
+            const QStringView code = copies.columns[size_t(c)].text(groups[size_t(g)].firstCopy);
+            if (!rank.contains(code)) {
+                rank.insert(code, 0);
+                codes.append(code);
+            }
+        }
+    if (engine() != platform::Engine::PostgreSQL) {
+        std::sort(codes.begin(), codes.end(),
+            [](QStringView a, QStringView b) { return LIB_StatCompareTexts(a, b) < 0; });
+        for (int i = 0; i < codes.size(); ++i)
+            rank[codes[i]] = i;
+        return 0;
+    }
+    if (codes.isEmpty())
+        return 0;
+    QStringList texts;
+    texts.reserve(codes.size());
+    for (const QStringView c : codes)
+        texts.append(c.toString());
+    if (LIB_DB_SelectTexts(QStringLiteral("SELECT t.x FROM unnest(CAST(? AS varchar[])) AS t(x) ORDER BY t.x"),
+            { platform::textListValue(texts, engine()) }, ordered)
+        != 0)
+        return -1;
+    const platform::TextResultColumn &code = ordered.columns[0];
+    for (int i = 0; i < ordered.rows; ++i)
+        rank[code.text(i)] = i;
+    return 0;
+}
+
+// The issues used (each once) in the order of their titles, year batch, publication year,
+// issue number and issue: on PostgreSQL as the server orders them (one statement of their
+// numbers); on SQLite ordered here as
+// SQLite orders (NULL first, numbers by value, texts by code points). lineOf: each issue's line.
+int orderIssues(const BindSearchArgs &args, const QString &key, const DbTexts &issues, const DbTexts &lines,
+    const std::vector<BindLineAt> &lineOf, std::vector<int> &used)
+{
+    if (engine() == platform::Engine::PostgreSQL) {
+        // the issues' numbers alone in the server's order, a narrow sort
+        DbTexts ordered;
+        if (LIB_DB_SelectTexts(issuesSql(args, key, QStringLiteral("m_peri_chk_vol.peri_id"), true), ordered) != 0)
+            return -1;
+        QHash<QStringView, int> at;
+        at.reserve(ordered.rows);
+        for (int r = 0; r < ordered.rows; ++r)
+            at.insert(ordered.columns[0].text(r), r);
+        std::vector<std::pair<int, int>> keys;
+        keys.reserve(used.size());
+        for (const int i : used)
+            keys.push_back({ at.value(issues.columns[kIrPeriId].text(i), ordered.rows), i });
+        std::sort(keys.begin(), keys.end());
+        for (size_t k = 0; k < keys.size(); ++k)
+            used[k] = keys[k].second;
+        return 0;
+    }
+    std::vector<int> lineRows(size_t(lines.rows));
+    for (int r = 0; r < lines.rows; ++r)
+        lineRows[size_t(r)] = r;
+    const std::vector<int> title = rankedTexts(lines.columns[kLnMarcRecNo], lineRows, lines.rows);
+    const std::vector<int> ordYear = rankedTexts(issues.columns[kIrOrdYear], used, issues.rows);
+    const std::vector<int> publYear = rankedTexts(issues.columns[kIrPublYear], used, issues.rows);
+    const platform::TextResultColumn &periNo = issues.columns[kIrPeriNo];
+    const platform::TextResultColumn &periId = issues.columns[kIrPeriId];
+    struct Key
+    {
+        int title, ordYear, publYear, hasNo;
+        double no;
+        int issue;
+    };
+    std::vector<Key> keys;
+    keys.reserve(used.size());
+    for (const int i : used) {
+        const bool hasNo = !periNo.isNull(i);
+        keys.push_back({ title[size_t(lineOf[size_t(i)].Row)], ordYear[size_t(i)], publYear[size_t(i)], hasNo,
+            !hasNo                   ? 0.0
+                : periNo.holdsNumbers() ? periNo.number(i)
+                                        : periNo.text(i).toDouble(),
+            i });
+    }
+    std::sort(keys.begin(), keys.end(), [&](const Key &a, const Key &b) {
+        if (const auto x = std::tie(a.title, a.ordYear, a.publYear, a.hasNo), y = std::tie(b.title, b.ordYear, b.publYear, b.hasNo); x != y)
+            return x < y;
+        if (a.no != b.no)
+            return a.no < b.no;
+        return LIB_StatCompareTexts(periId.text(a.issue), periId.text(b.issue)) < 0;
+    });
+    for (size_t k = 0; k < keys.size(); ++k)
+        used[k] = keys[k].issue;
+    return 0;
+}
+
+} // namespace
 
 int intReadBindable(const BindSearchArgs &args, const QString &key, BindFound &found)
 {
-    DbTexts issues;
-    if (LIB_DB_SelectTexts(strBindSearchSql(args, key), issues) != 0)
-        return -1;
-    const int read = issues.rows;
-    const platform::TextResultColumn &copies = issues.columns[kIrCopies];
-
-    // the titles with copies to bind, each once, and their order lines in one statement
-    QStringList titles;
-    {
-        const platform::TextResultColumn &recs = issues.columns[kIrMarcRecNo];
-        QSet<QStringView> seen;
-        for (int r = 0; r < read; ++r)
-            if (const QStringView rec = recs.text(r); countOf(copies, r) > 0 && !seen.contains(rec)) {
-                seen.insert(rec);
-                titles << rec.toString();
-            }
-    }
-    std::vector<DbTexts> lines;
-    if (!titles.isEmpty()) {
-        DbTexts block;
-        if (LIB_DB_SelectTexts(strBindLinesSql(), { platform::textListValue(titles, engine()) }, block) != 0)
-            return -1;
-        lines.push_back(std::move(block));
-    }
-    // each line's place among the blocks read, by its key; the texts stay where they were read
     auto held = std::make_shared<BindRead>();
-    held->Issues = std::move(issues);
-    held->Lines = std::move(lines);
-    const DbTexts &rows = held->Issues;
-    QHash<LineKey, BindLineAt> lineOf;
-    for (int b = 0; b < int(held->Lines.size()); ++b)
-        for (int r = 0; r < held->Lines[size_t(b)].rows; ++r)
-            lineOf.insert(lineKeyOf(held->Lines[size_t(b)], r, 0), { b, r });
-    // The line of each row, looked up where it differs from the row before's; a row of no line
-    // read (its line has no title record) counts for nothing. The rows with copies to bind,
-    // and the copies gone of every row counted for its group.
-    BindFound out;
-    out.IssueRow.reserve(rows.rows);
-    out.Line.reserve(rows.rows);
-    const platform::TextResultColumn &bindable = rows.columns[kIrCopies];
-    const platform::TextResultColumn &goneCopies = rows.columns[kIrGone];
-    const BindLineAt none { -1, -1 };
-    BindLineAt line = none;
-    for (int r = 0; r < rows.rows; ++r) {
-        if (r == 0 || !sameLine(rows, r, r - 1))
-            line = lineOf.value(lineKeyOf(rows, r, kIrPublCode), none);
-        if (line.Block < 0)
-            continue;
-        if (countOf(bindable, r) > 0) {
-            out.IssueRow.append(r);
-            out.Line.append(line);
+    if (LIB_DB_SelectTexts(strBindCopiesSql(args, key), held->Copies) != 0
+        || LIB_DB_SelectTexts(strBindSearchSql(args, key), held->Issues) != 0)
+        return -1;
+    const DbTexts &copies = held->Copies;
+    const DbTexts &issues = held->Issues;
+
+    // the copies by issue, subscriber and place, and the order numbers of those to bind
+    std::vector<int> groupOf;
+    std::vector<char> state;
+    std::vector<CopyGroup> groups = groupCopies(copies, issues, groupOf, state);
+    QStringList orderNos;
+    {
+        QSet<QStringView> seen;
+        QStringView before;
+        for (const CopyGroup &g : groups) {
+            if (g.bindable == 0)
+                continue;
+            const QStringView no = issues.columns[kIrAsordNo].text(g.issue);
+            if (no == before || seen.contains(no))
+                continue;
+            before = no;
+            seen.insert(no);
+            orderNos << no.toString();
         }
-        if (const int g = countOf(goneCopies, r); g > 0)
-            out.GoneOfGroup[groupKeyAt(rows, r)] += g;
     }
+    // the order lines and titles of the issues with copies to bind, in one statement
+    if (orderNos.isEmpty()) {
+        found = BindFound();
+        return 0;
+    }
+    {
+        DbTexts block;
+        if (LIB_DB_SelectTexts(strBindLinesSql(), { platform::textListValue(orderNos, engine()) }, block) != 0)
+            return -1;
+        held->Lines.push_back(std::move(block));
+    }
+    const DbTexts &lines = held->Lines.front();
+    QHash<LineKey, BindLineAt> lineAt;
+    for (int r = 0; r < lines.rows; ++r)
+        lineAt.insert(lineKeyOf(lines, r, 0), { 0, r });
+    // the groups whose issue has a line read, the others counting for nothing
+    std::vector<BindLineAt> lineOf(size_t(issues.rows), { -1, -1 });
+    std::vector<char> looked(size_t(issues.rows), 0);
+    std::vector<int> used, issuesUsed;
+    used.reserve(groups.size());
+    for (int g = 0; g < int(groups.size()); ++g) {
+        CopyGroup &group = groups[size_t(g)];
+        const size_t i = size_t(group.issue);
+        if (!looked[i]) {
+            looked[i] = 1;
+            lineOf[i] = lineAt.value(lineKeyOf(issues, group.issue, kIrPublCode), { -1, -1 });
+            if (lineOf[i].Block >= 0)
+                issuesUsed.push_back(group.issue);
+        }
+        group.line = lineOf[i];
+        if (group.line.Block >= 0)
+            used.push_back(g);
+    }
+
+    // The groups as ORDER BY title, place, subscriber's place, year batch, publication year,
+    // issue number and issue orders them: the issues in the order of the keys but the places,
+    // each issue's title counted in runs of that order, the places in their own order.
+    if (orderIssues(args, key, issues, lines, lineOf, issuesUsed) != 0)
+        return -1;
+    std::vector<int> issueRank(size_t(issues.rows), 0), titleRun(size_t(issues.rows), 0);
+    const platform::TextResultColumn &title = lines.columns[kLnMarcRecNo];
+    for (int k = 0, run = 0; k < int(issuesUsed.size()); ++k) {
+        const int i = issuesUsed[size_t(k)];
+        if (k > 0) {
+            const int a = lineOf[size_t(issuesUsed[size_t(k) - 1])].Row, b = lineOf[size_t(i)].Row;
+            if (title.isNull(a) != title.isNull(b) || title.text(a) != title.text(b))
+                ++run;
+        }
+        issueRank[size_t(i)] = k;
+        titleRun[size_t(i)] = run;
+    }
+    QHash<QStringView, int> placeRank;
+    DbTexts placesOrdered;
+    if (placeOrder(copies, groups, used, placeRank, placesOrdered) != 0)
+        return -1;
+    struct Order
+    {
+        int title, location, disLocation, issue;
+        bool operator<(const Order &o) const
+        {
+            return std::tie(title, location, disLocation, issue)
+                < std::tie(o.title, o.location, o.disLocation, o.issue);
+        }
+    };
+    std::vector<Order> orderOf(groups.size());
+    for (const int g : used) {
+        const CopyGroup &group = groups[size_t(g)];
+        orderOf[size_t(g)] = { titleRun[size_t(group.issue)],
+            placeRank.value(copies.columns[kCpLocation].text(group.firstCopy)),
+            placeRank.value(copies.columns[kCpDisLocation].text(group.firstCopy)), issueRank[size_t(group.issue)] };
+    }
+    std::sort(used.begin(), used.end(), [&](int a, int b) { return orderOf[size_t(a)] < orderOf[size_t(b)]; });
+
+    // the groups with copies to bind, and the copies gone of every group counted for its title group
+    BindFound out;
+    QVector<int> listed;
+    for (const int g : used) {
+        const CopyGroup &group = groups[size_t(g)];
+        if (group.bindable > 0) {
+            out.IssueRow.append(group.issue);
+            out.CopyRow.append(group.firstCopy);
+            out.Line.append(group.line);
+            out.Copies.append(group.bindable);
+            listed.append(g);
+        }
+        if (group.gone > 0)
+            out.GoneOfGroup[groupKeyAt(*held, group.firstCopy, group.issue)] += group.gone;
+    }
+    out.Items = itemLists(copies, groupOf, state, groups, listed);
     out.Read = std::move(held);
     found = std::move(out);
     return 0;
@@ -478,8 +817,8 @@ int intReadBindable(const BindSearchArgs &args, const QString &key, BindFound &f
 
 namespace {
 
-// The columns of the search result by where they are read: a column of the issue rows or of
-// the order lines (after the line's key).
+// The columns of the search result by where they are read: a column of the issues, of the
+// order lines (after the line's key) or of the copies.
 QVector<BindColumnSource> readSources()
 {
     QVector<BindColumnSource> sources(kBindColCount + 1);
@@ -487,6 +826,8 @@ QVector<BindColumnSource> readSources()
         sources[kIssueRowCol[i]] = { BindColumnSource::Issue, i };
     for (int i = 0; i < kLineRowCols; ++i)
         sources[kLineRowCol[i]] = { BindColumnSource::Line, kLineKeyCols + i };
+    sources[kBcLocation] = { BindColumnSource::Copy, kCpLocation };
+    sources[kBcDisLocation] = { BindColumnSource::Copy, kCpDisLocation };
     return sources;
 }
 
@@ -516,6 +857,8 @@ public:
         const size_t c = size_t(m_from.Index);
         if (m_from.From == BindColumnSource::Issue)
             return !m_found.Read->Issues.columns[c].holdsNumbers();
+        if (m_from.From == BindColumnSource::Copy)
+            return !m_found.Read->Copies.columns[c].holdsNumbers();
         return std::none_of(m_found.Read->Lines.begin(), m_found.Read->Lines.end(),
             [c](const DbTexts &block) { return block.columns[c].holdsNumbers(); });
     }
@@ -523,6 +866,8 @@ public:
     {
         if (m_from.From == BindColumnSource::Issue)
             return cellText(m_found.Read->Issues, m_from.Index, m_found.IssueRow[r], m_scratch);
+        if (m_from.From == BindColumnSource::Copy)
+            return cellText(m_found.Read->Copies, m_from.Index, m_found.CopyRow[r], m_scratch);
         const BindLineAt at = m_found.Line[r];
         return cellText(m_found.Read->Lines[size_t(at.Block)], m_from.Index, at.Row, m_scratch);
     }
@@ -562,9 +907,11 @@ BindRows hiddenTable(const BindFound &found, const QVector<int> &from, QVector<B
     t.rowCount = int(from.size());
     t.Read = found.Read;
     t.IssueRow.reserve(t.rowCount);
+    t.CopyRow.reserve(t.rowCount);
     t.Line.reserve(t.rowCount);
     for (const int r : from) {
         t.IssueRow.append(found.IssueRow[r]);
+        t.CopyRow.append(found.CopyRow[r]);
         t.Line.append(found.Line[r]);
     }
     for (const auto &[col, texts] : made) {
@@ -636,7 +983,6 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
     // subscriber and place); runs of one key are one group, numbered in the order they first
     // come. The keys are views of the texts read.
     const int n = found.rowCount();
-    const DbTexts &issues = found.Read->Issues;
     QVector<int> groupOfRow(n);
     QVector<char> groupBegins(n + 1, 1); // slot n: past the last row
     QVector<BindGroupKey> groupKeys;
@@ -644,7 +990,7 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
     int groupRuns = 0;
     BindGroupKey before;
     for (int r = 0; r < n; ++r) {
-        const BindGroupKey group = groupKeyAt(issues, found.IssueRow[r]);
+        const BindGroupKey group = groupKeyAt(*found.Read, found.CopyRow[r], found.IssueRow[r]);
         if (r > 0 && group == before) {
             groupBegins[r] = 0;
             groupOfRow[r] = groupOfRow[r - 1];
@@ -774,18 +1120,12 @@ BindSearchStatus enmSearchBindable(const BindSearchArgs &args, BindSearchResult 
             --limit;
     }
     // the copies' count as a text, the copy numbers highest first
-    const platform::TextResultColumn &copies = issues.columns[size_t(sources[kBcCopies].Index)];
-    FoundColumn items = column(kBcItems);
     TextsOnce<int> counts;
-    TextsOnce<QStringView> lists;
     const QStringList copyCounts = sheetColumn(singleFrom, [&](int r) {
-        const int c = countOf(copies, found.IssueRow[r]);
+        const int c = found.Copies[r];
         return counts.of(c, [&] { return QString::number(c); });
     });
-    const QStringList itemLists = sheetColumn(singleFrom, [&](int r) {
-        const QStringView list = items(r);
-        return lists.of(list, [&] { return descendingItemList(list); });
-    });
+    const QStringList itemLists = sheetColumn(singleFrom, [&](int r) { return found.Items[r]; });
     {
         // the columns of issue number, attachment, carrier and issue total left empty
         QVector<BindColumnSource> single = sources;

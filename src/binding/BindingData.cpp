@@ -202,6 +202,10 @@ const DbTexts *readCell(const BindRows &t, int c, int r, int &col, int &row)
         row = at.Row;
         return &t.Read->Lines[size_t(at.Block)];
     }
+    if (from.From == BindColumnSource::Copy) {
+        row = t.CopyRow[r];
+        return &t.Read->Copies;
+    }
     return nullptr;
 }
 

@@ -143,15 +143,25 @@ QString strBindSearchMessage(BindSearchStatus status);
 // The key the query searches by (the check-in window's: strCataSearchKey of the text and
 // the position with the option's group code), empty without a text.
 QString strBindSearchKey(const BindSearchArgs &args);
-// The main query: every issue with copies of the titles chosen, one row per issue at a
-// subscriber and place, in the sheets' order, with its bindable copies' count and numbers
-// (unordered), the issue's columns and, last, the number of its copies gone; the columns of
-// its order line and title are read by intReadBindable.
+// The search reads three statements: the copies chosen, narrow and ungrouped
+// (strBindCopiesSql), the issues they may belong to, one row an issue (strBindSearchSql),
+// and the order lines and titles of the issues with copies to bind (their order numbers bound
+// as one list). The copies are counted per issue, subscriber and place and joined to their
+// issues and lines in the program, and ordered as ORDER BY the title, place, subscriber's
+// place, year batch, publication year, issue number and issue would order them: on SQLite in
+// the program, by the texts' code points as SQLite compares them; on PostgreSQL by the
+// server, in its collation (one statement orders the issues' numbers, one the place codes
+// found).
+// The copies chosen: issue, place, subscriber's place, state and copy number of each.
+QString strBindCopiesSql(const BindSearchArgs &args, const QString &key);
+// The issues the copies chosen may belong to, with the choices on issues and order lines,
+// one row an issue.
 QString strBindSearchSql(const BindSearchArgs &args, const QString &key);
-// What the search read: the rows of the main query and the order lines and titles of its
-// titles (a statement's rows each block of titles), as read.
+// What the search read: the copies, the issues and the order lines and titles (a statement's
+// rows each block), as read.
 struct BindRead
 {
+    DbTexts Copies;
     DbTexts Issues;
     std::vector<DbTexts> Lines;
 };
@@ -176,41 +186,47 @@ struct BindGroupKey
 };
 size_t qHash(const BindGroupKey &key, size_t seed = 0);
 
-// The rows of the main query with copies to bind, in the sheets' order: each its row of the
-// read and its order line. GoneOfGroup: the copies gone (state above '2') of each group, over
-// every row read.
+// The rows found with copies to bind, one an issue at a subscriber and place, in the sheets'
+// order: each its issue, the first of its copies read (their place and subscriber's place),
+// its order line, the number of its copies to bind and their numbers, highest first, each
+// followed by a comma ("5,4,1,"). GoneOfGroup: the copies gone (state above '2') of each
+// group, over every issue at a subscriber and place found.
 struct BindFound
 {
     std::shared_ptr<const BindRead> Read;
     QVector<int> IssueRow;
+    QVector<int> CopyRow;
     QVector<BindLineAt> Line;
+    QVector<int> Copies;
+    QStringList Items;
     QHash<BindGroupKey, int> GoneOfGroup;
     int rowCount() const { return int(IssueRow.size()); }
 };
 
-// The rows of the main query with copies to bind (their count and numbers among the issue
-// rows' columns), each with its order line and title read once per title by blocks of titles;
-// the rows of a line without its title record are left out. 0 or -1 with the error state set.
+// The rows found with copies to bind; an issue at a subscriber and place whose issue was not
+// read (the choices on issues and lines leave it out) or whose line has no title record is
+// left out. 0 or -1 with the error state set.
 [[nodiscard]] int intReadBindable(const BindSearchArgs &args, const QString &key, BindFound &found);
 
 // Where a column of a hidden table takes its values from.
 struct BindColumnSource
 {
-    enum Kind { Empty, Issue, Line, Made };
+    enum Kind { Empty, Issue, Line, Copy, Made };
     Kind From = Empty;
-    int Index = 0; // the column of the issue rows or of the order lines read, or of Made
+    int Index = 0; // the column of the issues, the order lines or the copies read, or of Made
 };
 
 // A hidden table of the search (m_varRuleRows, m_varSingleRows), read as a DbResult is read:
 // rowCount rows in the columns of the search result (kBindColCount and the spare column after
-// them), each row an issue row of the read with its order line, the columns the search made
-// beside them. text() and value() give what a DbResult of the same values gives: texts as read
+// them), each row an issue of the read with a copy of it (its place) and its order line, the
+// columns the search made beside them. text() and value() give what a DbResult of the same values gives: texts as read
 // (a NULL one empty), numbers as doubles (a NULL one int 0), an empty column's cells invalid.
 struct BindRows
 {
     int rowCount = 0;
     std::shared_ptr<const BindRead> Read;
     QVector<int> IssueRow;
+    QVector<int> CopyRow;
     QVector<BindLineAt> Line;
     QVector<BindColumnSource> Columns;
     QVector<QStringList> Made;

@@ -1,7 +1,7 @@
 // The search's hidden tables read their cells as the result table they stand for reads them: a
 // text as read (a NULL one empty), a number as a double (a NULL one the whole number 0), a cell
 // the search made as its text, a cell of an empty column or outside the table invalid; each row
-// through its own issue row and order line.
+// through its own issue row, order line and copy row.
 
 #include "binding/BindingData.h"
 
@@ -43,14 +43,18 @@ TEST(BindRows, EachCellReadsAsItsResultTableCell)
     read->Issues = result({ texts({ "甲", nullptr, "丙" }), numbers({ 2.5, std::nullopt, 7 }) });
     read->Lines.push_back(result({ texts({ "线一" }), numbers({ 12 }) }));
     read->Lines.push_back(result({ texts({ "线二", "线三" }), numbers({ std::nullopt, 30.25 }) }));
+    read->Copies = result({ texts({ "L1", "L2" }) });
     BindRows t;
     t.rowCount = 3;
     t.Read = read;
     // rows 0..2 are issue rows 2, 1, 0 with lines (1,1), (0,0), (1,0)
     t.IssueRow = { 2, 1, 0 };
     t.Line = { { 1, 1 }, { 0, 0 }, { 1, 0 } };
+    // and copy rows 1, 0, 1
+    t.CopyRow = { 1, 0, 1 };
     t.Columns = { { BindColumnSource::Issue, 0 }, { BindColumnSource::Issue, 1 },
-        { BindColumnSource::Line, 0 }, { BindColumnSource::Line, 1 }, { BindColumnSource::Made, 0 }, {} };
+        { BindColumnSource::Line, 0 }, { BindColumnSource::Line, 1 }, { BindColumnSource::Made, 0 }, {},
+        { BindColumnSource::Copy, 0 } };
     t.Made = { { QStringLiteral("m0"), QStringLiteral("m1"), QString() } };
 
     struct Case
@@ -75,7 +79,10 @@ TEST(BindRows, EachCellReadsAsItsResultTableCell)
         { 4, 0, "m0", QStringLiteral("m0") },
         { 4, 2, "", QString() },
         { 5, 0, "", QVariant() }, // an empty column
-        { 6, 0, "", QVariant() }, // past the columns
+        { 6, 0, "L2", QStringLiteral("L2") },
+        { 6, 1, "L1", QStringLiteral("L1") },
+        { 6, 2, "L2", QStringLiteral("L2") },
+        { 7, 0, "", QVariant() }, // past the columns
         { -1, 0, "", QVariant() },
         { 0, 3, "", QVariant() }, // past the rows
         { 0, -1, "", QVariant() },

@@ -332,6 +332,121 @@ TEST_F(BindSearch, ACopyGoneFlagsItsGroupAlsoWhereItsIssueHasNoCopyLeft)
     }
 }
 
+// The rows come in the order the engine's ORDER BY gives their title, place, subscriber's
+// place, year batch, publication year, issue number and issue: record numbers, places and
+// batches that begin alike, characters past U+FFFF beside those just below it, issue numbers
+// of different lengths, an issue without a number or a publication year, two issues of one
+// number. The engine itself orders the same rows for the expected list.
+TEST_F(BindSearch, TheRowsComeInTheOrderTheEngineOrdersTheirKeysIn)
+{
+    struct Line
+    {
+        const char *no, *batch, *rec;
+    };
+    // in an order unlike the one expected
+    const Line lines[] = { { "G1", "202401", "M2" }, { "G2", "202401", "M10" }, { "G3", "202401", "M1" },
+        { "G4", "2024", "M1" } };
+    const QStringList places { QStringLiteral("D8"), QStringLiteral("D80") };
+    const QStringList subscribers { QStringLiteral("L2"), QStringLiteral("\U00020000"), QStringLiteral("L10"),
+        QStringLiteral("\uFF01"), QStringLiteral("L1") };
+    QString first;
+    std::vector<checkintest::Title> titles(std::size(lines));
+    for (size_t i = 0; i < std::size(lines); ++i) {
+        titles[i].year = QString::fromUtf8(lines[i].batch);
+        const QString rec = addBindTitle(titles[i], QString::fromUtf8(lines[i].no), QStringLiteral("序刊"), 1, 0);
+        if (first.isEmpty())
+            first = rec;
+        const QString to = QString::fromUtf8(lines[i].rec);
+        copyRow(QStringLiteral("marc"), QStringLiteral("marc_rec_no='%1' AND NOT EXISTS (SELECT 1 FROM marc WHERE marc_rec_no='%2')").arg(first, to),
+            { { QStringLiteral("marc_rec_no"), LIB_SqlStr(to) } }, 1);
+        exec(QStringLiteral("update m_peri_ord_detl set marc_rec_no='%1' where asord_no='%2'")
+                 .arg(to, QString::fromUtf8(lines[i].no)));
+        // issue numbers 10, 9, none, and 9 again; the last without a publication year
+        QStringList ids;
+        for (const char *n : { "10", "9", "NULL", "9" }) {
+            const QString id = addIssue(titles[i], QStringLiteral("5"), QString::fromUtf8(n));
+            exec(QStringLiteral("update m_peri_chk_vol set peri_no=%1 where peri_id='%2'").arg(QString::fromUtf8(n), id));
+            ids << id;
+        }
+        exec(QStringLiteral("update m_peri_chk_vol set publ_year=NULL where peri_id='%1'").arg(ids.last()));
+        for (int k = 0; k < ids.size(); ++k) {
+            QList<handovertest::Copy> copies;
+            for (int c = 0; c < 2; ++c) {
+                handovertest::Copy copy = handovertest::copyOf(c + 1, "0", "2024-03-01 10:00:00", "",
+                    qPrintable(places[(k + c + int(i)) % 2]));
+                copy.location = subscribers[(k * 2 + c + int(i)) % subscribers.size()];
+                copies << copy;
+            }
+            addCopies(ids[k], copies);
+        }
+    }
+    DbResult engineOrder;
+    ASSERT_EQ(LIB_DB_Select(QStringLiteral(
+                  "SELECT v.peri_id, i.location, i.dis_location FROM m_peri_item i JOIN m_peri_chk_vol v ON "
+                  "v.peri_id=i.peri_id JOIN m_peri_ord_detl o ON o.publ_code=v.publ_code AND "
+                  "o.peri_ord_year=v.peri_ord_year AND o.asord_no=v.asord_no JOIN marc m ON "
+                  "m.marc_rec_no=o.marc_rec_no WHERE i.dis_location IN ('D8','D80') AND i.item_stat<='2' GROUP BY "
+                  "v.peri_id, i.location, i.dis_location, o.marc_rec_no, o.peri_ord_year, v.publ_year, v.peri_no "
+                  "ORDER BY o.marc_rec_no, i.location, i.dis_location, o.peri_ord_year, v.publ_year, v.peri_no, "
+                  "v.peri_id"),
+                  engineOrder),
+        0)
+        << g_strErrDesc.toStdString();
+    QStringList expected;
+    for (int r = 0; r < engineOrder.rowCount; ++r)
+        expected << QStringList { engineOrder.text(0, r), engineOrder.text(1, r), engineOrder.text(2, r) }.join(u'|');
+    ASSERT_EQ(expected.size(), 32); // each issue at two places and two subscribers
+
+    BindSearchArgs args;
+    args.Places = places;
+    BindSearchResult found;
+    ASSERT_EQ(enmSearchBindable(args, found), BindSearchStatus::Found) << g_strErrDesc.toStdString();
+    QStringList rows;
+    for (int r = 0; r < found.SingleRows.rowCount; ++r)
+        rows << QStringList { found.SingleRows.text(kBcPeriId, r), found.SingleRows.text(kBcLocation, r),
+            found.SingleRows.text(kBcDisLocation, r) }
+                    .join(u'|');
+    EXPECT_EQ(rows, expected);
+}
+
+// Each issue at a subscriber and place counts and lists only its own copies to bind (states
+// '0' to '2'): a copy gone beside them is not counted but flags its title group, a copy
+// without a state is neither counted nor flags anything.
+TEST_F(BindSearch, EachIssueAtASubscriberAndPlaceCountsItsOwnCopiesToBind)
+{
+    checkintest::Title h;
+    h.year = QStringLiteral("202401");
+    addBindTitle(h, QStringLiteral("H1"), QStringLiteral("寅刊"), 1, 0);
+    const QString id = addIssue(h, QStringLiteral("5"), QStringLiteral("1"));
+    const auto copy = [](int n, const char *state, const char *place, const char *location) {
+        handovertest::Copy c = handovertest::copyOf(n, state, "2024-03-01 10:00:00", "", place);
+        c.location = QString::fromUtf8(location);
+        return c;
+    };
+    addCopies(id,
+        { copy(1, "0", "D6", "L1"), copy(2, "2", "D6", "L1"), copy(10, "3", "D6", "L1"), copy(3, "1", "D6", "L2"),
+            copy(4, "0", "D6", "L2"), copy(5, "0", "D7", "L1") });
+    exec(QStringLiteral("update m_peri_item set item_stat=NULL where peri_id='%1' and item_no=4").arg(id));
+
+    g_blnBindYear = true;
+    BindSearchArgs args;
+    args.Year = QStringLiteral("2024");
+    args.Places = { QStringLiteral("D6"), QStringLiteral("D7") };
+    BindSearchResult found;
+    ASSERT_EQ(enmSearchBindable(args, found), BindSearchStatus::Found) << g_strErrDesc.toStdString();
+    QStringList rows;
+    for (int r = 0; r < found.SingleRows.rowCount; ++r)
+        rows << QStringList { found.SingleRows.text(kBcLocation, r), found.SingleRows.text(kBcDisLocation, r),
+            found.SingleRows.text(kSrCopies, r), found.SingleRows.text(kSrItemList, r), found.SingleColumns[6][r] }
+                    .join(u'|');
+    EXPECT_EQ(rows, (QStringList { "L1|D6|2|2,1,|2", "L1|D7|1|5,|1", "L2|D6|1|3,|1" }));
+    QStringList groups;
+    for (int r = 0; r < found.RuleRows.rowCount; ++r)
+        groups << found.RuleRows.text(kRrLocation, r) + u'|' + found.RuleRows.text(kRrDisLocation, r) + u'|'
+                + found.RuleColumns[0][r];
+    EXPECT_EQ(groups, (QStringList { "L1|D6|1", "L1|D7|0", "L2|D6|0" }));
+}
+
 // A search sends as many statements for hundreds of titles as for a few (the order lines and
 // titles of the issues found come in one statement), and every title's rows carry their own
 // title.
