@@ -35,6 +35,7 @@
 #include <QListWidget>
 
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -136,7 +137,8 @@ void run(const char *engine, const platform::ConnectSettings &s)
             const int singleRows = bw->spdSingle->maxRows();
             bw->spdSingle->setSheet(bw->spdSingle->activeSheet());
             if (ruleRows != groups || singleRows != issueRows || !boxes.texts().isEmpty())
-                qFatal("%d and %d rows listed: %s", ruleRows, singleRows, qPrintable(boxes.texts().join(u'|')));
+                qFatal(
+                    "%d and %d rows listed: %s", ruleRows, singleRows, qPrintable(boxes.texts().join(u'|')));
         }
         report(engine, "search of one place and year in the window", window, 500);
         // of which the window's own part: both sheets filled from the data function's result
@@ -189,31 +191,26 @@ void run(const char *engine, const platform::ConnectSettings &s)
         statement.add(msSince(t));
     }
     report(engine, "  of which the copies' statements into their table", statement, 500);
-    // of which the issue rows' statement alone, read into its text columns
-    Spread issueStatement;
-    const QString issueSql = strBindSearchSql(args, key);
-    for (int r = 0; r < kRuns; ++r) {
-        DbTexts rows;
-        QElapsedTimer t;
-        t.start();
-        must(LIB_DB_SelectTexts(issueSql, rows) == 0, "the issue rows' statement");
-        issueStatement.add(msSince(t));
-        if (rows.rows != issueRows)
-            qFatal("%d issue rows read", rows.rows);
-    }
+    // one statement alone, read into its text columns, each run reading from least to most rows
+    const auto timeStatement = [&](const QString &sql, const char *what, int least, int most) {
+        Spread spread;
+        for (int r = 0; r < kRuns; ++r) {
+            DbTexts rows;
+            QElapsedTimer t;
+            t.start();
+            must(LIB_DB_SelectTexts(sql, rows) == 0, what);
+            spread.add(msSince(t));
+            if (rows.rows < least || rows.rows > most)
+                qFatal("%s: %d rows read", what, rows.rows);
+        }
+        return spread;
+    };
+    // of which the issue rows' statement, one row an issue, and the copies' statement, one row a copy
+    Spread issueStatement
+        = timeStatement(strBindSearchSql(args, key), "the issue rows' statement", issueRows, issueRows);
     report(engine, "    of which the issue rows' statement", issueStatement, 500);
-    // and the copies' statement alone, one row a copy
-    Spread copyStatement;
-    const QString copySql = strBindCopiesSql(args, key);
-    for (int r = 0; r < kRuns; ++r) {
-        DbTexts rows;
-        QElapsedTimer t;
-        t.start();
-        must(LIB_DB_SelectTexts(copySql, rows) == 0, "the copies' statement");
-        copyStatement.add(msSince(t));
-        if (rows.rows < issueRows)
-            qFatal("%d copies read", rows.rows);
-    }
+    Spread copyStatement = timeStatement(
+        strBindCopiesSql(args, key), "the copies' statement", issueRows, std::numeric_limits<int>::max());
     report(engine, "    of which the copies' statement", copyStatement, 500);
 
     QList<int> picked;

@@ -97,18 +97,25 @@ TEST(HandoverStation, DISABLED_HoldACopyUntilAnotherWaitsForIt)
 
 class HandoverTwoStations : public HandoverDb
 {
+protected:
+    // The sent title both stations hand over copies of: one place, one subscriber.
+    checkintest::Title addStationsTitle()
+    {
+        checkintest::Title line;
+        line.no = QStringLiteral("A1");
+        line.title = QStringLiteral("并发刊");
+        line.subscribers
+            = { { QStringLiteral("L1"), kCopiesPerRow, { { QStringLiteral("D1"), QStringLiteral("K") } } } };
+        addSentTitle(line);
+        return line;
+    }
 };
 
 TEST_F(HandoverTwoStations, TwoStationsHandingOverTheSameRowsMoveEachCopyOnce)
 {
     if (!onPostgres())
         GTEST_SKIP() << "concurrent sessions are a PostgreSQL matter";
-    checkintest::Title line;
-    line.no = QStringLiteral("A1");
-    line.title = QStringLiteral("并发刊");
-    line.subscribers
-        = { { QStringLiteral("L1"), kCopiesPerRow, { { QStringLiteral("D1"), QStringLiteral("K") } } } };
-    addSentTitle(line);
+    const checkintest::Title line = addStationsTitle();
     QStringList issues;
     for (int r = 0; r < kRounds; ++r) {
         const QString id = addIssue(line, QStringLiteral("1"), QString::number(r));
@@ -198,12 +205,7 @@ TEST_F(HandoverTwoStations, ACopyChangedWhileTheHandoverWaitsForItIsMovedAsItIsT
 {
     if (!onPostgres())
         GTEST_SKIP() << "concurrent sessions are a PostgreSQL matter";
-    checkintest::Title line;
-    line.no = QStringLiteral("A1");
-    line.title = QStringLiteral("并发刊");
-    line.subscribers
-        = { { QStringLiteral("L1"), kCopiesPerRow, { { QStringLiteral("D1"), QStringLiteral("K") } } } };
-    addSentTitle(line);
+    const checkintest::Title line = addStationsTitle();
     const struct
     {
         const char *what;
@@ -258,9 +260,10 @@ TEST_F(HandoverTwoStations, ACopyChangedWhileTheHandoverWaitsForItIsMovedAsItIsT
         EXPECT_EQ(out.Moved, c.moved);
         EXPECT_EQ(out.NotMoved, kCopiesPerRow - c.moved);
         DbResult remark;
-        ASSERT_EQ(LIB_DB_Select(QStringLiteral("select remark from m_peri_item where peri_id='%1' and item_no=2")
-                                    .arg(issue),
-                      remark),
+        ASSERT_EQ(
+            LIB_DB_Select(
+                QStringLiteral("select remark from m_peri_item where peri_id='%1' and item_no=2").arg(issue),
+                remark),
             0);
         EXPECT_EQ(HandoverDb::copies(issue) << remark.text(0, 0), c.after);
     }
