@@ -14,10 +14,10 @@
 #include "foundation/OptionVars.h"
 #include "foundation/QKBaseData.h"
 #include "foundation/SearchPatterns.h"
+#include "foundation/TextHelpers.h"
 #include "marc/SearchKeys.h"
 #include "platform/Database.h"
 #include "platform/SqliteFunctions.h"
-#include "statistics/StatFilters.h"
 
 #include <QHash>
 #include <QSet>
@@ -513,7 +513,7 @@ std::vector<CopyGroup> groupCopies(const DbTexts &copies, const DbTexts &issues,
         if (stat.isNull(r))
             continue;
         // the codes compare as the engines compare them here (PostgreSQL: COLLATE "C")
-        if (LIB_StatCompareTexts(stat.text(r), u"2") <= 0) {
+        if (LIB_CompareCodePoints(stat.text(r), u"2") <= 0) {
             state[size_t(r)] = kToBind;
             ++groups[size_t(group)].bindable;
         } else {
@@ -582,7 +582,7 @@ std::vector<int> rankedTexts(const platform::TextResultColumn &column, const std
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = int(i);
     std::sort(order.begin(), order.end(),
-        [&](int a, int b) { return LIB_StatCompareTexts(texts[a], texts[b]) < 0; });
+        [&](int a, int b) { return LIB_CompareCodePoints(texts[a], texts[b]) < 0; });
     std::vector<int> rankOfId(order.size());
     for (size_t i = 0; i < order.size(); ++i)
         rankOfId[size_t(order[i])] = int(i);
@@ -609,7 +609,7 @@ int placeOrder(const DbTexts &copies, const std::vector<CopyGroup> &groups, cons
         }
     if (engine() != platform::Engine::PostgreSQL) {
         std::sort(codes.begin(), codes.end(),
-            [](QStringView a, QStringView b) { return LIB_StatCompareTexts(a, b) < 0; });
+            [](QStringView a, QStringView b) { return LIB_CompareCodePoints(a, b) < 0; });
         for (int i = 0; i < codes.size(); ++i)
             rank[codes[i]] = i;
         return 0;
@@ -684,7 +684,7 @@ int orderIssues(const BindSearchArgs &args, const QString &key, const DbTexts &i
             return x < y;
         if (a.no != b.no)
             return a.no < b.no;
-        return LIB_StatCompareTexts(periId.text(a.issue), periId.text(b.issue)) < 0;
+        return LIB_CompareCodePoints(periId.text(a.issue), periId.text(b.issue)) < 0;
     });
     for (size_t k = 0; k < keys.size(); ++k)
         used[k] = keys[k].issue;

@@ -6,6 +6,8 @@
 #include <QStringView>
 #include <QVariant>
 
+#include <algorithm>
+
 // The text without leading and trailing blanks (" " only).
 QStringView LIB_TrimBlanks(QStringView text);
 // Trims, then squeezes every inner run of blanks (" " only) to one blank.
@@ -47,3 +49,24 @@ QString LIB_GetServerDate();
 // is taken, "订户【总馆】的复本数不能是“-1”，只能是0到32767之间的整数。"; without an upper
 // bound (maximum below 0) "只能是0以上的整数", with one number only "只能是0".
 QString LIB_CopiesRefusedText(const QString &whose, const QString &typed, int minimum, int maximum);
+
+// Two texts in the order both engines sort them here: by their characters' code points, as
+// SQLite compares texts and PostgreSQL does under a "C" collation; <0, 0 or >0. The long lists
+// sort and group their rows with it rather than in the statement (inline: it is called a
+// million times for a list).
+inline int LIB_CompareCodePoints(QStringView a, QStringView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    const char16_t *x = a.utf16(), *y = b.utf16();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (x[i] == y[i])
+            continue;
+        // UTF-16 units run in code-point order but for the surrogates, which make the
+        // characters above every other unit
+        const auto rank = [](char16_t u) {
+            return u < 0xD800 ? int(u) : u < 0xE000 ? int(u) + 0x2000 : int(u) - 0x800;
+        };
+        return rank(x[i]) < rank(y[i]) ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}

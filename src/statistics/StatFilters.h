@@ -6,6 +6,7 @@
 
 #include "foundation/LibDb.h"
 #include "foundation/LibDbTexts.h"
+#include "foundation/TextHelpers.h"
 
 #include <QHash>
 #include <QString>
@@ -87,27 +88,6 @@ private:
     QHash<QString, QString> m_names;
     QString m_key;
 };
-
-// Two texts in the order both engines sort them here: by their characters' code points, as
-// SQLite compares texts and PostgreSQL does under a "C" collation; <0, 0 or >0. The long lists
-// sort and group their rows with it rather than in the statement (inline: it is called a
-// million times for a list).
-inline int LIB_StatCompareTexts(QStringView a, QStringView b)
-{
-    const qsizetype n = std::min(a.size(), b.size());
-    const char16_t *x = a.utf16(), *y = b.utf16();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (x[i] == y[i])
-            continue;
-        // UTF-16 units run in code-point order but for the surrogates, which make the
-        // characters above every other unit
-        const auto rank = [](char16_t u) {
-            return u < 0xD800 ? int(u) : u < 0xE000 ? int(u) + 0x2000 : int(u) - 0x800;
-        };
-        return rank(x[i]) < rank(y[i]) ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
 
 // A number of a list read into DbTexts: a number column's number, a text column's text read as
 // one (0 when it is none).

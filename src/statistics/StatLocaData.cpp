@@ -27,7 +27,7 @@ QStringView leastText(const platform::TextResultColumn &c, const int *from, cons
     QStringView least;
     bool any = false;
     for (const int *i = from; i != to; ++i)
-        if (!c.isNull(*i) && (!any || LIB_StatCompareTexts(c.text(*i), least) < 0)) {
+        if (!c.isNull(*i) && (!any || LIB_CompareCodePoints(c.text(*i), least) < 0)) {
             least = c.text(*i);
             any = true;
         }
@@ -83,7 +83,7 @@ int intSelectStatLocaRows(
     const int keys[] = { kLinePubl, kLineAsordNo, kLineRecNo, kLinePlace };
     const auto compareKeys = [&](int a, int b) {
         for (const int k : keys)
-            if (const int d = LIB_StatCompareTexts(col(k).text(a), col(k).text(b)); d != 0)
+            if (const int d = LIB_CompareCodePoints(col(k).text(a), col(k).text(b)); d != 0)
                 return d;
         return 0;
     };

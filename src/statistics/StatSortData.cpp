@@ -74,10 +74,10 @@ std::vector<int> LIB_RowsByClassAndRecord(const DbTexts &rows, int kindCol, int 
         if (noA != noB)
             return noB;
         if (!noA) {
-            if (const int k = LIB_StatCompareTexts(kind.text(a), kind.text(b)); k != 0)
+            if (const int k = LIB_CompareCodePoints(kind.text(a), kind.text(b)); k != 0)
                 return k < 0;
         }
-        return LIB_StatCompareTexts(rec.text(a), rec.text(b)) < 0;
+        return LIB_CompareCodePoints(rec.text(a), rec.text(b)) < 0;
     });
     return order;
 }

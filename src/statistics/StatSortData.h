@@ -49,7 +49,7 @@ inline const QString kSortCustom = QStringLiteral("[自定义]");
 [[nodiscard]] int intSelectLinesByClassNo(const StatChoice &choice, DbTexts &rows);
 
 // The rows in the order of their class number (NULL last), then of their record number, texts
-// as the engines order them (LIB_StatCompareTexts); rows of equal numbers in the order read.
+// as the engines order them (LIB_CompareCodePoints); rows of equal numbers in the order read.
 // The statements leave the order to this: they would sort the whole wide rows.
 std::vector<int> LIB_RowsByClassAndRecord(const DbTexts &rows, int kindCol, int recCol);
 

@@ -29,8 +29,8 @@ TEST(StatTextOrder, TextsRunByTheirCharactersCodePoints)
     };
     for (const auto &c : cases) {
         const auto sign = [](int x) { return x < 0 ? -1 : (x > 0 ? 1 : 0); };
-        EXPECT_EQ(sign(LIB_StatCompareTexts(c.a, c.b)), c.want) << c.what;
-        EXPECT_EQ(sign(LIB_StatCompareTexts(c.b, c.a)), -c.want) << c.what << ", turned round";
+        EXPECT_EQ(sign(LIB_CompareCodePoints(c.a, c.b)), c.want) << c.what;
+        EXPECT_EQ(sign(LIB_CompareCodePoints(c.b, c.a)), -c.want) << c.what << ", turned round";
     }
 }
 
