@@ -267,13 +267,15 @@ struct EngineRates
 {
     double saves = 0; // records a second, the checkpoints left out
     double withCheckpoints = 0; // the same with the checkpoints' time counted in
+    double cpuSeconds = 0; // the storing thread's processor time, checkpoints included
 };
 
 // The same rows stored again into a copy of the database as it was before the saves (the
 // collection already in it) through the bare engine, with the program's statements and
 // engine settings, perTransaction records a transaction: what the engine alone costs of a
 // save. Checkpoints (every 1,000 records, on this connection) are timed apart: the program
-// copies its log into the database in a thread of its own while it saves.
+// copies its log into the database in a thread of its own while it saves. The storing
+// thread's processor time is given beside the program's saving thread's.
 EngineRates engineOnlySavesPerSecond(const QString &copy, const std::vector<StoredRecord> &records,
     size_t perTransaction, const std::string &settings)
 {
@@ -307,6 +309,7 @@ EngineRates engineOnlySavesPerSecond(const QString &copy, const std::vector<Stor
         keyInsert(r.keys.size());
     qint64 ns = 0, checkpointNs = 0;
     QElapsedTimer t;
+    const double cpu = benchtiming::threadCpuSeconds();
     for (size_t i = 0; i < records.size(); ++i) {
         const StoredRecord &r = records[i];
         t.start();
@@ -341,7 +344,8 @@ EngineRates engineOnlySavesPerSecond(const QString &copy, const std::vector<Stor
         sqlite3_finalize(st);
     for (auto &entry : keyInserts)
         sqlite3_finalize(entry.second);
-    return { records.size() / (ns / 1e9), records.size() / ((ns + checkpointNs) / 1e9) };
+    return { records.size() / (ns / 1e9), records.size() / ((ns + checkpointNs) / 1e9),
+        benchtiming::threadCpuSeconds() - cpu };
 }
 
 void run(const char *engine, const platform::ConnectSettings &s, const QVector<MarcRecord> &base)
@@ -399,8 +403,10 @@ void run(const char *engine, const platform::ConnectSettings &s, const QVector<M
         }
         QFile::remove(before);
         printf("%-10s the engine alone, storing the same rows with the same statements: save %8.0f records/s, "
-               "import %8.0f records/s (its checkpoints timed too: save %8.0f, import %8.0f)\n",
-            engine, alone[0].saves, alone[1].saves, alone[0].withCheckpoints, alone[1].withCheckpoints);
+               "import %8.0f records/s (its checkpoints timed too: save %8.0f, import %8.0f; %.2f and %.2f s "
+               "CPU)\n",
+            engine, alone[0].saves, alone[1].saves, alone[0].withCheckpoints, alone[1].withCheckpoints,
+            alone[0].cpuSeconds, alone[1].cpuSeconds);
     }
     if (kSaveOnly) {
         printf("%-10s save %8.0f records/s (%.2f s, %.2f s CPU of the saving thread, %.2f statements a "
