@@ -7,7 +7,11 @@
 // and on each PostgreSQL server the environment names (bench/BenchEngines.h). Prints records
 // per second for each direction, loading one record a query and a list of records in chunks,
 // the statements (PostgreSQL: round trips) each sends, and the text and index rows a record.
-// SERIALS_BENCH_RECORDS and SERIALS_BENCH_PRELOAD change the 10,000 and the 200,000.
+// On SQLite the bare engine stores the same rows beside the program, block by block (see
+// BareEngine), and the program's rates are given as a share of the engine's.
+// SERIALS_BENCH_RECORDS and SERIALS_BENCH_PRELOAD change the 10,000 and the 200,000;
+// SERIALS_BENCH_PRELOADED names a SQLite file that keeps the collection between runs (made
+// by the first run, copied by the next ones instead of saving it again).
 
 #include "BenchEngines.h"
 #include "BenchSampleRecords.h"
@@ -80,17 +84,23 @@ int countOf(const QString &sql)
     return r.value(0, 0).toInt();
 }
 
-void importRecords(std::vector<MarcRecord> &imported)
+// Records from .. to-1 saved perTransaction a transaction (1: each in a transaction of its own).
+void saveRecords(std::vector<MarcRecord> &records, size_t from, size_t to, size_t perTransaction)
 {
-    for (size_t i = 0; i < imported.size(); i += kImportBatch) {
-        if (LIB_DB_BeginTrans() < 0)
+    for (size_t i = from; i < to; i += perTransaction) {
+        if (perTransaction > 1 && LIB_DB_BeginTrans() < 0)
             qFatal("begin: %s", qPrintable(g_strErrDesc));
-        for (size_t k = i; k < std::min(imported.size(), i + kImportBatch); ++k)
-            if (intSaveMarc(imported[k], 0) < 0)
-                qFatal("import: %s", qPrintable(g_strErrDesc));
-        if (LIB_DB_Commit() < 0)
+        for (size_t k = i; k < std::min(to, i + perTransaction); ++k)
+            if (intSaveMarc(records[k], 0) < 0)
+                qFatal("save: %s", qPrintable(g_strErrDesc));
+        if (perTransaction > 1 && LIB_DB_Commit() < 0)
             qFatal("commit: %s", qPrintable(g_strErrDesc));
     }
+}
+
+void importRecords(std::vector<MarcRecord> &imported)
+{
+    saveRecords(imported, 0, imported.size(), kImportBatch);
 }
 
 // The collection already in the library: records 0 .. kPreload-1 saved kPreloadBatch a
@@ -218,11 +228,13 @@ void stepOnce(sqlite3 *db, sqlite3_stmt *st)
     sqlite3_reset(st);
 }
 
-// The rows the saves stored (the records numbered after `after`), read back by record.
-std::vector<StoredRecord> storedRows(const QString &path, const QString &after)
+// The rows the saves stored of the records numbered after `after` up to `last`, read back
+// by record, in the order of their numbers.
+std::vector<StoredRecord> storedRows(const QString &path, const QString &after, const QString &last)
 {
     RawDb live(path);
-    const std::string newer = " WHERE marc_rec_no > '" + after.toStdString() + "'";
+    const std::string newer = " WHERE marc_rec_no > '" + after.toStdString() + "' AND marc_rec_no <= '"
+        + last.toStdString() + "'";
     std::map<std::string, StoredRecord> byNo;
     live.eachRow("SELECT marc_rec_no,doc_type_code,marc_use_flag,marc_type,cata_oper,cata_date,create_oper,"
                  "create_date,lang_code,country_code,opac_flag,catalog_level,m_call_no,m_title,m_author,"
@@ -263,89 +275,173 @@ std::string programEngineSettings()
     return out;
 }
 
-struct EngineRates
+// Copies the whole log into the database file and empties it, on a connection of its own:
+// the file is then the database as it stands.
+void copyLogIntoFile(const QString &path)
 {
-    double saves = 0; // records a second, the checkpoints left out
-    double withCheckpoints = 0; // the same with the checkpoints' time counted in
-    double cpuSeconds = 0; // the storing thread's processor time, checkpoints included
-};
+    std::string busy;
+    RawDb(path).eachRow(
+        "PRAGMA wal_checkpoint(TRUNCATE)", [&](const std::string &first, Row) { busy = first; });
+    if (busy != "0")
+        qFatal("the log of %s could not be copied into the file", qPrintable(path));
+}
 
-// The same rows stored again into a copy of the database as it was before the saves (the
-// collection already in it) through the bare engine, with the program's statements and
-// engine settings, perTransaction records a transaction: what the engine alone costs of a
-// save. Checkpoints (every 1,000 records, on this connection) are timed apart: the program
-// copies its log into the database in a thread of its own while it saves. The storing
-// thread's processor time is given beside the program's saving thread's.
-EngineRates engineOnlySavesPerSecond(const QString &copy, const std::vector<StoredRecord> &records,
-    size_t perTransaction, const std::string &settings)
+// The bare engine: the rows the program stored, stored again by the engine alone with the
+// program's statements and engine settings into a copy of the program's database, which it
+// keeps the same as the program's. The two take turns, a block of records each (storeBeside),
+// so that both meet the disk as it is at the time: a disk whose syncs slow down for a minute
+// slows both. The engine copies its log into the database every block (1,000 records) on its
+// own connection, timed apart; the program copies its log in a thread of its own while it
+// saves, and its turn ends when that thread has finished, so its rate is compared with the
+// engine's checkpoints counted in.
+class BareEngine
 {
-    RawDb db(copy);
-    db.exec("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0");
-    db.exec(settings.c_str());
-    sqlite3_stmt *counter = db.prepare("UPDATE marc_no_counter SET last_no=last_no+1 WHERE marc_family=0 "
-                                       "RETURNING last_no, datetime('now', 'localtime')");
-    sqlite3_stmt *header = db.prepare("INSERT INTO marc (marc_rec_no,doc_type_code,marc_use_flag,marc_type,"
-                                      "cata_oper,cata_date,create_oper,create_date,lang_code,country_code,"
-                                      "opac_flag,catalog_level) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
-    sqlite3_stmt *text = db.prepare(
-        "INSERT INTO marc_data (marc_rec_no,data_serial,marc01,marc02,marc03) VALUES (?,?,?,?,?)");
-    sqlite3_stmt *brief = db.prepare("UPDATE marc SET m_call_no=?,m_title=?,m_author=?,m_publisher=?,"
-                                     "m_pub_year=?,m_isbn=?,pub_year=? WHERE marc_rec_no=?");
-    sqlite3_stmt *begin = db.prepare("BEGIN");
-    sqlite3_stmt *commit = db.prepare("COMMIT");
-    std::map<size_t, sqlite3_stmt *> keyInserts; // by row count
-    const auto keyInsert = [&](size_t rows) {
-        sqlite3_stmt *&st = keyInserts[rows];
+public:
+    BareEngine(const QString &path, const std::string &settings)
+        : m_db(path)
+    {
+        m_db.exec("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0");
+        m_db.exec(settings.c_str());
+        m_counter = m_db.prepare("UPDATE marc_no_counter SET last_no=last_no+1 WHERE marc_family=0 "
+                                 "RETURNING last_no, datetime('now', 'localtime')");
+        m_header = m_db.prepare("INSERT INTO marc (marc_rec_no,doc_type_code,marc_use_flag,marc_type,"
+                                "cata_oper,cata_date,create_oper,create_date,lang_code,country_code,"
+                                "opac_flag,catalog_level) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
+        m_text = m_db.prepare(
+            "INSERT INTO marc_data (marc_rec_no,data_serial,marc01,marc02,marc03) VALUES (?,?,?,?,?)");
+        m_brief = m_db.prepare("UPDATE marc SET m_call_no=?,m_title=?,m_author=?,m_publisher=?,"
+                               "m_pub_year=?,m_isbn=?,pub_year=? WHERE marc_rec_no=?");
+        m_begin = m_db.prepare("BEGIN");
+        m_commit = m_db.prepare("COMMIT");
+    }
+    ~BareEngine()
+    {
+        for (sqlite3_stmt *st : { m_counter, m_header, m_text, m_brief, m_begin, m_commit })
+            sqlite3_finalize(st);
+        for (auto &entry : m_keyInserts)
+            sqlite3_finalize(entry.second);
+    }
+    BareEngine(const BareEngine &) = delete;
+    BareEngine &operator=(const BareEngine &) = delete;
+
+    struct Totals
+    {
+        qint64 records = 0;
+        qint64 ns = 0; // storing, the checkpoints left out
+        qint64 checkpointNs = 0;
+        double cpuSeconds = 0; // the storing thread's, checkpoints included
+        double perSecond() const { return records / (ns / 1e9); }
+        double withCheckpoints() const { return records / ((ns + checkpointNs) / 1e9); }
+    };
+
+    // Stores the records perTransaction a transaction, then checkpoints.
+    void store(const std::vector<StoredRecord> &records, size_t perTransaction, Totals &into)
+    {
+        for (const StoredRecord &r : records)
+            keyInsert(r.keys.size());
+        QElapsedTimer t;
+        const double cpu = benchtiming::threadCpuSeconds();
+        t.start();
+        for (size_t i = 0; i < records.size(); ++i) {
+            const StoredRecord &r = records[i];
+            if (i % perTransaction == 0)
+                stepOnce(m_db.db, m_begin);
+            stepOnce(m_db.db, m_counter);
+            bindRow(m_header, r.header, 1);
+            stepOnce(m_db.db, m_header);
+            for (const Row &piece : r.texts) {
+                bindRow(m_text, piece, 1);
+                stepOnce(m_db.db, m_text);
+            }
+            if (!r.keys.empty()) {
+                sqlite3_stmt *keys = keyInsert(r.keys.size());
+                bindRow(keys, { r.header[0] }, 1);
+                for (size_t k = 0; k < r.keys.size(); ++k)
+                    bindRow(keys, r.keys[k], 2 + int(3 * k));
+                stepOnce(m_db.db, keys);
+            }
+            bindRow(m_brief, r.brief, 1);
+            stepOnce(m_db.db, m_brief);
+            if (i % perTransaction == perTransaction - 1 || i + 1 == records.size())
+                stepOnce(m_db.db, m_commit);
+        }
+        into.ns += t.nsecsElapsed();
+        t.restart();
+        m_db.exec("PRAGMA wal_checkpoint(PASSIVE)");
+        into.checkpointNs += t.nsecsElapsed();
+        into.cpuSeconds += benchtiming::threadCpuSeconds() - cpu;
+        into.records += qint64(records.size());
+    }
+
+private:
+    sqlite3_stmt *keyInsert(size_t rows)
+    {
+        sqlite3_stmt *&st = m_keyInserts[rows];
         if (!st) {
             std::string sql
                 = "INSERT INTO marc_idx (marc_rec_no,marc_idx_grp,marc_data_code,marc_idx_cont) VALUES ";
             for (size_t i = 0; i < rows; ++i)
                 sql += i ? ",(?1,?,?,?)" : "(?1,?,?,?)";
-            st = db.prepare(sql);
+            st = m_db.prepare(sql);
         }
         return st;
-    };
-    for (const StoredRecord &r : records)
-        keyInsert(r.keys.size());
-    qint64 ns = 0, checkpointNs = 0;
-    QElapsedTimer t;
-    const double cpu = benchtiming::threadCpuSeconds();
-    for (size_t i = 0; i < records.size(); ++i) {
-        const StoredRecord &r = records[i];
-        t.start();
-        if (i % perTransaction == 0)
-            stepOnce(db.db, begin);
-        stepOnce(db.db, counter);
-        bindRow(header, r.header, 1);
-        stepOnce(db.db, header);
-        for (const Row &piece : r.texts) {
-            bindRow(text, piece, 1);
-            stepOnce(db.db, text);
-        }
-        if (!r.keys.empty()) {
-            sqlite3_stmt *keys = keyInsert(r.keys.size());
-            bindRow(keys, { r.header[0] }, 1);
-            for (size_t k = 0; k < r.keys.size(); ++k)
-                bindRow(keys, r.keys[k], 2 + int(3 * k));
-            stepOnce(db.db, keys);
-        }
-        bindRow(brief, r.brief, 1);
-        stepOnce(db.db, brief);
-        if (i % perTransaction == perTransaction - 1 || i + 1 == records.size())
-            stepOnce(db.db, commit);
-        ns += t.nsecsElapsed();
-        if (i % 1000 == 999) {
-            t.start();
-            db.exec("PRAGMA wal_checkpoint(PASSIVE)");
-            checkpointNs += t.nsecsElapsed();
-        }
     }
-    for (sqlite3_stmt *st : { counter, header, text, brief, begin, commit })
-        sqlite3_finalize(st);
-    for (auto &entry : keyInserts)
-        sqlite3_finalize(entry.second);
-    return { records.size() / (ns / 1e9), records.size() / ((ns + checkpointNs) / 1e9),
-        benchtiming::threadCpuSeconds() - cpu };
+
+    RawDb m_db;
+    sqlite3_stmt *m_counter = nullptr, *m_header = nullptr, *m_text = nullptr, *m_brief = nullptr,
+                 *m_begin = nullptr, *m_commit = nullptr;
+    std::map<size_t, sqlite3_stmt *> m_keyInserts; // by row count
+};
+
+constexpr size_t kBesideBlock = 1000;
+
+struct ProgramTotals
+{
+    double seconds = 0;
+    double cpuSeconds = 0; // the saving thread's
+};
+
+// The records saved by the program perTransaction a transaction, a block at a time; after
+// each block, with bare, the rows the program stored of it stored again by the bare engine.
+// `after` is the number of the last record stored before; it becomes that of the last saved.
+ProgramTotals storeBeside(std::vector<MarcRecord> &records, size_t perTransaction, const QString &path,
+    BareEngine *bare, BareEngine::Totals &bareTotals, QString &after)
+{
+    ProgramTotals program;
+    QElapsedTimer t;
+    for (size_t i = 0; i < records.size(); i += kBesideBlock) {
+        const size_t end = std::min(records.size(), i + kBesideBlock);
+        const double cpu = benchtiming::threadCpuSeconds();
+        t.start();
+        saveRecords(records, i, end, perTransaction);
+        // The program's checkpoint still running beside the saves is its work too, and
+        // would slow the engine's turn.
+        g_objOraDB->waitForSideCheckpoints();
+        program.seconds += t.nsecsElapsed() / 1e9;
+        program.cpuSeconds += benchtiming::threadCpuSeconds() - cpu;
+        const QString last = records[end - 1].RecNo;
+        if (bare) {
+            const std::vector<StoredRecord> rows = storedRows(path, after, last);
+            if (rows.size() != end - i)
+                qFatal("the block stored %zu records, %zu were saved", rows.size(), end - i);
+            bare->store(rows, perTransaction, bareTotals);
+        }
+        after = last;
+    }
+    return program;
+}
+
+// The program's rate beside the bare engine's, as printed.
+void printBeside(const char *engine, const char *what, const ProgramTotals &program, size_t records,
+    const BareEngine::Totals &bare)
+{
+    const double rate = records / program.seconds;
+    printf("%-10s %s beside the bare engine: the program %8.0f records/s (%.3f ms CPU a record), the engine "
+           "%8.0f, %8.0f with its checkpoints (%.3f ms CPU a record): %.0f %% and %.0f %%\n",
+        engine, what, rate, 1000 * program.cpuSeconds / records, bare.perSecond(), bare.withCheckpoints(),
+        1000 * bare.cpuSeconds / bare.records, 100 * rate / bare.perSecond(),
+        100 * rate / bare.withCheckpoints());
+    std::fflush(stdout);
 }
 
 void run(const char *engine, const platform::ConnectSettings &s, const QVector<MarcRecord> &base)
@@ -358,9 +454,32 @@ void run(const char *engine, const platform::ConnectSettings &s, const QVector<M
         if (intInitMarcIdxPara() < 0)
             qFatal("index parameters: %s", qPrintable(g_strErrDesc));
     };
+    const bool lite = qstrcmp(engine, "SQLite") == 0;
+    const auto disconnect = [&] {
+        if (LIB_DB_Close() < 0)
+            qFatal("close: %s", qPrintable(g_strErrDesc));
+        delete g_objOraDB;
+        g_objOraDB = nullptr;
+    };
     connect();
     QString lastPreloaded;
-    benchFillUnsynced(s, connect, [&] { lastPreloaded = preloadCollection(engine, base); });
+    const QString kept = lite ? qEnvironmentVariable("SERIALS_BENCH_PRELOADED") : QString();
+    if (!kept.isEmpty() && QFile::exists(kept)) {
+        disconnect();
+        if (!QFile::remove(s.database) || !QFile::copy(kept, s.database))
+            qFatal("the kept collection %s could not be copied", qPrintable(kept));
+        connect();
+        DbResult r;
+        if (LIB_DB_Select(QStringLiteral("SELECT count(*), max(marc_rec_no) FROM marc"), r) < 0)
+            qFatal("%s", qPrintable(g_strErrDesc));
+        if (r.value(0, 0).toInt() != kPreload)
+            qFatal("%s holds %d records, not %d", qPrintable(kept), r.value(0, 0).toInt(), kPreload);
+        lastPreloaded = r.text(1, 0);
+        printf("%-10s the database holds %d records before the run (copied from %s)\n", engine, kPreload,
+            qPrintable(kept));
+    } else {
+        benchFillUnsynced(s, connect, [&] { lastPreloaded = preloadCollection(engine, base); });
+    }
     const std::vector<MarcRecord> records = collectionRecords(base, kPreload, kRecords);
     if (kLoadOnlyRuns > 0) {
         runLoadsOnly(engine, records);
@@ -368,50 +487,42 @@ void run(const char *engine, const platform::ConnectSettings &s, const QVector<M
         g_objOraDB = nullptr;
         return;
     }
-    // A copy as it stands before the saves, for storing the saved rows again through the
-    // bare engine.
-    const bool lite = qstrcmp(engine, "SQLite") == 0;
-    const QString before = s.database + QStringLiteral("-before");
+    // The bare engine's database: the program's file as it stands, page for page. The
+    // program's connection is opened again, so that both start with an empty page cache.
+    const QString mirror = s.database + QStringLiteral("-bare");
+    std::optional<BareEngine> bare;
     if (lite) {
-        QFile::remove(before);
-        if (LIB_DB_Execute(QStringLiteral("VACUUM INTO '%1'").arg(before)) < 0)
-            qFatal("copy: %s", qPrintable(g_strErrDesc));
-    }
-    // Each save in a transaction of its own, as a cataloguer saves.
-    std::vector<MarcRecord> saved = records;
-    qint64 calls = g_objOraDB->engineCalls();
-    QElapsedTimer t;
-    t.start();
-    double threadCpu = benchtiming::threadCpuSeconds();
-    for (MarcRecord &rec : saved)
-        if (intSaveMarc(rec, 0) < 0)
-            qFatal("save: %s", qPrintable(g_strErrDesc));
-    const double saveSec = t.nsecsElapsed() / 1e9;
-    const double saveCpu = benchtiming::threadCpuSeconds() - threadCpu;
-    const double saveCalls = double(g_objOraDB->engineCalls() - calls) / kRecords;
-    if (lite) {
-        const std::vector<StoredRecord> rows = storedRows(s.database, lastPreloaded);
+        copyLogIntoFile(s.database);
+        if (!kept.isEmpty() && !QFile::exists(kept) && !QFile::copy(s.database, kept))
+            qFatal("the collection could not be kept in %s", qPrintable(kept));
+        QFile::remove(mirror);
+        if (!QFile::copy(s.database, mirror))
+            qFatal("the database could not be copied to %s", qPrintable(mirror));
+        disconnect();
+        connect();
         const std::string settings = programEngineSettings();
         printf("%-10s the program's engine settings: %s\n", engine, settings.c_str());
-        EngineRates alone[2];
-        for (const size_t batch : { size_t(1), kImportBatch }) {
-            QFile::copy(before, before + QStringLiteral("-run"));
-            alone[batch == 1 ? 0 : 1]
-                = engineOnlySavesPerSecond(before + QStringLiteral("-run"), rows, batch, settings);
-            for (const char *end : { "-run", "-run-wal", "-run-shm" })
-                QFile::remove(before + QLatin1String(end));
-        }
-        QFile::remove(before);
-        printf("%-10s the engine alone, storing the same rows with the same statements: save %8.0f records/s, "
-               "import %8.0f records/s (its checkpoints timed too: save %8.0f, import %8.0f; %.2f and %.2f s "
-               "CPU)\n",
-            engine, alone[0].saves, alone[1].saves, alone[0].withCheckpoints, alone[1].withCheckpoints,
-            alone[0].cpuSeconds, alone[1].cpuSeconds);
+        bare.emplace(mirror, settings);
     }
+    const auto removeMirror = [&] {
+        bare.reset();
+        for (const char *end : { "", "-wal", "-shm" })
+            QFile::remove(mirror + QLatin1String(end));
+    };
+    // Each save in a transaction of its own, as a cataloguer saves.
+    std::vector<MarcRecord> saved = records;
+    QString after = lastPreloaded;
+    BareEngine::Totals bareSaves, bareImport;
+    qint64 calls = g_objOraDB->engineCalls();
+    const ProgramTotals save = storeBeside(saved, 1, s.database, bare ? &*bare : nullptr, bareSaves, after);
+    const double saveCalls = double(g_objOraDB->engineCalls() - calls) / kRecords;
+    if (bare)
+        printBeside(engine, "save, a transaction each,", save, saved.size(), bareSaves);
     if (kSaveOnly) {
         printf("%-10s save %8.0f records/s (%.2f s, %.2f s CPU of the saving thread, %.2f statements a "
                "record)\n",
-            engine, kRecords / saveSec, saveSec, saveCpu, saveCalls);
+            engine, kRecords / save.seconds, save.seconds, save.cpuSeconds, saveCalls);
+        removeMirror();
         delete g_objOraDB;
         g_objOraDB = nullptr;
         return;
@@ -419,14 +530,17 @@ void run(const char *engine, const platform::ConnectSettings &s, const QVector<M
     calls = g_objOraDB->engineCalls();
     // An import: as many records again, records of their own, kImportBatch saves per transaction.
     std::vector<MarcRecord> imported = collectionRecords(base, kPreload + kRecords, kRecords);
-    t.restart();
-    threadCpu = benchtiming::threadCpuSeconds();
-    importRecords(imported);
-    const double importSec = t.nsecsElapsed() / 1e9;
-    const double importCpu = benchtiming::threadCpuSeconds() - threadCpu;
+    const ProgramTotals import
+        = storeBeside(imported, kImportBatch, s.database, bare ? &*bare : nullptr, bareImport, after);
     const double importCalls = double(g_objOraDB->engineCalls() - calls) / kRecords;
+    if (bare)
+        printBeside(engine, "import, 100 a transaction,", import, imported.size(), bareImport);
+    removeMirror();
+    const double saveSec = save.seconds, saveCpu = save.cpuSeconds;
+    const double importSec = import.seconds, importCpu = import.cpuSeconds;
+    QElapsedTimer t;
     calls = g_objOraDB->engineCalls();
-    t.restart();
+    t.start();
     std::clock_t cpu = std::clock();
     qint64 fields = 0;
     for (const MarcRecord &rec : saved)

@@ -319,6 +319,11 @@ public:
     // round trips: statements sent together count once); for benchmarks.
     qint64 engineCalls() const { return m_engineCalls + (m_counter ? m_counter->m_engineCalls : 0); }
 
+    // SQLite: the checkpoints run beside the commits since the connection opened, and
+    // waiting until none runs or is due (a benchmark counts their time in).
+    int sideCheckpoints() const;
+    void waitForSideCheckpoints();
+
     // Runs the body "name(args)" of an anonymous block; installed by the server.
     using BlockRunner = std::function<bool(Database &, const QString &body)>;
     void setBlockRunner(BlockRunner runner) { m_blockRunner = std::move(runner); }

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -418,7 +419,7 @@ namespace {
     public:
         // Log bytes after which the thread starts, and after which the commit itself
         // checkpoints.
-        static constexpr qint64 kThreadAtBytes = 4 << 20;
+        static constexpr qint64 kThreadAtBytes = 16 << 20;
         static constexpr qint64 kCommitAtBytes = 40 << 20;
 
         Checkpoints(sqlite3 *main, QByteArray path)
@@ -444,6 +445,15 @@ namespace {
         Checkpoints(const Checkpoints &) = delete;
         Checkpoints &operator=(const Checkpoints &) = delete;
 
+        int runs() const { return m_runs.load(); }
+
+        // Waits until the thread has no checkpoint running or asked for.
+        void settle()
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_idle.wait(lock, [this] { return !m_running && !m_pending; });
+        }
+
     private:
         static int committed(void *self, sqlite3 *h, const char *db, int pages)
         {
@@ -455,10 +465,23 @@ namespace {
                         == SQLITE_BUSY
                     && c->waitIdle())
                     sqlite3_wal_checkpoint_v2(h, db, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-            } else if (pages >= c->m_threadAt) {
+            } else if (c->loggedSinceWake(pages) >= c->m_threadAt) {
+                c->m_wokenAt = pages;
                 c->wake();
             }
             return SQLITE_OK;
+        }
+
+        // The log pages written since the thread was last woken. A log shorter than at
+        // that wake has started again. While commits keep coming the log only grows (it
+        // starts again only after a checkpoint that copied all of it), so the thread is
+        // woken once per stretch of log, not at every commit: each checkpoint syncs the
+        // database file, and the commits' log syncs would wait behind them.
+        int loggedSinceWake(int pages)
+        {
+            if (pages < m_wokenAt)
+                m_wokenAt = 0;
+            return pages - m_wokenAt;
         }
 
         static int pageSize(sqlite3 *h)
@@ -512,8 +535,10 @@ namespace {
                 lock.unlock();
                 // Passive: it never waits for a lock nor keeps the writer waiting; a busy
                 // log is copied at the next wake.
-                if (own)
+                if (own) {
                     sqlite3_wal_checkpoint_v2(own, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+                    ++m_runs;
+                }
                 lock.lock();
                 m_running = false;
                 m_idle.notify_all();
@@ -526,6 +551,8 @@ namespace {
         const QByteArray m_path;
         int m_threadAt = 0;
         int m_commitAt = 0;
+        int m_wokenAt = 0; // the log's pages at the last wake (the committing thread's own)
+        std::atomic<int> m_runs { 0 };
         std::mutex m_mutex;
         std::condition_variable m_wake;
         std::condition_variable m_idle;
@@ -649,6 +676,27 @@ std::shared_ptr<void> startSqliteCheckpoints(void *connection, const QByteArray 
     // The thread opens the file later: by a path that a change of folder leaves alone.
     return std::make_shared<Checkpoints>(static_cast<sqlite3 *>(connection),
         QFile::encodeName(QFileInfo(QFile::decodeName(path)).absoluteFilePath()));
+}
+
+int sqliteCheckpointRuns(const std::shared_ptr<void> &checkpoints)
+{
+    return checkpoints ? static_cast<const Checkpoints *>(checkpoints.get())->runs() : 0;
+}
+
+void settleSqliteCheckpoints(const std::shared_ptr<void> &checkpoints)
+{
+    if (checkpoints)
+        static_cast<Checkpoints *>(checkpoints.get())->settle();
+}
+
+int Database::sideCheckpoints() const
+{
+    return sqliteCheckpointRuns(m_checkpoints);
+}
+
+void Database::waitForSideCheckpoints()
+{
+    settleSqliteCheckpoints(m_checkpoints);
 }
 
 bool Database::sqliteBoundQuery(const QString &sql, const QVariantList &values, Rows into, QSqlError *error)

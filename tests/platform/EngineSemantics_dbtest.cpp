@@ -14,7 +14,6 @@
 #include "support/DbFixture.h"
 
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -22,7 +21,6 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <csignal>
 #include <ctime>
@@ -343,18 +341,15 @@ TEST_F(EngineSemanticsTest, ALongRunOfCommitsKeepsTheLogShort)
     for (int n = 1; n <= kCommits; ++n) {
         ASSERT_TRUE(db.execute("insert into t values (?, ?)", { n, blob })) << db.lastError().toStdString();
         longest = std::max(longest, QFileInfo(s.database + "-wal").size());
-        if (n == 600) {
+        if (n == 2400) {
             // A log far shorter than the committing connection would copy itself is
-            // copied into the file by the thread, while the session does nothing. The
-            // thread's turn may come late on a busy machine; without it the file never grows.
-            // The log passed the thread's mark after some 400 of these commits; when that
-            // checkpoint ends before the next commit the log starts again, and the commits
-            // after it stay in the log, below the mark: the file then holds those 400 rows,
-            // not all 600.
-            constexpr qint64 kCopied = 300 * 8000;
-            QDeadlineTimer wait(180000);
-            while (QFileInfo(s.database).size() < kCopied && !wait.hasExpired())
-                QThread::msleep(20);
+            // copied into the file by the thread, while the session does nothing: once
+            // the thread is done, the file has grown. The log passed the thread's mark
+            // after some 1,600 of these commits; the commits after it may stay in the log,
+            // so the file holds at least those 1,600 rows, not all 2,400.
+            constexpr qint64 kCopied = 1200 * 8000;
+            db.waitForSideCheckpoints();
+            EXPECT_GE(db.sideCheckpoints(), 1);
             EXPECT_GE(QFileInfo(s.database).size(), kCopied);
         }
         if (n % 2000 == 0) {
@@ -364,6 +359,11 @@ TEST_F(EngineSemanticsTest, ALongRunOfCommitsKeepsTheLogShort)
         }
     }
     EXPECT_LT(longest, 12000 * (4096 + 24));
+    // The thread is woken once per stretch of log the commits wrote (some 1,600 of these
+    // commits), not at every commit once the log is past its mark: each of its
+    // checkpoints syncs the database file, and the commits' log syncs wait behind it.
+    EXPECT_GT(db.sideCheckpoints(), 0);
+    EXPECT_LT(db.sideCheckpoints(), kCommits / 100);
     other.close();
     db.close();
     EXPECT_FALSE(QFileInfo::exists(s.database + "-wal"));
