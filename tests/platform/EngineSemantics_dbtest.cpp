@@ -334,7 +334,7 @@ TEST_F(EngineSemanticsTest, ALongRunOfCommitsKeepsTheLogShort)
     ASSERT_TRUE(db.execute("create table t (n integer, b varchar(9000))"));
     platform::Database other;
     ASSERT_TRUE(other.open(s)) << other.lastError().toStdString();
-    // About three log pages a commit: without checkpoints the log passes 90 MB.
+    // About six log pages a commit: without checkpoints the log passes 90 MB.
     constexpr int kCommits = 8000;
     const QString blob(8000, u'x');
     qint64 longest = 0;
@@ -345,8 +345,8 @@ TEST_F(EngineSemanticsTest, ALongRunOfCommitsKeepsTheLogShort)
             // A log far shorter than the committing connection would copy itself is
             // copied into the file by the thread, while the session does nothing: once
             // the thread is done, the file has grown. The log passed the thread's mark
-            // after some 1,600 of these commits; the commits after it may stay in the log,
-            // so the file holds at least those 1,600 rows, not all 2,400.
+            // after some 1,400 of these commits; the commits after it may stay in the log,
+            // so the file holds at least those 1,400 rows, not all 2,400.
             constexpr qint64 kCopied = 1200 * 8000;
             db.waitForSideCheckpoints();
             EXPECT_GE(db.sideCheckpoints(), 1);
@@ -359,7 +359,7 @@ TEST_F(EngineSemanticsTest, ALongRunOfCommitsKeepsTheLogShort)
         }
     }
     EXPECT_LT(longest, 12000 * (4096 + 24));
-    // The thread is woken once per stretch of log the commits wrote (some 1,600 of these
+    // The thread is woken once per stretch of log the commits wrote (some 1,400 of these
     // commits), not at every commit once the log is past its mark: each of its
     // checkpoints syncs the database file, and the commits' log syncs wait behind it.
     EXPECT_GT(db.sideCheckpoints(), 0);
