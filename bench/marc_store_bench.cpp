@@ -98,11 +98,6 @@ void saveRecords(std::vector<MarcRecord> &records, size_t from, size_t to, size_
     }
 }
 
-void importRecords(std::vector<MarcRecord> &imported)
-{
-    saveRecords(imported, 0, imported.size(), kImportBatch);
-}
-
 // The collection already in the library: records 0 .. kPreload-1 saved kPreloadBatch a
 // transaction, made as they are saved. Returns the number of the last one.
 QString preloadCollection(const char *engine, const QVector<MarcRecord> &base)
@@ -134,7 +129,7 @@ QString preloadCollection(const char *engine, const QVector<MarcRecord> &base)
 void runLoadsOnly(const char *engine, const std::vector<MarcRecord> &records)
 {
     std::vector<MarcRecord> imported = records;
-    importRecords(imported);
+    saveRecords(imported, 0, imported.size(), kImportBatch);
     QStringList numbers;
     qint64 fields = 0;
     for (const MarcRecord &rec : imported) {

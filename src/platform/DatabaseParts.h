@@ -24,10 +24,6 @@ int fieldTypeCode(const QMetaType &t);
 // long as the returned object lives; nullptr for a database in memory.
 void configureSqliteLibrary();
 std::shared_ptr<void> startSqliteCheckpoints(void *connection, const QByteArray &path);
-// The checkpoints the thread of startSqliteCheckpoints has run; waiting for the one it runs
-// or was asked for to end.
-int sqliteCheckpointRuns(const std::shared_ptr<void> &checkpoints);
-void settleSqliteCheckpoints(const std::shared_ptr<void> &checkpoints);
 
 // A variant holding the text, taken over as it is: no copy of the string, so no change of its
 // reference count (a result of a hundred thousand rows makes one for each text cell).

@@ -678,25 +678,15 @@ std::shared_ptr<void> startSqliteCheckpoints(void *connection, const QByteArray 
         QFile::encodeName(QFileInfo(QFile::decodeName(path)).absoluteFilePath()));
 }
 
-int sqliteCheckpointRuns(const std::shared_ptr<void> &checkpoints)
-{
-    return checkpoints ? static_cast<const Checkpoints *>(checkpoints.get())->runs() : 0;
-}
-
-void settleSqliteCheckpoints(const std::shared_ptr<void> &checkpoints)
-{
-    if (checkpoints)
-        static_cast<Checkpoints *>(checkpoints.get())->settle();
-}
-
 int Database::sideCheckpoints() const
 {
-    return sqliteCheckpointRuns(m_checkpoints);
+    return m_checkpoints ? static_cast<const Checkpoints *>(m_checkpoints.get())->runs() : 0;
 }
 
 void Database::waitForSideCheckpoints()
 {
-    settleSqliteCheckpoints(m_checkpoints);
+    if (m_checkpoints)
+        static_cast<Checkpoints *>(m_checkpoints.get())->settle();
 }
 
 bool Database::sqliteBoundQuery(const QString &sql, const QVariantList &values, Rows into, QSqlError *error)
